@@ -214,6 +214,8 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
             memory->FillRect(client.left, client.top, client.right, client.bottom, kWhite);
         PaintDesk(view, memory, client, table.pageObjects);
         drawn = table.displayList.PlayDisplayList(zoom, PlayMode::All, false, 0, true);
+        if (drawn)
+            table.KeepDrawingState();
     }
     if (!drawn && allowRebuild) {
         if (isCurrent)

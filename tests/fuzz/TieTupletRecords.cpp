@@ -61,7 +61,7 @@ ENTREPORT ReportOf(const TieItem& t, int32_t entry, int32_t x) {
         r.notes[i].tieFlags = static_cast<uint8_t>(t.ys[i]);
         r.notes[i].rect = {x * 64, (t.ys[i] + 12) * 64, (x + 28) * 64, (t.ys[i] - 12) * 64};
     }
-    r.bounds = (t.flags & 0x80) ? RECT{} : RECT{x * 64, 2000 * 64, (x + 28) * 64, -2000 * 64};
+    r.entryRect = (t.flags & 0x80) ? RECT{} : RECT{x * 64, 2000 * 64, (x + 28) * 64, -2000 * 64};
     r.fallback = {x * 64, 64, (x + 28) * 64, -64};
     return r;
 }

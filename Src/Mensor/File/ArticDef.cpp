@@ -60,6 +60,13 @@ int AppendArticulationAssign(int32_t entry, const ArticAssign& assign) {
                : -1;
 }
 
+bool SaveArticulationAssign(int32_t entry, int n, const ArticAssign& assign) {
+    ArticAssign stored;
+    int16_t inci = 0;
+    return LoadArticulationAssign(stored, entry, n) && FirstIncident(n, inci) &&
+           SaveEntryDetailIncis(DetailTag::ArticAssign, entry, inci, ArticAssign::kIncis, &assign);
+}
+
 int GetArticAssignLinkState(int32_t entry, int n) {
     int16_t inci = 0;
     auto* manager = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::ArticAssign));

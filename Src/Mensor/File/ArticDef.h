@@ -63,5 +63,7 @@ static_assert(sizeof(ArticAssign) == 20);
 // The n-th articulation of the entry; false when it has none; count receives the entry's articulations.
 bool LoadArticulationAssign(ArticAssign& out, int32_t entry, int n, int16_t* count = nullptr);
 int AppendArticulationAssign(int32_t entry, const ArticAssign& assign);
+// Writes over the n-th articulation of the entry; false when it has none.
+bool SaveArticulationAssign(int32_t entry, int n, const ArticAssign& assign);
 // 2 when nothing of the assignment is the current part's own, else 1 or 3.
 int GetArticAssignLinkState(int32_t entry, int n);

@@ -199,6 +199,7 @@ SVScvToolManager::SVScvToolManager() {
     registerProc(33007, 33007, TapscribeToolProc);
     registerProc(33008, 33008, TupletToolProc);
     registerProc(33009, 33009, SmartShapeToolProc);
+    registerProc(33010, 33010, ArticulationToolProc);
     registerProc(ToolID::FirstSmartShape, ToolID::LastSmartShape, SmartShapeToolProc);
     registerProc(33011, 33011, ExpressionToolProc);
     registerProc(33013, 33013, ChordToolProc);

@@ -22,19 +22,21 @@ bool HandGrabberToolProc(int message, ToolParam param);
 bool ZoomToolProc(int message, ToolParam param);
 bool OssiaToolProc(int message, ToolParam param);
 bool GraphicsToolProc(int message, ToolParam param);
+// The articulation tool moves the articulations handed to it (ArticulationItems.cpp).
+bool ArticulationToolProc(int message, ToolParam param);
 
 // Simple Entry's palette state told of a sub-tool chosen on its palette (whether the tool had to be switched), and
 // whether it reports the sub-tool as chosen.
 void ChooseSimpleEntrySubTool(int toolId, bool switched);
 bool IsSimpleEntrySubToolChosen(int toolId);
 
-// The report table's page under a client point of the score view (0 when none, until the report table queries are
-// built), and the grid and guides of a page moving a point (none until the guides are built).
+// The page under a client point of the score view (0 when none), and the grid and guides of a page moving a point (none
+// until the guides are built).
 int16_t GetPageAtPoint(POINT point);
 bool SnapToGridAndGuides(uint16_t page, POINT& point);
 
-// Draws the outline of every staff-measure of the current report table with the context's pen and raster
-// operation (nothing until the report table is built); whether horizontal or vertical guides are shown (none until
-// the guides are built).
+// Inverts the outline of every staff-measure of the current report table (its staff band and 12 MVPU above and
+// below), so that drawing it twice takes it away; whether horizontal or vertical guides are shown (none until the
+// guides are built).
 void DrawAllStaffMeasureFrames(HDC dc);
 bool AreGuidesShown();

@@ -23,6 +23,25 @@ public:
 };
 // The base of the tools that edit a selection of measures or items.
 class EditSelectTool : public ScorvoTool {};
+// Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
+class SelectionTool : public EditSelectTool {
+public:
+    bool OnSuspend() override;
+    bool OnResume() override;
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnLayerChanged(int16_t previousLayer) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnViewScrolled(bool flag) override;
+    bool OnItemNudge(TM_DATA* record) override;
+    bool OnItemContextCommand(void* data) override;
+    bool OnItemDelete(HitList_Item* item) override;
+    bool OnBeginViewUpdate(int value) override;
+    bool OnEndViewUpdate() override;
+    bool OnUndoCommandDone(void* data) override;
+    bool OnRedoCommandDone(void* data) override;
+};
 class SimpleEntryTool : public ScorvoTool {};
 class SmartShapesTool : public ScorvoTool {};
 class SpecialToolsTool : public ScorvoTool {};
@@ -51,7 +70,7 @@ public:
     X(PageLayoutTool, ScorvoTool, 33018, 19000, RP)                                                                    \
     X(RepeatTool, EditSelectTool, 33012, 29750, K)                                                                     \
     X(ResizeTool, ScorvoTool, 33017, 0, None)                                                                          \
-    X(SelectionTool, EditSelectTool, 33000, 0, K)                                                                      \
+    X(SelectionTool, , 33000, 0, K)                                                                                    \
     X(SimpleEntryTool, , 33006, 27000, None)                                                                           \
     X(SmartShapesTool, , 33009, 0, None)                                                                               \
     X(SpecialToolsTool, , 33070, 0, None)                                                                              \

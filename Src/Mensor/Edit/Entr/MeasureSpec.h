@@ -31,6 +31,8 @@ inline constexpr uint16_t BackwardRepeat = 0x0004;
 inline constexpr uint16_t SecondRepeatBar = 0x0008;
 inline constexpr uint16_t HasTexts = 0x0100;
 inline constexpr uint16_t HasOssias = 0x0200;
+// The measure is left out of the running count of measures.
+inline constexpr uint16_t NotCounted = 0x1000;
 inline constexpr uint16_t NewSystem = 0x8000;
 } // namespace MeasureFlag
 

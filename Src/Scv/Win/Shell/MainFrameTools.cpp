@@ -26,12 +26,14 @@ MainFrameToolHost::MainFrameToolHost(CMainFrame& frame, SVScvToolManager& manage
     previousTools_ = SetToolPaletteTools(this);
     previousViewTool_ = GetScoreViewTool();
     SetScoreViewTool(&viewTool_);
+    previousReportDisplay_ = SetReportDisplay(&reportDisplay_);
 }
 
 MainFrameToolHost::~MainFrameToolHost() {
     SetToolHost(previousHost_);
     SetToolPaletteTools(previousTools_);
     SetScoreViewTool(previousViewTool_);
+    SetReportDisplay(previousReportDisplay_);
 }
 
 HWND MainFrameToolHost::ActiveScoreView() {

@@ -4,6 +4,7 @@
 
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ViewReportDisplay.h"
 #include "Scv/Win/Shell/Toolbars.h"
 
 class CMainFrame;
@@ -59,4 +60,6 @@ private:
     // The page view's messages go to the current tool.
     ScoreViewToolAdapter viewTool_;
     ScoreViewTool* previousViewTool_ = nullptr;
+    ViewReportDisplay reportDisplay_;
+    ReportDisplay* previousReportDisplay_ = nullptr;
 };

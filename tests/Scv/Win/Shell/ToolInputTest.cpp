@@ -3,8 +3,12 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Scv/PageView.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
@@ -134,4 +138,30 @@ TEST_F(ToolInputTest, TheZoomToolZoomsAboutTheClickedPoint) {
     ASSERT_GT(frame->Bars().vertical, 0);
     const POINT after = pagePointAt(POINT{click.x, client.bottom / 2});
     EXPECT_NEAR(after.y, before.y, 12);
+}
+
+// The selection tool in the program: a click on a note of the drawn page selects its entry, and the highlight is
+// drawn on the view.
+TEST_F(ToolInputTest, AClickOnANoteSelectsItsEntryAndFramesItOnTheView) {
+    const IMTReportTable& table = GetCurrentReportTable();
+    const ENTREPORT* entry = nullptr;
+    for (const IMTREPORT& frame : table.reports)
+        for (const ENTREPORT& e : frame.entries)
+            if (!entry && e.IsNoteEntry())
+                entry = &e;
+    ASSERT_NE(entry, nullptr) << "the drawn page reported its entries";
+    const int32_t number = entry->entryNumber;
+    const RECT head = ReportRectToWindow(entry->notes[0].GetHiResRect());
+    const POINT click{(head.left + head.right) / 2, (head.top + head.bottom) / 2};
+    ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(click.x, click.y));
+    ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y));
+    Pump();
+    const int32_t current = GetCurrentHitIndex();
+    ASSERT_GE(current, 0);
+    const auto* selected = dynamic_cast<const ENTREPORT*>(GetSelectionHitList()[current].report.get());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->entryNumber, number);
+    const RECT frame = ReportRectToWindow(selected->GetHiResRect(true));
+    const DWORD pixel = WindowCore::BackingPixel(view, (frame.left + frame.right) / 2, frame.top - 1) & 0xFFFFFF;
+    EXPECT_NE(pixel, 0xFFFFFFu) << "the selection frame is drawn above the entry";
 }

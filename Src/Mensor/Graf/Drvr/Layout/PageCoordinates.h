@@ -11,7 +11,8 @@ namespace DrawFlag {
 inline constexpr uint16_t Default = 0xA617;
 inline constexpr uint16_t ScrollChords = 0x0001;
 inline constexpr uint16_t ScrollExpressions = 0x0004;
-inline constexpr uint16_t HitReportsOnly = 0x0200;
+// Drawing fills the report table with the staff-measures and entries it draws.
+inline constexpr uint16_t HitReports = 0x0200;
 inline constexpr uint16_t DevicePaper = 0x8000;
 } // namespace DrawFlag
 

@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
@@ -89,7 +90,7 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
             if (clefMeasure != measure)
                 report.clefMeasure = clefMeasure;
             report.reportId = static_cast<int32_t>(markerId);
-            GetSignReports().AddClef(report);
+            GetCurrentReportTable().StaffMeasureBlock(report.staff, report.measure).attached.AddOrReplaceClef(report);
         }
         SetCurrentFontOrDefault(savedFont);
         g.SetFontScale(savedScale, false);

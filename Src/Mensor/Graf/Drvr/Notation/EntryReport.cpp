@@ -1,8 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-
-namespace {}
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 
 bool ENTREPORT::IsNoteEntry() const {
     return (entryFlags & EntryFlag::Note) && noteCount > 0;
@@ -30,4 +29,17 @@ const NOTEREPORT* ENTREPORT::NoteAtY(int32_t y) const {
 void ENTREPORT::TreatAsRest() {
     entryFlags &= ~EntryFlag::Note;
     noteCount = 0;
+}
+
+void ENTREPORT::SetReportBounds(const RECT& drawn, float zoom) {
+    SetBoundsFromIntRect(drawn);
+    for (int i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {
+        NOTEREPORT& note = notes[i];
+        RECT r = note.rect;
+        ScalePageRect(r, zoom, 100);
+        note.SetBoundsFromIntRect(r);
+        note.staff = staff;
+        note.measure = measure;
+        note.reportId = reportId;
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The report of one drawn entry and of its notes, as the hit reports keep them and ties read them back: where the
 // entry and each note were drawn. Rectangles are in 1/64 MVPU, page y upwards (top above bottom); note y values
-// are MVPU above the report's vertical base.
+// are MVPU above the report's vertical base. As reports, their bounds are those rectangles at the zoom they were
+// drawn at (the units of every report), the entry's for the entry and the notehead's for a note.
 
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -23,7 +25,10 @@ inline constexpr uint8_t TiedOut = 0x02;
 inline constexpr uint8_t TiedIn = 0x04;
 } // namespace NoteTieFlag
 
-struct NOTEREPORT {
+struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
+    // A note is no item of its own tool.
+    int GetToolID() const override { return 0; }
+
     int32_t y = 0;
     uint32_t noteFlags = 0;
     uint8_t tieFlags = 0;
@@ -31,14 +36,16 @@ struct NOTEREPORT {
     RECT rect{};
 };
 
-struct ENTREPORT {
+struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
+    int GetToolID() const override { return ReportToolID::SimpleEntry; }
+
     int32_t entryNumber = 0;
     int32_t notatedDuration = 0;
     int16_t noteCount = 0;
     int16_t layer = 0;
     uint32_t entryFlags = 0;
     uint16_t reportFlags = 0;
-    RECT bounds{};
+    RECT entryRect{};
     RECT fallback{};
     // Horizontal values in 1/64 MVPU: the notehead offset from the entry's left, the x after the dots and the x of
     // the stem side.
@@ -48,7 +55,7 @@ struct ENTREPORT {
     int32_t verticalBase = 0;
     NOTEREPORT notes[kMaxEntryNotes];
 
-    bool HasBounds() const { return bounds.right > bounds.left || bounds.top > bounds.bottom; }
+    bool HasBounds() const { return entryRect.right > entryRect.left || entryRect.top > entryRect.bottom; }
     bool IsNoteEntry() const;
     bool StemUp() const;
     // Whole notes and longer have no stem.
@@ -59,4 +66,6 @@ struct ENTREPORT {
     const NOTEREPORT* NoteAtY(int32_t y) const;
     // A hidden entry counts as a rest.
     void TreatAsRest();
+    // The report bounds: the entry's what its drawing recorded, each note's its rectangle at the zoom (percent).
+    void SetReportBounds(const RECT& drawn, float zoom);
 };

@@ -364,7 +364,7 @@ int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, 
             report.measure = courtesy ? static_cast<int16_t>(measure - 1) : measure;
             report.courtesyMeasure = courtesy ? measure : 0;
             report.reportId = static_cast<int32_t>(markerId);
-            GetSignReports().AddKeySig(report);
+            GetCurrentReportTable().StaffMeasureBlock(report.staff, report.measure).attached.AddOrReplaceKeySig(report);
         }
         reached = std::max(reached, end);
     }

@@ -593,8 +593,7 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
         if (CurrentContext())
             SetCurrentFont(savedFont);
     }
-    if (visible)
-        BeginObjectMarker(ObjectKind::Entry, 0);
+    const uint32_t markerId = visible ? BeginObjectMarker(ObjectKind::Entry, 0).id : 0;
     body.Start(EntryBounds::Body);
     if (e.IsNote()) {
         DrawEntryDots(g.rightmostX, e, g, ctx, !beamed);
@@ -622,7 +621,7 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     whole.Stop(true);
     g.bounds = body.GetBounds();
     if (visible) {
-        RecordEntryReportForTies(e, g, ctx);
+        RecordEntryReport(e, g, ctx, markerId);
         DrawEntryArticulations(e, g, ctx, &g.bounds);
     }
     if (faded)

@@ -115,5 +115,6 @@ void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2);
 // Registers the tie ends of a drawn note in the current tie list.
 void RegisterNoteTies(const TGRAF& frame, int16_t entryIndex, int note, const EntryGraphics& g,
                       const StaffMeasureContext& ctx);
-// Keeps the report of a drawn entry in the current tie list, where its ties find their ends.
-void RecordEntryReportForTies(const TENTRY& e, const EntryGraphics& g, const StaffMeasureContext& ctx);
+// The report of a drawn entry (recorded under the marker id): the current tie list keeps it, where its ties find
+// their ends, and the current report table in the entry's staff-measure.
+void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasureContext& ctx, uint32_t markerId);

@@ -1,6 +1,7 @@
-// The tie ends of drawn notes and the reports of drawn entries, handed to the current tie list.
+// The tie ends of drawn notes and the reports of drawn entries, handed to the current tie list and report table.
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
 
 #include <algorithm>
@@ -37,11 +38,11 @@ void RegisterNoteTies(const TGRAF& frame, int16_t entryIndex, int note, const En
     AppendNoteTieEnds(frame, entryIndex, note, g.heads[note].y - ctx.staffTop, TieContextOf(g, ctx, note));
 }
 
-void RecordEntryReportForTies(const TENTRY& e, const EntryGraphics& g, const StaffMeasureContext& ctx) {
-    TieList* list = TieList::GetCurrent();
-    if (!list)
-        return;
+void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasureContext& ctx, uint32_t markerId) {
     ENTREPORT r;
+    r.staff = ctx.staff;
+    r.measure = ctx.measure;
+    r.reportId = static_cast<int32_t>(markerId);
     r.entryNumber = e.entnum;
     r.notatedDuration = e.dura;
     r.layer = ctx.layer;
@@ -71,9 +72,12 @@ void RecordEntryReportForTies(const TENTRY& e, const EntryGraphics& g, const Sta
         if (!flipped && !columnFound)
             column = note.rect.left, columnFound = true;
     }
-    r.bounds = {left, top, std::max(right, left + 1), bottom};
+    r.entryRect = {left, top, std::max(right, left + 1), bottom};
     r.noteheadOffset = column - left;
     r.afterDotsX = r.reportFlags & ReportFlag::HasDots ? std::max<int32_t>(g.bounds.right, right) : right;
     r.stemSideX = (ctx.left + e.xpos) * kTieHiRes + (g.stemUp ? g.rightExtent : g.leftExtent);
-    list->RecordEntryReport(ctx.staff, ctx.staff, ctx.measure, r);
+    r.SetReportBounds(g.bounds, GetGState().uniformZoom);
+    if (TieList* list = TieList::GetCurrent())
+        list->RecordEntryReport(ctx.staff, ctx.staff, ctx.measure, r);
+    GetCurrentReportTable().AddEntryReport(ctx.staff, ctx.measure, r);
 }

@@ -189,6 +189,7 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         DrawPaperAndShadow(pageRect);
         table.pageDeviceRect = g.PageRectToDevice(
             FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
+        table.AddPageReport(page, pageRect);
         DrawPageLayoutAids(pageRect, marginRect, page, range);
     }
     // The ties of the page are drawn after all its notes, when both ends of each are known.
@@ -338,6 +339,9 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     }
     UndoRecordingState = savedUndo;
     viewModeOverride = -1;
+    SortStaffMeasureReports();
+    if (FirstOfRange(range, pageNumber))
+        KeepDrawingState();
     AddDisplayListMarkerEnd();
     return result;
 }

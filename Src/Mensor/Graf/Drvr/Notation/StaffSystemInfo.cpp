@@ -23,6 +23,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
@@ -679,6 +680,8 @@ bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool d
     endless.staffSpecs.Build(list, MeasPoint{measure, 0});
     endless.uniformScale = zoom;
     endless.DrawSystem(draw, true);
+    SortStaffMeasureReports();
+    KeepDrawingState();
 
     g.SetUniformScale(scale, true, false);
     g.SetFontScale(fontScale, false);
@@ -715,9 +718,117 @@ void IMTReportTable::AddArticulation(const Articulation_Object& report) {
         articulations.push_back(report);
 }
 
+IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
+    for (auto it = reports.rbegin(); it != reports.rend(); ++it)
+        if (it->staff == static_cast<uint16_t>(staff) && it->measure == measure)
+            return *it;
+    IMTREPORT& block = reports.emplace_back();
+    block.page = page;
+    block.staff = block.attached.staff = static_cast<uint16_t>(staff);
+    block.measure = block.attached.measure = measure;
+    return block;
+}
+
+void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
+    if (!(GetDrawFlags() & DrawFlag::HitReports))
+        return;
+    IMTREPORT* target = nullptr;
+    for (auto it = reports.rbegin(); it != reports.rend() && !target; ++it)
+        if (it->slot == 0 && it->staff == frame.staff && it->measure == frame.measure)
+            target = &*it;
+    if (!target)
+        target = &reports.emplace_back();
+    static_cast<IMTRACKER&>(*target) = frame;
+    target->attached.staff = frame.staff;
+    target->attached.measure = frame.measure;
+}
+
+void IMTReportTable::AddMultiPointReport(const Tuplet_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AddOrReplaceTuplet(report);
+}
+
+void IMTReportTable::AddMultiPointReport(const Tie_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AddOrReplaceTie(report);
+}
+
+void IMTReportTable::AddPageReport(int16_t number, const RECT& pageRect) {
+    if (!(GetDrawFlags() & DrawFlag::HitReports))
+        return;
+    const float zoom = GetGState().uniformZoom;
+    Page_Object report(number, pageRect.left, pageRect.bottom, zoom);
+    RECT r{pageRect.left * kHiResPerMVPU, pageRect.top * kHiResPerMVPU, pageRect.right * kHiResPerMVPU,
+           pageRect.bottom * kHiResPerMVPU};
+    ScalePageRect(r, zoom, 100);
+    report.SetBoundsFromIntRect(r);
+    auto same = [number](const Page_Object& p) { return p.page == number; };
+    if (auto it = std::find_if(pages.begin(), pages.end(), same); it != pages.end())
+        *it = report;
+    else
+        pages.push_back(report);
+}
+
+void IMTReportTable::AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry) {
+    if (entry.entryNumber > 0 && (GetDrawFlags() & DrawFlag::HitReports))
+        StaffMeasureBlock(staff, measure).AddOrReplaceEntry(entry);
+}
+
+void IMTReportTable::RebuildMeasureOrdinals() {
+    const int count = MSPEC::CountMeasures();
+    measureOrdinals.assign(static_cast<size_t>(count) + 1, 0);
+    countedMeasures.assign(1, 0);
+    for (int16_t m = 1; m <= count; ++m) {
+        MSPEC spec;
+        if (!spec.Load(m))
+            break;
+        if (spec.meflag & MeasureFlag::NotCounted) {
+            measureOrdinals[static_cast<size_t>(m)] = -1;
+        } else {
+            measureOrdinals[static_cast<size_t>(m)] = static_cast<int16_t>(countedMeasures.size());
+            countedMeasures.push_back(m);
+        }
+    }
+}
+
+int16_t IMTReportTable::GetMeasureOrdinal(int16_t measure) const {
+    if (measureOrdinals.empty())
+        return measure;
+    return measure >= 0 && static_cast<size_t>(measure) < measureOrdinals.size()
+               ? measureOrdinals[static_cast<size_t>(measure)]
+               : 0;
+}
+
+int16_t IMTReportTable::FindMeasureOfOrdinal(int16_t ordinal) const {
+    if (measureOrdinals.empty())
+        return ordinal;
+    return ordinal > 0 && static_cast<size_t>(ordinal) < countedMeasures.size()
+               ? countedMeasures[static_cast<size_t>(ordinal)]
+               : 0;
+}
+
+void IMTReportTable::KeepDrawingState() {
+    const GState& g = GetGState();
+    drawOriginX = g.originX, drawOriginY = g.originY;
+    drawPageHeight = g.pageHeight;
+    drawZoom = g.uniformZoom;
+    unitsPerDeviceX = g.deviceToMvpuX * g.uniformZoom / 100;
+    unitsPerDeviceY = g.deviceToMvpuY * g.uniformZoom / 100;
+}
+
+void IMTReportTable::SortStaffMeasureReports() {
+    std::stable_sort(reports.begin(), reports.end(), [](const IMTREPORT& a, const IMTREPORT& b) {
+        if (a.system != b.system)
+            return a.system < b.system;
+        return a.measure != b.measure ? a.measure < b.measure : a.slot < b.slot;
+    });
+}
+
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
-    GetSignReports().Reset();
+    reports.clear();
+    multiPoint.Clear();
+    pages.clear();
     staffNames.clear();
     groupNames.clear();
     groupBrackets.clear();

@@ -9,7 +9,9 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Win32/WinTypes.h"
@@ -19,6 +21,7 @@
 
 class IMTReportTable;
 struct MeasureDrawOptions;
+struct StaffMeasurePlaces;
 
 // The first and last page of a pass that draws several pages in a row.
 struct PageRange {
@@ -146,6 +149,8 @@ public:
                                const MSPEC& mspec) const;
     // The groups of the score's list that this system shows.
     void CollectGroups();
+    // The report of a drawn staff-measure frame goes to the current report table.
+    void RecordStaffMeasureReport(int slot, int16_t staff, int16_t measure, const StaffMeasurePlaces& at) const;
     // Tells the current tie list where the staff measure lies.
     void RecordTieMeasure(int16_t staff, const MeasureReport& report, int32_t staffTop) const;
 
@@ -237,6 +242,44 @@ public:
     // The articulations drawn; one drawn again replaces its report.
     std::vector<Articulation_Object> articulations;
     void AddArticulation(const Articulation_Object& report);
+
+    // One report per drawn staff-measure, by system, measure and slot, with the reports of its entries and signs.
+    std::vector<IMTREPORT> reports;
+    MultiPointReportLists multiPoint;
+    // The pages drawn into the table, one report each.
+    std::vector<Page_Object> pages;
+    // The drawing state of the last pass, which turns device points into report units (MVPU at the zoom, y up):
+    // the origin, the first page's device height, the zoom and the report units of a device unit.
+    int32_t drawOriginX = 0, drawOriginY = 0, drawPageHeight = 0;
+    float drawZoom = 100;
+    float unitsPerDeviceX = 0, unitsPerDeviceY = 0;
+    // Takes them from the drawing state: after a pass, and after every replay of the display list (which may
+    // place the page elsewhere in the window).
+    void KeepDrawingState();
+    // The report of the staff-measure drawn last with these keys; one for the staff and measure is made when none
+    // is there yet, for the frame to fill when it is drawn.
+    IMTREPORT& StaffMeasureBlock(int16_t staff, int16_t measure);
+    // While the draw flags ask for hit reports: a drawn frame fills the block its signs made, else it is appended;
+    // an entry's report goes to the staff-measure's report (the one drawn last).
+    void AddStaffMeasureReport(const IMTRACKER& frame);
+    // The same for a drawn page, its rectangle in page units.
+    void AddPageReport(int16_t page, const RECT& pageRect);
+    // The same for the tuplets and ties of the page.
+    void AddMultiPointReport(const Tuplet_Object& report);
+    void AddMultiPointReport(const Tie_Object& report);
+    void AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry);
+    // The reports in table order after a pass.
+    void SortStaffMeasureReports();
+
+    // The running count of the document's measures, leaving out those not counted (-1); kept when the reports are
+    // reset. Until built, a measure is its own ordinal and an ordinal its own measure.
+    void RebuildMeasureOrdinals();
+    int16_t GetMeasureOrdinal(int16_t measure) const;
+    // The measure of an ordinal, 0 for none.
+    int16_t FindMeasureOfOrdinal(int16_t ordinal) const;
+    std::vector<int16_t> measureOrdinals;
+    // By ordinal, the measure: the counted measures in order.
+    std::vector<int16_t> countedMeasures;
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();

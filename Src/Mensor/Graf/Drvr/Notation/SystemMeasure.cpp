@@ -41,6 +41,30 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
     return DrawMeasureWith(measure, y, x, mspec, report, draw, part, PlainMeasureDrawOptions());
 }
 
+void StaffSystemInfo::RecordStaffMeasureReport(int slot, int16_t staff, int16_t measure,
+                                               const StaffMeasurePlaces& at) const {
+    IMTReportTable& table = GetCurrentReportTable();
+    const float zoom = GetGState().uniformZoom;
+    IMTRACKER frame;
+    frame.page = table.page;
+    frame.system = system;
+    frame.slot = static_cast<int16_t>(slot + 1);
+    frame.specialStaff = iuList[slot].kind != kIUPlainStaff ? 1 : 0;
+    frame.staff = static_cast<uint16_t>(staff);
+    frame.measure = measure;
+    frame.drawZoom = frame.hScale = frame.vScale = zoom;
+    frame.left = at.left;
+    frame.width = static_cast<int16_t>(at.right - at.left);
+    frame.systemTop = topY;
+    frame.staffTop = frame.topLine = at.top;
+    const StaffSpec spec(staff, MeasPoint{measure, 0});
+    frame.bottomLine = Round64(spec.GetBottomLineY64(at.top, 100));
+    auto scaled = [zoom](int32_t v) { return RoundToInt(v * zoom / 100.0) * kHiResPerMVPU; };
+    frame.frameRect = {scaled(at.left), scaled(frame.topLine), scaled(at.right), scaled(frame.bottomLine)};
+    frame.SetBoundsFromIntRect(frame.frameRect);
+    table.AddStaffMeasureReport(frame);
+}
+
 // Of a split measure only the entries of the part this system shows are drawn (the part scaled from the stored width
 // to the music width), and its rest only in the part that reaches the measure's end.
 static ShownEntryRange ShownRangeOfPart(const MeasurePart& part, int32_t storedWidth, int32_t musicWidth) {
@@ -80,6 +104,7 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
             part.partial ? ShownRangeOfPart(part, storedWidth, at.musicWidth) : ShownEntryRange();
         const ShownEntryRange* range = part.partial ? &shown : nullptr;
         AppendStaffMeasureMarker(staff, measure);
+        RecordStaffMeasureReport(slot, staff, measure, at);
         RecordTieMeasure(staff, report, staffY);
         // A measure-repeat notation stands for its layer's music.
         int16_t repeatLayer = -1, repeatFrom = measure;

@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/FixTies.h"
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/TieShape.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/Curves.h"
@@ -460,6 +461,7 @@ bool TieList::DrawTie(const TIEINFO& given) {
     // The drawing keeps the number of the alteration that shapes the tie, -1 when none does.
     report.alterationKey = static_cast<int16_t>(alterationIndex);
     drawn.Append(report);
+    GetCurrentReportTable().AddMultiPointReport(report);
 
     TieHandle handle;
     handle.entry = report.startEntry;

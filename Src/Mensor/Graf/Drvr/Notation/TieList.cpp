@@ -384,7 +384,7 @@ bool TieList::GetTieEndPoint(const TIEINFO& item, const TieAlter& alteration, co
                 if (IsFixingSystemEndTies())
                     FixSystemEndTie(item.entry, item.NoteId(), static_cast<int16_t>(item.measure));
             } else if (static_cast<uint16_t>(alteration.w[TieAlter::Flags]) & TieAlter::kNoLineAvoidance)
-                point.x = ToFullScale(Whole(report.bounds.left + report.noteheadOffset), h) -
+                point.x = ToFullScale(Whole(report.entryRect.left + report.noteheadOffset), h) -
                           static_cast<int32_t>(std::lround(item.noteheadWidth / 2)) - m->systemIndent;
             else
                 point.x = m->left - m->systemIndent;
@@ -395,7 +395,7 @@ bool TieList::GetTieEndPoint(const TIEINFO& item, const TieAlter& alteration, co
         return true;
     }
 
-    RECT entryRect = report.bounds;
+    RECT entryRect = report.entryRect;
     if (!report.HasBounds()) {
         if (!(report.reportFlags & ReportFlag::FallbackValid))
             return false;

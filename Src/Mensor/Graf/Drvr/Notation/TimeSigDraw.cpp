@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/TimeSigDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
@@ -205,7 +206,9 @@ int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, boo
             report.measure = courtesy ? static_cast<int16_t>(measure - 1) : measure;
             report.courtesyMeasure = courtesy ? measure : 0;
             report.reportId = static_cast<int32_t>(markerId);
-            GetSignReports().AddTimeSig(report);
+            GetCurrentReportTable()
+                .StaffMeasureBlock(report.staff, report.measure)
+                .attached.AddOrReplaceTimeSig(report);
         }
         AddDisplayListMarkerEnd();
     }

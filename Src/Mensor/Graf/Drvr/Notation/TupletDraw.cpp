@@ -3,7 +3,9 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/MusicCharMetrics.h"
+#include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/Curves.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -452,7 +454,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     SetDrawColor(saved);
     AddDisplayListMarkerEnd();
 
-    if (view.reports) {
+    if (view.reports || (GetDrawFlags() & DrawFlag::HitReports)) {
         auto entryNumber = [&](int16_t offset) {
             return view.frame && view.frame->GetEntry(offset) ? view.frame->GetEntry(offset)->entnum : 0;
         };
@@ -463,7 +465,9 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         report.leftX = leftX, report.leftY = leftY, report.rightX = rightX, report.rightY = rightY;
         report.above = above;
         report.shapeDrawn = shapeDrawn;
-        view.reports->push_back(report);
+        if (view.reports)
+            view.reports->push_back(report);
+        GetCurrentReportTable().AddMultiPointReport(report);
     }
     return true;
 }

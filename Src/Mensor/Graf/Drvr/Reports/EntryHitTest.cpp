@@ -42,7 +42,7 @@ int32_t FindNearestEntryReport(const IMTREPORT& report, const POINT& point) {
     for (const ENTREPORT& entry : report.entries) {
         if (!entry.HasBounds())
             continue;
-        const int64_t distance = SquaredDistance(g.HiResRectToDevice(entry.bounds), point);
+        const int64_t distance = SquaredDistance(g.HiResRectToDevice(entry.entryRect), point);
         if (distance < best) {
             best = distance;
             nearest = entry.entryNumber;

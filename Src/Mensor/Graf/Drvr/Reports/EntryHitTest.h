@@ -4,17 +4,12 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <vector>
 
-// The drawn report of one staff measure as the report table keeps it: the staff-measure's report and the reports
-// of its entries.
-struct IMTREPORT : IMTRACKER {
-    std::vector<ENTREPORT> entries;
-};
 // The hit reports register their search for the staff-measure report under a device point; until they do, none is
 // found.
 using IMTReportFinder = bool (*)(const POINT& point, IMTREPORT& report);

@@ -66,8 +66,8 @@ TEST_F(PageCoordinatesTest, VisibilityTestsRoundAtTheUniformScale) {
 
 TEST_F(PageCoordinatesTest, DrawFlagsAndScaleHelpers) {
     EXPECT_EQ(GetDrawFlags(), DrawFlag::Default);
-    EXPECT_EQ(SetDrawFlags(DrawFlag::HitReportsOnly), DrawFlag::Default);
-    EXPECT_EQ(SetDrawFlags(DrawFlag::Default), DrawFlag::HitReportsOnly);
+    EXPECT_EQ(SetDrawFlags(DrawFlag::HitReports), DrawFlag::Default);
+    EXPECT_EQ(SetDrawFlags(DrawFlag::Default), DrawFlag::HitReports);
     EXPECT_EQ(ScaleByPercent(25, 50), 13);
     EXPECT_EQ(ScaleByPercent(-25, 50), -13);
     EXPECT_EQ(HiResTopFromPage(INT_MIN), INT_MIN);

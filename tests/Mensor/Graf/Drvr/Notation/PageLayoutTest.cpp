@@ -992,7 +992,17 @@ TEST_F(PageLayoutTest, SignsLeaveReportsOfWhereTheyWereDrawn) {
         BeginBitmap(72);
         DrawAndDump(1);
         GetGState().EndDrawing();
-        const SignReports& reports = GetSignReports();
+        // The signs of every staff-measure report, in table order.
+        IMTAttachedReportLists reports;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports) {
+            const IMTAttachedReportLists& a = block.attached;
+            for (const Clef_Object& c : a.clefs) {
+                EXPECT_TRUE(c.staff == block.staff && c.measure == block.measure) << "in its own staff-measure";
+                reports.clefs.push_back(c);
+            }
+            reports.keySigs.insert(reports.keySigs.end(), a.keySigs.begin(), a.keySigs.end());
+            reports.timeSigs.insert(reports.timeSigs.end(), a.timeSigs.begin(), a.timeSigs.end());
+        }
         std::vector<Signature> keys, times;
         for (const Key_Sig_Object& k : reports.keySigs)
             keys.push_back({k.measure, k.courtesyMeasure});

@@ -36,7 +36,7 @@ ENTREPORT Report(int32_t entry, int32_t x, std::initializer_list<NoteAt> notes, 
         note.rect = {x * 64, (kStaffTop + n.y + 12) * 64, (x + 28) * 64, (kStaffTop + n.y - 12) * 64};
         high = std::max(high, n.y), low = std::min(low, n.y);
     }
-    r.bounds = {x * 64, (kStaffTop + high + 12) * 64, (x + 28) * 64, (kStaffTop + low - 12) * 64};
+    r.entryRect = {x * 64, (kStaffTop + high + 12) * 64, (x + 28) * 64, (kStaffTop + low - 12) * 64};
     r.afterDotsX = (x + 40) * 64;
     r.stemSideX = x * 64;
     return r;

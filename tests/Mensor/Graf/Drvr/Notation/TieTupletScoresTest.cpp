@@ -297,3 +297,32 @@ TEST_F(OldTieAlterationTest, AnOldAlterationTakesTheCurrentFormWithTheDirectionI
 }
 
 } // namespace
+
+// The tuplets and ties of a drawn page are reported to its report table, one report each, drawn again or not.
+TEST_F(TieTupletScoresTest, DrawnTupletsAndTiesAreReportedToTheReportTable) {
+    TupletsScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    for (int pass = 1; pass <= 2; ++pass) {
+        DrawAndDump(1);
+        const std::vector<Tuplet_Object>& tuplets = GetCurrentReportTable().multiPoint.tuplets;
+        ASSERT_EQ(tuplets.size(), 4u) << "pass " << pass;
+        for (const Tuplet_Object& t : tuplets) {
+            EXPECT_NE(t.reportId, 0);
+            EXPECT_FALSE(IsEmptyRect(t.bounds));
+            EXPECT_GT(t.endEntry, t.startEntry);
+            EXPECT_EQ(t.GetToolID(), ReportToolID::Tuplet);
+        }
+    }
+    GetGState().EndDrawing();
+    TearDown();
+    SetUp();
+    TiesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const std::vector<Tie_Object>& ties = GetCurrentReportTable().multiPoint.ties;
+    EXPECT_EQ(ties.size(), 6u) << "two ties into measure 2, one inside it, three in measure 3";
+    for (const Tie_Object& t : ties)
+        EXPECT_GT(t.bounds.right, t.bounds.left);
+}

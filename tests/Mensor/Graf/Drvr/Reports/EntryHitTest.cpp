@@ -55,7 +55,7 @@ bool FindTheReport(const POINT&, IMTREPORT& report) {
 ENTREPORT Report(int32_t entry, RECT bounds) {
     ENTREPORT report;
     report.entryNumber = entry;
-    report.bounds = bounds;
+    report.entryRect = bounds;
     return report;
 }
 

@@ -1,0 +1,133 @@
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+
+#include <algorithm>
+
+namespace {
+
+// Two reports of a kind are the same item when their identifying fields agree.
+bool SameItem(const Clef_Object& a, const Clef_Object& b) {
+    return a.midMeasure == b.midMeasure && a.clefListIndex == b.clefListIndex;
+}
+bool SameItem(const Key_Sig_Object& a, const Key_Sig_Object& b) {
+    return a.courtesyMeasure == b.courtesyMeasure;
+}
+bool SameItem(const Time_Sig_Object& a, const Time_Sig_Object& b) {
+    return a.courtesyMeasure == b.courtesyMeasure;
+}
+bool SameItem(const Tuplet_Object& a, const Tuplet_Object& b) {
+    return a.tupletIndex == b.tupletIndex && a.startStaff == b.startStaff && a.startEntry == b.startEntry &&
+           a.endStaff == b.endStaff && a.endEntry == b.endEntry;
+}
+bool SameItem(const Tie_Object& a, const Tie_Object& b) {
+    return a.startEntry == b.startEntry && a.startNoteId == b.startNoteId;
+}
+bool SameItem(const ENTREPORT& a, const ENTREPORT& b) {
+    return a.entryNumber == b.entryNumber;
+}
+
+template <typename Report> const Report* FindSame(const std::vector<Report>& list, const Report& report) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const Report& r) { return SameItem(r, report); });
+    return it != list.end() ? &*it : nullptr;
+}
+
+// Assigns over the stored item, which keeps its place, else appends a copy.
+template <typename Report> void AddOrReplaceSame(std::vector<Report>& list, const Report& report) {
+    if (const Report* found = FindSame(list, report)) {
+        if (found != &report)
+            list[static_cast<size_t>(found - list.data())] = report;
+    } else {
+        list.push_back(report);
+    }
+}
+
+// Takes the item with the report's identity out, first numbering one lower the field of every item whose field is
+// greater than the removed one's.
+template <typename Report, typename Field>
+bool RemoveSame(std::vector<Report>& list, const Report& report, Field field) {
+    const Report* found = FindSame(list, report);
+    if (!found)
+        return false;
+    const auto removed = static_cast<size_t>(found - list.data());
+    if (field) {
+        const int16_t number = list[removed].*field;
+        for (Report& r : list)
+            if (r.*field > number)
+                --(r.*field);
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(removed));
+    return true;
+}
+
+} // namespace
+
+void IMTAttachedReportLists::AddOrReplaceClef(const Clef_Object& report) {
+    // Each mid-measure clef of the measure's list is an item of its own.
+    AddOrReplaceSame(clefs, report);
+}
+
+void IMTAttachedReportLists::AddOrReplaceKeySig(const Key_Sig_Object& report) {
+    AddOrReplaceSame(keySigs, report);
+}
+
+void IMTAttachedReportLists::AddOrReplaceTimeSig(const Time_Sig_Object& report) {
+    AddOrReplaceSame(timeSigs, report);
+}
+
+const Report_Object* IMTAttachedReportLists::FindReport(const Report_Object& report) const {
+    if (const auto* clef = dynamic_cast<const Clef_Object*>(&report))
+        return FindSame(clefs, *clef);
+    if (const auto* key = dynamic_cast<const Key_Sig_Object*>(&report))
+        return FindSame(keySigs, *key);
+    if (const auto* time = dynamic_cast<const Time_Sig_Object*>(&report))
+        return FindSame(timeSigs, *time);
+    return nullptr;
+}
+
+bool IMTAttachedReportLists::RemoveReport(const Report_Object& report) {
+    if (const auto* clef = dynamic_cast<const Clef_Object*>(&report))
+        return RemoveSame(clefs, *clef, clef->midMeasure ? &Clef_Object::clefListIndex : nullptr);
+    if (const auto* key = dynamic_cast<const Key_Sig_Object*>(&report))
+        return RemoveSame(keySigs, *key, static_cast<int16_t Key_Sig_Object::*>(nullptr));
+    if (const auto* time = dynamic_cast<const Time_Sig_Object*>(&report))
+        return RemoveSame(timeSigs, *time, static_cast<int16_t Time_Sig_Object::*>(nullptr));
+    return false;
+}
+
+void IMTREPORT::AddOrReplaceEntry(const ENTREPORT& entry) {
+    AddOrReplaceSame(entries, entry);
+}
+
+const ENTREPORT* IMTREPORT::FindEntry(int32_t entryNumber) const {
+    ENTREPORT probe;
+    probe.entryNumber = entryNumber;
+    return FindSame(entries, probe);
+}
+
+void MultiPointReportLists::AddOrReplaceTuplet(const Tuplet_Object& report) {
+    AddOrReplaceSame(tuplets, report);
+}
+
+void MultiPointReportLists::AddOrReplaceTie(const Tie_Object& report) {
+    AddOrReplaceSame(ties, report);
+}
+
+const Report_Object* MultiPointReportLists::FindReport(const Report_Object& report) const {
+    if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(&report))
+        return FindSame(tuplets, *tuplet);
+    if (const auto* tie = dynamic_cast<const Tie_Object*>(&report))
+        return FindSame(ties, *tie);
+    return nullptr;
+}
+
+bool MultiPointReportLists::RemoveReport(const Report_Object& report) {
+    if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(&report))
+        return RemoveSame(tuplets, *tuplet, &Tuplet_Object::tupletIndex);
+    if (const auto* tie = dynamic_cast<const Tie_Object*>(&report))
+        return RemoveSame(ties, *tie, static_cast<int16_t Tie_Object::*>(nullptr));
+    return false;
+}
+
+void MultiPointReportLists::Clear() {
+    tuplets.clear();
+    ties.clear();
+}

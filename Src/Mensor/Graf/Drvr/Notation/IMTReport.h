@@ -1,0 +1,53 @@
+#pragma once
+// The stored report of one drawn staff-measure in the report table: the frame's tracker data, the reports of the
+// entries drawn in it and the reports of the signs attached to it.
+
+#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
+
+#include <cstdint>
+#include <vector>
+
+// The items attached to one staff-measure, one list per kind in the order the hit list tests them.
+struct IMTAttachedReportLists {
+    // Add-or-replace by each kind's identity; the stored element keeps its place.
+    void AddOrReplaceClef(const Clef_Object& report);
+    void AddOrReplaceKeySig(const Key_Sig_Object& report);
+    void AddOrReplaceTimeSig(const Time_Sig_Object& report);
+    // The stored item with the report's identity, null for none or a kind the block does not hold.
+    const Report_Object* FindReport(const Report_Object& report) const;
+    // Takes the stored item with the report's identity out; the later mid-measure clefs are numbered one lower, as
+    // deleting the clef's record numbers them. False when there is none.
+    bool RemoveReport(const Report_Object& report);
+
+    uint16_t staff = 0;
+    int16_t measure = 0;
+    std::vector<Clef_Object> clefs;
+    std::vector<Key_Sig_Object> keySigs;
+    std::vector<Time_Sig_Object> timeSigs;
+};
+
+// The items of the drawn page that span from one point to another, in the order the hit list tests them.
+struct MultiPointReportLists {
+    void AddOrReplaceTuplet(const Tuplet_Object& report);
+    void AddOrReplaceTie(const Tie_Object& report);
+    const Report_Object* FindReport(const Report_Object& report) const;
+    // The same; the later tuplets are numbered one lower.
+    bool RemoveReport(const Report_Object& report);
+    void Clear();
+
+    std::vector<Tuplet_Object> tuplets;
+    std::vector<Tie_Object> ties;
+};
+
+struct IMTREPORT : IMTRACKER {
+    std::unique_ptr<Report_Object> Clone() const override { return std::make_unique<IMTRACKER>(*this); }
+    // The entry's report replaces the one of the same entry number, else a copy is appended.
+    void AddOrReplaceEntry(const ENTREPORT& entry);
+    const ENTREPORT* FindEntry(int32_t entryNumber) const;
+
+    std::vector<ENTREPORT> entries;
+    IMTAttachedReportLists attached;
+};

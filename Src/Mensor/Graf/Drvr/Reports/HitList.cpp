@@ -1,0 +1,168 @@
+#include "Mensor/Graf/Drvr/Reports/HitList.h"
+
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The kinds that make the staff-measure pass test entries.
+constexpr uint32_t kEntryTestKinds = 0x97 | 0x300;
+// Bit 28 of an entry's flags, a filter of the entry test.
+constexpr uint32_t kEntryFilterBit = 0x10000000;
+
+// The report's hit rectangle: widened to the handle size, in whole report units.
+EHRECT HitRect(const Report_Object& report) {
+    EHRECT r;
+    report.GetHiResRectInto(r, true);
+    return HiResRectToWholeMVPU(r);
+}
+
+bool RectsOverlap(const EHRECT& a, const EHRECT& b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.bottom, b.bottom) < std::min(a.top, b.top);
+}
+
+void Append(HitList& list, const Report_Object& report, int32_t index, const ENTREPORT* entry) {
+    HitList_Item item(report);
+    item.SetIndex(index);
+    if (entry)
+        item.SetEntryReport(*entry);
+    AppendHitListItem(list, item);
+}
+
+template <typename List> void CollectList(const List& reports, const EHRECT& query, int32_t index, HitList& list) {
+    for (const auto& r : reports)
+        if (IsHitByQuery(query, HitRect(r)))
+            Append(list, r, index, nullptr);
+}
+
+// The entry test of one staff-measure: the parts of each entry, then the entry. The smallest distance of an entry
+// to the query (0 = hit, UINT_MAX when none was tested) and that entry.
+struct EntryTest {
+    unsigned best = UINT_MAX;
+    const ENTREPORT* nearest = nullptr;
+};
+
+EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kinds, int16_t layer, int entryFlag,
+                      uint32_t options, int32_t index, HitList& list) {
+    const IMTReportTable& table = GetCurrentReportTable();
+    const EPOINT corner{query.left, query.top};
+    EntryTest test;
+    for (const ENTREPORT& entry : block.entries) {
+        if ((layer >= 0 && entry.layer != layer) ||
+            (entryFlag >= 0 && ((entry.entryFlags & kEntryFilterBit) != 0) != (entryFlag != 0)))
+            continue;
+        if (kinds & HitKind::Notes)
+            for (int n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n)
+                if (IsHitByQuery(query, HitRect(entry.notes[n])))
+                    Append(list, entry.notes[n], index, &entry);
+        if (kinds & HitKind::Articulations)
+            for (const Articulation_Object& a : table.articulations)
+                if (a.entry == entry.entryNumber && IsHitByQuery(query, HitRect(a)))
+                    Append(list, a, index, &entry);
+        const bool rest = !entry.IsNoteEntry();
+        if ((rest && !(options & HitOption::Rests)) ||
+            ((entry.reportFlags & ReportFlag::Hidden) && !(options & HitOption::HiddenEntries)))
+            continue;
+        const EHRECT rect = HitRect(entry);
+        const bool hit = IsHitByQuery(query, rect);
+        const unsigned distance = hit ? 0 : RectDistanceToPoint(rect, corner);
+        if (!hit && !(options & HitOption::Nearest))
+            continue;
+        if (distance <= test.best) {
+            test.best = distance;
+            test.nearest = &entry;
+        }
+        if (hit && (kinds & HitKind::Entries))
+            Append(list, entry, index, nullptr);
+    }
+    return test;
+}
+
+} // namespace
+
+bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system, int16_t staff, int16_t layer,
+                             int entryFlag, uint32_t options, HitList& list) {
+    const int before = list.GetSize();
+    const std::vector<IMTREPORT>& reports = GetCurrentReportTable().reports;
+    const ENTREPORT* nearest = nullptr;
+    int32_t nearestIndex = -1;
+    unsigned best = UINT_MAX;
+    bool exact = false;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& block = reports[i];
+        const auto index = static_cast<int32_t>(i);
+        if (block.specialStaff == 1 && !(options & HitOption::SpecialStaves))
+            continue;
+        if (kinds & kEntryTestKinds) {
+            if ((block.flags & IMTFlag::HolderFlag) && !(options & HitOption::FrameHolders))
+                continue;
+            if (block.staff == static_cast<uint16_t>(kBeatStaff) && (options & HitOption::NoBeatStaff))
+                continue;
+            if ((system == 0 || block.system == system) &&
+                (staff == 0 || block.staff == static_cast<uint16_t>(staff))) {
+                const EntryTest test = TestEntries(block, query, kinds, layer, entryFlag, options, index, list);
+                if (test.nearest && test.best < best) {
+                    best = test.best;
+                    nearest = test.nearest;
+                    nearestIndex = index;
+                }
+                exact = exact || test.best == 0;
+                if (test.best == 0 && !(options & HitOption::AllEntries) && kinds == HitKind::Entries)
+                    break;
+            }
+        }
+        const IMTAttachedReportLists& a = block.attached;
+        if (kinds & HitKind::Clefs)
+            CollectList(a.clefs, query, index, list);
+        if (kinds & HitKind::KeySignatures)
+            CollectList(a.keySigs, query, index, list);
+        if (kinds & HitKind::TimeSignatures)
+            CollectList(a.timeSigs, query, index, list);
+        if ((kinds & HitKind::StaffMeasures) && IsHitByQuery(query, HitRect(block)))
+            Append(list, block, -1, nullptr);
+    }
+    // An exact entry hit anywhere stands for itself; otherwise the nearest entry, when asked for.
+    if ((kinds & HitKind::Entries) && nearest && !exact)
+        Append(list, *nearest, nearestIndex, nullptr);
+    return list.GetSize() != before;
+}
+
+bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList& list) {
+    const int before = list.GetSize();
+    const IMTReportTable& table = GetCurrentReportTable();
+    if (kinds != HitKind::Pages) {
+        CollectStaffMeasureHits(query, kinds, 0, 0, -1, -1, options, list);
+        if (kinds & HitKind::Tuplets)
+            CollectList(table.multiPoint.tuplets, query, -1, list);
+        if (kinds & HitKind::Ties)
+            CollectList(table.multiPoint.ties, query, -1, list);
+    }
+    if (kinds & HitKind::Pages)
+        for (const Page_Object& page : table.pages)
+            if (options & HitOption::PageOverlap ? RectsOverlap(query, HitRect(page))
+                                                 : IsHitByQuery(query, HitRect(page)))
+                Append(list, page, -1, nullptr);
+    return list.GetSize() != before;
+}
+
+int16_t GetReportedPageAtPoint(POINT point) {
+    HitList pages;
+    CollectHitsAtWindowPoint(point, HitKind::Pages, 0, pages);
+    const auto* page =
+        pages.GetSize() > 0 ? dynamic_cast<const Page_Object*>(GetHitListItem(pages, 0).report.get()) : nullptr;
+    return page ? page->page : 0;
+}
+
+bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, HitList& list) {
+    const EPOINT p = WindowPointToReportUnits(point);
+    return CollectHits(EHRECT{p.x, p.y, p.x, p.y}, kinds, options, list);
+}
+
+bool CollectHitsInWindowRect(const RECT& rect, uint32_t kinds, uint32_t options, HitList& list) {
+    return CollectHits(WindowRectToReportUnits(rect), kinds, options, list);
+}

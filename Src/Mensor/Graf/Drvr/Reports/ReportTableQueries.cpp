@@ -1,0 +1,244 @@
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/GState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// The margin of a staff band above its top line and below its bottom line, MVPU.
+constexpr int32_t kStaffBandMargin = 12;
+
+std::vector<IMTREPORT>& Reports() {
+    return GetCurrentReportTable().reports;
+}
+
+int32_t CopyOut(int32_t index, IMTRACKER* tracker) {
+    if (tracker)
+        *tracker = Reports()[static_cast<size_t>(index)];
+    return index;
+}
+
+int32_t RoundAway(double v) {
+    return static_cast<int32_t>(std::lround(v));
+}
+
+bool PassesFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
+    return (withBeatStaff || r.staff != static_cast<uint16_t>(kBeatStaff)) && (withSpecial || r.specialStaff != 1);
+}
+
+} // namespace
+
+int32_t CountIMTReports() {
+    return static_cast<int32_t>(Reports().size());
+}
+
+const IMTREPORT* GetIMTReportAt(int32_t index) {
+    return index >= 0 && index < CountIMTReports() ? &Reports()[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t FindIMTReport(int16_t staff, int16_t measure, IMTRACKER* tracker) {
+    if (staff < 1 || measure < 1)
+        return -1;
+    return FindIMTReportByKeys(0, staff, measure, tracker);
+}
+
+int32_t FindIMTReportByKeys(int16_t system, int16_t staff, int16_t measure, IMTRACKER* tracker) {
+    const std::vector<IMTREPORT>& reports = Reports();
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        if ((system == 0 || r.system == system) && (staff == 0 || r.staff == static_cast<uint16_t>(staff)) &&
+            (measure == 0 || r.measure == measure))
+            return CopyOut(static_cast<int32_t>(i), tracker);
+    }
+    return -1;
+}
+
+int32_t FindFirstReportOfMeasure(int16_t measure, IMTRACKER* tracker) {
+    return FindIMTReportByKeys(0, 0, measure, tracker);
+}
+
+int32_t FindFirstReportOfStaff(int16_t staff, IMTRACKER* tracker) {
+    return staff == 0 ? -1 : FindIMTReportByKeys(0, staff, 0, tracker);
+}
+
+int32_t FindFirstReportInMeasures(int16_t first, int16_t last, IMTRACKER* tracker, bool withBeatStaff,
+                                  bool withSpecial) {
+    const std::vector<IMTREPORT>& reports = Reports();
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        if (r.measure > last)
+            break;
+        if (r.measure >= first && PassesFilters(r, withBeatStaff, withSpecial))
+            return CopyOut(static_cast<int32_t>(i), tracker);
+    }
+    return -1;
+}
+
+int16_t GetNthSystem(int n) {
+    int seen = -1;
+    int16_t previous = 0;
+    for (const IMTREPORT& r : Reports()) {
+        if (seen < 0 || r.system != previous) {
+            previous = r.system;
+            if (++seen == n)
+                return r.system;
+        }
+    }
+    return 0;
+}
+
+void SetReportsSelected(int16_t staff, int16_t measure, bool on) {
+    for (IMTREPORT& r : Reports()) {
+        if (measure != 0 && r.measure > measure)
+            break;
+        if ((staff == 0 || r.staff == static_cast<uint16_t>(staff)) && (measure == 0 || r.measure == measure))
+            r.flags = static_cast<uint16_t>(on ? r.flags | IMTFlag::Selected : r.flags & ~IMTFlag::Selected);
+    }
+}
+
+void SetAllReportsSelected(bool on) {
+    SetReportsSelected(0, 0, on);
+}
+
+int CountSelectedReports() {
+    const std::vector<IMTREPORT>& reports = Reports();
+    return static_cast<int>(
+        std::count_if(reports.begin(), reports.end(), [](const IMTREPORT& r) { return r.flags & IMTFlag::Selected; }));
+}
+
+int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool systemAlways, int* direction,
+                             IMTRACKER* tracker, bool withBeatStaff, bool withSpecial) {
+    const EPOINT p = WindowPointToReportUnits(point);
+    const std::vector<IMTREPORT>& reports = Reports();
+    int32_t chosen = -1;
+    int64_t bestX = INT64_MAX, bestY = INT64_MAX, chosenDX = 0, chosenDY = 0;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        if ((staff != 0 && r.staff != static_cast<uint16_t>(staff)) ||
+            (system != 0 && systemAlways && r.system != system))
+            continue;
+        const EHRECT frame = ScaleRectFrom64ths(r.frameRect);
+        const int64_t dx = p.x < frame.left    ? int64_t{p.x} - frame.left
+                           : p.x > frame.right ? int64_t{p.x} - frame.right
+                                               : 0;
+        // Negative above the top line, positive below the bottom line (page y grows upward).
+        const int64_t dy = p.y > frame.top      ? int64_t{frame.top} - p.y
+                           : p.y < frame.bottom ? int64_t{frame.bottom} - p.y
+                                                : 0;
+        if (chosen >= 0 && bestX == 0 && bestY == 0 && std::llabs(dy) > bestY)
+            break;
+        const bool otherSystem = system != 0 && r.system != system;
+        const bool inside = dx == 0 && dy == 0;
+        if ((otherSystem && !inside) || std::llabs(dx) > bestX || std::llabs(dy) > bestY)
+            continue;
+        chosen = static_cast<int32_t>(i);
+        bestX = std::llabs(dx), bestY = std::llabs(dy);
+        chosenDX = dx, chosenDY = dy;
+    }
+    if (chosen >= 0 && !PassesFilters(reports[static_cast<size_t>(chosen)], withBeatStaff, withSpecial)) {
+        chosen = -1;
+        chosenDX = chosenDY = 0;
+    }
+    if (direction) {
+        const int column = chosenDX == 0 ? 0 : chosenDX < 0 ? 1 : 2;
+        static constexpr int kSides[3][3] = {{FrameSide::Inside, FrameSide::Above, FrameSide::Below},
+                                             {FrameSide::Left, FrameSide::LeftAbove, FrameSide::LeftBelow},
+                                             {FrameSide::Right, FrameSide::RightAbove, FrameSide::RightBelow}};
+        *direction = kSides[column][chosenDY == 0 ? 0 : chosenDY < 0 ? 1 : 2];
+    }
+    return chosen >= 0 ? CopyOut(chosen, tracker) : -1;
+}
+
+EPOINT WindowPointToReportUnits(POINT point) {
+    const IMTReportTable& t = GetCurrentReportTable();
+    return {RoundAway(static_cast<double>(point.x - t.drawOriginX) * t.unitsPerDeviceX),
+            RoundAway(static_cast<double>(t.drawOriginY + t.drawPageHeight - point.y) * t.unitsPerDeviceY)};
+}
+
+EHRECT WindowRectToReportUnits(const RECT& rect) {
+    const EPOINT a = WindowPointToReportUnits(POINT{rect.left, rect.top});
+    const EPOINT b = WindowPointToReportUnits(POINT{rect.right, rect.bottom});
+    return {std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y)};
+}
+
+RECT ReportRectToWindow(const EHRECT& hiRes) {
+    const IMTReportTable& t = GetCurrentReportTable();
+    if (IsEmptyRect(hiRes) || t.unitsPerDeviceX == 0 || t.unitsPerDeviceY == 0)
+        return RECT{};
+    auto x = [&t](int32_t v) {
+        return t.drawOriginX + RoundAway(v / static_cast<double>(kHiResPerMVPU) / t.unitsPerDeviceX);
+    };
+    auto y = [&t](int32_t v) {
+        return t.drawOriginY + t.drawPageHeight - RoundAway(v / static_cast<double>(kHiResPerMVPU) / t.unitsPerDeviceY);
+    };
+    return RECT{x(hiRes.left), y(hiRes.top), x(hiRes.right), y(hiRes.bottom)};
+}
+
+int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
+                          bool withBeatStaff, bool withSpecial) {
+    const EPOINT p = WindowPointToReportUnits(point);
+    const std::vector<IMTREPORT>& reports = Reports();
+    for (size_t i = static_cast<size_t>(std::max(startIndex, 0)); i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        const EHRECT frame = ScaleRectFrom64ths(r.frameRect);
+        const int32_t margin = RoundAway(kStaffBandMargin * r.vScale / 100);
+        const bool inX = ignoreX || (p.x >= frame.left && p.x <= frame.right);
+        const bool inY = ignoreY || (p.y <= frame.top + margin && p.y >= frame.bottom - margin);
+        if (inX && inY)
+            return PassesFilters(r, withBeatStaff, withSpecial) ? CopyOut(static_cast<int32_t>(i), tracker) : -1;
+    }
+    return -1;
+}
+
+const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker) {
+    const std::vector<IMTREPORT>& reports = Reports();
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        if ((staff != 0 && r.staff != static_cast<uint16_t>(staff)) || (measure != 0 && r.measure != measure))
+            continue;
+        if (const ENTREPORT* entry = r.FindEntry(entryNumber)) {
+            CopyOut(static_cast<int32_t>(i), tracker);
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+const Report_Object* FindStoredReport(const HitList_Item& item) {
+    const IMTREPORT* block = GetIMTReportAt(item.reportIndex);
+    const Report_Object* report = item.report.get();
+    if (!report)
+        return nullptr;
+    if (const auto* frame = dynamic_cast<const IMTRACKER*>(report)) {
+        const int32_t index =
+            FindIMTReportByKeys(frame->system, static_cast<int16_t>(frame->staff), frame->measure, nullptr);
+        return GetIMTReportAt(index);
+    }
+    if (dynamic_cast<const MultiPoint_Report_Obj*>(report))
+        return GetCurrentReportTable().multiPoint.FindReport(*report);
+    if (!block)
+        return nullptr;
+    if (const auto* entry = dynamic_cast<const ENTREPORT*>(report))
+        return block->FindEntry(entry->entryNumber);
+    if (const auto* note = dynamic_cast<const NOTEREPORT*>(report)) {
+        const ENTREPORT* entry = item.entryReport ? block->FindEntry(item.entryReport->entryNumber) : nullptr;
+        for (int i = 0; entry && i < entry->noteCount; ++i)
+            if (entry->notes[i].noteId == note->noteId)
+                return &entry->notes[i];
+        return nullptr;
+    }
+    if (const auto* articulation = dynamic_cast<const Articulation_Object*>(report)) {
+        for (const Articulation_Object& a : GetCurrentReportTable().articulations)
+            if (a.entry == articulation->entry && a.index == articulation->index)
+                return &a;
+        return nullptr;
+    }
+    return block->attached.FindReport(*report);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What tools ask the current report table: the staff-measure report of a staff and measure or under a point, and
+// the stored copy of an item a hit list returned. Window points are device points of the drawn view; the table
+// turns them into its report units (MVPU at the drawing's zoom, page y upward). Indices are valid until the next
+// drawing; a copy of a found report goes into the caller's tracker when one is given.
+
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+int32_t CountIMTReports();
+// The stored report, null for an index out of range.
+const IMTREPORT* GetIMTReportAt(int32_t index);
+// The report of the staff in the measure; -1 when staff or measure is below 1 or none was drawn.
+int32_t FindIMTReport(int16_t staff, int16_t measure, IMTRACKER* tracker);
+// The first report whose non-zero keys match; a measure split over systems has one report in each.
+int32_t FindIMTReportByKeys(int16_t system, int16_t staff, int16_t measure, IMTRACKER* tracker);
+
+// The first report of the measure, of the staff, or of a measure in [first, last] passing the beat-staff and
+// special-staff filters; -1 when none.
+int32_t FindFirstReportOfMeasure(int16_t measure, IMTRACKER* tracker);
+int32_t FindFirstReportOfStaff(int16_t staff, IMTRACKER* tracker);
+int32_t FindFirstReportInMeasures(int16_t first, int16_t last, IMTRACKER* tracker, bool withBeatStaff,
+                                  bool withSpecial);
+// The n-th (from 0) distinct system in table order; 0 when there are fewer.
+int16_t GetNthSystem(int n);
+// The selection mark of the reports of a staff and measure (0: any), of every report, and how many carry it.
+void SetReportsSelected(int16_t staff, int16_t measure, bool on);
+void SetAllReportsSelected(bool on);
+int CountSelectedReports();
+
+// Where a point lies against the frame nearest to it: 1 inside, 10 above, 7 below; left of it 119, 11 above, 8
+// below; right of it 120, 12 above, 9 below.
+namespace FrameSide {
+inline constexpr int Inside = 1, Above = 10, Below = 7, Left = 119, LeftAbove = 11, LeftBelow = 8, Right = 120,
+                     RightAbove = 12, RightBelow = 9;
+} // namespace FrameSide
+// The frame nearest to the point in both axes (later frames win ties; with a system, frames of other systems only
+// when the point is inside them, or none of them at all with systemAlways) and the side of it the point lies on;
+// staff 0 means any. A frame of the beat staff or of a special staff without its option gives -1.
+int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool systemAlways, int* direction,
+                             IMTRACKER* tracker, bool withBeatStaff, bool withSpecial);
+
+// A device point and rectangle in report units, rounded half away from zero.
+EPOINT WindowPointToReportUnits(POINT point);
+EHRECT WindowRectToReportUnits(const RECT& rect);
+// A report's 1/64 rectangle as a device rectangle of the drawn view (top above bottom on the screen); empty for
+// the empty rectangle.
+RECT ReportRectToWindow(const EHRECT& hiRes);
+// The report at the point: its frame's width (unless ignoreX) and its staff band with a margin of 12 MVPU above
+// the top line and below the bottom line (unless ignoreY). The scan ends at the first report that holds the point,
+// whose index it answers when it passes the beat-staff and special-staff filters, else -1.
+int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
+                          bool withBeatStaff, bool withSpecial);
+
+// The stored report of an entry in the first staff-measure report matching the non-zero staff and measure that holds
+// it (that report copied into the tracker when given); null when none.
+const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker);
+
+// The table's copy of the report a hit-list item holds: an entry, a note or an attached item in the staff-measure
+// report of the item's index, a staff-measure report itself, a tuplet or a tie; null for anything else or when it is
+// gone.
+const Report_Object* FindStoredReport(const HitList_Item& item);

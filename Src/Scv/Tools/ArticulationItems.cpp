@@ -1,0 +1,136 @@
+// The articulation tool's handling of the articulations the selection tool hands to it: a drag shows the
+// articulation's outline following the mouse and moves the articulation by the distance dragged, an arrow key by
+// the nudge step; each move is one undoable step.
+#include "Mensor/File/ArticDef.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/PageView.h"
+#include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolProcedures.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace {
+
+constexpr COLORREF kOutline = RGBColor(0, 96, 255);
+
+// The item's report as an articulation, null for any other item.
+const Articulation_Object* ArticulationOf(const HitList_Item& item) {
+    return dynamic_cast<const Articulation_Object*>(item.report.get());
+}
+
+// The outline of the dragged articulation at its place moved by the mouse's offset.
+class OutlineDragHelper : public ScvDragHelper {
+public:
+    explicit OutlineDragHelper(const RECT& start) : start(start) {}
+    bool BeginDrag(GdiDC& work, POINT) override {
+        Draw(work, 0, 0);
+        return true;
+    }
+    bool Move(GdiDC& work, int32_t dx, int32_t dy) override {
+        Draw(work, dx, dy);
+        return true;
+    }
+    bool EndDrag(POINT, POINT, bool) override {
+        rects.Clear();
+        return true;
+    }
+
+private:
+    void Draw(GdiDC& work, int32_t dx, int32_t dy) {
+        const RECT r{start.left + dx, start.top + dy, start.right + dx, start.bottom + dy};
+        work.FillRect(r.left, r.top, r.right, r.top + 1, kOutline);
+        work.FillRect(r.left, r.bottom - 1, r.right, r.bottom, kOutline);
+        work.FillRect(r.left, r.top, r.left + 1, r.bottom, kOutline);
+        work.FillRect(r.right - 1, r.top, r.right, r.bottom, kOutline);
+        rects.Clear();
+        rects.AppendRect(r);
+    }
+
+    RECT start;
+};
+
+// Moves the articulation by the page offset (MVPU, y upward) in one undoable step, and redraws the views.
+bool MoveArticulation(const Articulation_Object& report, int32_t dx, int32_t dy) {
+    ArticAssign assign;
+    if ((dx == 0 && dy == 0) || !LoadArticulationAssign(assign, report.entry, report.index))
+        return false;
+    auto shifted = [](int16_t value, int32_t by) {
+        return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
+    };
+    assign.xOffset = shifted(assign.xOffset, dx);
+    assign.yOffset = shifted(assign.yOffset, dy);
+    StartEditTransaction(LibraryString::MoveArticulationCaption, false, 0, nullptr, nullptr);
+    const bool saved = SaveArticulationAssign(report.entry, report.index, assign);
+    EndEditTransaction(saved, true);
+    if (ToolHost* host = GetToolHost(); host && saved)
+        host->UpdateScoreViews(RedrawLevel::Rebuild);
+    return saved;
+}
+
+bool DragBegin(TM_ITEM_DRAG_BEGIN_DATA& record) {
+    const Articulation_Object* report = ArticulationOf(record.item);
+    if (!report)
+        return false;
+    EHRECT bounds;
+    report->GetHiResRectInto(bounds);
+    record.dragHelper = new OutlineDragHelper(ReportRectToWindow(bounds));
+    return true;
+}
+
+bool DragEnd(TM_ITEM_DRAG_END_DATA& record) {
+    std::unique_ptr<ScvDragHelper> helper(record.dragHelper);
+    record.dragHelper = nullptr;
+    const Articulation_Object* report = ArticulationOf(record.item);
+    if (!report || !record.result)
+        return false;
+    const GState& g = GetGState();
+    return MoveArticulation(*report, g.DeviceToMVPUX(record.curX - record.startX),
+                            g.DeviceToMVPUY(record.startY - record.curY));
+}
+
+bool Nudge(TM_ITEM_NUDGE_DATA& record) {
+    const Articulation_Object* report = ArticulationOf(record.item);
+    if (!report)
+        return false;
+    const NudgeOffset offset = ComputeNudgeOffset(record.key);
+    return MoveArticulation(*report, offset.subDX / kHiResPerMVPU, offset.subDY / kHiResPerMVPU);
+}
+
+template <typename Record> Record* RecordOf(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+} // namespace
+
+bool ArticulationToolProc(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::Activate:
+    case ToolMessage::Deactivate:
+        return true;
+    case ToolMessage::OnItemDragBegin:
+        if (auto* record = RecordOf<TM_ITEM_DRAG_BEGIN_DATA>(param))
+            return DragBegin(*record);
+        return false;
+    case ToolMessage::OnItemDrag:
+        return RecordOf<TM_ITEM_DRAG_DATA>(param) != nullptr;
+    case ToolMessage::OnItemDragEnd:
+        if (auto* record = RecordOf<TM_ITEM_DRAG_END_DATA>(param))
+            return DragEnd(*record);
+        return false;
+    case ToolMessage::OnItemNudge:
+        if (auto* record = RecordOf<TM_ITEM_NUDGE_DATA>(param))
+            return Nudge(*record);
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,124 @@
+#include "Scv/Tools/Draggers.h"
+
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Mfc/WindowPaint.h"
+
+namespace {
+
+constexpr COLORREF kPaper = RGBColor(255, 255, 255);
+
+void ForEachRect(const UpdateRectList& list, auto&& action) {
+    RECT r{};
+    for (int32_t i = 0; list.GetRect(i, &r); ++i)
+        action(r);
+}
+
+} // namespace
+
+ScvDragger::ScvDragger(HWND trackedWindow, float viewZoom)
+    : ScvTrackMouse(trackedWindow), zoom(viewZoom != 0 ? viewZoom : GetCurrentReportTable().drawZoom) {}
+
+ScvDragger::~ScvDragger() {
+    if (windowDC)
+        ReleaseDC(window, windowDC);
+}
+
+void ScvDragger::ResetUpdateRectsToClient() {
+    newRects.Clear();
+    newRects.AppendRect(clientRect);
+}
+
+void ScvDragger::AddUpdateRects(const UpdateRectList& rects) {
+    ForEachRect(rects, [this](const RECT& r) { newRects.AddRect(r); });
+}
+
+void ScvDragger::DrawCleanCopy(int32_t playMode) {
+    if (!clean)
+        return;
+    clean->FillRect(0, 0, clean->Width(), clean->Height(), kPaper);
+    IMTReportTable& table = GetCurrentReportTable();
+    GState& g = GetGState();
+    if (!g.BeginDrawingOn(clean.get(), zoom, OutputType::Screen, 0))
+        return;
+    g.SetOrigin(table.drawOriginX, table.drawOriginY);
+    g.SetPageHeight(table.drawPageHeight);
+    table.displayList.PlayDisplayList(zoom, playMode, false, 0, true);
+    g.EndDrawing();
+}
+
+void ScvDragger::DrawPagePart() {
+    DrawCleanCopy(PlayMode::All);
+}
+
+void ScvDragger::PrepareDrawing() {
+    if (windowDC)
+        ReleaseDC(window, windowDC);
+    GetClientRect(window, &clientRect);
+    windowDC = GetDC(window);
+    const int width = clientRect.right - clientRect.left, height = clientRect.bottom - clientRect.top;
+    clean = width > 0 && height > 0 ? GdiDC::CreateBitmap(width, height) : nullptr;
+    work = width > 0 && height > 0 ? GdiDC::CreateBitmap(width, height) : nullptr;
+    if (clean) {
+        DrawPagePart();
+        if (work)
+            work->BitBlt(0, 0, width, height, *clean, 0, 0);
+    }
+    ResetUpdateRectsToClient();
+}
+
+bool ScvDragger::OnBeginTrack() {
+    PrepareDrawing();
+    return work != nullptr;
+}
+
+bool ScvDragger::OnEndTrack() {
+    if (repaintAtEnd && clean) {
+        ScvDragger::DrawPagePart();
+        BlitToWindow(clean.get(), RECT{0, 0, clean->Width(), clean->Height()});
+        if (window)
+            WindowCore::FlushWindow(window);
+    }
+    return true;
+}
+
+void ScvDragger::BlitToWindow(const GdiDC* source, const RECT& r) {
+    if (!source || !windowDC)
+        return;
+    source->PaintPartOnto(WindowCore::CairoOf(windowDC), r.left, r.top, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top);
+}
+
+void ScvDragger::RedrawFeedback() {
+    UpdateRectList both = previousRects;
+    ForEachRect(newRects, [&both](const RECT& r) { both.AddRect(r); });
+    ForEachRect(both, [this](const RECT& r) { BlitToWindow(work.get(), r); });
+    previousRects = newRects;
+    ForEachRect(newRects, [this](const RECT& r) {
+        if (work && clean)
+            work->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, *clean, r.left, r.top);
+    });
+    ResetUpdateRectsToClient();
+    if (window)
+        WindowCore::FlushWindow(window);
+}
+
+void ScvObjectDragger::PrepareDrawing() {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    list.DeselectObject(0);
+    for (int32_t id : draggedIds)
+        if (id != 0)
+            list.SelectObject(static_cast<uint32_t>(id));
+    ScvDragger::PrepareDrawing();
+}
+
+void ScvObjectDragger::DrawPagePart() {
+    DrawCleanCopy(PlayMode::AllButSelected);
+}
+
+void ScvObjectDragger::SetDragRects(const UpdateRectList& rects) {
+    ClearUpdateRects();
+    AddUpdateRects(rects);
+}

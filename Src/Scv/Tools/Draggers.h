@@ -1,0 +1,88 @@
+#pragma once
+// Draggers: modal trackers that show live feedback over two off-screen copies of the drawn view, a clean copy
+// played from the page's display list (without the dragged items) and a work copy that holds the feedback of the
+// current position. Between moves only the union of where the feedback was and where it is reaches the window,
+// and the work copy is repaired from the clean copy where the feedback was drawn.
+
+#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Scv/Tools/TrackMouse.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ScvDragger : public ScvTrackMouse {
+public:
+    // The score view of the current document window at the zoom of its last drawing.
+    ScvDragger() : ScvDragger(nullptr, 0) {}
+    // A zoom of 0 is that of the last drawing.
+    ScvDragger(HWND window, float zoom);
+    ~ScvDragger() override;
+
+    bool OnBeginTrack() override;
+    bool OnEndTrack() override;
+    bool OnMove() override { return true; }
+    // Takes the window's context and draws the clean copy, copied into the work copy; the new rectangles hold the
+    // client rectangle.
+    virtual void PrepareDrawing();
+    // The page's display list played into the current context (every item).
+    virtual void DrawPagePart();
+
+    void ClearUpdateRects() { newRects.Clear(); }
+    void ResetUpdateRectsToClient();
+    // Adds a device rectangle, merged with one it overlaps when that covers no more area than the two.
+    void AddUpdateRect(const RECT& rect) { newRects.AddRect(rect); }
+    void AddUpdateRects(const UpdateRectList& rects);
+    // Blits the union of the previous and the new rectangles from the work copy, then repairs the work copy from
+    // the clean copy under the new rectangles, which become the previous ones; the new ones hold the client
+    // rectangle again.
+    void RedrawFeedback();
+
+    // The copy the feedback is drawn into, null when none could be made.
+    GdiDC* WorkCopy() const { return work.get(); }
+    GdiDC* CleanCopy() const { return clean.get(); }
+    const UpdateRectList& NewRects() const { return newRects; }
+    const UpdateRectList& PreviousRects() const { return previousRects; }
+
+    float zoom = 100;
+    bool repaintAtEnd = true;
+
+protected:
+    // The clean copy drawn again from the display list in the play mode.
+    void DrawCleanCopy(int32_t playMode);
+
+private:
+    void BlitToWindow(const GdiDC* source, const RECT& r);
+
+    std::unique_ptr<GdiDC> clean, work;
+    HDC windowDC = nullptr;
+    UpdateRectList newRects, previousRects;
+};
+
+// A dragger of drawn items: the items recorded under its report ids are left out of the clean copy, so that they
+// seem lifted off the page.
+class ScvObjectDragger : public ScvDragger {
+public:
+    explicit ScvObjectDragger(std::vector<int32_t> ids, HWND window = nullptr, float zoom = 0)
+        : ScvDragger(window, zoom), draggedIds(std::move(ids)) {}
+    void PrepareDrawing() override;
+    void DrawPagePart() override;
+    void SetDragRects(const UpdateRectList& rects);
+
+    std::vector<int32_t> draggedIds;
+};
+
+// What a tool supplies for the feedback of its dragged item.
+class ScvDragHelper {
+public:
+    virtual ~ScvDragHelper() = default;
+    // Draws the feedback at the start into the work copy, filling rects; whether the drag may go on.
+    virtual bool BeginDrag(GdiDC& work, POINT start) = 0;
+    // The feedback for the offset from the start, device pixels.
+    virtual bool Move(GdiDC& work, int32_t dx, int32_t dy) = 0;
+    // Commits or abandons (moved false) the change; fills rects with what to restore.
+    virtual bool EndDrag(POINT start, POINT current, bool moved) = 0;
+
+    UpdateRectList rects;
+};

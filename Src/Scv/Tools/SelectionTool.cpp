@@ -1,0 +1,480 @@
+#include "Scv/Tools/SelectionTool.h"
+
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/HitList.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolTable.h"
+
+#include <typeinfo>
+
+namespace {
+
+constexpr int kSelectionToolID = 33000;
+constexpr int kMirrorToolID = 33074;
+
+struct SelectionState {
+    HitList hits;
+    int32_t current = -1;
+    int delegate = 0;
+};
+
+SelectionState& State() {
+    static SelectionState state;
+    return state;
+}
+
+const GlobalReset selectionReset([] {
+    State().hits.SetSize(0);
+    State().current = -1;
+    State().delegate = 0;
+});
+
+bool HasCurrentItem() {
+    return State().current >= 0 && State().current < State().hits.GetSize();
+}
+
+HitList_Item& CurrentItem() {
+    return State().hits[State().current];
+}
+
+// The drawing state at the zoom the report table was drawn at, for the time of an item operation.
+class ReportTableZoom {
+public:
+    ReportTableZoom() : kept(GStateSaver::SaveZoom()) {
+        GetGState().SetUniformScale(GetCurrentReportTable().drawZoom, true, false);
+    }
+    ~ReportTableZoom() { GStateSaver::RestoreZoom(kept); }
+    ReportTableZoom(const ReportTableZoom&) = delete;
+    ReportTableZoom& operator=(const ReportTableZoom&) = delete;
+
+private:
+    ZoomRecord kept;
+};
+
+// The owner activated in delegation mode for one item operation, and deactivated again.
+class Delegation {
+public:
+    explicit Delegation(int owner) : owner(owner), tool(GetToolTable().GetTool(owner)) {
+        if (owner != kSelectionToolID && owner != 0)
+            tool.ActivateTool(ToolMode::Delegation);
+        State().delegate = owner;
+    }
+    ~Delegation() {
+        if (owner != kSelectionToolID && owner != 0)
+            tool.DeactivateTool(ToolMode::Delegation);
+        State().delegate = 0;
+    }
+    Delegation(const Delegation&) = delete;
+    Delegation& operator=(const Delegation&) = delete;
+    // The owner's operation when it can receive messages, else false.
+    template <typename... Parameters, typename... Arguments>
+    bool Send(bool (ScorvoTool::*operation)(Parameters...), Arguments&&... arguments) {
+        return owner != 0 && tool.CanReceiveMessages(false, false) &&
+               (tool.*operation)(std::forward<Arguments>(arguments)...);
+    }
+
+    const int owner;
+    ScorvoTool& tool;
+};
+
+bool IsStaffMeasureItem(const HitList_Item& item) {
+    return dynamic_cast<const IMTRACKER*>(item.report.get()) != nullptr;
+}
+
+bool IsSpecialStaffMeasureItem(const HitList_Item& item) {
+    const auto* frame = dynamic_cast<const IMTRACKER*>(item.report.get());
+    return frame && frame->specialStaff == 1;
+}
+
+// Device pixels from the start as MVPU and 1/64 MVPU, y upward.
+void PageOffsets(POINT start, POINT current, int32_t& pageDX, int32_t& pageDY, int32_t& subDX, int32_t& subDY) {
+    const GState& g = GetGState();
+    pageDX = g.DeviceToMVPUX(current.x - start.x);
+    pageDY = g.DeviceToMVPUY(start.y - current.y);
+    subDX = g.DeviceToHiResX(current.x - start.x);
+    subDY = g.DeviceToHiResY(start.y - current.y);
+}
+
+// While an item's owner handles it for the selection tool, the selection tool's input goes to the owner.
+ScorvoTool* ForwardingDelegate() {
+    const int delegate = State().delegate;
+    return delegate != 0 && delegate != kSelectionToolID ? &GetToolTable().GetTool(delegate) : nullptr;
+}
+
+bool IsArrowKey(int32_t key) {
+    return key >= (kVirtualKeyMark | VK_LEFT) && key <= (kVirtualKeyMark | VK_DOWN);
+}
+
+} // namespace
+
+HitList& GetSelectionHitList() {
+    return State().hits;
+}
+
+int32_t GetCurrentHitIndex() {
+    return State().current;
+}
+
+int GetItemDelegate() {
+    return State().delegate;
+}
+
+int GetItemOwnerToolID(const HitList_Item& item) {
+    if (!item.report)
+        return 0;
+    const IMTREPORT* frame = GetIMTReportAt(item.reportIndex);
+    if (frame && (frame->flags & IMTFlag::HolderFlag) && !IsStaffMeasureItem(item))
+        return kMirrorToolID;
+    return item.report->GetToolID();
+}
+
+bool BuildHitListAtPoint(int32_t x, int32_t y) {
+    ReportTableZoom zoom;
+    return CollectHitsAtWindowPoint(POINT{x, y}, kSelectionHitKinds, HitOption::Selection, State().hits);
+}
+
+void HighlightCurrentItem(bool show) {
+    if (!HasCurrentItem())
+        return;
+    ReportTableZoom zoom;
+    CurrentItem().report->DrawHighlight(show ? HighlightMode::Selected : HighlightMode::Unselected);
+}
+
+void RefreshCurrentItem() {
+    if (!HasCurrentItem())
+        return;
+    if (const Report_Object* live = FindStoredReport(CurrentItem()))
+        CurrentItem().SetReport(*live);
+    else
+        ClearSelectionHitList();
+}
+
+bool CurrentItemContainsPoint(POINT point) {
+    if (!HasCurrentItem())
+        return false;
+    ReportTableZoom zoom;
+    return CurrentItem().report->ContainsPoint(WindowPointToReportUnits(point));
+}
+
+int32_t NextHitIndex(const Report_Object* previous) {
+    const HitList& hits = State().hits;
+    const int32_t count = hits.GetSize();
+    int32_t answer = 0;
+    if (previous) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (!hits[i].report || !hits[i].report->IsSameReportedItem(*previous))
+                continue;
+            const int32_t next = (i + 1) % count;
+            if (!IsSpecialStaffMeasureItem(hits[next]))
+                return next;
+        }
+        if (!dynamic_cast<const IMTRACKER*>(previous))
+            for (int32_t i = 0; i < count; ++i)
+                if (hits[i].report && typeid(*hits[i].report) == typeid(*previous)) {
+                    answer = i;
+                    break;
+                }
+    }
+    if (count >= 2 && IsStaffMeasureItem(hits[answer]))
+        answer = (answer + 1) % count;
+    return answer;
+}
+
+bool OpenItem(HitList_Item& item) {
+    const int owner = GetItemOwnerToolID(item);
+    if (owner == 0)
+        return false;
+    {
+        Delegation delegation(owner);
+        delegation.Send(&ScorvoTool::OnItemClick, &item);
+    }
+    if (!SelectToolByID(owner))
+        return false;
+    ScorvoTool& tool = GetCurrentTool();
+    return tool.CanReceiveMessages(false, false) && tool.SelectReportedItem(&item);
+}
+
+void ClearSelectionHitList() {
+    State().hits.SetSize(0);
+    State().current = -1;
+}
+
+bool SelectItemAtPoint(const TM_MOUSECLICK_DATA& record, bool keep, bool* ctrlClicked) {
+    std::unique_ptr<Report_Object> previous = HasCurrentItem() ? CurrentItem().report->Clone() : nullptr;
+    HighlightCurrentItem(false);
+    ClearSelectionHitList();
+    if (BuildHitListAtPoint(record.x, record.y)) {
+        State().current = NextHitIndex(previous.get());
+        if (IsStaffMeasureItem(CurrentItem()) && !keep) {
+            ClearSelectionHitList();
+        } else if (!keep && record.ctrl) {
+            Delegation owner(GetItemOwnerToolID(CurrentItem()));
+            HitList_Item item = CurrentItem();
+            const bool answer = owner.Send(&ScorvoTool::OnItemCtrlClick, &item);
+            if (ctrlClicked)
+                *ctrlClicked = answer;
+        }
+    }
+    HighlightCurrentItem(true);
+    return HasCurrentItem();
+}
+
+bool DragCurrentItem(const TM_MOUSECLICK_DATA& record) {
+    if (!HasCurrentItem())
+        return false;
+    ReportTableZoom zoom;
+    Delegation owner(GetItemOwnerToolID(CurrentItem()));
+    if (owner.owner == 0)
+        return false;
+    TM_ITEM_DRAG_BEGIN_DATA begin(CurrentItem(), record.x, record.y);
+    if (!owner.Send(&ScorvoTool::OnItemDragBegin, &begin))
+        return false;
+    std::vector<int32_t> ids{CurrentItem().report->reportId};
+    ids.insert(ids.end(), begin.extraIds.begin(), begin.extraIds.end());
+    USTMouseTracker tracker(std::move(ids), begin.dragHelper, owner.owner, begin.repaintAtEnd);
+    tracker.window = record.window ? record.window : tracker.window;
+    const POINT start{record.x, record.y};
+    const bool moved = tracker.Track(start, TrackAxis::WithShift);
+    TM_ITEM_DRAG_END_DATA end(CurrentItem());
+    end.result = moved;
+    end.dragHelper = begin.dragHelper;
+    end.startX = start.x, end.startY = start.y;
+    end.curX = tracker.lastPoint.x, end.curY = tracker.lastPoint.y;
+    owner.Send(&ScorvoTool::OnItemDragEnd, &end);
+    if (HasCurrentItem()) {
+        CurrentItem() = end.item;
+        RefreshCurrentItem();
+    }
+    HighlightCurrentItem(true);
+    return moved;
+}
+
+bool NudgeCurrentItem(int32_t key) {
+    HighlightCurrentItem(false);
+    if (!HasCurrentItem())
+        return false;
+    ReportTableZoom zoom;
+    bool answer = false;
+    {
+        Delegation owner(GetItemOwnerToolID(CurrentItem()));
+        TM_ITEM_NUDGE_DATA nudge(key, CurrentItem());
+        answer = owner.Send(&ScorvoTool::OnItemNudge, &nudge);
+        if (HasCurrentItem())
+            CurrentItem() = nudge.item;
+    }
+    RefreshCurrentItem();
+    HighlightCurrentItem(true);
+    return answer;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// USTMouseTracker
+
+USTMouseTracker::USTMouseTracker(std::vector<int32_t> ids, ScvDragHelper* helper, int owner, bool repaint)
+    : ScvObjectDragger(std::move(ids)), dragHelper(helper), ownerId(owner) {
+    repaintAtEnd = repaint;
+}
+
+bool USTMouseTracker::OnBeginTrack() {
+    HighlightCurrentItem(false);
+    if (!ScvObjectDragger::OnBeginTrack())
+        return false;
+    if (!dragHelper)
+        return true;
+    const bool answer = WorkCopy() && dragHelper->BeginDrag(*WorkCopy(), startPoint);
+    SetDragRects(dragHelper->rects);
+    RedrawFeedback();
+    return answer;
+}
+
+bool USTMouseTracker::OnMove() {
+    ScvObjectDragger::OnMove();
+    if (!HasCurrentItem())
+        return false;
+    TM_ITEM_DRAG_DATA drag(CurrentItem());
+    drag.tracker = this;
+    drag.startX = startPoint.x, drag.startY = startPoint.y;
+    drag.window = window;
+    drag.lastX = lastPoint.x, drag.lastY = lastPoint.y;
+    drag.curX = currentPoint.x, drag.curY = currentPoint.y;
+    drag.deviceDX = currentPoint.x - startPoint.x, drag.deviceDY = currentPoint.y - startPoint.y;
+    PageOffsets(startPoint, currentPoint, drag.pageDX, drag.pageDY, drag.subDX, drag.subDY);
+    drag.clientRect = clientRect;
+    drag.dragHelper = dragHelper;
+    drag.moveCount = moveCount;
+    ScorvoTool& owner = GetToolTable().GetTool(ownerId);
+    const bool answer = owner.CanReceiveMessages(false, false) && owner.OnItemDrag(&drag);
+    if (dragHelper && WorkCopy()) {
+        dragHelper->Move(*WorkCopy(), drag.deviceDX, drag.deviceDY);
+        SetDragRects(dragHelper->rects);
+        RedrawFeedback();
+    }
+    return answer;
+}
+
+bool USTMouseTracker::OnEndTrack() {
+    const bool answer = !dragHelper || dragHelper->EndDrag(startPoint, currentPoint, moved);
+    ScvObjectDragger::OnEndTrack();
+    return answer;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// SelectionTool
+
+// While a temporary tool stands in, the selection tool's own item clean-ups are skipped.
+bool SelectionTool::OnSuspend() {
+    EditSelectTool::OnSuspend();
+    State().delegate = kSelectionToolID;
+    return true;
+}
+
+bool SelectionTool::OnResume() {
+    EditSelectTool::OnResume();
+    State().delegate = 0;
+    return true;
+}
+
+bool SelectionTool::Activate(int mode) {
+    // The shared activation of the region tools may refuse; the selection tool is active all the same.
+    EditSelectTool::Activate(mode);
+    return true;
+}
+
+bool SelectionTool::Deactivate(int mode) {
+    const bool answer = EditSelectTool::Deactivate(mode);
+    HighlightCurrentItem(false);
+    if (State().delegate == 0)
+        ClearSelectionHitList();
+    return answer;
+}
+
+bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
+    if (ScorvoTool* owner = ForwardingDelegate())
+        return owner->CanReceiveMessages(false, false) && owner->OnMouseDown(record);
+    if (!record)
+        return false;
+    const POINT point{record->x, record->y};
+    if (record->doubleClick) {
+        if (!HasCurrentItem())
+            return false;
+        HitList_Item item = CurrentItem();
+        return OpenItem(item);
+    }
+    bool first = false, ctrlClicked = false;
+    if (!CurrentItemContainsPoint(point))
+        first = SelectItemAtPoint(*record, false, &ctrlClicked);
+    bool answer = first;
+    if (CurrentItemContainsPoint(point) && !ctrlClicked)
+        answer = DragCurrentItem(*record);
+    // A click without a drag on the current item steps to the next item under the point.
+    if (!answer && !first)
+        answer = SelectItemAtPoint(*record, false, nullptr);
+    if (!answer && !first) {
+        HighlightCurrentItem(false);
+        ClearSelectionHitList();
+        return EditSelectTool::OnMouseDown(record);
+    }
+    return answer;
+}
+
+bool SelectionTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
+    if (ScorvoTool* owner = ForwardingDelegate())
+        return owner->CanReceiveMessages(false, false) && owner->OnKeyDown(record);
+    if (!record)
+        return false;
+    const int32_t key = record->key;
+    const int32_t count = State().hits.GetSize();
+    if (key == '=' || key == (kVirtualKeyMark | VK_ADD) || key == (kVirtualKeyMark | VK_SUBTRACT)) {
+        if (HasCurrentItem() && count > 1) {
+            HighlightCurrentItem(false);
+            const int32_t step = key == (kVirtualKeyMark | VK_SUBTRACT) ? count - 1 : 1;
+            State().current = (State().current + step) % count;
+            HighlightCurrentItem(true);
+        }
+        return true;
+    }
+    if (key == (kVirtualKeyMark | VK_BACK) || key == (kVirtualKeyMark | VK_DELETE)) {
+        if (HasCurrentItem()) {
+            const bool backspace = key == (kVirtualKeyMark | VK_BACK);
+            HighlightCurrentItem(false);
+            HitList_Item item = CurrentItem();
+            {
+                Delegation owner(GetItemOwnerToolID(item));
+                owner.Send(backspace ? &ScorvoTool::OnItemBackspace : &ScorvoTool::OnItemDelete, &item);
+            }
+            RefreshCurrentItem();
+            if (backspace)
+                HighlightCurrentItem(true);
+        }
+        return true;
+    }
+    if (key == (kVirtualKeyMark | VK_RETURN)) {
+        if (HasCurrentItem()) {
+            HitList_Item item = CurrentItem();
+            OpenItem(item);
+        }
+        return true;
+    }
+    if (IsArrowKey(key)) {
+        if (record->shift)
+            return true;
+        if (NudgeCurrentItem(key))
+            return true;
+    }
+    return EditSelectTool::OnKeyDown(record);
+}
+
+bool SelectionTool::OnLayerChanged(int16_t) {
+    if (HasCurrentItem() && (dynamic_cast<const ENTREPORT*>(CurrentItem().report.get()) || CurrentItem().entryReport)) {
+        HighlightCurrentItem(false);
+        ClearSelectionHitList();
+    }
+    return true;
+}
+
+bool SelectionTool::OnViewScrolled(bool) {
+    HighlightCurrentItem(false);
+    ClearSelectionHitList();
+    return true;
+}
+
+bool SelectionTool::OnItemNudge(TM_DATA*) {
+    return false;
+}
+
+bool SelectionTool::OnItemContextCommand(void*) {
+    return false;
+}
+
+bool SelectionTool::OnItemDelete(HitList_Item*) {
+    return false;
+}
+
+bool SelectionTool::OnBeginViewUpdate(int value) {
+    EditSelectTool::OnBeginViewUpdate(value);
+    return true;
+}
+
+bool SelectionTool::OnEndViewUpdate() {
+    if (State().delegate == 0) {
+        RefreshCurrentItem();
+        HighlightCurrentItem(true);
+    }
+    EditSelectTool::OnEndViewUpdate();
+    return true;
+}
+
+bool SelectionTool::OnUndoCommandDone(void*) {
+    RefreshCurrentItem();
+    HighlightCurrentItem(true);
+    return true;
+}
+
+bool SelectionTool::OnRedoCommandDone(void*) {
+    return OnUndoCommandDone(nullptr);
+}

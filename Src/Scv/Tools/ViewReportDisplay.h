@@ -1,0 +1,18 @@
+#pragma once
+// The highlights of reported items on the active score view: a selected item is framed in the selection colour on
+// the view's backing image, and an item that stops being selected has its area drawn again from the page.
+
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+
+class ViewReportDisplay : public ReportDisplay {
+public:
+    void HighlightHiResRect(const EHRECT& rect, int mode, const COLORREF* colour) override;
+    void RedrawReportTableDisplay(const EHRECT& clip) override;
+    void PlayReportTableObject(int32_t reportId, bool coloured, COLORREF colour, const EHRECT& clip) override;
+    // The region selection of measures belongs to the measure tools.
+    void SelectStaffMeasure(uint16_t, uint16_t, int16_t) override {}
+    void ClearStaffMeasureSelection() override {}
+};
+
+// The frame of a highlight, its thickness in device pixels.
+inline constexpr int kHighlightFrameWidth = 2;

@@ -1,0 +1,263 @@
+// A drawn page fills the report table: one staff-measure report per drawn staff and measure in table order, with
+// the reports of its entries and signs; the hit list finds what lies under a point of the drawing or wholly inside
+// a rectangle, in its order of passes.
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/HitList.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int16_t Step(int step) {
+    return static_cast<int16_t>(step * 16);
+}
+
+// Three staves over two measures: quarters, a half note and a half rest, a whole note.
+void Trio(ScoreBuilder& b) {
+    b.Measures(2).Staff(1).Staff(2).Staff(3);
+    for (int16_t m = 1; m <= 2; ++m) {
+        b.Layer(
+            1, m, 0,
+            {Note(QUARTER, {Step(2)}), Note(QUARTER, {Step(4)}), Note(QUARTER, {Step(5)}), Note(QUARTER, {Step(7)})});
+        b.Layer(2, m, 0, {Note(HALF, {Step(4)}), Rest(HALF)});
+        b.Layer(3, m, 0, {Note(WHOLE, {Step(0), Step(4)})});
+    }
+}
+
+class HitListTest : public ScoreTest {
+protected:
+    // Page 1 drawn at 100 % on a bitmap of the page at 96 dpi, the page's corner at the bitmap's.
+    void SetUp() override {
+        ScoreTest::SetUp();
+        SetUpPageLayoutDocument();
+        ScoreBuilder b;
+        Trio(b);
+        RespaceDocument();
+        dc = GdiDC::CreateBitmap(816, 1056);
+        GState& g = GetGState();
+        g.SetOutputType(OutputType::Screen);
+        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        g.SetOrigin(0, 0);
+        DISPLIST list;
+        list.BeginRecording(100);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        list.EndRecording();
+    }
+    void TearDown() override {
+        GetGState().EndDrawing();
+        ScoreTest::TearDown();
+    }
+    std::unique_ptr<GdiDC> dc;
+    // The device point of the drawing at the centre of a report's rectangle.
+    static POINT CentreOf(const Report_Object& report) {
+        const IMTReportTable& t = GetCurrentReportTable();
+        const EFRECT b = report.GetBounds();
+        return POINT{t.drawOriginX + static_cast<LONG>(std::lround((b.left + b.right) / 2 / t.unitsPerDeviceX)),
+                     t.drawOriginY + t.drawPageHeight -
+                         static_cast<LONG>(std::lround((b.top + b.bottom) / 2 / t.unitsPerDeviceY))};
+    }
+    static const IMTREPORT& Frame(int16_t staff, int16_t measure) {
+        const IMTREPORT* r = GetIMTReportAt(FindIMTReport(staff, measure, nullptr));
+        EXPECT_NE(r, nullptr) << "staff " << staff << " measure " << measure;
+        static const IMTREPORT none;
+        return r ? *r : none;
+    }
+};
+
+TEST_F(HitListTest, EveryDrawnStaffMeasureIsReportedInTableOrderWithItsEntries) {
+    const std::vector<IMTREPORT>& reports = GetCurrentReportTable().reports;
+    ASSERT_EQ(reports.size(), 6u);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports[i].measure, static_cast<int16_t>(i / 3 + 1));
+        EXPECT_EQ(reports[i].slot, static_cast<int16_t>(i % 3 + 1));
+        EXPECT_EQ(reports[i].staff, reports[i].slot);
+        EXPECT_EQ(reports[i].system, 1);
+        EXPECT_EQ(reports[i].attached.staff, reports[i].staff);
+        EXPECT_FALSE(IsEmptyRect(reports[i].bounds));
+        EXPECT_GT(reports[i].bounds.top, reports[i].bounds.bottom) << "page y grows upwards";
+    }
+    EXPECT_LT(reports[0].bounds.right, reports[3].bounds.right) << "measure 2 right of measure 1";
+    EXPECT_GT(reports[0].bounds.bottom, reports[1].bounds.top) << "staff 2 below staff 1";
+    EXPECT_EQ(Frame(1, 1).entries.size(), 4u);
+    EXPECT_EQ(Frame(2, 2).entries.size(), 2u);
+    ASSERT_EQ(Frame(3, 1).entries.size(), 1u);
+    const ENTREPORT& whole = Frame(3, 1).entries[0];
+    EXPECT_EQ(whole.noteCount, 2);
+    EXPECT_NE(whole.reportId, 0) << "its display-list object";
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(whole.notes[n].staff, 3);
+        const EFRECT head = whole.notes[n].bounds;
+        const float x = (head.left + head.right) / 2, y = (head.top + head.bottom) / 2;
+        EXPECT_TRUE(x > whole.bounds.left && x < whole.bounds.right && y < whole.bounds.top && y > whole.bounds.bottom)
+            << "the notehead lies in the entry";
+    }
+    EXPECT_EQ(FindIMTReport(0, 1, nullptr), -1);
+    EXPECT_EQ(FindIMTReport(2, 0, nullptr), -1);
+    IMTRACKER copy;
+    EXPECT_EQ(FindIMTReportByKeys(1, 2, 2, &copy), 4);
+    EXPECT_EQ(copy.staff, 2);
+    EXPECT_EQ(copy.measure, 2);
+}
+
+TEST_F(HitListTest, AClickOnANoteheadNamesItsEntryFirstThenTheStaffMeasure) {
+    const ENTREPORT& third = Frame(1, 2).entries[2];
+    const POINT click = CentreOf(third.notes[0]);
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(click, kSelectionHitKinds, HitOption::Selection, hits));
+    ASSERT_GE(hits.GetSize(), 2);
+    const auto* entry = dynamic_cast<const ENTREPORT*>(GetHitListItem(hits, 0).report.get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->entryNumber, third.entryNumber);
+    EXPECT_EQ(GetHitListItem(hits, 0).reportIndex, FindIMTReport(1, 2, nullptr));
+    EXPECT_EQ(GetHitListItem(hits, 0).report->GetToolID(), ReportToolID::SimpleEntry);
+    const auto* frame = dynamic_cast<const IMTRACKER*>(GetHitListItem(hits, hits.GetSize() - 1).report.get());
+    ASSERT_NE(frame, nullptr) << "the staff-measure itself comes last";
+    EXPECT_EQ(frame->staff, 1);
+    EXPECT_EQ(frame->measure, 2);
+    int entries = 0;
+    for (int i = 0; i < hits.GetSize(); ++i)
+        entries += dynamic_cast<const ENTREPORT*>(GetHitListItem(hits, i).report.get()) != nullptr;
+    EXPECT_EQ(entries, 1) << "the exact entry appears once";
+
+    HitList notes;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(click, HitKind::Notes, 0, notes));
+    const auto* note = dynamic_cast<const NOTEREPORT*>(GetHitListItem(notes, 0).report.get());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->noteId, third.notes[0].noteId);
+    ASSERT_NE(GetHitListItem(notes, 0).entryReport, nullptr) << "a note carries its entry's report";
+    EXPECT_EQ(GetHitListItem(notes, 0).entryReport->entryNumber, third.entryNumber);
+    EXPECT_EQ(FindStoredReport(GetHitListItem(notes, 0)), &third.notes[0]);
+    EXPECT_EQ(FindStoredReport(GetHitListItem(hits, 0)), &third);
+}
+
+TEST_F(HitListTest, ARubberBandCollectsOnlyTheItemsWhollyInsideIt) {
+    const IMTREPORT& frame = Frame(1, 1);
+    // From left of the first entry to the middle of the third: the first two entries only.
+    const POINT first = CentreOf(frame.entries[0]), third = CentreOf(frame.entries[2]);
+    const RECT band{first.x - 20, first.y - 40, third.x, third.y + 40};
+    HitList hits;
+    ASSERT_TRUE(CollectHitsInWindowRect(band, HitKind::Entries, HitOption::AllEntries, hits));
+    std::vector<int32_t> numbers;
+    for (int i = 0; i < hits.GetSize(); ++i)
+        numbers.push_back(dynamic_cast<const ENTREPORT&>(*GetHitListItem(hits, i).report).entryNumber);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{frame.entries[0].entryNumber, frame.entries[1].entryNumber}));
+}
+
+TEST_F(HitListTest, TheNearestEntryIsCollectedOnlyInNearestMode) {
+    const IMTREPORT& frame = Frame(1, 1);
+    POINT above = CentreOf(frame.entries[1]);
+    above.y -= 60;
+    HitList plain, nearest;
+    CollectHitsAtWindowPoint(above, HitKind::Entries, 0, plain);
+    EXPECT_EQ(plain.GetSize(), 0);
+    ASSERT_TRUE(CollectHitsAtWindowPoint(above, HitKind::Entries, HitOption::Nearest, nearest));
+    EXPECT_EQ(dynamic_cast<const ENTREPORT&>(*GetHitListItem(nearest, 0).report).entryNumber,
+              frame.entries[1].entryNumber);
+}
+
+TEST_F(HitListTest, TheClefAtTheSystemStartIsReportedInItsStaffMeasureAndHit) {
+    const IMTREPORT& frame = Frame(2, 1);
+    ASSERT_EQ(frame.attached.clefs.size(), 1u);
+    const Clef_Object& clef = frame.attached.clefs[0];
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(clef), kSelectionHitKinds, HitOption::Selection, hits));
+    const auto* hit = dynamic_cast<const Clef_Object*>(GetHitListItem(hits, 0).report.get());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->staff, 2);
+    EXPECT_EQ(GetHitListItem(hits, 0).reportIndex, FindIMTReport(2, 1, nullptr));
+    EXPECT_EQ(FindStoredReport(GetHitListItem(hits, 0)), &clef);
+    IMTRACKER under;
+    EXPECT_EQ(FindReportAtPoint(CentreOf(frame.entries[0]), &under, 0, false, false, false, false),
+              FindIMTReport(2, 1, nullptr));
+    EXPECT_EQ(under.staff, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HitListTest, TheSideOfTheNearestFrameFollowsThePoint) {
+    const IMTREPORT& frame = Frame(1, 1);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    const int y = (r.top + r.bottom) / 2;
+    int direction = 0;
+    IMTRACKER copy;
+    EXPECT_EQ(FindIMTReportAtPoint(POINT{r.left + 5, y}, 0, 0, false, &direction, &copy, false, false),
+              FindIMTReport(1, 1, nullptr));
+    EXPECT_EQ(direction, FrameSide::Inside);
+    EXPECT_EQ(copy.staff, 1);
+    EXPECT_EQ(FindIMTReportAtPoint(POINT{r.left - 3, y}, 0, 0, false, &direction, nullptr, false, false),
+              FindIMTReport(1, 1, nullptr));
+    EXPECT_EQ(direction, FrameSide::Left);
+    EXPECT_EQ(FindIMTReportAtPoint(POINT{r.left + 5, r.top - 2}, 0, 1, false, &direction, nullptr, false, false),
+              FindIMTReport(1, 1, nullptr));
+    EXPECT_EQ(direction, FrameSide::Above);
+    // Right of and below every frame: the last staff's last measure.
+    const RECT last = ReportRectToWindow(Frame(3, 2).frameRect);
+    EXPECT_EQ(
+        FindIMTReportAtPoint(POINT{last.right + 40, last.bottom + 40}, 0, 0, false, &direction, nullptr, false, false),
+        FindIMTReport(3, 2, nullptr));
+    EXPECT_EQ(direction, FrameSide::RightBelow);
+}
+
+TEST_F(HitListTest, AnEntrysReportIsFoundByItsNumber) {
+    const ENTREPORT& half = Frame(2, 2).entries[0];
+    IMTRACKER frame;
+    EXPECT_EQ(FindEntryReport(0, 0, half.entryNumber, &frame), &half);
+    EXPECT_EQ(frame.staff, 2);
+    EXPECT_EQ(frame.measure, 2);
+    EXPECT_EQ(FindEntryReport(2, 2, half.entryNumber, nullptr), &half);
+    EXPECT_EQ(FindEntryReport(1, 0, half.entryNumber, nullptr), nullptr) << "not on staff 1";
+    EXPECT_EQ(FindEntryReport(0, 0, 9999, nullptr), nullptr);
+}
+
+TEST_F(HitListTest, SystemsAndSelectionMarksOfTheTable) {
+    EXPECT_EQ(GetNthSystem(0), 1);
+    EXPECT_EQ(GetNthSystem(1), 0) << "one system only";
+    EXPECT_EQ(FindFirstReportOfMeasure(2, nullptr), 3);
+    EXPECT_EQ(FindFirstReportOfStaff(3, nullptr), 2);
+    EXPECT_EQ(FindFirstReportInMeasures(2, 5, nullptr, false, false), 3);
+    SetReportsSelected(2, 0, true);
+    EXPECT_EQ(CountSelectedReports(), 2) << "staff 2 in both measures";
+    SetReportsSelected(0, 1, false);
+    EXPECT_EQ(CountSelectedReports(), 1);
+    SetAllReportsSelected(true);
+    EXPECT_EQ(CountSelectedReports(), 6);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HitListTest, TheDrawnPageIsReportedAndFoundUnderAPoint) {
+    const std::vector<Page_Object>& pages = GetCurrentReportTable().pages;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].page, 1);
+    const POINT inside = CentreOf(Frame(1, 1));
+    EXPECT_EQ(GetReportedPageAtPoint(inside), 1);
+    const RECT r = ReportRectToWindow(pages[0].GetHiResRect());
+    EXPECT_EQ(GetReportedPageAtPoint(POINT{r.right + 30, inside.y}), 0) << "beside the page";
+    HitList hits;
+    CollectHitsAtWindowPoint(inside, HitKind::Pages, 0, hits);
+    ASSERT_EQ(hits.GetSize(), 1) << "a mask of pages alone tests the pages only";
+    EXPECT_EQ(GetHitListItem(hits, 0).report->GetToolID(), ReportToolID::PageLayout);
+    // A band over the page's corner: hit by overlap only.
+    const RECT corner{r.left - 20, r.top - 20, r.left + 20, r.top + 20};
+    HitList wholly, overlapping;
+    EXPECT_FALSE(CollectHitsInWindowRect(corner, HitKind::Pages, 0, wholly));
+    EXPECT_TRUE(CollectHitsInWindowRect(corner, HitKind::Pages, HitOption::PageOverlap, overlapping));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// The dragger's feedback: between moves only the union of where the feedback was and where it is now reaches the
+// window, from the work copy, which is then repaired from the clean copy; with no rectangle set the whole client
+// area is shown again. The nudge offset of an arrow key is at least one MVPU.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/ItemRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr COLORREF kGrey = 0x808080, kBlack = 0, kWhite = 0xFFFFFF;
+
+// A dragger whose clean copy is plain grey.
+class GreyDragger : public ScvDragger {
+public:
+    explicit GreyDragger(HWND window) : ScvDragger(window, 100) {}
+    void DrawPagePart() override { CleanCopy()->FillRect(0, 0, CleanCopy()->Width(), CleanCopy()->Height(), kGrey); }
+};
+
+class DraggerTest : public ToolWindowTest {
+protected:
+    // The window as white as paper.
+    void WhiteWindow() {
+        HDC dc = GetDC(host->view);
+        WindowCore::FillSolid(dc, RECT{0, 0, 600, 400}, kWhite);
+        ReleaseDC(host->view, dc);
+    }
+    DWORD Pixel(int x, int y) const { return WindowCore::BackingPixel(host->view, x, y) & 0xFFFFFF; }
+};
+
+TEST_F(DraggerTest, OnlyTheOldAndNewFeedbackReachTheWindowAndTheWorkCopyIsRepaired) {
+    WhiteWindow();
+    GreyDragger dragger(host->view);
+    dragger.PrepareDrawing();
+    ASSERT_NE(dragger.WorkCopy(), nullptr);
+    const RECT a{10, 10, 30, 30}, b{100, 50, 120, 70};
+    dragger.WorkCopy()->FillRect(a.left, a.top, a.right, a.bottom, kBlack);
+    dragger.ClearUpdateRects();
+    dragger.AddUpdateRect(a);
+    dragger.RedrawFeedback();
+    EXPECT_EQ(Pixel(20, 20), kBlack) << "the feedback shows";
+    EXPECT_EQ(Pixel(200, 200), kWhite) << "nothing else reaches the window";
+    EXPECT_EQ(dragger.WorkCopy()->GetPixel(20, 20) & 0xFFFFFF, kGrey) << "the work copy is clean again";
+
+    dragger.WorkCopy()->FillRect(b.left, b.top, b.right, b.bottom, kBlack);
+    dragger.ClearUpdateRects();
+    dragger.AddUpdateRect(b);
+    dragger.RedrawFeedback();
+    EXPECT_EQ(Pixel(20, 20), kGrey) << "where the feedback was, the page shows again";
+    EXPECT_EQ(Pixel(110, 60), kBlack);
+    EXPECT_EQ(Pixel(200, 200), kWhite);
+
+    // Nothing set since the last redraw: the whole client area.
+    dragger.RedrawFeedback();
+    EXPECT_EQ(Pixel(200, 200), kGrey);
+    EXPECT_EQ(Pixel(110, 60), kGrey);
+}
+
+TEST_F(DraggerTest, ANudgeMovesAtLeastOneMVPU) {
+    GState& g = GetGState();
+    const ZoomRecord kept = GStateSaver::SaveZoom();
+    g.SetUniformScale(100, true, false);
+    const NudgeOffset right = ComputeNudgeOffset(kVirtualKeyMark | VK_RIGHT);
+    EXPECT_EQ(right.deviceDX, 1);
+    EXPECT_EQ(right.subDX, g.DeviceToHiResX(1));
+    const NudgeOffset up = ComputeNudgeOffset(kVirtualKeyMark | VK_UP);
+    EXPECT_EQ(up.deviceDY, -1);
+    EXPECT_GT(up.subDY, 0) << "up the screen is up the page";
+    // So large a zoom that a pixel is less than half an MVPU.
+    g.SetUniformScale(1000, true, false);
+    ASSERT_LT(std::abs(g.DeviceToHiResX(1)), 32);
+    const NudgeOffset tiny = ComputeNudgeOffset(kVirtualKeyMark | VK_LEFT);
+    EXPECT_EQ(tiny.subDX, -64);
+    EXPECT_EQ(tiny.deviceDX, g.HiResToDeviceX(-64));
+    GStateSaver::RestoreZoom(kept);
+}
+
+} // namespace

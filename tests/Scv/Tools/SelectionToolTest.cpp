@@ -1,0 +1,236 @@
+// The selection tool on a drawn page: a click finds the item under it and highlights it, a drag hands the item to
+// its owner with the offsets in the three units, a click that does not drag steps on, and an articulation dragged
+// or nudged moves in one undoable step.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/File/ArticDef.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/HitList.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/SelectionTool.h"
+#include "Scv/Tools/ViewReportDisplay.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSelectionTool = 33000, kSimpleEntry = 33006;
+constexpr int16_t kAccentDef = 1;
+// The accent of the music font.
+constexpr int32_t kAccent = 62;
+// G above middle C, as a tone code (16 a step).
+constexpr int16_t kSecondLine = 4 * 16;
+
+// One staff, two measures of quarters on the staff's second line; the second entry carries an accent above the
+// staff.
+void AccentedScore() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    ArticDef def;
+    def.SetMainChar(kAccent);
+    def.flags = ArticDef::kRelativeToNotes | 2;
+    ASSERT_TRUE(def.Save(kAccentDef));
+    std::vector<EntrySpec> entries(4, Note(QUARTER, {kSecondLine}));
+    entries[1].flags |= EntryFlag::Articulations;
+    const std::vector<int32_t> run = StoreEntryRun(entries);
+    ArticAssign accent;
+    accent.def = kAccentDef;
+    ASSERT_GE(AppendArticulationAssign(run[1], accent), 0);
+    StoreFrame(1, 1, 0, run);
+    b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {2})));
+}
+
+class SelectionToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        AccentedScore();
+        RespaceDocument();
+        DrawPage();
+        previousDisplay = SetReportDisplay(&display);
+        host->manager.SetToolProc(kSimpleEntry, &Procedure<kSimpleEntry>);
+        ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        received.clear();
+    }
+    void TearDown() override {
+        SetReportDisplay(previousDisplay);
+        ToolWindowTest::TearDown();
+    }
+    // Page 1 drawn at 100 % from the view's corner into the report table and its display list, as the page view
+    // draws it.
+    static void DrawPage() {
+        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
+        GState& g = GetGState();
+        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        g.SetOrigin(0, 0);
+        IMTReportTable& table = GetCurrentReportTable();
+        table.displayList.Reset();
+        table.displayList.BeginRecording(100);
+        table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        table.displayList.EndRecording();
+        g.EndDrawing();
+    }
+    // The view point at the centre of a report.
+    static POINT CentreOf(const Report_Object& report) {
+        const RECT r = ReportRectToWindow(report.GetHiResRect());
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // A press at the point with the moves posted before it, and the release.
+    bool Press(POINT at, bool ctrl = false) {
+        PostMessageW(host->view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        TM_MOUSECLICK_DATA record;
+        record.window = host->view;
+        record.x = at.x, record.y = at.y;
+        record.ctrl = ctrl;
+        const bool answer = GetCurrentTool().OnMouseDown(&record);
+        Pump();
+        return answer;
+    }
+    static const HitList_Item* Current() {
+        const int32_t i = GetCurrentHitIndex();
+        return i >= 0 && i < GetSelectionHitList().GetSize() ? &GetSelectionHitList()[i] : nullptr;
+    }
+    static const IMTREPORT& Measure(int16_t m) { return *GetIMTReportAt(FindIMTReport(1, m, nullptr)); }
+    // The item messages the procedures received.
+    std::vector<int> ItemMessages() const {
+        std::vector<int> numbers;
+        for (int m : Messages())
+            if (m >= ToolMessage::OnItemCtrlClick && m <= ToolMessage::OnItemContextCommand)
+                numbers.push_back(m);
+        return numbers;
+    }
+
+    ViewReportDisplay display;
+    ReportDisplay* previousDisplay = nullptr;
+};
+
+struct DragSeen {
+    int32_t deviceDX, deviceDY, pageDX, pageDY, subDX, subDY;
+    bool operator==(const DragSeen&) const = default;
+};
+std::vector<DragSeen> dragsSeen;
+
+TEST_F(SelectionToolTest, AClickOnANoteSelectsItsEntryAndHighlightsIt) {
+    ASSERT_EQ(Measure(2).entries.size(), 4u);
+    const ENTREPORT& third = Measure(1).entries[2];
+    Press(CentreOf(third.notes[0]));
+    ASSERT_NE(Current(), nullptr);
+    const auto* entry = dynamic_cast<const ENTREPORT*>(Current()->report.get());
+    ASSERT_NE(entry, nullptr) << "the entry comes first, not its note";
+    EXPECT_EQ(entry->entryNumber, third.entryNumber);
+    EXPECT_EQ(GetItemOwnerToolID(*Current()), kSimpleEntry);
+    EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemDragBegin, ToolMessage::OnItemDragEnd}))
+        << "the click offers a drag at once, which ends without a move";
+    // The frame of the highlight in the selection colour, just outside the entry.
+    const RECT r = ReportRectToWindow(Current()->report->GetHiResRect(true));
+    const DWORD frame = WindowCore::BackingPixel(host->view, (r.left + r.right) / 2, r.top - 1);
+    EXPECT_NE(frame & 0xFFFFFF, 0xFFFFFFu) << "the highlight draws";
+    EXPECT_NE(frame & 0xFFFFFF, 0u);
+}
+
+TEST_F(SelectionToolTest, ADragGivesTheOwnerBeginDragAndEndWithOffsetsInThreeUnitsYUpward) {
+    const POINT start = CentreOf(Measure(1).entries[0].notes[0]);
+    dragsSeen.clear();
+    onMessage = [](int, int message, ToolParam param) {
+        if (message == ToolMessage::OnItemDrag) {
+            const auto& d = dynamic_cast<const TM_ITEM_DRAG_DATA&>(*reinterpret_cast<TM_DATA*>(param));
+            dragsSeen.push_back({d.deviceDX, d.deviceDY, d.pageDX, d.pageDY, d.subDX, d.subDY});
+        }
+    };
+    Move(start.x + 10, start.y + 4);
+    Move(start.x + 20, start.y - 8);
+    EXPECT_TRUE(Press(start));
+    onMessage = nullptr;
+    EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemDragBegin, ToolMessage::OnItemDrag,
+                                                ToolMessage::OnItemDrag, ToolMessage::OnItemDragEnd}));
+    // 96 pixels to the inch, 288 MVPU to the inch: 3 MVPU a pixel.
+    ASSERT_EQ(dragsSeen.size(), 2u);
+    EXPECT_EQ(dragsSeen[0], (DragSeen{10, 4, 30, -12, 30 * 64, -12 * 64}));
+    EXPECT_EQ(dragsSeen[1], (DragSeen{20, -8, 60, 24, 60 * 64, 24 * 64}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetItemDelegate(), 0) << "the owner handled one item operation only";
+    EXPECT_EQ(GetActiveToolID(), kSelectionTool) << "the selection tool stays active";
+}
+
+TEST_F(SelectionToolTest, AClickThatDoesNotDragStepsOnAndNeverKeepsABareStaffMeasure) {
+    const POINT at = CentreOf(Measure(1).entries[3].notes[0]);
+    Press(at);
+    ASSERT_NE(Current(), nullptr);
+    ASSERT_NE(dynamic_cast<const ENTREPORT*>(Current()->report.get()), nullptr);
+    Press(at);
+    EXPECT_EQ(Current(), nullptr) << "the staff-measure that comes next is not selected by a left click";
+}
+
+TEST_F(SelectionToolTest, EnterOpensTheItemWithItsOwnTool) {
+    // Simple Entry comes back with its eighth-note sub-tool.
+    constexpr int kEighthNote = 33106;
+    host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
+    Press(CentreOf(Measure(1).entries[0].notes[0]));
+    ASSERT_NE(Current(), nullptr);
+    received.clear();
+    TM_KEYDOWN_DATA enter;
+    enter.window = host->view;
+    enter.key = kVirtualKeyMark | VK_RETURN;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&enter));
+    const std::vector<int> items = ItemMessages();
+    EXPECT_EQ(items, (std::vector<int>{ToolMessage::OnItemClick, ToolMessage::SelectReportedItem}))
+        << "the owner hears the click, becomes the tool and selects the item";
+    EXPECT_EQ(GetCurrentToolID(), kEighthNote);
+    EXPECT_EQ(received.back().toolId, kEighthNote);
+}
+
+TEST_F(SelectionToolTest, AnArticulationDraggedMovesByTheDistanceInOneUndoStep) {
+    const std::vector<Articulation_Object>& drawn = GetCurrentReportTable().articulations;
+    ASSERT_EQ(drawn.size(), 1u);
+    const int32_t entry = drawn[0].entry;
+    const POINT start = CentreOf(drawn[0]);
+    const uint32_t before = GetLastUndoStepNumber();
+    Move(start.x + 5, start.y);
+    Move(start.x + 10, start.y - 6);
+    EXPECT_TRUE(Press(start));
+    ArticAssign moved;
+    ASSERT_TRUE(LoadArticulationAssign(moved, entry, 0));
+    EXPECT_EQ(moved.xOffset, 30);
+    EXPECT_EQ(moved.yOffset, 18) << "up the screen is up the page";
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    UndoStep();
+    ArticAssign undone;
+    ASSERT_TRUE(LoadArticulationAssign(undone, entry, 0));
+    EXPECT_EQ(undone.xOffset, 0);
+    EXPECT_EQ(undone.yOffset, 0);
+}
+
+TEST_F(SelectionToolTest, AnArrowKeyNudgesTheSelectedArticulation) {
+    const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
+    // Selected without a drag: the owner is asked, and the release comes at once.
+    Press(CentreOf(accent));
+    ASSERT_NE(Current(), nullptr);
+    ASSERT_NE(dynamic_cast<const Articulation_Object*>(Current()->report.get()), nullptr);
+    TM_KEYDOWN_DATA right;
+    right.window = host->view;
+    right.key = kVirtualKeyMark | VK_RIGHT;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&right));
+    TM_KEYDOWN_DATA shiftUp = right;
+    shiftUp.key = kVirtualKeyMark | VK_UP;
+    shiftUp.shift = true;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&shiftUp)) << "Shift with an arrow does nothing";
+    ArticAssign moved;
+    ASSERT_TRUE(LoadArticulationAssign(moved, accent.entry, 0));
+    EXPECT_EQ(moved.xOffset, 3) << "one pixel";
+    EXPECT_EQ(moved.yOffset, 0);
+}
+
+} // namespace
