@@ -670,6 +670,8 @@ public:
     TENTRY* DeleteEntry(int index, bool deleteRecord, bool deleteDetails, bool repairVoice2);
     // A floating filler rest.
     bool InsertRest(int index, int32_t position, int32_t length, bool voice2);
+    // Floating rests appended from the graph's end up to the duration; false when the graph cannot grow.
+    bool FillToDuration(int32_t duration);
     void CopyEntriesFrom(const TGRAF& source, int sourceIndex, int targetIndex, int n);
     void ClearEntryNumbers();
     void ClearNoteIds();

@@ -79,7 +79,7 @@ std::vector<NoteAlterWithTcd> NoteAlterationsOf(const TENTRY& e) {
     std::vector<NoteAlterWithTcd> items;
     for (int n = 0; n < NoteCountOf(e); ++n) {
         const int16_t id = static_cast<int16_t>(e.notes[n].GetNoteID());
-        if (e.entnum == 0 || !EntryDetailValueExists(DetailTag::NoteAlter, e.entnum, id))
+        if (e.entnum == 0 || !NoteAlterExists(e.entnum, id))
             continue;
         NOTEALTER alteration(e.entnum, id);
         items.push_back({e.notes[n].tcd, alteration.GetFontAtWord5()});
