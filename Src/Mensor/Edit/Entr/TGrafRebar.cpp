@@ -232,7 +232,7 @@ private:
         TENTRY* inserted = g.InsertEntryCopy(index + 1, piece);
         if (!inserted)
             return false;
-        if (from.entnum != 0)
+        if (piece.origin != 0)
             g.hasOrigins = 1;
         if (g.entries[index].IsNote())
             SetTieFlags(&g.entries[index], true, nullptr);
