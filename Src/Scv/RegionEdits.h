@@ -5,12 +5,28 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/LayerVisibility.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/SelectionRegion.h"
+#include "Platform/Win32/Heap.h"
 
 #include <cstdint>
 
 struct TimeSig;
 class MassEditState;
+
+// Runs a mass edit as one edit transaction: when memory ran out on the way, the transaction is rolled back and the
+// document is as it was before. False then, or when no transaction could be opened.
+template <class Edit> bool RunMassEdit(int32_t caption, Edit edit) {
+    const uint32_t failures = GetHeapFailureCount();
+    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    edit();
+    if (GetHeapFailureCount() != failures) {
+        CancelEditTransaction();
+        return false;
+    }
+    return EndEditTransaction(true, true);
+}
 
 // The region's measures exist and its slots lie in its list: what a region edit checks before it walks a region
 // from a caller or a plug-in.
