@@ -115,9 +115,9 @@ int NoteIndexByPitch(const TENTRY& entry, int16_t pitch) {
 
 bool IsValidEditRegion(const SCVREGION& region) {
     int16_t first = 0, last = 0;
-    return region.start.meas > 0 && region.end.meas >= region.start.meas &&
-           region.end.meas <= MSPEC::CountMeasures() && ScvRegion(region).GetSlotRange(first, last) && first > 0 &&
-           last >= first && SlotToInst(static_cast<uint16_t>(region.start.iuList), last, kIUPlainStaff) != 0;
+    return region.start.meas > 0 && region.end.meas >= region.start.meas && region.end.meas <= MSPEC::CountMeasures() &&
+           ScvRegion(region).GetSlotRange(first, last) && first > 0 && last >= first &&
+           SlotToInst(static_cast<uint16_t>(region.start.iuList), last, kIUPlainStaff) != 0;
 }
 
 void ResaveRegionFrames(const SCVREGION& region) {
@@ -390,7 +390,8 @@ void MoveLayerExpressions(int16_t staff, int16_t measure, const int16_t destinat
         record.flag = static_cast<uint16_t>((record.flag & ~kExpressionLayerMask) | (to + 1));
         const uint16_t mode = record.flag & kExpressionModeMask;
         if (mode >= kExpressionModeStep && mode <= kExpressionLayerModeLast)
-            record.flag = static_cast<uint16_t>((record.flag & ~kExpressionModeMask) | ((to + 1) * kExpressionModeStep));
+            record.flag =
+                static_cast<uint16_t>((record.flag & ~kExpressionModeMask) | ((to + 1) * kExpressionModeStep));
         SaveMeasureExpression(measure, index, record);
     }
 }
@@ -461,8 +462,8 @@ bool MoveCopyStaffMeasureLayers(int16_t staff, int16_t measure, const int16_t de
 
 } // namespace
 
-bool MoveCopyLayers(const SCVREGION& region, const int16_t destination[kLayerCount],
-                    const uint8_t chosen[kLayerCount], bool checkOnly, bool move) {
+bool MoveCopyLayers(const SCVREGION& region, const int16_t destination[kLayerCount], const uint8_t chosen[kLayerCount],
+                    bool checkOnly, bool move) {
     if (!destination || !chosen)
         return false;
     for (int k = 0; k < kLayerCount; ++k)
@@ -470,10 +471,48 @@ bool MoveCopyLayers(const SCVREGION& region, const int16_t destination[kLayerCou
             return false;
     bool overwrites = false;
     ForEachRegionStaffMeasure(region, [&](const StaffMeasure& at) {
-        overwrites = MoveCopyStaffMeasureLayers(at.staff, at.measure, destination, chosen, checkOnly, move) ||
-                     overwrites;
+        overwrites =
+            MoveCopyStaffMeasureLayers(at.staff, at.measure, destination, chosen, checkOnly, move) || overwrites;
     });
     return overwrites;
+}
+
+bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) {
+    const int16_t span = static_cast<int16_t>(source.end.meas - source.start.meas);
+    if (!IsValidEditRegion(source) || destination.meas <= 0 || destination.meas + span > MSPEC::CountMeasures())
+        return false;
+    SCVREGION target = source;
+    target.start.iuList = target.end.iuList = destination.iuList;
+    target.start.iuSlot = destination.iuSlot;
+    target.end.iuSlot = static_cast<int16_t>(destination.iuSlot + (source.end.iuSlot - source.start.iuSlot));
+    target.start.meas = destination.meas;
+    target.end.meas = static_cast<int16_t>(destination.meas + span);
+    if (!IsValidEditRegion(target))
+        return false;
+    const auto fromList = static_cast<uint16_t>(source.start.iuList);
+    const auto toList = static_cast<uint16_t>(destination.iuList);
+    int16_t current = 0, to = 0;
+    while (StepMeasureForCopy(source.start.meas, source.end.meas, destination.meas, current, to))
+        for (int k = 0; k <= source.end.iuSlot - source.start.iuSlot; ++k) {
+            const int16_t fromStaff = SlotToInst(fromList, source.start.iuSlot + k, kIUPlainStaff);
+            const int16_t toStaff = SlotToInst(toList, destination.iuSlot + k, kIUPlainStaff);
+            if (fromStaff <= 0 || toStaff <= 0 || (fromStaff == toStaff && current == to))
+                continue;
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                TGRAF graph;
+                const bool music = graph.LoadLayer(fromStaff, current, layer) && graph.GetEntryCount() > 0;
+                DeleteLayerFrame(toStaff, to, layer);
+                if (!music)
+                    continue;
+                TGRAF copy = graph;
+                copy.ClearEntryNumbers();
+                SaveRegionFrame(copy, toStaff, to, layer, nullptr);
+                if (CopyEntryDetails(fromStaff, current, graph.entries.GetPointer(0), graph.GetEntryCount(), 0,
+                                     kEndOfMeasure, toStaff, to, copy, EntryDetailKinds, true, false, true, nullptr))
+                    SaveRegionFrame(copy, toStaff, to, layer, nullptr);
+            }
+        }
+    return true;
 }
 
 bool CreateMirrorFrames(const SCVREGION& source, const SCVMUSICPOINT& destination, const int16_t* frameAttributes,
@@ -548,8 +587,8 @@ void UnmirrorRegion(const SCVREGION& region) {
             const TGRAF source = graph;
             graph.ClearEntryNumbers();
             SaveRegionFrame(graph, at.staff, at.measure, k, &holder);
-            if (CopyEntryDetails(0, 0, source.entries.GetPointer(0), source.GetEntryCount(), 0, kEndOfMeasure,
-                                 at.staff, at.measure, graph, EntryDetailKinds, true, false, true, nullptr))
+            if (CopyEntryDetails(0, 0, source.entries.GetPointer(0), source.GetEntryCount(), 0, kEndOfMeasure, at.staff,
+                                 at.measure, graph, EntryDetailKinds, true, false, true, nullptr))
                 SaveRegionFrame(graph, at.staff, at.measure, k, &holder);
         }
     });

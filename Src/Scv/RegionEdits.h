@@ -4,8 +4,8 @@
 
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/File/SelectionRegion.h"
 #include "Platform/Win32/Heap.h"
 
@@ -50,8 +50,12 @@ bool ReconcileRegionTies(const SCVREGION& region, MassEditState* progress);
 void MaskNoteFlags(TENTRY* entries, int count, uint32_t mask);
 // Moves (copies) layer k to layer destination[k] for each chosen layer; with checkOnly, only whether music of a
 // layer would be overwritten.
-bool MoveCopyLayers(const SCVREGION& region, const int16_t destination[kLayerCount],
-                    const uint8_t chosen[kLayerCount], bool checkOnly, bool move);
+bool MoveCopyLayers(const SCVREGION& region, const int16_t destination[kLayerCount], const uint8_t chosen[kLayerCount],
+                    bool checkOnly, bool move);
+// The music of the region's whole measures (every layer of every staff, with its entries' details) copied onto the
+// measures and staves from the destination point, replacing theirs; false when the source or the destination lies
+// outside the score.
+bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination);
 // The destination measures mirror the source's frames of the layer; the frame attributes (one incident) go with
 // each new frame. Always false.
 bool CreateMirrorFrames(const SCVREGION& source, const SCVMUSICPOINT& destination, const int16_t* frameAttributes,

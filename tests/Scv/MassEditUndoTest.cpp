@@ -69,7 +69,8 @@ protected:
         case 4: {
             SCVREGION source = region;
             source.end.meas = source.start.meas;
-            CreateMirrorFrames(source, {kScoreIUList, region.start.iuSlot, static_cast<int16_t>(MSPEC::CountMeasures()), 0},
+            CreateMirrorFrames(source,
+                               {kScoreIUList, region.start.iuSlot, static_cast<int16_t>(MSPEC::CountMeasures()), 0},
                                nullptr, 0);
             UnmirrorRegion(region);
             break;

@@ -42,7 +42,8 @@ std::vector<Sounding> SoundingNotes(int16_t staff) {
                 const auto key = std::make_pair(voice, e.notes[n].tcd);
                 const int32_t onset = offset + e.elldur;
                 auto tied = open.find(key);
-                if (tied != open.end() && std::get<2>(notes[tied->second]) + std::get<3>(notes[tied->second]) == onset) {
+                if (tied != open.end() &&
+                    std::get<2>(notes[tied->second]) + std::get<3>(notes[tied->second]) == onset) {
                     std::get<3>(notes[tied->second]) += e.actdur;
                 } else {
                     notes.emplace_back(voice, e.notes[n].tcd, onset, e.actdur);
@@ -83,10 +84,10 @@ protected:
             .Layer(1, 4, 0, {Note(WHOLE, {80})});
         // Measure 1: a triplet of eighths on the first beat, then a quarter and a half; voice 2 under it holds
         // two half notes.
-        std::vector<int32_t> run = StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart | EntryFlag::Voice2Launch),
-                                                  Note(HALF, {-16}, EntryFlag::Voice2),
-                                                  Note(HALF, {-32}, EntryFlag::Voice2), Note(EIGHTH, {16}),
-                                                  Note(EIGHTH, {32}), Note(QUARTER, {48}), Note(HALF, {64})});
+        std::vector<int32_t> run =
+            StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart | EntryFlag::Voice2Launch),
+                           Note(HALF, {-16}, EntryFlag::Voice2), Note(HALF, {-32}, EntryFlag::Voice2),
+                           Note(EIGHTH, {16}), Note(EIGHTH, {32}), Note(QUARTER, {48}), Note(HALF, {64})});
         TupletDef triplet;
         triplet.tupNum = 3;
         triplet.tupSymDur = EIGHTH;
@@ -114,8 +115,8 @@ TEST_F(RebarringTest, EveryNoteKeepsItsOnsetAndDurationInEveryNewMeter) {
         int16_t beats, beat;
         int16_t lastMeasure;
     };
-    const Case cases[] = {{"three-four", 3, QUARTER, 6}, {"six-eight", 2, DOTTED_QUARTER, 6},
-                          {"five-eight", 5, EIGHTH, 7}};
+    const Case cases[] = {
+        {"three-four", 3, QUARTER, 6}, {"six-eight", 2, DOTTED_QUARTER, 6}, {"five-eight", 5, EIGHTH, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();

@@ -93,7 +93,8 @@ TEST_F(RegionEditsTest, ClearingWholeMeasuresOfARegionDeletesTheirFrames) {
 
 TEST_F(RegionEditsTest, TiesAreReconciledWithinAndAcrossBarlines) {
     ScoreBuilder()
-        .Layer(1, 1, 0, {TiedNote(HALF, 0, NoteFlag::TiedNext), Note(QUARTER, {0}), TiedNote(QUARTER, 5, NoteFlag::TiedNext)})
+        .Layer(1, 1, 0,
+               {TiedNote(HALF, 0, NoteFlag::TiedNext), Note(QUARTER, {0}), TiedNote(QUARTER, 5, NoteFlag::TiedNext)})
         .Layer(1, 2, 0, {Note(HALF, {5}), TiedNote(HALF, 3, NoteFlag::TiedNext)})
         .Layer(1, 3, 0, {Note(WHOLE, {4})});
     ASSERT_TRUE(ReconcileRegionTies(RegionOf(1, 1, 0, 1, 3, kEndOfMeasure), nullptr));
@@ -123,6 +124,17 @@ TEST_F(RegionEditsTest, LayersAreMovedAndCopiedAndTheCheckReportsOnlyMusicOverwr
     MoveCopyLayers(measure1, toSecond, first, false, true);
     EXPECT_EQ(LayerRhythm(1, 1, 0), "") << "moved away";
     EXPECT_EQ(LayerRhythm(1, 1, 1), "0:n2048 2048:n2048") << "the moved layer took the place of the one there";
+}
+
+TEST_F(RegionEditsTest, MusicIsCopiedOntoOtherMeasuresAndStavesReplacingTheirs) {
+    ASSERT_TRUE(CopyRegionMusic(RegionOf(1, 1, 0, 2, 2, kEndOfMeasure), {kScoreIUList, 1, 2, 0}));
+    EXPECT_EQ(LayerRhythm(1, 2), "0:n2048 2048:n2048") << "measure 1 of staff 1 replaced measure 2";
+    EXPECT_EQ(LayerRhythm(1, 3), "0:n1024 1024:n1024 2048:n1024 3072:n1024") << "measure 2 copied before it changed";
+    EXPECT_EQ(LayerRhythm(2, 2), "0:n4096");
+    EXPECT_EQ(LayerRhythm(2, 3), "") << "an empty source layer empties the destination";
+    EXPECT_NE(LoadedLayer(1, 2, 0).entries[0].entnum, LoadedLayer(1, 1, 0).entries[0].entnum) << "new entries";
+    EXPECT_FALSE(CopyRegionMusic(RegionOf(1, 1, 0, 1, 2, kEndOfMeasure), {kScoreIUList, 1, 3, 0}))
+        << "the destination runs past the last measure";
 }
 
 TEST_F(RegionEditsTest, MirroredMeasuresShowTheSourceAndBecomeMusicOfTheirOwn) {

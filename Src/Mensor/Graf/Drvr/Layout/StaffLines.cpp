@@ -34,13 +34,13 @@ struct UsualTransposition {
     int keyAlteration;
     int interval;
 };
-constexpr UsualTransposition kUsualTranspositions[] = {{1, 4},  {2, 1},   {2, 8},  {3, -2}, {3, 5},
-                                                      {3, 12}, {-1, 3}, {-2, -1}, {-3, 2}};
+constexpr UsualTransposition kUsualTranspositions[] = {{1, 4},  {2, 1},  {2, 8},   {3, -2}, {3, 5},
+                                                       {3, 12}, {-1, 3}, {-2, -1}, {-3, 2}};
 
 // The stem settings group of the flag words.
-constexpr uint16_t kStemGroupBits =
-    StaffMoreFlag::StemDirectionMask | StaffMoreFlag::StemStartsAbsolute | StaffMoreFlag::BeamHeightsFixed |
-    StaffMoreFlag::ShowsStems | StaffMoreFlag::BeamsFlat;
+constexpr uint16_t kStemGroupBits = StaffMoreFlag::StemDirectionMask | StaffMoreFlag::StemStartsAbsolute |
+                                    StaffMoreFlag::BeamHeightsFixed | StaffMoreFlag::ShowsStems |
+                                    StaffMoreFlag::BeamsFlat;
 constexpr uint16_t kAltInstBit = 0x0002;
 constexpr uint16_t kAltFlagBit = 0x0800;
 constexpr uint16_t kHidesLyricsBit = StaffFlag::HidesLyrics;

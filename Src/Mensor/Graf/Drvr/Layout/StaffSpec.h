@@ -255,7 +255,9 @@ public:
     void SetCustomLineMask(uint32_t mask);
     void SetLineCount(int16_t count);
     void SetCustomLinesOn(bool on);
-    bool IsCustomLine(int bit) const { return bit >= 0 && bit < kCustomLineMaskBits && (GetCustomLineMask() >> bit) & 1; }
+    bool IsCustomLine(int bit) const {
+        return bit >= 0 && bit < kCustomLineMaskBits && (GetCustomLineMask() >> bit) & 1;
+    }
     void SetCustomLine(int bit, bool on);
     // The lowest and highest custom line index; 0 and 4 without custom lines.
     int GetFirstCustomLineIndex() const;

@@ -59,7 +59,7 @@ TEST_F(StaffLinesTest, VerticalPositionsAreLinesLedgersAndSpacesInsideOrOutside)
         int kind;
         bool outOfStaff;
     };
-    const Case cases[] = {{0, 0, false},   {-48, 0, false}, {-96, 0, false}, {24, 1, false}, {-120, 1, false},
+    const Case cases[] = {{0, 0, false},   {-48, 0, false}, {-96, 0, false}, {24, 1, false},  {-120, 1, false},
                           {-12, 2, false}, {-84, 2, false}, {12, 3, true},   {-108, 3, true}, {-4, 0, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(five.ClassifyVerticalPos(c.y), c.kind) << c.y;

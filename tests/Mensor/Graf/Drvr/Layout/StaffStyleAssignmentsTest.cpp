@@ -3,10 +3,10 @@
 // constant coverage, and a style applied in the score and its linked parts.
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
