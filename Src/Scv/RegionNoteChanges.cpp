@@ -100,7 +100,7 @@ void ApplyStaffMeasureNoteChanges(int16_t staff, int16_t measure, int32_t first,
         GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
     }
     if (options.respell)
-        ForEachNote(graph, [&](TENTRY&, NoteRec& note) { RespellFromPitch(note, key, key); });
+        RespellNotesInKey(graph, key, key);
     if (options.recomputeAccidentals)
         GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
     graph.SaveFrame(staff, measure, layer, &holder, TGRAF::kCheckTies, false, false, 1);
@@ -130,6 +130,10 @@ bool ApplyNoteChanges(const SCVREGION& region, const NoteChangeOptions& options,
                                          layer);
         }
     return mirrorSkipped;
+}
+
+void RespellNotesInKey(TGRAF& graph, const KeySigInfo& from, const KeySigInfo& to) {
+    ForEachNote(graph, [&](TENTRY&, NoteRec& note) { RespellFromPitch(note, from, to); });
 }
 
 void AddKeyOffsets(TENTRY* entries, int count, const KeySigInfo& key) {
@@ -181,7 +185,7 @@ void TransposeForKeyChange(int16_t staff, uint16_t oldKey, uint16_t newKey, int 
             }
             [[fallthrough]];
         case kKeyChangeRespell:
-            ForEachNote(graph, [&](TENTRY&, NoteRec& note) { RespellFromPitch(note, from, to); });
+            RespellNotesInKey(graph, from, to);
             break;
         case kKeyChangeOctaveUp:
         case kKeyChangeOctaveDown: {

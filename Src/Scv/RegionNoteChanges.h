@@ -45,6 +45,9 @@ enum KeyChangeMode : int {
 void ApplyKeyChange(int mode, int16_t measure, uint16_t oldKey, uint16_t newKey, bool allStaves, int16_t staff);
 void TransposeForKeyChange(int16_t staff, uint16_t oldKey, uint16_t newKey, int mode, int16_t measure);
 
+// The notes of the graph's note entries spelled again in the key to from their sounding pitch in the key from.
+void RespellNotesInKey(TGRAF& graph, const KeySigInfo& from, const KeySigInfo& to);
+
 // Every note's tone code from its displacement plus (minus) the key's offsets, its alteration kept.
 void AddKeyOffsets(TENTRY* entries, int count, const KeySigInfo& key);
 void SubtractKeyOffsets(TENTRY* entries, int count, const KeySigInfo& key);
