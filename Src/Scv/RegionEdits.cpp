@@ -477,6 +477,37 @@ bool MoveCopyLayers(const SCVREGION& region, const int16_t destination[kLayerCou
     return overwrites;
 }
 
+namespace {
+
+// The destination holder shows the source's clef and its mid-measure clef changes (a list of its own).
+void CopyHolderClefs(int16_t fromStaff, int16_t from, int16_t toStaff, int16_t to) {
+    GFHOLD source;
+    if (!source.Load(fromStaff, from) || source.IsMirror())
+        return;
+    GFHOLD target;
+    target.Load(toStaff, to);
+    if (target.IsMirror())
+        return;
+    target.DeleteClefList();
+    target.data.clef = source.data.clef;
+    target.data.clefPercent = source.data.clefPercent;
+    constexpr uint16_t kClefBits = HolderFlag::ClefChange | HolderFlag::ClefModeMask | HolderFlag::ClefList;
+    target.data.flag = static_cast<uint16_t>((target.data.flag & ~kClefBits) | (source.data.flag & kClefBits));
+    if (source.HasClefList()) {
+        const CLEFLIST list(source.data.clef);
+        const int16_t id = GetFreeClefListId();
+        if (id == 0 || !list.Save(id)) {
+            target.data.flag &= static_cast<uint16_t>(~HolderFlag::ClefList);
+            target.data.clef = list.GetSize() > 0 ? list[0].clef : 0;
+        } else {
+            target.data.clef = id;
+        }
+    }
+    target.Save(toStaff, to);
+}
+
+} // namespace
+
 bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) {
     const int16_t span = static_cast<int16_t>(source.end.meas - source.start.meas);
     if (!IsValidEditRegion(source) || destination.meas <= 0 || destination.meas + span > MSPEC::CountMeasures())
@@ -511,6 +542,7 @@ bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) 
                                      kEndOfMeasure, toStaff, to, copy, EntryDetailKinds, true, false, true, nullptr))
                     SaveRegionFrame(copy, toStaff, to, layer, nullptr);
             }
+            CopyHolderClefs(fromStaff, current, toStaff, to);
         }
     return true;
 }
