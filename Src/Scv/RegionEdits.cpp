@@ -479,6 +479,19 @@ bool MoveCopyLayers(const SCVREGION& region, const int16_t destination[kLayerCou
 
 namespace {
 
+// The region of the same size as the source from the destination point; false when either lies outside the score.
+bool DestinationRegion(const SCVREGION& source, const SCVMUSICPOINT& destination, SCVREGION& target) {
+    if (!IsValidEditRegion(source) || destination.meas <= 0)
+        return false;
+    target = source;
+    target.start.iuList = target.end.iuList = destination.iuList;
+    target.start.iuSlot = destination.iuSlot;
+    target.end.iuSlot = static_cast<int16_t>(destination.iuSlot + (source.end.iuSlot - source.start.iuSlot));
+    target.start.meas = destination.meas;
+    target.end.meas = static_cast<int16_t>(destination.meas + (source.end.meas - source.start.meas));
+    return IsValidEditRegion(target);
+}
+
 // The destination holder shows the source's clef and its mid-measure clef changes (a list of its own).
 void CopyHolderClefs(int16_t fromStaff, int16_t from, int16_t toStaff, int16_t to) {
     GFHOLD source;
@@ -509,16 +522,8 @@ void CopyHolderClefs(int16_t fromStaff, int16_t from, int16_t toStaff, int16_t t
 } // namespace
 
 bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) {
-    const int16_t span = static_cast<int16_t>(source.end.meas - source.start.meas);
-    if (!IsValidEditRegion(source) || destination.meas <= 0 || destination.meas + span > MSPEC::CountMeasures())
-        return false;
-    SCVREGION target = source;
-    target.start.iuList = target.end.iuList = destination.iuList;
-    target.start.iuSlot = destination.iuSlot;
-    target.end.iuSlot = static_cast<int16_t>(destination.iuSlot + (source.end.iuSlot - source.start.iuSlot));
-    target.start.meas = destination.meas;
-    target.end.meas = static_cast<int16_t>(destination.meas + span);
-    if (!IsValidEditRegion(target))
+    SCVREGION target;
+    if (!DestinationRegion(source, destination, target))
         return false;
     const auto fromList = static_cast<uint16_t>(source.start.iuList);
     const auto toList = static_cast<uint16_t>(destination.iuList);
@@ -549,16 +554,8 @@ bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) 
 
 bool CreateMirrorFrames(const SCVREGION& source, const SCVMUSICPOINT& destination, const int16_t* frameAttributes,
                         int layer) {
-    if (layer < 0 || layer >= kLayerCount || !IsValidEditRegion(source) || destination.meas <= 0 ||
-        destination.meas + (source.end.meas - source.start.meas) > MSPEC::CountMeasures())
-        return false;
-    SCVREGION target = source;
-    target.start.iuList = target.end.iuList = destination.iuList;
-    target.start.iuSlot = destination.iuSlot;
-    target.end.iuSlot = static_cast<int16_t>(destination.iuSlot + (source.end.iuSlot - source.start.iuSlot));
-    target.start.meas = destination.meas;
-    target.end.meas = static_cast<int16_t>(destination.meas + (source.end.meas - source.start.meas));
-    if (!IsValidEditRegion(target))
+    SCVREGION target;
+    if (layer < 0 || layer >= kLayerCount || !DestinationRegion(source, destination, target))
         return false;
     std::vector<StaffMeasure> from, to;
     ForEachRegionStaffMeasure(source, [&](const StaffMeasure& at) { from.push_back(at); });

@@ -210,23 +210,10 @@ void ScvRegion::StepStartForward() {
         }
     if (next < region.end.duraPos || region.start.meas != region.end.meas) {
         region.start.duraPos = next;
-    } else if (!(region.end.duraPos == kEndOfMeasure && region.end.meas >= MSPEC::CountMeasures())) {
-        const ScvRegion before = *this;
-        if (region.end.duraPos != kEndOfMeasure || MoveEndMeasureForward(1)) {
-            if (region.end.duraPos == kEndOfMeasure)
-                region.end.duraPos = 0;
-            const int32_t e = region.end.duraPos + 1;
-            region.end.duraPos = e;
-            for (int32_t v : StaffPositions(region, region.end.meas, e, true))
-                if (v == kEndOfMeasure || v - 1 > e) {
-                    region.end.duraPos = v == kEndOfMeasure ? kEndOfMeasure : v - 1;
-                    break;
-                }
-            region.start.duraPos = next;
-            region.horizontalAnchor = kAnchorEnd;
-        } else {
-            *this = before;
-        }
+    } else if (StepEndForward()) {
+        // One measure wide and about to empty: the end grew instead.
+        region.start.duraPos = next;
+        region.horizontalAnchor = kAnchorEnd;
     }
     if (region.start.duraPos == kEndOfMeasure) {
         if (region.start.meas != region.end.meas) {

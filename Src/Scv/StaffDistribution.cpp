@@ -90,8 +90,7 @@ int16_t GetDistributionClef(int k) {
     return GetDocOptions().defaultClef;
 }
 
-bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& destination, int layer,
-                               bool firstLayer) {
+bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& destination, int layer, bool firstLayer) {
     if (layer < 0 || layer >= kLayerCount || !IsValidEditRegion(region) || region.start.iuSlot != region.end.iuSlot ||
         destination.meas <= 0 || destination.meas + (region.end.meas - region.start.meas) > MSPEC::CountMeasures())
         return false;

@@ -33,5 +33,4 @@ int16_t GetDistributionClef(int k);
 // Spreads the chords of the region's staff (one slot) over the destination staves from the destination slot, in
 // the destination measures from the destination point's; false for a region of more than one slot (those go
 // through the note lists of transcription) or outside the score.
-bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& destination, int layer,
-                               bool firstLayer);
+bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& destination, int layer, bool firstLayer);

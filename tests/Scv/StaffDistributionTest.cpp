@@ -61,7 +61,8 @@ std::string DistributedTones(int16_t staff, int16_t measure) {
 }
 
 TEST_F(StaffDistributionTest, ChordsOfOneStaffAreSpreadOverThreeFromTheTopAsOneUndoStep) {
-    ScoreBuilder().Measures(2).Staff(1).Staff(2).Staff(3).Layer(1, 1, 0, {Note(HALF, {0, 32, 64}), Note(HALF, {16, 48})});
+    ScoreBuilder().Measures(2).Staff(1).Staff(2).Staff(3).Layer(1, 1, 0,
+                                                                {Note(HALF, {0, 32, 64}), Note(HALF, {16, 48})});
     GetStaffDistributionSettings().staffCount = 3;
     const std::string before = ScoreBuilder::Dump();
     SCVREGION region{};
