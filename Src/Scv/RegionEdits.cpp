@@ -30,13 +30,8 @@ constexpr int kSaveBeatStaffMode = 1;
 constexpr int kSaveWithBeatStaff = 2;
 
 // The detail bits of an entry (all detail kinds), without tuplets.
-constexpr uint32_t kEntryDetailBits = 0x007A54C0;
-constexpr uint32_t kDetailBitsButTuplets = kEntryDetailBits & ~EntryFlag::TupletStart;
-// The stem and beam bits a row of stem and beam alterations clears with its details.
-constexpr uint32_t kStemBeamEntryBits = 0x0000011E;
+constexpr uint32_t kDetailBitsButTuplets = EntryFlag::AllDetails & ~EntryFlag::TupletStart;
 constexpr uint32_t kStemBeamNoteBit = 0x02000000;
-// The two words of a note-alteration row that keep their record: the linked part's own flag.
-constexpr int16_t kNoteAlterRowMask = static_cast<int16_t>(EntryFlag::NoteDetails);
 // Beam breaks: a break before the entry, a break kept for a lyric, and the secondary break.
 constexpr uint32_t kBeamBreak = 0x00000800;
 constexpr uint16_t kLyricBeamBreak = 0x1000;
@@ -50,9 +45,6 @@ constexpr int32_t kTieReach = 4;
 constexpr int32_t kTieReachNextMeasure = 2;
 constexpr int32_t kTieEndSlack = 2;
 constexpr int kMostCarriedTies = kMaxEntryNotes;
-// Mirrored frame records with a start incident keep their data from the third incident.
-constexpr int16_t kMirrorDataFromStart = 2;
-constexpr int16_t kMirrorData = 1;
 // The layer field of an expression assignment's flags (layer + 1; 0: every layer), and the position modes that
 // follow a layer.
 constexpr uint16_t kExpressionLayerMask = 0x0007;
@@ -178,7 +170,7 @@ bool ClearEntryDetailRow(int32_t number, const EntryDetailKind& row) {
         clearRow();
     }
     if (stems) {
-        entry.ef &= ~kStemBeamEntryBits;
+        entry.ef &= ~EntryFlag::StemSettings;
         for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n)
             entry.notes[n].flags &= ~kStemBeamNoteBit;
     }

@@ -14,8 +14,6 @@
 
 namespace {
 
-// Stem bits: fixed direction and the bits a free stem clears with it.
-constexpr uint32_t kFreeStemBits = 0x0000011E;
 constexpr uint32_t kStemsUp = EntryFlag::StemFixed | EntryFlag::StemUp;
 // A key word above this is not a standard key.
 constexpr uint16_t kLastStandardKey = 0x3FFF;
@@ -65,7 +63,7 @@ void ApplyStaffMeasureNoteChanges(int16_t staff, int16_t measure, int32_t first,
         return;
     graph.ForEachEntryIn(first, last, [&](TENTRY& e) {
         if (options.freeStems)
-            e.ef &= ~kFreeStemBits;
+            e.ef &= ~EntryFlag::StemSettings;
         if (options.stemsUp)
             e.ef |= kStemsUp;
         if (options.stemsDown) {

@@ -1,6 +1,6 @@
 // Pages drawn after region edits, their display lists compared with the expected dumps: a measure with a clef change
 // copied onto another staff, a layer moved to the second layer, and a passage rebarred into three-four.
-#include "../Mensor/Graf/Drvr/Notation/PageLayoutFixture.h"
+#include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Scv/Rebarring.h"

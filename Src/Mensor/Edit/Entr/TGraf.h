@@ -45,6 +45,11 @@ inline constexpr uint32_t StemFixed = 0x00000100;
 inline constexpr uint32_t StemAlterations = 0x00000080;
 inline constexpr uint32_t CrossStaff = 0x00000040;
 inline constexpr uint32_t StemUp = 0x00000001;
+// Every detail-presence bit (all entry detail kinds), and the stem bits that a free stem clears: the fixed
+// direction and the stem settings beside it.
+inline constexpr uint32_t AllDetails = NoteDetails | Articulations | Lyrics | TupletStart | Details1060 | Details1021 |
+                                       DotsOrTies | Details1061 | StemAlterations | CrossStaff;
+inline constexpr uint32_t StemSettings = 0x0000011E;
 } // namespace EntryFlag
 
 // The second flag word (xef).

@@ -12,11 +12,7 @@
 
 namespace {
 
-// Every detail-presence bit of the entry flags, and the same without note details.
-constexpr uint32_t kDetailBits = EntryFlag::NoteDetails | EntryFlag::Articulations | EntryFlag::Lyrics |
-                                 EntryFlag::TupletStart | EntryFlag::Details1060 | EntryFlag::Details1021 |
-                                 EntryFlag::DotsOrTies | EntryFlag::Details1061 | EntryFlag::StemAlterations |
-                                 EntryFlag::CrossStaff;
+constexpr uint32_t kDetailBits = EntryFlag::AllDetails;
 constexpr uint32_t kDetailBitsBesideNoteDetails = kDetailBits & ~EntryFlag::NoteDetails;
 static_assert(kDetailBits == 0x007A54C0);
 // A rest that rebarring may combine; with the other mark, a filler rest of a voice edit.
