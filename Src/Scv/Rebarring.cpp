@@ -34,6 +34,15 @@ void TakeMeasure(TGRAF& stream, TGRAF& piece, int32_t duration) {
     piece.CalcElapsedDurations(0);
 }
 
+// Whether the voice stream holds more than the filler rests that keep its time.
+bool HoldsMusic(const TGRAF& stream) {
+    constexpr uint16_t kFiller = ExtraFlag::FillerA | ExtraFlag::FillerB;
+    for (int i = 0; i < stream.GetEntryCount(); ++i)
+        if (stream.entries[i].IsValid() && (stream.entries[i].xef & kFiller) != kFiller)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int16_t RebarStaffLayer(int16_t staff, int16_t first, int16_t last, int layer, bool regroupNotes) {
@@ -72,11 +81,13 @@ int16_t RebarStaffLayer(int16_t staff, int16_t first, int16_t last, int layer, b
         AppendTo(voice2, second);
     }
     int16_t measure = first;
-    for (; voice1.GetEntryCount() > 0 || voice2.GetEntryCount() > 0; ++measure) {
+    for (; voice1.GetEntryCount() > 0 || HoldsMusic(voice2); ++measure) {
         if (measure > MSPEC::CountMeasures() && AddMeasures(1, false, 0) == 0)
             break;
         const MSPEC spec(measure);
         const int32_t duration = spec.GetMeasureDuration(true);
+        if (duration <= 0)
+            break;
         TGRAF piece, piece2;
         TakeMeasure(voice1, piece, duration);
         TakeMeasure(voice2, piece2, duration);
