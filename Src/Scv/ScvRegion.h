@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
 
 #include <cstdint>
+#include <vector>
 
 bool IsConsistent(const SCVMUSICPOINT& point);
 // By measure, then position: -1, 0, 1.
@@ -92,6 +93,22 @@ public:
     bool ClipToMeasure(ScvRegion& out, int16_t measure) const;
     int32_t CalcSpanDuration() const;
 
+    // The keyboard's growing and shrinking of the region (Shift with the arrow keys): by one slot, by one measure
+    // (Ctrl) or by one entry start over the region's staves. A region one slot tall or one measure wide grows on
+    // the other side instead of collapsing, and its anchor flips. False when refused (the region unchanged).
+    bool MoveTopUp(int n);
+    bool MoveBottomDown(int n);
+    void MoveBottomUp();
+    void MoveTopDown();
+    bool MoveEndMeasureForward(int n);
+    bool MoveEndMeasureBack(int n);
+    bool MoveStartMeasureBack(int n);
+    bool MoveStartMeasureForward(int n);
+    bool StepEndForward();
+    void StepEndBack();
+    bool StepStartBack();
+    void StepStartForward();
+
     // The score's special list: its first slot and its number of slots; false when the list has no slot.
     static bool GetScoreListSlotRange(int16_t& list, int16_t& first, int16_t& last);
 
@@ -106,6 +123,16 @@ public:
 // read; false (both 0) when the range is exhausted.
 bool StepMeasureForCopy(int16_t sourceFirst, int16_t sourceLast, int16_t destinationFirst, int16_t& current,
                         int16_t& destination);
+
+// The sorted start positions of the entries of a staff measure (all layers) as last drawn; the hit reports register
+// where they keep them. Until they do, no staff measure is drawn and the list is empty.
+using DrawnEntryPositionsFinder = void (*)(uint16_t list, int16_t slot, int16_t measure,
+                                           std::vector<int32_t>& positions);
+DrawnEntryPositionsFinder SetDrawnEntryPositionsFinder(DrawnEntryPositionsFinder finder);
+// The first drawn entry position of the point's staff measure after the point (kEndOfMeasure when none), and the
+// last before it (the measure's first music position when none).
+int32_t NextEntryPosition(const SCVMUSICPOINT& point);
+int32_t PrevEntryPosition(const SCVMUSICPOINT& point);
 
 // The eight point fields are 0.
 inline bool IsMensorRegionEmpty(const SCVREGION& region) {

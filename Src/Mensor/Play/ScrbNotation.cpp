@@ -1,5 +1,6 @@
 #include "ScrbNotation.h"
 
+#include "Mensor/Edit/Entr/DurationSplitter.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
@@ -52,6 +53,25 @@ bool IsCompound(const TimeSig& ts) {
 NotationOptions& GetNotationOptions() {
     return notationOptions;
 }
+
+namespace {
+
+// Rebarring writes durations as the transcription does: notes with dotted values, rests as the options say.
+void RegisterDurationSplitter() {
+    struct Splitter : DurationSplitterServices {
+        int32_t SplitDurationPiece(int32_t position, int32_t total, const TimeSig& timeSig, bool rests,
+                                   uint8_t option) override {
+            return NextNotatedLength(position, position + total, INT_MAX, timeSig, option != 0, rests);
+        }
+        uint8_t GetRestOption() override { return notationOptions.dottedRestsAreLegal ? 1 : 0; }
+    };
+    static Splitter splitter;
+    RegisterSubsystem<DurationSplitterServices>(&splitter);
+}
+
+const GlobalReset splitterRegistered(RegisterDurationSplitter, ResetRound::StartUp);
+
+} // namespace
 
 int32_t NextNotatedLength(int32_t s, int32_t e, int32_t, const TimeSig& ts, bool dots, bool restMode) {
     int32_t span = e - s;

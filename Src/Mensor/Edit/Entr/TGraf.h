@@ -45,6 +45,11 @@ inline constexpr uint32_t StemFixed = 0x00000100;
 inline constexpr uint32_t StemAlterations = 0x00000080;
 inline constexpr uint32_t CrossStaff = 0x00000040;
 inline constexpr uint32_t StemUp = 0x00000001;
+// Every detail-presence bit (all entry detail kinds), and the stem bits that a free stem clears: the fixed
+// direction and the stem settings beside it.
+inline constexpr uint32_t AllDetails = NoteDetails | Articulations | Lyrics | TupletStart | Details1060 | Details1021 |
+                                       DotsOrTies | Details1061 | StemAlterations | CrossStaff;
+inline constexpr uint32_t StemSettings = 0x0000011E;
 } // namespace EntryFlag
 
 // The second flag word (xef).
@@ -99,6 +104,7 @@ inline constexpr uint16_t OutsideRange = 0x4000;
 
 // The key in effect, which layout evaluates.
 class KeySigInfo;
+struct TimeSig;
 
 #pragma pack(push, 1)
 struct NoteRec {
@@ -669,6 +675,8 @@ public:
     TENTRY* DeleteEntry(int index, bool deleteRecord, bool deleteDetails, bool repairVoice2);
     // A floating filler rest.
     bool InsertRest(int index, int32_t position, int32_t length, bool voice2);
+    // Floating rests appended from the graph's end up to the duration; false when the graph cannot grow.
+    bool FillToDuration(int32_t duration);
     void CopyEntriesFrom(const TGRAF& source, int sourceIndex, int targetIndex, int n);
     void ClearEntryNumbers();
     void ClearNoteIds();
@@ -766,6 +774,22 @@ public:
     // Respelled notes take back their stored spelling; the flag is cleared on every entry.
     void UndoKeyRespelling(int16_t staff, int16_t measure);
 
+    // Rewrites the rhythm of the entries from first to last (positions): tied notes of equal pitch and
+    // attachments, and runs of rests, combined and split again as the time signature's beats call for, tuplets of
+    // plain rests collapsed; voice 1 and voice 2 apart, until nothing changes. New pieces take their details from
+    // the entry they were split from on saving.
+    void RebarFrame(bool deleteRecords, int16_t frame, const TimeSig& timeSig, bool combineNotes, bool combineRuns,
+                    bool keepTupletDefs, const KeySigInfo* key, int16_t staff, int16_t measure, int32_t first,
+                    int32_t last, bool combineRests, bool mergeVoice2NoFill);
+    // Collapses the tuplet (definition index among the entry's, by size) starting at start when it holds nothing
+    // but plain rests, or its first entry alone: that entry takes the reference length. The index of the tuplet's
+    // last entry; its reference length comes out, allRests is cleared by what is not a plain rest.
+    int CollapseRestTuplet(int16_t frame, bool deleteRecords, bool keepTupletDefs, int start, int definition,
+                           int32_t& referenceLength, bool& allRests, bool& changed);
+    // Voice-2 runs of nothing but rests (with fillersOnly: filler rests) go with their launch flag; a graph of
+    // nothing but plain rests (filler rests) is emptied.
+    void RemoveEmptyVoice2(bool deleteRecords, bool fillersOnly);
+
     int GetTupletCount() const { return tuplets.GetSize(); }
     bool GetTuplet(int index, TupletRec& out) const;
     bool FindTupletCovering(int entryIndex, int& first) const;
@@ -789,6 +813,17 @@ private:
     // is, linked to its neighbours in the chain (see FrameSave.cpp).
     bool ReadyEntriesForSave(int16_t staff, int16_t measure, int layer, bool check);
 };
+
+// One voice of RebarFrame, the graph holding voice-1 entries only.
+void RebarVoice(TGRAF& graph, bool deleteRecords, int16_t frame, const TimeSig& timeSig, bool combineNotes,
+                bool combineRuns, bool keepTupletDefs, const KeySigInfo* key, int16_t staff, int16_t measure,
+                int32_t first, int32_t last, bool combineRests);
+// The note codes, tablature strings and notehead alterations of two entries are the same.
+bool SameNoteCodes(const TENTRY& a, const TENTRY& b);
+bool SameTablatureData(const TENTRY& a, const TENTRY& b);
+bool SameNoteAlterations(const TENTRY& a, const TENTRY& b);
+// The graph holds a note entry.
+bool FrameHasNoteEntry(const TGRAF& graph);
 
 // Empties the target and copies the tuplets that start at the entry index; their count.
 int CopyTupletsStartingAt(const SCVLIST<TupletRec>& from, SCVLIST<TupletRec>& to, int entryIndex);

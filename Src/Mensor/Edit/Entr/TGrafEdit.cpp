@@ -59,6 +59,17 @@ bool TGRAF::InsertRest(int index, int32_t position, int32_t length, bool voice2)
     return InsertEntryCopy(index, rest) != nullptr;
 }
 
+bool TGRAF::FillToDuration(int32_t duration) {
+    int32_t end = GetDuration();
+    while (end < duration) {
+        const int32_t length = std::min(duration - end, static_cast<int32_t>(LargestPowerOfTwoAtMost(duration - end)));
+        if (length <= 0 || !InsertRest(GetEntryCount(), end, length, false))
+            return false;
+        end += length;
+    }
+    return true;
+}
+
 void TGRAF::CopyEntriesFrom(const TGRAF& source, int sourceIndex, int targetIndex, int n) {
     if (sourceIndex < 0 || targetIndex < 0 || &source == this)
         return;

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -105,6 +106,17 @@ void StaffSpec::SetLineStyle(int style) {
     stemReversal = -4;
     lineSpace = kStandardLineSpace;
     flag &= static_cast<uint16_t>(~Bits::LineStyleFlags);
+}
+
+int StaffSpec::GetLineStyle() const {
+    constexpr int kNoLineStyle = 4;
+    for (int style = 0; style < static_cast<int>(std::size(kLineStyles)); ++style) {
+        StaffSpec standard = *this;
+        standard.SetLineStyle(style);
+        if (std::memcmp(&standard.Stored(), &Stored(), sizeof(StaffSpecData)) == 0)
+            return style;
+    }
+    return kNoLineStyle;
 }
 
 bool StaffSpec::ApplyInstrument(int32_t instrumentId, int16_t target, int staffIndex, bool targetIsStyle) {

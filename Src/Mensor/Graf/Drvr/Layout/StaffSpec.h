@@ -250,6 +250,49 @@ public:
     // The bottom line of the staff drawn at base (MVPU) at pct percent, in 1/64 MVPU.
     int32_t GetBottomLineY64(int32_t base, int pct) const;
 
+    // Lines: a plain count, or custom lines by mask bit (bit b: line index b - 11, 0 the top line of a standard
+    // staff, positive downward). Setting either switches the other off.
+    void SetCustomLineMask(uint32_t mask);
+    void SetLineCount(int16_t count);
+    void SetCustomLinesOn(bool on);
+    bool IsCustomLine(int bit) const {
+        return bit >= 0 && bit < kCustomLineMaskBits && (GetCustomLineMask() >> bit) & 1;
+    }
+    void SetCustomLine(int bit, bool on);
+    // The lowest and highest custom line index; 0 and 4 without custom lines.
+    int GetFirstCustomLineIndex() const;
+    int GetLastCustomLineIndex() const;
+    // Whether the line index is a line of the staff (a staff without lines counts as five-line).
+    bool IsLinePosition(int index) const;
+    int32_t GetLineOffsetMVPU(int line) const;
+    // The even line space and its half in MVPU.
+    int32_t GetEvenLineSpace() const { return NormalizedLineSpace(lineSpace) / 64; }
+    // The top and bottom lines of the staff drawn at base at pct percent (1/64 MVPU), and unscaled (MVPU).
+    int32_t GetTopLineY64(int32_t base, int pct) const;
+    int32_t GetTopLineY(int32_t base) const;
+    int32_t GetBottomLineY(int32_t base) const;
+    int32_t GetLinesDistance(int pct) const;
+    // Vertical positions (MVPU from the top line, up positive): on a line position, near a custom line, a ledger
+    // position, inside the staff.
+    bool IsOnLinePosition(int32_t y) const;
+    bool IsNearCustomLine(int32_t y) const;
+    bool IsLedgerPosition(int32_t y) const;
+    bool IsInsideStaff(int32_t y) const;
+    // 0 a staff line, 1 a ledger line, 2 a space inside the staff, 3 a space outside it.
+    int ClassifyVerticalPos(int32_t y) const;
+    bool IsOffStaffSpace(int32_t y) const { return ClassifyVerticalPos(y) == 3; }
+    bool IsOutOfStaff(int32_t y) const;
+    // A position on or near a staff line moved into the space above (direction > 0) or below it.
+    int32_t MoveIntoSpace(int32_t y, int direction, bool toSpace, int32_t tolerance) const;
+    // The standard line style the spec has (4: none of them).
+    int GetLineStyle() const;
+    // The transposition word with its classification bit: set unless the transposition is one of the usual
+    // instruments' and the further mode is off.
+    static uint16_t ClassifyTransposition(uint16_t word);
+    // The stem settings group: direction, stem and beam flags and the six offsets.
+    void CopyStemSettings(const StaffSpec& from);
+    bool StemSettingsEqual(const StaffSpec& other) const;
+
     // Makes the staff a tablature staff of its fretted instrument: lines, repeat dots, alternate notation, stems and
     // the spacing its tablature font asks for; from an instrument, the instrument's tablature settings stay.
     void SetupTablature(bool fromInstrument);
@@ -288,6 +331,23 @@ public:
     MeasPointRange range;
     uint8_t stylesApplied = 0;
 };
+
+// The lines a staff shows: a count, or custom lines by mask; the line space in 1/64 MVPU.
+#pragma pack(push, 1)
+struct LinesInfo {
+    uint8_t custom = 0;
+    int16_t count = 0;
+    int32_t mask = 0;
+    int32_t lineSpace = 0;
+    friend bool operator==(const LinesInfo&, const LinesInfo&) = default;
+};
+#pragma pack(pop)
+LinesInfo GetLinesInfo(const StaffSpec& spec);
+// Stores the lines and the line space made an even number of MVPU.
+void SetLinesInfo(StaffSpec& spec, const LinesInfo& info);
+// The run of measures from the point over which the staff shows the same lines (none where it is hidden), up to
+// the end point; the lines of the run.
+MeasPointRange GetLineRunExtent(int16_t staff, const MeasPoint& from, const MeasPoint& to, LinesInfo& lines);
 
 // The text block of a staff name: deleted when the id is not 0.
 bool DeleteStaffNameBlock(int16_t block);

@@ -193,8 +193,47 @@ public:
     // Writes the elements back at their indexes.
     bool SaveAll(int16_t staff) const;
 
+    // Sorted, touching and overlapping assignments of one style (both shared with the score or both not) merged,
+    // written as the staff's whole list and its has-styles flag refreshed.
+    bool Save(int16_t staff, bool light);
+    // Adds the assignment, cutting the conflicting assignments it overlaps (a measure-level style takes whole
+    // measures); false when the program's conflict state refuses it. firstConflict is cleared at the first conflict.
+    bool AddAssignment(const StaffStyleAssignRec& record, bool& firstConflict);
+    // The assignments behind the point move earlier by the duration (measures); those inside it go. Whether any
+    // changed.
+    bool DeleteTime(const MeasPoint& point, int32_t duration);
+    bool DeleteMeasures(const MeasPoint& point, int16_t count);
+    // The stretches of constant style coverage from (1, 0) to the end of the last measure.
+    void GetSegments(SCVLIST<MeasPointRange>& out) const;
+    // The element, or a whole-piece element of style 0 for an index out of range.
+    StaffStyleAssignRec At(int index) const;
+
     friend bool operator==(const StaffStyleAssignList& a, const StaffStyleAssignList& b);
 };
+
+// In the score; in a linked part, whether the score's list of the staff has the same assignment.
+bool IsAssignmentInScore(const StaffStyleAssign& assign, int16_t staff);
+// A style that covers whole measures (keys, times, clefs, transposition, percussion, measure repeats).
+bool IsMeasureLevelStyle(const StaffStyle& style);
+// The program's answer when a style conflicts with one it overlaps: 1 refuses the addition.
+int GetStaffStyleConflictState();
+void SetStaffStyleConflictState(int state);
+
+// How ApplyStaffStyle reaches the parts.
+enum StaffStyleApplyMode : int {
+    kApplyInScore = 1,
+    kApplyInLinkedParts = 2,
+    kApplyInScoreAndParts = 3,
+    kApplyInCurrentPart = 4,
+};
+// Applies the style to the staff over the range in the parts the mode names; with ownEdit inside an edit of its
+// own, rolled back when it fails. True on success.
+bool ApplyStaffStyle(int16_t style, int16_t staff, const MeasPointRange& range, int mode, bool& firstConflict,
+                     bool ownEdit);
+// In the current part only, or in the score and every part that follows the score's styles.
+bool ApplyStaffStyleInParts(int16_t style, int16_t staff, const MeasPointRange& range, bool currentPartOnly);
+// Every assignment of the staff equal to the record (style and range) goes in the current part; whether one went.
+bool RemoveStaffStyleAssignment(int16_t staff, const StaffStyleAssign& record);
 
 // Whether an assignment covering the point names a style that defines an instrument.
 bool HasInstrumentStyleAt(int16_t staff, const MeasPoint& point);

@@ -1,0 +1,136 @@
+// Staff lines: counts and custom masks, offsets, the classification of vertical positions, moving into spaces, the
+// standard line styles, the transposition classification and runs of measures with the same lines.
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StaffLinesTest : public ScoreTest {};
+
+TEST_F(StaffLinesTest, AStaffWithoutLinesCountsNoneYetItsPositionsAreThoseOfFiveLines) {
+    StaffSpec spec;
+    spec.SetLineCount(0);
+    EXPECT_EQ(spec.GetLineCount(), 0);
+    EXPECT_TRUE(spec.IsLinePosition(4));
+    EXPECT_FALSE(spec.IsLinePosition(5));
+    EXPECT_EQ(spec.MoveIntoSpace(-24, 1, true, 6), -24) << "nothing to move off";
+}
+
+TEST_F(StaffLinesTest, ACustomMaskOfBitsElevenToFifteenIsAStandardStaff) {
+    StaffSpec spec;
+    spec.SetCustomLineMask(0x1F << kMaskBitOfTopLine);
+    EXPECT_TRUE(spec.HasCustomLines());
+    EXPECT_EQ(spec.GetLineCount(), 5);
+    EXPECT_EQ(spec.GetLineOffset(0), 0);
+    EXPECT_EQ(spec.GetLineOffset(4), -4 * 24 * 64);
+    EXPECT_EQ(spec.GetFirstCustomLineIndex(), 0);
+    EXPECT_EQ(spec.GetLastCustomLineIndex(), 4);
+    spec.SetCustomLine(kMaskBitOfTopLine, false);
+    EXPECT_EQ(spec.GetFirstCustomLineIndex(), 1);
+    EXPECT_FALSE(spec.IsLinePosition(0));
+    spec.SetLineCount(5);
+    EXPECT_FALSE(spec.HasCustomLines());
+    EXPECT_EQ(spec.GetFirstCustomLineIndex(), 0);
+    EXPECT_EQ(spec.GetLastCustomLineIndex(), 4);
+}
+
+TEST_F(StaffLinesTest, TheLineSpaceIsMadeEven) {
+    StaffSpec spec;
+    for (int32_t lineSpace : {1536, 1500}) {
+        spec.lineSpace = lineSpace;
+        EXPECT_EQ(spec.GetEvenLineSpace(), 24) << lineSpace;
+        EXPECT_EQ(spec.GetStepSize(), 12 * 64) << lineSpace;
+    }
+    LinesInfo info{0, 3, 0, 1700};
+    SetLinesInfo(spec, info);
+    EXPECT_EQ(spec.GetLineCount(), 3);
+    EXPECT_EQ(spec.lineSpace, 28 * 64) << "27 MVPU made even";
+    EXPECT_TRUE(GetLinesInfo(spec) == (LinesInfo{0, 3, 0, 28 * 64}));
+}
+
+TEST_F(StaffLinesTest, VerticalPositionsAreLinesLedgersAndSpacesInsideOrOutside) {
+    StaffSpec five;
+    struct Case {
+        int32_t y;
+        int kind;
+        bool outOfStaff;
+    };
+    const Case cases[] = {{0, 0, false},   {-48, 0, false}, {-96, 0, false}, {24, 1, false},  {-120, 1, false},
+                          {-12, 2, false}, {-84, 2, false}, {12, 3, true},   {-108, 3, true}, {-4, 0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(five.ClassifyVerticalPos(c.y), c.kind) << c.y;
+        EXPECT_EQ(five.IsOutOfStaff(c.y), c.outOfStaff) << c.y;
+        EXPECT_EQ(five.IsOffStaffSpace(c.y), c.kind == 3) << c.y;
+    }
+    StaffSpec one;
+    one.SetLineStyle(1);
+    EXPECT_EQ(one.ClassifyVerticalPos(-48), 0) << "the one custom line";
+    EXPECT_EQ(one.ClassifyVerticalPos(0), 1) << "a ledger position away from it";
+    EXPECT_TRUE(one.IsLedgerPosition(-24));
+}
+
+TEST_F(StaffLinesTest, APositionOnALineMovesIntoTheSpaceAboveOrBelow) {
+    StaffSpec five;
+    EXPECT_EQ(five.MoveIntoSpace(-48, 1, true, 0), -36);
+    EXPECT_EQ(five.MoveIntoSpace(-48, -1, true, 0), -60);
+    EXPECT_EQ(five.MoveIntoSpace(-50, 1, true, 0), -36) << "below the line, upwards";
+    EXPECT_EQ(five.MoveIntoSpace(-46, -1, false, 13), -60) << "the space below lies within the tolerance";
+    EXPECT_EQ(five.MoveIntoSpace(-46, -1, false, 3), -46) << "the space below lies beyond it";
+    EXPECT_EQ(five.MoveIntoSpace(-30, -1, false, 3), -30) << "away from the line";
+    EXPECT_EQ(five.MoveIntoSpace(30, 1, true, 0), 30) << "above the staff";
+    EXPECT_EQ(five.MoveIntoSpace(-96, -1, true, 0), -108) << "below the last line by half a space";
+}
+
+TEST_F(StaffLinesTest, TheStandardLineStylesAreRecognisedExactly) {
+    for (int style = 0; style < 4; ++style) {
+        StaffSpec spec;
+        spec.SetLineStyle(style);
+        EXPECT_EQ(spec.GetLineStyle(), style);
+        spec.lineSpace = 1600;
+        EXPECT_EQ(spec.GetLineStyle(), 4) << "another line space is none of them";
+    }
+}
+
+TEST_F(StaffLinesTest, UsualTranspositionsClearTheClassificationBit) {
+    auto word = [](int key, int interval, uint16_t more) {
+        return static_cast<uint16_t>((key & 0x3F) | ((interval & 0x3F) << 6) | more);
+    };
+    EXPECT_EQ(StaffSpec::ClassifyTransposition(word(2, 8, 0x4000)) & 0x4000, 0);
+    EXPECT_EQ(StaffSpec::ClassifyTransposition(word(-2, -1, 0)) & 0x4000, 0);
+    EXPECT_NE(StaffSpec::ClassifyTransposition(word(2, 2, 0)) & 0x4000, 0);
+    EXPECT_NE(StaffSpec::ClassifyTransposition(word(2, 8, 0x2000)) & 0x4000, 0) << "the further mode";
+}
+
+TEST_F(StaffLinesTest, StemSettingsAreCopiedAndComparedAsAGroup) {
+    StaffSpec a, b;
+    a.moreFlags |= StaffMoreFlag::OwnStemSettings;
+    b.moreFlags |= StaffMoreFlag::OwnStemSettings;
+    a.horzStemOffUp = 64;
+    EXPECT_FALSE(a.StemSettingsEqual(b));
+    b.CopyStemSettings(a);
+    EXPECT_TRUE(a.StemSettingsEqual(b));
+    b.moreFlags &= static_cast<uint16_t>(~StaffMoreFlag::OwnStemSettings);
+    EXPECT_FALSE(a.StemSettingsEqual(b));
+}
+
+TEST_F(StaffLinesTest, ARunOfMeasuresWithTheSameLinesEndsWhereAStyleChangesThem) {
+    ScoreBuilder().Measures(6).Staff(1);
+    StaffStyle oneLine;
+    oneLine.mask1 = StyleMask1::Lines;
+    oneLine.spec.botLines = 1;
+    ASSERT_TRUE(oneLine.Save(1));
+    ScoreBuilder().StyleOver(1, 1, 4, 5);
+    LinesInfo lines;
+    const MeasPointRange run = GetLineRunExtent(1, {1, 0}, {6, kEndOfMeasure}, lines);
+    EXPECT_EQ(static_cast<int>(lines.count), 5);
+    EXPECT_EQ(run.end.meas, 3);
+    const MeasPointRange styled = GetLineRunExtent(1, {4, 0}, {6, kEndOfMeasure}, lines);
+    EXPECT_EQ(static_cast<int>(lines.count), 1);
+    EXPECT_EQ(styled.end.meas, 5);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// Chord note distribution: the share of each destination staff, and chords of one staff spread over three.
+#include "Scv/StaffDistribution.h"
+
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Shares(int16_t staves, int16_t notes, bool onePerStaff, int32_t mode, int32_t direction) {
+    const int16_t table[kMostDistributionStaves] = {1, 3, 3, 0, 0, 0, 0, 0};
+    std::ostringstream out;
+    for (int16_t k = 0; k < staves; ++k) {
+        int16_t count = 0;
+        const int16_t first = ComputeStaffShare(staves, notes, k, onePerStaff, mode, direction, table, &count);
+        out << (k ? " " : "") << first << "+" << count;
+    }
+    return out.str();
+}
+
+TEST(StaffDistributionShareTest, EachStaffTakesItsShareInFillOrder) {
+    struct Case {
+        const char* name;
+        int16_t staves, notes;
+        bool onePerStaff;
+        int32_t mode, direction;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"seven notes on three staves, extras to the top", 3, 7, false, 0, 0, "0+3 3+2 5+2"},
+        {"the same from the bottom: the top staff is filled last", 3, 7, false, 0, 1, "0+2 2+2 4+3"},
+        {"extras to the bottom", 3, 7, false, 1, 0, "0+2 2+2 4+3"},
+        {"one note a staff: four extras to the top", 3, 7, true, 0, 0, "0+5 5+1 6+1"},
+        {"extras by the table (staves 1, 3, 3)", 3, 8, false, 2, 0, "0+3 3+2 5+3"},
+        {"extras left out", 3, 7, false, 3, 0, "0+2 2+2 4+2"},
+        {"fewer notes than staves", 3, 2, true, 0, 0, "0+1 1+1 2+0"},
+        {"an unknown mode: every first index 0", 2, 5, false, 9, 0, "0+2 0+2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Shares(c.staves, c.notes, c.onePerStaff, c.mode, c.direction), c.expected) << c.name;
+}
+
+class StaffDistributionTest : public ScoreTest {};
+
+std::string DistributedTones(int16_t staff, int16_t measure) {
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    std::ostringstream out;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& e = graph.entries[i];
+        out << (i ? " |" : "|");
+        if (e.IsRest())
+            out << " rest";
+        for (int n = 0; n < e.numNotes; ++n)
+            out << " " << e.notes[n].tcd;
+    }
+    return out.str();
+}
+
+TEST_F(StaffDistributionTest, ChordsOfOneStaffAreSpreadOverThreeFromTheTopAsOneUndoStep) {
+    ScoreBuilder().Measures(2).Staff(1).Staff(2).Staff(3).Layer(1, 1, 0,
+                                                                {Note(HALF, {0, 32, 64}), Note(HALF, {16, 48})});
+    GetStaffDistributionSettings().staffCount = 3;
+    const std::string before = ScoreBuilder::Dump();
+    SCVREGION region{};
+    region.start = {kScoreIUList, 1, 1, 0};
+    region.end = {kScoreIUList, 1, 1, kEndOfMeasure};
+    ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
+    ASSERT_TRUE(EndEditTransaction(true, true));
+    EXPECT_EQ(DistributedTones(1, 1), "| 64 | 48");
+    EXPECT_EQ(DistributedTones(2, 1), "| 32 | 16");
+    EXPECT_EQ(DistributedTones(3, 1), "| 0 | rest") << "a chord of two notes leaves the third staff a rest";
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    region.end.iuSlot = 2;
+    EXPECT_FALSE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true)) << "several staves";
+}
+
+} // namespace
