@@ -65,6 +65,7 @@ inline constexpr int32_t MeasureText = 47;
 inline constexpr int32_t Page = 48;
 inline constexpr int32_t PageOssia = 49;
 inline constexpr int32_t PageText = 50;
+inline constexpr int32_t RepeatBarline = 51;
 inline constexpr int32_t SmartShape = 53;
 inline constexpr int32_t StaffLines = 54;
 inline constexpr int32_t StaffName = 55;
