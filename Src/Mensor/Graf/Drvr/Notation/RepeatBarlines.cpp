@@ -21,12 +21,9 @@
 namespace {
 
 constexpr int32_t kHiRes = 64;
-constexpr int32_t kPenStyleRepeat = 3;
 // Pen alignment: the width lies left of x (backward) or right of it (forward).
 constexpr int32_t kAlignLeft = 2;
 constexpr int32_t kAlignRight = 3;
-constexpr int32_t kRepeatBounds = 32;
-constexpr int32_t kRepeatColor = 10;
 constexpr int32_t kRepeatFontKind = 23;
 // Keys of a custom format carry no accidental count in their low byte.
 constexpr uint16_t kCustomKeyBits = 0xC000;

@@ -13,17 +13,27 @@
 class StaffSpec;
 class StaffSpecList;
 
-// What a repeat report shows.
+// The bounds-recorder kind, display-colour category and pen style of every repeat item.
+inline constexpr int32_t kRepeatBounds = 32;
+inline constexpr int32_t kRepeatColor = 10;
+inline constexpr int32_t kPenStyleRepeat = 3;
+
 // What a repeat report shows (a group's repeat barline reports its direction alike).
 namespace RepeatReportKind {
 inline constexpr int32_t ForwardBarline = 0;
 inline constexpr int32_t BackwardBarline = 1;
+inline constexpr int32_t Ending = 2;
+inline constexpr int32_t BackwardBracket = 3;
+inline constexpr int32_t TextRepeat = 4;
 } // namespace RepeatReportKind
 
 // A repeat item drawn on one staff of a measure.
 struct Repeat_Object : ReportClone<Repeat_Object, IMT_Attached_Report_Obj> {
     int GetToolID() const override { return ReportToolID::Repeat; }
     int32_t kind = RepeatReportKind::ForwardBarline;
+    // Of a text repeat: its definition and the assignment's index.
+    int16_t number = 0, index = 0;
+    bool individual = false;
 };
 
 // Wing styles of the repeat options.

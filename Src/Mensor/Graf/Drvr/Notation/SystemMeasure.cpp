@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -98,6 +99,19 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
             DrawCourtesyClef(closing, next, staff, closing.number, at.right, at.top,
                              (report.flags & MeasureReportFlag::LastOfSystem) != 0);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, music, at.musicWidth, at.top, range);
+        // Repeat items hang from the barlines, outside the room of the repeat barlines.
+        RepeatItemPlace repeatPlace;
+        repeatPlace.staff = staff;
+        repeatPlace.measure = measure;
+        repeatPlace.xLeft = at.left - size.Place(report.repeatFront);
+        repeatPlace.xRight = at.right + size.Place(report.repeatBack);
+        repeatPlace.yRef = at.top;
+        repeatPlace.split = part.partial;
+        repeatPlace.from = part.partStart;
+        repeatPlace.to = part.partEnd;
+        repeatPlace.list = iuList.id;
+        repeatPlace.slot = slot + 1;
+        DrawMeasureRepeats(repeatPlace, static_cast<int16_t>(next - 1), mspec, closing);
         DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, at.top, at.left, at.musicWidth);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,

@@ -5,7 +5,9 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
+#include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/FontState.h"
 
@@ -53,6 +55,26 @@ void Quarters(ScoreBuilder& b, int16_t staves, int16_t measures) {
     }
 }
 
+// An ending over the measure: its bracket 96 above the top line with a hook of 24 at its left end (and at its
+// right end when closed), its text and pass numbers.
+void Ending(int16_t measure, const char16_t* text, std::initializer_list<int16_t> passes, bool closed) {
+    RepeatEndingStart ending;
+    ending.line() = 48;
+    ending.endLine() = closed ? -24 : 0;
+    ASSERT_TRUE(ending.Save(static_cast<uint16_t>(measure)));
+    ASSERT_TRUE(RepeatEndingStart::SaveEndingText(static_cast<uint16_t>(measure), ScvUString(text)));
+    ASSERT_TRUE(RepeatEndingStart::SavePassNumbers(static_cast<uint16_t>(measure), passes));
+    SetMeasureFlags(measure, MeasureRepeatFlag::Ending);
+}
+
+// The bracket of the measure's backward repeat over the measure, hooked down at the repeat barline.
+void BackwardBracket(int16_t measure) {
+    RepeatBack back;
+    back.line1() = 48;
+    ASSERT_TRUE(back.Save(static_cast<uint16_t>(measure)));
+    SetMeasureFlags(measure, MeasureFlag::BackwardRepeat | MeasureRepeatFlag::Ending);
+}
+
 // Staves 1 and 2 in a group whose barline runs through them.
 void GroupThrough() {
     GroupSpec group;
@@ -93,6 +115,16 @@ const NamedScore kRepeatScores[] = {
          Forward(1);
          Backward(2);
          GetDocOptions().repeatWingStyle = RepeatWing::Curved;
+     }},
+    // First and second endings: the first closed by the backward repeat's bracket, the second open; the first shows
+    // its pass number alone, the second its text around the numbers.
+    {"Endings",
+     [](ScoreBuilder& b) {
+         Quarters(b, 1, 5);
+         Forward(2);
+         Ending(3, u"", {1}, false);
+         BackwardBracket(3);
+         Ending(4, u"#, last time", {2, 3}, false);
      }},
     // Through a group: one joined figure with dots on each staff, the second staff without its lower dot; a third
     // staff outside the group that takes no repeats.
@@ -143,7 +175,7 @@ TEST_F(RepeatBarlinesTest, EachShownRepeatIsOneReportedObject) {
     }
     EXPECT_EQ(backward, 3);
 
-    StartAfresh(kRepeatScores[3]);
+    StartAfresh(kRepeatScores[4]);
     BeginBitmap(96);
     DrawAndDump(1);
     // The group's two figures are reported once each; the staff outside the group takes none.
@@ -155,6 +187,66 @@ TEST_F(RepeatBarlinesTest, EachShownRepeatIsOneReportedObject) {
     EXPECT_EQ(groups[0].kind, RepeatReportKind::ForwardBarline);
     EXPECT_EQ(groups[1].kind, RepeatReportKind::BackwardBarline);
     EXPECT_EQ(groups[1].measure, 2);
+}
+
+TEST_F(RepeatBarlinesTest, EndingsAndBackwardBracketsAreReportedWithTheirKinds) {
+    StartAfresh(kRepeatScores[3]);
+    BeginBitmap(96);
+    const std::string dump = DrawAndDump(1);
+    EXPECT_EQ(CountOccurrences(dump, "OBJECT:\tREPEAT_BRACKET"), 3);
+    int endings = 0, brackets = 0;
+    for (const Repeat_Object& r : GetCurrentReportTable().repeats) {
+        endings += r.kind == RepeatReportKind::Ending;
+        brackets += r.kind == RepeatReportKind::BackwardBracket;
+        if (r.kind == RepeatReportKind::BackwardBracket) {
+            EXPECT_EQ(r.measure, 3);
+        }
+    }
+    EXPECT_EQ(endings, 2);
+    EXPECT_EQ(brackets, 1);
+    // The pass numbers with their period, and the second ending's text around its numbers.
+    EXPECT_NE(dump.find("'1'"), std::string::npos);
+    EXPECT_NE(dump.find("'2'"), std::string::npos);
+    EXPECT_NE(dump.find("', last time'"), std::string::npos);
+}
+
+TEST_F(RepeatBarlinesTest, AnEndingTextPlacesThePassNumbersAtItsLoneHash) {
+    struct Case {
+        const char16_t* text;
+        const char* shown;
+        bool numbers;
+    } cases[] = {
+        {u"##1", "'#1'", false},
+        {u"Play #", "'Play '", true},
+        {u"", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        StartAfresh({"Text", [&](ScoreBuilder& b) {
+                         Quarters(b, 1, 2);
+                         Ending(1, c.text, {7}, false);
+                     }});
+        BeginBitmap(96);
+        const std::string dump = DrawAndDump(1);
+        if (c.shown) {
+            EXPECT_NE(dump.find(c.shown), std::string::npos) << c.shown;
+        }
+        EXPECT_EQ(dump.find("'7'") != std::string::npos, c.numbers) << c.shown;
+        GetGState().EndDrawing();
+    }
+}
+
+TEST_F(RepeatBarlinesTest, PassNumbersRunOverIncidentsWithSeparators) {
+    ScoreBuilder b;
+    Quarters(b, 1, 1);
+    ASSERT_TRUE(RepeatEndingStart::SavePassNumbers(1, {1, 2, 3, 4, 5, 6, 7}));
+    BeginBitmap(96);
+    SetCurrentFontByKind(6);
+    const int32_t none = DrawEndingPassNumbers(100, 0, 2, true, false);
+    EXPECT_EQ(none, 100) << "a measure without pass numbers";
+    EXPECT_GT(DrawEndingPassNumbers(100, 0, 2, true, true), 100) << "only the period";
+    const int32_t measured = DrawEndingPassNumbers(100, 0, 1, true, false);
+    const std::u16string text = u"1, 2, 3, 4, 5, 6, 7";
+    EXPECT_EQ(measured, DrawRepeatTextRun(text.c_str(), static_cast<int32_t>(text.size()), 100, 0, false));
 }
 
 TEST_F(RepeatBarlinesTest, RepeatsShowOnScreenAndInThePdf) {

@@ -1,0 +1,47 @@
+#pragma once
+// The repeat items of one staff of a measure: the bracket and text of the ending that starts there, the bracket of
+// the backward repeat that ends there, each in its own display-list object and reported to the repeat tool; and the
+// pass-number lists their texts carry. Page positions in MVPU; record y values count from the staff's top line.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+
+#include <cstdint>
+
+// Bits of the measure's repeat flags (the low nibble of its second flag word).
+namespace MeasureRepeatFlag {
+inline constexpr uint16_t TextRepeats = 0x0001;
+inline constexpr uint16_t Ending = 0x0002;
+// With Ending: the backward repeat draws a bracket.
+inline constexpr uint16_t BackwardBracket = 0x0004;
+inline constexpr uint16_t Any = 0x000F;
+} // namespace MeasureRepeatFlag
+
+// Where one staff of a measure draws its repeat items: the measure's left and right barline x, the staff's top
+// line y, the drawn piece [from, to) of a measure split across systems (stored width units), the staff's place in
+// its instrument-use list, and the report's marker id.
+struct RepeatItemPlace {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t xLeft = 0, xRight = 0, yRef = 0;
+    bool split = false;
+    int32_t from = 0, to = 0;
+    uint16_t list = 0;
+    int slot = 1;
+    uint32_t markerId = 0;
+};
+
+// The ending that starts at the measure (its bracket, its text with the pass numbers at the text's '#'); true when
+// drawn on the staff.
+bool DrawRepeatEnding(const RepeatItemPlace& place);
+// The bracket of the measure's backward repeat; true when drawn on the staff.
+bool DrawBackRepeatBracket(const RepeatItemPlace& place);
+// The repeat items of measures m (and e, the last measure of the multimeasure rest starting at m) on the staff, as
+// the measures' repeat flags ask.
+void DrawMeasureRepeats(const RepeatItemPlace& place, int16_t lastMeasure, const MSPEC& first, const MSPEC& last);
+
+// The pass numbers of the measure's ending from x, ", " between them, with a closing "." when asked; x after them.
+// Measuring only draws nothing.
+int32_t DrawEndingPassNumbers(int32_t x, int32_t y, int16_t measure, bool measureOnly, bool trailingDot);
+int32_t DrawPassNumber(int number, int32_t x, int32_t y, bool measureOnly);
+// count code units of the text at (x, y) in the current font, drawn or only measured; the end x rounded.
+int32_t DrawRepeatTextRun(const char16_t* text, int32_t count, int32_t x, int32_t y, bool draw);
