@@ -4,9 +4,11 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -18,11 +20,11 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-constexpr int32_t kRepeatBracketKind = 52;
 constexpr int32_t kEndingTextFontKind = 6;
 constexpr int kPassesPerIncident = 6;
 // The text offsets count from a point 24 MVPU left of and below the bracket's hook end.
@@ -48,7 +50,7 @@ bool ShownOnStaff(const Record& record, const RepeatItemPlace& place, const Staf
 class RepeatItemObject {
 public:
     RepeatItemObject(const RepeatItemPlace& place, bool hidden, int linkState) : place(place) {
-        marker = BeginObjectMarker(kRepeatBracketKind, place.markerId);
+        marker = BeginObjectMarker(ObjectKind::RepeatBracket, place.markerId);
         recorder.Start(kRepeatBounds);
         EGraphicsContext* c = CurrentContext();
         savedPen = c->pen;
@@ -102,6 +104,29 @@ int32_t TextPiece(const ScvUString& text, int32_t begin, int32_t end, int32_t x,
     return DrawRepeatTextRun(reinterpret_cast<const char16_t*>(text.GetText()) + begin, end - begin, x, y, true);
 }
 
+// The text with "##" made one '#' up to its first lone '#', whose place is handed out (npos: none).
+std::u16string TakePlaceholder(const ScvUString& text, size_t& placeholder) {
+    std::u16string s(reinterpret_cast<const char16_t*>(text.GetText()), static_cast<size_t>(text.GetStrLength()));
+    placeholder = std::u16string::npos;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != u'#')
+            continue;
+        if (i + 1 < s.size() && s[i + 1] == u'#') {
+            s.erase(i, 1);
+            continue;
+        }
+        placeholder = i;
+        break;
+    }
+    return s;
+}
+
+int32_t Run(const std::u16string& s, size_t begin, size_t end, int32_t x, int32_t y, bool measureOnly) {
+    if (end <= begin)
+        return x;
+    return DrawRepeatTextRun(s.c_str() + begin, static_cast<int32_t>(end - begin), x, y, !measureOnly);
+}
+
 // Common start: nothing for no staff, no context, or a staff on which the record does not show.
 template <typename Record> bool Showable(const Record& record, const RepeatItemPlace& place) {
     if (place.staff == 0x7FFF || !CurrentContext())
@@ -128,6 +153,141 @@ int32_t DrawRepeatTextRun(const char16_t* text, int32_t count, int32_t x, int32_
         return RoundToInt(static_cast<float>(x) + width);
     }
     return RoundToInt(c->DrawTextW(text, count, static_cast<float>(x), static_cast<float>(y), nullptr, run));
+}
+
+int32_t DrawTextRepeatPassNumbers(int32_t x, int32_t y, int16_t definition, bool measureOnly) {
+    bool first = true;
+    for (int16_t pass : TextRepeatDef::LoadPassNumbers(definition)) {
+        if (!first)
+            x = DrawRepeatTextRun(u", ", 2, x, y, !measureOnly);
+        first = false;
+        x = DrawPassNumber(pass, x, y, measureOnly);
+    }
+    return x;
+}
+
+int32_t DrawTextRepeatText(const TextRepeatAssign& assign, int16_t definition, int32_t x, int32_t y,
+                           const MENSORFONT& font, bool keepFont, bool measureOnly, int depth) {
+    constexpr int kDeepest = 9;
+    TextRepeatDef def;
+    if (depth >= kDeepest || !def.Load(definition))
+        return x;
+    ScvUString text;
+    TextRepeatDef::LoadText(definition, text);
+    size_t placeholder = std::u16string::npos;
+    const std::u16string s = TakePlaceholder(text, placeholder);
+    const MENSORFONT savedFont = GetCurrentFont();
+    SetCurrentFontOrDefault(font);
+    if (placeholder == std::u16string::npos) {
+        x = Run(s, 0, s.size(), x, y, measureOnly);
+    } else {
+        x = Run(s, 0, placeholder, x, y, measureOnly);
+        switch (def.GetPlaceholderKind()) {
+        case TextRepeatPlaceholder::TargetText: {
+            // Every level names the target of the same assignment.
+            TextRepeatDef target;
+            if (keepFont || !target.Load(assign.target())) {
+                x = DrawTextRepeatText(assign, assign.target(), x, y, font, keepFont, measureOnly, depth + 1);
+            } else {
+                const MENSORFONT targetFont{target.font, target.size, static_cast<uint16_t>(target.efx)};
+                x = DrawTextRepeatText(assign, assign.target(), x, y, targetFont, target.KeepsFont(), measureOnly,
+                                       depth + 1);
+                SetCurrentFontOrDefault(font);
+            }
+            break;
+        }
+        case TextRepeatPlaceholder::TargetMeasure:
+            if (assign.GetJumpMode() == TextRepeatAssign::kRelativeTargetMode) {
+                x = DrawPassNumber(std::abs(assign.target()), x, y, measureOnly);
+            } else {
+                const ScvUString number = GetMeasureNumberText(assign.target());
+                x = DrawRepeatTextRun(reinterpret_cast<const char16_t*>(number.GetText()), number.GetStrLength(), x, y,
+                                      !measureOnly);
+            }
+            break;
+        default:
+            x = (assign.Flags() & TextRepeatAssign::kUsesDefinitionPasses)
+                    ? DrawTextRepeatPassNumbers(x, y, definition, measureOnly)
+                    : DrawPassNumber(assign.actuate(), x, y, measureOnly);
+            break;
+        }
+        x = Run(s, placeholder + 1, s.size(), x, y, measureOnly);
+    }
+    SetCurrentFontOrDefault(savedFont);
+    return x;
+}
+
+bool DrawTextRepeat(const RepeatItemPlace& place, int16_t index) {
+    const auto measure = static_cast<uint16_t>(place.measure);
+    TextRepeatAssign assign;
+    if (place.staff == 0x7FFF || !CurrentContext() || !assign.Load(measure, index))
+        return false;
+    TextRepeatDef def;
+    if (!def.Load(assign.repnum()))
+        return false;
+    const bool hidden = assign.IsHiddenOnStaff(place.staff, measure);
+    if (hidden && !GetColorDisplay())
+        return false;
+    const StaffSpec staffSpec(place.staff, MeasPoint{place.measure, 0});
+    if (assign.IsTopStaffOnly()) {
+        if (place.slot != (IsSpecialIUList(place.list) ? 2 : 1))
+            return false;
+    } else if (!ShownOnStaff(assign, place, staffSpec)) {
+        return false;
+    }
+    int32_t x = assign.horzPos();
+    int32_t y = assign.vertPos();
+    SEPARATES_TextRepeat record;
+    if (assign.LoadStaffRecord(place.staff, measure, record)) {
+        x += record.words[2], y += record.words[3];
+    }
+    if (place.split && !IsXInMeasurePart(x, place.from, place.to, MSPEC(place.measure).measpace))
+        return false;
+    x = PercentOf(x, static_cast<int16_t>(GetGState().xZoom));
+    const int32_t left = x + place.xLeft, right = x + place.xRight;
+    y += place.yRef;
+    const MarkerKey marker = BeginObjectMarker(ObjectKind::TextRepeat, place.markerId);
+    BoundsRecorder recorder;
+    recorder.Start(kRepeatBounds);
+    const COLORREF savedColor = GetDrawColor();
+    SetDisplayColor(kRepeatColor, hidden || assign.GetLinkState(measure, index) != 2, false, -1);
+    const MENSORFONT font{def.font, def.size, static_cast<uint16_t>(def.efx)};
+    const int32_t width = DrawTextRepeatText(assign, assign.repnum(), 0, y, font, def.KeepsFont(), true, 0);
+    int32_t start = left;
+    if (def.GetJustification() == 1)
+        start = right - width;
+    else if (def.GetJustification() == 2)
+        start = left + (right - width - left) / 2;
+    // The enclosure waits for the enclosure drawing of the shapes subsystem.
+    DrawTextRepeatText(assign, assign.repnum(), start, y, font, def.KeepsFont(), false, 0);
+    recorder.Stop(true);
+    SetDrawColor(savedColor);
+    AddDisplayListMarkerEnd();
+    const RECT bounds = recorder.GetBounds();
+    if (bounds.right >= bounds.left) {
+        Repeat_Object report;
+        report.SetBoundsFromIntRect(bounds);
+        report.reportId = static_cast<int32_t>(marker.id);
+        report.staff = place.staff;
+        report.measure = place.measure;
+        report.kind = RepeatReportKind::TextRepeat;
+        report.number = assign.repnum();
+        report.index = index;
+        report.individual = assign.IsIndividuallyPositioned();
+        GetCurrentReportTable().repeats.push_back(report);
+    }
+    return true;
+}
+
+bool DrawTextRepeats(const RepeatItemPlace& place, int16_t index) {
+    if (index >= 0)
+        return DrawTextRepeat(place, index);
+    // An assignment that does not show on this staff leaves the later ones drawn.
+    bool any = false;
+    const int count = TextRepeatAssign::Count(static_cast<uint16_t>(place.measure));
+    for (int16_t i = 0; i < count; ++i)
+        any = DrawTextRepeat(place, i) || any;
+    return any;
 }
 
 int32_t DrawPassNumber(int number, int32_t x, int32_t y, bool measureOnly) {
@@ -188,19 +348,8 @@ bool DrawRepeatEnding(const RepeatItemPlace& place) {
             {{double(x1), double(y1)}, {double(x1), double(y2)}, {double(x2), double(y2)}, {double(x2), double(y3)}});
         ScvUString words;
         RepeatEndingStart::LoadEndingText(measure, words);
-        // A lone '#' marks where the pass numbers go; "##" stands for one '#'.
-        std::u16string s(reinterpret_cast<const char16_t*>(words.GetText()), static_cast<size_t>(words.GetStrLength()));
         size_t placeholder = std::u16string::npos;
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] != u'#')
-                continue;
-            if (i + 1 < s.size() && s[i + 1] == u'#') {
-                s.erase(i, 1);
-                continue;
-            }
-            placeholder = i;
-            break;
-        }
+        const std::u16string s = TakePlaceholder(words, placeholder);
         const MENSORFONT savedFont = GetCurrentFont();
         SetCurrentFontByKind(kEndingTextFontKind);
         const int32_t x = x1 + tx, y = y1 + ty;
@@ -255,9 +404,12 @@ void DrawMeasureRepeats(const RepeatItemPlace& place, int16_t lastMeasure, const
     if (first.meflag & MeasureRepeatFlag::Ending)
         DrawRepeatEnding(place);
     constexpr uint16_t kBracket = MeasureRepeatFlag::Ending | MeasureRepeatFlag::BackwardBracket;
-    if ((last.meflag & kBracket) == kBracket) {
-        RepeatItemPlace end = place;
-        end.measure = lastMeasure;
+    RepeatItemPlace end = place;
+    end.measure = lastMeasure;
+    if ((last.meflag & kBracket) == kBracket)
         DrawBackRepeatBracket(end);
-    }
+    if (first.meflag & MeasureRepeatFlag::TextRepeats)
+        DrawTextRepeats(place, -1);
+    if (lastMeasure != place.measure && (last.meflag & MeasureRepeatFlag::TextRepeats))
+        DrawTextRepeats(end, -1);
 }

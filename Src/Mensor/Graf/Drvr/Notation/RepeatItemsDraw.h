@@ -4,6 +4,7 @@
 // pass-number lists their texts carry. Page positions in MVPU; record y values count from the staff's top line.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
 
@@ -35,6 +36,22 @@ struct RepeatItemPlace {
 bool DrawRepeatEnding(const RepeatItemPlace& place);
 // The bracket of the measure's backward repeat; true when drawn on the staff.
 bool DrawBackRepeatBracket(const RepeatItemPlace& place);
+// Text repeat `index` of the measure on the staff: its definition's text placed by the definition's justification
+// between the measure's barlines; true when drawn.
+bool DrawTextRepeat(const RepeatItemPlace& place, int16_t index);
+// The measure's text repeats on the staff (all of them for a negative index, each whether or not an earlier one
+// showed there); true when any was drawn.
+bool DrawTextRepeats(const RepeatItemPlace& place, int16_t index);
+
+// The text of the assignment's definition from x in the font, the definition's '#' replaced by the target repeat's
+// text, the target measure's number or the pass numbers; x after it. Measuring only draws nothing; texts nested
+// through their targets stop at depth 9 (the drawing half of TextRepeatAssign::DrawText).
+class TextRepeatAssign;
+int32_t DrawTextRepeatText(const TextRepeatAssign& assign, int16_t definition, int32_t x, int32_t y,
+                           const MENSORFONT& font, bool keepFont, bool measureOnly, int depth);
+// The pass numbers of the definition from x, ", " between them; x after them.
+int32_t DrawTextRepeatPassNumbers(int32_t x, int32_t y, int16_t definition, bool measureOnly);
+
 // The repeat items of measures m (and e, the last measure of the multimeasure rest starting at m) on the staff, as
 // the measures' repeat flags ask.
 void DrawMeasureRepeats(const RepeatItemPlace& place, int16_t lastMeasure, const MSPEC& first, const MSPEC& last);

@@ -6,6 +6,7 @@
 #include "Mensor/File/OtherRecMgr.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,44 @@ TEST_F(RepeatRecordsTest, TheWalkFindsEveryMeasureWithARecord) {
     EXPECT_TRUE(RepeatBack::Exists(2));
     ASSERT_TRUE(RepeatBack::Delete(2));
     EXPECT_FALSE(RepeatBack::Exists(2));
+}
+
+TEST_F(RepeatRecordsTest, TextRepeatAssignmentsAreIncidentPairsOfTheirMeasure) {
+    TextRepeatAssign assign;
+    EXPECT_EQ(assign.Append(2), -1) << "no definition";
+    for (int16_t definition : {1, 2, 3}) {
+        assign.repnum() = definition;
+        EXPECT_EQ(assign.Append(2), definition - 1);
+    }
+    EXPECT_EQ(CountOtherIncis(OtherTag::TextRepeatAssign, 2), 6);
+    EXPECT_EQ(TextRepeatAssign::Count(2), 3);
+    EXPECT_EQ(TextRepeatAssign(2, 1).repnum(), 2);
+    ASSERT_TRUE(TextRepeatAssign::Delete(2, 1));
+    EXPECT_EQ(TextRepeatAssign::Count(2), 2);
+    EXPECT_EQ(TextRepeatAssign(2, 1).repnum(), 3);
+    // A lone first incident is an assignment whose second half reads as zeros.
+    const int16_t half[6] = {10, 0, 0, 4, 20, 0};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TextRepeatAssign, 3, 0, half));
+    TextRepeatAssign lone;
+    EXPECT_TRUE(lone.Load(3, 0));
+    EXPECT_EQ(lone.repnum(), 4);
+    EXPECT_EQ(lone.GetStaffList(), 0);
+    EXPECT_FALSE(lone.Load(3, 1));
+    lone.repnum() = 0;
+    EXPECT_FALSE(lone.Save(3, 0)) << "an assignment without a definition is not saved";
+}
+
+TEST_F(RepeatRecordsTest, ADefinitionKeepsItsPassNumbersAfterItsStyle) {
+    TextRepeatDef def;
+    def.font = 3, def.flag = 2;
+    ASSERT_TRUE(def.Save(5));
+    const std::vector<int16_t> passes{1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(TextRepeatDef::SavePassNumbers(5, passes));
+    EXPECT_EQ(TextRepeatDef::LoadPassNumbers(5), passes);
+    EXPECT_EQ(TextRepeatDef(5).font, 3) << "incident 0 stays the style";
+    EXPECT_EQ(TextRepeatDef(5).GetJustification(), 2);
+    ASSERT_TRUE(TextRepeatDef::SavePassNumbers(5, {2}));
+    EXPECT_EQ(TextRepeatDef::LoadPassNumbers(5), std::vector<int16_t>{2});
 }
 
 } // namespace

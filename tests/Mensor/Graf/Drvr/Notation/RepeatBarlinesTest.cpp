@@ -6,6 +6,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -75,6 +76,30 @@ void BackwardBracket(int16_t measure) {
     SetMeasureFlags(measure, MeasureFlag::BackwardRepeat | MeasureRepeatFlag::Ending);
 }
 
+// A text-repeat definition in Times italic, justified (0 left, 1 right, 2 centred), with what its '#' becomes.
+void TextRepeatDefinition(int16_t number, const char16_t* text, int justification, int placeholder = 0) {
+    TextRepeatDef def;
+    def.font = 1, def.size = 12, def.efx = 2;
+    def.flag = static_cast<int16_t>(justification | placeholder << TextRepeatDef::kPlaceholderShift);
+    ASSERT_TRUE(def.Save(number));
+    ASSERT_TRUE(TextRepeatDef::SaveText(number, ScvUString(text)));
+}
+
+// Assignment of the definition at the measure, 60 above the staff's top line; its index.
+int16_t PlaceTextRepeat(int16_t measure, int16_t definition, int16_t target = 0, uint16_t flags = 0,
+                        int16_t staffList = 0) {
+    TextRepeatAssign assign;
+    assign.repnum() = definition;
+    assign.vertPos() = 60;
+    assign.target() = target;
+    assign.SetFlags(flags);
+    assign.words[6] = staffList;
+    const int16_t index = assign.Append(static_cast<uint16_t>(measure));
+    EXPECT_GE(index, 0);
+    SetMeasureFlags(measure, MeasureRepeatFlag::TextRepeats);
+    return index;
+}
+
 // Staves 1 and 2 in a group whose barline runs through them.
 void GroupThrough() {
     GroupSpec group;
@@ -120,11 +145,18 @@ const NamedScore kRepeatScores[] = {
     // its pass number alone, the second its text around the numbers.
     {"Endings",
      [](ScoreBuilder& b) {
-         Quarters(b, 1, 5);
+         Quarters(b, 1, 6);
          Forward(2);
          Ending(3, u"", {1}, false);
          BackwardBracket(3);
          Ending(4, u"#, last time", {2, 3}, false);
+         // A segno text at measure 2, "To Coda" centred over measure 5, "D.S. al Coda" at the right of measure 6.
+         TextRepeatDefinition(1, u"Segno", 0);
+         TextRepeatDefinition(2, u"To Coda", 2);
+         TextRepeatDefinition(3, u"D.S. al Coda", 1);
+         PlaceTextRepeat(2, 1);
+         PlaceTextRepeat(5, 2);
+         PlaceTextRepeat(6, 3, 2, 3 << TextRepeatAssign::kModeShift);
      }},
     // Through a group: one joined figure with dots on each staff, the second staff without its lower dot; a third
     // staff outside the group that takes no repeats.
@@ -233,6 +265,60 @@ TEST_F(RepeatBarlinesTest, AnEndingTextPlacesThePassNumbersAtItsLoneHash) {
         EXPECT_EQ(dump.find("'7'") != std::string::npos, c.numbers) << c.shown;
         GetGState().EndDrawing();
     }
+}
+
+TEST_F(RepeatBarlinesTest, TextRepeatsSubstituteTheirTargetAndAlignInTheMeasure) {
+    StartAfresh({"TextRepeats", [](ScoreBuilder& b) {
+                     Quarters(b, 1, 2);
+                     TextRepeatDefinition(1, u"Fine", 1);
+                     TextRepeatDefinition(2, u"D.C. al #", 0, TextRepeatPlaceholder::TargetText);
+                     TextRepeatDefinition(3, u"to m. #", 2, TextRepeatPlaceholder::TargetMeasure);
+                     TextRepeatDefinition(4, u"##1 on pass #", 0);
+                     // Not on this staff: the walk still draws the later assignments.
+                     PlaceTextRepeat(1, 1, 0, 0, 9);
+                     PlaceTextRepeat(1, 2, 1);
+                     PlaceTextRepeat(1, 3, -57, TextRepeatAssign::kRelativeTargetMode << TextRepeatAssign::kModeShift);
+                     const int16_t last = PlaceTextRepeat(1, 4);
+                     TextRepeatAssign pass(1, last);
+                     pass.actuate() = 3;
+                     ASSERT_TRUE(pass.Save(1, last));
+                 }});
+    BeginBitmap(96);
+    const std::string dump = DrawAndDump(1);
+    EXPECT_EQ(CountOccurrences(dump, "OBJECT:\tTEXT_REPEAT"), 3);
+    EXPECT_NE(dump.find("'D.C. al '"), std::string::npos);
+    EXPECT_NE(dump.find("'Fine'"), std::string::npos) << "the target repeat's text";
+    EXPECT_NE(dump.find("'57'"), std::string::npos) << "a relative target shown as its size";
+    EXPECT_NE(dump.find("'#1 on pass '"), std::string::npos);
+    EXPECT_NE(dump.find("'3'"), std::string::npos);
+    int texts = 0;
+    for (const Repeat_Object& r : GetCurrentReportTable().repeats)
+        if (r.kind == RepeatReportKind::TextRepeat) {
+            ++texts;
+            EXPECT_NE(r.index, 0) << "assignment 0 does not show on staff 1";
+        }
+    EXPECT_EQ(texts, 3);
+}
+
+TEST_F(RepeatBarlinesTest, NestedTargetTextsStopAtDepthNine) {
+    ScoreBuilder b;
+    Quarters(b, 1, 1);
+    // Definition 1 names its target's text, and the assignment's target is definition 1 itself.
+    TextRepeatDefinition(1, u"x#", 0, TextRepeatPlaceholder::TargetText);
+    TextRepeatAssign assign;
+    assign.repnum() = 1;
+    assign.target() = 1;
+    BeginBitmap(96);
+    const MENSORFONT font{1, 12, 0};
+    const int32_t nine = DrawTextRepeatText(assign, 1, 0, 0, font, true, true, 0);
+    SetCurrentFontOrDefault(font);
+    const std::u16string xs(9, u'x');
+    EXPECT_EQ(nine, DrawRepeatTextRun(xs.c_str(), 9, 0, 0, false));
+    EXPECT_EQ(DrawTextRepeatText(assign, 1, 40, 0, font, true, true, 9), 40);
+    TextRepeatAssign missing = assign;
+    missing.target() = 7;
+    EXPECT_EQ(DrawTextRepeatText(missing, 1, 0, 0, font, false, true, 0), DrawRepeatTextRun(u"x", 1, 0, 0, false))
+        << "a missing target draws nothing in its place";
 }
 
 TEST_F(RepeatBarlinesTest, PassNumbersRunOverIncidentsWithSeparators) {
