@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Util/Rounding.h"
 
 #include <string>
 
