@@ -7,7 +7,9 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
+#include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
@@ -15,6 +17,7 @@
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
 
 #include <algorithm>
@@ -140,6 +143,43 @@ bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, co
     return false;
 }
 
+// The left x of the next syllable of the lyric line in the following measures of the system; none: false.
+bool NextSyllableXInSystem(const StaffMeasureContext& ctx, const LyricType& type, int16_t number, float noteheadWidth,
+                           float& x) {
+    if (!ctx.system)
+        return false;
+    const StaffSystemLayout& system = *ctx.system;
+    const int16_t percent = system.spec.GetStaffPercent(ctx.staff);
+    for (const MeasureReport& report : system.measures) {
+        if (report.measure <= ctx.measure || (report.flags & MeasureReportFlag::PostSplit))
+            continue;
+        TGRAF frame;
+        if (frame.LoadFrame(ctx.staff, report.measure, ctx.layer, false, nullptr, false, false, nullptr) == 0)
+            continue;
+        // The entries placed as that measure draws them, at the staff's own size.
+        const MSPEC spec(report.measure);
+        const int32_t front = GetMeasureFrontSpace(spec);
+        const int16_t size = percent > 0 ? percent : int16_t{100};
+        StaffMeasureContext next = ctx;
+        next.measure = report.measure;
+        next.left = MulDivRound(report.x + front, 100, size);
+        next.musicWidth = MulDivRound(std::max(report.width - front - GetMeasureBackSpace(spec), 0), 100, size);
+        next.fullSize = FullSizeMeasure();
+        AssignStaffMeasureXPositions(frame, next);
+        if (NextSyllableX(frame, -1, next, type, number, noteheadWidth, x))
+            return true;
+    }
+    return false;
+}
+
+// The system's right edge at the staff's size; without a system the measure's end.
+float LineEnd(const StaffMeasureContext& ctx) {
+    if (!ctx.system)
+        return static_cast<float>(ctx.left + ctx.musicWidth);
+    const int16_t percent = ctx.system->spec.GetStaffPercent(ctx.staff);
+    return static_cast<float>(MulDivRound(ctx.system->rightX, 100, percent > 0 ? percent : 100));
+}
+
 // Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
 bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
                   const LyricAssignment& a, float noteheadWidth, SyllablePlace& place) {
@@ -167,10 +207,12 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
             measure.widthOut = &hyphen;
             c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
             float next = 0;
-            // Without a next syllable in the measure the hyphens run to the measure's end.
-            const bool found = NextSyllableX(layer, i, ctx, type, number, noteheadWidth, next);
+            // The next syllable may stand in a later measure of the system; without one the hyphens run to the
+            // system's end.
+            const bool found = NextSyllableX(layer, i, ctx, type, number, noteheadWidth, next) ||
+                               NextSyllableXInSystem(ctx, type, number, noteheadWidth, next);
             if (!found)
-                next = static_cast<float>(ctx.left + ctx.musicWidth);
+                next = LineEnd(ctx);
             SetCurrentFontOrDefault(slot->style.font);
             for (float x :
                  LyricHyphenPositions(end, next, hyphen, static_cast<float>(o.hyphenMaxSpacing), !found, false))
