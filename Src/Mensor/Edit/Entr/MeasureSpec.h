@@ -40,6 +40,15 @@ inline constexpr uint16_t AlwaysKeySig = 0x0800;
 inline constexpr uint16_t NewSystem = 0x8000;
 } // namespace MeasureFlag
 
+// The measure's repeat flags: the low nibble of its second flag word.
+namespace MeasureRepeatFlag {
+inline constexpr uint16_t TextRepeats = 0x0001;
+inline constexpr uint16_t Ending = 0x0002;
+// With Ending: the backward repeat draws a bracket.
+inline constexpr uint16_t BackwardBracket = 0x0004;
+inline constexpr uint16_t Any = 0x000F;
+} // namespace MeasureRepeatFlag
+
 namespace MeasureNewFlag {
 inline constexpr uint16_t Abbreviated = 0x0002;
 inline constexpr uint16_t ShowsDisplayTimeSig = 0x0004;

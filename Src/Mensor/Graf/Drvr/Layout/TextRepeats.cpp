@@ -1,9 +1,14 @@
 #include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SubsystemServices.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -11,6 +16,7 @@ constexpr int kIncidentWords = SEPARATE_USER::kWords / 2;
 constexpr int kPassesPerIncident = 6;
 constexpr int kMostPasses = 256;
 constexpr int16_t kWholeWord = -1;
+constexpr int kFlagWordOf = TextRepeatAssign::kFlagWord;
 constexpr int kHorzWord = 0, kVertWord = 4;
 // The per-staff record of a text repeat keeps the measure in word 1 and its hidden bit in word 5.
 constexpr int kStaffMeasureWord = 1;
@@ -193,4 +199,90 @@ bool TextRepeatDef::SavePassNumbers(int16_t number, const std::vector<int16_t>& 
         if (AppendOtherInci(OtherTag::TextRepeatDef, cmper, &stored[i]) < 1)
             return false;
     return true;
+}
+
+namespace {
+
+constexpr int kStopMode = 4;
+
+// Walks every assignment with a measure target (not a stop) of every measure that has text repeats, giving each
+// the new absolute target for its own measure's number and its absolute target before the change.
+template <typename Retarget> bool WalkMeasureTargets(Retarget retarget, int16_t count, int16_t first, bool deleted) {
+    const int measures = MSPEC::CountMeasures();
+    bool treated = false;
+    for (int16_t m = 1; m <= measures; ++m) {
+        if (!(MSPEC(m).meflag & MeasureRepeatFlag::TextRepeats))
+            continue;
+        const auto measure = static_cast<uint16_t>(m);
+        for (int16_t i = 0; TextRepeatAssign::Exists(measure, i); ++i) {
+            TextRepeatAssign assign(measure, i);
+            if (!(assign.Flags() & TextRepeatAssign::kTargetIsMeasure) || assign.GetJumpMode() == kStopMode)
+                continue;
+            const bool relative = assign.GetJumpMode() == TextRepeatAssign::kRelativeTargetMode;
+            const int16_t t = assign.target();
+            // The measure's number before the change.
+            const int before = m >= first ? (deleted ? m + count : m - count) : m;
+            const int absolute = relative ? t + before : t;
+            int moved = retarget(absolute, m);
+            if (relative)
+                moved -= m;
+            if (moved != t)
+                InvalidatePlayback();
+            assign.target() = static_cast<int16_t>(moved);
+            assign.Save(measure, i);
+            treated = true;
+        }
+    }
+    return treated;
+}
+
+} // namespace
+
+bool RenumberTargetsAfterDelete(int16_t first, int16_t count) {
+    if (MSPEC::CountMeasures() < 1 || count <= 0)
+        return false;
+    return WalkMeasureTargets(
+        [&](int absolute, int16_t own) {
+            if (absolute < first)
+                return absolute;
+            return absolute < first + count ? static_cast<int>(own) : absolute - count;
+        },
+        count, first, true);
+}
+
+bool RenumberTargetsAfterInsert(int16_t first, int16_t count) {
+    if (MSPEC::CountMeasures() < 1 || count <= 0)
+        return false;
+    return WalkMeasureTargets([&](int absolute, int16_t) { return absolute >= first ? absolute + count : absolute; },
+                              count, first, false);
+}
+
+void ConvertOldTextRepeats() {
+    constexpr uint16_t kOldPlaybackBit = 0x0040;
+    // Collect first: the conversion rewrites the incidents the walk reads.
+    std::vector<std::pair<uint16_t, std::vector<TextRepeatAssign>>> measures;
+    eOtherKey key(OtherTag::TextRepeatAssign, 0, static_cast<int16_t>(GetCurrentPartId()), 0);
+    while (NextOtherInci(key, OtherTag::TextRepeatAssign)) {
+        const auto measure = static_cast<uint16_t>(key.cmper);
+        int16_t old[kIncidentWords] = {};
+        if (!LoadOtherInci(OtherTag::TextRepeatAssign, measure, key.inci, old))
+            continue;
+        if (measures.empty() || measures.back().first != measure)
+            measures.emplace_back(measure, std::vector<TextRepeatAssign>());
+        TextRepeatAssign assign;
+        std::copy(std::begin(old), std::end(old), assign.words);
+        const auto flags = static_cast<uint16_t>(old[kFlagWordOf]);
+        assign.SetFlags(
+            static_cast<uint16_t>((flags & ~(TextRepeatAssign::kPlaybackFlag | SEPARATE_USER::kTopStaffOnly)) |
+                                  ((flags & kOldPlaybackBit) ? TextRepeatAssign::kPlaybackFlag : 0)));
+        measures.back().second.push_back(assign);
+    }
+    for (auto& [measure, assigns] : measures) {
+        if (DeleteOtherIncis(OtherTag::TextRepeatAssign, measure, 0, 0x7FFF))
+            InvalidatePlayback();
+        int16_t index = 0;
+        for (TextRepeatAssign& assign : assigns)
+            if (assign.Save(measure, index))
+                ++index;
+    }
 }

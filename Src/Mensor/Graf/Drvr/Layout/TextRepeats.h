@@ -92,3 +92,13 @@ struct TextRepeatDef {
     int16_t posadd = 0, lineadd = 0, font = 0, size = 0, efx = 0, flag = 0;
 };
 static_assert(sizeof(TextRepeatDef) == 12, "a text-repeat definition is one 12-byte incident");
+
+// Jump targets that name measures follow measures deleted (first .. first + count - 1) or inserted (count before
+// first): a target inside the deleted range becomes the assignment's own measure, a later one moves, a relative
+// target stays relative to its measure. Every measure of the document is walked, the last one too; whether any
+// assignment was treated.
+bool RenumberTargetsAfterDelete(int16_t first, int16_t count);
+bool RenumberTargetsAfterInsert(int16_t first, int16_t count);
+// Converts the older one-incident assignments of the document into incident pairs, measure by measure in their
+// order; assignments without a definition are dropped.
+void ConvertOldTextRepeats();

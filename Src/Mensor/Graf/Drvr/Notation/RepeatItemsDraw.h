@@ -8,15 +8,6 @@
 
 #include <cstdint>
 
-// Bits of the measure's repeat flags (the low nibble of its second flag word).
-namespace MeasureRepeatFlag {
-inline constexpr uint16_t TextRepeats = 0x0001;
-inline constexpr uint16_t Ending = 0x0002;
-// With Ending: the backward repeat draws a bracket.
-inline constexpr uint16_t BackwardBracket = 0x0004;
-inline constexpr uint16_t Any = 0x000F;
-} // namespace MeasureRepeatFlag
-
 // Where one staff of a measure draws its repeat items: the measure's left and right barline x, the staff's top
 // line y, the drawn piece [from, to) of a measure split across systems (stored width units), the staff's place in
 // its instrument-use list, and the report's marker id.

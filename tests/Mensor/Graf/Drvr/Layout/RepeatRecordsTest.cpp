@@ -2,6 +2,7 @@
 // groups of fields a part unlinks), hidden staves under individual positioning, and the walk over measures.
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherRecMgr.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
@@ -169,6 +170,67 @@ TEST_F(RepeatRecordsTest, ADefinitionKeepsItsPassNumbersAfterItsStyle) {
     EXPECT_EQ(TextRepeatDef(5).GetJustification(), 2);
     ASSERT_TRUE(TextRepeatDef::SavePassNumbers(5, {2}));
     EXPECT_EQ(TextRepeatDef::LoadPassNumbers(5), std::vector<int16_t>{2});
+}
+
+// An assignment at the measure whose target is a measure (relative in jump mode 2, a stop in mode 4).
+void TargetAt(int16_t measure, int16_t target, int mode) {
+    TextRepeatAssign assign;
+    assign.repnum() = 1;
+    assign.target() = target;
+    assign.SetFlags(static_cast<uint16_t>(TextRepeatAssign::kTargetIsMeasure | mode << TextRepeatAssign::kModeShift));
+    ASSERT_GE(assign.Append(static_cast<uint16_t>(measure)), 0);
+    MSPEC spec(measure);
+    spec.meflag |= MeasureRepeatFlag::TextRepeats;
+    ASSERT_TRUE(spec.Save());
+}
+
+TEST_F(RepeatRecordsTest, MeasureTargetsFollowDeletedAndInsertedMeasures) {
+    struct Case {
+        const char* what;
+        bool insert;
+        int16_t first, count;
+        int16_t measure, target;
+        int mode;
+        int16_t expected;
+    } cases[] = {
+        // Measures 5-7 deleted: the assignment's measure is its number after the deletion.
+        {"a target in the deleted range becomes the own measure", false, 5, 3, 7, 6, 1, 7},
+        {"a later target moves down", false, 5, 3, 7, 9, 1, 6},
+        {"an earlier target stays", false, 5, 3, 7, 4, 1, 4},
+        {"a relative target into the deleted range points at itself", false, 5, 3, 4, 2, 2, 0},
+        {"a stop never changes", false, 5, 3, 7, 9, 4, 9},
+        // Two measures inserted before measure 3.
+        {"an absolute target at the insertion moves up", true, 3, 2, 1, 3, 1, 5},
+        {"a relative target keeps its distance", true, 3, 2, 6, -1, 2, -1},
+        {"the last measure's assignments follow too", true, 3, 2, 12, 3, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ScoreBuilder().Measures(12);
+        TargetAt(c.measure, c.target, c.mode);
+        // A stop is not treated at all.
+        EXPECT_EQ(c.insert ? RenumberTargetsAfterInsert(c.first, c.count)
+                           : RenumberTargetsAfterDelete(c.first, c.count),
+                  c.mode != 4);
+        EXPECT_EQ(TextRepeatAssign(static_cast<uint16_t>(c.measure), 0).target(), c.expected);
+    }
+}
+
+TEST_F(RepeatRecordsTest, OlderOneIncidentAssignmentsBecomePairsInTheirOrder) {
+    for (int16_t definition : {4, 0, 5, 6}) {
+        const int16_t old[6] = {10, 0, 0, definition, 20, static_cast<int16_t>(definition == 5 ? 0x0042 : 0)};
+        ASSERT_GE(AppendOtherInci(OtherTag::TextRepeatAssign, 3, old), 0);
+    }
+    ConvertOldTextRepeats();
+    ASSERT_EQ(TextRepeatAssign::Count(3), 3) << "the one without a definition is dropped";
+    EXPECT_EQ(TextRepeatAssign(3, 0).repnum(), 4);
+    const TextRepeatAssign second(3, 1);
+    EXPECT_EQ(second.repnum(), 5);
+    EXPECT_EQ(second.Flags() & 0x0006, TextRepeatAssign::kPlaybackFlag) << "old bit 6 copied to bit 2, bit 1 cleared";
+    EXPECT_EQ(TextRepeatAssign(3, 2).repnum(), 6);
+    EXPECT_EQ(TextRepeatAssign(3, 2).words[6], 0);
 }
 
 } // namespace
