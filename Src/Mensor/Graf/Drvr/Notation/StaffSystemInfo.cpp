@@ -761,4 +761,5 @@ void IMTReportTable::ResetReports() {
     articulations.clear();
     repeats.clear();
     groupRepeats.clear();
+    lyrics.clear();
 }

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
@@ -273,6 +274,7 @@ public:
     void AddArticulation(const Articulation_Object& report);
     std::vector<Repeat_Object> repeats;
     std::vector<Group_Repeat_Object> groupRepeats;
+    std::vector<Lyric_Object> lyrics;
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();

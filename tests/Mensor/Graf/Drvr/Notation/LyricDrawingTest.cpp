@@ -57,6 +57,29 @@ TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
     EXPECT_EQ(CountOccurrences(dump, "'-' at"), 4);
 }
 
+TEST_F(LyricDrawingTest, EachSyllableIsReportedToTheLyricTool) {
+    TwoVersesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const std::vector<Lyric_Object>& reports = GetCurrentReportTable().lyrics;
+    ASSERT_EQ(reports.size(), 14u) << "seven syllables of each verse";
+    int extensions = 0;
+    for (const Lyric_Object& r : reports) {
+        EXPECT_EQ(r.GetToolID(), ReportToolID::Lyric);
+        EXPECT_EQ(r.typeTag, DetailTag::VerseLyricAssign);
+        EXPECT_LT(r.bounds.left, r.bounds.right);
+        EXPECT_NEAR(r.x64 / 64.0f, r.bounds.left, 4) << "the syllable starts where its box does";
+        EXPECT_EQ(r.assignIndex, r.lyricNumber - 1) << "verse 1 first, verse 2 second";
+        if (r.hasExtension) {
+            ++extensions;
+            EXPECT_GT(r.extensionEnd, r.extensionStart);
+            EXPECT_EQ(r.lyricNumber, 2);
+        }
+    }
+    EXPECT_EQ(extensions, 1);
+}
+
 // The x of the dump's first drawn text.
 float TextX(const std::string& dump, const std::string& text) {
     const size_t at = dump.find("'" + text + "' at ");
