@@ -28,6 +28,19 @@ template <typename Traits> void UnlinkableMask(int16_t (&mask)[SEPARATE_USER::kW
 
 } // namespace
 
+int FoldSeparatesLinkState(int running, int staffState) {
+    switch (staffState) {
+    case 1:
+        return 1;
+    case 2:
+        return running == 0 ? 1 : 2;
+    case 0:
+        return running == 2 ? 1 : 0;
+    default:
+        return running;
+    }
+}
+
 bool SEPARATE_USER::IsSeparatesFlagLinked(uint16_t cmper, int16_t inci) const {
     const OtherCmperMapPartialSharedMgr* manager = PartialManager(tag);
     int16_t mask[kIncidentWords] = {};
@@ -136,15 +149,8 @@ template <typename Traits> int RepeatRecord<Traits>::GetLinkState(uint16_t measu
     // The per-staff records fold in: one that disagrees makes the whole record mixed.
     int running = 3;
     auto fold = [&](SEPARATES& record) {
-        for (int16_t inci = 0; running != 1 && record.Load(measure, inci); ++inci) {
-            const int s = record.GetLinkState(measure, inci);
-            if (s == 1)
-                running = 1;
-            else if (s == 2)
-                running = running == 0 ? 1 : 2;
-            else if (s == 0)
-                running = running == 2 ? 1 : 0;
-        }
+        for (int16_t inci = 0; running != 1 && record.Load(measure, inci); ++inci)
+            running = FoldSeparatesLinkState(running, record.GetLinkState(measure, inci));
     };
     typename Traits::Line line;
     fold(line);
@@ -152,7 +158,7 @@ template <typename Traits> int RepeatRecord<Traits>::GetLinkState(uint16_t measu
         SEPARATES_RepeatEndingText text;
         fold(text);
     }
-    return running == 3 || running == state ? state : 1;
+    return CombineLinkStates(state, running);
 }
 
 template <typename Traits>

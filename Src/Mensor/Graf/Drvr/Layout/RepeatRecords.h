@@ -28,6 +28,13 @@ protected:
     int16_t tag;
 };
 
+// The link state of a record with individual positioning folded with its per-staff records' states: running starts
+// at 3; each per-staff state folds in; the record's state when they agree (or there are none), else 1 (mixed).
+int FoldSeparatesLinkState(int running, int staffState);
+inline int CombineLinkStates(int recordState, int running) {
+    return running == 3 || running == recordState ? recordState : 1;
+}
+
 // What distinguishes the two kinds: the tag, the hidden bit, the words of the position group (which unlink
 // together in a part), the show-staff list's word and the per-staff record kind.
 struct RepeatEndingTraits {

@@ -124,15 +124,9 @@ int TextRepeatAssign::GetLinkState(uint16_t measure, int16_t index) const {
     for (int16_t inci = 0; running != 1 && record.Load(definition, inci); ++inci) {
         if (record.words[kStaffMeasureWord] != static_cast<int16_t>(measure))
             continue;
-        const int s = record.GetLinkState(definition, inci);
-        if (s == 1)
-            running = 1;
-        else if (s == 2)
-            running = running == 0 ? 1 : 2;
-        else if (s == 0)
-            running = running == 2 ? 1 : 0;
+        running = FoldSeparatesLinkState(running, record.GetLinkState(definition, inci));
     }
-    return running == 3 || running == state ? state : 1;
+    return CombineLinkStates(state, running);
 }
 
 bool TextRepeatAssign::LoadStaffRecord(int16_t staff, uint16_t measure, SEPARATES& record) const {

@@ -49,12 +49,15 @@ bool ShownOnStaff(const Record& record, const RepeatItemPlace& place, const Staf
 // The object of one bracket item: its marker, bounds, pen and colour, and its report at the end.
 class RepeatItemObject {
 public:
-    RepeatItemObject(const RepeatItemPlace& place, bool hidden, int linkState) : place(place) {
-        marker = BeginObjectMarker(ObjectKind::RepeatBracket, place.markerId);
+    // A bracket draws with the repeat line's pen; a text repeat leaves the pen alone.
+    RepeatItemObject(const RepeatItemPlace& place, int32_t kind, bool hidden, int linkState)
+        : kind(kind), place(place), bracket(kind != RepeatReportKind::TextRepeat) {
+        marker = BeginObjectMarker(bracket ? ObjectKind::RepeatBracket : ObjectKind::TextRepeat, place.markerId);
         recorder.Start(kRepeatBounds);
         EGraphicsContext* c = CurrentContext();
         savedPen = c->pen;
-        c->SetPenAndRealize(kPenStyleRepeat, static_cast<float>(GetDocOptions().RepeatLineWidth) / 64, 0, 0, 0);
+        if (bracket)
+            c->SetPenAndRealize(kPenStyleRepeat, static_cast<float>(GetDocOptions().RepeatLineWidth) / 64, 0, 0, 0);
         savedColor = GetDrawColor();
         SetDisplayColor(kRepeatColor, hidden || linkState != 2, false, -1);
     }
@@ -62,9 +65,11 @@ public:
     RepeatItemObject& operator=(const RepeatItemObject&) = delete;
     ~RepeatItemObject() {
         recorder.Stop(true);
-        EGraphicsContext* c = CurrentContext();
-        c->pen = savedPen;
-        c->RealizeHardPen(savedPen);
+        if (bracket) {
+            EGraphicsContext* c = CurrentContext();
+            c->pen = savedPen;
+            c->RealizeHardPen(savedPen);
+        }
         SetDrawColor(savedColor);
         AddDisplayListMarkerEnd();
         const RECT bounds = recorder.GetBounds();
@@ -76,14 +81,18 @@ public:
         report.staff = place.staff;
         report.measure = place.measure;
         report.kind = kind;
+        report.number = number;
+        report.index = index;
         report.individual = individual;
         GetCurrentReportTable().repeats.push_back(report);
     }
-    int32_t kind = 0;
+    const int32_t kind;
     bool individual = false;
+    int16_t number = 0, index = 0;
 
 private:
     const RepeatItemPlace& place;
+    const bool bracket;
     MarkerKey marker;
     BoundsRecorder recorder;
     PenStyle savedPen;
@@ -246,11 +255,10 @@ bool DrawTextRepeat(const RepeatItemPlace& place, int16_t index) {
     x = PercentOf(x, static_cast<int16_t>(GetGState().xZoom));
     const int32_t left = x + place.xLeft, right = x + place.xRight;
     y += place.yRef;
-    const MarkerKey marker = BeginObjectMarker(ObjectKind::TextRepeat, place.markerId);
-    BoundsRecorder recorder;
-    recorder.Start(kRepeatBounds);
-    const COLORREF savedColor = GetDrawColor();
-    SetDisplayColor(kRepeatColor, hidden || assign.GetLinkState(measure, index) != 2, false, -1);
+    RepeatItemObject object(place, RepeatReportKind::TextRepeat, hidden, assign.GetLinkState(measure, index));
+    object.number = assign.repnum();
+    object.index = index;
+    object.individual = assign.IsIndividuallyPositioned();
     const MENSORFONT font{def.font, def.size, static_cast<uint16_t>(def.efx)};
     const int32_t width = DrawTextRepeatText(assign, assign.repnum(), 0, y, font, def.KeepsFont(), true, 0);
     int32_t start = left;
@@ -260,22 +268,6 @@ bool DrawTextRepeat(const RepeatItemPlace& place, int16_t index) {
         start = left + (right - width - left) / 2;
     // The enclosure waits for the enclosure drawing of the shapes subsystem.
     DrawTextRepeatText(assign, assign.repnum(), start, y, font, def.KeepsFont(), false, 0);
-    recorder.Stop(true);
-    SetDrawColor(savedColor);
-    AddDisplayListMarkerEnd();
-    const RECT bounds = recorder.GetBounds();
-    if (bounds.right >= bounds.left) {
-        Repeat_Object report;
-        report.SetBoundsFromIntRect(bounds);
-        report.reportId = static_cast<int32_t>(marker.id);
-        report.staff = place.staff;
-        report.measure = place.measure;
-        report.kind = RepeatReportKind::TextRepeat;
-        report.number = assign.repnum();
-        report.index = index;
-        report.individual = assign.IsIndividuallyPositioned();
-        GetCurrentReportTable().repeats.push_back(report);
-    }
     return true;
 }
 
@@ -341,8 +333,8 @@ bool DrawRepeatEnding(const RepeatItemPlace& place) {
     tx = PercentOf(tx, static_cast<int16_t>(horizontal));
     y1 += place.yRef, y2 += place.yRef, y3 += place.yRef;
     {
-        RepeatItemObject object(place, ending.IsHiddenOnStaff(place.staff, measure), ending.GetLinkState(measure));
-        object.kind = RepeatReportKind::Ending;
+        RepeatItemObject object(place, RepeatReportKind::Ending, ending.IsHiddenOnStaff(place.staff, measure),
+                                ending.GetLinkState(measure));
         object.individual = ending.IsIndividuallyPositioned();
         Polyline(
             {{double(x1), double(y1)}, {double(x1), double(y2)}, {double(x2), double(y2)}, {double(x2), double(y3)}});
@@ -390,8 +382,8 @@ bool DrawBackRepeatBracket(const RepeatItemPlace& place) {
     xr = PercentOf(xr, horizontal) + place.xRight;
     xl = PercentOf(xl, horizontal) + place.xLeft;
     yh += place.yRef, yl += place.yRef;
-    RepeatItemObject object(place, back.IsHiddenOnStaff(place.staff, measure), back.GetLinkState(measure));
-    object.kind = RepeatReportKind::BackwardBracket;
+    RepeatItemObject object(place, RepeatReportKind::BackwardBracket, back.IsHiddenOnStaff(place.staff, measure),
+                            back.GetLinkState(measure));
     object.individual = back.IsIndividuallyPositioned();
     Polyline({{double(xr), double(yh)}, {double(xr), double(yl)}, {double(xl), double(yl)}});
     return true;
