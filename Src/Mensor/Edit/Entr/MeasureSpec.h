@@ -12,6 +12,8 @@ constexpr int16_t kDefaultMeasureWidth = 600;
 
 namespace MeasureAuxFlag {
 inline constexpr uint16_t PositioningMode = 0x0007;
+inline constexpr uint16_t NeverTimeSig = 0x0010;
+inline constexpr uint16_t NeverKeySig = 0x0020;
 // The positioning mode a linked part reads while it has no values of its own.
 inline constexpr uint16_t PartPositioningMode = 0x0004;
 inline constexpr uint16_t CompositeDivBeat = 0x0040;
@@ -29,12 +31,25 @@ namespace MeasureFlag {
 inline constexpr uint16_t Flag2 = 0x0002;
 inline constexpr uint16_t BackwardRepeat = 0x0004;
 inline constexpr uint16_t SecondRepeatBar = 0x0008;
+// A forward repeat opens the measure.
+inline constexpr uint16_t ForwardRepeat = SecondRepeatBar;
 inline constexpr uint16_t HasTexts = 0x0100;
 inline constexpr uint16_t HasOssias = 0x0200;
 // The measure is left out of the running count of measures.
 inline constexpr uint16_t NotCounted = 0x1000;
+inline constexpr uint16_t AlwaysTimeSig = 0x0400;
+inline constexpr uint16_t AlwaysKeySig = 0x0800;
 inline constexpr uint16_t NewSystem = 0x8000;
 } // namespace MeasureFlag
+
+// The measure's repeat flags: the low nibble of its second flag word.
+namespace MeasureRepeatFlag {
+inline constexpr uint16_t TextRepeats = 0x0001;
+inline constexpr uint16_t Ending = 0x0002;
+// With Ending: the backward repeat draws a bracket.
+inline constexpr uint16_t BackwardBracket = 0x0004;
+inline constexpr uint16_t Any = 0x000F;
+} // namespace MeasureRepeatFlag
 
 namespace MeasureNewFlag {
 inline constexpr uint16_t Abbreviated = 0x0002;
@@ -91,6 +106,14 @@ public:
     void SetDisplayTimeSig(const TimeSig& ts);
     // With honourPickup, the pickup value of a measure that has one; otherwise the time signature's duration.
     int32_t GetMeasureDuration(bool honourPickup) const;
+
+    // When the measure shows its signatures: 0 never, 1 always, 2 where they change.
+    int GetKeySigDisplay() const {
+        return (auxflag & MeasureAuxFlag::NeverKeySig) ? 0 : (meflag & MeasureFlag::AlwaysKeySig) ? 1 : 2;
+    }
+    int GetTimeSigDisplay() const {
+        return (auxflag & MeasureAuxFlag::NeverTimeSig) ? 0 : (meflag & MeasureFlag::AlwaysTimeSig) ? 1 : 2;
+    }
 
     void SetBackwardRepeat(bool on);
     void SetMeasureFlag8(bool on);

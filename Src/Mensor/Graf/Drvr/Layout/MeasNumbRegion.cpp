@@ -4,6 +4,10 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 
+#include "Mensor/File/CurrentDocument.h"
+
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,19 +16,81 @@ uint16_t CmperOf(int index) {
     return static_cast<uint16_t>(index + 1);
 }
 
+size_t BoundedLength(const char16_t (&text)[MeasNumbRegion::kTextLength]) {
+    size_t n = 0;
+    while (n < MeasNumbRegion::kTextLength && text[n] != 0)
+        ++n;
+    return n;
+}
+
 } // namespace
 
 bool MeasNumbRegion::Load(int index) {
     *this = MeasNumbRegion();
     if (index < 0 || index >= kLastRegionNumber)
         return false;
-    return LoadOtherMultiInci(OtherTag::MeasNumbRegion, CmperOf(index), 0, this, sizeof *this) > 0;
+    const bool found = LoadOtherMultiInci(OtherTag::MeasNumbRegion, CmperOf(index), 0, this, sizeof *this) > 0;
+    // Stored texts always end within their buffers.
+    prefix[kTextLength - 1] = suffix[kTextLength - 1] = 0;
+    return found;
 }
 
 bool MeasNumbRegion::Save(int index) const {
     if (index < 0 || index >= kLastRegionNumber)
         return false;
     return SaveOtherMultiInci(OtherTag::MeasNumbRegion, CmperOf(index), 0, this, sizeof *this) > 0;
+}
+
+void MeasNumbRegion::InitDefault() {
+    *this = MeasNumbRegion();
+    constexpr int16_t kDefaultVerticalOffset = 44;
+    constexpr int32_t kMeasureNumberFontKind = 30;
+    base = 10;
+    flag = kCountsFromOne;
+    startMeas = 1;
+    endMeas = 32767;
+    startCharLo = u'0';
+    for (bool score : {true, false}) {
+        MeasNumbScorePartData data;
+        data.startydisp = data.multipleydisp = data.mmrestydisp = kDefaultVerticalOffset;
+        for (MENSORFONT* font : {&data.startFont, &data.multipleFont, &data.restFont})
+            font->SetToDefault(kMeasureNumberFontKind);
+        SetData(data, score);
+    }
+}
+
+MeasNumbScorePartData MeasNumbRegion::GetData() const {
+    MeasNumbScorePartData data;
+    const bool score = (flag & kPartUsesScoreData) || GetCurrentPartId() == 0;
+    std::memcpy(&data, score ? scoreData : partData, sizeof data);
+    return data;
+}
+
+void MeasNumbRegion::SetData(const MeasNumbScorePartData& data, bool score) {
+    std::memcpy(score ? scoreData : partData, &data, sizeof data);
+}
+
+ScvUString MeasNumbRegion::GetNumberText(int16_t measure) const {
+    std::u16string text(prefix, BoundedLength(prefix));
+    if (base <= 1) {
+        const std::string plain = std::to_string(measure);
+        text.append(plain.begin(), plain.end());
+    } else {
+        int value = measure - startMeas + offset + ((flag & kCountsFromOne) ? 1 : 0);
+        const bool negative = value < 0;
+        value = negative ? -value : value;
+        const auto first = static_cast<char32_t>(startCharLo | static_cast<uint32_t>(startCharHi) << 16);
+        std::u16string digits;
+        do {
+            digits.insert(digits.begin(), static_cast<char16_t>(first + static_cast<char32_t>(value % base)));
+            value /= base;
+        } while (value > 0);
+        if (negative)
+            text += u'-';
+        text += digits;
+    }
+    text.append(suffix, BoundedLength(suffix));
+    return ScvUString(reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<int>(text.size()));
 }
 
 int16_t MeasNumbRegionList::Load(int16_t measure, bool includeTimeCode) {
@@ -41,7 +107,7 @@ int16_t MeasNumbRegionList::Load(int16_t measure, bool includeTimeCode) {
             break;
         sources.push_back(index);
     }
-    if (Number())
+    if (Number() && writeBack)
         for (int i = 0; i < regions.GetSize(); ++i)
             regions[i].Save(sources[static_cast<size_t>(i)]);
     return Count();

@@ -3,17 +3,45 @@
 // 350 bytes over consecutive incidents), and the lists through which the regions are read and written back as a
 // whole. The database swaps the records of the other byte order (File/OtherBlocks.cpp).
 
+#include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvList.h"
+#include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
 
 #pragma pack(push, 2)
+// One settings block of a region (70 bytes): fonts, enclosures, offsets (MVPU), the every-n rule and display bits.
+struct MeasNumbScorePartData {
+    // flags
+    static constexpr uint16_t kStartAlignMask = 0x0003, kMultipleAlignMask = 0x000C, kRestAlignMask = 0x0030;
+    static constexpr uint16_t kAtSystemStart = 0x0040, kEveryN = 0x0080, kNotFirstMeasure = 0x0100;
+    static constexpr uint16_t kRestRanges = 0x0200, kOnRests = 0x0400, kStartEnclosed = 0x0800;
+    static constexpr uint16_t kMultipleEnclosed = 0x1000, kTopStaff = 0x2000, kBottomStaff = 0x4000;
+    static constexpr uint16_t kOnlyChosenStaves = 0x8000;
+    // flags2
+    static constexpr uint16_t kBreaksRests = 0x0001;
+
+    MENSORFONT startFont, multipleFont, restFont;
+    int16_t startEnclosure[6] = {}, multipleEnclosure[6] = {};
+    int16_t startxdisp = 0, startydisp = 0, multiplexdisp = 0, multipleydisp = 0, mmrestxdisp = 0, mmrestydisp = 0;
+    uint16_t leftMMBracketCharLo = 0, leftMMBracketCharHi = 0, rightMMBracketCharLo = 0, rightMMBracketCharHi = 0;
+    int16_t startWith = 0, incidence = 0;
+    uint16_t flags = 0, flags2 = 0;
+};
+static_assert(sizeof(MeasNumbScorePartData) == 70, "a settings block of a region is 70 bytes");
+
 class MeasNumbRegion {
 public:
     static constexpr int kDataSize = 70;
     static constexpr int kTextLength = 48;
-    // The region's flag: a time-code region, which lookups pass over unless asked for.
+    // The region's flag: a linked part follows the score block; a time-code region, which lookups pass over
+    // unless asked for; the numeric style counts from 1.
+    static constexpr uint16_t kPartUsesScoreData = 0x0002;
     static constexpr uint16_t kTimeCodeFlag = 0x0010;
+    static constexpr uint16_t kCountsFromOne = 0x0080;
+    // flag2: not shown in the page view, in the scroll view.
+    static constexpr uint16_t kHiddenInPageView = 0x0010;
+    static constexpr uint16_t kHiddenInScrollView = 0x0020;
     // Region numbers run from 1 to this.
     static constexpr int16_t kLastRegionNumber = 32766;
 
@@ -34,6 +62,16 @@ public:
     bool Load(int index);
     bool Save(int index) const;
     bool IsPresent() const { return startMeas != 0 && endMeas != 0; }
+    // The settings of a new region: numbers from 1 over every measure, fonts of the measure-number kind, numbers
+    // 44 above the staff.
+    void InitDefault();
+    // The score block, or in a linked part that does not follow the score the part block.
+    MeasNumbScorePartData GetData() const;
+    void SetData(const MeasNumbScorePartData& data, bool score);
+    // The number the region shows for the measure: prefix, the measure's position in the region (plus the offset,
+    // from 1 in the numeric style) in digits of the region's base from its first character, suffix; the plain
+    // measure number for base 0.
+    ScvUString GetNumberText(int16_t measure) const;
     bool Covers(int16_t measure) const { return startMeas <= measure && measure < endMeas; }
 };
 #pragma pack(pop)
@@ -55,12 +93,24 @@ public:
     int16_t AppendRegion(const MeasNumbRegion& region);
 
 protected:
+    // Whether numbering a region writes the list back; drawing only reads.
+    bool writeBack = true;
     // Gives every present region without a number the smallest free one; whether any got one.
     bool Number();
     // Slots before the first that is not present.
     int PresentCount() const;
 
     SCVLIST<MeasNumbRegion> regions;
+};
+
+// The regions of a measure as the drawing reads them: numbered in the list only, nothing written back outside an
+// edit.
+class MeasNumbRegionReader : public MeasNumbRegionList {
+public:
+    explicit MeasNumbRegionReader(int16_t measure) {
+        writeBack = false;
+        Load(measure, false);
+    }
 };
 
 // The form in which the regions are edited and written back as the document's whole region set.

@@ -35,4 +35,15 @@ public:
     bool Save(int16_t measure) const;
     static bool Exists(int16_t measure);
     static bool Delete(int16_t measure);
+    // The first measure of the next rest after the measure; false when there is none.
+    static bool Next(int16_t& measure);
+    // The document's defaults of new rests (its stopBefore unused).
+    static MultimeasureRest DocumentDefaults();
 };
+
+// Whether a rest holds the measure (its first measure up to the one before stopBefore).
+bool IsMeasureInMultimeasureRest(int16_t measure);
+// The rests that overlap first..last: the smallest first measure and the largest last one (-1, -1 when none).
+bool FindMultimeasureRests(int16_t first, int16_t last, int16_t& firstOut, int16_t& lastOut);
+// Deletes the rests that overlap first..last; the range they covered as FindMultimeasureRests gives it.
+bool DeleteMultimeasureRests(int16_t first, int16_t last, int16_t& firstOut, int16_t& lastOut);

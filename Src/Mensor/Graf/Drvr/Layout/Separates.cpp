@@ -11,9 +11,13 @@ namespace {
 constexpr int16_t kAllBits = -1;
 constexpr int16_t kAllButShown = static_cast<int16_t>(~SEPARATES::kShownBit);
 
+} // namespace
+
 OtherCmperMapPartialSharedMgr* PartialManager(int16_t tag) {
     return dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherRecMgr(tag));
 }
+
+namespace {
 
 void Fill(int16_t* words, int first, int last, int16_t value) {
     for (int w = first; w <= last; ++w)

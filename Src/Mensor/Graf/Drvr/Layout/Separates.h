@@ -88,5 +88,9 @@ extern template class SeparatesOf<OtherTag::SeparatesEndingText, SeparatesLayout
 extern template class SeparatesOf<OtherTag::SeparatesTextRepeat, SeparatesLayout::Offset>;
 extern template class SeparatesOf<OtherTag::SeparatesDynamic, SeparatesLayout::Offset>;
 
+class OtherCmperMapPartialSharedMgr;
+// The store of a partially shared tag; null for a tag of another storage class.
+OtherCmperMapPartialSharedMgr* PartialManager(int16_t tag);
+
 // Steps to the next stored incident of the tag in the current part; false at the end.
 bool NextSeparateInci(int16_t tag, uint16_t& cmper, int16_t& inci);

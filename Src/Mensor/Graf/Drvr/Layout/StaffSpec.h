@@ -38,6 +38,8 @@ constexpr int kLargestTransposeKeyShift = 31;
 
 namespace StaffFlag {
 inline constexpr uint16_t Special = 0x0002;
+inline constexpr uint16_t UpperRepeatDotHidden = 0x0040;
+inline constexpr uint16_t LowerRepeatDotHidden = 0x8000;
 inline constexpr uint16_t NamesInParts = 0x0008;
 inline constexpr uint16_t OwnFont = 0x0020;
 inline constexpr uint16_t ShapeNotes = 0x0080;
@@ -52,7 +54,11 @@ inline constexpr uint16_t Percussion = 0x2000;
 namespace StaffInstFlag {
 inline constexpr uint16_t NoStaffLines = 0x0004; // the hidden bit of older documents
 inline constexpr uint16_t NoClefs = 0x0008;
+inline constexpr uint16_t NoTimeSignatures = 0x0010;
 inline constexpr uint16_t NoKeySignatures = 0x0020;
+inline constexpr uint16_t NoRepeatBarlines = 0x0040;
+// The barline of the staff's group is broken above the staff.
+inline constexpr uint16_t GroupBarlineBroken = 0x1000;
 inline constexpr uint16_t NamesHidden = 0x0100;
 // A further staff of the instrument whose first staff is above it.
 inline constexpr uint16_t FurtherInstrumentStaff = 0x0600;

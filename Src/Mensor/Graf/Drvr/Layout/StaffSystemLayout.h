@@ -44,6 +44,8 @@ struct MeasureReport {
     int32_t x = 0;
     int32_t width = 0;
     uint16_t flags = 0;
+    // The room of the repeat barlines before and after the measure's place (MVPU).
+    int32_t repeatFront = 0, repeatBack = 0;
 };
 
 // The part of a measure split across systems that one system shows, in the measure's stored width (start

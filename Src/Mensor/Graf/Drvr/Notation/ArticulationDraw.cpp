@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -26,6 +27,8 @@ constexpr int32_t kArticulationColor = 4;
 constexpr int32_t kArticulationBounds = 11;
 // A symbol of a font that names no size is drawn at the music font's size.
 constexpr int16_t kDefaultSymbolSize = 24;
+// A shape symbol is drawn at its own size.
+constexpr int32_t kFullShapeScale = 100;
 
 int32_t TopOf(const RECT* body) {
     return body ? Round64(body->top) : 0;
@@ -178,9 +181,11 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
         const ArticulationPlace place =
             PlaceArticulation(def, assign, x, topY, bottomY, stemUp, staff, body, ArticulationStemCode(entry));
         alternate = place.alternate;
-        // Shape symbols belong to the shape drawing, which this system does not draw yet.
         const bool shape = (def.flags2 & (place.alternate ? ArticDef::kAltIsShape : ArticDef::kMainIsShape)) != 0;
-        if (!shape)
+        if (shape)
+            DrawShapeAt(nullptr, place.x, place.y, place.alternate ? def.flipShape : def.mainShape, nullptr,
+                        IsDrawingNow(), kFullShapeScale, kFullShapeScale);
+        else
             DrawSymbolChar(place.alternate ? def.AltChar() : def.MainChar(), place.alternate ? def.GetAltFont() : main,
                            float(place.x), float(place.y));
     }

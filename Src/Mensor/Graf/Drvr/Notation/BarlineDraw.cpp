@@ -30,11 +30,11 @@ void BarlineLine(EGraphicsContext& c, int32_t x, int32_t top, int32_t bottom, bo
                              leftward ? kAlignLeft : kAlignRight);
 }
 
-int GroupMode(const GroupSpec& g) {
+} // namespace
+
+int GetGroupBarlineMode(const GroupSpec& g) {
     return (g.flag & GroupBarlineFlag::ModeMask) >> GroupBarlineFlag::ModeShift;
 }
-
-} // namespace
 
 BarlineOptions& GetBarlineOptions() {
     return barlineOptions;
@@ -176,7 +176,7 @@ int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotM
     for (const SystemGroup& group : system.groups) {
         const GroupSpec& g = group.spec;
         bool ownStyle = (g.flag & GroupBarlineFlag::OwnStyle) != 0;
-        int mode = GroupMode(g);
+        int mode = GetGroupBarlineMode(g);
         if (!ownStyle && mode == GroupBarlineMode::PerStaff)
             continue;
         uint8_t s = style;

@@ -65,6 +65,9 @@ inline constexpr int ModeShift = 10;
 inline constexpr uint16_t OwnStyle = 0x1000;
 } // namespace GroupBarlineFlag
 
+class GroupSpec;
+int GetGroupBarlineMode(const GroupSpec& g);
+
 namespace GroupBarlineMode {
 inline constexpr int PerStaff = 0;
 inline constexpr int Through = 1;

@@ -7,14 +7,19 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
+#include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
 
 #include <algorithm>
@@ -37,6 +42,8 @@ constexpr LyricType kLyricTypes[] = {
     {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline, 11},
     {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline, 9},
 };
+
+constexpr int32_t kLyricBounds = 13;
 
 // Words of a lyric assignment.
 constexpr int kTextNumberWord = 0;
@@ -140,9 +147,46 @@ bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, co
     return false;
 }
 
+// The left x of the next syllable of the lyric line in the following measures of the system; none: false.
+bool NextSyllableXInSystem(const StaffMeasureContext& ctx, const LyricType& type, int16_t number, float noteheadWidth,
+                           float& x) {
+    if (!ctx.system)
+        return false;
+    const StaffSystemLayout& system = *ctx.system;
+    const int16_t percent = system.spec.GetStaffPercent(ctx.staff);
+    for (const MeasureReport& report : system.measures) {
+        if (report.measure <= ctx.measure || (report.flags & MeasureReportFlag::PostSplit))
+            continue;
+        TGRAF frame;
+        if (frame.LoadFrame(ctx.staff, report.measure, ctx.layer, false, nullptr, false, false, nullptr) == 0)
+            continue;
+        // The entries placed as that measure draws them, at the staff's own size.
+        const MSPEC spec(report.measure);
+        const int32_t front = GetMeasureFrontSpace(spec);
+        const int16_t size = percent > 0 ? percent : int16_t{100};
+        StaffMeasureContext next = ctx;
+        next.measure = report.measure;
+        next.left = MulDivRound(report.x + front, 100, size);
+        next.musicWidth = MulDivRound(std::max(report.width - front - GetMeasureBackSpace(spec), 0), 100, size);
+        next.fullSize = FullSizeMeasure();
+        AssignStaffMeasureXPositions(frame, next);
+        if (NextSyllableX(frame, -1, next, type, number, noteheadWidth, x))
+            return true;
+    }
+    return false;
+}
+
+// The system's right edge at the staff's size; without a system the measure's end.
+float LineEnd(const StaffMeasureContext& ctx) {
+    if (!ctx.system)
+        return static_cast<float>(ctx.left + ctx.musicWidth);
+    const int16_t percent = ctx.system->spec.GetStaffPercent(ctx.staff);
+    return static_cast<float>(MulDivRound(ctx.system->rightX, 100, percent > 0 ? percent : 100));
+}
+
 // Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
 bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
-                  const LyricAssignment& a, float noteheadWidth, SyllablePlace& place) {
+                  const LyricAssignment& a, float noteheadWidth, SyllablePlace& place, Lyric_Object& report) {
     const TENTRY& e = *layer.GetEntry(i);
     const int16_t number = LyricNumber(a);
     TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
@@ -150,16 +194,30 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
         PlaceSyllable(ctx, e, a, noteheadWidth, GetLyricBaselineOffset(type.assignTag, ctx.staff, number), slot, place);
     if (drawn) {
         EGraphicsContext* c = CurrentContext();
-        BeginObjectMarker(ObjectKind::Lyric, 0);
+        const MarkerKey marker = BeginObjectMarker(ObjectKind::Lyric, 0);
+        BoundsRecorder recorder;
+        recorder.Start(kLyricBounds);
         TextRunArgs run;
         run.encoding = 1;
         c->DrawTextW(place.text, place.length, place.x, static_cast<float>(place.baseline), nullptr, run);
+        recorder.Stop(true);
         const float end = place.x + place.width;
         const DOCOPTIONBLOCK& o = GetDocOptions();
-        if (a.words[kExtensionWord] != 0)
-            DrawWordExtension(a.words[kExtensionWord], end + static_cast<float>(o.wordExtensionXOffset),
-                              static_cast<float>(place.baseline + o.wordExtensionYOffset));
-        else if (place.hyphenAfter && o.lyricHyphens) {
+        const GState& g = GetGState();
+        report.SetBoundsFromIntRect(recorder.GetBounds());
+        report.reportId = static_cast<int32_t>(marker.id);
+        report.staff = ctx.staff, report.measure = ctx.measure;
+        report.entry = e.entnum;
+        report.typeTag = type.assignTag, report.lyricNumber = number;
+        report.x64 = RoundToInt(place.x * 64), report.baseline64 = place.baseline * 64;
+        report.right = end;
+        report.xPercent = g.xZoom, report.yPercent = g.yZoom;
+        report.hasExtension = a.words[kExtensionWord] != 0;
+        if (report.hasExtension) {
+            report.extensionStart = end + static_cast<float>(o.wordExtensionXOffset);
+            report.extensionEnd = DrawWordExtension(a.words[kExtensionWord], report.extensionStart,
+                                                    static_cast<float>(place.baseline + o.wordExtensionYOffset));
+        } else if (place.hyphenAfter && o.lyricHyphens) {
             float hyphen = 0;
             TextRunArgs measure;
             measure.draw = false;
@@ -167,10 +225,12 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
             measure.widthOut = &hyphen;
             c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
             float next = 0;
-            // Without a next syllable in the measure the hyphens run to the measure's end.
-            const bool found = NextSyllableX(layer, i, ctx, type, number, noteheadWidth, next);
+            // The next syllable may stand in a later measure of the system; without one the hyphens run to the
+            // system's end.
+            const bool found = NextSyllableX(layer, i, ctx, type, number, noteheadWidth, next) ||
+                               NextSyllableXInSystem(ctx, type, number, noteheadWidth, next);
             if (!found)
-                next = static_cast<float>(ctx.left + ctx.musicWidth);
+                next = LineEnd(ctx);
             SetCurrentFontOrDefault(slot->style.font);
             for (float x :
                  LyricHyphenPositions(end, next, hyphen, static_cast<float>(o.hyphenMaxSpacing), !found, false))
@@ -315,13 +375,17 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
             resize.Apply(i);
             std::vector<VerseNumber> numbers;
             float leftmost = FLT_MAX;
+            int16_t assignIndex = 0;
             for (const LyricType& type : kLyricTypes) {
                 LyricAssignment a;
                 int16_t pairs = 0;
                 for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, &pairs); ++k) {
                     SyllablePlace place;
-                    if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, place))
+                    Lyric_Object report;
+                    report.indexInType = k, report.assignIndex = assignIndex++;
+                    if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, place, report))
                         continue;
+                    GetCurrentReportTable().lyrics.push_back(report);
                     leftmost = std::min(leftmost, place.x);
                     const int16_t number = LyricNumber(a);
                     // A line is numbered at its first syllable, or wherever its assignment says so.

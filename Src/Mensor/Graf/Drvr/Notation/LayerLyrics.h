@@ -2,11 +2,27 @@
 // The lyric syllables of a layer's entries, drawn after the layer: each syllable of an entry's chorus, section and
 // verse assignments centred under its notehead on the baseline of its lyric line.
 
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+
 #include <cstdint>
 #include <vector>
 
 class TGRAF;
 struct StaffMeasureContext;
+
+// A drawn lyric syllable, as its hit report keeps it (bounds in 1/64 MVPU, the report id the object marker's id):
+// its entry and assignment, its place (x and baseline in 1/64 MVPU, right edge in MVPU) and its word extension.
+struct Lyric_Object : ReportClone<Lyric_Object, Entry_Attached_Report_Obj> {
+    int GetToolID() const override { return ReportToolID::Lyric; }
+    int32_t entry = 0;
+    int16_t typeTag = 0, lyricNumber = 0;
+    int16_t indexInType = 0, assignIndex = 0;
+    int32_t x64 = 0, baseline64 = 0;
+    float right = 0;
+    bool hasExtension = false;
+    float extensionStart = 0, extensionEnd = 0;
+    float xPercent = 100, yPercent = 100;
+};
 
 // True when no entry of the staff's layer before entry i of the measure (back to measure 1) carries a syllable of
 // the lyric type's number (any number when it is negative): the entry starts that lyric line.

@@ -100,7 +100,14 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     bool keyBefore = start.key != 0, timeBefore = start.time != 0, clefBefore = start.EndsInClef();
 
     // A measure's own widths besides its music.
-    auto addMeasureWidths = [&] { fixed += GetMeasureLeadingSpace(options, timeBefore, keyBefore, clefBefore); };
+    auto addMeasureWidths = [&](int16_t m, int16_t next, const MSPEC& mspec) {
+        fixed += GetMeasureLeadingSpace(options, timeBefore, keyBefore, clefBefore);
+        const MSPEC closing = next == m + 1 ? mspec : MSPEC(next - 1);
+        const RepeatBarlineWidths repeat =
+            GetRepeatBarlineWidths(m, static_cast<int16_t>(next - 1), mspec, closing,
+                                   m == first ? RepeatDrawFlag::OpensSystem : 0, MeasurePart());
+        fixed += repeat.forward + repeat.backward;
+    };
     auto addChangeWidths = [&](int16_t next) {
         O = DrawSystemKeySignatures(*this, next, 0, false, false, nullptr, false, false);
         P = DrawTimeSigColumn(next, topY, 0, false, false, nullptr, false, false, MSPEC(next), MSPEC(next - 1));
@@ -147,7 +154,7 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
                 continueSplit(width);
             else
                 music += width;
-            addMeasureWidths();
+            addMeasureWidths(l, next, spec);
             if (next < end || MSPEC::MeasureExists(next))
                 addChangeWidths(next);
             l = next;
@@ -205,7 +212,7 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
             } else {
                 music += std::max<int32_t>(width, 0);
             }
-            addMeasureWidths();
+            addMeasureWidths(l, next, spec);
             if (!MSPEC::MeasureExists(next)) {
                 l = next;
                 O = P = 0;

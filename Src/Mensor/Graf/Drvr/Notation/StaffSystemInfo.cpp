@@ -486,6 +486,11 @@ void StaffSystemInfo::DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int3
     }
 }
 
+static uint16_t RepeatFlagsOf(bool opensSystem, bool closesSystem) {
+    return static_cast<uint16_t>((opensSystem ? RepeatDrawFlag::OpensSystem : 0) |
+                                 (closesSystem ? RepeatDrawFlag::ClosesSystem : 0));
+}
+
 bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     this->firstOnPage = firstOnPage;
     const double hScale = spec.GetHorzPercent() / 100.0;
@@ -543,13 +548,21 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         // Courtesy signatures follow the last measure's barline when the next system starts with a change.
         const bool courtesyEnd = last && !plain && !endsInSplit && (courtesyKey || courtesyTime);
         penX += leadingSpace(m);
+        // The repeat barlines stand in room of their own before and after the measure's place.
+        const MeasurePart repeatPart = continuesSplit
+                                           ? MeasurePart{true, split.postSplitStart, split.postSplitStart + storedWidth}
+                                           : MeasurePart();
+        const RepeatBarlineWidths repeat = GetRepeatBarlineWidths(m, static_cast<int16_t>(next - 1), mspec, closing,
+                                                                  RepeatFlagsOf(m == firstMeasure, last), repeatPart);
+        penX += repeat.forward;
         int32_t width = ScaledWidth(storedWidth, hScale);
         if (scrollView)
             ; // measures keep their own widths
         else if (spec.extraEndSystemSpace == 0 && plainEnd)
-            width = rightX - penX;
+            width = rightX - penX - repeat.backward;
         else if (spec.extraEndSystemSpace == 0 && courtesyEnd)
-            width = rightX - penX - DrawSystemEndChanges(next, 0, false, courtesyKey, courtesyTime, true);
+            width =
+                rightX - penX - repeat.backward - DrawSystemEndChanges(next, 0, false, courtesyKey, courtesyTime, true);
         MeasureReport report;
         report.measure = m;
         report.x = penX;
@@ -559,8 +572,10 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
             (plainEnd ? MeasureReportFlag::EndsSystem : 0) | (continuesSplit ? MeasureReportFlag::ContinuesSplit : 0) |
             (canDraw && IsOutsideHorizontally(penX, penX + report.width) == Outside::Visible ? MeasureReportFlag::Drawn
                                                                                              : 0));
+        report.repeatFront = repeat.forward;
+        report.repeatBack = repeat.backward;
         measures.push_back(report);
-        penX += report.width;
+        penX += report.width + repeat.backward;
         if (canDraw)
             DrawMeasureBarline(closing.number, topY, penX, kLeftwardBarline, last, true, closing);
         keyDrawn = timeDrawn = false;
@@ -614,10 +629,27 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
             continue;
         }
         AppendMeasureMarker(report.measure);
-        if (report.flags & MeasureReportFlag::ContinuesSplit)
+        const bool continues = (report.flags & MeasureReportFlag::ContinuesSplit) != 0;
+        if (continues)
             DrawMeasurePart(report, mspec, split.postSplitStart, split.postSplitWidth, drawn);
         else
             DrawMeasure(report.measure, topY, report.x, mspec, report, drawn);
+        if (report.repeatFront != 0 || report.repeatBack != 0) {
+            int16_t next = report.measure;
+            MeasureWidthInSystem(report.measure, mspec, next);
+            const MSPEC closing = next == report.measure + 1 ? mspec : MSPEC(next - 1);
+            const uint16_t flags = RepeatFlagsOf((report.flags & MeasureReportFlag::FirstOfSystem) != 0,
+                                                 (report.flags & MeasureReportFlag::LastOfSystem) != 0) |
+                                   (drawn ? RepeatDrawFlag::Draw : 0);
+            const MeasurePart part =
+                continues ? MeasurePart{true, split.postSplitStart, split.postSplitStart + split.postSplitWidth}
+                          : MeasurePart();
+            int32_t backwardExtent = 0;
+            DrawMeasureRepeatBarlines(report.measure, static_cast<int16_t>(next - 1), topY,
+                                      report.x - report.repeatFront,
+                                      report.repeatFront + report.width + report.repeatBack, mspec, closing,
+                                      static_cast<uint16_t>(flags), part, backwardExtent);
+        }
         AddDisplayListMarkerEnd();
     }
     AddDisplayListMarkerEnd();
@@ -838,4 +870,7 @@ void IMTReportTable::ResetReports() {
     pageOssias.clear();
     selectedStaffMeasures.clear();
     articulations.clear();
+    repeats.clear();
+    groupRepeats.clear();
+    lyrics.clear();
 }

@@ -10,8 +10,10 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
+#include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Win32/WinTypes.h"
@@ -147,12 +149,45 @@ public:
     // still takes it). leftward is handed to the barline drawer. The widest barline (MVPU), 0 when none.
     int32_t DrawMeasureBarline(int16_t measure, int32_t y, int32_t x, uint8_t leftward, bool atSystemEnd, bool draw,
                                const MSPEC& mspec) const;
+    // The repeat barlines of the measures a to b (b > a for a multimeasure rest) at x over width (MVPU) across the
+    // system whose staves' tops lie at y + their distances (RepeatBarlines.cpp): the groups whose barline runs
+    // through them joined, every other shown staff that allows repeats on its own, each reported. With the
+    // RepeatDrawFlag bits; a split measure shows the forward repeat only in its first part and the backward one
+    // only in the part that reaches its end. How far the forward figure reaches into the measure (MVPU); the
+    // backward figure's reach in backwardExtent.
+    int32_t DrawMeasureRepeatBarlines(int16_t a, int16_t b, int32_t y, int32_t x, int32_t width, const MSPEC& specA,
+                                      const MSPEC& specB, uint16_t flags, const MeasurePart& part,
+                                      int32_t& backwardExtent);
+    // The room (MVPU) the repeat barlines of the measures a to b take at their start and end; 0 where none shows.
+    RepeatBarlineWidths GetRepeatBarlineWidths(int16_t a, int16_t b, const MSPEC& specA, const MSPEC& specB,
+                                               uint16_t flags, const MeasurePart& part) const;
+    // Whether the forward repeat of a (the backward repeat of b) shows, and whether it joins the backward repeat
+    // before it (the forward repeat after it) in one figure: only inside the system, when the neighbour shows its
+    // repeat, neither measure insists on showing its signatures and no shown staff changes key or time between
+    // them.
+    bool GetForwardRepeatState(const StaffSpecList& atA, const StaffSpecList* beforeA, bool& combined, int16_t a,
+                               const MSPEC& specA, bool split, int32_t partStart, bool first) const;
+    bool GetBackwardRepeatState(const StaffSpecList& atB, const StaffSpecList* afterB, bool& combined, int16_t b,
+                                const MSPEC& specB, bool split, int32_t partEnd, bool last) const;
+    // The repeat barlines of the groups whose barline runs through their staves at x (1/64 MVPU), split where a
+    // staff breaks the group's barline; their slots are marked handled. The widest reach (MVPU).
+    int32_t DrawGroupRepeatBarlines(int16_t measure, int32_t y, int32_t width, bool draw, bool combined, int32_t x,
+                                    std::vector<uint8_t>& handled, const StaffSpecList& specs, bool backward) const;
     // The groups of the score's list that this system shows.
     void CollectGroups();
     // The report of a drawn staff-measure frame goes to the current report table.
     void RecordStaffMeasureReport(int slot, int16_t staff, int16_t measure, const StaffMeasurePlaces& at) const;
     // Tells the current tie list where the staff measure lies.
     void RecordTieMeasure(int16_t staff, const MeasureReport& report, int32_t staffTop) const;
+    // Whether every shown staff has the same key and displayed time signature in both measures.
+    bool SignaturesAlike(const StaffSpecList& specs, int16_t before, int16_t after) const;
+    // The states of a measure's repeats with the staff records they were taken from.
+    struct RepeatStates {
+        bool forward = false, backward = false, forwardCombined = false, backwardCombined = false;
+        StaffSpecList atA, atB;
+    };
+    RepeatStates GetRepeatStates(int16_t a, int16_t b, const MSPEC& specA, const MSPEC& specB, uint16_t flags,
+                                 const MeasurePart& part) const;
 
     std::vector<SystemGroup> groups;
 };
@@ -280,6 +315,9 @@ public:
     std::vector<int16_t> measureOrdinals;
     // By ordinal, the measure: the counted measures in order.
     std::vector<int16_t> countedMeasures;
+    std::vector<Repeat_Object> repeats;
+    std::vector<Group_Repeat_Object> groupRepeats;
+    std::vector<Lyric_Object> lyrics;
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();

@@ -6,8 +6,10 @@
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -34,6 +36,25 @@ StaffMeasurePlaces StaffSizeScope::PlaceMeasure(int32_t x, int32_t width, int32_
     p.back = Place(GetMeasureBackSpace(spec));
     p.musicWidth = std::max(p.right - p.back - p.front - p.left, 0);
     return p;
+}
+
+// The numbers every region of the measure shows on the staff (the page's regions read, never written back).
+static void DrawStaffMeasureNumbers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int16_t last,
+                                    const MSPEC& mspec, bool systemStart, const MeasureNumberFrame& frame) {
+    const MeasNumbRegionReader regions(measure);
+    MeasureNumberQuery query;
+    query.staff = staff;
+    query.measure = measure;
+    query.rest = last != measure;
+    query.systemStart = systemStart;
+    query.view = system.scrollView ? MeasureNumberView::Scroll : MeasureNumberView::Page;
+    MeasNumbRegion region;
+    for (int i = 0; regions.GetRegion(i, region); ++i) {
+        bool everyN = false;
+        const int answer = GetNumberVisibility(region, system.iuList, query, mspec, nullptr, true, false, &everyN);
+        if (answer != 0)
+            DrawMeasureNumbers(region, query, answer, everyN, frame, last);
+    }
 }
 
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
@@ -123,6 +144,23 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
             DrawCourtesyClef(closing, next, staff, closing.number, at.right, at.top,
                              (report.flags & MeasureReportFlag::LastOfSystem) != 0);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, music, at.musicWidth, at.top, range);
+        // Repeat items hang from the barlines, outside the room of the repeat barlines.
+        RepeatItemPlace repeatPlace;
+        repeatPlace.staff = staff;
+        repeatPlace.measure = measure;
+        repeatPlace.xLeft = at.left - size.Place(report.repeatFront);
+        repeatPlace.xRight = at.right + size.Place(report.repeatBack);
+        repeatPlace.yRef = at.top;
+        repeatPlace.split = part.partial;
+        repeatPlace.from = part.partStart;
+        repeatPlace.to = part.partEnd;
+        repeatPlace.list = iuList.id;
+        repeatPlace.slot = slot + 1;
+        DrawMeasureRepeats(repeatPlace, static_cast<int16_t>(next - 1), mspec, closing);
+        DrawStaffMeasureNumbers(*this, staff, measure, static_cast<int16_t>(next - 1), mspec,
+                                (report.flags & MeasureReportFlag::FirstOfSystem) != 0,
+                                MeasureNumberFrame{repeatPlace.xLeft, repeatPlace.xRight, size.Place(leftX), at.top,
+                                                   part.partial, part.partStart, part.partEnd, storedWidth});
         DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, at.top, at.left, at.musicWidth);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,

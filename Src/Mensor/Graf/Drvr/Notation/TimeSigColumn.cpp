@@ -11,7 +11,6 @@
 namespace {
 
 // The display flag word's bit of a staff that shows no time signatures.
-constexpr uint16_t kNoTimeSignatures = 0x0010;
 constexpr int32_t kLinesBelowTop = 4;
 
 } // namespace
@@ -27,7 +26,7 @@ int32_t StaffSystemInfo::DrawTimeSigColumn(int16_t measure, int32_t y, int32_t x
             continue;
         int16_t staff = iuList[slot].inst;
         StaffSpec spec(staff, MeasPoint{measure, 0});
-        if (spec.instflag & kNoTimeSignatures)
+        if (spec.instflag & StaffInstFlag::NoTimeSignatures)
             continue;
         StaffTimeSig current;
         current.SetDisplayForStaffMeasureSpec(staff, measure, measureSpec);

@@ -4,6 +4,7 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/LyricTexts.h"
 
 #include <string>
@@ -54,6 +55,64 @@ TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
     EXPECT_EQ(CountOccurrences(dump, "'1. ' at"), 1);
     EXPECT_EQ(CountOccurrences(dump, "'2. ' at"), 1);
     EXPECT_EQ(CountOccurrences(dump, "'-' at"), 4);
+}
+
+TEST_F(LyricDrawingTest, EachSyllableIsReportedToTheLyricTool) {
+    TwoVersesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const std::vector<Lyric_Object>& reports = GetCurrentReportTable().lyrics;
+    ASSERT_EQ(reports.size(), 14u) << "seven syllables of each verse";
+    int extensions = 0;
+    for (const Lyric_Object& r : reports) {
+        EXPECT_EQ(r.GetToolID(), ReportToolID::Lyric);
+        EXPECT_EQ(r.typeTag, DetailTag::VerseLyricAssign);
+        EXPECT_LT(r.bounds.left, r.bounds.right);
+        EXPECT_NEAR(r.x64 / 64.0f, r.bounds.left, 4) << "the syllable starts where its box does";
+        EXPECT_EQ(r.assignIndex, r.lyricNumber - 1) << "verse 1 first, verse 2 second";
+        if (r.hasExtension) {
+            ++extensions;
+            EXPECT_GT(r.extensionEnd, r.extensionStart);
+            EXPECT_EQ(r.lyricNumber, 2);
+        }
+    }
+    EXPECT_EQ(extensions, 1);
+}
+
+// The x of the dump's first drawn text.
+float TextX(const std::string& dump, const std::string& text) {
+    const size_t at = dump.find("'" + text + "' at ");
+    EXPECT_NE(at, std::string::npos) << text;
+    return at == std::string::npos ? 0 : std::stof(dump.substr(at + text.size() + 6));
+}
+
+TEST_F(LyricDrawingTest, HyphensReachTheNextSyllableInALaterMeasure) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0, {Note(HALF, {0}, EntryFlag::Lyrics), Note(HALF, {16}, EntryFlag::Lyrics)});
+    b.Layer(1, 2, 0, {Note(HALF, {32}), Note(HALF, {16}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, "Al-le-lu");
+    // "le-" ends measure 1; "lu" stands on the second note of measure 2.
+    const TGRAF first = LoadedLayer(1, 1, 0), second = LoadedLayer(1, 2, 0);
+    const int32_t entries[] = {first.GetEntry(0)->entnum, first.GetEntry(1)->entnum, second.GetEntry(1)->entnum};
+    for (int16_t syllable = 1; syllable <= 3; ++syllable) {
+        int16_t verse[10] = {1, syllable};
+        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entries[syllable - 1], 2, verse), 0);
+    }
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    const float le = TextX(dump, "le"), lu = TextX(dump, "lu");
+    // The hyphens after "le" at the end of measure 1 lead to "lu" inside measure 2.
+    std::vector<float> hyphens;
+    for (size_t at = 0; (at = dump.find("'-' at ", at)) != std::string::npos; at += 7)
+        if (const float x = std::stof(dump.substr(at + 7)); x > le && x < lu)
+            hyphens.push_back(x);
+    ASSERT_FALSE(hyphens.empty());
+    // They spread over the whole gap, across the barline, not only up to the end of measure 1.
+    const MeasureReport& opening = GetCurrentReportTable().systems.at(0).measures.at(0);
+    EXPECT_GT(hyphens.back(), static_cast<float>(opening.x + opening.width));
 }
 
 TEST_F(LyricDrawingTest, LyricsShowOnScreenAndInThePdf) {

@@ -1,0 +1,12 @@
+#pragma once
+// Multimeasure rests made over a range of measures: runs of measures in which no staff has music become one rest
+// each, broken where a repeat, a text repeat, an ending, a measure number that breaks rests, or a key or time
+// change asks for a measure of its own.
+
+#include <cstdint>
+
+// Whether a run may go on from measure `measure` into measure + 1.
+bool MultimeasureRestContinues(int16_t measure, uint16_t list);
+// The rests of first..last made again in the score (mode 0) or the current part's page view (mode 1); whether any
+// rest was deleted or made.
+bool CreateMultimeasureRests(int mode, int16_t first, int16_t last);

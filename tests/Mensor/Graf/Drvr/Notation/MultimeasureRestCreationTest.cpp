@@ -1,0 +1,138 @@
+// Multimeasure rests made over the empty measures of a score: one rest for a run, broken where a key change, a
+// repeat or a region's number asks for its own measure; too short runs stay measures. The pages are kept as
+// display-list dumps (page-MultimeasureRests-NAME.png in the test folder shows each page).
+#include "PageLayoutFixture.h"
+
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace multimeasure_rest_creation_test {
+
+// Quarter notes in the measures given, the others empty.
+void NotesIn(ScoreBuilder& b, int16_t measures, std::initializer_list<int16_t> withNotes) {
+    b.Measures(measures).Staff(1);
+    for (int16_t m : withNotes)
+        b.Layer(1, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {16}), Note(QUARTER, {32}), Note(QUARTER, {16})});
+}
+
+void KeyFrom(int16_t first, int16_t key) {
+    for (int16_t m = first; m <= MSPEC::CountMeasures(); ++m) {
+        MSPEC spec(m);
+        spec.key = key;
+        ASSERT_TRUE(spec.Save());
+    }
+}
+
+// The rests of the document as (first measure, stopBefore).
+std::vector<std::pair<int16_t, int16_t>> Rests() {
+    std::vector<std::pair<int16_t, int16_t>> rests;
+    MultimeasureRest rest;
+    for (int16_t m = 0; MultimeasureRest::Next(m);)
+        if (rest.Load(m))
+            rests.emplace_back(m, rest.stopBefore);
+    return rests;
+}
+
+const NamedScore kRestScores[] = {
+    {"TwelveMeasures",
+     [](ScoreBuilder& b) {
+         NotesIn(b, 14, {1, 14});
+         ASSERT_TRUE(CreateMultimeasureRests(0, 1, 14));
+     }},
+    {"BrokenByAKeyChange",
+     [](ScoreBuilder& b) {
+         NotesIn(b, 14, {1, 14});
+         KeyFrom(8, 2);
+         ASSERT_TRUE(CreateMultimeasureRests(0, 1, 14));
+     }},
+};
+
+class MultimeasureRestCreationTest : public PageLayoutTest {};
+
+TEST_F(MultimeasureRestCreationTest, RestsDrawIntoThePagesDisplayList) {
+    for (const NamedScore& score : kRestScores) {
+        SCOPED_TRACE(score.name);
+        StartAfresh(score);
+        BeginBitmap(96);
+        const std::string dump = DrawAndDump(1);
+        ExpectMatchesFile(dump, std::string("Mensor/Graf/Drvr/Notation/expected/rests/") + score.name + ".txt");
+        GetGState().EndDrawing();
+        ExpectPdfMatchesScreen(std::string("page-MultimeasureRests-") + score.name, 300);
+    }
+}
+
+TEST_F(MultimeasureRestCreationTest, EmptyRunsBecomeRestsBrokenWhereAMeasureMustShow) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<int16_t, int16_t>> rests;
+    } cases[] = {
+        {"twelve empty measures", [] {}, {{2, 14}}},
+        {"a key change", [] { KeyFrom(8, 2); }, {{2, 8}, {8, 14}}},
+        {"a forward repeat",
+         [] {
+             MSPEC spec(5);
+             spec.meflag |= MeasureFlag::ForwardRepeat;
+             ASSERT_TRUE(spec.Save());
+         },
+         {{2, 5}, {5, 14}}},
+        {"a backward repeat",
+         [] {
+             MSPEC spec(5);
+             spec.meflag |= MeasureFlag::BackwardRepeat;
+             ASSERT_TRUE(spec.Save());
+         },
+         {{2, 6}, {6, 14}}},
+        {"music in measure 3 leaves a single empty measure before it",
+         [] { ScoreBuilder().Layer(1, 3, 0, {Note(WHOLE, {0})}); },
+         {{4, 14}}},
+        {"a region that numbers every fourth measure and breaks rests",
+         [] {
+             MeasNumbRegion region;
+             region.InitDefault();
+             MeasNumbScorePartData d = region.GetData();
+             d.flags = MeasNumbScorePartData::kEveryN;
+             d.flags2 = MeasNumbScorePartData::kBreaksRests;
+             d.incidence = 4;
+             region.SetData(d, true);
+             ASSERT_TRUE(region.Save(0));
+         },
+         {{2, 5}, {5, 9}, {9, 13}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        NotesIn(b, 14, {1, 14});
+        c.change();
+        CreateMultimeasureRests(0, 1, 14);
+        EXPECT_EQ(Rests(), c.rests);
+    }
+}
+
+TEST_F(MultimeasureRestCreationTest, TheRecordsOfARangeAreFoundAndDeleted) {
+    ScoreBuilder b;
+    NotesIn(b, 14, {1, 14});
+    KeyFrom(8, 2);
+    ASSERT_TRUE(CreateMultimeasureRests(0, 1, 14));
+    EXPECT_TRUE(IsMeasureInMultimeasureRest(7));
+    EXPECT_FALSE(IsMeasureInMultimeasureRest(14)) << "the stopBefore measure";
+    int16_t first = 0, last = 0;
+    ASSERT_TRUE(FindMultimeasureRests(9, 20, first, last));
+    EXPECT_EQ(first, 8);
+    EXPECT_EQ(last, 13);
+    ASSERT_TRUE(DeleteMultimeasureRests(5, 5, first, last));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 7);
+    EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{8, 14}}));
+    EXPECT_FALSE(DeleteMultimeasureRests(1, 1, first, last));
+    EXPECT_EQ(first, -1);
+}
+
+} // namespace multimeasure_rest_creation_test
