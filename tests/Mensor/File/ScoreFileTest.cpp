@@ -597,7 +597,6 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
                    {22, "", true},
                    {23, "^block(1)\xC3", true}}),
          MensorError::Damaged},
-        {"older layout", MakeFile(MinimalChunks(""), 0x11000291), MensorError::NewerVersion},
         {"newer layout", MakeFile(MinimalChunks(""), 0x11000293), MensorError::NewerVersion},
         {"transport file", transport, MensorError::TransportFile},
         {"lesson file", "[Lesson 1]" + Bytes(40, ' '), MensorError::LessonFile},

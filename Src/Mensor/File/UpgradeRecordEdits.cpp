@@ -1,0 +1,30 @@
+#include "Mensor/File/UpgradeRecordEdits.h"
+
+#include <cstring>
+
+bool LoadOptionRecord(int16_t record, OptionWords& words) {
+    std::memset(words.w, 0, sizeof words.w);
+    return LoadOtherInci(record, kOptionBlockCmper, 0, words.w);
+}
+
+void SaveOptionRecord(int16_t record, const OptionWords& words) {
+    SaveOtherInci(record, kOptionBlockCmper, 0, words.w);
+}
+
+bool OptionRecordExists(int16_t record) {
+    return OtherInciExists(record, kOptionBlockCmper, 0);
+}
+
+void DeleteOptionRecord(int16_t record) {
+    DeleteOtherRecords(record, kOptionBlockCmper);
+}
+
+int32_t OptionLong(const int16_t* words) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(words[0])) << 16) |
+                                static_cast<uint16_t>(words[1]));
+}
+
+void SetOptionLong(int16_t* words, int32_t value) {
+    words[0] = static_cast<int16_t>(static_cast<uint32_t>(value) >> 16);
+    words[1] = static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF);
+}
