@@ -47,9 +47,10 @@ constexpr HuffmanCode<256> kLiteralCode(kLiteralLengths, sizeof kLiteralLengths)
 constexpr HuffmanCode<16> kLengthCode(kLengthLengths, sizeof kLengthLengths);
 constexpr HuffmanCode<64> kDistanceCode(kDistanceLengths, sizeof kDistanceLengths);
 
-constexpr int kWindowSize = 1 << (kMaxDictionaryBits + kMinDictionaryBits); // 4096
-
-struct Inflow {};
+// The dictionary size is 64 << bits bytes: the largest, 4096, is the window kept.
+constexpr int kDictionaryUnitBits = 6;
+constexpr int kWindowSize = 1 << (kMaxDictionaryBits + kDictionaryUnitBits);
+static_assert(kWindowSize == kDclOutputBlock);
 
 class Exploder {
 public:
