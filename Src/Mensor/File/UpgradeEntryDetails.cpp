@@ -13,8 +13,9 @@ constexpr uint32_t kLastMeasureTextDetailLayout = 0x03000219;
 constexpr uint16_t kTupletTableFirstHalves = 5;
 constexpr uint16_t kTupletTableSecondHalves = 6;
 constexpr int kTupletTableEntries = 9;
-// Where the converted table is kept: a cmper of the tool settings no old layout used.
-constexpr uint16_t kConvertedTupletTable = 12;
+// Where the converted table is kept: a cmper of the tool settings that no layout uses (9-12 hold the current tool
+// values).
+constexpr uint16_t kConvertedTupletTable = 13;
 constexpr int kTupletFirstHalfWords = 5;
 
 // Copies every incident of one Details tag to another under the same key.

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/RecordTags.h"
+#include "support/Mensor/File/ScoreRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -163,13 +164,32 @@ Bytes Implode(const Bytes& in, int dictionaryBits, bool matches) {
     return w.Finish();
 }
 
-Bytes OtherRecord(int16_t tag, int16_t cmper, const Words12& words, bool big) {
+namespace {
+
+// The incident as a machine of the byte order holds it.
+template <typename Words>
+Bytes Incident(bool detail, int16_t tag, int16_t cmper, const Words& words, bool big, int16_t inci) {
+    Bytes r(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    if (big) {
+        // The layout of the incident's position: the records before it stand for incidents 0 to inci - 1.
+        const int size = static_cast<int>(sizeof(words));
+        Bytes run(static_cast<size_t>(size) * static_cast<size_t>(inci + 1), '\0');
+        std::memcpy(run.data() + size * inci, r.data(), r.size());
+        ScoreRecords::ReverseIncidents(detail, tag, static_cast<uint16_t>(cmper),
+                                       reinterpret_cast<unsigned char*>(run.data()), nullptr,
+                                       static_cast<int>(run.size()));
+        r = run.substr(static_cast<size_t>(size * inci));
+    }
+    return r;
+}
+
+} // namespace
+
+Bytes OtherRecord(int16_t tag, int16_t cmper, const Words12& words, bool big, int16_t inci) {
     Bytes r;
     Put(r, cmper, big);
     Put(r, NewOtherTagToOld(tag), big);
-    for (int16_t v : words)
-        Put(r, v, big);
-    return r;
+    return r + Incident(false, tag, cmper, words, big, inci);
 }
 
 Bytes RawDetailRecord(uint16_t tagWord, int16_t cmper1, int16_t cmper2, const Words10& words, bool big) {
@@ -182,8 +202,12 @@ Bytes RawDetailRecord(uint16_t tagWord, int16_t cmper1, int16_t cmper2, const Wo
     return r;
 }
 
-Bytes DetailRecord(int16_t tag, int16_t cmper1, int16_t cmper2, const Words10& words, bool big) {
-    return RawDetailRecord(static_cast<uint16_t>(NewDetailTagToOld(tag)), cmper1, cmper2, words, big);
+Bytes DetailRecord(int16_t tag, int16_t cmper1, int16_t cmper2, const Words10& words, bool big, int16_t inci) {
+    Bytes r;
+    Put(r, cmper1, big);
+    Put(r, cmper2, big);
+    Put(r, NewDetailTagToOld(tag), big);
+    return r + Incident(true, tag, 0, words, big, inci);
 }
 
 Bytes OtherEndRecord() {

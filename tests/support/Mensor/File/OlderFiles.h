@@ -15,10 +15,13 @@ using Bytes = std::string;
 using Words12 = std::array<int16_t, 6>;
 using Words10 = std::array<int16_t, 5>;
 
-// A 16-byte Others record of the numeric tag, written with its two-character code.
-Bytes OtherRecord(int16_t tag, int16_t cmper, const Words12& words, bool big = false);
-// A 16-byte Details record of the numeric tag; RawDetailRecord writes the tag word as given.
-Bytes DetailRecord(int16_t tag, int16_t cmper1, int16_t cmper2, const Words10& words, bool big = false);
+// A 16-byte Others record of the numeric tag, written with its two-character code; in the other byte order its
+// incident is reversed by the field layout of the incident's position among the records of its key.
+Bytes OtherRecord(int16_t tag, int16_t cmper, const Words12& words, bool big = false, int16_t inci = 0);
+// A 16-byte Details record of the numeric tag; RawDetailRecord writes the tag word as given, and its incident word
+// by word.
+Bytes DetailRecord(int16_t tag, int16_t cmper1, int16_t cmper2, const Words10& words, bool big = false,
+                   int16_t inci = 0);
 Bytes RawDetailRecord(uint16_t tagWord, int16_t cmper1, int16_t cmper2, const Words10& words, bool big = false);
 // The end records of the block format's sections.
 Bytes OtherEndRecord();

@@ -1,0 +1,212 @@
+// Score files of older layouts: the 16-byte record chunks in each container and the block format open into the
+// document that the same records make in the current layout, in either byte order; the upgrade driver runs its
+// steps by data version and refuses the betas it cannot convert; damaged older files are refused whole.
+
+#include "support/Mensor/File/OlderFiles.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/OlderBlockFile.h"
+#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "support/CleanState.h"
+#include "support/Mensor/File/ScoreRecords.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace OlderFiles;
+
+constexpr uint16_t kOptions = kOptionBlockCmper;
+
+class OlderFilesTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        document = CreateDocumentSlot();
+        ASSERT_GT(document, 0);
+    }
+
+    // Opens the bytes as a file into a fresh document slot, which stays current; on failure the slot is closed
+    // and the document before made current again, as the open worker does.
+    int Open(const Bytes& bytes) {
+        folder.Write("old.scv", bytes);
+        int16_t previous = GetCurrentDocumentNumber();
+        int16_t slot = CreateDocumentSlot();
+        EXPECT_GT(slot, 0);
+        MENSORFILE file(folder.File("old.scv").c_str());
+        int32_t kind = 0;
+        int status = OpenScoreFile(nullptr, file, &kind, false, false, true);
+        if (status != 0) {
+            CloseDocumentRecord(slot);
+            ClearDocument(slot);
+            SetCurrentDocument(previous);
+        }
+        return status;
+    }
+    // The records of the document now current, after a save in the current layout and a reopen: what the score
+    // builder's document of the same music becomes, and what an upgraded document must equal.
+    std::string SavedAndReopened() {
+        MENSORFILE file(folder.File("current.scv").c_str());
+        EXPECT_EQ(file.Open(1), 0);
+        EXPECT_EQ(SaveScoreFile(file, nullptr), 0);
+        file.Close();
+        EXPECT_EQ(Open(folder.Read("current.scv")), 0);
+        return ScoreRecords::Dump();
+    }
+    // The records that the builder makes in a fresh document, saved and reopened.
+    template <typename Build> std::string Expected(Build&& build) {
+        EXPECT_GT(CreateDocumentSlot(), 0);
+        ScoreRecords records;
+        build(records);
+        EXPECT_TRUE(records.ok);
+        return SavedAndReopened();
+    }
+
+    ScratchFolder folder;
+    int16_t document = 0;
+};
+
+// The lines of two dumps that differ, for a short failure message.
+std::string Difference(const std::string& a, const std::string& b) {
+    std::istringstream x(a), y(b);
+    std::string out, l, r;
+    while (true) {
+        bool more = static_cast<bool>(std::getline(x, l)), more2 = static_cast<bool>(std::getline(y, r));
+        if (!more && !more2)
+            break;
+        if (l != r)
+            out += "- " + l + "\n+ " + r + "\n";
+        if (!more)
+            l.clear();
+        if (!more2)
+            r.clear();
+    }
+    return out;
+}
+
+// The dump without the option records: the block format's files are of data version 0, whose option records every
+// option step converts (the version table covers those).
+std::string WithoutOptions(const std::string& dump) {
+    std::istringstream in(dump);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.rfind("O ", 0) != 0 || line.find(" 65534 ") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+// A layout after every option step the driver takes itself: only the records themselves change form.
+constexpr Versions kPlainLayout = {0x0A000010, 0x0A000010, 0x0A000010};
+
+TEST_F(OlderFilesTest, EveryContainerAndByteOrderOpensIntoTheSameDocument) {
+    const std::string expected = Expected([](ScoreRecords& r) {
+        r.Other(OtherTag::BeatChart, 7, 0, {1, 2, 3, 4, 5, 6})
+            .Other(OtherTag::BeatChart, 7, 1, {7, 8, 9, 10, 11, 12})
+            .Other(OtherTag::BeatChart, 7, 2, {-1, -2, -3, -4, -5, -6})
+            .Other(OtherTag::BeatChart, 9, 0, {0x1234, 0, 0, 0, 0, 0x7FFF})
+            .Detail(DetailTag::BeamStartList, 1, 2, 0, {1, 2, 3, 4, 5})
+            .Detail(DetailTag::BeamStartList, 1, 2, 1, {6, 7, 8, 9, 10})
+            .Detail(DetailTag::ChorusBaseline, 3, 4, 0, {11, 12, 5, 14, 15})
+            .Text(TextTag::Block, 1, "Hello");
+    });
+    for (bool big : {false, true}) {
+        const Bytes others = OtherRecord(OtherTag::BeatChart, 7, {1, 2, 3, 4, 5, 6}, big) +
+                             OtherRecord(OtherTag::BeatChart, 7, {7, 8, 9, 10, 11, 12}, big, 1) +
+                             OtherRecord(OtherTag::BeatChart, 7, {-1, -2, -3, -4, -5, -6}, big, 2) +
+                             OtherRecord(OtherTag::BeatChart, 9, {0x1234, 0, 0, 0, 0, 0x7FFF}, big);
+        // A tag word with its top bit names a baseline and carries word 2; 0xB005 stands for nothing.
+        const Bytes details = DetailRecord(DetailTag::BeamStartList, 1, 2, {1, 2, 3, 4, 5}, big) +
+                              DetailRecord(DetailTag::BeamStartList, 1, 2, {6, 7, 8, 9, 10}, big, 1) +
+                              RawDetailRecord(0x9005, 3, 4, {11, 12, 13, 14, 15}, big) +
+                              RawDetailRecord(0xB005, 3, 4, {1, 1, 1, 1, 1}, big);
+        for (Container container : {Container::Plain, Container::Zlib, Container::Imploded}) {
+            const int c = static_cast<int>(container);
+            ASSERT_EQ(Open(OlderScoreFile(kPlainLayout, container, others, details, "^block(1)Hello^end", big)), 0)
+                << c << big;
+            EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "")
+                << "container " << c << (big ? " big-endian" : "");
+            EXPECT_FALSE(IsConvertingDocument());
+            EXPECT_EQ(GetDataVersion(), kCurrentLayoutVersion);
+            // Saved in the current layout, it reopens equal.
+            EXPECT_EQ(Difference(SavedAndReopened(), expected), "") << c << big;
+        }
+    }
+}
+
+TEST_F(OlderFilesTest, TheBlockFormatOpensWithItsEntriesAndStopsAtTheEndRecords) {
+    const std::string expected = Expected([](ScoreRecords& r) {
+        r.Other(OtherTag::BeatChart, 7, 0, {1, 2, 3, 4, 5, 6})
+            .Detail(DetailTag::BeamStartList, 1, 2, 0, {1, 2, 3, 4, 5})
+            .Text(TextTag::Block, 1, "Old")
+            .Other(OtherTag::TagCS, 1, 0, {}); // what the oldest layouts lacked
+        // The entry of the older records: previous 0, next 0, header words 3 and 4, flags with the valid bit, one
+        // note of two slots (the second slot is not in use).
+        ENTRYREC entry{};
+        entry.number = 1;
+        entry.wordA = 3;
+        entry.wordB = 4;
+        entry.flags = 0x80000000u;
+        entry.count = 1;
+        entry.notes[0] = ENTRYNOTE{{0x0010, 0, 0x8001}};
+        r.ok = SaveEntry(entry) && r.ok;
+    });
+    for (bool big : {false, true}) {
+        const Bytes others = OtherRecord(OtherTag::BeatChart, 7, {1, 2, 3, 4, 5, 6}, big) + OtherEndRecord() +
+                             OtherRecord(OtherTag::BeatChart, 8, {9, 9, 9, 9, 9, 9}, big);
+        const Bytes details = DetailRecord(DetailTag::BeamStartList, 1, 2, {1, 2, 3, 4, 5}, big) + DetailEndRecord() +
+                              DetailRecord(DetailTag::BeamStartList, 5, 5, {1, 1, 1, 1, 1}, big);
+        // Record 0 heads the chain of free records; record 1 is an entry with its two note slots.
+        const Bytes entries =
+            OlderEntry({0, 0, 0, 0}, 0, 0, {0, 0, 0}, big) +
+            OlderEntry({0, 0, 0, 0}, 3, 4, {static_cast<int32_t>(0x80000000u), static_cast<int32_t>(0x80010010u), 0},
+                       big);
+        ASSERT_EQ(Open(BlockFile(others, details, entries, "^block(1)Old^end", "", 0, big)), 0) << big;
+        EXPECT_EQ(Difference(WithoutOptions(ScoreRecords::Dump()), WithoutOptions(expected)), "") << big;
+    }
+}
+
+TEST_F(OlderFilesTest, ABlockFileWithoutOthersTakesItsByteOrderFromTheDetailsHead) {
+    const std::string expected = Expected([](ScoreRecords& r) {
+        r.Detail(DetailTag::BeamStartList, 1, 2, 0, {1, 2, 3, 4, 5}).Other(OtherTag::TagCS, 1, 0, {});
+    });
+    ASSERT_EQ(
+        Open(BlockFile("", DetailRecord(DetailTag::BeamStartList, 1, 2, {1, 2, 3, 4, 5}, true), "", "", "", 0, true)),
+        0);
+    EXPECT_EQ(Difference(WithoutOptions(ScoreRecords::Dump()), WithoutOptions(expected)), "");
+}
+
+// A file of the 2007 betas 35-38 (release word, bit 15 not looked at) is refused and changes nothing.
+TEST_F(OlderFilesTest, TheRefusedBetasAreRefusedWithTheirMessage) {
+    ASSERT_TRUE(ScoreRecords().Other(OtherTag::BeatChart, 1, 0, {1, 1, 1, 1, 1, 1}).ok);
+    const std::string before = ScoreRecords::Dump();
+    const Bytes records = OtherRecord(OtherTag::BeatChart, 2, {2, 2, 2, 2, 2, 2});
+    const struct {
+        uint32_t release;
+        bool refused;
+    } cases[] = {{0x0C000222, false}, {0x0C000223, true}, {0x0C000226, true}, {0x0C008223, true}, {0x0C000227, false}};
+    for (const auto& c : cases) {
+        ui->Clear();
+        const int16_t slots = static_cast<int16_t>(CountDocumentSlots(true));
+        const Versions versions{0x0C000220, 0x0C000220, c.release};
+        const int status = Open(OlderScoreFile(versions, Container::Zlib, records, "", ""));
+        EXPECT_EQ(status, c.refused ? MensorError::NewerVersion : 0) << std::hex << c.release;
+        EXPECT_FALSE(IsConvertingDocument());
+        if (c.refused) {
+            EXPECT_EQ(CountDocumentSlots(true), slots);
+            EXPECT_EQ(GetCurrentDocumentNumber(), document);
+            EXPECT_EQ(ScoreRecords::Dump(), before);
+            ASSERT_FALSE(ui->messages.empty());
+            EXPECT_NE(ui->messages.front().text.find(u"2k7.b35 through 2k7.b38"), std::u16string::npos);
+        } else {
+            SetCurrentDocument(document);
+        }
+    }
+    // A file newer than the program is refused as before.
+    EXPECT_EQ(Open(OlderScoreFile({0x11000293, 0x11000293, 0x11000293}, Container::Zlib, records, "", "")),
+              MensorError::NewerVersion);
+}
+
+} // namespace
