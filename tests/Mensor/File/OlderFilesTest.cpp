@@ -209,4 +209,83 @@ TEST_F(OlderFilesTest, TheRefusedBetasAreRefusedWithTheirMessage) {
               MensorError::NewerVersion);
 }
 
+TEST_F(OlderFilesTest, DamagedOlderFilesAreRefusedWholeWithTheirAlert) {
+    ASSERT_TRUE(ScoreRecords().Other(OtherTag::BeatChart, 1, 0, {1, 1, 1, 1, 1, 1}).ok);
+    const std::string before = ScoreRecords::Dump();
+    const Bytes record = OtherRecord(OtherTag::BeatChart, 2, {2, 2, 2, 2, 2, 2});
+    const Bytes detail = DetailRecord(DetailTag::BeamStartList, 1, 1, {1, 2, 3, 4, 5});
+    auto withOthers = [&](uint16_t id, const Bytes& payload) {
+        return ChunkFile(
+            kPlainLayout,
+            {{id, payload}, {ChunkId::DetailsPlain16, detail}, {ChunkId::EntriesPlain, ""}, {ChunkId::TextsPlain, ""}});
+    };
+    Bytes badCrc = SectionPayload(Container::Zlib, record + record);
+    badCrc[0] ^= 1;
+    const Bytes imploded = SectionPayload(Container::Imploded, record + record);
+    Bytes badDictionary = imploded;
+    badDictionary[5] = 9;
+    Bytes noEndCode = imploded.substr(0, imploded.size() - 2);
+    const Bytes block = BlockFile(record, detail, "", "^block(1)Old^end");
+    Bytes tooManyBlocks = block;
+    tooManyBlocks[512] = 5;
+    // The file ends with the first text's length, its 16 bytes and the second text's length.
+    const size_t textLength = block.size() - 24;
+    Bytes textTooLong = block;
+    textTooLong[textLength + 1] = 0x70;
+    Bytes negativeText = block;
+    negativeText[textLength + 3] = static_cast<char>(0x80);
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"a record cut short", withOthers(ChunkId::OthersPlain16, record + record.substr(0, 9))},
+        {"zlib records with a wrong CRC", withOthers(ChunkId::OthersZlib16, badCrc)},
+        {"an empty zlib section", withOthers(ChunkId::OthersZlib16, "")},
+        {"an empty imploded section", withOthers(ChunkId::OthersImploded16, "")},
+        {"an imploded section of 5 bytes", withOthers(ChunkId::OthersImploded16, imploded.substr(0, 5))},
+        {"an imploded dictionary of 9", withOthers(ChunkId::OthersImploded16, badDictionary)},
+        {"an imploded stream cut short", withOthers(ChunkId::OthersImploded16, noEndCode)},
+        {"imploded texts cut short",
+         ChunkFile(kPlainLayout,
+                   {{ChunkId::OthersPlain16, record},
+                    {ChunkId::DetailsPlain16, detail},
+                    {ChunkId::EntriesPlain, ""},
+                    {ChunkId::TextsImploded, SectionPayload(Container::Imploded, "^block(1)Hello^end").substr(0, 9)}})},
+        {"more blocks than the file holds", tooManyBlocks},
+        {"a text longer than the file", textTooLong},
+        {"a negative text length", negativeText},
+    };
+    for (const auto& c : cases) {
+        ui->Clear();
+        const int16_t slots = static_cast<int16_t>(CountDocumentSlots(true));
+        EXPECT_EQ(Open(c.bytes), MensorError::Damaged) << c.what;
+        EXPECT_EQ(CountDocumentSlots(true), slots) << c.what;
+        ASSERT_EQ(GetCurrentDocumentNumber(), document);
+        EXPECT_EQ(ScoreRecords::Dump(), before) << c.what;
+        EXPECT_FALSE(ui->messages.empty()) << c.what;
+        EXPECT_FALSE(IsConvertingDocument());
+    }
+    // Cut anywhere after its first bytes, a block file is refused.
+    for (size_t cut = 40; cut < block.size(); cut += 37) {
+        EXPECT_EQ(Open(block.substr(0, cut)), MensorError::Damaged) << cut;
+        ASSERT_EQ(GetCurrentDocumentNumber(), document);
+    }
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+}
+
+// A record without a tag is skipped with the alert of damage, once per file for the plain sections, and the file
+// opens.
+TEST_F(OlderFilesTest, RecordsWithoutATagAreSkippedWithOneAlert) {
+    const Bytes untagged(16, '\0');
+    const Bytes record = OtherRecord(OtherTag::BeatChart, 2, {2, 2, 2, 2, 2, 2});
+    const Bytes file = ChunkFile(kPlainLayout, {{ChunkId::OthersPlain16, untagged + record + untagged},
+                                                {ChunkId::DetailsPlain16, untagged},
+                                                {ChunkId::EntriesPlain, ""},
+                                                {ChunkId::TextsPlain, ""}});
+    ASSERT_EQ(Open(file), 0);
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(OtherInciExists(OtherTag::BeatChart, 2, 0));
+    EXPECT_FALSE(OtherInciExists(OtherTag::BeatChart, 2, 1));
+}
+
 } // namespace
