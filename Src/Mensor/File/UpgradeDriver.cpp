@@ -203,7 +203,9 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
         bool ranOldBlock = false;
         RunSteps3_0(v, ranOldBlock);
         ConvertOldDocumentOptions(v.data);
-        LoadDefaultFonts();
+        // A document without its table takes the built-in one, never the table of the document before.
+        if (!LoadDefaultFonts())
+            ResetDefaultFonts();
         if (v.data < 0x03000214) // 16
             ClearDetail1066Word4();
         if (v.data < 0x03000215) // 17

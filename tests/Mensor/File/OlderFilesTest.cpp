@@ -7,6 +7,7 @@
 #include "Mensor/File/OlderBlockFile.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeEntryDetails.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
@@ -56,9 +57,11 @@ protected:
         EXPECT_EQ(Open(folder.Read("current.scv")), 0);
         return ScoreRecords::Dump();
     }
-    // The records that the builder makes in a fresh document, saved and reopened.
+    // The records that the builder makes in an empty document, saved and reopened: a file of the current layout
+    // holding just those records.
     template <typename Build> std::string Expected(Build&& build) {
         EXPECT_GT(CreateDocumentSlot(), 0);
+        ClearCurrentDocument();
         ScoreRecords records;
         build(records);
         EXPECT_TRUE(records.ok);
@@ -286,6 +289,205 @@ TEST_F(OlderFilesTest, RecordsWithoutATagAreSkippedWithOneAlert) {
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_TRUE(OtherInciExists(OtherTag::BeatChart, 2, 0));
     EXPECT_FALSE(OtherInciExists(OtherTag::BeatChart, 2, 1));
+}
+
+// Option records before and after the upgrade, at the option cmper.
+struct OptionRecordWords {
+    int16_t record;
+    Words12 words;
+};
+using OptionRecords = std::vector<OptionRecordWords>;
+OptionRecords operator+(OptionRecords a, const OptionRecords& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What every file below 3.7b12 ends with when it lacks the records: the flags folded into option record 55 (0x12
+// and 0xA0), the spacing of record 57 less 24, the values forced by the steps of 3.7 and 3.8 and of 2000.
+const OptionRecords kForcedBefore3_8 = {
+    {36, {0, -24, -24, -24, 0, 0}}, {57, {0, 0, 0, -24, -24, -24}}, {30, {0, 0, 0, 0, 0, 0}},
+    {55, {0, 0xB2, 0, 0, 0, 0}},    {50, {0, 0, 0, 0, 0, 0}},       {15, {0, 0, 3, 3, 0, 0}},
+};
+const OptionRecords kForcedBefore3_7 =
+    OptionRecords{{20, {0, 0, 0, 0, 0, 0}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8;
+// The options that follow the music font (not the old face: the offsets of the other faces).
+const OptionRecords kMusicFontOptions = {
+    {87, {0, 0, 0, 0, 0, 0}},
+    {88, {1536, -1536, 1536, -1536, 1536, -1536}},
+    {89, {-3981, -4013, 0, 0, 1536, -1536}},
+    {90, {24, 0, 0, 0, 0, 0}},
+};
+// The font options of 3.5b9, rewritten whatever they held.
+const OptionRecords kFontOptions3_5 = {
+    {17, {0, 0, 18, 18, 0, 0}},
+    {41, {0, 0, 0, 224, 128, 24}},
+};
+
+TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
+    const struct {
+        uint32_t version;
+        OptionRecords before, after;
+    } rows[] = {
+        // Step by step from the latest gate down: each row also runs every step of the rows above it.
+        {0x0A000003,
+         {{34, {1, 2, 3, 4, 5, 6}}, {37, {1, 2, 3, 4, 5, 6}}},
+         {{34, {1, 2, 3, 20, 5, 6}}, {37, {1, 2, 3, 4, 5, 100}}}},
+        {0x0A000001, {{83, {9, 9, 9, 9, 9, 9}}}, {{83, {9, 0, 9, 9, 9, 9}}}},
+        {0x09000000, {{28, {1, 2, 3, 4, 5, 6}}}, {{28, {1, 2, 3, -12, 5, 6}}}},
+        {0x06000101, {{15, {1, 2, 0, 0, 5, 6}}}, {{15, {1, 2, 3, 3, 5, 6}}}},
+        {0x05000204, {{15, {0, 0x0080, 0, 0, 0, 0}}}, {{15, {0, 1, 3, 3, 0, 0}}}},
+        {0x0500000C, {{50, {1, 2, 3, 4, 5, 6}}}, {{50, {1, 0, 3, 4, 5, 6}}, {15, {0, 0, 3, 3, 0, 0}}}},
+        // Five old words fold into the flag word of record 55.
+        {0x05000001,
+         {{23, {0, 0, 0, 0, 0, 1}}, {30, {0, 0, 0, 0, 1, 0}}, {36, {1, 0, 0, 0, 0, 1}}, {55, {0, 1, 0, 0, 0, 0}}},
+         {{23, {0, 0, 0, 0, 0, 0}},
+          {30, {0, 0, 0, 0, 0, 0}},
+          {36, {0, 0, 0, 0, 0, 0}},
+          {55, {0, 0x01FF, 0, 0, 0, 0}},
+          {50, {0, 0, 0, 0, 0, 0}},
+          {15, {0, 0, 3, 3, 0, 0}}}},
+        {0x03800204,
+         {{36, {5, 5, 5, 5, 5, 5}}, {57, {0, 0, 0, 30, 40, 50}}},
+         {{36, {0, -24, -24, -24, 5, 0}},
+          {57, {0, 0, 0, 6, 16, 26}},
+          {23, {0, 0, 0, 0, 0, 0}},
+          {30, {0, 0, 0, 0, 0, 0}},
+          {55, {0, 0xF2, 0, 0, 0, 0}},
+          {50, {0, 0, 0, 0, 0, 0}},
+          {15, {0, 0, 3, 3, 0, 0}}}},
+        {0x0370020B,
+         {{20, {5, 5, 5, 5, 5, 5}}, {23, {0, 0, 0, 0, 7, 0}}},
+         OptionRecords{{20, {0, 5, 5, 5, 5, 5}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8},
+        {0x03700202, {{51, {1, 2, 3, 4, 5, 6}}}, OptionRecords{{51, {1, 2, 3, 4, 5, 4}}} + kForcedBefore3_7},
+        {0x03500201,
+         {{42, {1, 2, 3, 4, 5, 6}}, {49, {6, 5, 4, 3, 2, 1}}},
+         OptionRecords{{42, {1, 0, 3, 4, 5, 6}}, {49, {6, 0, 4, 3, 2, 1}}} + kForcedBefore3_7 + kMusicFontOptions},
+        {0x03500008,
+         {{30, {1, 2, 3, 4, 9, 9}}, {26, {0, 0, 0, 0, 0, 0}}, {51, {1, 2, 3, 4, 5, 6}}},
+         OptionRecords{{16, {1, 2, 3, 4, 0, 0}},
+                       {26, {0, 0, 0, 0, 0, 195}},
+                       {51, {1, 2, 3, 4, 4, 4}},
+                       {30, {1, 2, 3, 4, 0, 9}},
+                       {55, {0, 0x01B3, 0, 0, 0, 0}},
+                       {20, {0, 0, 0, 0, 0, 0}},
+                       {23, {0, 0, 0, 0, 183, 0}},
+                       {36, {0, -24, -24, -24, 0, 0}},
+                       {57, {0, 0, 0, -24, -24, -24}},
+                       {50, {0, 0, 0, 0, 0, 0}},
+                       {15, {0, 0, 3, 3, 0, 0}}} +
+             kFontOptions3_5 + kMusicFontOptions},
+        // Spacing words twelve times larger; record 34's word 3 then follows 2005.
+        {0x03300002,
+         {{34, {1, 2, 3, 4, 5, 6}}, {35, {1, 2, 3, 0, 0, 0}}},
+         OptionRecords{{34, {12, 2, 36, 20, 60, 72}}, {35, {1, 2, 36, 0, 0, 0}}, {16, {0, 0, 0, 0, 0, 0}}} +
+             kForcedBefore3_7 + kFontOptions3_5 + kMusicFontOptions},
+    };
+    for (const auto& row : rows) {
+        SetCurrentDocument(document);
+        const std::string expected = Expected([&](ScoreRecords& r) {
+            for (const auto& o : row.after)
+                r.Other(o.record, kOptions, 0, o.words);
+        });
+        Bytes others;
+        for (const auto& o : row.before)
+            others += OtherRecord(o.record, static_cast<int16_t>(kOptions), o.words);
+        ASSERT_EQ(Open(OlderScoreFile({row.version, row.version, row.version}, Container::Zlib, others, "")), 0);
+        EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "") << std::hex << row.version;
+        EXPECT_EQ(Difference(SavedAndReopened(), expected), "") << std::hex << row.version;
+    }
+}
+
+// The Details lines of a dump: the rows below test the detail converters, whose layouts also run option steps.
+std::string DetailsOnly(const std::string& dump) {
+    std::istringstream in(dump);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.rfind("D ", 0) == 0)
+            out += line + "\n";
+    return out;
+}
+
+struct DetailWords {
+    int16_t tag, cmper1, cmper2, inci;
+    Words10 words;
+};
+
+TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
+    const struct {
+        uint32_t version;
+        std::vector<DetailWords> before, after;
+    } rows[] = {
+        // The old tuplet definition's two halves become the three incidents of the current one.
+        {0x03300002,
+         {{DetailTag::TupletDef, 1, 2, 0, {1, 2, 3, 4, 5}},
+          {DetailTag::OldTupletDefRest, 1, 2, 0, {6, 7, 8, 9, 0x0402}}},
+         {{DetailTag::TupletDef, 1, 2, 0, {1, 2, 3, 4, 5}},
+          {DetailTag::TupletDef, 1, 2, 1, {0, 6, 0, 8, 0x1402}},
+          {DetailTag::TupletDef, 1, 2, 2, {-1, 0, -1, 0, 2}}}},
+        // Chord bits flip; measure texts move to their tag of the current layout (up to 3.0b25 inclusive).
+        {0x03000214,
+         {{DetailTag::OldChord, 3, 4, 0, {0x00E0, 0x0020, 7, 7, 7}},
+          {DetailTag::OldChord, 3, 4, 1, {0, 0, 1, 1, 1}},
+          {DetailTag::StemAlter, 1, 1, 0, {1, 2, 3, 4, 5}},
+          {DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}},
+         {{DetailTag::OldChord, 3, 4, 0, {0, 0, 7, 7, 7}},
+          {DetailTag::OldChord, 3, 4, 1, {0x00E0, 0x0020, 1, 1, 1}},
+          {DetailTag::StemAlter, 1, 1, 0, {1, 2, 3, 4, 5}},
+          {DetailTag::MeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}}},
+        {0x03000213,
+         {{DetailTag::StemAlter, 1, 1, 0, {1, 2, 3, 4, 5}}},
+         {{DetailTag::StemAlter, 1, 1, 0, {1, 2, 3, 4, 0}}}},
+        {0x0300021A,
+         {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}},
+         {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}}},
+        // Before 3.0 three tags move, and the old word 4 of the LD details is cleared.
+        {0x02FFFFFF,
+         {{DetailTag::OldDotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
+          {DetailTag::TagSL, 1, 2, 0, {2, 2, 2, 2, 2}},
+          {DetailTag::OldNotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}},
+          {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 4}}},
+         {{DetailTag::DotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
+          {DetailTag::Tagsl, 1, 2, 0, {2, 2, 2, 2, 2}},
+          {DetailTag::NotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}},
+          {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 0}}}},
+    };
+    for (const auto& row : rows) {
+        SetCurrentDocument(document);
+        const std::string expected = Expected([&](ScoreRecords& r) {
+            for (const auto& d : row.after)
+                r.Detail(d.tag, static_cast<uint16_t>(d.cmper1), static_cast<uint16_t>(d.cmper2), d.inci, d.words);
+        });
+        Bytes details;
+        for (const auto& d : row.before)
+            details += DetailRecord(d.tag, d.cmper1, d.cmper2, d.words);
+        ASSERT_EQ(Open(OlderScoreFile({row.version, row.version, row.version}, Container::Plain, "", details)), 0);
+        EXPECT_EQ(DetailsOnly(ScoreRecords::Dump()), DetailsOnly(expected)) << std::hex << row.version;
+    }
+}
+
+// The tool settings' table of old tuplet definitions: both halves stay as they were read, and the converted table
+// is kept beside them (the second halves were once deleted and the converted table dropped).
+TEST_F(OlderFilesTest, TheOldTupletTableKeepsItsHalvesAndGainsTheConvertedTable) {
+    constexpr uint16_t kFirstHalves = 5, kSecondHalves = 6, kConverted = 13;
+    ScoreRecords r;
+    for (int16_t i = 0; i < 9; ++i) {
+        r.Other(OtherTag::ToolSettings, kFirstHalves, i, {i, 2, 3, 4, 5, 77});
+        r.Other(OtherTag::ToolSettings, kSecondHalves, i, {6, 7, 8, 9, 0x0402, 88});
+    }
+    ASSERT_TRUE(r.ok);
+    const std::string before = ScoreRecords::Dump();
+    ConvertTupletDefs();
+    EXPECT_EQ(CountOtherIncis(OtherTag::ToolSettings, kFirstHalves), 9);
+    EXPECT_EQ(CountOtherIncis(OtherTag::ToolSettings, kSecondHalves), 9);
+    int16_t table[23 * 6] = {};
+    ASSERT_EQ(LoadOtherIncis(OtherTag::ToolSettings, kConverted, 0, 23, table), 23);
+    for (int i = 0; i < 9; ++i) {
+        const int16_t expected[15] = {static_cast<int16_t>(i), 2, 3, 4, 5, 0, 6, 0, 8, 0x1402, -1, 0, -1, 0, 2};
+        EXPECT_TRUE(std::equal(expected, expected + 15, table + 15 * i)) << i;
+    }
+    // Nothing else changed: the dump before, with the converted table added.
+    DeleteOtherRecords(OtherTag::ToolSettings, kConverted);
+    EXPECT_EQ(ScoreRecords::Dump(), before);
 }
 
 } // namespace
