@@ -7,8 +7,11 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Checks.h"
@@ -17,6 +20,7 @@
 #include "support/Mensor/File/RecordDump.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +113,38 @@ void CheckSavedDocumentReopens() {
         ClearDocument(slot);
     }
     SetCurrentDocument(original);
+}
+
+int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
+    static const std::array<int16_t, 6> kWitness = {1, -2, 3, -4, 5, -6};
+    static int16_t witness = 0;
+    // Document numbers are never given again: before they run out, the database starts over with a new witness.
+    if (witness == 0 || CountDocumentSlots(false) > 0x7FFF - 64) {
+        ResetDatabaseGlobals();
+        witness = CreateDocumentSlot();
+        SaveOtherInci(OtherTag::BeatChart, 7, 0, kWitness.data());
+    }
+    const int temporaryFiles = CountTemporaryFiles();
+    const int16_t slot = CreateDocumentSlot();
+    FUZZ_CHECK(slot > 0 && slot != witness);
+    MENSORFILE file(disk.WidePath());
+    int32_t kind = 0;
+    int status = 0;
+    {
+        UndoRecordingScope loading(kUndoRecordingBulk);
+        status = OpenScoreFile(nullptr, file, &kind, false, false, true);
+    }
+    FUZZ_CHECK(!IsConvertingDocument());
+    if (status == 0 && kind == FileKind::Score)
+        CheckSavedDocumentReopens();
+    CloseDocumentRecord(slot);
+    ClearDocument(slot);
+    FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
+    SetCurrentDocument(witness);
+    std::array<int16_t, 6> words{};
+    FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);
+    FUZZ_CHECK(CountOtherIncis(OtherTag::BeatChart, 7) == 1);
+    return status;
 }
 
 // Every input resets the database layer, the only one that the harnesses of the stores change, before and after

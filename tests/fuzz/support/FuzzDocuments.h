@@ -55,6 +55,12 @@ void CheckSavedDocumentReopens();
 // The files in the program's temporary folder, which is the process's own.
 int CountTemporaryFiles();
 
+class DiskInputFile;
+// Opens the file into a new slot as the open worker does (no undo recording), beside a witness document: an opened
+// document must save and reopen the same (CheckSavedDocumentReopens); the slot is closed again, no temporary file
+// stays and the witness never changes. The engine's open result.
+int OpenScoreFileBesideWitness(const DiskInputFile& disk);
+
 // The program started, then `count` new documents, the last one current; the database is reset again at the end,
 // so that no input sees what another left.
 class FreshDocuments {
