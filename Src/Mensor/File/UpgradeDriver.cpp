@@ -4,8 +4,10 @@
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
+#include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorErrors.h"
 
@@ -44,6 +46,7 @@ void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
         const int16_t zero[kOtherInciWords] = {};
         SaveOtherInci(OtherTag::TagCS, kOldLayoutMarkerCmper, 0, zero);
     }
+    ClearInvalidShapeRefsInDetails();
     AdvanceUpgradeProgress();
     // The older entry records of the block format become entries before anything looks at them.
     ConvertLegacyEntries();
@@ -53,6 +56,10 @@ void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
     RescaleFrameRepeatWidths();
     for (int16_t tag : {OtherTag::TagTM, OtherTag::TagKL})
         DeleteAllOthersOfTag(tag);
+    AdvanceUpgradeProgress();
+    DeleteOtherRecords(OtherTag::TagIP, kOptionBlockCmper);
+    AdvanceUpgradeProgress();
+    DeleteAllOthersOfTag(OtherTag::TagTO);
 }
 
 void RunOptionSteps(const FileVersions& v) {
@@ -66,12 +73,12 @@ void RunOptionSteps(const FileVersions& v) {
         EditOptionRecord(OptionRecord(35), [](int16_t* w) { w[2] = static_cast<int16_t>(w[2] * 12); });
     }
     if (d < 0x03500009) { // 25
-        OptionWords from30;
+        IncidentWords from30;
         LoadOptionRecord(OptionRecord(30), from30);
-        SaveOptionRecord(OptionRecord(16), OptionWords{{from30.w[0], from30.w[1], from30.w[2], from30.w[3], 0, 0}});
-        SaveOptionRecord(OptionRecord(17), OptionWords{{0, 0, 18, 18, 0, 0}});
+        SaveOptionRecord(OptionRecord(16), IncidentWords{{from30.w[0], from30.w[1], from30.w[2], from30.w[3], 0, 0}});
+        SaveOptionRecord(OptionRecord(17), IncidentWords{{0, 0, 18, 18, 0, 0}});
         EditOptionRecord(OptionRecord(26), [](int16_t* w) { w[5] = 195; });
-        SaveOptionRecord(OptionRecord(41), OptionWords{{0, 0, 0, 224, 128, 24}});
+        SaveOptionRecord(OptionRecord(41), IncidentWords{{0, 0, 0, 224, 128, 24}});
         EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[4] = w[3]; });
     }
     if (d < 0x03500202) { // 27
@@ -104,7 +111,7 @@ void RunLaterSteps(const FileVersions& v) {
     const uint32_t d = v.data;
     if (d < 0x05000002) { // 61: five old option words fold into one flag word
         AdvanceUpgradeProgress();
-        OptionWords o23, o30, o36, o55;
+        IncidentWords o23, o30, o36, o55;
         LoadOptionRecord(OptionRecord(23), o23);
         LoadOptionRecord(OptionRecord(30), o30);
         LoadOptionRecord(OptionRecord(36), o36);
@@ -200,6 +207,8 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
     UpgradeDriverState::progress = 0;
     if (v.data < kCurrentLayoutVersion || v.build < kCurrentLayoutVersion) {
         MoveOldDetailTags(v.data);
+        if (v.data < 0x03200208) // 2
+            RebuildFontInfoRecords();
         bool ranOldBlock = false;
         RunSteps3_0(v, ranOldBlock);
         ConvertOldDocumentOptions(v.data);
@@ -210,8 +219,15 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
             ClearDetail1066Word4();
         if (v.data < 0x03000215) // 17
             FlipChordDetailBits();
-        if (v.data < LayoutVersion::Release3_3) // 21
+        if (v.data < 0x03200207) { // 18
+            AdvanceUpgradeProgress();
+            DeleteAllOthersOfTag(OtherTag::TagEN);
+            MarkCommonTimeMeasures();
+        }
+        if (v.data < LayoutVersion::Release3_3) { // 21
+            SplitTimeSigCompositeRecords();
             EditOptionRecord(OptionRecord(50), [](int16_t* w) { w[2] = w[3]; });
+        }
         RunOptionSteps(v);
         if (ranOldBlock) // 55
             ResetOptionsForMusicFontSize();

@@ -1,6 +1,7 @@
 #include "Mensor/File/UpgradeEntryDetails.h"
 
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/Shape.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
@@ -57,6 +58,18 @@ void MoveOldDetailTags(uint32_t dataVersion) {
         });
         DeleteAllDetailsOfTag(DetailTag::OldMeasureTextAssign);
     }
+}
+
+void ClearInvalidShapeRefsInDetails() {
+    AdvanceUpgradeProgress();
+    for (int16_t tag : {DetailTag::TagSU, DetailTag::Tagsl})
+        ForEachDetailIncident(tag, [](const eDetailKey&, int16_t* words) {
+            words[1] = 0;
+            words[4] = 0;
+            if (!Shape::Exists(static_cast<uint16_t>(words[0])))
+                words[0] = 0;
+            return true;
+        });
 }
 
 void ClearDetail1077Word4() {

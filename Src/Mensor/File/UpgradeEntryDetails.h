@@ -10,6 +10,7 @@ constexpr int kOldTupletWords = 10;
 constexpr int kTupletWords = 15;
 
 void MoveOldDetailTags(uint32_t dataVersion);
+void ClearInvalidShapeRefsInDetails();
 void ClearDetail1077Word4();
 void ClearDetail1066Word4();
 void FlipChordDetailBits();

@@ -44,13 +44,13 @@ constexpr const char* kOldMusicFaceName = "Sonata";
 void ConvertOptionsBefore3_0() {
     for (int record : {66, 67, 68, 69, 59, 60, 61, 62, 63, 71})
         DeleteOptionRecord(OptionRecord(record));
-    OptionWords namePosition;
-    OptionWords old18;
+    IncidentWords namePosition;
+    IncidentWords old18;
     if (LoadOptionRecord(OptionRecord(18), old18)) {
         std::memcpy(namePosition.w, old18.w + 1, 5 * sizeof(int16_t));
     } else {
         const int16_t serif = ProgramFonts().SerifFontNumber;
-        namePosition = OptionWords{{-72, -22, serif, 12, 0, 0}};
+        namePosition = IncidentWords{{-72, -22, serif, 12, 0, 0}};
     }
     EditOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
     SaveOptionRecord(OptionRecord(80), namePosition);
@@ -60,8 +60,8 @@ void ConvertOptionsBefore3_0() {
     EditOptionRecord(OptionRecord(37), [](int16_t* w) { w[2] = w[3] = w[5] = 0; });
     EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[5] = 0; });
     EditOptionRecord(OptionRecord(55), [](int16_t* w) { w[5] = 1; });
-    SaveOptionRecord(OptionRecord(72), OptionWords{{0, 18, 0, 18, 224, 224}});
-    SaveOptionRecord(OptionRecord(73), OptionWords{{224, 6, 6, 0, 0, 0}});
+    SaveOptionRecord(OptionRecord(72), IncidentWords{{0, 18, 0, 18, 224, 224}});
+    SaveOptionRecord(OptionRecord(73), IncidentWords{{224, 6, 6, 0, 0, 0}});
     EditOptionRecord(OptionRecord(79), RescaleOption79);
     int16_t spacing = 0;
     EditOptionRecord(OptionRecord(34), [&](int16_t* w) {
@@ -113,7 +113,7 @@ void RescaleOption79(int16_t* w) {
 
 void MoveOldFontOptionsToFontTable() {
     MENSORFONT* table = CurrentDefaultFonts();
-    OptionWords o;
+    IncidentWords o;
     auto take = [&](int record) { return LoadOptionRecord(OptionRecord(record), o); };
     auto clearWords = [&](int record, int from, int to) {
         for (int k = from; k <= to; ++k)
@@ -167,14 +167,15 @@ void SetMusicFontDependentOptions() {
         c = w[5] != 0;
         w[3] = w[4] = w[5] = 0;
     });
-    SaveOptionRecord(OptionRecord(87), a ? OptionWords{} : OptionWords{{1696, 0, 1696, 0, 1696, 0}});
+    SaveOptionRecord(OptionRecord(87), a ? IncidentWords{} : IncidentWords{{1696, 0, 1696, 0, 1696, 0}});
     SaveOptionRecord(
         OptionRecord(88),
-        OptionWords{{static_cast<int16_t>(b ? 1536 : 5376), static_cast<int16_t>(c ? -1536 : -5376), 1536, -1536,
-                     static_cast<int16_t>(b ? 1536 : 5376), static_cast<int16_t>(c ? -1536 : -5655)}});
-    SaveOptionRecord(OptionRecord(89), oldMusicFace ? OptionWords{} : OptionWords{{-3981, -4013, 0, 0, 1536, -1536}});
+        IncidentWords{{static_cast<int16_t>(b ? 1536 : 5376), static_cast<int16_t>(c ? -1536 : -5376), 1536, -1536,
+                       static_cast<int16_t>(b ? 1536 : 5376), static_cast<int16_t>(c ? -1536 : -5655)}});
+    SaveOptionRecord(OptionRecord(89),
+                     oldMusicFace ? IncidentWords{} : IncidentWords{{-3981, -4013, 0, 0, 1536, -1536}});
     SaveOptionRecord(OptionRecord(90),
-                     oldMusicFace ? OptionWords{{19, 5, 0, 0, 0, 0}} : OptionWords{{24, 0, 0, 0, 0, 0}});
+                     oldMusicFace ? IncidentWords{{19, 5, 0, 0, 0, 0}} : IncidentWords{{24, 0, 0, 0, 0, 0}});
 }
 
 void ResetOptionsForMusicFontSize() {

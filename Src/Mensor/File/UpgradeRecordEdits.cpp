@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-bool LoadOptionRecord(int16_t record, OptionWords& words) {
+bool LoadOptionRecord(int16_t record, IncidentWords& words) {
     std::memset(words.w, 0, sizeof words.w);
     return LoadOtherInci(record, kOptionBlockCmper, 0, words.w);
 }
 
-void SaveOptionRecord(int16_t record, const OptionWords& words) {
+void SaveOptionRecord(int16_t record, const IncidentWords& words) {
     SaveOtherInci(record, kOptionBlockCmper, 0, words.w);
 }
 

@@ -16,18 +16,19 @@ constexpr int16_t OptionRecord(int n) {
     return static_cast<int16_t>(n);
 }
 
-struct OptionWords {
+// The six words of an Others incident.
+struct IncidentWords {
     int16_t w[kOtherInciWords] = {};
 };
 
 // Incident 0 of the option record; zero-filled and false when it does not exist.
-bool LoadOptionRecord(int16_t record, OptionWords& words);
-void SaveOptionRecord(int16_t record, const OptionWords& words);
+bool LoadOptionRecord(int16_t record, IncidentWords& words);
+void SaveOptionRecord(int16_t record, const IncidentWords& words);
 bool OptionRecordExists(int16_t record);
 
 // Changes the option record when it exists and saves it; whether it existed.
 template <typename Change> bool EditOptionRecord(int16_t record, Change&& change) {
-    OptionWords words;
+    IncidentWords words;
     if (!LoadOptionRecord(record, words))
         return false;
     change(words.w);
@@ -36,7 +37,7 @@ template <typename Change> bool EditOptionRecord(int16_t record, Change&& change
 }
 // Changes the option record (zero-filled when missing) and saves it either way.
 template <typename Change> void ForceOptionRecord(int16_t record, Change&& change) {
-    OptionWords words;
+    IncidentWords words;
     LoadOptionRecord(record, words);
     change(words.w);
     SaveOptionRecord(record, words);

@@ -5,9 +5,13 @@
 #include "support/Mensor/File/OlderFiles.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/OlderBlockFile.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
+#include "Mensor/File/UpgradeFontRecords.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/UpgradeTimeSigs.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
@@ -440,14 +444,15 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
         {0x0300021A,
          {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}},
          {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}}},
-        // Before 3.0 three tags move, and the old word 4 of the LD details is cleared.
+        // Before 3.0 three tags move, the old word 4 of the LD details is cleared, and the moved shape details lose
+        // their stale words and the number of a shape that does not exist.
         {0x02FFFFFF,
          {{DetailTag::OldDotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
           {DetailTag::TagSL, 1, 2, 0, {2, 2, 2, 2, 2}},
           {DetailTag::OldNotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}},
           {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 4}}},
          {{DetailTag::DotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
-          {DetailTag::Tagsl, 1, 2, 0, {2, 2, 2, 2, 2}},
+          {DetailTag::Tagsl, 1, 2, 0, {0, 0, 2, 2, 0}},
           {DetailTag::NotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}},
           {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 0}}}},
     };
@@ -488,6 +493,68 @@ TEST_F(OlderFilesTest, TheOldTupletTableKeepsItsHalvesAndGainsTheConvertedTable)
     // Nothing else changed: the dump before, with the converted table added.
     DeleteOtherRecords(OtherTag::ToolSettings, kConverted);
     EXPECT_EQ(ScoreRecords::Dump(), before);
+}
+
+std::vector<Words12> Incidents(int16_t tag, uint16_t cmper) {
+    std::vector<Words12> out;
+    for (int16_t i = 0; i < CountOtherIncis(tag, cmper); ++i) {
+        Words12 w{};
+        LoadOtherInci(tag, cmper, i, w.data());
+        out.push_back(w);
+    }
+    return out;
+}
+
+TEST_F(OlderFilesTest, CompositeTimeRecordsSplitIntoOneIncidentPerGroup) {
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::CompositeTimeUpper, 1, 0, {3, 0x0102, 2, 0x0100, 0, 0})
+                    .Other(OtherTag::CompositeTimeUpper, 2, 0, {3, 0x0202, 2, 0x0303, 4, 0x0404})
+                    .Other(OtherTag::CompositeTimeUpper, 2, 1, {0, 0, 0, 0, 0, 0})
+                    .Other(OtherTag::CompositeTimeLower, 1, 0, {4, 1024, 2, 3, 0, 0})
+                    .Other(OtherTag::CompositeTimeLower, 2, 0, {0, 9, 9, 9, 9, 9})
+                    .ok);
+    SplitTimeSigCompositeRecords();
+    // A value with a zero byte counts as none; the groups stop at an empty one.
+    EXPECT_EQ(Incidents(OtherTag::CompositeTimeUpper, 1), (std::vector<Words12>{{3, 0x0102, 1, 2, 0, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::CompositeTimeUpper, 2),
+              (std::vector<Words12>{{3, 0x0202, 1, 2, 0x0303, 0}, {4, 0x0404, 0, 0, 0, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::CompositeTimeLower, 1),
+              (std::vector<Words12>{{4, 1, 1024, 0, 2, 0}, {3, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::CompositeTimeLower, 2), (std::vector<Words12>{{0, 1, 0, 0, 0, 0}}));
+}
+
+TEST_F(OlderFilesTest, OldMeasureRecordsShowCommonTimeAsTheOptionsSay) {
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OptionRecord(33), kOptions, 0, {0, 0, 1, 0, 0, 0}) // common time, not cut time
+                    .Other(OtherTag::OldMeasureSpec, 1, 0, {0, 0, 4, 1024, 0x0080 | 0x0002, 0})
+                    .Other(OtherTag::OldMeasureSpec, 2, 0, {0, 0, 4, 1024, 0, 0})
+                    .Other(OtherTag::OldMeasureSpec, 3, 0, {0, 0, 2, 2048, 0x0002, 0})
+                    .Other(OtherTag::OldMeasureSpec, 4, 0, {0, 0, 3, 1024, 0x0002, 0})
+                    .ok);
+    MarkCommonTimeMeasures();
+    const int16_t expected[] = {0x0080, 0x0002, 0, 0};
+    for (uint16_t m = 1; m <= 4; ++m)
+        EXPECT_EQ(Incidents(OtherTag::OldMeasureSpec, m).at(0)[4], expected[m - 1]) << m;
+}
+
+TEST_F(OlderFilesTest, OldFontRecordsGetTheirInfoRecordAndKeepTheirName) {
+    ScoreRecords r;
+    r.Other(OtherTag::FontInfo, 1, 0, {1, 2, 3, 4, 5, 6});
+    UndoRecordingScope bulk(kUndoRecordingBulk);
+    SaveOtherString(OtherTag::FontName, 1, 0, "Times New Roman");
+    SaveOtherString(OtherTag::FontName, 2, 0, "Arial");
+    r.Other(OtherTag::FontName, 3, 0, {0, 0, 0, 0, 0, 0}); // no name
+    ASSERT_TRUE(r.ok);
+    RebuildFontInfoRecords();
+    char name[64] = {};
+    EXPECT_EQ(Incidents(OtherTag::FontName, 1).at(0), (Words12{1, 2, 3, 4, 5, 6}));
+    LoadOtherString(OtherTag::FontName, 1, 1, name, sizeof name);
+    EXPECT_STREQ(name, "Times New Roman");
+    EXPECT_EQ(Incidents(OtherTag::FontName, 2).at(0), (Words12{0x2001, 0, 0, 0, 0, 0}));
+    LoadOtherString(OtherTag::FontName, 2, 1, name, sizeof name);
+    EXPECT_STREQ(name, "Arial");
+    EXPECT_EQ(CountOtherIncis(OtherTag::FontName, 3), 0);
+    EXPECT_EQ(CountOtherIncis(OtherTag::FontInfo, 1), 0);
 }
 
 } // namespace
