@@ -7,7 +7,9 @@
 #include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/UpgradeShapeRecords.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
+#include "Mensor/File/UpgradeToolRecords.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorErrors.h"
 
@@ -46,18 +48,22 @@ void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
         const int16_t zero[kOtherInciWords] = {};
         SaveOtherInci(OtherTag::TagCS, kOldLayoutMarkerCmper, 0, zero);
     }
+    MoveOldShapeLists();
     ClearInvalidShapeRefsInDetails();
     AdvanceUpgradeProgress();
     // The older entry records of the block format become entries before anything looks at them.
     ConvertLegacyEntries();
     ranOldBlock = true;
     CheckEntryFlag200000();
+    RebuildOldChannelTable();
+    UpgradeTextDefSizePercent();
     ClearDetail1077Word4();
+    UpgradeArticDefsOld();
     RescaleFrameRepeatWidths();
     for (int16_t tag : {OtherTag::TagTM, OtherTag::TagKL})
         DeleteAllOthersOfTag(tag);
     AdvanceUpgradeProgress();
-    DeleteOtherRecords(OtherTag::TagIP, kOptionBlockCmper);
+    DeleteOtherCmper(OtherTag::TagIP, kOptionBlockCmper);
     AdvanceUpgradeProgress();
     DeleteAllOthersOfTag(OtherTag::TagTO);
 }
@@ -209,14 +215,27 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
         MoveOldDetailTags(v.data);
         if (v.data < 0x03200208) // 2
             RebuildFontInfoRecords();
+        // The program's faces are looked up in this document's font list before any step takes their numbers.
+        RefreshFontData(); // 3
         bool ranOldBlock = false;
         RunSteps3_0(v, ranOldBlock);
         ConvertOldDocumentOptions(v.data);
         // A document without its table takes the built-in one, never the table of the document before.
         if (!LoadDefaultFonts())
             ResetDefaultFonts();
-        if (v.data < 0x03000214) // 16
+        if (v.data < LayoutVersion::Release3_0) { // 12
+            UpgradeMeasureExpressionFlags();
+            UpgradeOldPlaybackLists();
+            ResetRecords190();
+        }
+        if (v.data < 0x03000211) // 13
+            ConvertOldToolTables(v.data);
+        if (v.data < 0x03000210) // 14
+            ResetRecords160();
+        if (v.data < 0x03000214) { // 16
+            SplitRepeatRecords();
             ClearDetail1066Word4();
+        }
         if (v.data < 0x03000215) // 17
             FlipChordDetailBits();
         if (v.data < 0x03200207) { // 18
@@ -225,12 +244,15 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
             MarkCommonTimeMeasures();
         }
         if (v.data < LayoutVersion::Release3_3) { // 21
+            UpgradeArticDefs33();
             SplitTimeSigCompositeRecords();
             EditOptionRecord(OptionRecord(50), [](int16_t* w) { w[2] = w[3]; });
         }
+        if (v.data < 0x03300002) // 22
+            DeleteExpressionsFlag8000();
         RunOptionSteps(v);
         if (ranOldBlock) // 55
-            ResetOptionsForMusicFontSize();
+            FixOldMusicFontSize();
         RunLaterSteps(v);
         SaveDefaultFonts();                                 // 148
         if (header && v.build < kTextEncodingRecordedBuild) // 156

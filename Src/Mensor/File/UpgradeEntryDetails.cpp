@@ -213,7 +213,7 @@ void ConvertTupletDefs() {
                         kTupletFirstHalfWords * sizeof(int16_t));
             ConvertTupletWords(entry);
         }
-        DeleteOtherRecords(OtherTag::ToolSettings, kConvertedTupletTable);
+        DeleteOtherCmper(OtherTag::ToolSettings, kConvertedTupletTable);
         AppendOtherIncis(OtherTag::ToolSettings, kConvertedTupletTable, kTableIncis, table);
     }
 

@@ -16,7 +16,13 @@ bool OptionRecordExists(int16_t record) {
 }
 
 void DeleteOptionRecord(int16_t record) {
-    DeleteOtherRecords(record, kOptionBlockCmper);
+    DeleteOtherCmper(record, kOptionBlockCmper);
+}
+
+void DeleteOtherCmper(int16_t tag, uint16_t cmper) {
+    const int n = CountOtherIncis(tag, cmper);
+    if (n > 0)
+        DeleteOtherIncis(tag, cmper, 0, static_cast<int16_t>(n));
 }
 
 int32_t OptionLong(const int16_t* words) {

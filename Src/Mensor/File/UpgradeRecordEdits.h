@@ -43,6 +43,8 @@ template <typename Change> void ForceOptionRecord(int16_t record, Change&& chang
     SaveOptionRecord(record, words);
 }
 void DeleteOptionRecord(int16_t record);
+// Deletes every incident of the one cmper (DeleteOtherRecords takes cmper 0 for every cmper of the tag).
+void DeleteOtherCmper(int16_t tag, uint16_t cmper);
 
 // The 32-bit value that two words hold, high word first, and back.
 int32_t OptionLong(const int16_t* words);

@@ -32,7 +32,7 @@ std::vector<uint16_t> Cmpers(int16_t tag) {
 void SplitUpper(uint16_t cmper) {
     int16_t words[kOldUpperIncis * kOtherInciWords] = {};
     const int n = LoadOtherIncis(OtherTag::CompositeTimeUpper, cmper, 0, kOldUpperIncis, words);
-    DeleteOtherRecords(OtherTag::CompositeTimeUpper, cmper);
+    DeleteOtherCmper(OtherTag::CompositeTimeUpper, cmper);
     for (int i = 0; kUpperGroupWords * i < kOtherInciWords * n; ++i) {
         const int16_t* g = words + kUpperGroupWords * i;
         const int16_t g1 = WholeOrZero(g[1]), g3 = WholeOrZero(g[3]);
@@ -49,7 +49,7 @@ void SplitLower(uint16_t cmper) {
     int16_t s[kOtherInciWords] = {};
     if (!LoadOtherInci(OtherTag::CompositeTimeLower, cmper, 0, s))
         return;
-    DeleteOtherRecords(OtherTag::CompositeTimeLower, cmper);
+    DeleteOtherCmper(OtherTag::CompositeTimeLower, cmper);
     for (int j = 0; j < 2; ++j) {
         const int16_t a = s[3 * j], b = a == 0 ? int16_t{0} : s[3 * j + 1];
         const int16_t c = a == 0 || b == 0 ? int16_t{0} : s[3 * j + 2];

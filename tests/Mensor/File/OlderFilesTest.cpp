@@ -11,7 +11,9 @@
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/UpgradeShapeRecords.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
+#include "Mensor/File/UpgradeToolRecords.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
@@ -66,6 +68,15 @@ protected:
     template <typename Build> std::string Expected(Build&& build) {
         EXPECT_GT(CreateDocumentSlot(), 0);
         ClearCurrentDocument();
+        return BuiltAndReopened(build);
+    }
+    // The same over the document that an older file without records upgrades to: what the upgrade adds to any
+    // document of that layout, and the records the builder makes.
+    template <typename Build> std::string ExpectedOver(const Bytes& emptyFile, Build&& build) {
+        EXPECT_EQ(Open(emptyFile), 0);
+        return BuiltAndReopened(build);
+    }
+    template <typename Build> std::string BuiltAndReopened(Build&& build) {
         ScoreRecords records;
         build(records);
         EXPECT_TRUE(records.ok);
@@ -91,17 +102,6 @@ std::string Difference(const std::string& a, const std::string& b) {
         if (!more2)
             r.clear();
     }
-    return out;
-}
-
-// The dump without the option records: the block format's files are of data version 0, whose option records every
-// option step converts (the version table covers those).
-std::string WithoutOptions(const std::string& dump) {
-    std::istringstream in(dump);
-    std::string out, line;
-    while (std::getline(in, line))
-        if (line.rfind("O ", 0) != 0 || line.find(" 65534 ") == std::string::npos)
-            out += line + "\n";
     return out;
 }
 
@@ -144,11 +144,10 @@ TEST_F(OlderFilesTest, EveryContainerAndByteOrderOpensIntoTheSameDocument) {
 }
 
 TEST_F(OlderFilesTest, TheBlockFormatOpensWithItsEntriesAndStopsAtTheEndRecords) {
-    const std::string expected = Expected([](ScoreRecords& r) {
+    const std::string expected = ExpectedOver(BlockFile("", "", ""), [](ScoreRecords& r) {
         r.Other(OtherTag::BeatChart, 7, 0, {1, 2, 3, 4, 5, 6})
             .Detail(DetailTag::BeamStartList, 1, 2, 0, {1, 2, 3, 4, 5})
-            .Text(TextTag::Block, 1, "Old")
-            .Other(OtherTag::TagCS, 1, 0, {}); // what the oldest layouts lacked
+            .Text(TextTag::Block, 1, "Old");
         // The entry of the older records: previous 0, next 0, header words 3 and 4, flags with the valid bit, one
         // note of two slots (the second slot is not in use).
         ENTRYREC entry{};
@@ -171,18 +170,18 @@ TEST_F(OlderFilesTest, TheBlockFormatOpensWithItsEntriesAndStopsAtTheEndRecords)
             OlderEntry({0, 0, 0, 0}, 3, 4, {static_cast<int32_t>(0x80000000u), static_cast<int32_t>(0x80010010u), 0},
                        big);
         ASSERT_EQ(Open(BlockFile(others, details, entries, "^block(1)Old^end", "", 0, big)), 0) << big;
-        EXPECT_EQ(Difference(WithoutOptions(ScoreRecords::Dump()), WithoutOptions(expected)), "") << big;
+        EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "") << big;
     }
 }
 
 TEST_F(OlderFilesTest, ABlockFileWithoutOthersTakesItsByteOrderFromTheDetailsHead) {
-    const std::string expected = Expected([](ScoreRecords& r) {
-        r.Detail(DetailTag::BeamStartList, 1, 2, 0, {1, 2, 3, 4, 5}).Other(OtherTag::TagCS, 1, 0, {});
+    const std::string expected = ExpectedOver(BlockFile("", "", ""), [](ScoreRecords& r) {
+        r.Detail(DetailTag::BeamStartList, 1, 2, 0, {1, 2, 3, 4, 5});
     });
     ASSERT_EQ(
         Open(BlockFile("", DetailRecord(DetailTag::BeamStartList, 1, 2, {1, 2, 3, 4, 5}, true), "", "", "", 0, true)),
         0);
-    EXPECT_EQ(Difference(WithoutOptions(ScoreRecords::Dump()), WithoutOptions(expected)), "");
+    EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "");
 }
 
 // A file of the 2007 betas 35-38 (release word, bit 15 not looked at) is refused and changes nothing.
@@ -541,6 +540,7 @@ TEST_F(OlderFilesTest, OldFontRecordsGetTheirInfoRecordAndKeepTheirName) {
     ScoreRecords r;
     r.Other(OtherTag::FontInfo, 1, 0, {1, 2, 3, 4, 5, 6});
     UndoRecordingScope bulk(kUndoRecordingBulk);
+    SaveOtherString(OtherTag::FontName, 0, 0, "Vellano"); // font 0 is a font like the others
     SaveOtherString(OtherTag::FontName, 1, 0, "Times New Roman");
     SaveOtherString(OtherTag::FontName, 2, 0, "Arial");
     r.Other(OtherTag::FontName, 3, 0, {0, 0, 0, 0, 0, 0}); // no name
@@ -555,6 +555,136 @@ TEST_F(OlderFilesTest, OldFontRecordsGetTheirInfoRecordAndKeepTheirName) {
     EXPECT_STREQ(name, "Arial");
     EXPECT_EQ(CountOtherIncis(OtherTag::FontName, 3), 0);
     EXPECT_EQ(CountOtherIncis(OtherTag::FontInfo, 1), 0);
+    LoadOtherString(OtherTag::FontName, 0, 1, name, sizeof name);
+    EXPECT_STREQ(name, "Vellano");
+}
+
+TEST_F(OlderFilesTest, OldRepeatRecordsSplitTheirBytesIntoTwoIncidents) {
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::RepeatEndingStart, 4, 0, {1, 2, 0x0304, 0x05FB, static_cast<int16_t>(0xFF01), 6})
+                    .Other(OtherTag::RepeatBack, 4, 0, {1, 2, 0x0304, 0x05FB, static_cast<int16_t>(0xFF01), 6})
+                    .ok);
+    SplitRepeatRecords();
+    // Bytes are signed, but word 2 of an ending, whose bytes are taken as they stand.
+    EXPECT_EQ(Incidents(OtherTag::RepeatEndingStart, 4),
+              (std::vector<Words12>{{1, 2, 3, 5, -1, 6}, {0, 0, 4, -5, 1, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::RepeatBack, 4),
+              (std::vector<Words12>{{1, 2, 0x0304, 5, -1, 6}, {0, 0, 0, -5, 1, 0}}));
+}
+
+TEST_F(OlderFilesTest, OldToolTablesBecomeToolRecords) {
+    constexpr uint16_t kOld = kOptions;
+    ScoreRecords r;
+    for (int16_t i = 0; i < 56; ++i)
+        r.Other(OtherTag::OldToolSettings, kOld, i, {i, 1, 2, 3, 4, 5});
+    r.Other(OtherTag::ToolSettings, 12, 0, {0, 18, 0, 0, 0, 0});
+    ASSERT_TRUE(r.ok);
+    // From 3.0b0 on the blocks were already in the tool records: only records 11 and 12 change.
+    ConvertOldToolTables(0x03000200);
+    EXPECT_EQ(CountOtherIncis(OtherTag::ToolSettings, 1), 0);
+    EXPECT_EQ(Incidents(OtherTag::ToolSettings, 11), (std::vector<Words12>{{36, 55, 1, 1, 118, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::ToolSettings, 12), (std::vector<Words12>{{0, 18, 0, 18, 0, 0}}));
+    EXPECT_EQ(CountOtherIncis(OtherTag::OldToolSettings, kOld), 0);
+
+    for (int16_t i = 0; i < 56; ++i)
+        ASSERT_TRUE(ScoreRecords().Other(OtherTag::OldToolSettings, kOld, i, {i, 1, 2, 3, 4, 5}).ok);
+    ConvertOldToolTables(0x02000000);
+    // Record 2 is the 32 bytes from old incident 2: incidents 2 and 3 and the first four words of 4.
+    EXPECT_EQ(Incidents(OtherTag::ToolSettings, 2),
+              (std::vector<Words12>{{2, 1, 2, 3, 4, 5}, {3, 1, 2, 3, 4, 5}, {4, 1, 2, 3, 0, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::ToolSettings, 10), (std::vector<Words12>{{4, 5, 5, 2, 3, 4}}));
+}
+
+TEST_F(OlderFilesTest, OldChannelTablesAndPlaybackListsGetTheirCurrentRecords) {
+    ScoreRecords r;
+    r.Other(OtherTag::Channel, 0, 0, {static_cast<int16_t>(0xC001), 2, 3, 4, 5, 6})
+        .Other(OtherTag::Channel, 0, 1, {7, 8, 9, 10, 11, 0x4000 | 12})
+        .Other(OtherTag::PlaySpec, 1, 0, {2, 3, 4, 5, 0, 0});
+    ASSERT_TRUE(r.ok);
+    UndoRecordingScope bulk(kUndoRecordingBulk);
+    SaveOtherString(OtherTag::ChannelName, 4, 0, "Mine");
+    RebuildOldChannelTable();
+    for (uint16_t channel = 1; channel <= 12; ++channel)
+        EXPECT_EQ(Incidents(OtherTag::Channel, channel),
+                  (std::vector<Words12>{{static_cast<int16_t>(channel), 0, 0, 0, 0, 0}, {}}))
+            << channel;
+    EXPECT_EQ(CountOtherIncis(OtherTag::Channel, 0), 0);
+    UpgradeOldPlaybackLists();
+    int16_t spec[7] = {};
+    ASSERT_EQ(LoadOtherMultiInci(OtherTag::PlaySpec, 1, 0, spec, sizeof spec), static_cast<int>(sizeof spec));
+    EXPECT_EQ(std::vector<int16_t>(spec, spec + 7), (std::vector<int16_t>{2, 3, 2, 2, 4, 5, 0x5055}));
+    // The channels the list names get a name; a name already there stays.
+    char name[64] = {};
+    for (uint16_t channel : {3, 5, 6})
+        EXPECT_TRUE(OtherInciExists(OtherTag::ChannelName, channel, 0)) << channel;
+    LoadOtherString(OtherTag::ChannelName, 4, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Mine");
+}
+
+TEST_F(OlderFilesTest, ShapesWithoutListsGetARectangleOverTheirBox) {
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::Shape, 1, 0, {0, 0, 100, 0, 0, 200})
+                    .Other(OtherTag::Shape, 2, 0, {0, 0, 100, 50, 0, 50}) // an empty box
+                    .Other(OtherTag::Shape, 3, 0, {7, 8, 1, 2, 3, 4})
+                    .Other(OtherTag::OldShapeInstructions, 7, 0, {0x736F, 0x0201, 0, 0, 0, 0})
+                    .Other(OtherTag::OldShapeData, 8, 0, {0, 5, 0, 6, 0, 7})
+                    .ok);
+    MoveOldShapeLists();
+    const Words12 rectangle = Incidents(OtherTag::Shape, 1).at(0);
+    EXPECT_EQ(rectangle, (Words12{1, 1, 100, 0, 0, 200}));
+    const auto data = Incidents(OtherTag::ShapeData, 1);
+    ASSERT_EQ(data.size(), 5u);
+    EXPECT_EQ(data[4], (Words12{0, 200, -1, -100, 0, 0})); // width 200, height -100 as 32-bit values
+    EXPECT_EQ(Incidents(OtherTag::ShapeInstructions, 1).size(), 2u);
+    EXPECT_EQ(Incidents(OtherTag::Shape, 2).at(0), (Words12{0, 0, 100, 50, 0, 50}));
+    // The old lists move to the first free numbers of the current tags.
+    EXPECT_EQ(Incidents(OtherTag::Shape, 3).at(0), (Words12{2, 2, 1, 2, 3, 4}));
+    EXPECT_EQ(Incidents(OtherTag::ShapeInstructions, 2), (std::vector<Words12>{{0x736F, 0x0201, 0, 0, 0, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::ShapeData, 2), (std::vector<Words12>{{0, 5, 0, 6, 0, 7}}));
+    EXPECT_EQ(CountOtherIncis(OtherTag::OldShapeInstructions, 7), 0);
+    EXPECT_EQ(CountOtherIncis(OtherTag::OldShapeData, 8), 0);
+}
+
+TEST_F(OlderFilesTest, OldArticulationAndTextDefinitionsGetTheirCurrentFlags) {
+    Words12 flags = {0, 0, 0x0302, 0, 0, 0x0100};
+    UpgradeArticDefFlags(flags.data());
+    EXPECT_EQ(flags, (Words12{0, 0, 150, 150, 0, 0x0300}));
+    Words12 none = {0, 0, 0, 0, 0, 0x0F00};
+    UpgradeArticDefFlags(none.data());
+    EXPECT_EQ(none, (Words12{0, 0, 0, 0, 0, 0}));
+
+    // One old incident: the second takes its first words and the size 24; a size of 100 percent stays where it
+    // is, any other moves to the words of its kind.
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::ArticDef, 1, 0, {5, 6, 100, 100, 0, 0x0300})
+                    .Other(OtherTag::ArticDef, 2, 0, {5, 6, 80, 90, 0, 0x0300})
+                    .Other(OtherTag::OldTextDef, 1, 0, {0, 0, 0, 0, 0, 0x0040})
+                    .Other(OtherTag::OldTextDef, 2, 0, {0, 0, 0, 0, 0, 0})
+                    .ok);
+    UpgradeArticDef33(1);
+    UpgradeArticDef33(2);
+    EXPECT_EQ(Incidents(OtherTag::ArticDef, 1),
+              (std::vector<Words12>{{5, 6, 0, 0, 0, 0}, {5, 6, 0, 0, 24, 0}, {}, {}}));
+    EXPECT_EQ(Incidents(OtherTag::ArticDef, 2),
+              (std::vector<Words12>{{5, 6, 0, 0, 0, 0}, {5, 6, 0, 0, 24, 0x0048}, {}, {0, 0, 0, 0, 90, 80}}));
+    UpgradeTextDefSizePercent();
+    EXPECT_EQ(Incidents(OtherTag::OldTextDef, 1).at(0), (Words12{0, 0, 100, 0, 0, 0x1000}));
+    EXPECT_EQ(Incidents(OtherTag::OldTextDef, 2).at(0), (Words12{0, 0, 100, 0, 0, 0x1000}));
+}
+
+TEST_F(OlderFilesTest, OldMeasureExpressionFlagsAreRewrittenAndTheHiddenOnesGo) {
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::MeasureExpression, 1, 0, {1, 0, 0, 0, 0, 0x4123})
+                    .Other(OtherTag::MeasureExpression, 1, 1, {2, 0, 0, 0, 0, 0x2005})
+                    .Other(OtherTag::MeasureExpression, 1, 2, {3, 0, 0, 0, 0, static_cast<int16_t>(0xC001)})
+                    .ok);
+    UpgradeMeasureExpressionFlags();
+    std::vector<int16_t> flags;
+    for (const Words12& w : Incidents(OtherTag::MeasureExpression, 1))
+        flags.push_back(w[5]);
+    EXPECT_EQ(flags, (std::vector<int16_t>{static_cast<int16_t>(0xC123), 0x3005, static_cast<int16_t>(0x8001)}));
+    DeleteExpressionsFlag8000();
+    EXPECT_EQ(Incidents(OtherTag::MeasureExpression, 1), (std::vector<Words12>{{2, 0, 0, 0, 0, 0x3005}}));
 }
 
 } // namespace
