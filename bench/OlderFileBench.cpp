@@ -79,14 +79,6 @@ void RunOpen(benchmark::State& state, const std::string& path) {
             state.SkipWithError("open failed");
 }
 
-std::string Deflate(const std::string& in) {
-    uLongf n = compressBound(in.size());
-    std::string out(n, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
-    out.resize(n);
-    return out;
-}
-
 struct Stream {
     const std::string* in;
     size_t at = 0;
@@ -141,7 +133,7 @@ int main(int argc, char** argv) {
     CloseDocumentRecord(upgraded);
     SetCurrentDocument(home);
     imploded = OlderFiles::Implode(detailRecords);
-    deflated = Deflate(detailRecords);
+    deflated = OlderFiles::Deflate(detailRecords);
 
     auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("open 200 measures of the block format/ours", [](benchmark::State& s) {

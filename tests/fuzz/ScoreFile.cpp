@@ -8,7 +8,6 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
@@ -21,21 +20,12 @@
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "support/Mensor/File/RecordDump.h"
 
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr std::array<int16_t, 6> kWitness = {1, -2, 3, -4, 5, -6};
-
-int16_t OpenWitnessDocument() {
-    int16_t n = CreateDocumentSlot();
-    SaveOtherInci(OtherTag::BeatChart, 7, 0, kWitness.data());
-    return n;
-}
 
 // A file of more measures than a run may take is stopped through its progress window, as a user would.
 class StoppingUi : public RecordingUiService {
@@ -79,14 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The MIDI import registers as the program does at its start.
     static const bool started = (StartFuzzedProgram(), RegisterMidiFileServices(), RegisterSubsystemStandIns(), true);
     static StoppingUi ui;
-    static int16_t witness = OpenWitnessDocument();
     StartFuzzedProgram();
-    // Document numbers are never given again, and an input takes a few: before they run out, the database starts
-    // over with a new witness.
-    if (CountDocumentSlots(false) > 0x7FFF - 64) {
-        ResetDatabaseGlobals();
-        witness = OpenWitnessDocument();
-    }
+    const int16_t witness = WitnessDocument();
     FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>());
     ui = StoppingUi();
     SetUiService(&ui);
@@ -137,9 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CloseSlot(transport);
     FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
 
-    SetCurrentDocument(witness);
-    std::array<int16_t, 6> words{};
-    FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);
-    FUZZ_CHECK(CountOtherIncis(OtherTag::BeatChart, 7) == 1);
+    CheckWitnessDocument();
     return 0;
 }

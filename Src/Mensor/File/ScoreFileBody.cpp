@@ -286,23 +286,20 @@ void SwapEntryFileRecord(uint8_t* p) {
     }
 }
 
-class EntryConsumer : public SectionConsumer {
+// Gathers the bytes into records of one size and takes each when complete; a record cut short at the end of the
+// section is damage.
+template <int32_t Size> class FixedRecordConsumer : public SectionConsumer {
 public:
-    explicit EntryConsumer(bool swap) : swap(swap) {}
     int Take(const uint8_t* bytes, int32_t count) override {
         while (count > 0) {
-            int32_t n = std::min(count, kEntryFileRecordSize - held);
+            int32_t n = std::min(count, Size - held);
             std::memcpy(record + held, bytes, static_cast<size_t>(n));
             held += n;
             bytes += n;
             count -= n;
-            if (held == kEntryFileRecordSize) {
+            if (held == Size) {
                 held = 0;
-                if (swap)
-                    SwapEntryFileRecord(record);
-                ENTRYFILEREC r;
-                std::memcpy(&r, record, sizeof r);
-                if (int status = reader.Read(r))
+                if (int status = TakeRecord(record))
                     return status;
             }
         }
@@ -310,10 +307,29 @@ public:
     }
     int Finish() override { return held == 0 ? 0 : MensorError::Damaged; }
 
+protected:
+    virtual int TakeRecord(uint8_t* record) = 0;
+
+private:
+    uint8_t record[Size];
+    int32_t held = 0;
+};
+
+class EntryConsumer : public FixedRecordConsumer<kEntryFileRecordSize> {
+public:
+    explicit EntryConsumer(bool swap) : swap(swap) {}
+
+protected:
+    int TakeRecord(uint8_t* record) override {
+        if (swap)
+            SwapEntryFileRecord(record);
+        ENTRYFILEREC r;
+        std::memcpy(&r, record, sizeof r);
+        return reader.Read(r);
+    }
+
 private:
     bool swap;
-    uint8_t record[kEntryFileRecordSize];
-    int32_t held = 0;
     EntryFileReader reader;
 };
 
@@ -346,40 +362,26 @@ private:
 };
 
 // The 16-byte records of older files. A record without a tag is damage, shown once per shared flag and skipped.
-class OlderRecordConsumer : public SectionConsumer {
+class OlderRecordConsumer : public FixedRecordConsumer<kFileRecordSize> {
 public:
     OlderRecordConsumer(bool details, bool swap, uint32_t version, const MENSORFILE& file, bool& untaggedShown)
         : storer(details, swap, version, false), file(file), untaggedShown(untaggedShown) {}
-    int Take(const uint8_t* bytes, int32_t count) override {
-        while (count > 0) {
-            int32_t n = std::min(count, kFileRecordSize - held);
-            std::memcpy(record + held, bytes, static_cast<size_t>(n));
-            held += n;
-            bytes += n;
-            count -= n;
-            if (held < kFileRecordSize)
-                break;
-            held = 0;
-            int status = storer.Store(record);
-            if (status == kOlderRecordUntagged) {
-                if (!untaggedShown)
-                    ReportMensorError(MensorError::Damaged, &file);
-                untaggedShown = true;
-            } else if (status != 0) {
-                return status;
-            }
-        }
+
+protected:
+    int TakeRecord(uint8_t* record) override {
+        int status = storer.Store(record);
+        if (status != kOlderRecordUntagged)
+            return status;
+        if (!untaggedShown)
+            ReportMensorError(MensorError::Damaged, &file);
+        untaggedShown = true;
         return 0;
     }
-    // A record cut short is damage: the section's length is not what its records make.
-    int Finish() override { return held == 0 ? 0 : MensorError::Damaged; }
 
 private:
     OlderRecordStorer storer;
     const MENSORFILE& file;
     bool& untaggedShown;
-    uint8_t record[kFileRecordSize];
-    int32_t held = 0;
 };
 
 // An imploded section: a check value that is not checked, then the imploded bytes. Damaged data is refused, and so

@@ -38,14 +38,7 @@ std::string_view FontName(int16_t font, char* buffer, int size) {
 
 void RebuildFontInfoRecords() {
     AdvanceUpgradeProgress();
-    std::vector<uint16_t> fonts;
-    eOtherKey key;
-    key.tag = kNoTag;
-    key.cmper = 0;
-    while (NextOtherInci(key, OtherTag::FontName))
-        if (key.inci == 0)
-            fonts.push_back(static_cast<uint16_t>(key.cmper));
-    for (uint16_t font : fonts) {
+    for (uint16_t font : OtherCmpersOf(OtherTag::FontName)) {
         char name[kOldFontNameBytes + 1] = {};
         const int length = LoadOtherString(OtherTag::FontName, font, 0, name, sizeof name);
         DeleteOtherCmper(OtherTag::FontName, font);

@@ -34,3 +34,14 @@ void SetOptionLong(int16_t* words, int32_t value) {
     words[0] = static_cast<int16_t>(static_cast<uint32_t>(value) >> 16);
     words[1] = static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF);
 }
+
+std::vector<uint16_t> OtherCmpersOf(int16_t tag) {
+    std::vector<uint16_t> cmpers;
+    eOtherKey key;
+    key.tag = kNoTag;
+    key.cmper = 0;
+    while (NextOtherInci(key, tag))
+        if (key.inci == 0)
+            cmpers.push_back(static_cast<uint16_t>(key.cmper));
+    return cmpers;
+}

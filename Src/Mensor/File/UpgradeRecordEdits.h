@@ -8,6 +8,7 @@
 #include "Mensor/File/RecordTags.h"
 
 #include <cstdint>
+#include <vector>
 
 // Option record n is Others tag n at the option cmper, incident 0.
 constexpr int16_t kFirstOptionRecord = 15;
@@ -43,6 +44,8 @@ template <typename Change> void ForceOptionRecord(int16_t record, Change&& chang
     SaveOptionRecord(record, words);
 }
 void DeleteOptionRecord(int16_t record);
+// The cmpers of the tag that have an incident 0, in key order.
+std::vector<uint16_t> OtherCmpersOf(int16_t tag);
 // Deletes every incident of the one cmper (DeleteOtherRecords takes cmper 0 for every cmper of the tag).
 void DeleteOtherCmper(int16_t tag, uint16_t cmper);
 

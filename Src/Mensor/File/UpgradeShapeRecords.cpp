@@ -12,17 +12,6 @@ namespace {
 constexpr uint16_t kLastListCmper = 0x7FFF;
 constexpr int kArticDefIncis = 4;
 
-std::vector<uint16_t> FirstIncidentCmpers(int16_t tag) {
-    std::vector<uint16_t> cmpers;
-    eOtherKey key;
-    key.tag = kNoTag;
-    key.cmper = 0;
-    while (NextOtherInci(key, tag))
-        if (key.inci == 0)
-            cmpers.push_back(static_cast<uint16_t>(key.cmper));
-    return cmpers;
-}
-
 // Appends every incident of one record to another: the cmper it went to.
 uint16_t MoveList(int16_t fromTag, uint16_t from, int16_t toTag) {
     const uint16_t to = GetFreeOtherCmper(toTag, 1, kLastListCmper, true);
@@ -69,7 +58,7 @@ void AddDefaultShapeLists(int16_t* s) {
 
 void MoveOldShapeLists() {
     AdvanceUpgradeProgress();
-    for (uint16_t shape : FirstIncidentCmpers(OtherTag::Shape)) {
+    for (uint16_t shape : OtherCmpersOf(OtherTag::Shape)) {
         IncidentWords s;
         LoadOtherInci(OtherTag::Shape, shape, 0, s.w);
         IncidentWords first;
@@ -111,7 +100,7 @@ void UpgradeArticDefFlags(int16_t* w) {
 
 void UpgradeArticDefsOld() {
     AdvanceUpgradeProgress();
-    for (uint16_t articulation : FirstIncidentCmpers(OtherTag::ArticDef)) {
+    for (uint16_t articulation : OtherCmpersOf(OtherTag::ArticDef)) {
         IncidentWords d;
         LoadOtherInci(OtherTag::ArticDef, articulation, 0, d.w);
         UpgradeArticDefFlags(d.w);
@@ -153,7 +142,7 @@ void UpgradeArticDef33(uint16_t articulation) {
 
 void UpgradeArticDefs33() {
     AdvanceUpgradeProgress();
-    for (uint16_t articulation : FirstIncidentCmpers(OtherTag::ArticDef))
+    for (uint16_t articulation : OtherCmpersOf(OtherTag::ArticDef))
         UpgradeArticDef33(articulation);
 }
 
@@ -196,7 +185,7 @@ void UpgradeMeasureExpressionFlags() {
 
 void DeleteExpressionsFlag8000() {
     AdvanceUpgradeProgress();
-    for (uint16_t measure : FirstIncidentCmpers(OtherTag::MeasureExpression))
+    for (uint16_t measure : OtherCmpersOf(OtherTag::MeasureExpression))
         for (int16_t inci = 0; inci < CountOtherIncis(OtherTag::MeasureExpression, measure);) {
             IncidentWords x;
             LoadOtherInci(OtherTag::MeasureExpression, measure, inci, x.w);

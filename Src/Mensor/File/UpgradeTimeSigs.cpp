@@ -18,17 +18,6 @@ int16_t WholeOrZero(int16_t v) {
     return (u & 0xFF00) == 0 || (u & 0x00FF) == 0 ? int16_t{0} : v;
 }
 
-std::vector<uint16_t> Cmpers(int16_t tag) {
-    std::vector<uint16_t> cmpers;
-    eOtherKey key;
-    key.tag = kNoTag;
-    key.cmper = 0;
-    while (NextOtherInci(key, tag))
-        if (key.inci == 0)
-            cmpers.push_back(static_cast<uint16_t>(key.cmper));
-    return cmpers;
-}
-
 void SplitUpper(uint16_t cmper) {
     int16_t words[kOldUpperIncis * kOtherInciWords] = {};
     const int n = LoadOtherIncis(OtherTag::CompositeTimeUpper, cmper, 0, kOldUpperIncis, words);
@@ -64,9 +53,9 @@ void SplitLower(uint16_t cmper) {
 
 void SplitTimeSigCompositeRecords() {
     AdvanceUpgradeProgress();
-    for (uint16_t cmper : Cmpers(OtherTag::CompositeTimeUpper))
+    for (uint16_t cmper : OtherCmpersOf(OtherTag::CompositeTimeUpper))
         SplitUpper(cmper);
-    for (uint16_t cmper : Cmpers(OtherTag::CompositeTimeLower))
+    for (uint16_t cmper : OtherCmpersOf(OtherTag::CompositeTimeLower))
         SplitLower(cmper);
 }
 

@@ -37,17 +37,6 @@ constexpr int kChannelNameChars = 29;
 constexpr int kPlaySpecBytes = 14;
 constexpr int16_t kPlaySpecFlags = 0x5055;
 
-std::vector<uint16_t> FirstIncidentCmpers(int16_t tag) {
-    std::vector<uint16_t> cmpers;
-    eOtherKey key;
-    key.tag = kNoTag;
-    key.cmper = 0;
-    while (NextOtherInci(key, tag))
-        if (key.inci == 0)
-            cmpers.push_back(static_cast<uint16_t>(key.cmper));
-    return cmpers;
-}
-
 bool LoadOldTool(int16_t inci, IncidentWords& words) {
     return LoadOtherInci(OtherTag::OldToolSettings, kOldToolCmper, inci, words.w);
 }
@@ -139,7 +128,7 @@ void ResetRecords190() {
         settings.w[5] = static_cast<int16_t>(settings.w[5] | 3);
         SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 0, settings.w);
     }
-    for (uint16_t cmper : FirstIncidentCmpers(OtherTag::PlaybackSettings))
+    for (uint16_t cmper : OtherCmpersOf(OtherTag::PlaybackSettings))
         if (cmper != kSettingsCmper)
             DeleteOtherCmper(OtherTag::PlaybackSettings, cmper);
 }
@@ -174,7 +163,7 @@ void RebuildOldChannelTable() {
 
 void UpgradeOldPlaybackLists() {
     AdvanceUpgradeProgress();
-    for (uint16_t cmper : FirstIncidentCmpers(OtherTag::PlaySpec)) {
+    for (uint16_t cmper : OtherCmpersOf(OtherTag::PlaySpec)) {
         IncidentWords o;
         LoadOtherInci(OtherTag::PlaySpec, cmper, 0, o.w);
         const int16_t spec[kPlaySpecBytes / 2] = {o.w[0], o.w[1], o.w[0], o.w[0], o.w[2], o.w[3], kPlaySpecFlags};
@@ -188,7 +177,7 @@ void UpgradeOldPlaybackLists() {
 void SplitRepeatRecords() {
     AdvanceUpgradeProgress();
     for (int16_t tag : {OtherTag::RepeatBack, OtherTag::RepeatEndingStart})
-        for (uint16_t cmper : FirstIncidentCmpers(tag)) {
+        for (uint16_t cmper : OtherCmpersOf(tag)) {
             IncidentWords o;
             LoadOtherInci(tag, cmper, 0, o.w);
             IncidentWords first{{o.w[0], o.w[1], o.w[2], HighByte(o.w[3]), HighByte(o.w[4]), o.w[5]}};

@@ -115,15 +115,31 @@ void CheckSavedDocumentReopens() {
     SetCurrentDocument(original);
 }
 
-int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
-    static const std::array<int16_t, 6> kWitness = {1, -2, 3, -4, 5, -6};
-    static int16_t witness = 0;
-    // Document numbers are never given again: before they run out, the database starts over with a new witness.
+namespace {
+constexpr std::array<int16_t, 6> kWitness = {1, -2, 3, -4, 5, -6};
+int16_t witness = 0;
+} // namespace
+
+int16_t WitnessDocument() {
+    // Document numbers are never given again, and an input takes a few: before they run out, the database starts
+    // over with a new witness.
     if (witness == 0 || CountDocumentSlots(false) > 0x7FFF - 64) {
         ResetDatabaseGlobals();
         witness = CreateDocumentSlot();
         SaveOtherInci(OtherTag::BeatChart, 7, 0, kWitness.data());
     }
+    return witness;
+}
+
+void CheckWitnessDocument() {
+    SetCurrentDocument(witness);
+    std::array<int16_t, 6> words{};
+    FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);
+    FUZZ_CHECK(CountOtherIncis(OtherTag::BeatChart, 7) == 1);
+}
+
+int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
+    const int16_t witness = WitnessDocument();
     const int temporaryFiles = CountTemporaryFiles();
     const int16_t slot = CreateDocumentSlot();
     FUZZ_CHECK(slot > 0 && slot != witness);
@@ -140,10 +156,7 @@ int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
     CloseDocumentRecord(slot);
     ClearDocument(slot);
     FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
-    SetCurrentDocument(witness);
-    std::array<int16_t, 6> words{};
-    FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);
-    FUZZ_CHECK(CountOtherIncis(OtherTag::BeatChart, 7) == 1);
+    CheckWitnessDocument();
     return status;
 }
 

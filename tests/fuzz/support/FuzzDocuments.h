@@ -55,6 +55,12 @@ void CheckSavedDocumentReopens();
 // The files in the program's temporary folder, which is the process's own.
 int CountTemporaryFiles();
 
+// The document kept open beside every input of the harnesses that open files, holding one known record: made at
+// the first call and again, after a reset of the database, before document numbers run out. Its number.
+int16_t WitnessDocument();
+// Makes the witness current and checks that it holds its record and nothing more.
+void CheckWitnessDocument();
+
 class DiskInputFile;
 // Opens the file into a new slot as the open worker does (no undo recording), beside a witness document: an opened
 // document must save and reopen the same (CheckSavedDocumentReopens); the slot is closed again, no temporary file

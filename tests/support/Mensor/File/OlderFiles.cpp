@@ -19,18 +19,6 @@ template <typename T> void Put(Bytes& out, T v, bool big) {
     }
 }
 
-uint32_t Crc(const Bytes& s) {
-    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
-}
-
-Bytes Deflate(const Bytes& in) {
-    uLongf n = compressBound(in.size());
-    Bytes out(n, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
-    out.resize(n);
-    return out;
-}
-
 // The format's fixed codes, written down here from the format's description (not taken from the reader).
 constexpr uint8_t kLengthCodeLengths[] = {2, 35, 36, 53, 38, 23};
 constexpr uint8_t kDistanceCodeLengths[] = {2, 20, 53, 230, 247, 151, 248};
@@ -102,6 +90,18 @@ void SendLength(BitWriter& w, const std::vector<Code>& lengthCodes, int length) 
 }
 
 } // namespace
+
+uint32_t Crc(const Bytes& s) {
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+}
+
+Bytes Deflate(const Bytes& in) {
+    uLongf n = compressBound(in.size());
+    Bytes out(n, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
+    out.resize(n);
+    return out;
+}
 
 Bytes Implode(const Bytes& in, int dictionaryBits, bool matches) {
     static const std::vector<Code> lengthCodes = CanonicalCodes(kLengthCodeLengths, sizeof kLengthCodeLengths);

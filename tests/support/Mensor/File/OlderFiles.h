@@ -15,6 +15,10 @@ using Bytes = std::string;
 using Words12 = std::array<int16_t, 6>;
 using Words10 = std::array<int16_t, 5>;
 
+// zlib's stream of the bytes (default level) and their CRC-32, as the compressed sections hold them.
+Bytes Deflate(const Bytes& in);
+uint32_t Crc(const Bytes& bytes);
+
 // A 16-byte Others record of the numeric tag, written with its two-character code; in the other byte order its
 // incident is reversed by the field layout of the incident's position among the records of its key.
 Bytes OtherRecord(int16_t tag, int16_t cmper, const Words12& words, bool big = false, int16_t inci = 0);
