@@ -8,6 +8,7 @@
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
+#include "Mensor/File/UpgradeStaffRecords.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
 #include "Mensor/Util/Alerts.h"
@@ -38,7 +39,7 @@ constexpr uint32_t kTextEncodingRecordedBuild = 0x07010302;
 // The cmper of the record that the oldest layouts lacked (Others 128, cmper 1).
 constexpr uint16_t kOldLayoutMarkerCmper = 1;
 
-// The steps of the 3.0 layouts and before; the mark lets a later step know they ran.
+// Steps 4 to 10 of the 3.0 layouts and before; the mark lets a later step know they ran.
 void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
     const uint32_t d = v.data;
     if (d >= LayoutVersion::Release3_0)
@@ -55,17 +56,29 @@ void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
     ConvertLegacyEntries();
     ranOldBlock = true;
     CheckEntryFlag200000();
+    UpgradeFrameAttributes();
     RebuildOldChannelTable();
     UpgradeTextDefSizePercent();
     ClearDetail1077Word4();
     UpgradeArticDefsOld();
+    if (d < 0x03000210) // 9
+        InsertBeatChartHeaders();
+    UpgradeOssiaHeaderFlags();
     RescaleFrameRepeatWidths();
+    RepackStaffSpecClefWord();
     for (int16_t tag : {OtherTag::TagTM, OtherTag::TagKL})
         DeleteAllOthersOfTag(tag);
+}
+
+// The deletions and renumberings of step 15.
+void RunStep15(const FileVersions& v) {
+    if (v.data >= LayoutVersion::Release3_0)
+        return;
     AdvanceUpgradeProgress();
     DeleteOtherCmper(OtherTag::TagIP, kOptionBlockCmper);
     AdvanceUpgradeProgress();
     DeleteAllOthersOfTag(OtherTag::TagTO);
+    RenumberSpecialIULists();
 }
 
 void RunOptionSteps(const FileVersions& v) {
@@ -224,6 +237,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
         if (!LoadDefaultFonts())
             ResetDefaultFonts();
         if (v.data < LayoutVersion::Release3_0) { // 12
+            ConvertRecords253();
             UpgradeMeasureExpressionFlags();
             UpgradeOldPlaybackLists();
             ResetRecords190();
@@ -232,6 +246,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
             ConvertOldToolTables(v.data);
         if (v.data < 0x03000210) // 14
             ResetRecords160();
+        RunStep15(v);
         if (v.data < 0x03000214) { // 16
             SplitRepeatRecords();
             ClearDetail1066Word4();
@@ -248,8 +263,10 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
             SplitTimeSigCompositeRecords();
             EditOptionRecord(OptionRecord(50), [](int16_t* w) { w[2] = w[3]; });
         }
-        if (v.data < 0x03300002) // 22
+        if (v.data < 0x03300002) { // 22
+            SplitIUListIncidents();
             DeleteExpressionsFlag8000();
+        }
         RunOptionSteps(v);
         if (ranOldBlock) // 55
             FixOldMusicFontSize();

@@ -12,6 +12,7 @@
 #include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
+#include "Mensor/File/UpgradeStaffRecords.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
 #include "support/CleanState.h"
@@ -145,7 +146,9 @@ TEST_F(OlderFilesTest, EveryContainerAndByteOrderOpensIntoTheSameDocument) {
 
 TEST_F(OlderFilesTest, TheBlockFormatOpensWithItsEntriesAndStopsAtTheEndRecords) {
     const std::string expected = ExpectedOver(BlockFile("", "", ""), [](ScoreRecords& r) {
-        r.Other(OtherTag::BeatChart, 7, 0, {1, 2, 3, 4, 5, 6})
+        // The beat chart of the oldest layouts gains its header incident.
+        r.Other(OtherTag::BeatChart, 7, 0, {1, 2, 5, 0, 0, 0})
+            .Other(OtherTag::BeatChart, 7, 1, {0, 0, 3, 4, 0, 6})
             .Detail(DetailTag::BeamStartList, 1, 2, 0, {1, 2, 3, 4, 5})
             .Text(TextTag::Block, 1, "Old");
         // The entry of the older records: previous 0, next 0, header words 3 and 4, flags with the valid bit, one
@@ -685,6 +688,62 @@ TEST_F(OlderFilesTest, OldMeasureExpressionFlagsAreRewrittenAndTheHiddenOnesGo) 
     EXPECT_EQ(flags, (std::vector<int16_t>{static_cast<int16_t>(0xC123), 0x3005, static_cast<int16_t>(0x8001)}));
     DeleteExpressionsFlag8000();
     EXPECT_EQ(Incidents(OtherTag::MeasureExpression, 1), (std::vector<Words12>{{2, 0, 0, 0, 0, 0x3005}}));
+}
+
+TEST_F(OlderFilesTest, SemitonesBecomeDiatonicStepsAndAnAlteration) {
+    const struct {
+        int16_t semitones;
+        int8_t steps, alteration;
+    } cases[] = {{0, 0, 0}, {14, 8, 0}, {-1, -1, -1}, {12, 7, 0}, {6, 3, 1}, {-13, -8, -1}, {10, 6, -1}};
+    for (const auto& c : cases) {
+        const int16_t v = ChromaticToDiatonic(c.semitones);
+        EXPECT_EQ(static_cast<int8_t>(v & 0xFF), c.steps) << c.semitones;
+        EXPECT_EQ(static_cast<int8_t>(v >> 8), c.alteration) << c.semitones;
+    }
+}
+
+TEST_F(OlderFilesTest, OldStaffAndFrameRecordsGetTheirCurrentWords) {
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::StaffSpec, 1, 0, {9, 0, 0, 0, 0x3000, 0x0025})
+                    .Other(OtherTag::FrameAttributes, 1, 0, {14, 0, 0, 0, static_cast<int16_t>(0x8000), 0x0001})
+                    .Other(OtherTag::FrameAttributes, 2, 0, {14, 0, 0, 0, static_cast<int16_t>(0x8020), 0})
+                    .Other(OtherTag::OssiaHeader, 1, 0, {0, 0, 0, 0, 0, 0x08A0})
+                    .Other(OtherTag::OldHeaderFooter, 1, 0, {0, 0, 0x0102, 0, 0, 0x0F40})
+                    .Other(OtherTag::TagHe, 1, 0, {1, 1, 1, 1, 1, 1})
+                    .Other(OtherTag::BeatChart, 3, 0, {1, 2, 3, 4, 5, 6})
+                    .Other(OtherTag::BeatChart, 3, 1, {7, 8, 9, 10, 11, 12})
+                    .ok);
+    RepackStaffSpecClefWord();
+    EXPECT_EQ(Incidents(OtherTag::StaffSpec, 1).at(0), (Words12{0x0305, 0, 0, 0, 0, 0x0021}));
+    UpgradeFrameAttributes();
+    EXPECT_EQ(Incidents(OtherTag::FrameAttributes, 1).at(0), (Words12{8, 0, 0, 0, 0, 0x0002}));
+    EXPECT_EQ(Incidents(OtherTag::FrameAttributes, 2).at(0), (Words12{14, 0, 0, 0, static_cast<int16_t>(0x8020), 0}));
+    UpgradeOssiaHeaderFlags();
+    EXPECT_EQ(Incidents(OtherTag::OssiaHeader, 1).at(0)[5], 0x0050); // 0xA0 shows as 0x50 in bits 4-7
+    ConvertRecords253();
+    EXPECT_EQ(Incidents(OtherTag::OldHeaderFooter, 1).at(0), (Words12{0, 0, 0x0201, 0, 0, 0x0000}));
+    EXPECT_EQ(CountOtherIncis(OtherTag::TagHe, 1), 0);
+    InsertBeatChartHeaders();
+    EXPECT_EQ(Incidents(OtherTag::BeatChart, 3),
+              (std::vector<Words12>{{1, 2, 5, 0, 0, 0}, {0, 0, 3, 4, 0, 6}, {7, 8, 9, 10, 0, 0}}));
+}
+
+TEST_F(OlderFilesTest, OldInstrumentListsHoldOneStaffPerIncident) {
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::OldInstrumentUseList, 0, 0, {5, 1, -320, 0, 0, 0})
+                    .Other(OtherTag::OldInstrumentUseList, 0, 1, {6, 1, -640, 7, 2, -960})
+                    .Other(OtherTag::OldInstrumentUseList, 2, 0, {1, 0, 0, 2, 0, 100})
+                    .Other(OtherTag::OldInstrumentUseList, 2, 1, {3, 0, 200, 0, 0, 0})
+                    .Other(OtherTag::OldInstrumentUseList, 65531, 0, {4, 4, 4, 4, 4, 4})
+                    .ok);
+    SplitIUListIncidents();
+    // A list ends at its first empty half: list 0 keeps one staff.
+    EXPECT_EQ(Incidents(OtherTag::OldInstrumentUseList, 0), (std::vector<Words12>{{5, 1, 0, 0, -1, -320}}));
+    EXPECT_EQ(Incidents(OtherTag::OldInstrumentUseList, 2),
+              (std::vector<Words12>{{1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 100}, {3, 0, 0, 0, 0, 200}}));
+    RenumberSpecialIULists();
+    EXPECT_EQ(CountOtherIncis(OtherTag::OldInstrumentUseList, 65531), 0);
+    EXPECT_EQ(Incidents(OtherTag::OldInstrumentUseList, 65501).size(), 2u);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST_F(ScoreFileWorkersTest, AnOlderFileOpensUpgradedUntitledAndChanged) {
         EXPECT_EQ(GetCurrentDocumentNumber(), opened);
         int16_t words[6] = {};
         EXPECT_TRUE(LoadOtherInci(OtherTag::BeatChart, 7, 0, words)) << f.name;
-        EXPECT_EQ(words[5], 6);
+        EXPECT_EQ(words[0], 1);
         // The steps of the layouts after the file's ran: option record 15 as 2001 writes it.
         ASSERT_TRUE(LoadOtherInci(OtherTag::OptionBlock01, kOptionBlockCmper, 0, words));
         EXPECT_EQ(words[2], 3) << f.name;
