@@ -14,6 +14,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorErrors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -36,6 +37,8 @@ constexpr UINT kTextEncodingQuestion = 9678;
 constexpr uint32_t kDataCheckRelease = 0x06000109;
 constexpr uint32_t kDataCheckFixedRelease = 0x06010000;
 constexpr uint32_t kTextEncodingRecordedBuild = 0x07010302;
+// The platform code of the version blocks written on this platform.
+constexpr int16_t kThisPlatformCode = 2;
 // The cmper of the record that the oldest layouts lacked (Others 128, cmper 1).
 constexpr uint16_t kOldLayoutMarkerCmper = 1;
 
@@ -126,7 +129,7 @@ void RunOptionSteps(const FileVersions& v) {
     }
 }
 
-void RunLaterSteps(const FileVersions& v) {
+void RunLaterSteps(const FileVersions& v, int16_t platform) {
     const uint32_t d = v.data;
     if (d < 0x05000002) { // 61: five old option words fold into one flag word
         AdvanceUpgradeProgress();
@@ -171,6 +174,33 @@ void RunLaterSteps(const FileVersions& v) {
         EditOptionRecord(OptionRecord(34), [](int16_t* w) { w[3] = 20; });
         EditOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 100; });
     }
+    if (d < 0x0B00020D) { // 115
+        // Files of the other platform counted this value from 0.
+        if (platform != kThisPlatformCode)
+            EditOptionRecord(OptionRecord(51), [](int16_t* w) {
+                if (w[2] != 0 && w[2] != 0x7FFF)
+                    ++w[2];
+            });
+        EditOptionRecord(OptionRecord(61), [](int16_t* w) { std::fill(w, w + kOtherInciWords, int16_t{0}); });
+    }
+    if (v.build < 0x0B020204) { // 116: the staff spec of the default staff, word 11
+        constexpr uint16_t kDefaultStaffSpec = 0x7FFF;
+        constexpr int16_t kWord11Incident = 1, kWord11 = 5;
+        IncidentWords spec;
+        if (LoadOtherInci(OtherTag::StaffSpec, kDefaultStaffSpec, kWord11Incident, spec.w)) {
+            spec.w[kWord11] = static_cast<int16_t>(spec.w[kWord11] | 0x0400);
+            SaveOtherInci(OtherTag::StaffSpec, kDefaultStaffSpec, kWord11Incident, spec.w);
+        }
+    }
+    if (d < 0x0C000244) { // 125
+        AdvanceUpgradeProgress();
+        EditOptionRecord(OptionRecord(61), [](int16_t* w) {
+            for (int k : {4, 5})
+                if (w[k] == 0)
+                    w[k] = 1;
+        });
+        EditOptionRecord(OptionRecord(107), [](int16_t* w) { w[5] = 1; });
+    }
 }
 
 // Which character set the file's 8-bit texts are in: 1 the other platform's, 0 this platform's, -1 unknown.
@@ -209,7 +239,8 @@ void SettleDataCheck(SCOREFILEHEADER& header, const FileVersions& v) {
 
 } // namespace
 
-int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int, const char*, bool, bool, bool) {
+int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t platform, int, const char*, bool, bool,
+                        bool) {
     FileVersions v;
     if (header) {
         const SCOREVERSIONBLOCK& saved = header->fields.blocks[kSavedBlock];
@@ -258,6 +289,13 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
             DeleteAllOthersOfTag(OtherTag::TagEN);
             MarkCommonTimeMeasures();
         }
+        if (v.build < 0x0301030F) { // 20: details a faulty build left on cmper 514
+            AdvanceUpgradeProgress();
+            constexpr uint16_t kStrayCmper = 514;
+            for (int16_t tag : {DetailTag::TagPlusS, DetailTag::TagPlusP, DetailTag::TagPlusp, DetailTag::TagPlusF,
+                                DetailTag::TagPlusf})
+                DeleteAllDetailsOfCmp1(tag, kStrayCmper);
+        }
         if (v.data < LayoutVersion::Release3_3) { // 21
             UpgradeArticDefs33();
             SplitTimeSigCompositeRecords();
@@ -270,7 +308,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t, int
         RunOptionSteps(v);
         if (ranOldBlock) // 55
             FixOldMusicFontSize();
-        RunLaterSteps(v);
+        RunLaterSteps(v, platform);
         SaveDefaultFonts();                                 // 148
         if (header && v.build < kTextEncodingRecordedBuild) // 156
             header->SetRecordedTextEncoding(DecideTextEncoding(*header));

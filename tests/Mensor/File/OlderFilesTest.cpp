@@ -335,6 +335,13 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
         OptionRecords before, after;
     } rows[] = {
         // Step by step from the latest gate down: each row also runs every step of the rows above it.
+        {0x0C000243,
+         {{61, {1, 2, 3, 4, 0, 0}}, {107, {1, 2, 3, 4, 5, 6}}},
+         {{61, {1, 2, 3, 4, 1, 1}}, {107, {1, 2, 3, 4, 5, 1}}}},
+        // Record 51's value stays for a file of this platform.
+        {0x0B00020C,
+         {{61, {1, 2, 3, 4, 5, 6}}, {51, {0, 0, 5, 0, 0, 0}}},
+         {{61, {0, 0, 0, 0, 1, 1}}, {51, {0, 0, 5, 0, 0, 0}}}},
         {0x0A000003,
          {{34, {1, 2, 3, 4, 5, 6}}, {37, {1, 2, 3, 4, 5, 6}}},
          {{34, {1, 2, 3, 20, 5, 6}}, {37, {1, 2, 3, 4, 5, 100}}}},
@@ -744,6 +751,17 @@ TEST_F(OlderFilesTest, OldInstrumentListsHoldOneStaffPerIncident) {
     RenumberSpecialIULists();
     EXPECT_EQ(CountOtherIncis(OtherTag::OldInstrumentUseList, 65531), 0);
     EXPECT_EQ(Incidents(OtherTag::OldInstrumentUseList, 65501).size(), 2u);
+}
+
+// A step that repairs what builds up to 11.2b4 wrote, whatever the layout: the default staff's spec gains a flag.
+TEST_F(OlderFilesTest, StepsOfFaultyBuildsRunByTheBuildThatSaved) {
+    const Bytes spec = OtherRecord(OtherTag::StaffSpec, 0x7FFF, {0, 0, 0, 0, 0, 0}) +
+                       OtherRecord(OtherTag::StaffSpec, 0x7FFF, {0, 0, 0, 0, 0, 0x0001}, false, 1);
+    for (uint32_t build : {0x0B020203u, 0x0B020204u}) {
+        SetCurrentDocument(document);
+        ASSERT_EQ(Open(OlderScoreFile({0x0C000300, build, 0x0C000300}, Container::Plain, spec, "")), 0);
+        EXPECT_EQ(Incidents(OtherTag::StaffSpec, 0x7FFF).at(1)[5], build < 0x0B020204 ? 0x0401 : 0x0001) << build;
+    }
 }
 
 } // namespace
