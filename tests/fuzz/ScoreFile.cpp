@@ -75,24 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui = StoppingUi();
     SetUiService(&ui);
     disk.Write(data, size);
+    OpenScoreFileBesideWitness(disk);
     const int temporaryFiles = CountTemporaryFiles();
-
-    const int16_t slot = CreateDocumentSlot();
-    FUZZ_CHECK(slot > 0 && slot != witness);
-    MENSORFILE file(disk.WidePath());
-    int32_t kind = 0;
-    int status = 0;
-    {
-        UndoRecordingScope loading(kUndoRecordingBulk);
-        status = OpenScoreFile(nullptr, file, &kind, false, false, true);
-    }
-    if (status == 0)
-        CheckSavedDocumentReopens();
-    CloseSlot(slot);
-    FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
 
     // The transport reader, which no command reaches, reads into a slot of its own too.
     const int16_t transport = CreateDocumentSlot();
+    FUZZ_CHECK(transport > 0 && transport != witness);
+    int status = 0;
     {
         UndoRecordingScope loading(kUndoRecordingBulk);
         status = ReadTransport(disk);

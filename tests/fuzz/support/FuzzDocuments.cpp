@@ -151,7 +151,7 @@ int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
         status = OpenScoreFile(nullptr, file, &kind, false, false, true);
     }
     FUZZ_CHECK(!IsConvertingDocument());
-    if (status == 0 && kind == FileKind::Score)
+    if (status == 0)
         CheckSavedDocumentReopens();
     CloseDocumentRecord(slot);
     ClearDocument(slot);

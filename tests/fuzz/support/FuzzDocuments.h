@@ -62,9 +62,9 @@ int16_t WitnessDocument();
 void CheckWitnessDocument();
 
 class DiskInputFile;
-// Opens the file into a new slot as the open worker does (no undo recording), beside a witness document: an opened
-// document must save and reopen the same (CheckSavedDocumentReopens); the slot is closed again, no temporary file
-// stays and the witness never changes. The engine's open result.
+// Opens the file into a new slot as the open worker does (no undo recording), beside the witness document: whatever
+// opened (a score, an older file, an imported MIDI file) must save and reopen the same (CheckSavedDocumentReopens); the
+// slot is closed again, no temporary file stays and the witness never changes. The engine's open result.
 int OpenScoreFileBesideWitness(const DiskInputFile& disk);
 
 // The program started, then `count` new documents, the last one current; the database is reset again at the end,
