@@ -3,6 +3,8 @@
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/TextBlockImport.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
@@ -203,6 +205,22 @@ void RunLaterSteps(const FileVersions& v, int16_t platform) {
     }
 }
 
+// Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.
+void ConvertEightBitTexts(uint32_t dataVersion) {
+    if (dataVersion > kLastEightBitTextVersion)
+        return;
+    AdvanceUpgradeProgress();
+    for (int16_t tag = kFirstTextTag; tag <= kLastTextTag; ++tag) {
+        const uint16_t t = static_cast<uint16_t>(tag);
+        for (uint16_t number = GetAdjacentTextNumber(t, 0, true); number != 0;
+             number = GetAdjacentTextNumber(t, number, true)) {
+            ScvString text;
+            LoadText(t, number, text);
+            SaveText(t, number, text.GetText(), text.GetLength());
+        }
+    }
+}
+
 // Which character set the file's 8-bit texts are in: 1 the other platform's, 0 this platform's, -1 unknown.
 int DecideTextEncoding(const SCOREFILEHEADER& header) {
     auto mapped = [&](int block) {
@@ -309,6 +327,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         if (ranOldBlock) // 55
             FixOldMusicFontSize();
         RunLaterSteps(v, platform);
+        ConvertEightBitTexts(v.data);                       // 146
         SaveDefaultFonts();                                 // 148
         if (header && v.build < kTextEncodingRecordedBuild) // 156
             header->SetRecordedTextEncoding(DecideTextEncoding(*header));

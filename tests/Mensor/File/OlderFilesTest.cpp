@@ -764,4 +764,14 @@ TEST_F(OlderFilesTest, StepsOfFaultyBuildsRunByTheBuildThatSaved) {
     }
 }
 
+// Texts of the 8-bit layouts are stored as UTF-8, so that the upgraded document saves a file that reopens.
+TEST_F(OlderFilesTest, EightBitTextsOfOlderFilesBecomeUtf8) {
+    ASSERT_EQ(Open(OlderScoreFile(kPlainLayout, Container::Zlib, "", "", "^block(1)Caf\xe9 \x80^end")), 0);
+    const char* text = GetTextBytes(TextTag::Block, 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Caf\xc3\xa9 \xe2\x82\xac"); // windows-1252: e acute and the euro sign
+    const std::string upgraded = ScoreRecords::Dump();
+    EXPECT_EQ(SavedAndReopened(), upgraded);
+}
+
 } // namespace
