@@ -8,7 +8,6 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
@@ -21,21 +20,12 @@
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "support/Mensor/File/RecordDump.h"
 
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr std::array<int16_t, 6> kWitness = {1, -2, 3, -4, 5, -6};
-
-int16_t OpenWitnessDocument() {
-    int16_t n = CreateDocumentSlot();
-    SaveOtherInci(OtherTag::BeatChart, 7, 0, kWitness.data());
-    return n;
-}
 
 // A file of more measures than a run may take is stopped through its progress window, as a user would.
 class StoppingUi : public RecordingUiService {
@@ -79,36 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The MIDI import registers as the program does at its start.
     static const bool started = (StartFuzzedProgram(), RegisterMidiFileServices(), RegisterSubsystemStandIns(), true);
     static StoppingUi ui;
-    static int16_t witness = OpenWitnessDocument();
     StartFuzzedProgram();
-    // Document numbers are never given again, and an input takes a few: before they run out, the database starts
-    // over with a new witness.
-    if (CountDocumentSlots(false) > 0x7FFF - 64) {
-        ResetDatabaseGlobals();
-        witness = OpenWitnessDocument();
-    }
+    const int16_t witness = WitnessDocument();
     FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>());
     ui = StoppingUi();
     SetUiService(&ui);
     disk.Write(data, size);
+    OpenScoreFileBesideWitness(disk);
     const int temporaryFiles = CountTemporaryFiles();
-
-    const int16_t slot = CreateDocumentSlot();
-    FUZZ_CHECK(slot > 0 && slot != witness);
-    MENSORFILE file(disk.WidePath());
-    int32_t kind = 0;
-    int status = 0;
-    {
-        UndoRecordingScope loading(kUndoRecordingBulk);
-        status = OpenScoreFile(nullptr, file, &kind, false, false, true);
-    }
-    if (status == 0)
-        CheckSavedDocumentReopens();
-    CloseSlot(slot);
-    FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
 
     // The transport reader, which no command reaches, reads into a slot of its own too.
     const int16_t transport = CreateDocumentSlot();
+    FUZZ_CHECK(transport > 0 && transport != witness);
+    int status = 0;
     {
         UndoRecordingScope loading(kUndoRecordingBulk);
         status = ReadTransport(disk);
@@ -137,9 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CloseSlot(transport);
     FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
 
-    SetCurrentDocument(witness);
-    std::array<int16_t, 6> words{};
-    FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);
-    FUZZ_CHECK(CountOtherIncis(OtherTag::BeatChart, 7) == 1);
+    CheckWitnessDocument();
     return 0;
 }

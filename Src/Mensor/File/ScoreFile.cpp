@@ -3,6 +3,7 @@
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/OlderBlockFile.h"
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -64,7 +65,7 @@ void FitPageReductionToStaves(ScorePageFormat& format, int32_t lowestStaffBottom
         format.Word(kReductionWord) = static_cast<int16_t>(fitted);
 }
 
-int ReadFileByKind(HWND, MENSORFILE& file, int32_t* kindOut, bool, bool) {
+int ReadFileByKind(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatus, bool wait) {
     int32_t kind = FileKind::Unknown;
     int status = DetermineFileType(file, kind);
     if (kindOut)
@@ -88,8 +89,12 @@ int ReadFileByKind(HWND, MENSORFILE& file, int32_t* kindOut, bool, bool) {
             header.StoreInDocument();
         return status;
     }
-    if (kind == FileKind::OldBlockFormat) // older layouts open once their upgrade steps exist
-        return MensorError::NewerVersion;
+    if (kind == FileKind::OldBlockFormat) {
+        SCOREFILEHEADER header;
+        if ((status = ReadBlockFile(owner, file, header, showStatus, wait)) == 0)
+            header.StoreInDocument();
+        return status;
+    }
     return 0;
 }
 

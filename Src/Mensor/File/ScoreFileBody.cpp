@@ -1,5 +1,6 @@
 #include "Mensor/File/ScoreFileBody.h"
 
+#include "Mensor/File/DclExplode.h"
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DetailTransfer.h"
@@ -11,6 +12,7 @@
 #include "Mensor/File/GraphicList.h"
 #include "Mensor/File/HeldPartRecords.h"
 #include "Mensor/File/MeasSpecListMgr.h"
+#include "Mensor/File/OlderRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -42,6 +44,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kOtherRecordHead = 3 * 2 + 4;
 constexpr int kDetailRecordHead = 4 * 2 + 4;
 constexpr int kMaskLengthSize = 4;
+// The plain sections of 16-byte records are read in pieces of 32 records.
+constexpr int32_t kOlderPlainPiece = 32 * kFileRecordSize;
 // The plain entry section is read in pieces of whole records.
 constexpr int32_t kPlainEntryPiece = 13 * kEntryFileRecordSize;
 // The graphic-file records end with the int32 1 and one zero byte.
@@ -282,23 +286,20 @@ void SwapEntryFileRecord(uint8_t* p) {
     }
 }
 
-class EntryConsumer : public SectionConsumer {
+// Gathers the bytes into records of one size and takes each when complete; a record cut short at the end of the
+// section is damage.
+template <int32_t Size> class FixedRecordConsumer : public SectionConsumer {
 public:
-    explicit EntryConsumer(bool swap) : swap(swap) {}
     int Take(const uint8_t* bytes, int32_t count) override {
         while (count > 0) {
-            int32_t n = std::min(count, kEntryFileRecordSize - held);
+            int32_t n = std::min(count, Size - held);
             std::memcpy(record + held, bytes, static_cast<size_t>(n));
             held += n;
             bytes += n;
             count -= n;
-            if (held == kEntryFileRecordSize) {
+            if (held == Size) {
                 held = 0;
-                if (swap)
-                    SwapEntryFileRecord(record);
-                ENTRYFILEREC r;
-                std::memcpy(&r, record, sizeof r);
-                if (int status = reader.Read(r))
+                if (int status = TakeRecord(record))
                     return status;
             }
         }
@@ -306,10 +307,29 @@ public:
     }
     int Finish() override { return held == 0 ? 0 : MensorError::Damaged; }
 
+protected:
+    virtual int TakeRecord(uint8_t* record) = 0;
+
+private:
+    uint8_t record[Size];
+    int32_t held = 0;
+};
+
+class EntryConsumer : public FixedRecordConsumer<kEntryFileRecordSize> {
+public:
+    explicit EntryConsumer(bool swap) : swap(swap) {}
+
+protected:
+    int TakeRecord(uint8_t* record) override {
+        if (swap)
+            SwapEntryFileRecord(record);
+        ENTRYFILEREC r;
+        std::memcpy(&r, record, sizeof r);
+        return reader.Read(r);
+    }
+
 private:
     bool swap;
-    uint8_t record[kEntryFileRecordSize];
-    int32_t held = 0;
     EntryFileReader reader;
 };
 
@@ -340,6 +360,69 @@ private:
     uint32_t version;
     std::string block;
 };
+
+// The 16-byte records of older files. A record without a tag is damage, shown once per shared flag and skipped.
+class OlderRecordConsumer : public FixedRecordConsumer<kFileRecordSize> {
+public:
+    OlderRecordConsumer(bool details, bool swap, uint32_t version, const MENSORFILE& file, bool& untaggedShown)
+        : storer(details, swap, version, false), file(file), untaggedShown(untaggedShown) {}
+
+protected:
+    int TakeRecord(uint8_t* record) override {
+        int status = storer.Store(record);
+        if (status != kOlderRecordUntagged)
+            return status;
+        if (!untaggedShown)
+            ReportMensorError(MensorError::Damaged, &file);
+        untaggedShown = true;
+        return 0;
+    }
+
+private:
+    OlderRecordStorer storer;
+    const MENSORFILE& file;
+    bool& untaggedShown;
+};
+
+// An imploded section: a check value that is not checked, then the imploded bytes. Damaged data is refused, and so
+// is a payload too short to hold the stream's head.
+constexpr int32_t kDclHeadSize = 2;
+int ReadImplodedSection(PayloadReader& payload, SectionConsumer& consumer, SectionInflater& budget) {
+    if (payload.Left() < kSectionCheckSize + kDclHeadSize)
+        return MensorError::Damaged;
+    uint32_t check = 0;
+    if (int status = payload.Value(check))
+        return status;
+    struct Flow {
+        PayloadReader& payload;
+        SectionConsumer& consumer;
+        SectionInflater& budget;
+        int readError = 0;
+        int consumerError = 0;
+    } flow{payload, consumer, budget};
+    int result = ExplodeDcl(
+        [](void* context, uint8_t* buffer, int32_t room) {
+            auto& f = *static_cast<Flow*>(context);
+            int32_t got = f.payload.Some(buffer, room);
+            if (got < 0) {
+                f.readError = got;
+                return int32_t{0};
+            }
+            return got;
+        },
+        &flow,
+        [](void* context, const uint8_t* bytes, int32_t count) {
+            auto& f = *static_cast<Flow*>(context);
+            f.consumerError = f.budget.Spend(count) ? f.consumer.Take(bytes, count) : MensorError::Damaged;
+            return f.consumerError;
+        },
+        &flow);
+    if (flow.readError != 0)
+        return flow.readError;
+    if (flow.consumerError != 0)
+        return flow.consumerError;
+    return result == kDclEnd ? consumer.Finish() : MensorError::Damaged;
+}
 
 // The payload of a section that is not compressed, in pieces.
 int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece) {
@@ -473,8 +556,35 @@ int ReadWorksheet(PayloadReader& payload) {
     return 0;
 }
 
+int ReadOlderChunk(MENSORFILE& file, uint16_t id, PayloadReader& payload, uint32_t version, SectionInflater& inflater,
+                   bool& untaggedShown) {
+    const bool swap = file.byteSwap != 0;
+    const bool details =
+        id == ChunkId::DetailsPlain16 || id == ChunkId::DetailsImploded16 || id == ChunkId::DetailsZlib16;
+    if (id == ChunkId::OthersPlain16 || id == ChunkId::DetailsPlain16) {
+        OlderRecordConsumer records(details, swap, version, file, untaggedShown);
+        return FeedPlain(payload, records, kOlderPlainPiece);
+    }
+    // A compressed section always holds its check value: an empty one is damage.
+    if (payload.Left() == 0)
+        return MensorError::Damaged;
+    bool sectionShown = false; // the compressed sections show a record without a tag once each
+    if (id == ChunkId::EntriesImploded) {
+        EntryConsumer entries(swap);
+        return ReadImplodedSection(payload, entries, inflater);
+    }
+    if (id == ChunkId::TextsImploded) {
+        TextConsumer texts(version);
+        return ReadImplodedSection(payload, texts, inflater);
+    }
+    OlderRecordConsumer records(details, swap, version, file, sectionShown);
+    if (id == ChunkId::OthersZlib16 || id == ChunkId::DetailsZlib16)
+        return ReadCompressedSection(inflater, payload, records);
+    return ReadImplodedSection(payload, records, inflater);
+}
+
 int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, HeldPartRecords& held,
-              SectionInflater& inflater) {
+              SectionInflater& inflater, bool& untaggedShown) {
     PayloadReader payload(file, length);
     bool swap = file.byteSwap != 0;
     switch (id) {
@@ -519,7 +629,9 @@ int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, H
     case ChunkId::OthersZlib16:
     case ChunkId::DetailsZlib16:
         // Sections of the older layouts never stand in a file of the current layout.
-        return MensorError::Damaged;
+        if (version >= kCurrentLayoutVersion)
+            return MensorError::Damaged;
+        return ReadOlderChunk(file, id, payload, version, inflater, untaggedShown);
     default:
         return 0;
     }
@@ -783,7 +895,7 @@ int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t
     return head.length < kHeadSize || head.length > fileLength - position ? MensorError::Damaged : 0;
 }
 
-int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
+int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header) {
     int32_t fileLength = 0;
     int status = file.GetLength(fileLength);
     if (status == 0)
@@ -795,6 +907,7 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
     int32_t position = header.declaredLength;
     HeldPartRecords held;
     SectionInflater inflater(InflateBudgetForFile(fileLength));
+    bool untaggedShown = false; // shared by the plain sections of 16-byte records
     for (;;) {
         CHUNKHEADER head;
         if ((status = ReadStreamChunkHead(file, header, position, fileLength, head)) != 0)
@@ -803,7 +916,7 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
             break;
         int32_t next = position + head.length;
         if ((status = ReadChunk(file, head.id, head.length - static_cast<int32_t>(sizeof(CHUNKHEADER)), version, held,
-                                inflater)))
+                                inflater, untaggedShown)))
             return status;
         if ((status = file.Seek(next)) != 0)
             return status;

@@ -29,7 +29,7 @@ int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t
                         CHUNKHEADER& head);
 // Reads the chunk stream of an open score file into the current document, which it empties first, then brings
 // the records to the current layout. 0 or an engine error.
-int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header);
+int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header);
 // What follows a successful read: the default-font table completed and written back, the lyric texts' font
 // commands, the character sets of the font names and the program's font numbers.
 void FinishReadDocument();

@@ -36,6 +36,8 @@ public:
     // sections inflate to more than the budget. The stream's Adler-32 is not checked: the caller checks the
     // section's CRC-32.
     int Inflate(const SectionSource& source, const SectionSink& sink);
+    // Takes n bytes that another decompressor of the same file produced from the budget; false once it is spent.
+    bool Spend(int64_t n) { return (budget -= n) >= 0; }
 
 private:
     std::unique_ptr<uint8_t[]> in, out;

@@ -1,10 +1,341 @@
 #include "Mensor/File/UpgradeDriver.h"
 
+#include "Mensor/File/DefaultFontRecords.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/TextBlockImport.h"
+#include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeEntryDetails.h"
+#include "Mensor/File/UpgradeFontRecords.h"
+#include "Mensor/File/UpgradeOptionRecords.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/UpgradeShapeRecords.h"
+#include "Mensor/File/UpgradeStaffRecords.h"
+#include "Mensor/File/UpgradeTimeSigs.h"
+#include "Mensor/File/UpgradeToolRecords.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorErrors.h"
 
-int16_t UpgradeDocument(HWND, MENSORFILE&, const SCOREFILEHEADER* header, int16_t, int, const char*, bool, bool, bool) {
-    if (!header || header->fields.blocks[kSavedBlock].dataVersion != kCurrentLayoutVersion)
-        return MensorError::NewerVersion;
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// The three versions of the saved version block that the steps test.
+struct FileVersions {
+    uint32_t data = 0;    // the layout the records were written in
+    uint32_t build = 0;   // the engine build that saved the file
+    uint32_t release = 0; // the program release that saved the file
+};
+
+constexpr const char* kRefusedBetaText =
+    "Files saved in Scorvo beta versions 2k7.b35 through 2k7.b38 cannot be opened in 2k7.b39 or later.";
+constexpr UINT kErrorBoxType = 0x10;
+constexpr UINT kQuestionBoxType = 0x24;
+constexpr int kAnswerYes = 6;
+constexpr UINT kTextEncodingQuestion = 9678;
+// The 2001 data check: releases up to this one saved files whose data the check looks at.
+constexpr uint32_t kDataCheckRelease = 0x06000109;
+constexpr uint32_t kDataCheckFixedRelease = 0x06010000;
+constexpr uint32_t kTextEncodingRecordedBuild = 0x07010302;
+// The platform code of the version blocks written on this platform.
+constexpr int16_t kThisPlatformCode = 2;
+// The cmper of the record that the oldest layouts lacked (Others 128, cmper 1).
+constexpr uint16_t kOldLayoutMarkerCmper = 1;
+
+// Steps 4 to 10 of the 3.0 layouts and before; the mark lets a later step know they ran.
+void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
+    const uint32_t d = v.data;
+    if (d >= LayoutVersion::Release3_0)
+        return;
+    AdvanceUpgradeProgress();
+    if (!OtherInciExists(OtherTag::TagCS, kOldLayoutMarkerCmper, 0)) {
+        const int16_t zero[kOtherInciWords] = {};
+        SaveOtherInci(OtherTag::TagCS, kOldLayoutMarkerCmper, 0, zero);
+    }
+    MoveOldShapeLists();
+    ClearInvalidShapeRefsInDetails();
+    AdvanceUpgradeProgress();
+    // The older entry records of the block format become entries before anything looks at them.
+    ConvertLegacyEntries();
+    ranOldBlock = true;
+    CheckEntryFlag200000();
+    UpgradeFrameAttributes();
+    RebuildOldChannelTable();
+    UpgradeTextDefSizePercent();
+    ClearDetail1077Word4();
+    UpgradeArticDefsOld();
+    if (d < 0x03000210) // 9
+        InsertBeatChartHeaders();
+    UpgradeOssiaHeaderFlags();
+    RescaleFrameRepeatWidths();
+    RepackStaffSpecClefWord();
+    for (int16_t tag : {OtherTag::TagTM, OtherTag::TagKL})
+        DeleteAllOthersOfTag(tag);
+}
+
+// The deletions and renumberings of step 15.
+void RunStep15(const FileVersions& v) {
+    if (v.data >= LayoutVersion::Release3_0)
+        return;
+    AdvanceUpgradeProgress();
+    DeleteOtherCmper(OtherTag::TagIP, kOptionBlockCmper);
+    AdvanceUpgradeProgress();
+    DeleteAllOthersOfTag(OtherTag::TagTO);
+    RenumberSpecialIULists();
+}
+
+void RunOptionSteps(const FileVersions& v) {
+    const uint32_t d = v.data;
+    if (d < 0x03300003) { // 23
+        ConvertTupletDefs();
+        EditOptionRecord(OptionRecord(34), [](int16_t* w) {
+            for (int k : {0, 2, 4, 5})
+                w[k] = static_cast<int16_t>(w[k] * 12);
+        });
+        EditOptionRecord(OptionRecord(35), [](int16_t* w) { w[2] = static_cast<int16_t>(w[2] * 12); });
+    }
+    if (d < 0x03500009) { // 25
+        IncidentWords from30;
+        LoadOptionRecord(OptionRecord(30), from30);
+        SaveOptionRecord(OptionRecord(16), IncidentWords{{from30.w[0], from30.w[1], from30.w[2], from30.w[3], 0, 0}});
+        SaveOptionRecord(OptionRecord(17), IncidentWords{{0, 0, 18, 18, 0, 0}});
+        EditOptionRecord(OptionRecord(26), [](int16_t* w) { w[5] = 195; });
+        SaveOptionRecord(OptionRecord(41), IncidentWords{{0, 0, 0, 224, 128, 24}});
+        EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[4] = w[3]; });
+    }
+    if (d < 0x03500202) { // 27
+        AdvanceUpgradeProgress();
+        for (int record = 42; record <= 49; ++record)
+            EditOptionRecord(OptionRecord(record), [](int16_t* w) { w[1] = 0; });
+    }
+    if (d < 0x03700203) { // 40
+        ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 1; });
+        EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[5] = w[3]; });
+    }
+    if (d < 0x03700204) // 41
+        ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x0370020C) { // 46
+        ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 0; });
+        ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
+    }
+    if (d < 0x03800202) // 51
+        ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 183; });
+    if (d < 0x03800205) { // 52
+        ForceOptionRecord(OptionRecord(36), [](int16_t* w) { w[1] = w[2] = w[3] = -24; });
+        ForceOptionRecord(OptionRecord(57), [](int16_t* w) {
+            for (int k : {3, 4, 5})
+                w[k] = static_cast<int16_t>(w[k] - 24);
+        });
+    }
+}
+
+void RunLaterSteps(const FileVersions& v, int16_t platform) {
+    const uint32_t d = v.data;
+    if (d < 0x05000002) { // 61: five old option words fold into one flag word
+        AdvanceUpgradeProgress();
+        IncidentWords o23, o30, o36, o55;
+        LoadOptionRecord(OptionRecord(23), o23);
+        LoadOptionRecord(OptionRecord(30), o30);
+        LoadOptionRecord(OptionRecord(36), o36);
+        LoadOptionRecord(OptionRecord(55), o55);
+        uint16_t x = o23.w[5] != 0 ? 0x1A : 0x12;
+        o23.w[5] = 0;
+        if (o30.w[4] != 0)
+            x |= 0x0101;
+        else
+            x &= static_cast<uint16_t>(~0x0101);
+        o30.w[4] = 0;
+        if (o36.w[0] != 0)
+            x |= 0x0040;
+        if (o36.w[5] != 0)
+            x |= 0x0002;
+        o36.w[0] = o36.w[5] = 0;
+        if (o55.w[1] != 0)
+            x |= 0x0004;
+        o55.w[1] = static_cast<int16_t>(x | 0x00A0);
+        SaveOptionRecord(OptionRecord(23), o23);
+        SaveOptionRecord(OptionRecord(30), o30);
+        SaveOptionRecord(OptionRecord(36), o36);
+        SaveOptionRecord(OptionRecord(55), o55);
+    }
+    if (d < 0x0500000D) { // 66
+        AdvanceUpgradeProgress();
+        ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
+    }
+    if (d < 0x05000205) // 70
+        ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[1] = (w[1] & 0x0080) ? 1 : 0; });
+    if (d < 0x06000102) // 75
+        ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[2] = w[3] = 3; });
+    if (d < 0x09000001) // 92
+        EditOptionRecord(OptionRecord(28), [](int16_t* w) { w[3] = -12; });
+    if (d < 0x0A000002) // 103
+        EditOptionRecord(OptionRecord(83), [](int16_t* w) { w[1] = 0; });
+    if (d < 0x0A000004) { // 105
+        EditOptionRecord(OptionRecord(34), [](int16_t* w) { w[3] = 20; });
+        EditOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 100; });
+    }
+    if (d < 0x0B00020D) { // 115
+        // Files of the other platform counted this value from 0.
+        if (platform != kThisPlatformCode)
+            EditOptionRecord(OptionRecord(51), [](int16_t* w) {
+                if (w[2] != 0 && w[2] != 0x7FFF)
+                    ++w[2];
+            });
+        EditOptionRecord(OptionRecord(61), [](int16_t* w) { std::fill(w, w + kOtherInciWords, int16_t{0}); });
+    }
+    if (v.build < 0x0B020204) { // 116: the staff spec of the default staff, word 11
+        constexpr uint16_t kDefaultStaffSpec = 0x7FFF;
+        constexpr int16_t kWord11Incident = 1, kWord11 = 5;
+        IncidentWords spec;
+        if (LoadOtherInci(OtherTag::StaffSpec, kDefaultStaffSpec, kWord11Incident, spec.w)) {
+            spec.w[kWord11] = static_cast<int16_t>(spec.w[kWord11] | 0x0400);
+            SaveOtherInci(OtherTag::StaffSpec, kDefaultStaffSpec, kWord11Incident, spec.w);
+        }
+    }
+    if (d < 0x0C000244) { // 125
+        AdvanceUpgradeProgress();
+        EditOptionRecord(OptionRecord(61), [](int16_t* w) {
+            for (int k : {4, 5})
+                if (w[k] == 0)
+                    w[k] = 1;
+        });
+        EditOptionRecord(OptionRecord(107), [](int16_t* w) { w[5] = 1; });
+    }
+}
+
+// Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.
+void ConvertEightBitTexts(uint32_t dataVersion) {
+    if (dataVersion > kLastEightBitTextVersion)
+        return;
+    AdvanceUpgradeProgress();
+    for (int16_t tag = kFirstTextTag; tag <= kLastTextTag; ++tag) {
+        const uint16_t t = static_cast<uint16_t>(tag);
+        for (uint16_t number = GetAdjacentTextNumber(t, 0, true); number != 0;
+             number = GetAdjacentTextNumber(t, number, true)) {
+            ScvString text;
+            LoadText(t, number, text);
+            SaveText(t, number, text.GetText(), text.GetLength());
+        }
+    }
+}
+
+// Which character set the file's 8-bit texts are in: 1 the other platform's, 0 this platform's, -1 unknown.
+int DecideTextEncoding(const SCOREFILEHEADER& header) {
+    auto mapped = [&](int block) {
+        int code = header.GetPlatform(block);
+        return code == 1 ? 1 : code == 2 ? 0 : -1;
+    };
+    const int created = mapped(kCreatedBlock), saved = mapped(kSavedBlock);
+    if (created == saved && created != -1)
+        return saved;
+    // Without a detector of the other platform's texts the two mixed cases keep the platform that saved.
+    if (created == 1 && saved == 0)
+        return 0;
+    if (created == 0 && saved == 1)
+        return 1;
+    return AlertBox(nullptr, kQuestionBoxType, kTextEncodingQuestion) == kAnswerYes ? 0 : 1;
+}
+
+bool SavedByThisProduct(const SCOREFILEHEADER& header) {
+    const char* code = header.fields.blocks[kSavedBlock].productCode;
+    const char product[] = "SCV";
+    for (int i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(code[i])) != product[i])
+            return false;
+    return true;
+}
+
+void SettleDataCheck(SCOREFILEHEADER& header, const FileVersions& v) {
+    if (!SavedByThisProduct(header))
+        return;
+    // The check itself belongs to the document tools; the file is marked as dealt with where no question is due.
+    if (v.release < kDataCheckFixedRelease)
+        header.fields.flags[0] |= kHeaderDataCheckSettled;
+}
+
+} // namespace
+
+int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t platform, int, const char*, bool, bool,
+                        bool) {
+    FileVersions v;
+    if (header) {
+        const SCOREVERSIONBLOCK& saved = header->fields.blocks[kSavedBlock];
+        v = {saved.dataVersion, saved.buildVersion, saved.releaseVersion};
+    }
+    const uint32_t release = v.release & ~LayoutVersion::RefusedBetaIgnoredBit;
+    if (release >= LayoutVersion::FirstRefusedBeta && release <= LayoutVersion::LastRefusedBeta) {
+        AlertBoxA(nullptr, kErrorBoxType, 0, kRefusedBetaText);
+        return static_cast<int16_t>(MensorError::NewerVersion);
+    }
+    SetConvertingDocument(true);
+    SetConversionTargetVersion(v.data);
+    SetDataVersion(v.data);
+    UpgradeDriverState::progress = 0;
+    if (v.data < kCurrentLayoutVersion || v.build < kCurrentLayoutVersion) {
+        MoveOldDetailTags(v.data);
+        if (v.data < 0x03200208) // 2
+            RebuildFontInfoRecords();
+        // The program's faces are looked up in this document's font list before any step takes their numbers.
+        RefreshFontData(); // 3
+        bool ranOldBlock = false;
+        RunSteps3_0(v, ranOldBlock);
+        ConvertOldDocumentOptions(v.data);
+        // A document without its table takes the built-in one, never the table of the document before.
+        if (!LoadDefaultFonts())
+            ResetDefaultFonts();
+        if (v.data < LayoutVersion::Release3_0) { // 12
+            ConvertRecords253();
+            UpgradeMeasureExpressionFlags();
+            UpgradeOldPlaybackLists();
+            ResetRecords190();
+        }
+        if (v.data < 0x03000211) // 13
+            ConvertOldToolTables(v.data);
+        if (v.data < 0x03000210) // 14
+            ResetRecords160();
+        RunStep15(v);
+        if (v.data < 0x03000214) { // 16
+            SplitRepeatRecords();
+            ClearDetail1066Word4();
+        }
+        if (v.data < 0x03000215) // 17
+            FlipChordDetailBits();
+        if (v.data < 0x03200207) { // 18
+            AdvanceUpgradeProgress();
+            DeleteAllOthersOfTag(OtherTag::TagEN);
+            MarkCommonTimeMeasures();
+        }
+        if (v.build < 0x0301030F) { // 20: details a faulty build left on cmper 514
+            AdvanceUpgradeProgress();
+            constexpr uint16_t kStrayCmper = 514;
+            for (int16_t tag : {DetailTag::TagPlusS, DetailTag::TagPlusP, DetailTag::TagPlusp, DetailTag::TagPlusF,
+                                DetailTag::TagPlusf})
+                DeleteAllDetailsOfCmp1(tag, kStrayCmper);
+        }
+        if (v.data < LayoutVersion::Release3_3) { // 21
+            UpgradeArticDefs33();
+            SplitTimeSigCompositeRecords();
+            EditOptionRecord(OptionRecord(50), [](int16_t* w) { w[2] = w[3]; });
+        }
+        if (v.data < 0x03300002) { // 22
+            SplitIUListIncidents();
+            DeleteExpressionsFlag8000();
+        }
+        RunOptionSteps(v);
+        if (ranOldBlock) // 55
+            FixOldMusicFontSize();
+        RunLaterSteps(v, platform);
+        ConvertEightBitTexts(v.data);                       // 146
+        SaveDefaultFonts();                                 // 148
+        if (header && v.build < kTextEncodingRecordedBuild) // 156
+            header->SetRecordedTextEncoding(DecideTextEncoding(*header));
+    }
+    if (header)
+        SettleDataCheck(*header, v);
+    SetConversionTargetVersion(kCurrentLayoutVersion);
+    SetDataVersion(kCurrentLayoutVersion);
+    SetConvertingDocument(false);
     return 0;
 }

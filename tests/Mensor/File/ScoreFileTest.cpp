@@ -20,6 +20,7 @@
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
 #include "support/CleanState.h"
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
 
@@ -45,22 +46,14 @@ void Reverse(Bytes& s, size_t at, size_t n) {
     std::reverse(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(at + n));
 }
 
-Bytes Deflate(const Bytes& in) {
-    uLongf n = compressBound(in.size());
-    Bytes out(n, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
-    out.resize(n);
-    return out;
-}
+using OlderFiles::Crc;
+using OlderFiles::Deflate;
 Bytes Inflate(const Bytes& in) {
     Bytes out(1 << 20, '\0');
     uLongf n = out.size();
     uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
     out.resize(n);
     return out;
-}
-uint32_t Crc(const Bytes& s) {
-    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
 
 struct Chunk {
@@ -597,7 +590,6 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
                    {22, "", true},
                    {23, "^block(1)\xC3", true}}),
          MensorError::Damaged},
-        {"older layout", MakeFile(MinimalChunks(""), 0x11000291), MensorError::NewerVersion},
         {"newer layout", MakeFile(MinimalChunks(""), 0x11000293), MensorError::NewerVersion},
         {"transport file", transport, MensorError::TransportFile},
         {"lesson file", "[Lesson 1]" + Bytes(40, ' '), MensorError::LessonFile},

@@ -7,8 +7,11 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Checks.h"
@@ -17,6 +20,7 @@
 #include "support/Mensor/File/RecordDump.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +113,51 @@ void CheckSavedDocumentReopens() {
         ClearDocument(slot);
     }
     SetCurrentDocument(original);
+}
+
+namespace {
+constexpr std::array<int16_t, 6> kWitness = {1, -2, 3, -4, 5, -6};
+int16_t witness = 0;
+} // namespace
+
+int16_t WitnessDocument() {
+    // Document numbers are never given again, and an input takes a few: before they run out, the database starts
+    // over with a new witness.
+    if (witness == 0 || CountDocumentSlots(false) > 0x7FFF - 64) {
+        ResetDatabaseGlobals();
+        witness = CreateDocumentSlot();
+        SaveOtherInci(OtherTag::BeatChart, 7, 0, kWitness.data());
+    }
+    return witness;
+}
+
+void CheckWitnessDocument() {
+    SetCurrentDocument(witness);
+    std::array<int16_t, 6> words{};
+    FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);
+    FUZZ_CHECK(CountOtherIncis(OtherTag::BeatChart, 7) == 1);
+}
+
+int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
+    const int16_t witness = WitnessDocument();
+    const int temporaryFiles = CountTemporaryFiles();
+    const int16_t slot = CreateDocumentSlot();
+    FUZZ_CHECK(slot > 0 && slot != witness);
+    MENSORFILE file(disk.WidePath());
+    int32_t kind = 0;
+    int status = 0;
+    {
+        UndoRecordingScope loading(kUndoRecordingBulk);
+        status = OpenScoreFile(nullptr, file, &kind, false, false, true);
+    }
+    FUZZ_CHECK(!IsConvertingDocument());
+    if (status == 0)
+        CheckSavedDocumentReopens();
+    CloseDocumentRecord(slot);
+    ClearDocument(slot);
+    FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
+    CheckWitnessDocument();
+    return status;
 }
 
 // Every input resets the database layer, the only one that the harnesses of the stores change, before and after

@@ -55,6 +55,18 @@ void CheckSavedDocumentReopens();
 // The files in the program's temporary folder, which is the process's own.
 int CountTemporaryFiles();
 
+// The document kept open beside every input of the harnesses that open files, holding one known record: made at
+// the first call and again, after a reset of the database, before document numbers run out. Its number.
+int16_t WitnessDocument();
+// Makes the witness current and checks that it holds its record and nothing more.
+void CheckWitnessDocument();
+
+class DiskInputFile;
+// Opens the file into a new slot as the open worker does (no undo recording), beside the witness document: whatever
+// opened (a score, an older file, an imported MIDI file) must save and reopen the same (CheckSavedDocumentReopens); the
+// slot is closed again, no temporary file stays and the witness never changes. The engine's open result.
+int OpenScoreFileBesideWitness(const DiskInputFile& disk);
+
 // The program started, then `count` new documents, the last one current; the database is reset again at the end,
 // so that no input sees what another left.
 class FreshDocuments {

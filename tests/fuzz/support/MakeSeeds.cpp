@@ -20,6 +20,7 @@
 #include "Tutorio/kvAudioFileFormat.h"
 #include "audio/SmfBuilder.h"
 #include "audio/SoundFontBuilder.h"
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <algorithm>
@@ -437,6 +438,43 @@ void TextSeeds() {
     }
 }
 
+// Older score files built from their layouts: the record chunks in each container and the block format, in both
+// byte orders, and imploded streams of the tests' own compressor.
+void OlderFileSeeds() {
+    using namespace OlderFiles;
+    for (bool big : {false, true}) {
+        const std::string order = big ? "-big" : "";
+        const std::string others = OtherRecord(OtherTag::BeatChart, 7, {1, 2, 3, 4, 5, 6}, big) +
+                                   OtherRecord(OtherTag::BeatChart, 7, {6, 5, 4, 3, 2, 1}, big, 1) +
+                                   OtherRecord(OtherTag::OptionBlock20, -2, {1, 0, 3, 0, 5, 0}, big);
+        const std::string details = DetailRecord(DetailTag::BeamStartList, 1, 2, {1, 2, 3, 4, 5}, big) +
+                                    RawDetailRecord(0x9005, 3, 4, {1, 1, 1, 1, 1}, big) +
+                                    DetailRecord(DetailTag::TupletDef, 0, 1, {1, 2, 3, 4, 5}, big);
+        const struct {
+            Container container;
+            const char* name;
+        } containers[] = {{Container::Plain, "plain"}, {Container::Zlib, "zlib"}, {Container::Imploded, "imploded"}};
+        for (const auto& c : containers)
+            Seed("OlderScoreFile", std::string(c.name) + order + ".scv",
+                 Text(OlderScoreFile({0x03000000, 0x03000000, 0x03000000}, c.container, others, details,
+                                     "^block(1)Old texts^end", big)));
+        const std::string entries =
+            OlderEntry({0, 0, 0, 0}, 0, 0, {0, 0, 0}, big) +
+            OlderEntry({0, 0, 0, 0}, 3, 4, {static_cast<int32_t>(0x80000000u), static_cast<int32_t>(0x80010010u), 0},
+                       big);
+        const std::string block = BlockFile(others + OtherEndRecord(), details + DetailEndRecord(), entries,
+                                            "^block(1)Old^end", "^verse(1)la la^end", 0, big);
+        // The harness puts the tag in front.
+        Seed("OlderBlockFile", "block" + order, Text(block.substr(6)));
+    }
+    const std::string text = "Scorvo scores, Scorvo scores, and more Scorvo scores";
+    Seed("DclExplode", "example", Bytes{0, 0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f});
+    for (int dictionary : {4, 5, 6})
+        Seed("DclExplode", "text-" + std::to_string(dictionary), Text("\x07" + Implode(text, dictionary)));
+    Seed("DclExplode", "literals", Text("\x01" + Implode(text, 6, false)));
+    Seed("DclExplode", "long-run", Text("\x20" + Implode(std::string(5000, 'x') + text)));
+}
+
 void DatabaseSeeds() {
     FreshDocuments documents(1);
     BuildScore();
@@ -461,6 +499,7 @@ int main(int argc, char** argv) {
     ChunkSeeds();
     ResourceTableSeeds();
     ScoreFileSeeds(fs::temp_directory_path() / "scv-fuzz-seed-scores");
+    OlderFileSeeds();
     DatabaseSeeds();
     fs::remove(fs::temp_directory_path() / "scv-fuzz-seed-tokens");
     fs::remove_all(fs::temp_directory_path() / "scv-fuzz-seed-scores");

@@ -25,6 +25,7 @@
 #include "Scv/Midi/MidiFileWriter.h"
 #include "support/CleanState.h"
 #include "support/FileFaults.h"
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 #include "support/SmallFileSystem.h"
@@ -95,6 +96,39 @@ TEST_F(ScoreFileWorkersTest, ATemplateOpensUntitledWithoutPathOrHeader) {
     EXPECT_EQ(record.file.path[0], 0);
     EXPECT_EQ(record.dirty, kDocumentUnchanged);
     EXPECT_FALSE(OtherInciExists(OtherTag::FileHeader, 1, 0));
+}
+
+// A file of an older layout, as the user opens it: upgraded into an untitled, changed document, so that saving it
+// never overwrites the older file unasked.
+TEST_F(ScoreFileWorkersTest, AnOlderFileOpensUpgradedUntitledAndChanged) {
+    using namespace OlderFiles;
+    const Bytes others = OtherRecord(OtherTag::BeatChart, 7, {1, 2, 3, 4, 5, 6});
+    const Bytes details = DetailRecord(DetailTag::BeamStartList, 1, 2, {1, 2, 3, 4, 5});
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } files[] = {
+        {"imploded.scv", OlderScoreFile({0x05000000, 0x05000000, 0x05000000}, Container::Imploded, others, details)},
+        {"blocks.mus", BlockFile(others + OtherEndRecord(), details + DetailEndRecord(), "")},
+    };
+    for (const auto& f : files) {
+        folder.Write(f.name, f.bytes);
+        MENSORFILE file(folder.File(f.name).c_str());
+        int16_t opened = 0;
+        ASSERT_EQ(OpenDocumentWorker(nullptr, file, opened, false, 0, 0, true, true, nullptr, true), 0) << f.name;
+        EXPECT_EQ(GetCurrentDocumentNumber(), opened);
+        int16_t words[6] = {};
+        EXPECT_TRUE(LoadOtherInci(OtherTag::BeatChart, 7, 0, words)) << f.name;
+        EXPECT_EQ(words[0], 1);
+        // The steps of the layouts after the file's ran: option record 15 as 2001 writes it.
+        ASSERT_TRUE(LoadOtherInci(OtherTag::OptionBlock01, kOptionBlockCmper, 0, words));
+        EXPECT_EQ(words[2], 3) << f.name;
+        EDOCREC record;
+        ASSERT_TRUE(GetDocumentRecord(record, opened));
+        EXPECT_NE(record.untitledNumber, 0) << f.name;
+        EXPECT_EQ(record.dirty, kDocumentChanged) << f.name;
+        EXPECT_FALSE(IsConvertingDocument());
+    }
 }
 
 TEST_F(ScoreFileWorkersTest, AFailedOpenLeavesNoSlotAndTheCurrentDocument) {

@@ -1,0 +1,73 @@
+#include "Mensor/File/UpgradeFontRecords.h"
+
+#include "Mensor/File/DefaultFontRecords.h"
+#include "Mensor/File/FontNames.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeOptionRecords.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kOldFontNameBytes = 128;
+// The info record of a font that had none of its own.
+constexpr IncidentWords kDefaultFontInfo = {{0x2001, 0, 0, 0, 0, 0}};
+constexpr int16_t kNameIncident = 1;
+
+constexpr int16_t kOldMusicSize = 71;
+constexpr int16_t kMusicSize = 24;
+// The old music face that was set at 71 points.
+constexpr const char* kOldMusicFace = "Vellano";
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view FontName(int16_t font, char* buffer, int size) {
+    return FontNumToName(font, buffer, size) ? std::string_view(buffer) : std::string_view();
+}
+
+} // namespace
+
+void RebuildFontInfoRecords() {
+    AdvanceUpgradeProgress();
+    for (uint16_t font : OtherCmpersOf(OtherTag::FontName)) {
+        char name[kOldFontNameBytes + 1] = {};
+        const int length = LoadOtherString(OtherTag::FontName, font, 0, name, sizeof name);
+        DeleteOtherCmper(OtherTag::FontName, font);
+        if (length <= 0 || name[0] == 0)
+            continue;
+        IncidentWords info;
+        if (LoadOtherInci(OtherTag::FontInfo, font, 0, info.w))
+            DeleteOtherCmper(OtherTag::FontInfo, font);
+        else
+            info = kDefaultFontInfo;
+        SaveOtherInci(OtherTag::FontName, font, 0, info.w);
+        SaveOtherString(OtherTag::FontName, font, kNameIncident, name);
+    }
+}
+
+void FixOldMusicFontSize() {
+    AdvanceUpgradeProgress();
+    MENSORFONT* table = CurrentDefaultFonts();
+    char music[kFontNameBufferSize] = {};
+    const std::string_view musicName = FontName(0, music, sizeof music);
+    if (table[0].size != kOldMusicSize || !SameName(musicName, kOldMusicFace))
+        return;
+    // Every description of the music face at 71 points, under any number that names the face.
+    for (int kind = 0; kind < kFontKindCount; ++kind) {
+        char name[kFontNameBufferSize] = {};
+        if (table[kind].size == kOldMusicSize && (table[kind].efx & 0xFF) == 0 &&
+            (table[kind].font == 0 || SameName(FontName(table[kind].font, name, sizeof name), musicName)))
+            table[kind].size = kMusicSize;
+    }
+    SaveDefaultFonts();
+    ResetOptionsForMusicFontSize();
+}

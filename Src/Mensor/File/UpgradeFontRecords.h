@@ -1,0 +1,7 @@
+#pragma once
+// Upgrade of the font list of the layouts before 3.2: the font's name moves behind its info record.
+
+void RebuildFontInfoRecords();
+// Documents that went through the 3.0 conversion with the old 71-point music font: its descriptions in the
+// default-font table become 24 points, and the options that go with the size are reset.
+void FixOldMusicFontSize();

@@ -1,0 +1,67 @@
+#pragma once
+// What the upgrade steps do to single records again and again: an option record loaded, changed and saved back,
+// and a change applied to every incident of a Details tag.
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordKeys.h"
+#include "Mensor/File/RecordTags.h"
+
+#include <cstdint>
+#include <vector>
+
+// Option record n is Others tag n at the option cmper, incident 0.
+constexpr int16_t kFirstOptionRecord = 15;
+constexpr int16_t kLastOptionRecord = 113;
+constexpr int16_t OptionRecord(int n) {
+    return static_cast<int16_t>(n);
+}
+
+// The six words of an Others incident.
+struct IncidentWords {
+    int16_t w[kOtherInciWords] = {};
+};
+
+// Incident 0 of the option record; zero-filled and false when it does not exist.
+bool LoadOptionRecord(int16_t record, IncidentWords& words);
+void SaveOptionRecord(int16_t record, const IncidentWords& words);
+bool OptionRecordExists(int16_t record);
+
+// Changes the option record when it exists and saves it; whether it existed.
+template <typename Change> bool EditOptionRecord(int16_t record, Change&& change) {
+    IncidentWords words;
+    if (!LoadOptionRecord(record, words))
+        return false;
+    change(words.w);
+    SaveOptionRecord(record, words);
+    return true;
+}
+// Changes the option record (zero-filled when missing) and saves it either way.
+template <typename Change> void ForceOptionRecord(int16_t record, Change&& change) {
+    IncidentWords words;
+    LoadOptionRecord(record, words);
+    change(words.w);
+    SaveOptionRecord(record, words);
+}
+void DeleteOptionRecord(int16_t record);
+// The cmpers of the tag that have an incident 0, in key order.
+std::vector<uint16_t> OtherCmpersOf(int16_t tag);
+// Deletes every incident of the one cmper (DeleteOtherRecords takes cmper 0 for every cmper of the tag).
+void DeleteOtherCmper(int16_t tag, uint16_t cmper);
+
+// The 32-bit value that two words hold, high word first, and back.
+int32_t OptionLong(const int16_t* words);
+void SetOptionLong(int16_t* words, int32_t value);
+
+// Every incident of the Details tag of the current part, in key order: the change answers whether to save it.
+template <typename Change> void ForEachDetailIncident(int16_t tag, Change&& change) {
+    eDetailKey key;
+    key.tag = kNoTag;
+    while (NextDetailInci(key, tag)) {
+        int16_t words[kDetailInciWords];
+        if (!LoadDetailInciByKey(key, words))
+            continue;
+        if (change(key, words))
+            SaveDetailInci(tag, static_cast<uint16_t>(key.cmper1), static_cast<uint16_t>(key.cmper2), key.inci, words);
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Upgrade of the tool settings, playback channels, playback lists and repeat records of the layouts before 3.0.
+
+#include <cstdint>
+
+void ConvertOldToolTables(uint32_t dataVersion);
+void ResetRecords160();
+void ResetRecords190();
+void RebuildOldChannelTable();
+void UpgradeOldPlaybackLists();
+// Gives the channel record its default name when it has none.
+void NameChannelRecord(uint16_t cmper);
+void SplitRepeatRecords();
