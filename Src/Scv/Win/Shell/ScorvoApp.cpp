@@ -1,8 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
-#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"

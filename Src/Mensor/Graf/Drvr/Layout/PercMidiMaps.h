@@ -19,7 +19,7 @@ struct PercMidiNote {
 };
 
 class PercMidiMap {
-  public:
+public:
     PercMidiMap() { noteTypeByKey.fill(0); }
     // Keys above 127 other than 255 are ignored; a key keeps the note type that was added for it first.
     void AddNote(const PercMidiNote& note);
@@ -35,7 +35,7 @@ class PercMidiMap {
     std::u16string name, displayName;
     std::array<std::u16string, 128> keyNames;
 
-  private:
+private:
     std::vector<PercMidiNote> notes;
     std::array<int16_t, 128> noteTypeByKey;
 };

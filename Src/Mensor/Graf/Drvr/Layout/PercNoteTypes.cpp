@@ -128,7 +128,8 @@ void ReadGroupLine(std::string_view rest) {
     }
     if (id < 0 || id > PercNoteType::BaseMask || parent < 0 || parent > PercNoteType::BaseMask)
         return;
-    StorePercAt(PercTables().groups, id, PercGroupData{static_cast<int16_t>(parent), ScvString(rest.data(), int(rest.size()))});
+    StorePercAt(PercTables().groups, id,
+                PercGroupData{static_cast<int16_t>(parent), ScvString(rest.data(), int(rest.size()))});
     AppendPercNode(static_cast<uint16_t>(id), static_cast<uint16_t>(parent));
 }
 
@@ -345,8 +346,9 @@ void GetPercGroupName(ScvString& out, uint16_t groupId) {
     }
     out = PercTables().groups[base].name;
     FillPercPlaceholder(out, "%g",
-                    groupId > PercNoteType::BaseMask ? ScvString::Format(" %d", groupId / PercNoteType::VariantStep + 1)
-                                                     : ScvString());
+                        groupId > PercNoteType::BaseMask
+                            ? ScvString::Format(" %d", groupId / PercNoteType::VariantStep + 1)
+                            : ScvString());
 }
 
 bool ComposePercNoteTypeLabel(uint16_t noteType, const ScvString& name, const ScvString& mapName,

@@ -43,7 +43,7 @@ struct PercGroupNode {
 // Folds the bytes of texts into a CRC-32 register (reflected, polynomial 0xEDB88320). Users set the register to
 // 0xFFFFFFFF first; the checksum is its complement.
 class CRCGenerator {
-  public:
+public:
     virtual ~CRCGenerator() = default;
     void Update(const char* text);
     void Update(const char* bytes, size_t count);

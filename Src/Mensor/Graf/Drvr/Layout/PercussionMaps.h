@@ -28,7 +28,7 @@ inline constexpr int kPercussionNoteInfoStoredBytes = 20;
 static_assert(sizeof(PercussionNoteInfo) == kPercussionNoteInfoStoredBytes + 2);
 
 class PercussionMap {
-  public:
+public:
     PercussionMap() = default;
     PercussionMap(const PercussionMap& other);
     PercussionMap& operator=(const PercussionMap& other);
@@ -48,7 +48,7 @@ class PercussionMap {
     // The entry lists are equal; names take no part.
     bool operator==(const PercussionMap& other) const;
 
-  private:
+private:
     int16_t id = 0;
     ScvUString name;
     SCVLIST<PercussionNoteInfo> entries;

@@ -1,8 +1,8 @@
 // The percussion note-type definition file, the names of note types and groups, and the MIDI keys that play
 // note types through the percussion MIDI maps.
 
-#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 
 #include "support/CleanState.h"
 
@@ -69,8 +69,8 @@ TEST_F(PercNoteTypesTest, TheChecksumCoversCommentsAndLeadingBlanksButNoLineEnds
 }
 
 TEST_F(PercNoteTypesTest, NamesFillTheirMemberAndVariantPlaceholders) {
-    ASSERT_TRUE(Read(DefinitionFile({"Group:1,1,Metal%g", "5,5,Triangle%g,0,81,1,2,1", "6,6,Tom%d,0,45,1,3",
-                                     "7,7,Tom,0,47,1"})));
+    ASSERT_TRUE(Read(
+        DefinitionFile({"Group:1,1,Metal%g", "5,5,Triangle%g,0,81,1,2,1", "6,6,Tom%d,0,45,1,3", "7,7,Tom,0,47,1"})));
     EXPECT_EQ(NameOf(5), "Triangle");
     // Variant 1 of a separate type is in the variant group 0x1001: member number 2, and its variant follows.
     EXPECT_EQ(NameOf(0x1005), "Triangle 2 (2)");
@@ -102,8 +102,8 @@ TEST_F(PercNoteTypesTest, MembersAreClampedToOneToSixteen) {
 
 // Ids from the file index nothing until they are checked.
 TEST_F(PercNoteTypesTest, IdsOutsideTheTablesAreIgnored) {
-    ASSERT_TRUE(Read(DefinitionFile({"Group:-4,0,Bad", "Group:70000,0,Bad", "-3,0,Bad,0,30,0", "5000,0,Bad,0,31,0",
-                                     "2,2,Good,0,38,9"})));
+    ASSERT_TRUE(Read(DefinitionFile(
+        {"Group:-4,0,Bad", "Group:70000,0,Bad", "-3,0,Bad,0,30,0", "5000,0,Bad,0,31,0", "2,2,Good,0,38,9"})));
     EXPECT_EQ(PercGroupTable().GetSize(), 0);
     EXPECT_EQ(PercGroupNodes().GetSize(), 0);
     EXPECT_EQ(PercNoteTypeTable().GetSize(), 3);

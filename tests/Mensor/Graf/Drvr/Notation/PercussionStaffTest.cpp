@@ -57,8 +57,9 @@ void PercussionScore() {
     spec.flag |= StaffFlag::Percussion;
     ASSERT_TRUE(spec.Save(1));
     ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Kit")));
-    for (const PercussionNoteInfo& e : {Entry(kBassDrum, kBassDrumPosition, kFilled),
-                                        Entry(kSnare, kSnarePosition, kFilled), Entry(kClosedHiHat, kHiHatPosition, kCross)})
+    for (const PercussionNoteInfo& e :
+         {Entry(kBassDrum, kBassDrumPosition, kFilled), Entry(kSnare, kSnarePosition, kFilled),
+          Entry(kClosedHiHat, kHiHatPosition, kCross)})
         ASSERT_GE(AppendPercussionEntry(1, e), 0);
     ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
     PercussionLayer(1, 1,
