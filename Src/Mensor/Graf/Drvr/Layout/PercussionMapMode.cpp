@@ -22,18 +22,18 @@ struct CurrentPercussionMap {
     SCVLIST<PercussionNoteInfo> entries;
 };
 
-CurrentPercussionMap& Current() {
+CurrentPercussionMap& CurrentPercMap() {
     static CurrentPercussionMap current;
     return current;
 }
 
 // Documents before this layout keep the older staff record.
-constexpr uint32_t kCurrentStaffSpecVersion = 0x0F000217;
+constexpr uint32_t kPercCurrentStaffSpecVersion = 0x0F000217;
 
 const GlobalReset percussionMapModeReset([] {
     PercussionMapState::on = false;
-    Current().staff = -1;
-    Current().entries.SetSize(0);
+    CurrentPercMap().staff = -1;
+    CurrentPercMap().entries.SetSize(0);
     InvalidateCurrentPercussionMap();
 });
 
@@ -71,7 +71,7 @@ void SelectPercussionMap(const StaffSpec& spec) {
     if (SelectPercussionMapFromFlags(spec))
         LoadCurrentPercussionMap(spec);
     else
-        Current().staff = -1;
+        CurrentPercMap().staff = -1;
 }
 
 void SelectPercussionMapForStaff(int16_t staff, int16_t measure, int32_t position) {
@@ -85,13 +85,14 @@ bool SelectPercussionMapFromFlags(const StaffSpec& spec) {
 
 bool IsPercussionStaffAt(int16_t staff, int16_t measure, int32_t position) {
     StaffSpec spec;
-    const uint32_t version = GetDataVersion() < kCurrentStaffSpecVersion ? GetDataVersion() : kStaffSpecRecordVersion;
+    const uint32_t version =
+        GetDataVersion() < kPercCurrentStaffSpecVersion ? GetDataVersion() : kStaffSpecRecordVersion;
     spec.Load(staff, measure, position, version);
     return spec.IsPercussion();
 }
 
 void LoadCurrentPercussionMap(const StaffSpec& spec) {
-    CurrentPercussionMap& current = Current();
+    CurrentPercussionMap& current = CurrentPercMap();
     current.staff = spec.staffID;
     const int16_t mapId = LoadDrumStaffRecOf(spec.drumStaff).mapId;
     if (SetCurrentPercussionMapKey(mapId, spec.drumStaff.cmper, spec.drumStaff.tag, GetCurrentDocumentNumber()))
@@ -111,7 +112,7 @@ void InvalidateCurrentPercussionMap() {
 }
 
 bool SetCurrentPercussionMapKey(int16_t mapId, int16_t cmper, int16_t tag, int16_t document) {
-    CurrentPercussionMap& c = Current();
+    CurrentPercussionMap& c = CurrentPercMap();
     if (c.mapId == mapId && c.cmper == cmper && c.tag == tag && c.document == document)
         return true;
     c.mapId = mapId;
@@ -122,19 +123,19 @@ bool SetCurrentPercussionMapKey(int16_t mapId, int16_t cmper, int16_t tag, int16
 }
 
 int16_t GetCurrentPercussionMapId() {
-    return Current().mapId;
+    return CurrentPercMap().mapId;
 }
 
 int16_t GetCurrentPercussionStaff() {
-    return Current().staff;
+    return CurrentPercMap().staff;
 }
 
 int GetCurrentPercussionEntryCount() {
-    return Current().entries.GetSize();
+    return CurrentPercMap().entries.GetSize();
 }
 
 bool FindCurrentPercEntryIndex(uint16_t noteType, int& index) {
-    const SCVLIST<PercussionNoteInfo>& entries = Current().entries;
+    const SCVLIST<PercussionNoteInfo>& entries = CurrentPercMap().entries;
     for (index = 0; index < entries.GetSize(); ++index)
         if (entries[index].noteType == noteType)
             return true;
@@ -142,9 +143,9 @@ bool FindCurrentPercEntryIndex(uint16_t noteType, int& index) {
 }
 
 bool GetCurrentPercEntry(int index, PercussionNoteInfo& out) {
-    if (index < 0 || index >= Current().entries.GetSize())
+    if (index < 0 || index >= CurrentPercMap().entries.GetSize())
         return false;
-    out = Current().entries[index];
+    out = CurrentPercMap().entries[index];
     return true;
 }
 
@@ -152,12 +153,12 @@ bool GetPercussionNotePosition(uint16_t noteType, int16_t& position) {
     int index = 0;
     if (!FindCurrentPercEntryIndex(noteType, index))
         return false;
-    position = Current().entries[index].staffPosition;
+    position = CurrentPercMap().entries[index].staffPosition;
     return true;
 }
 
 uint16_t GetPercussionNoteTypeAtPosition(int16_t position) {
-    const SCVLIST<PercussionNoteInfo>& entries = Current().entries;
+    const SCVLIST<PercussionNoteInfo>& entries = CurrentPercMap().entries;
     for (int i = 0; i < entries.GetSize(); ++i)
         if (entries[i].staffPosition == position)
             return entries[i].noteType;
@@ -168,7 +169,7 @@ uint32_t GetPercNotehead(uint16_t noteType, int32_t duration) {
     const int kind = duration < HALF ? 0 : duration < WHOLE ? 1 : duration < DWHOLE ? 2 : 3;
     int index = 0;
     if (FindCurrentPercEntryIndex(noteType, index))
-        return Current().entries[index].noteheads[kind];
+        return CurrentPercMap().entries[index].noteheads[kind];
     constexpr MusicCharacterIndex kDefaults[] = {symQuartHead, symHalfHead, symWholeHead, symDwholeHead};
     return static_cast<uint32_t>(GetMusicCharacters()[kDefaults[kind]]);
 }
@@ -176,7 +177,7 @@ uint32_t GetPercNotehead(uint16_t noteType, int32_t duration) {
 uint16_t StepPercNoteTypeAtPosition(int16_t position, uint16_t noteType, int mode, bool wrap) {
     if (mode == 0)
         return GetPercussionNoteTypeAtPosition(position);
-    const SCVLIST<PercussionNoteInfo>& entries = Current().entries;
+    const SCVLIST<PercussionNoteInfo>& entries = CurrentPercMap().entries;
     const int count = entries.GetSize();
     int at = 0;
     if (!FindCurrentPercEntryIndex(noteType, at))
@@ -196,7 +197,7 @@ uint16_t StepPercNoteTypeAtPosition(int16_t position, uint16_t noteType, int mod
 }
 
 int16_t FindNearestPercPosition(int16_t position, int16_t direction, bool wrap) {
-    const SCVLIST<PercussionNoteInfo>& entries = Current().entries;
+    const SCVLIST<PercussionNoteInfo>& entries = CurrentPercMap().entries;
     int16_t lowest = 0x7FFF, highest = -32768;
     bool found = false;
     int16_t nearest = 0;
@@ -228,7 +229,7 @@ int16_t FindNearestPercPosition(int16_t position, int16_t direction, bool wrap) 
 void GetPercPositionRange(int16_t& lowest, int16_t& highest) {
     lowest = 0x7FFF;
     highest = -32768;
-    const SCVLIST<PercussionNoteInfo>& entries = Current().entries;
+    const SCVLIST<PercussionNoteInfo>& entries = CurrentPercMap().entries;
     for (int i = 0; i < entries.GetSize(); ++i) {
         lowest = std::min(lowest, entries[i].staffPosition);
         highest = std::max(highest, entries[i].staffPosition);
@@ -236,11 +237,11 @@ void GetPercPositionRange(int16_t& lowest, int16_t& highest) {
 }
 
 uint16_t GetPercNoteTypeInBand(int32_t value, int32_t start, int32_t end) {
-    const int count = Current().entries.GetSize();
+    const int count = CurrentPercMap().entries.GetSize();
     if (count == 0)
         return 0;
     // A range narrower than the entries gives bands of one unit, never of none.
     const int64_t band = std::max<int64_t>((int64_t(end) - start) / count, 1);
     const int64_t index = std::clamp<int64_t>((int64_t(value) - start) / band, 0, count - 1);
-    return Current().entries[int(index)].noteType;
+    return CurrentPercMap().entries[int(index)].noteType;
 }

@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr int16_t kNameTag = OtherTag::PercussionMapName;
-constexpr int16_t kEntryTag = OtherTag::PercussionNote;
-constexpr int16_t kLinkTag = OtherTag::PercussionMapMidiLink;
-constexpr int16_t kMidiRefTag = OtherTag::PercussionMidiMap;
-constexpr int kIncisPerEntry = 2;
-constexpr int kStoredEntryBytes = 24;
-constexpr int16_t kUnlimited = 0x7FFF;
-constexpr int kIndexRefused = 0x8000;
-constexpr int16_t kLastMapId = int16_t(0x7FFF);
+constexpr int16_t kPercNameTag = OtherTag::PercussionMapName;
+constexpr int16_t kPercEntryTag = OtherTag::PercussionNote;
+constexpr int16_t kPercLinkTag = OtherTag::PercussionMapMidiLink;
+constexpr int16_t kPercMidiRefTag = OtherTag::PercussionMidiMap;
+constexpr int kPercIncisPerEntry = 2;
+constexpr int kPercStoredEntryBytes = 24;
+constexpr int16_t kPercUnlimited = 0x7FFF;
+constexpr int kPercIndexRefused = 0x8000;
+constexpr int16_t kPercLastMapId = int16_t(0x7FFF);
 
 int16_t DrumStaffTag(bool style) {
     return style ? OtherTag::DrumStaffStyle : OtherTag::DrumStaff;
@@ -89,10 +89,10 @@ void PercussionMap::Load(int16_t mapId) {
 }
 
 void PercussionMap::Save(int16_t mapId) const {
-    DeleteOtherRecords(kNameTag, uint16_t(mapId));
+    DeleteOtherRecords(kPercNameTag, uint16_t(mapId));
     SavePercussionMapName(mapId, name);
     DeletePercussionEntries(mapId);
-    for (int k = 0; k < entries.GetSize() && k < kIndexRefused; ++k)
+    for (int k = 0; k < entries.GetSize() && k < kPercIndexRefused; ++k)
         SavePercussionEntry(mapId, k, entries[k]);
 }
 
@@ -128,30 +128,30 @@ bool PercussionMap::operator==(const PercussionMap& other) const {
 }
 
 bool LoadPercussionMapName(int16_t id, ScvUString& out) {
-    if (!OtherInciExists(kNameTag, uint16_t(id), 0))
+    if (!OtherInciExists(kPercNameTag, uint16_t(id), 0))
         return false;
-    LoadOtherScvUString(kNameTag, uint16_t(id), 0, out);
+    LoadOtherScvUString(kPercNameTag, uint16_t(id), 0, out);
     return true;
 }
 
 bool SavePercussionMapName(int16_t id, const ScvUString& name) {
-    return SaveOtherUString(kNameTag, uint16_t(id), 0, name) >= 0;
+    return SaveOtherUString(kPercNameTag, uint16_t(id), 0, name) >= 0;
 }
 
 bool PercussionMapExists(int16_t id) {
-    return OtherInciExists(kNameTag, uint16_t(id), 0);
+    return OtherInciExists(kPercNameTag, uint16_t(id), 0);
 }
 
 int16_t GetNewPercussionMapId() {
-    for (int16_t id = 1; id < kLastMapId; ++id)
+    for (int16_t id = 1; id < kPercLastMapId; ++id)
         if (!PercussionMapExists(id))
             return id;
-    return kLastMapId;
+    return kPercLastMapId;
 }
 
 bool GetNextPercussionMapId(int16_t& id) {
-    eOtherKey key(kNameTag, uint16_t(id), int16_t(GetCurrentPartId()), kInciToEnd);
-    while (NextOtherInci(key, kNameTag) && key.tag == kNameTag)
+    eOtherKey key(kPercNameTag, uint16_t(id), int16_t(GetCurrentPartId()), kInciToEnd);
+    while (NextOtherInci(key, kPercNameTag) && key.tag == kPercNameTag)
         if (key.cmper > id) {
             id = key.cmper;
             return true;
@@ -161,44 +161,44 @@ bool GetNextPercussionMapId(int16_t& id) {
 
 bool LoadPercussionEntry(int16_t id, int index, PercussionNoteInfo& out, int16_t* count) {
     out = PercussionNoteInfo{};
-    if (index < 0 || index >= kIndexRefused / kIncisPerEntry)
+    if (index < 0 || index >= kPercIndexRefused / kPercIncisPerEntry)
         return false;
-    if (count && *count != kUnlimited && index >= *count)
+    if (count && *count != kPercUnlimited && index >= *count)
         return false;
-    uint8_t bytes[kStoredEntryBytes] = {};
-    const auto first = int16_t(index * kIncisPerEntry);
-    if (!LoadOtherInci(kEntryTag, uint16_t(id), first, bytes) ||
-        !LoadOtherInci(kEntryTag, uint16_t(id), int16_t(first + 1), bytes + kStoredEntryBytes / 2))
+    uint8_t bytes[kPercStoredEntryBytes] = {};
+    const auto first = int16_t(index * kPercIncisPerEntry);
+    if (!LoadOtherInci(kPercEntryTag, uint16_t(id), first, bytes) ||
+        !LoadOtherInci(kPercEntryTag, uint16_t(id), int16_t(first + 1), bytes + kPercStoredEntryBytes / 2))
         return false;
     std::memcpy(static_cast<void*>(&out), bytes, kPercussionNoteInfoStoredBytes);
     out.spare = 0;
     if (count)
-        *count = int16_t(CountOtherIncis(kEntryTag, uint16_t(id)) / kIncisPerEntry);
+        *count = int16_t(CountOtherIncis(kPercEntryTag, uint16_t(id)) / kPercIncisPerEntry);
     return true;
 }
 
 bool SavePercussionEntry(int16_t id, int index, const PercussionNoteInfo& entry) {
-    if (index < 0 || (index & kIndexRefused) || index >= kIndexRefused / kIncisPerEntry)
+    if (index < 0 || (index & kPercIndexRefused) || index >= kPercIndexRefused / kPercIncisPerEntry)
         return false;
-    uint8_t bytes[kStoredEntryBytes] = {};
+    uint8_t bytes[kPercStoredEntryBytes] = {};
     std::memcpy(bytes, &entry, kPercussionNoteInfoStoredBytes);
-    return SaveOtherIncis(kEntryTag, uint16_t(id), int16_t(index * kIncisPerEntry), kIncisPerEntry, bytes);
+    return SaveOtherIncis(kPercEntryTag, uint16_t(id), int16_t(index * kPercIncisPerEntry), kPercIncisPerEntry, bytes);
 }
 
 int AppendPercussionEntry(int16_t id, const PercussionNoteInfo& entry) {
-    uint8_t bytes[kStoredEntryBytes] = {};
+    uint8_t bytes[kPercStoredEntryBytes] = {};
     std::memcpy(bytes, &entry, kPercussionNoteInfoStoredBytes);
-    const int first = AppendOtherIncis(kEntryTag, uint16_t(id), kIncisPerEntry, bytes);
-    return first < 0 ? -1 : first / kIncisPerEntry;
+    const int first = AppendOtherIncis(kPercEntryTag, uint16_t(id), kPercIncisPerEntry, bytes);
+    return first < 0 ? -1 : first / kPercIncisPerEntry;
 }
 
 bool DeletePercussionEntries(int16_t id) {
-    DeleteOtherRecords(kEntryTag, uint16_t(id));
+    DeleteOtherRecords(kPercEntryTag, uint16_t(id));
     return true;
 }
 
 bool PercussionMapHasEntries(int16_t id) {
-    return OtherInciExists(kEntryTag, uint16_t(id), 0);
+    return OtherInciExists(kPercEntryTag, uint16_t(id), 0);
 }
 
 DrumStaffRec LoadDrumStaffRec(bool style, int16_t cmper) {
@@ -224,23 +224,23 @@ int16_t GetDrumStaffMapId(bool style, int16_t cmper) {
 }
 
 void DeletePercussionMap(int16_t id) {
-    DeleteOtherRecords(kNameTag, uint16_t(id));
+    DeleteOtherRecords(kPercNameTag, uint16_t(id));
     DeletePercussionEntries(id);
     PercussionMapMidiLink link;
-    if (LoadOtherInci(kLinkTag, uint16_t(id), 0, &link) && link.reference != 0)
-        DeleteOtherRecords(kMidiRefTag, uint16_t(link.reference));
-    DeleteOtherRecords(kLinkTag, uint16_t(id));
+    if (LoadOtherInci(kPercLinkTag, uint16_t(id), 0, &link) && link.reference != 0)
+        DeleteOtherRecords(kPercMidiRefTag, uint16_t(link.reference));
+    DeleteOtherRecords(kPercLinkTag, uint16_t(id));
 }
 
 void MovePercussionMap(int16_t from, int16_t to) {
     PercussionMap map;
     map.Load(from);
     map.Save(to);
-    DeleteOtherRecords(kLinkTag, uint16_t(to));
+    DeleteOtherRecords(kPercLinkTag, uint16_t(to));
     PercussionMapMidiLink link;
-    if (LoadOtherInci(kLinkTag, uint16_t(from), 0, &link)) {
-        SaveOtherInci(kLinkTag, uint16_t(to), 0, &link);
-        DeleteOtherRecords(kLinkTag, uint16_t(from));
+    if (LoadOtherInci(kPercLinkTag, uint16_t(from), 0, &link)) {
+        SaveOtherInci(kPercLinkTag, uint16_t(to), 0, &link);
+        DeleteOtherRecords(kPercLinkTag, uint16_t(from));
     }
     ReplaceDrumStaffMapRefs(from, to);
     DeletePercussionMap(from);
