@@ -7,6 +7,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -515,10 +516,17 @@ bool AssignNoteIdToStoredNote(int32_t entry, NoteRec& note) {
     return false;
 }
 
+namespace {
+PercussionPitchHooks percussionPitchHooks;
+} // namespace
+
+void SetPercussionPitchHooks(const PercussionPitchHooks& hooks) {
+    percussionPitchHooks = hooks;
+}
+
 int16_t NoteRec::PackToneCode(int d, int a, bool viaPercussionMap, uint16_t* cachedType) {
-    // Percussion notes keep the given position until percussion maps place note types.
-    (void)viaPercussionMap;
-    (void)cachedType;
+    if (viaPercussionMap && SCV_CHECK(percussionPitchHooks.pack))
+        percussionPitchHooks.pack(d, a, cachedType);
     int code = static_cast<int>(static_cast<unsigned>(d) << ToneCodeBits::DisplacementShift) |
                (a < 0 ? ToneCodeBits::AlterationNegative : 0) | (std::abs(a) & ToneCodeBits::AlterationSize);
     return static_cast<int16_t>(code);
@@ -534,12 +542,18 @@ void NoteRec::SetToneCodeFromNoteType(uint16_t noteType) {
     tcd = PackToneCode(0, 0, true, &type);
 }
 
-int NoteRec::DecodeToneCode(int32_t, int* alteration) const {
+int NoteRec::DecodeToneCode(int32_t entry, int* alteration) const {
+    int d = tcd >> ToneCodeBits::DisplacementShift;
+    if (entry != 0 && percussionPitchHooks.notePosition && percussionPitchHooks.notePosition(entry, GetNoteID(), d)) {
+        if (alteration)
+            *alteration = 0;
+        return d;
+    }
     if (alteration) {
         int size = tcd & ToneCodeBits::AlterationSize;
         *alteration = (tcd & ToneCodeBits::AlterationNegative) ? -size : size;
     }
-    return tcd >> ToneCodeBits::DisplacementShift;
+    return d;
 }
 
 void NoteRec::SwapBytes() {

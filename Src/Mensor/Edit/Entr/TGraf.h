@@ -130,6 +130,16 @@ struct NoteRec {
 #pragma pack(pop)
 static_assert(sizeof(NoteRec) == sizeof(ENTRYNOTE));
 
+// Percussion notes read and take their positions through the current percussion map, which the notation drawing
+// keeps: it registers these at start. notePosition gives the position of a note's note type (false leaves the
+// stored displacement); pack turns a position into the displacement and alteration to store and names the note
+// type placed there through cachedType.
+struct PercussionPitchHooks {
+    bool (*notePosition)(int32_t entry, int noteId, int& displacement) = nullptr;
+    void (*pack)(int& displacement, int& alteration, uint16_t* cachedType) = nullptr;
+};
+void SetPercussionPitchHooks(const PercussionPitchHooks& hooks);
+
 // The blocks that the per-note arrays of entries hold, over the process: while there are none, no entry owns
 // anything, and lists of entries are dropped without a destructor for each entry.
 namespace NoteSideArrayBlocks {

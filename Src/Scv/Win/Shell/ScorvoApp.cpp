@@ -1,6 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
@@ -242,6 +244,8 @@ BOOL SVScorvoApp::InitInstance() {
 bool SVScorvoApp::SetUpEngineAndDrawing() {
     ResetDocumentRecordList();
     LoadProgramOptions(true);
+    LoadPercNoteTypes();
+    InitPercMidiMaps();
     LoadCurrentShortcutTable();
     return true;
 }

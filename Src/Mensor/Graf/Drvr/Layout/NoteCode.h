@@ -27,3 +27,10 @@ struct NoteCodeRec {
 };
 #pragma pack(pop)
 static_assert(sizeof(NoteCodeRec) == 10);
+
+bool HasNoteCodes(int32_t entry);
+bool NoteHasCode(int32_t entry, int16_t note);
+void DeleteNoteCodes(int32_t entry);
+bool DeleteNoteCodeOfNote(int32_t entry, int16_t note);
+// Advances the index; false, with the index -1, past the entry's last note code.
+bool NextNoteCodeIndex(int32_t entry, int& index);

@@ -4,6 +4,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 
 #include <vector>
 

@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/NotePositions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/NoteheadColors.h"
@@ -148,7 +149,7 @@ void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics&
 }
 
 int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry, int notationKind,
-                         const NoteShapesList* shapes) {
+                         const NoteShapesList* shapes, int note) {
     const MusicCharacters& m = GetMusicCharacters();
     switch (notationKind) {
     case 3:
@@ -170,7 +171,12 @@ int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry
         return static_cast<int32_t>(c);
     }
     default:
-        return defaultGlyph;
+        if (!GetPercussionMapMode())
+            return defaultGlyph;
+        uint16_t type = 0;
+        if (note >= 0 && note < kMaxEntryNotes && (entry.ef & EntryFlag::NoteDetails))
+            type = NoteCodeRec(entry.entnum, int16_t(entry.notes[note].GetNoteID())).noteType;
+        return static_cast<int32_t>(GetPercNotehead(type, entry.dura));
     }
 }
 
@@ -204,7 +210,9 @@ StaffMeasureContext StaffMeasureContextAt(const StaffSystemLayout* system, int16
     ctx.staffTop = staffTop;
     ctx.musicWidth = musicWidth;
     ctx.system = system;
-    TakeRestSteps(StaffSpec(staff), ctx);
+    const StaffSpec spec(staff);
+    SelectPercussionMap(spec);
+    TakeRestSteps(spec, ctx);
     TakeKeySteps(ctx);
     return ctx;
 }
@@ -357,7 +365,7 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
         h = NoteheadMetrics();
         h.y = NoteVerticalPosition(e, n, ctx, &h.step);
         h.defaultGlyph = defaultGlyph;
-        h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, e.layout.mode, nullptr);
+        h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, e.layout.mode, nullptr, n);
         if (e.ef & EntryFlag::NoteDetails)
             ApplyNoteAlterations(e, n, h);
         h.width = widths.Get(h.glyph, h.font, h.size);

@@ -97,13 +97,14 @@ private:
 
 // The glyph of an entry by its notated duration (a note's notehead, a rest's glyph).
 int32_t GetDefaultGlyph(const TENTRY& entry);
-// The notehead of a note: the shape-note row of its step for shape-note staves (notation kind 4), else the default.
 // The vertical shift of a slash notehead (rhythmic notation) for the entry's notated duration (MVPU).
 void SlashNoteheadYOffset(const TENTRY& entry, int32_t& y);
 // Where a note's notehead glyph is drawn: the slash shift, the shift of glyph 221 and the note's own change.
 void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics& h);
+// The notehead of a note: the shape-note row of its step for shape-note staves (notation kind 4), in percussion-map
+// mode the current map's notehead of the note's note type, else the default.
 int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry, int notationKind,
-                         const class NoteShapesList* shapes);
+                         const class NoteShapesList* shapes, int note = -1);
 // The ledger lines of a note at the step (from the top line) drawn at x over the notehead width.
 void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width);
 

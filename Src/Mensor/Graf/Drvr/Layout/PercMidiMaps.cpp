@@ -1,0 +1,159 @@
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+
+#include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <set>
+
+namespace {
+
+constexpr int kMidiKeys = 128;
+
+std::map<uint16_t, int32_t>& PercMidiMapIndex() {
+    static std::map<uint16_t, int32_t> index{{0, 0}};
+    return index;
+}
+
+const GlobalReset mapsReset([] {
+    PercMidiMapTable().clear();
+    PercMidiMapIndex() = {{0, 0}};
+});
+
+const PercMidiMap* PercMidiMapAt(int index) {
+    std::vector<PercMidiMap>& table = PercMidiMapTable();
+    return index >= 0 && index < int(table.size()) ? &table[index] : nullptr;
+}
+
+} // namespace
+
+void PercMidiMap::AddNote(const PercMidiNote& note) {
+    if (note.key >= kMidiKeys && note.key != PercNoteType::NoKey)
+        return;
+    notes.push_back(note);
+    if (note.key < kMidiKeys && noteTypeByKey[note.key] == 0)
+        noteTypeByKey[note.key] = note.noteType;
+}
+
+void PercMidiMap::ClearNotes() {
+    notes.clear();
+    noteTypeByKey.fill(0);
+}
+
+uint8_t PercMidiMap::FindKeyOfType(uint16_t type) const {
+    for (const PercMidiNote& note : notes)
+        if (uint16_t(note.noteType) == type)
+            return note.key;
+    return PercNoteType::NoKey;
+}
+
+bool PercMidiMap::FindNoteName(uint16_t type, std::u16string& out) const {
+    for (const PercMidiNote& note : notes)
+        if (uint16_t(note.noteType) == type) {
+            out = note.name;
+            return true;
+        }
+    return false;
+}
+
+uint8_t PercMidiMap::GetKeyForType(uint16_t type, bool fallback) const {
+    const uint8_t key = FindKeyOfType(type);
+    if (key != PercNoteType::NoKey || !fallback)
+        return key;
+    const uint16_t base = type & PercNoteType::BaseMask;
+    if (base != type) {
+        const uint8_t baseKey = FindKeyOfType(base);
+        if (baseKey != PercNoteType::NoKey)
+            return baseKey;
+    }
+    // The chain ends at a type that names itself, at a type outside the table, or where it comes round again.
+    std::set<uint16_t> seen{base};
+    uint16_t at = base;
+    for (;;) {
+        const int16_t next = GetPercNoteTypeData(at).fallbackType;
+        if (next < 0 || next >= PercNoteTypeTable().GetSize() || !seen.insert(uint16_t(next)).second)
+            return PercNoteType::NoKey;
+        at = uint16_t(next);
+        const uint8_t found = FindKeyOfType(at);
+        if (found != PercNoteType::NoKey)
+            return found;
+    }
+}
+
+std::vector<PercMidiMap>& PercMidiMapTable() {
+    static std::vector<PercMidiMap> table;
+    return table;
+}
+
+void BuildDefaultPercMidiMap() {
+    std::vector<PercMidiMap>& table = PercMidiMapTable();
+    table.clear();
+    PercMidiMap& map = table.emplace_back();
+    map.name = map.displayName = CachedStringResource(LibraryString::DefaultPercMidiMapName);
+    const SCVLIST<PercNoteTypeData>& types = PercNoteTypeTable();
+    for (int i = 0; i < types.GetSize(); ++i)
+        if (types[i].midiKey != PercNoteType::NoKey)
+            map.AddNote({int16_t(i), types[i].midiKey, {}});
+}
+
+int InitPercMidiMaps() {
+    BuildDefaultPercMidiMap();
+    PercMidiMapIndex() = {{0, 0}};
+    // The map documents of the MIDI subsystem join the table when it reads them.
+    return 0;
+}
+
+bool GetPercMidiMapName(int index, std::u16string& out) {
+    const PercMidiMap* map = PercMidiMapAt(index);
+    if (!map)
+        return false;
+    out = map->name;
+    return true;
+}
+
+int16_t GetPercMidiMapNoteType(int index, int key) {
+    const PercMidiMap* map = PercMidiMapAt(index);
+    return map ? map->NoteTypeOfKey(key) : 0;
+}
+
+uint8_t GetPercMidiMapKeyForType(int index, uint16_t type) {
+    const PercMidiMap* map = PercMidiMapAt(index);
+    return map ? map->GetKeyForType(type, true) : PercNoteType::NoKey;
+}
+
+int FindPercMidiMapByName(const std::u16string& name) {
+    const std::vector<PercMidiMap>& table = PercMidiMapTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int GetPercMidiMapIndex(int reference) {
+    if (reference < 0 || reference > 0xFFFF)
+        return -1;
+    const auto found = PercMidiMapIndex().find(uint16_t(reference));
+    return found == PercMidiMapIndex().end() ? -1 : found->second;
+}
+
+bool IsPercMidiMapRefKnown(int reference) {
+    return GetPercMidiMapIndex(reference) != -1;
+}
+
+void IndexPercMidiMapRef(uint16_t reference, int index) {
+    PercMidiMapIndex()[reference] = index;
+}
+
+uint16_t GetNoteTypeOfKeyForRef(int reference, int key) {
+    if (reference < 0)
+        return 0;
+    return uint16_t(GetPercMidiMapNoteType(GetPercMidiMapIndex(reference), key));
+}
+
+uint8_t GetKeyOfTypeForRef(int reference, uint16_t type) {
+    if (reference < 0)
+        return PercNoteType::NoKey;
+    const int index = IsPercMidiMapRefKnown(reference) ? GetPercMidiMapIndex(reference) : 0;
+    return GetPercMidiMapKeyForType(index, type);
+}

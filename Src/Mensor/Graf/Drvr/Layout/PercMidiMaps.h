@@ -1,0 +1,64 @@
+#pragma once
+// Percussion MIDI maps: which MIDI key plays each percussion note type, and which note type a MIDI key stands
+// for. One program-wide table: entry 0 is the default map built from the note types' own General-MIDI keys.
+// Documents refer to maps through reference numbers, resolved by the current document's index (0 is always the
+// default map).
+
+#include "Mensor/Util/ScvString.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct PercMidiNote {
+    int16_t noteType = 0;
+    uint8_t key = 255;
+    std::u16string name;
+};
+
+class PercMidiMap {
+public:
+    PercMidiMap() { noteTypeByKey.fill(0); }
+    // Keys above 127 other than 255 are ignored; a key keeps the note type that was added for it first.
+    void AddNote(const PercMidiNote& note);
+    void ClearNotes();
+    uint8_t FindKeyOfType(uint16_t type) const;
+    bool FindNoteName(uint16_t type, std::u16string& out) const;
+    // With fallback: the base type of a variant, then the base type's fallback chain.
+    uint8_t GetKeyForType(uint16_t type, bool fallback) const;
+    int16_t NoteTypeOfKey(int key) const { return key >= 0 && key < 128 ? noteTypeByKey[key] : 0; }
+    const std::vector<PercMidiNote>& Notes() const { return notes; }
+
+    ScvString path;
+    std::u16string name, displayName;
+    std::array<std::u16string, 128> keyNames;
+
+private:
+    std::vector<PercMidiNote> notes;
+    std::array<int16_t, 128> noteTypeByKey;
+};
+
+std::vector<PercMidiMap>& PercMidiMapTable();
+
+// The default map as the table's only entry, the document index {0 -> 0}, then the map documents of the MIDI
+// subsystem. 0 on success.
+int InitPercMidiMaps();
+void BuildDefaultPercMidiMap();
+
+bool GetPercMidiMapName(int index, std::u16string& out);
+int16_t GetPercMidiMapNoteType(int index, int key);
+uint8_t GetPercMidiMapKeyForType(int index, uint16_t type);
+int FindPercMidiMapByName(const std::u16string& name);
+
+// The current document's index of references; -1 for a reference it does not hold.
+int GetPercMidiMapIndex(int reference);
+bool IsPercMidiMapRefKnown(int reference);
+void IndexPercMidiMapRef(uint16_t reference, int index);
+
+// The note type a key plays in the map of a reference; 0 when the reference or key resolves to nothing.
+uint16_t GetNoteTypeOfKeyForRef(int reference, int key);
+// The key that plays a note type in the map of a reference (the default map for an unknown reference), with
+// fallback; 255 when none, also for a negative reference.
+uint8_t GetKeyOfTypeForRef(int reference, uint16_t type);
