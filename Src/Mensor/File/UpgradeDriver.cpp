@@ -35,8 +35,7 @@ constexpr UINT kErrorBoxType = 0x10;
 constexpr UINT kQuestionBoxType = 0x24;
 constexpr int kAnswerYes = 6;
 constexpr UINT kTextEncodingQuestion = 9678;
-// The 2001 data check: releases up to this one saved files whose data the check looks at.
-constexpr uint32_t kDataCheckRelease = 0x06000109;
+// The 2001 data check: files of releases before this one are marked as dealt with.
 constexpr uint32_t kDataCheckFixedRelease = 0x06010000;
 constexpr uint32_t kTextEncodingRecordedBuild = 0x07010302;
 // The platform code of the version blocks written on this platform.
