@@ -35,10 +35,7 @@ struct OutputPort {
     std::deque<uint8_t> sysexRing; // 2-byte length, then the bytes, of each message waiting for the header
 };
 
-struct InputPort {
-    std::u16string name;
-    int16_t base = 0;
-    int32_t device = kMidiNoDevice;
+struct InputPort : MidiInPortInfo {
     HMIDIIN handle = nullptr;
 };
 
@@ -47,6 +44,13 @@ InputPort inputBindings[kMidiInPortCount];
 bool readSettings = false;
 bool initialised = false;
 bool outputReset = false;
+bool synthButton = false;
+int synthPortCount = 0;
+bool autoInputNames = true;
+int16_t syncMaster = 0;
+int16_t mtcSyncMaster = 0;
+int32_t inLatency = 0;
+void (*setupDialog)(HWND parent) = nullptr;
 
 std::u16string Key(const char16_t* name, int port) {
     return name + std::u16string(1, char16_t(u'1' + port));
@@ -141,8 +145,40 @@ void ReadPortSettings(int synthPortCount) {
         info.txMidiSync = ReadInt(Key(u"OutEnableTxMidiSync", k), 0) != 0;
         info.txMtc = ReadInt(Key(u"OutEnableTxMTC", k), 0) != 0;
     }
-    if (readSettings)
+    if (readSettings) {
         outputReset = ReadInt(u"MidiOutReset", 0) != 0;
+        inLatency = ReadInt(u"MidiInLatency", 0);
+        syncMaster = static_cast<int16_t>(std::clamp(ReadInt(u"SyncMaster", 0), 0, kMidiInPortCount - 1));
+        mtcSyncMaster = static_cast<int16_t>(std::clamp(ReadInt(u"MTCSyncMaster", 0), 0, kMidiInPortCount - 1));
+    }
+}
+
+void WriteString(const std::u16string& key, const std::u16string& value) {
+    WritePrivateProfileStringW(kPortsSection, key.c_str(), value.c_str(), MidiSettingsPath());
+}
+
+void WriteInt(const std::u16string& key, int value) {
+    const std::string digits = std::to_string(value);
+    WriteString(key, std::u16string(digits.begin(), digits.end()));
+}
+
+void WritePortSettings() {
+    for (int k = 0; k < kMidiInPortCount; ++k) {
+        WriteString(Key(u"InName", k), inputBindings[k].name);
+        WriteInt(Key(u"InBase", k), inputBindings[k].base + 1);
+    }
+    for (int k = 0; k < kMidiOutPortCount; ++k) {
+        const MidiOutPortInfo& info = outputPorts[k].info;
+        WriteString(Key(u"OutName", k), info.name);
+        WriteInt(Key(u"OutBase", k), info.base + 1);
+        WriteInt(Key(u"OutMatch", k), info.outMatch);
+        WriteInt(Key(u"OutEnableTxMidiSync", k), info.txMidiSync);
+        WriteInt(Key(u"OutEnableTxMTC", k), info.txMtc);
+    }
+    WriteInt(u"MidiOutReset", outputReset);
+    WriteInt(u"SyncMaster", syncMaster);
+    WriteInt(u"MTCSyncMaster", mtcSyncMaster);
+    WriteInt(u"MidiInLatency", inLatency);
 }
 
 // The output ports bound to synthesizer ports hand their channel blocks to those ports; the synthesizer is
@@ -298,11 +334,13 @@ void CloseInputs() {
 
 } // namespace
 
-int16_t PortsInit(bool fullSetup, bool) {
+int16_t PortsInit(bool fullSetup, bool withSynthButton) {
     if (!initialised) {
         initialised = true;
         readSettings = fullSetup;
-        ReadPortSettings(fullSetup ? kMidiOutPortCount : 0);
+        synthButton = withSynthButton;
+        synthPortCount = fullSetup ? kMidiOutPortCount : 0;
+        ReadPortSettings(synthPortCount);
         if (fullSetup)
             RouteSynthPorts();
     }
@@ -442,6 +480,97 @@ void ScvGetMIDIDeviceInfo(int index, MIDIDEVICEINFO* info) {
 }
 }
 
+void SetMidiSetupDialog(void (*run)(HWND parent)) {
+    setupDialog = run;
+}
+
+void OpenMIDISetupDialog(HWND parent) {
+    if (setupDialog)
+        setupDialog(parent);
+}
+
+MidiSetup ReadMidiSetup() {
+    ReadPortSettings(synthPortCount);
+    MidiSetup setup;
+    for (int k = 0; k < kMidiInPortCount; ++k)
+        setup.inputs[size_t(k)] = inputBindings[k];
+    for (int k = 0; k < kMidiOutPortCount; ++k)
+        setup.outputs[size_t(k)] = outputPorts[k].info;
+    setup.syncMaster = syncMaster;
+    setup.outputReset = outputReset;
+    setup.inLatency = inLatency;
+    setup.autoInputNames = autoInputNames;
+    return setup;
+}
+
+std::vector<MidiSetupDevice> MidiSetupInputDevices() {
+    std::vector<MidiSetupDevice> devices;
+    for (UINT d = 0; d < midiInGetNumDevs(); ++d) {
+        MIDIINCAPSW caps{};
+        if (midiInGetDevCapsW(d, &caps, sizeof caps) == MMSYSERR_NOERROR)
+            devices.push_back({caps.szPname, static_cast<int32_t>(d)});
+    }
+    devices.push_back({kMidiNoDeviceName, kMidiNoDevice});
+    return devices;
+}
+
+std::vector<MidiSetupDevice> MidiSetupOutputDevices() {
+    std::vector<MidiSetupDevice> devices;
+    for (UINT d = 0; d < midiOutGetNumDevs(); ++d) {
+        MIDIOUTCAPSW caps{};
+        if (midiOutGetDevCapsW(d, &caps, sizeof caps) == MMSYSERR_NOERROR)
+            devices.push_back({caps.szPname, static_cast<int32_t>(d)});
+    }
+    devices.push_back({kMidiMapperPortName, kMidiMapperDevice});
+    for (int k = 0; k < synthPortCount; ++k)
+        devices.push_back({SynthPortName(k), kMidiFirstSynthDevice + k});
+    devices.push_back({kMidiNoDeviceName, kMidiNoDevice});
+    return devices;
+}
+
+bool MidiSetupHasSynthButton() {
+    return synthButton;
+}
+
+int ApplyMidiSetup(const MidiSetup& setup) {
+    autoInputNames = setup.autoInputNames;
+    for (int k = 0; k < kMidiInPortCount; ++k) {
+        const MidiInPortInfo& row = setup.inputs[size_t(k)];
+        InputPort& port = inputBindings[k];
+        if (row.device < 0) {
+            static_cast<MidiInPortInfo&>(port) = MidiInPortInfo{};
+            continue;
+        }
+        for (int earlier = 0; earlier < k; ++earlier)
+            if (inputBindings[earlier].device == row.device)
+                return k;
+        static_cast<MidiInPortInfo&>(port) = row;
+    }
+    syncMaster = static_cast<int16_t>(std::clamp<int>(setup.syncMaster, 0, kMidiInPortCount - 1));
+    for (int k = 0; k < kMidiOutPortCount; ++k) {
+        const MidiOutPortInfo& row = setup.outputs[size_t(k)];
+        MidiOutPortInfo& info = outputPorts[k].info;
+        if (row.device == kMidiNoDevice) {
+            info = MidiOutPortInfo{};
+            continue;
+        }
+        for (int earlier = 0; earlier < k; ++earlier)
+            if (outputPorts[earlier].info.device == row.device)
+                return kMidiInPortCount + k;
+        const bool open = info.open;
+        info = row;
+        info.open = open;
+    }
+    if (readSettings)
+        RouteSynthPorts();
+    outputReset = setup.outputReset;
+    inLatency = setup.inLatency;
+    SetMidiInLatency(inLatency);
+    SetMidiSyncMaster(syncMaster);
+    WritePortSettings();
+    return -1;
+}
+
 MidiOutPortInfo GetMidiOutPort(int port) {
     return port >= 0 && port < kMidiOutPortCount ? outputPorts[port].info : MidiOutPortInfo{};
 }
@@ -452,5 +581,9 @@ void ResetMidiPorts() {
         port.info = MidiOutPortInfo{};
     for (InputPort& port : inputBindings)
         port = InputPort{};
-    initialised = readSettings = outputReset = false;
+    initialised = readSettings = outputReset = synthButton = false;
+    synthPortCount = 0;
+    autoInputNames = true;
+    syncMaster = mtcSyncMaster = 0;
+    inLatency = 0;
 }
