@@ -57,10 +57,11 @@ struct SetupState {
 
 void FillDeviceList(HWND dialog, int id, const std::vector<MidiSetupDevice>& devices, const std::u16string& name) {
     SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);
-    const auto chosen = std::find_if(devices.begin(), devices.end(),
-                                     [&](const MidiSetupDevice& d) { return d.name == name; });
+    const auto chosen =
+        std::find_if(devices.begin(), devices.end(), [&](const MidiSetupDevice& d) { return d.name == name; });
     for (const MidiSetupDevice& device : devices) {
-        const auto index = SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(device.name.c_str()));
+        const auto index =
+            SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(device.name.c_str()));
         SendDlgItemMessageW(dialog, id, CB_SETITEMDATA, WPARAM(index), LPARAM(device.device));
     }
     // Without a device of that name the row shows the no-device item, the last.
@@ -180,8 +181,7 @@ void InitDialog(HWND dialog, SetupState& state) {
     FillRows(dialog, state);
     SetWindowLongPtrW(dialog, GWLP_USERDATA, kMidiSetupDialog);
     WCHAR version[kVersionLength] = {};
-    FormatVersionNameLong(ScvMIDIDriverVersion(nullptr, 0), version, kVersionPlatform, kVersionProduct,
-                          kVersionLength);
+    FormatVersionNameLong(ScvMIDIDriverVersion(nullptr, 0), version, kVersionPlatform, kVersionProduct, kVersionLength);
     SetDlgItemTextW(dialog, Item::kVersion, version);
     LayOut(dialog);
     if (!MidiSetupHasSynthButton())

@@ -132,10 +132,10 @@ TEST_F(MidiSetupDialogTest, TheRowsListTheDevicesAndShowThePortsAsTheSettingsGiv
 
 TEST_F(MidiSetupDialogTest, OkWritesTheRowsAndRebindsThePortsAndCancelLeavesBoth) {
     const auto choose = [](HWND dialog) {
-        SendDlgItemMessageW(dialog, 10, CB_SETCURSEL, 1, 0);   // Pads In
-        SendDlgItemMessageW(dialog, 11, CB_SETCURSEL, 2, 0);   // none
-        SendDlgItemMessageW(dialog, 51, CB_SETCURSEL, 1, 0);   // Module Out
-        SetDlgItemInt(dialog, 61, 500, TRUE);                  // limited to 128
+        SendDlgItemMessageW(dialog, 10, CB_SETCURSEL, 1, 0); // Pads In
+        SendDlgItemMessageW(dialog, 11, CB_SETCURSEL, 2, 0); // none
+        SendDlgItemMessageW(dialog, 51, CB_SETCURSEL, 1, 0); // Module Out
+        SetDlgItemInt(dialog, 61, 500, TRUE);                // limited to 128
         CheckDlgButton(dialog, 1001, BST_CHECKED);
         CheckDlgButton(dialog, 1101, BST_CHECKED);
         CheckRadioButton(dialog, 30, 37, 31);
