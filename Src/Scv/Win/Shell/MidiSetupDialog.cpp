@@ -179,7 +179,6 @@ bool TakeChoices(HWND dialog, SetupState& state) {
 
 void InitDialog(HWND dialog, SetupState& state) {
     FillRows(dialog, state);
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, kMidiSetupDialog);
     WCHAR version[kVersionLength] = {};
     FormatVersionNameLong(ScvMIDIDriverVersion(nullptr, 0), version, kVersionPlatform, kVersionProduct, kVersionLength);
     SetDlgItemTextW(dialog, Item::kVersion, version);

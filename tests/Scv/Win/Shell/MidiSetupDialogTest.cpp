@@ -119,8 +119,17 @@ TEST_F(MidiSetupDialogTest, TheRowsListTheDevicesAndShowThePortsAsTheSettingsGiv
         SendMessageW(dialog, WM_COMMAND, 1008, 0);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 10)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 60))) << "the channels are advanced";
+        RECT collapsed{};
+        GetClientRect(dialog, &collapsed);
         SendMessageW(dialog, WM_COMMAND, 201, 0);
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 60)));
+        RECT expanded{};
+        GetClientRect(dialog, &expanded);
+        EXPECT_GT(expanded.right, collapsed.right) << "the advanced columns widen the dialog";
+        RECT column{};
+        GetWindowRect(GetDlgItem(dialog, 1207), &column);
+        ScreenToClient(dialog, reinterpret_cast<POINT*>(&column.right));
+        EXPECT_LE(column.right, expanded.right) << "and lie inside it";
         EXPECT_EQ(ItemText(dialog, 201), u"Hide &Advanced <<");
         SendMessageW(dialog, WM_COMMAND, 201, 0);
         EXPECT_NE(ItemText(dialog, 200), u"") << "the driver's version";
