@@ -21,7 +21,6 @@ constexpr int kDeviceNameChars = 32;
 constexpr int kSysexBufferSize = 512;
 constexpr int kKeys = 128;
 constexpr uint8_t kMostNoteCount = 127;
-constexpr int kHighestBase = kVirtualChannelCount - kMidiPortChannels;
 constexpr uint8_t kTimeCode = 0xF1;
 
 struct OutputPort {
@@ -69,7 +68,7 @@ int ReadInt(const std::u16string& key, int fallback) {
 // A base read from the file stays inside the 128 virtual channels.
 int16_t ReadBase(const char16_t* name, int port) {
     const int base = ReadInt(Key(name, port), kMidiPortChannels * port + 1) - 1;
-    return static_cast<int16_t>(std::clamp(base, 0, kHighestBase));
+    return static_cast<int16_t>(std::clamp(base, 0, kMidiHighestBase));
 }
 
 bool SameName(const std::u16string& a, const WCHAR* device) {

@@ -5,10 +5,9 @@
 // one at a time, and send clock and time code only when asked to. The bindings come from the "MMEDRVR" section of
 // the driver's settings file.
 
+#include "Mensor/MidiDriver/MidiInPorts.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Platform/Media/MmMidi.h"
-
-#include "Mensor/MidiDriver/MidiInPorts.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +16,8 @@
 
 inline constexpr int kMidiOutPortCount = 8;
 inline constexpr int kMidiPortChannels = 16;
+// The highest first channel (0-based) of a port: its sixteen channels stay among the virtual channels.
+inline constexpr int kMidiHighestBase = kVirtualChannelCount - kMidiPortChannels;
 // Device numbers of an output port other than the system's devices.
 inline constexpr int32_t kMidiNoDevice = -32768;
 inline constexpr int32_t kMidiMapperDevice = -1;

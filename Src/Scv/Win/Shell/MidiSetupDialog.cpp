@@ -41,7 +41,6 @@ constexpr std::array<int, 5> kExpandedRows{Item::kOutputBase, Item::kInputBase, 
                                            Item::kTxMtc};
 constexpr int kRows = kMidiOutPortCount;
 static_assert(kMidiInPortCount == kMidiOutPortCount);
-constexpr int kHighestBase = 128;
 constexpr int kVersionPlatform = 2;
 constexpr int kVersionProduct = 14;
 constexpr int kVersionLength = 48;
@@ -82,7 +81,7 @@ MidiSetupDevice SelectedDevice(HWND dialog, int id) {
 
 int16_t ReadBase(HWND dialog, int id) {
     const int shown = static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE));
-    return static_cast<int16_t>(std::clamp(shown, 1, kHighestBase) - 1);
+    return static_cast<int16_t>(std::clamp(shown, 1, kMidiHighestBase + 1) - 1);
 }
 
 bool Checked(HWND dialog, int id) {

@@ -144,7 +144,7 @@ TEST_F(MidiSetupDialogTest, OkWritesTheRowsAndRebindsThePortsAndCancelLeavesBoth
         SendDlgItemMessageW(dialog, 10, CB_SETCURSEL, 1, 0); // Pads In
         SendDlgItemMessageW(dialog, 11, CB_SETCURSEL, 2, 0); // none
         SendDlgItemMessageW(dialog, 51, CB_SETCURSEL, 1, 0); // Module Out
-        SetDlgItemInt(dialog, 61, 500, TRUE);                // limited to 128
+        SetDlgItemInt(dialog, 61, 500, TRUE);                // limited to 113
         CheckDlgButton(dialog, 1001, BST_CHECKED);
         CheckDlgButton(dialog, 1101, BST_CHECKED);
         CheckRadioButton(dialog, 30, 37, 31);
@@ -170,7 +170,7 @@ TEST_F(MidiSetupDialogTest, OkWritesTheRowsAndRebindsThePortsAndCancelLeavesBoth
     EXPECT_EQ(PortSetting(u"InName1"), u"Pads In");
     EXPECT_EQ(PortSetting(u"InName2"), u"") << "no device: the port is cleared";
     EXPECT_EQ(PortSetting(u"OutName2"), u"Module Out");
-    EXPECT_EQ(PortSetting(u"OutBase2"), u"128");
+    EXPECT_EQ(PortSetting(u"OutBase2"), u"113") << "the port's channels stay among the 128";
     EXPECT_EQ(PortSetting(u"OutMatch2"), u"1");
     EXPECT_EQ(PortSetting(u"OutEnableTxMidiSync2"), u"1");
     EXPECT_EQ(PortSetting(u"OutEnableTxMTC2"), u"0");
@@ -182,14 +182,14 @@ TEST_F(MidiSetupDialogTest, OkWritesTheRowsAndRebindsThePortsAndCancelLeavesBoth
     EXPECT_EQ(PortSetting(u"OutManufacturerName1"), u"") << "never written by the program";
     const MidiOutPortInfo port = GetMidiOutPort(1);
     EXPECT_EQ(port.device, 1);
-    EXPECT_EQ(port.base, 127);
+    EXPECT_EQ(port.base, 112);
     EXPECT_TRUE(port.outMatch);
     EXPECT_TRUE(midi.IsOutputOpen(1)) << "the ports start again with the new binding";
 
     // Opened again, the dialog shows what was written.
     RunSetup([](HWND dialog) {
         EXPECT_EQ(Selected(dialog, 51), u"Module Out");
-        EXPECT_EQ(ItemText(dialog, 61), u"128");
+        EXPECT_EQ(ItemText(dialog, 61), u"113");
         EXPECT_EQ(IsDlgButtonChecked(dialog, 1001), UINT(BST_CHECKED));
         EXPECT_EQ(IsDlgButtonChecked(dialog, 31), UINT(BST_CHECKED));
         EXPECT_EQ(ItemText(dialog, 151), u"-5");
