@@ -100,7 +100,7 @@ bool IsSynthDevice(int32_t device) {
     return device >= kMidiFirstSynthDevice && device < kMidiFirstSynthDevice + kMidiOutPortCount;
 }
 
-void ReadPortSettings(int synthPortCount) {
+void ReadPortSettings() {
     // Inputs: each device on the port of its number, then the ports the settings name.
     const UINT inputs = std::min<UINT>(midiInGetNumDevs(), kMidiInPortCount);
     for (int k = 0; k < kMidiInPortCount; ++k) {
@@ -339,7 +339,7 @@ int16_t PortsInit(bool fullSetup, bool withSynthButton) {
         readSettings = fullSetup;
         synthButton = withSynthButton;
         synthPortCount = fullSetup ? kMidiOutPortCount : 0;
-        ReadPortSettings(synthPortCount);
+        ReadPortSettings();
         if (fullSetup)
             RouteSynthPorts();
     }
@@ -489,7 +489,7 @@ void OpenMIDISetupDialog(HWND parent) {
 }
 
 MidiSetup ReadMidiSetup() {
-    ReadPortSettings(synthPortCount);
+    ReadPortSettings();
     MidiSetup setup;
     for (int k = 0; k < kMidiInPortCount; ++k)
         setup.inputs[size_t(k)] = inputBindings[k];

@@ -79,7 +79,7 @@ MidiSetupDevice SelectedDevice(HWND dialog, int id) {
     return {text, static_cast<int32_t>(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, WPARAM(index), 0))};
 }
 
-int16_t ReadBase(HWND dialog, int id) {
+int16_t ShownBase(HWND dialog, int id) {
     const int shown = static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE));
     return static_cast<int16_t>(std::clamp(shown, 1, kMidiHighestBase + 1) - 1);
 }
@@ -154,14 +154,14 @@ bool TakeChoices(HWND dialog, SetupState& state) {
     setup.autoInputNames = Checked(dialog, Item::kAutoInputNames);
     for (int row = 0; row < kRows; ++row) {
         const MidiSetupDevice input = SelectedDevice(dialog, Item::kInputDevice + row);
-        setup.inputs[size_t(row)] = {input.name, ReadBase(dialog, Item::kInputBase + row), input.device};
+        setup.inputs[size_t(row)] = {input.name, ShownBase(dialog, Item::kInputBase + row), input.device};
         if (Checked(dialog, Item::kSyncMaster + row))
             setup.syncMaster = static_cast<int16_t>(row);
         const MidiSetupDevice output = SelectedDevice(dialog, Item::kOutputDevice + row);
         MidiOutPortInfo& port = setup.outputs[size_t(row)];
         port.name = output.name;
         port.device = output.device;
-        port.base = ReadBase(dialog, Item::kOutputBase + row);
+        port.base = ShownBase(dialog, Item::kOutputBase + row);
         port.outMatch = Checked(dialog, Item::kOutMatch + row);
         port.txMidiSync = Checked(dialog, Item::kTxMidiSync + row);
         port.txMtc = Checked(dialog, Item::kTxMtc + row);
