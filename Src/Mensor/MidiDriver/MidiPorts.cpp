@@ -6,12 +6,14 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -162,6 +164,13 @@ void WriteInt(const std::u16string& key, int value) {
 }
 
 void WritePortSettings() {
+    // The settings file's folder is the program's per-user data folder, made on the first save.
+    std::string folder;
+    if (PathToUtf8(MidiSettingsPath(), folder)) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
+    }
+    ProfileWriteBatch batch(MidiSettingsPath());
     for (int k = 0; k < kMidiInPortCount; ++k) {
         WriteString(Key(u"InName", k), inputBindings[k].name);
         WriteInt(Key(u"InBase", k), inputBindings[k].base + 1);

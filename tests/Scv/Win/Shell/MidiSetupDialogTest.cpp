@@ -164,7 +164,7 @@ TEST_F(MidiSetupDialogTest, OkWritesTheRowsAndRebindsThePortsAndCancelLeavesBoth
     EXPECT_EQ(RunSetup([&](HWND dialog) {
                   choose(dialog);
                   SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-                  EXPECT_FALSE(IsWindow(dialog));
+                  EXPECT_TRUE(ui->messages.empty());
               }),
               1);
     EXPECT_EQ(PortSetting(u"InName1"), u"Pads In");
