@@ -86,7 +86,7 @@ void SetOwnOperations(int slot, DriverSlot& s) {
         s.enabled = PortsTrue;
         s.transmit = PortsTransmit;
         s.sync = PortsSync;
-        s.configure = NoDialog;
+        s.configure = OpenMIDISetupDialog;
         s.forwardsSync = true;
         break;
     case kPitchSlot:

@@ -6,12 +6,14 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -21,7 +23,6 @@ constexpr int kDeviceNameChars = 32;
 constexpr int kSysexBufferSize = 512;
 constexpr int kKeys = 128;
 constexpr uint8_t kMostNoteCount = 127;
-constexpr int kHighestBase = kVirtualChannelCount - kMidiPortChannels;
 constexpr uint8_t kTimeCode = 0xF1;
 
 struct OutputPort {
@@ -35,10 +36,7 @@ struct OutputPort {
     std::deque<uint8_t> sysexRing; // 2-byte length, then the bytes, of each message waiting for the header
 };
 
-struct InputPort {
-    std::u16string name;
-    int16_t base = 0;
-    int32_t device = kMidiNoDevice;
+struct InputPort : MidiInPortInfo {
     HMIDIIN handle = nullptr;
 };
 
@@ -47,6 +45,13 @@ InputPort inputBindings[kMidiInPortCount];
 bool readSettings = false;
 bool initialised = false;
 bool outputReset = false;
+bool synthButton = false;
+int synthPortCount = 0;
+bool autoInputNames = true;
+int16_t syncMaster = 0;
+int16_t mtcSyncMaster = 0;
+int32_t inLatency = 0;
+void (*setupDialog)(HWND parent) = nullptr;
 
 std::u16string Key(const char16_t* name, int port) {
     return name + std::u16string(1, char16_t(u'1' + port));
@@ -65,7 +70,7 @@ int ReadInt(const std::u16string& key, int fallback) {
 // A base read from the file stays inside the 128 virtual channels.
 int16_t ReadBase(const char16_t* name, int port) {
     const int base = ReadInt(Key(name, port), kMidiPortChannels * port + 1) - 1;
-    return static_cast<int16_t>(std::clamp(base, 0, kHighestBase));
+    return static_cast<int16_t>(std::clamp(base, 0, kMidiHighestBase));
 }
 
 bool SameName(const std::u16string& a, const WCHAR* device) {
@@ -97,7 +102,7 @@ bool IsSynthDevice(int32_t device) {
     return device >= kMidiFirstSynthDevice && device < kMidiFirstSynthDevice + kMidiOutPortCount;
 }
 
-void ReadPortSettings(int synthPortCount) {
+void ReadPortSettings() {
     // Inputs: each device on the port of its number, then the ports the settings name.
     const UINT inputs = std::min<UINT>(midiInGetNumDevs(), kMidiInPortCount);
     for (int k = 0; k < kMidiInPortCount; ++k) {
@@ -141,8 +146,47 @@ void ReadPortSettings(int synthPortCount) {
         info.txMidiSync = ReadInt(Key(u"OutEnableTxMidiSync", k), 0) != 0;
         info.txMtc = ReadInt(Key(u"OutEnableTxMTC", k), 0) != 0;
     }
-    if (readSettings)
+    if (readSettings) {
         outputReset = ReadInt(u"MidiOutReset", 0) != 0;
+        inLatency = ReadInt(u"MidiInLatency", 0);
+        syncMaster = static_cast<int16_t>(std::clamp(ReadInt(u"SyncMaster", 0), 0, kMidiInPortCount - 1));
+        mtcSyncMaster = static_cast<int16_t>(std::clamp(ReadInt(u"MTCSyncMaster", 0), 0, kMidiInPortCount - 1));
+    }
+}
+
+void WriteString(const std::u16string& key, const std::u16string& value) {
+    WritePrivateProfileStringW(kPortsSection, key.c_str(), value.c_str(), MidiSettingsPath());
+}
+
+void WriteInt(const std::u16string& key, int value) {
+    const std::string digits = std::to_string(value);
+    WriteString(key, std::u16string(digits.begin(), digits.end()));
+}
+
+void WritePortSettings() {
+    // The settings file's folder is the program's per-user data folder, made on the first save.
+    std::string folder;
+    if (PathToUtf8(MidiSettingsPath(), folder)) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
+    }
+    ProfileWriteBatch batch(MidiSettingsPath());
+    for (int k = 0; k < kMidiInPortCount; ++k) {
+        WriteString(Key(u"InName", k), inputBindings[k].name);
+        WriteInt(Key(u"InBase", k), inputBindings[k].base + 1);
+    }
+    for (int k = 0; k < kMidiOutPortCount; ++k) {
+        const MidiOutPortInfo& info = outputPorts[k].info;
+        WriteString(Key(u"OutName", k), info.name);
+        WriteInt(Key(u"OutBase", k), info.base + 1);
+        WriteInt(Key(u"OutMatch", k), info.outMatch);
+        WriteInt(Key(u"OutEnableTxMidiSync", k), info.txMidiSync);
+        WriteInt(Key(u"OutEnableTxMTC", k), info.txMtc);
+    }
+    WriteInt(u"MidiOutReset", outputReset);
+    WriteInt(u"SyncMaster", syncMaster);
+    WriteInt(u"MTCSyncMaster", mtcSyncMaster);
+    WriteInt(u"MidiInLatency", inLatency);
 }
 
 // The output ports bound to synthesizer ports hand their channel blocks to those ports; the synthesizer is
@@ -298,11 +342,13 @@ void CloseInputs() {
 
 } // namespace
 
-int16_t PortsInit(bool fullSetup, bool) {
+int16_t PortsInit(bool fullSetup, bool withSynthButton) {
     if (!initialised) {
         initialised = true;
         readSettings = fullSetup;
-        ReadPortSettings(fullSetup ? kMidiOutPortCount : 0);
+        synthButton = withSynthButton;
+        synthPortCount = fullSetup ? kMidiOutPortCount : 0;
+        ReadPortSettings();
         if (fullSetup)
             RouteSynthPorts();
     }
@@ -442,6 +488,97 @@ void ScvGetMIDIDeviceInfo(int index, MIDIDEVICEINFO* info) {
 }
 }
 
+void SetMidiSetupDialog(void (*run)(HWND parent)) {
+    setupDialog = run;
+}
+
+void OpenMIDISetupDialog(HWND parent) {
+    if (setupDialog)
+        setupDialog(parent);
+}
+
+MidiSetup ReadMidiSetup() {
+    ReadPortSettings();
+    MidiSetup setup;
+    for (int k = 0; k < kMidiInPortCount; ++k)
+        setup.inputs[size_t(k)] = inputBindings[k];
+    for (int k = 0; k < kMidiOutPortCount; ++k)
+        setup.outputs[size_t(k)] = outputPorts[k].info;
+    setup.syncMaster = syncMaster;
+    setup.outputReset = outputReset;
+    setup.inLatency = inLatency;
+    setup.autoInputNames = autoInputNames;
+    return setup;
+}
+
+std::vector<MidiSetupDevice> MidiSetupInputDevices() {
+    std::vector<MidiSetupDevice> devices;
+    for (UINT d = 0; d < midiInGetNumDevs(); ++d) {
+        MIDIINCAPSW caps{};
+        if (midiInGetDevCapsW(d, &caps, sizeof caps) == MMSYSERR_NOERROR)
+            devices.push_back({caps.szPname, static_cast<int32_t>(d)});
+    }
+    devices.push_back({kMidiNoDeviceName, kMidiNoDevice});
+    return devices;
+}
+
+std::vector<MidiSetupDevice> MidiSetupOutputDevices() {
+    std::vector<MidiSetupDevice> devices;
+    for (UINT d = 0; d < midiOutGetNumDevs(); ++d) {
+        MIDIOUTCAPSW caps{};
+        if (midiOutGetDevCapsW(d, &caps, sizeof caps) == MMSYSERR_NOERROR)
+            devices.push_back({caps.szPname, static_cast<int32_t>(d)});
+    }
+    devices.push_back({kMidiMapperPortName, kMidiMapperDevice});
+    for (int k = 0; k < synthPortCount; ++k)
+        devices.push_back({SynthPortName(k), kMidiFirstSynthDevice + k});
+    devices.push_back({kMidiNoDeviceName, kMidiNoDevice});
+    return devices;
+}
+
+bool MidiSetupHasSynthButton() {
+    return synthButton;
+}
+
+int ApplyMidiSetup(const MidiSetup& setup) {
+    autoInputNames = setup.autoInputNames;
+    for (int k = 0; k < kMidiInPortCount; ++k) {
+        const MidiInPortInfo& row = setup.inputs[size_t(k)];
+        InputPort& port = inputBindings[k];
+        if (row.device < 0) {
+            static_cast<MidiInPortInfo&>(port) = MidiInPortInfo{};
+            continue;
+        }
+        for (int earlier = 0; earlier < k; ++earlier)
+            if (inputBindings[earlier].device == row.device)
+                return k;
+        static_cast<MidiInPortInfo&>(port) = row;
+    }
+    syncMaster = static_cast<int16_t>(std::clamp<int>(setup.syncMaster, 0, kMidiInPortCount - 1));
+    for (int k = 0; k < kMidiOutPortCount; ++k) {
+        const MidiOutPortInfo& row = setup.outputs[size_t(k)];
+        MidiOutPortInfo& info = outputPorts[k].info;
+        if (row.device == kMidiNoDevice) {
+            info = MidiOutPortInfo{};
+            continue;
+        }
+        for (int earlier = 0; earlier < k; ++earlier)
+            if (outputPorts[earlier].info.device == row.device)
+                return kMidiInPortCount + k;
+        const bool open = info.open;
+        info = row;
+        info.open = open;
+    }
+    if (readSettings)
+        RouteSynthPorts();
+    outputReset = setup.outputReset;
+    inLatency = setup.inLatency;
+    SetMidiInLatency(inLatency);
+    SetMidiSyncMaster(syncMaster);
+    WritePortSettings();
+    return -1;
+}
+
 MidiOutPortInfo GetMidiOutPort(int port) {
     return port >= 0 && port < kMidiOutPortCount ? outputPorts[port].info : MidiOutPortInfo{};
 }
@@ -452,5 +589,9 @@ void ResetMidiPorts() {
         port.info = MidiOutPortInfo{};
     for (InputPort& port : inputBindings)
         port = InputPort{};
-    initialised = readSettings = outputReset = false;
+    initialised = readSettings = outputReset = synthButton = false;
+    synthPortCount = 0;
+    autoInputNames = true;
+    syncMaster = mtcSyncMaster = 0;
+    inLatency = 0;
 }

@@ -5,14 +5,19 @@
 // one at a time, and send clock and time code only when asked to. The bindings come from the "MMEDRVR" section of
 // the driver's settings file.
 
+#include "Mensor/MidiDriver/MidiInPorts.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Platform/Media/MmMidi.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kMidiOutPortCount = 8;
 inline constexpr int kMidiPortChannels = 16;
+// The highest first channel (0-based) of a port: its sixteen channels stay among the virtual channels.
+inline constexpr int kMidiHighestBase = kVirtualChannelCount - kMidiPortChannels;
 // Device numbers of an output port other than the system's devices.
 inline constexpr int32_t kMidiNoDevice = -32768;
 inline constexpr int32_t kMidiMapperDevice = -1;
@@ -21,6 +26,10 @@ inline constexpr int32_t kMidiFirstSynthDevice = -32767; // software-synthesizer
 inline constexpr char16_t kMidiNoDeviceName[] = u"(none)";
 inline constexpr char16_t kMidiMapperPortName[] = u"Default MIDI Output Device";
 inline constexpr char16_t kMidiSynthPortName[] = u"Tutorio SoftSynth ";
+// The MIDI Setup dialog's texts: two rows naming one device, and the More/Less button collapsed and expanded.
+inline constexpr char16_t kMidiSameDeviceText[] = u"Can't open a device more than once!";
+inline constexpr char16_t kMidiShowAdvancedText[] = u"Show &Advanced >>";
+inline constexpr char16_t kMidiHideAdvancedText[] = u"Hide &Advanced <<";
 
 struct MidiOutPortInfo {
     std::u16string name;
@@ -32,6 +41,28 @@ struct MidiOutPortInfo {
     bool open = false;
 };
 
+struct MidiInPortInfo {
+    std::u16string name;
+    int16_t base = 0;
+    int32_t device = kMidiNoDevice;
+};
+
+// The ports as the MIDI Setup dialog shows and changes them.
+struct MidiSetup {
+    std::array<MidiInPortInfo, kMidiInPortCount> inputs;
+    std::array<MidiOutPortInfo, kMidiOutPortCount> outputs;
+    int16_t syncMaster = 0;
+    bool outputReset = false;
+    int32_t inLatency = 0;
+    bool autoInputNames = true;
+};
+
+// A device a row of the dialog offers: its name and its device number.
+struct MidiSetupDevice {
+    std::u16string name;
+    int32_t device = kMidiNoDevice;
+};
+
 // The slot's operations.
 int16_t PortsInit(bool fullSetup, bool synthButton);
 bool PortsTerm();
@@ -39,6 +70,23 @@ bool PortsStart();
 bool PortsStop();
 bool PortsTransmit(const MIDIPACKET& packet);
 bool PortsAllNotesOff();
+
+// Runs the MIDI Setup dialog (the slot's configure operation): the program installs the dialog; without one
+// nothing is shown.
+void OpenMIDISetupDialog(HWND parent);
+void SetMidiSetupDialog(void (*run)(HWND parent));
+// Reads the port settings again and gives the ports.
+MidiSetup ReadMidiSetup();
+// The devices an input row offers (the system's, then none) and an output row offers (the system's, the mapper, the
+// synthesizer ports the slot uses, then none).
+std::vector<MidiSetupDevice> MidiSetupInputDevices();
+std::vector<MidiSetupDevice> MidiSetupOutputDevices();
+// Whether the dialog offers the synthesizer's settings button.
+bool MidiSetupHasSynthButton();
+// Takes the dialog's choices into the ports and, when no two rows name one device, writes them to the settings
+// file. The result: -1 when written, else the first row naming a device an earlier row has (0-7 inputs, 8-15
+// outputs); the rows before it are taken.
+int ApplyMidiSetup(const MidiSetup& setup);
 
 // An output port as the settings file names it, for callers outside the driver.
 #pragma pack(push, 1)

@@ -5,6 +5,7 @@
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/StringResources.h"
@@ -23,6 +24,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Shell/MidiSetupDialog.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +34,8 @@ namespace {
 
 // Opening a Standard MIDI File imports it through the MIDI subsystem, driver or not.
 const GlobalReset midiFilesRegistered(RegisterMidiFileServices, ResetRound::StartUp);
+// The driver's ports slot shows the program's MIDI Setup dialog as its set-up.
+[[maybe_unused]] const bool midiSetupInstalled = (SetMidiSetupDialog(RunMidiSetupDialog), true);
 
 constexpr SettingID kNoMidiWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNoMidiWarning);
 constexpr WORD kNoMidiDialog = 430;

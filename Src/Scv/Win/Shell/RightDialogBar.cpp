@@ -6,6 +6,7 @@
 #include "Scv/PageView.h"
 #include "Scv/StaffNameTexts.h"
 #include "Scv/ViewLists.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocumentBars.h"

@@ -111,13 +111,21 @@ TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyThereAre
     EXPECT_TRUE(StartMIDIDriver(true));
     EXPECT_EQ(TakeMessages(), u"") << "once a run";
 
+    int setups = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 21500);
+        ++setups;
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
     ShowMIDIDriverSetup(nullptr, kPortsSlot);
     EXPECT_EQ(TakeMessages(), told) << "the MIDI Setup says why its lists are empty";
+    EXPECT_EQ(setups, 1) << "and opens all the same";
     ShowMIDIDriverSetup(nullptr, kPitchSlot);
     EXPECT_EQ(TakeMessages(), u"") << "the pitch input needs no sequencer";
     midi.SetAvailable(true);
     ShowMIDIDriverSetup(nullptr, kPortsSlot);
     EXPECT_EQ(TakeMessages(), u"");
+    EXPECT_EQ(setups, 2);
 }
 
 TEST_F(MidiStartupTest, WithAnEmptyNameNoDriverStartsAndTheWarningShowsUntilTurnedOff) {
