@@ -77,7 +77,7 @@ bool ChaseToStart(MusicPoint start, int16_t pass, const RunRequest& request) {
     SetChaseOptions(kChaseEverything);
     PlayerClockSnapshot saved;
     SaveClock(&saved);
-    RebuildRepeatOrder(1);
+    RebuildRepeatOrder(1, request.repeats);
     elapsed = 0;
     RunRequest chase = request;
     chase.end = start;
@@ -89,7 +89,7 @@ bool ChaseToStart(MusicPoint start, int16_t pass, const RunRequest& request) {
     RestoreClock(saved);
     SetChaseOptions(0);
     ClearPlayQueue();
-    RebuildRepeatOrder(start.measure);
+    RebuildRepeatOrder(start.measure, request.repeats);
     elapsed = 0;
     return chased;
 }
@@ -107,7 +107,7 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     ScvPatch patches[kRouteCount];
     LoadRouteTables(channels, patches);
     ResetPlaybackState(channels, nullptr, patches);
-    RebuildRepeatOrder(start.measure);
+    RebuildRepeatOrder(start.measure, request.repeats);
     elapsed = 0;
     if (!Live(request)) {
         runActive = true;

@@ -27,6 +27,8 @@ struct RunRequest {
     bool midiData = true;
     // Whether the patches of the routes are sent before the music.
     bool channelSetup = true;
+    // Whether the performance follows the repeats; without them the measures play in their order.
+    bool repeats = true;
     // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends
     // with a measure marker at the end point.
     PLAYPACKET_LIST* capture = nullptr;

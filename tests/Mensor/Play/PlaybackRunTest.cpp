@@ -8,6 +8,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -169,6 +170,11 @@ TEST_F(PlaybackRunTest, BackwardRepeatPlaysItsSectionTwice) {
     second.SetMeasureFlag8(true);
     second.meflag |= MeasureFlag::BackwardRepeat;
     ASSERT_TRUE(second.Save());
+    // The repeat jumps while the pass is below 2.
+    RepeatBack back;
+    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
+    back.actuate() = 2;
+    ASSERT_TRUE(back.Save(2));
     RebuildRepeatOrder(1);
     std::string order = "1";
     for (int16_t m = NextMeasure(1); m != 0; m = NextMeasure(m))

@@ -185,6 +185,18 @@ bool RepeatEndingStart::SaveEndingText(uint16_t measure, const ScvUString& text)
     return SaveOtherUString(OtherTag::RepeatEndingText, measure, 0, text) >= 0;
 }
 
+std::vector<int16_t> RepeatEndingStart::LoadPassNumbers(uint16_t measure) {
+    std::vector<int16_t> passes;
+    int16_t incident[kPassesPerIncident] = {};
+    for (int16_t inci = 0; LoadOtherInci(OtherTag::RepeatEndingPasses, measure, inci, incident); ++inci)
+        for (int16_t pass : incident) {
+            if (pass == 0)
+                return passes;
+            passes.push_back(pass);
+        }
+    return passes;
+}
+
 bool RepeatEndingStart::SavePassNumbers(uint16_t measure, std::initializer_list<int16_t> passes) {
     std::vector<int16_t> words(passes);
     // Zero-terminated, six to an incident.
