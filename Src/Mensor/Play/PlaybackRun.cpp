@@ -123,7 +123,8 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     }
     if (request.channelSetup)
         SendChannelSetup(true);
-    if ((start.measure != 1 || start.position != 0 || pass != 1) && !ChaseToStart(start, pass, request)) {
+    const bool inside = start.measure != 1 || start.position != 0 || pass != 1;
+    if (inside && request.startMode == RunStartMode::kChase && !ChaseToStart(start, pass, request)) {
         ScvStopMIDI();
         FreePlayerQueues();
         EndPlayerRun();
@@ -214,6 +215,14 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
 }
 
 } // namespace
+
+void ApplyPlaybackSettings(const PlaybackSettings& settings, RunRequest& request) {
+    request.repeats = settings.Has(PlaybackSettingFlag::kRepeats);
+    request.tempoChanges = settings.Has(PlaybackSettingFlag::kTempoChanges);
+    request.midiData = settings.Has(PlaybackSettingFlag::kMidiData);
+    request.channelSetup = settings.Has(PlaybackSettingFlag::kChannelSetup);
+    request.startMode = settings.startMode;
+}
 
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request) {
     if (Live(request))

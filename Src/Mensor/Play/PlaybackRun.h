@@ -4,6 +4,7 @@
 // sounded or the performance is stopped, and tears down.
 
 #include "Mensor/Play/PlayPacket.h"
+#include "Mensor/Play/PlaybackSettings.h"
 
 #include <cstdint>
 
@@ -29,10 +30,16 @@ struct RunRequest {
     bool channelSetup = true;
     // Whether the performance follows the repeats; without them the measures play in their order.
     bool repeats = true;
+    // How a live run that starts inside the score sets up its channels (RunStartMode).
+    int16_t startMode = RunStartMode::kChase;
     // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends
     // with a measure marker at the end point.
     PLAYPACKET_LIST* capture = nullptr;
 };
+
+// What the document's playback settings ask of a run: repeats, tempo changes, MIDI data, channel set-up and the
+// start mode.
+void ApplyPlaybackSettings(const PlaybackSettings& settings, RunRequest& request);
 
 // True when the whole range was generated (and, live, has sounded).
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request);

@@ -9,6 +9,7 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -131,8 +132,13 @@ TEST_F(RepeatPlayOrderTest, FirstAndSecondEndingsThenDalSegnoAlCoda) {
     TextRepeat(9, kCoda, kInactive);
     EXPECT_EQ(CapturedOrder(), "1/1 2/1 3/1 1/2 2/2 4/1 5/1 6/1 7/1 8/1 5/2 6/2 9/1 10/1");
 
+    // The document's playback settings with their repeats switched off.
+    PlaybackSettings settings;
+    settings.flags &= static_cast<uint16_t>(~PlaybackSettingFlag::kRepeats);
+    ASSERT_TRUE(SavePlaybackSettings(settings));
+    ASSERT_TRUE(LoadPlaybackSettings(settings));
     RunRequest straight;
-    straight.repeats = false;
+    ApplyPlaybackSettings(settings, straight);
     EXPECT_EQ(CapturedOrder(straight), "1/1 2/1 3/1 4/1 5/1 6/1 7/1 8/1 9/1 10/1");
 }
 
@@ -219,4 +225,25 @@ TEST_F(RepeatPlayOrderTest, AMeasurePastTheLastOneEndsThePiece) {
     EXPECT_EQ(NextMeasure(1), 2);
     EXPECT_EQ(NextMeasure(2), 3) << "passed on";
     EXPECT_EQ(NextMeasure(3), 0);
+}
+
+TEST_F(RepeatPlayOrderTest, PlaybackSettingsKeepTheirDefaultsAndSyncMode) {
+    PlaybackSettings settings;
+    EXPECT_FALSE(LoadPlaybackSettings(settings)) << "no record yet";
+    EXPECT_EQ(settings.flags, 0x0CB3);
+    EXPECT_EQ(settings.GetSyncMode(), 1);
+    settings.movieStart = 1500;
+    settings.movieScoreTime = -20;
+    settings.startMode = RunStartMode::kRestore;
+    for (int16_t mode : {3, 5, 4}) {
+        settings.SetSyncMode(mode);
+        ASSERT_TRUE(SavePlaybackSettings(settings));
+        PlaybackSettings loaded;
+        ASSERT_TRUE(LoadPlaybackSettings(loaded));
+        EXPECT_EQ(loaded.GetSyncMode(), mode == 5 ? 1 : mode);
+        EXPECT_EQ(loaded.movieStart, 1500);
+        EXPECT_EQ(loaded.movieScoreTime, -20);
+        EXPECT_EQ(loaded.startMode, RunStartMode::kRestore);
+        EXPECT_EQ(loaded.flags & ~PlaybackSettingFlag::kSyncModeMask, 0x0CB3);
+    }
 }
