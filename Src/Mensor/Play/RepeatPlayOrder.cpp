@@ -93,14 +93,18 @@ const GlobalReset orderReset([] {
     passOptions = RepeatPassOptions{};
 });
 
-RepeatPlayRecord* FindRepeatRecord(int16_t kind, int16_t measure, int16_t index = 0) {
+// The first record of the kind at the measure, or where it would be.
+std::vector<RepeatPlayRecord>::iterator LowerBound(int16_t kind, int16_t measure) {
     RepeatPlayRecord key;
     key.kind = kind;
     key.measure = measure;
-    key.index = index;
-    const auto it = std::lower_bound(repeatState.records.begin(), repeatState.records.end(), key,
-                                     [](const auto& a, const auto& b) { return KeyOf(a) < KeyOf(b); });
-    return it != repeatState.records.end() && KeyOf(*it) == KeyOf(key) ? &*it : nullptr;
+    return std::lower_bound(repeatState.records.begin(), repeatState.records.end(), KeyOf(key),
+                            [](const RepeatPlayRecord& r, const auto& k) { return KeyOf(r) < k; });
+}
+
+RepeatPlayRecord* FindRepeatRecord(int16_t kind, int16_t measure) {
+    const auto it = LowerBound(kind, measure);
+    return it != repeatState.records.end() && it->measure == measure && it->kind == kind ? &*it : nullptr;
 }
 
 bool Holds(const std::vector<int16_t>& passes, int16_t pass) {
@@ -251,11 +255,9 @@ void BackwardRepeatJump(int16_t m, Jump& jump, bool& finished) {
 
 // The text repeats of m, in their order; false when the pass maximum ended the piece.
 bool TextRepeatJumps(int16_t m, Jump& jump) {
-    auto& records = repeatState.records;
-    auto it = std::find_if(records.begin(), records.end(), [m](const RepeatPlayRecord& r) {
-        return r.measure == m && r.kind == OtherTag::TextRepeatAssign;
-    });
-    for (; it != records.end() && it->measure == m && it->kind == OtherTag::TextRepeatAssign; ++it) {
+    const auto& records = repeatState.records;
+    for (auto it = LowerBound(OtherTag::TextRepeatAssign, m);
+         it != records.end() && it->measure == m && it->kind == OtherTag::TextRepeatAssign; ++it) {
         RepeatPlayRecord& r = *it;
         const TextRepeatAssign& text = *r.text;
         const uint16_t flags = text.Flags();

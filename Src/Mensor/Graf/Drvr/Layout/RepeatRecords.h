@@ -134,5 +134,8 @@ public:
     int16_t& line2() { return words[10]; }
 };
 
+// Pass numbers kept six to an incident from incident `first` of an Others record, a 0 ending them (256 at most).
+std::vector<int16_t> LoadPassNumberList(int16_t tag, uint16_t cmper, int16_t first);
+
 extern template class RepeatRecord<RepeatEndingTraits>;
 extern template class RepeatRecord<RepeatBackTraits>;
