@@ -8,6 +8,7 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
@@ -372,6 +373,9 @@ int WriteStandardMidiFileTo(MENSORFILE& file) {
     StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
     AssignDefaultRoutes(kFirstSpecialIUList);
     RunRequest request;
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    ApplyPlaybackSettings(settings, request);
     request.runType = RunType::kCaptureLast;
     request.capture = &packets;
     request.list = kFirstSpecialIUList;
