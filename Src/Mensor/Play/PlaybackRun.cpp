@@ -216,7 +216,9 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
 
 } // namespace
 
-void ApplyPlaybackSettings(const PlaybackSettings& settings, RunRequest& request) {
+void ApplyPlaybackSettings(RunRequest& request) {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
     request.repeats = settings.Has(PlaybackSettingFlag::kRepeats);
     request.tempoChanges = settings.Has(PlaybackSettingFlag::kTempoChanges);
     request.midiData = settings.Has(PlaybackSettingFlag::kMidiData);

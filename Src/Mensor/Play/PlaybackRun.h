@@ -37,9 +37,9 @@ struct RunRequest {
     PLAYPACKET_LIST* capture = nullptr;
 };
 
-// What the document's playback settings ask of a run: repeats, tempo changes, MIDI data, channel set-up and the
-// start mode.
-void ApplyPlaybackSettings(const PlaybackSettings& settings, RunRequest& request);
+// What the current document's playback settings ask of a run: repeats, tempo changes, MIDI data, channel set-up
+// and the start mode.
+void ApplyPlaybackSettings(RunRequest& request);
 
 // True when the whole range was generated (and, live, has sounded).
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request);

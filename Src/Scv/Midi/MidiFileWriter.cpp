@@ -8,7 +8,6 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
-#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
@@ -373,9 +372,7 @@ int WriteStandardMidiFileTo(MENSORFILE& file) {
     StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
     AssignDefaultRoutes(kFirstSpecialIUList);
     RunRequest request;
-    PlaybackSettings settings;
-    LoadPlaybackSettings(settings);
-    ApplyPlaybackSettings(settings, request);
+    ApplyPlaybackSettings(request);
     request.runType = RunType::kCaptureLast;
     request.capture = &packets;
     request.list = kFirstSpecialIUList;

@@ -296,10 +296,8 @@ TEST_F(PlaybackRunTest, TheDocumentsPlaybackSettingsDecideTheStartAndTheTempo) {
         settings.startMode = c.startMode;
         settings.flags &= static_cast<uint16_t>(~c.cleared);
         ASSERT_TRUE(SavePlaybackSettings(settings));
-        PlaybackSettings loaded;
-        ASSERT_TRUE(LoadPlaybackSettings(loaded));
         RunRequest request;
-        ApplyPlaybackSettings(loaded, request);
+        ApplyPlaybackSettings(request);
         recording_synth::Clear();
         ASSERT_TRUE(Play({2, 0}, request));
         EXPECT_EQ(Log().find("now C0 ch0 40") != std::string::npos, c.patchSent) << Log();

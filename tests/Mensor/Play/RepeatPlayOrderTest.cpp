@@ -136,9 +136,8 @@ TEST_F(RepeatPlayOrderTest, FirstAndSecondEndingsThenDalSegnoAlCoda) {
     PlaybackSettings settings;
     settings.flags &= static_cast<uint16_t>(~PlaybackSettingFlag::kRepeats);
     ASSERT_TRUE(SavePlaybackSettings(settings));
-    ASSERT_TRUE(LoadPlaybackSettings(settings));
     RunRequest straight;
-    ApplyPlaybackSettings(settings, straight);
+    ApplyPlaybackSettings(straight);
     EXPECT_EQ(CapturedOrder(straight), "1/1 2/1 3/1 4/1 5/1 6/1 7/1 8/1 9/1 10/1");
 }
 

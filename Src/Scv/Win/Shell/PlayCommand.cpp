@@ -5,7 +5,6 @@
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
-#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -40,9 +39,7 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     }
     AssignDefaultRoutes(list);
     RunRequest request;
-    PlaybackSettings settings;
-    LoadPlaybackSettings(settings);
-    ApplyPlaybackSettings(settings, request);
+    ApplyPlaybackSettings(request);
     request.end = MusicPoint{endMeasure, 0};
     request.list = list;
     SetPlaybackAbortHook(PumpMessagesWhilePlaying);

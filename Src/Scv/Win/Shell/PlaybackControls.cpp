@@ -8,7 +8,6 @@
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
-#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -292,9 +291,7 @@ void SVPlaybackControls::Play() {
         start = MusicPoint{position.measure, position.offset};
     }
     RunRequest request;
-    PlaybackSettings settings;
-    LoadPlaybackSettings(settings);
-    ApplyPlaybackSettings(settings, request);
+    ApplyPlaybackSettings(request);
     MeasurePos end;
     GetEndPosition(end, request.endPass);
     request.end = MusicPoint{end.measure, end.offset};
