@@ -313,9 +313,8 @@ constexpr int kMusicSpacingBytes = 34;
 constexpr int kOldMusicSpacingBytes = 26;
 constexpr int kMusicSpacingWords = kMusicSpacingBytes / 2;
 
-// The playback-settings record (PlaybackSettings, cmper 0): word 5 of incident 0 when the incident is absent.
+// The playback-settings record (PlaybackSettings, cmper 0).
 constexpr uint16_t kPlaybackSettingsCmper = 0;
-constexpr int16_t kPlaybackSettingsWord5 = 3251;
 constexpr int16_t kPlaybackModeMask = 0x000F;
 
 // The guide lists (Guides cmpers 1 and 2), 4 bytes per position.
@@ -478,7 +477,7 @@ void SavePlaybackSettings() {
     int16_t first[kOtherInciWords] = {};
     int16_t second[kOtherInciWords] = {};
     if (!LoadOtherInci(OtherTag::PlaybackSettings, kPlaybackSettingsCmper, 0, first))
-        first[5] = kPlaybackSettingsWord5;
+        first[5] = static_cast<int16_t>(kPlaybackSettingsDefaultFlags);
     LoadOtherInci(OtherTag::PlaybackSettings, kPlaybackSettingsCmper, 1, second);
     PutLow32(first, static_cast<uint32_t>(values.playbackValue));
     first[4] = static_cast<int16_t>((first[4] & ~kPlaybackModeMask) | (values.playbackMode & kPlaybackModeMask));

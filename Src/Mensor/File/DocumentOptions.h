@@ -83,6 +83,9 @@ struct ScoreViewState {
     int16_t currentViewPage = 0;
 };
 
+// The flag word of the playback-settings record when the document has none.
+inline constexpr uint16_t kPlaybackSettingsDefaultFlags = 0x0CB3;
+
 // Playback and movie-window values of the playback-settings record (PlaybackSettings, cmper 0).
 struct PlaybackSettingValues {
     int32_t playbackValue = 0;

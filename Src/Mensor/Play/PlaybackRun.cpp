@@ -77,7 +77,7 @@ bool ChaseToStart(MusicPoint start, int16_t pass, const RunRequest& request) {
     SetChaseOptions(kChaseEverything);
     PlayerClockSnapshot saved;
     SaveClock(&saved);
-    RebuildRepeatOrder(1);
+    RebuildRepeatOrder(1, request.repeats);
     elapsed = 0;
     RunRequest chase = request;
     chase.end = start;
@@ -89,7 +89,7 @@ bool ChaseToStart(MusicPoint start, int16_t pass, const RunRequest& request) {
     RestoreClock(saved);
     SetChaseOptions(0);
     ClearPlayQueue();
-    RebuildRepeatOrder(start.measure);
+    RebuildRepeatOrder(start.measure, request.repeats);
     elapsed = 0;
     return chased;
 }
@@ -107,7 +107,7 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     ScvPatch patches[kRouteCount];
     LoadRouteTables(channels, patches);
     ResetPlaybackState(channels, nullptr, patches);
-    RebuildRepeatOrder(start.measure);
+    RebuildRepeatOrder(start.measure, request.repeats);
     elapsed = 0;
     if (!Live(request)) {
         runActive = true;
@@ -123,7 +123,8 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     }
     if (request.channelSetup)
         SendChannelSetup(true);
-    if ((start.measure != 1 || start.position != 0 || pass != 1) && !ChaseToStart(start, pass, request)) {
+    const bool inside = start.measure != 1 || start.position != 0 || pass != 1;
+    if (inside && request.startMode == RunStartMode::kChase && !ChaseToStart(start, pass, request)) {
         ScvStopMIDI();
         FreePlayerQueues();
         EndPlayerRun();
@@ -214,6 +215,16 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
 }
 
 } // namespace
+
+void ApplyPlaybackSettings(RunRequest& request) {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    request.repeats = settings.Has(PlaybackSettingFlag::kRepeats);
+    request.tempoChanges = settings.Has(PlaybackSettingFlag::kTempoChanges);
+    request.midiData = settings.Has(PlaybackSettingFlag::kMidiData);
+    request.channelSetup = settings.Has(PlaybackSettingFlag::kChannelSetup);
+    request.startMode = settings.startMode;
+}
 
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request) {
     if (Live(request))

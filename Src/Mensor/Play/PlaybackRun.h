@@ -4,6 +4,7 @@
 // sounded or the performance is stopped, and tears down.
 
 #include "Mensor/Play/PlayPacket.h"
+#include "Mensor/Play/PlaybackSettings.h"
 
 #include <cstdint>
 
@@ -27,10 +28,18 @@ struct RunRequest {
     bool midiData = true;
     // Whether the patches of the routes are sent before the music.
     bool channelSetup = true;
+    // Whether the performance follows the repeats; without them the measures play in their order.
+    bool repeats = true;
+    // How a live run that starts inside the score sets up its channels (RunStartMode).
+    int16_t startMode = RunStartMode::kChase;
     // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends
     // with a measure marker at the end point.
     PLAYPACKET_LIST* capture = nullptr;
 };
+
+// What the current document's playback settings ask of a run: repeats, tempo changes, MIDI data, channel set-up
+// and the start mode.
+void ApplyPlaybackSettings(RunRequest& request);
 
 // True when the whole range was generated (and, live, has sounded).
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request);

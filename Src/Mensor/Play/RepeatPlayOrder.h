@@ -1,14 +1,24 @@
 #pragma once
 // The order in which a performance visits the measures: after each measure, the next one through the score's
-// repeats. Forward repeats (measure flag 8) and backward repeats (the measure's backward-repeat flag) are read
-// from the measure records; a backward repeat without its repeat item plays its section twice, back to the nearest
-// forward repeat at or before it (measure 1 when none).
+// repeats. The repeat items of every measure (forward repeats, repeat endings with their pass numbers, backward
+// repeats, text repeats) are read into a sorted list of records with pass counters; each arrival at an item counts
+// a pass, and the item's action and pass numbers decide whether the performance jumps to its target.
 
 #include <cstdint>
 
-// Reads the repeats of the document and clears the pass counters; the performance starts at the measure.
-void RebuildRepeatOrder(int16_t start = 1);
-// The measure that plays after m, 0 at the end of the piece; finished is set when a pass limit ended it.
+// The document's repeat pass options: whether passes are counted, and the most passes of any one item before the
+// performance ends (0: no limit).
+struct RepeatPassOptions {
+    bool countPasses = true;
+    int16_t maximumPasses = 0;
+};
+RepeatPassOptions GetRepeatPassOptions();
+void SetRepeatPassOptions(const RepeatPassOptions& options);
+
+// Reads the repeats of the document, resolves their automatic targets and clears the pass counters; the
+// performance starts at the measure. Without repeats every measure is followed by the next one.
+void RebuildRepeatOrder(int16_t start = 1, bool repeats = true);
+// The measure that plays after m, 0 at the end of the piece; finished is set when the pass maximum ended it.
 int16_t NextMeasure(int16_t m, bool* finished = nullptr);
 // The pass in which the measure is being played: 1 the first time.
 int16_t CurrentPassOf(int16_t measure);

@@ -372,6 +372,7 @@ int WriteStandardMidiFileTo(MENSORFILE& file) {
     StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
     AssignDefaultRoutes(kFirstSpecialIUList);
     RunRequest request;
+    ApplyPlaybackSettings(request);
     request.runType = RunType::kCaptureLast;
     request.capture = &packets;
     request.list = kFirstSpecialIUList;

@@ -8,6 +8,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -15,6 +16,7 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Play/StaffNotes.h"
@@ -169,6 +171,11 @@ TEST_F(PlaybackRunTest, BackwardRepeatPlaysItsSectionTwice) {
     second.SetMeasureFlag8(true);
     second.meflag |= MeasureFlag::BackwardRepeat;
     ASSERT_TRUE(second.Save());
+    // The repeat jumps while the pass is below 2.
+    RepeatBack back;
+    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
+    back.actuate() = 2;
+    ASSERT_TRUE(back.Save(2));
     RebuildRepeatOrder(1);
     std::string order = "1";
     for (int16_t m = NextMeasure(1); m != 0; m = NextMeasure(m))
@@ -255,6 +262,47 @@ TEST_F(PlaybackRunTest, AStartInsideTheScoreFirstSendsWhatTheMusicBeforeItLeftOn
     EXPECT_LT(volume, note) << log;
     EXPECT_LT(patch, note) << log;
     EXPECT_EQ(Notes(), "0 60 on\n2499 60 off\n");
+}
+
+TEST_F(PlaybackRunTest, TheDocumentsPlaybackSettingsDecideTheStartAndTheTempo) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    const MidiExprs patch{0, 0xC0, 40, 0};
+    ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, 1, &patch), 0);
+    // Measure 3 at twice the speed.
+    TempoChangeRecord change;
+    change.tempo = TempoFromBeatsPerMinute(192, QUARTER, nullptr);
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TempoChange, 3, 0, &change));
+    struct Case {
+        const char* name;
+        int16_t startMode;
+        uint16_t cleared;
+        bool patchSent;
+        const char* notes;
+    } cases[] = {
+        {"the defaults chase and obey tempo changes", RunStartMode::kChase, 0, true,
+         "0 60 on\n2499 60 off\n2500 60 on\n3750 60 off\n"},
+        {"a reset start sends nothing from before", RunStartMode::kReset, 0, false,
+         "0 60 on\n2499 60 off\n2500 60 on\n3750 60 off\n"},
+        {"tempo changes switched off", RunStartMode::kChase, PlaybackSettingFlag::kTempoChanges, true,
+         "0 60 on\n2499 60 off\n2500 60 on\n4999 60 off\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackSettings settings;
+        settings.startMode = c.startMode;
+        settings.flags &= static_cast<uint16_t>(~c.cleared);
+        ASSERT_TRUE(SavePlaybackSettings(settings));
+        RunRequest request;
+        ApplyPlaybackSettings(request);
+        recording_synth::Clear();
+        ASSERT_TRUE(Play({2, 0}, request));
+        EXPECT_EQ(Log().find("now C0 ch0 40") != std::string::npos, c.patchSent) << Log();
+        EXPECT_EQ(Notes(), c.notes);
+    }
 }
 
 TEST_F(PlaybackRunTest, AStopSilencesWhatSounds) {

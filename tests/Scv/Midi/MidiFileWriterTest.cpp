@@ -6,8 +6,10 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Scv/Midi/MidiFile.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -95,6 +97,32 @@ TEST_F(MidiFileWriterTest, TimeSignaturesKeysAndTempoChangesOfTheConductor) {
     EXPECT_NE(hex.find("FF 59 02 FD 01"), std::string::npos) << hex;
     EXPECT_NE(hex.find("FF 58 04 03 02 18 08"), std::string::npos) << hex; // 3/4 at measure 3
     EXPECT_EQ(hex.find("FF 59 02 03 02"), std::string::npos) << hex;
+}
+
+TEST_F(MidiFileWriterTest, RepeatsPlayAsTheDocumentsPlaybackSettingsSay) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    // Measures 1 and 2 twice.
+    RepeatBack back;
+    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
+    back.actuate() = 2;
+    ASSERT_TRUE(back.Save(2));
+    MSPEC second(2);
+    second.meflag |= MeasureFlag::BackwardRepeat;
+    ASSERT_TRUE(second.Save());
+    auto noteOns = [](const std::string& hex) {
+        int count = 0;
+        for (size_t at = hex.find("90 3C 40"); at != std::string::npos; at = hex.find("90 3C 40", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(noteOns(Hex(Saved())), 4);
+    PlaybackSettings settings;
+    settings.flags &= static_cast<uint16_t>(~PlaybackSettingFlag::kRepeats);
+    ASSERT_TRUE(SavePlaybackSettings(settings));
+    EXPECT_EQ(noteOns(Hex(Saved("straight.mid"))), 2);
 }
 
 TEST_F(MidiFileWriterTest, TheImportReadsBackTheNotes) {

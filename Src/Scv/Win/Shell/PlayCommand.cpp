@@ -39,6 +39,7 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     }
     AssignDefaultRoutes(list);
     RunRequest request;
+    ApplyPlaybackSettings(request);
     request.end = MusicPoint{endMeasure, 0};
     request.list = list;
     SetPlaybackAbortHook(PumpMessagesWhilePlaying);

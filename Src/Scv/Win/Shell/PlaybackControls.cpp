@@ -66,8 +66,8 @@ constexpr std::array<int32_t, 9> kTempoUnits{4096, 2048, 1024, 512, 256, 3072, 1
 // A held rewind or fast-forward button steps at once, then three times 250 ms apart, then every 62 ms.
 constexpr DWORD kLaterStepWait = 62;
 
-PlaybackSettings playbackSettings;
-const GlobalReset playbackSettingsReset([] { playbackSettings = PlaybackSettings{}; });
+TransportSettings transportSettings;
+const GlobalReset transportSettingsReset([] { transportSettings = TransportSettings{}; });
 
 // The window whose play button started the performance that runs.
 SVPlaybackControls* playingControls = nullptr;
@@ -105,8 +105,8 @@ RECT BarItemRect(HWND dialog, int id) {
 
 } // namespace
 
-PlaybackSettings& GetPlaybackSettings() {
-    return playbackSettings;
+TransportSettings& GetTransportSettings() {
+    return transportSettings;
 }
 
 UINT TempoItemOfUnit(int32_t unit) {
@@ -182,7 +182,7 @@ SVPlaybackControls::~SVPlaybackControls() = default;
 BOOL SVPlaybackControls::Create(CWnd* parent, CControlBar* referenceToolbar) {
     if (!CDialogBar::Create(parent, kBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId))
         return FALSE;
-    tempoItem_ = TempoItemOfUnit(playbackSettings.tempoUnit);
+    tempoItem_ = TempoItemOfUnit(transportSettings.tempoUnit);
     // The image style keeps the picture button of the tempo unit; its plain twin goes.
     if (HWND plain = GetDlgItem(m_hWnd, kPlainTempoButton))
         ::DestroyWindow(plain);
@@ -291,6 +291,7 @@ void SVPlaybackControls::Play() {
         start = MusicPoint{position.measure, position.offset};
     }
     RunRequest request;
+    ApplyPlaybackSettings(request);
     MeasurePos end;
     GetEndPosition(end, request.endPass);
     request.end = MusicPoint{end.measure, end.offset};
@@ -338,8 +339,8 @@ void SVPlaybackControls::GoToEnd() {
 void SVPlaybackControls::GoToStart() {
     if (playState_ == PlaybackState::Playing)
         playState_ = PlaybackState::Stopped;
-    if (playbackSettings.startMode == PlaybackStartMode::StoredStart)
-        SetCounter(playbackSettings.storedStart, playbackSettings.storedStartPass);
+    if (transportSettings.startMode == PlaybackStartMode::StoredStart)
+        SetCounter(transportSettings.storedStart, transportSettings.storedStartPass);
     else
         SetCounter(MeasurePos{1, 0}, 1);
     lastAction_ = Transport::GoToStart;
@@ -349,12 +350,12 @@ void SVPlaybackControls::ApplyTempoToDocument() {
     BOOL read = FALSE;
     const int tempo = static_cast<int>(GetDlgItemInt(m_hWnd, kTempoField, &read, TRUE));
     if (read)
-        playbackSettings.tempo = static_cast<int16_t>(std::clamp<int>(tempo, kSlowestTempo, kFastestTempo));
-    playbackSettings.tempoUnit = TempoUnitOfItem(tempoItem_);
+        transportSettings.tempo = static_cast<int16_t>(std::clamp<int>(tempo, kSlowestTempo, kFastestTempo));
+    transportSettings.tempoUnit = TempoUnitOfItem(tempoItem_);
     if (GetCurrentDocumentNumber() > 0) {
         DOCOPTIONBLOCK& options = GetDocOptions();
-        options.playbackT53W3 = playbackSettings.tempo;
-        options.playbackT27W1 = static_cast<int16_t>(playbackSettings.tempoUnit);
+        options.playbackT53W3 = transportSettings.tempo;
+        options.playbackT27W1 = static_cast<int16_t>(transportSettings.tempoUnit);
     }
 }
 
@@ -365,7 +366,7 @@ void SVPlaybackControls::EnablePlaybackButtons(bool playing) {
     };
     enable(Transport::Pause, playing);
     enable(Transport::Stop, playing);
-    counterEnabled_ = playing || playbackSettings.startMode == PlaybackStartMode::Counter;
+    counterEnabled_ = playing || transportSettings.startMode == PlaybackStartMode::Counter;
     for (UINT id : {Transport::GoToStart, Transport::GoToEnd, Transport::Rewind, Transport::FastForward})
         enable(id, counterEnabled_);
     enable(Transport::Play, !playing);
@@ -373,18 +374,18 @@ void SVPlaybackControls::EnablePlaybackButtons(bool playing) {
 }
 
 void SVPlaybackControls::RefreshFromDocument() {
-    const bool counterMode = playbackSettings.startMode == PlaybackStartMode::Counter;
+    const bool counterMode = transportSettings.startMode == PlaybackStartMode::Counter;
     MeasurePos start{1, 0};
     int16_t pass = 1;
-    if (playbackSettings.startMode == PlaybackStartMode::LeftmostMeasure)
+    if (transportSettings.startMode == PlaybackStartMode::LeftmostMeasure)
         start = MeasurePos{LeftmostMeasure(), 0};
-    else if (playbackSettings.startMode == PlaybackStartMode::StoredStart)
-        start = playbackSettings.storedStart, pass = playbackSettings.storedStartPass;
+    else if (transportSettings.startMode == PlaybackStartMode::StoredStart)
+        start = transportSettings.storedStart, pass = transportSettings.storedStartPass;
     for (int id : {static_cast<int>(Transport::CounterField), kMeasureSpin, kPassCombo})
         if (HWND item = GetDlgItem(m_hWnd, id))
             ::EnableWindow(item, counterMode);
     SetCounter(start, pass);
-    tempoItem_ = TempoItemOfUnit(playbackSettings.tempoUnit);
+    tempoItem_ = TempoItemOfUnit(transportSettings.tempoUnit);
     if (tempoMenu_)
         tempoMenu_->OnSelect(tempoItem_, true);
     WriteTempoField();
@@ -412,7 +413,7 @@ void SVPlaybackControls::ReadCounter(MeasurePos& position, int16_t& pass) const 
 }
 
 void SVPlaybackControls::GetStartPosition(MeasurePos& position, int16_t& pass) const {
-    switch (playbackSettings.startMode) {
+    switch (transportSettings.startMode) {
     case PlaybackStartMode::Counter:
         ReadCounter(position, pass);
         break;
@@ -421,8 +422,8 @@ void SVPlaybackControls::GetStartPosition(MeasurePos& position, int16_t& pass) c
         pass = 1;
         break;
     default:
-        position = playbackSettings.storedStart;
-        pass = playbackSettings.storedStartPass;
+        position = transportSettings.storedStart;
+        pass = transportSettings.storedStartPass;
         break;
     }
     if (position.measure < 1 || position.measure > MeasureCount())
@@ -438,7 +439,7 @@ void SVPlaybackControls::ChooseTempoUnit(UINT item) {
     tempoItem_ = item;
     if (tempoMenu_)
         tempoMenu_->OnSelect(item, true);
-    playbackSettings.tempoUnit = TempoUnitOfItem(item);
+    transportSettings.tempoUnit = TempoUnitOfItem(item);
     ::InvalidateRect(tempoButton_.m_hWnd, nullptr, FALSE);
     BarSupport::FocusMainWindow();
 }
@@ -474,12 +475,13 @@ void SVPlaybackControls::TempoTyped() {
         return;
     BOOL read = FALSE;
     const int tempo = static_cast<int>(GetDlgItemInt(m_hWnd, kTempoField, &read, TRUE));
-    playbackSettings.tempo = static_cast<int16_t>(std::clamp(read ? tempo : 0, int{kSlowestTempo}, int{kFastestTempo}));
+    transportSettings.tempo =
+        static_cast<int16_t>(std::clamp(read ? tempo : 0, int{kSlowestTempo}, int{kFastestTempo}));
 }
 
 void SVPlaybackControls::WriteTempoField() {
     suppressTempo_ = true;
-    SetDlgItemInt(m_hWnd, kTempoField, static_cast<UINT>(playbackSettings.tempo), FALSE);
+    SetDlgItemInt(m_hWnd, kTempoField, static_cast<UINT>(transportSettings.tempo), FALSE);
     suppressTempo_ = false;
 }
 

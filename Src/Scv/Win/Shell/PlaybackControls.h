@@ -43,9 +43,9 @@ inline constexpr int32_t LeftmostMeasure = 1;
 inline constexpr int32_t Counter = 2;
 } // namespace PlaybackStartMode
 
-// What the playback engine and the document options keep of playback, until they exist: the start mode and stored
-// start, the playback tempo (beats a minute) and the note value that gets the beat (MDUR).
-struct PlaybackSettings {
+// What the transport keeps of playback (the document's playback settings record is another thing): the start mode
+// and stored start, the playback tempo (beats a minute) and the note value that gets the beat (MDUR).
+struct TransportSettings {
     int32_t startMode = PlaybackStartMode::Counter;
     MeasurePos storedStart{};
     int16_t storedStartPass = 1;
@@ -53,7 +53,7 @@ struct PlaybackSettings {
     int16_t tempo = 96;
     int32_t tempoUnit = 1024;
 };
-PlaybackSettings& GetPlaybackSettings();
+TransportSettings& GetTransportSettings();
 
 // The transport commands and the counter's private messages.
 namespace Transport {

@@ -254,11 +254,11 @@ TEST_F(PlaybackControlsTest, AHeldFastForwardButtonStepsUntilItIsLetGo) {
 
 TEST_F(PlaybackControlsTest, TheTempoIsClampedAndItsNoteValueChosenFromTheMenu) {
     SetItemText(Bar(), kTempoField, "5");
-    EXPECT_EQ(GetPlaybackSettings().tempo, 20);
+    EXPECT_EQ(GetTransportSettings().tempo, 20);
     SetItemText(Bar(), kTempoField, "1200");
-    EXPECT_EQ(GetPlaybackSettings().tempo, 1000);
+    EXPECT_EQ(GetTransportSettings().tempo, 1000);
     SetItemText(Bar(), kTempoField, "132");
-    EXPECT_EQ(GetPlaybackSettings().tempo, 132);
+    EXPECT_EQ(GetTransportSettings().tempo, 132);
 
     int offered = 0;
     WindowCore::SetMenuRobot([&](HMENU menu) {
@@ -268,7 +268,7 @@ TEST_F(PlaybackControlsTest, TheTempoIsClampedAndItsNoteValueChosenFromTheMenu) 
     Click(Item(Transport::TempoButton));
     EXPECT_EQ(offered, 9);
     EXPECT_EQ(Controls().TempoUnitItem(), 29107u);
-    EXPECT_EQ(GetPlaybackSettings().tempoUnit, 1536) << "the dotted quarter";
+    EXPECT_EQ(GetTransportSettings().tempoUnit, 1536) << "the dotted quarter";
     WindowCore::SetMenuRobot([](HMENU) { return 0u; });
     Click(Item(Transport::TempoButton));
     EXPECT_EQ(Controls().TempoUnitItem(), 29107u) << "closing the menu keeps the choice";
@@ -286,10 +286,10 @@ TEST_F(PlaybackControlsTest, TheTempoIsClampedAndItsNoteValueChosenFromTheMenu) 
 }
 
 TEST_F(PlaybackControlsTest, TheStartModeDecidesWhatTheCounterShowsAndWhichButtonsMoveIt) {
-    GetPlaybackSettings().startMode = PlaybackStartMode::StoredStart;
-    GetPlaybackSettings().storedStart = MeasurePos{4, 0};
-    GetPlaybackSettings().tempo = 70;
-    GetPlaybackSettings().tempoUnit = 512;
+    GetTransportSettings().startMode = PlaybackStartMode::StoredStart;
+    GetTransportSettings().storedStart = MeasurePos{4, 0};
+    GetTransportSettings().tempo = 70;
+    GetTransportSettings().tempoUnit = 512;
     Controls().RefreshFromDocument();
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{4, 0}));
     EXPECT_FALSE(Enabled(Transport::CounterField));
@@ -303,7 +303,7 @@ TEST_F(PlaybackControlsTest, TheStartModeDecidesWhatTheCounterShowsAndWhichButto
     Controls().GetStartPosition(start, pass);
     EXPECT_EQ(start, (MeasurePos{4, 0}));
 
-    GetPlaybackSettings().startMode = PlaybackStartMode::Counter;
+    GetTransportSettings().startMode = PlaybackStartMode::Counter;
     Controls().RefreshFromDocument();
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{1, 0}));
     EXPECT_TRUE(Enabled(Transport::CounterField));

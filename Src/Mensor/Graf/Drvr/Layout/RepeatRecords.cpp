@@ -13,6 +13,7 @@ namespace {
 constexpr int16_t kWholeWord = -1;
 constexpr int kIncidentWords = SEPARATE_USER::kWords / 2;
 constexpr int kPassesPerIncident = 6;
+constexpr int kMostPassNumbers = 256;
 
 void InvalidatePlayback() {
     Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
@@ -184,6 +185,23 @@ bool RepeatEndingStart::LoadEndingText(uint16_t measure, ScvUString& text) {
 
 bool RepeatEndingStart::SaveEndingText(uint16_t measure, const ScvUString& text) {
     return SaveOtherUString(OtherTag::RepeatEndingText, measure, 0, text) >= 0;
+}
+
+std::vector<int16_t> LoadPassNumberList(int16_t tag, uint16_t cmper, int16_t first) {
+    std::vector<int16_t> passes;
+    int16_t incident[kPassesPerIncident] = {};
+    for (int16_t inci = first;
+         static_cast<int>(passes.size()) < kMostPassNumbers && LoadOtherInci(tag, cmper, inci, incident); ++inci)
+        for (int16_t pass : incident) {
+            if (pass == 0)
+                return passes;
+            passes.push_back(pass);
+        }
+    return passes;
+}
+
+std::vector<int16_t> RepeatEndingStart::LoadPassNumbers(uint16_t measure) {
+    return LoadPassNumberList(OtherTag::RepeatEndingPasses, measure, 0);
 }
 
 bool RepeatEndingStart::SavePassNumbers(uint16_t measure, std::initializer_list<int16_t> passes) {

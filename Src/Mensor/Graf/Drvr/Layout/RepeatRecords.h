@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 // The base of records that own per-staff records: twelve words, the flag word's bit 0 switching per-staff data on.
 class SEPARATE_USER : public SeparatesOwner {
@@ -118,6 +119,7 @@ public:
     static bool LoadEndingText(uint16_t measure, ScvUString& text);
     static bool SaveEndingText(uint16_t measure, const ScvUString& text);
     static bool SavePassNumbers(uint16_t measure, std::initializer_list<int16_t> passes);
+    static std::vector<int16_t> LoadPassNumbers(uint16_t measure);
 };
 
 class RepeatBack : public RepeatRecord<RepeatBackTraits> {
@@ -131,6 +133,9 @@ public:
     int16_t& pos2() { return words[9]; }
     int16_t& line2() { return words[10]; }
 };
+
+// Pass numbers kept six to an incident from incident `first` of an Others record, a 0 ending them (256 at most).
+std::vector<int16_t> LoadPassNumberList(int16_t tag, uint16_t cmper, int16_t first);
 
 extern template class RepeatRecord<RepeatEndingTraits>;
 extern template class RepeatRecord<RepeatBackTraits>;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kIncidentWords = SEPARATE_USER::kWords / 2;
 constexpr int kPassesPerIncident = 6;
-constexpr int kMostPasses = 256;
 constexpr int16_t kWholeWord = -1;
 constexpr int kFlagWordOf = TextRepeatAssign::kFlagWord;
 constexpr int kHorzWord = 0, kVertWord = 4;
@@ -167,17 +166,8 @@ bool TextRepeatDef::SaveText(int16_t number, const ScvUString& text) {
 }
 
 std::vector<int16_t> TextRepeatDef::LoadPassNumbers(int16_t number) {
-    std::vector<int16_t> passes;
-    int16_t incident[kPassesPerIncident] = {};
-    for (int16_t inci = 1; static_cast<int>(passes.size()) < kMostPasses &&
-                           LoadOtherInci(OtherTag::TextRepeatDef, static_cast<uint16_t>(number), inci, incident);
-         ++inci)
-        for (int16_t pass : incident) {
-            if (pass == 0)
-                return passes;
-            passes.push_back(pass);
-        }
-    return passes;
+    // Incident 0 is the definition itself.
+    return LoadPassNumberList(OtherTag::TextRepeatDef, static_cast<uint16_t>(number), 1);
 }
 
 bool TextRepeatDef::SavePassNumbers(int16_t number, const std::vector<int16_t>& passes) {

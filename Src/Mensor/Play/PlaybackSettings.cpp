@@ -1,0 +1,53 @@
+#include "Mensor/Play/PlaybackSettings.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/LibraryStringIds.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t kSettingsCmper = 0;
+constexpr size_t kIncidentBytes = 12;
+constexpr int16_t kFirstSyncMode = 1, kLastSyncMode = 4;
+
+} // namespace
+
+PlaybackSettings::PlaybackSettings() : flags(kPlaybackSettingsDefaultFlags) {}
+
+int16_t PlaybackSettings::GetSyncMode() const {
+    return static_cast<int16_t>(kFirstSyncMode +
+                                ((flags & PlaybackSettingFlag::kSyncModeMask) >> PlaybackSettingFlag::kSyncModeShift));
+}
+
+void PlaybackSettings::SetSyncMode(int16_t mode) {
+    const int bits = mode > kFirstSyncMode && mode <= kLastSyncMode ? mode - kFirstSyncMode : 0;
+    flags = static_cast<uint16_t>((flags & ~PlaybackSettingFlag::kSyncModeMask) |
+                                  (bits << PlaybackSettingFlag::kSyncModeShift));
+}
+
+bool LoadPlaybackSettings(PlaybackSettings& settings) {
+    settings = PlaybackSettings{};
+    auto* bytes = reinterpret_cast<unsigned char*>(&settings);
+    unsigned char incident[kIncidentBytes];
+    const bool found = LoadOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 0, incident);
+    if (found)
+        std::memcpy(bytes, incident, kIncidentBytes);
+    if (LoadOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 1, incident))
+        std::memcpy(bytes + kIncidentBytes, incident, kIncidentBytes);
+    return found;
+}
+
+bool SavePlaybackSettings(const PlaybackSettings& settings) {
+    PlaybackSettings stored = settings;
+    stored.reserved2 = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&stored);
+    StartEditTransaction(LibraryString::PlaybackSettingsCaption, false, 0, nullptr, nullptr);
+    const bool saved = SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 0, bytes) &&
+                       SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 1, bytes + kIncidentBytes);
+    EndEditTransaction(false, true);
+    return saved;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The document's playback options (Others record PlaybackSettings, cmper 0, two 12-byte incidents): which kinds of
+// recorded and notated data play, how a run starts, how the program synchronises with other MIDI equipment, the
+// time-code settings and the movie offsets.
+
+#include <cstdint>
+
+namespace PlaybackSettingFlag {
+inline constexpr uint16_t kRecordedTimes = 0x0001;
+inline constexpr uint16_t kRecordedVelocities = 0x0002;
+inline constexpr uint16_t kChannelSetup = 0x0010;
+inline constexpr uint16_t kTempoChanges = 0x0020;
+inline constexpr uint16_t kMidiData = 0x0080;
+inline constexpr uint16_t kFollowView = 0x0400;
+inline constexpr uint16_t kRepeats = 0x0800;
+inline constexpr uint16_t kSyncModeMask = 0xC000;
+inline constexpr int kSyncModeShift = 14;
+} // namespace PlaybackSettingFlag
+
+// How a run that starts inside the score sets up its channels.
+namespace RunStartMode {
+// Every channel gets the patches and controllers the music before the start point leaves on it.
+inline constexpr int16_t kChase = 0;
+inline constexpr int16_t kReset = 1;
+// The playback state stored in the document.
+inline constexpr int16_t kRestore = 2;
+} // namespace RunStartMode
+
+#pragma pack(push, 1)
+struct PlaybackSettings {
+    int32_t timeCodeStart = 0;
+    int16_t reserved = 0;
+    int16_t startMode = RunStartMode::kChase;
+    // Bits 0-3: the time-code frame-rate type.
+    int16_t frameRate = 0;
+    uint16_t flags;
+    int32_t movieStart = 0;
+    int32_t movieScoreTime = 0;
+    int32_t reserved2 = 0;
+
+    PlaybackSettings();
+    bool Has(uint16_t flag) const { return (flags & flag) != 0; }
+    // 1-4; setting a mode outside 2-4 gives 1.
+    int16_t GetSyncMode() const;
+    void SetSyncMode(int16_t mode);
+};
+#pragma pack(pop)
+static_assert(sizeof(PlaybackSettings) == 24, "the playback settings are two 12-byte incidents");
+
+// The record of the current document; the defaults where an incident is missing (false when the first is).
+bool LoadPlaybackSettings(PlaybackSettings& settings);
+// Both incidents, as one undoable edit.
+bool SavePlaybackSettings(const PlaybackSettings& settings);
