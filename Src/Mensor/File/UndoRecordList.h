@@ -2,6 +2,9 @@
 // The record lists of one undo step: one record per changed key, kept in key order for the lookups of further
 // changes of the step (the incident lists are re-sorted into replay order when the step is compacted). One
 // list serves every kind of record; the traits of a record name its key order, its states and its replay.
+// A record that comes out of key order is appended as a sorted run of its own, and runs are merged as they
+// grow, so a large step of scattered keys is not built by moving the list up for every record; the list is one
+// run again before it is read.
 
 #include "Mensor/File/DatabaseObject.h"
 #include "Mensor/File/UndoBlockPool.h"
@@ -86,6 +89,23 @@ public:
         count -= n;
     }
     void RemoveAt(int i) { RemoveRange(i, 1); }
+    // The sorted runs [a, m) and [m, b) merged into one sorted run by less (keys are distinct). The later run is
+    // set aside in a pool block; when none is to be had, the runs are merged in place by rotations.
+    template <typename Less> void MergeRuns(int a, int m, int b, Less less) {
+        size_t room = static_cast<size_t>(b - m) * sizeof(T);
+        void* block = UndoBlockPool::Take(room);
+        if (!block) {
+            MergeInPlace(a, m, b, less);
+            return;
+        }
+        std::memcpy(block, static_cast<const void*>(data + m), static_cast<size_t>(b - m) * sizeof(T));
+        const T* later = static_cast<const T*>(block);
+        for (int i = m - 1, j = b - m - 1, k = b - 1; j >= 0; --k) {
+            const T* from = i >= a && less(later[j], data[i]) ? data + i-- : later + j--;
+            std::memcpy(static_cast<void*>(data + k), static_cast<const void*>(from), sizeof(T));
+        }
+        UndoBlockPool::Give(block, room);
+    }
     void Clear() { RemoveRange(0, count); }
     // The block cut down to the size class of its elements (given back whole when there are none).
     void Trim() {
@@ -114,6 +134,28 @@ private:
         UndoBlockPool::Give(data, static_cast<size_t>(bytes));
         data = static_cast<T*>(block);
         bytes = static_cast<int32_t>(size);
+    }
+    template <typename Less> void MergeInPlace(int a, int m, int b, Less less) {
+        if (a == m || m == b)
+            return;
+        auto* raw = reinterpret_cast<unsigned char*>(data);
+        if (b - a == 2) {
+            if (less(data[m], data[a]))
+                std::rotate(raw + a * sizeof(T), raw + m * sizeof(T), raw + b * sizeof(T));
+            return;
+        }
+        int cutA, cutB;
+        if (m - a > b - m) {
+            cutA = a + (m - a) / 2;
+            cutB = static_cast<int>(std::lower_bound(data + m, data + b, data[cutA], less) - data);
+        } else {
+            cutB = m + (b - m) / 2;
+            cutA = static_cast<int>(std::upper_bound(data + a, data + m, data[cutB], less) - data);
+        }
+        std::rotate(raw + cutA * sizeof(T), raw + m * sizeof(T), raw + cutB * sizeof(T));
+        int mid = cutA + (cutB - m);
+        MergeInPlace(a, cutA, mid, less);
+        MergeInPlace(mid, cutB, b, less);
     }
     void CopyFrom(const UndoStorage& other) {
         if (other.count == 0)
@@ -163,31 +205,48 @@ public:
     using State = typename Tr::State;
     using Probe = typename Tr::Probe;
 
+    UndoRecordList() = default;
+    UndoRecordList(const UndoRecordList& other) : eDatabaseObject(other) { CopyFrom(other); }
+    UndoRecordList& operator=(const UndoRecordList& other) {
+        if (this != &other)
+            CopyFrom(other);
+        return *this;
+    }
+
     int GetSize() const { return records.GetSize(); }
-    const Record* GetPointer(int i) const { return records.GetPointer(i); }
+    const Record* GetPointer(int i) const {
+        Settle();
+        return records.GetPointer(i);
+    }
 
     // A change of the probe's key: a new record takes it, a record of the key moves to the next kind.
     void AddChange(int kind, const Probe& probe, State first, State second) {
         ToLookupOrder();
-        bool found;
-        int i = Find(probe, found);
-        if (found) {
+        int i = Find(probe);
+        if (i >= 0) {
             Transition(records.Elements()[i], kind, first, second);
             return;
         }
         // A new record simply takes the change.
-        void* slot = records.Place(i, Tr::kFirstRoom);
-        if (slot && !Tr::Make(slot, probe, kind, first, second))
-            records.RemoveAt(i);
+        int n = records.GetSize();
+        bool inOrder = EndsBelow(probe);
+        void* slot = records.Place(n, Tr::kFirstRoom);
+        if (!slot)
+            return;
+        if (Tr::Make(slot, probe, kind, first, second))
+            Appended(inOrder);
+        else
+            records.RemoveAt(n);
     }
 
     // A record of a later change: it takes over a cancelled record of its key, else moves that record on.
     void AddRecord(const Record& record) {
         ToLookupOrder();
-        bool found;
-        int i = Find(Tr::ProbeOf(record), found);
-        if (!found) {
-            records.Insert(i, record);
+        int i = Find(Tr::ProbeOf(record));
+        if (i < 0) {
+            bool inOrder = EndsBelow(Tr::ProbeOf(record));
+            if (records.Append(record))
+                Appended(inOrder);
             return;
         }
         Record& r = records.Elements()[i];
@@ -208,6 +267,7 @@ public:
 
     // Drops the cancelled records and trims the block (replay-sorted lists: into replay order).
     void Compact() {
+        Settle();
         for (int i = records.GetSize() - 1; i >= 0; --i)
             if (records.GetPointer(i)->kind == kUndoNone)
                 records.RemoveAt(i);
@@ -220,10 +280,12 @@ public:
 
     // Undo replays the records backwards, redo forwards.
     void Undo(UndoReplay& replay) const {
+        Settle();
         for (int i = records.GetSize() - 1; i >= 0; --i)
             Tr::Apply(replay, records.Elements()[i], true);
     }
     void Redo(UndoReplay& replay) const {
+        Settle();
         for (int i = 0; i < records.GetSize(); ++i)
             Tr::Apply(replay, records.Elements()[i], false);
     }
@@ -243,28 +305,64 @@ public:
     }
 
 private:
-    // The index of the record of the probe's key, or where it would go.
-    [[gnu::always_inline]] int Find(const Probe& probe, bool& found) const {
-        found = false;
+    // At most one run per bit of the record count, and one just appended.
+    static constexpr int kMaxRuns = 33;
+
+    int RunStart(int run) const { return run == 0 ? 0 : runStarts[run - 1]; }
+    int RunEnd(int run) const { return run == extraRuns ? records.GetSize() : runStarts[run]; }
+
+    // The index of the record of the probe's key; -1 when there is none.
+    [[gnu::always_inline]] int Find(const Probe& probe) const {
         const Record* r = records.Elements();
-        int n = records.GetSize();
-        // Changes mostly come in key order: a key above the last one goes to the end without a search.
-        if (n == 0 || Tr::Compare(r[n - 1], probe) < 0)
-            return n;
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            int c = Tr::Compare(r[mid], probe);
-            if (c == 0) {
-                found = true;
-                return mid;
+        for (int run = extraRuns; run >= 0; --run) {
+            int lo = RunStart(run), hi = RunEnd(run);
+            // Changes mostly come in key order: a key above a run's last one is not in it.
+            if (lo == hi || Tr::Compare(r[hi - 1], probe) < 0)
+                continue;
+            while (lo < hi) {
+                int mid = (lo + hi) / 2;
+                int c = Tr::Compare(r[mid], probe);
+                if (c == 0)
+                    return mid;
+                if (c < 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
             }
-            if (c < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
         }
-        return lo;
+        return -1;
+    }
+    // Whether the last record's key is below the probe's, so that a record of the probe extends the last run.
+    bool EndsBelow(const Probe& probe) const {
+        int n = records.GetSize();
+        return n == 0 || Tr::Compare(records.Elements()[n - 1], probe) < 0;
+    }
+
+    // The record just appended extends the last run or starts one; runs are merged while the last one is at
+    // least half its predecessor, so each run is less than half the one before.
+    void Appended(bool inOrder) {
+        if (!inOrder)
+            runStarts[extraRuns++] = records.GetSize() - 1;
+        while (extraRuns > 0 &&
+               2 * (RunEnd(extraRuns) - RunStart(extraRuns)) >= RunEnd(extraRuns - 1) - RunStart(extraRuns - 1))
+            MergeLastRuns();
+    }
+    void MergeLastRuns() const {
+        records.MergeRuns(RunStart(extraRuns - 1), RunStart(extraRuns), RunEnd(extraRuns), KeyLess);
+        --extraRuns;
+    }
+    // The records in key order in one run.
+    void Settle() const {
+        while (extraRuns > 0)
+            MergeLastRuns();
+    }
+    static bool KeyLess(const Record& a, const Record& b) { return Tr::Compare(a, Tr::ProbeOf(b)) < 0; }
+
+    void CopyFrom(const UndoRecordList& other) {
+        other.Settle();
+        records = other.records;
+        extraRuns = 0;
+        replayOrder = other.replayOrder;
     }
 
     // A later change of the same key moves the record from its kind to the next (kind 0: cancelled).
@@ -308,7 +406,7 @@ private:
     void ToLookupOrder() {
         if constexpr (Tr::kReplaySorted) {
             if (replayOrder) {
-                SortBy([](const Record& a, const Record& b) { return Tr::Compare(a, Tr::ProbeOf(b)) < 0; });
+                SortBy(KeyLess);
                 replayOrder = false;
             }
         }
@@ -323,7 +421,10 @@ private:
             std::sort(begin, end, less);
     }
 
-    UndoStorage<Record> records;
+    // Mutable: the runs are merged when a reader first asks for the records.
+    mutable UndoStorage<Record> records;
+    mutable int32_t runStarts[kMaxRuns - 1];
+    mutable int extraRuns = 0;
     bool replayOrder = false;
 };
 
