@@ -404,6 +404,13 @@ void RebuildRepeatOrder(int16_t start, bool repeats) {
 int16_t NextMeasure(int16_t m, bool* finished) {
     bool ended = false;
     int32_t next = repeatState.repeats ? NextWithRepeats(m, ended) : m + 1;
+    // A repeat that jumps every time with no pass maximum would never end a capture run (a MIDI or audio export):
+    // a measure played this often ends the piece.
+    if (next >= 1 && static_cast<size_t>(next) < repeatState.playCounts.size() &&
+        repeatState.playCounts[static_cast<size_t>(next)] >= kMostPlaysOfAMeasure) {
+        next = 0;
+        ended = true;
+    }
     if (finished)
         *finished = ended;
     if (next < 1 || next > repeatState.measureCount)

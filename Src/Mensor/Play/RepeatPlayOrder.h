@@ -15,10 +15,14 @@ struct RepeatPassOptions {
 RepeatPassOptions GetRepeatPassOptions();
 void SetRepeatPassOptions(const RepeatPassOptions& options);
 
+// The most times a performance plays one measure: a measure due once more ends the piece.
+inline constexpr int16_t kMostPlaysOfAMeasure = 1000;
+
 // Reads the repeats of the document, resolves their automatic targets and clears the pass counters; the
 // performance starts at the measure. Without repeats every measure is followed by the next one.
 void RebuildRepeatOrder(int16_t start = 1, bool repeats = true);
-// The measure that plays after m, 0 at the end of the piece; finished is set when the pass maximum ended it.
+// The measure that plays after m, 0 at the end of the piece; finished is set when the pass maximum (or the most
+// plays of a measure) ended it.
 int16_t NextMeasure(int16_t m, bool* finished = nullptr);
 // The pass in which the measure is being played: 1 the first time.
 int16_t CurrentPassOf(int16_t measure);

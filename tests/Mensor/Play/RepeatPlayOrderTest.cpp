@@ -216,6 +216,21 @@ TEST_F(RepeatPlayOrderTest, WalksThroughRepeatItems) {
     }
 }
 
+// A backward repeat left at its defaults jumps every time; without a pass maximum the piece still ends.
+TEST_F(RepeatPlayOrderTest, ARepeatThatAlwaysJumpsEndsAfterTheMostPlaysOfAMeasure) {
+    Build(3);
+    Backward(2, 0, 0, 1);
+    SetRepeatPassOptions({true, 0});
+    RebuildRepeatOrder(1);
+    int plays = 0;
+    bool finished = false;
+    for (int16_t m = 1; (m = NextMeasure(m, &finished)) != 0;)
+        plays += m == 2;
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(plays, kMostPlaysOfAMeasure);
+    SetRepeatPassOptions({});
+}
+
 TEST_F(RepeatPlayOrderTest, AMeasurePastTheLastOneEndsThePiece) {
     Build(3);
     Backward(2, kBelowPass | kAbsoluteTarget, 2, 5);
