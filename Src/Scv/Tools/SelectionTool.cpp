@@ -175,7 +175,8 @@ int32_t NextHitIndex(const Report_Object* previous) {
         }
         if (!dynamic_cast<const IMTRACKER*>(previous))
             for (int32_t i = 0; i < count; ++i)
-                if (hits[i].report && typeid(*hits[i].report) == typeid(*previous)) {
+                if (const Report_Object* report = hits[i].report.get();
+                    report && typeid(*report) == typeid(*previous)) {
                     answer = i;
                     break;
                 }
