@@ -89,6 +89,7 @@ void MidnamPatchNameListParser::StartElement(const char* name, const char** attr
         if (number && value && *number >= 1 && *number <= kChannels)
             available[size_t(*number - 1)] = std::strcmp(value, "true") == 0;
     } else if (Is(name, "PatchBank")) {
+        inPatch = false;
         inBank = channel >= 0 && channel < kChannels && available[size_t(channel)];
         if (inBank)
             banks.push_back({Text(attributes, "Name"), false, {}, {}});
@@ -115,10 +116,11 @@ void MidnamPatchNameListParser::StartElement(const char* name, const char** attr
 
 void MidnamPatchNameListParser::EndElement(const char* name) {
     const bool oneOrNone = commands.recognised <= 1 && commands.unrecognised == 0;
-    if (Is(name, "PatchMIDICommands") && inPatch) {
+    // A document may close elements it never opened: only a patch and a bank that are open take commands.
+    if (Is(name, "PatchMIDICommands") && inPatch && !banks.empty() && !banks.back().patches.empty()) {
         if (oneOrNone)
             banks.back().patches.back().patch = commands.recognised ? commands.patch : ScvPatch{};
-    } else if (Is(name, "MIDICommands") && inBank) {
+    } else if (Is(name, "MIDICommands") && inBank && !banks.empty()) {
         // The bank's commands carry the bank selects; each patch gives the program.
         commands.Feed(0xC0, 0, 0);
         if (commands.recognised <= 1 && commands.unrecognised == 0) {

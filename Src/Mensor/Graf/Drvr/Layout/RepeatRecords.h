@@ -26,7 +26,7 @@ public:
 
 protected:
     explicit SEPARATE_USER(int16_t tag) : tag(tag) {}
-    int16_t tag;
+    int16_t tag = 0;
 };
 
 // The link state of a record with individual positioning folded with its per-staff records' states: running starts
