@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "ScoreRegion.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@ namespace {
 
 // Any string id names the step.
 constexpr int32_t kEditCaption = 4100;
-
-SCVREGION Region(int16_t firstSlot, int16_t firstMeasure, int32_t from, int16_t lastSlot, int16_t lastMeasure,
-                 int32_t to) {
-    SCVREGION region{};
-    region.start = {kScoreIUList, firstSlot, firstMeasure, from};
-    region.end = {kScoreIUList, lastSlot, lastMeasure, to};
-    return region;
-}
 
 TimeSig Meter(int16_t beats, int16_t beatDuration) {
     TimeSig ts;
@@ -130,7 +123,7 @@ TEST_F(MassEditMeasuresTest, AttributesAreCopiedByChoiceAndTheBeatChartWheneverI
                                    {MeasureAttribute::Repeats, 1},    {MeasureAttribute::Tempo, 0},
                                    {MeasureAttribute::Splitting, 1},  {MeasureAttribute::NewPage, 1},
                                    {MeasureAttribute::ExtraSpace, 1}, {kMassEditOptionEnd, 0}};
-    CopyMeasureAttributes(Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, 3), list);
+    CopyMeasureAttributes(ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, 3), list);
     // Key, time, repeats, split points, new page and extra space came over; the width, the positioning mode, the
     // tempo change and the new-system bit did not; the chart came with its item not chosen.
     EXPECT_EQ(MeasureRecords(3), "203: 7\n204: 8\n205: 9\n243: 10\n221: 512\n"
@@ -171,7 +164,7 @@ TEST_F(MassEditMeasuresTest, AStaffsOwnTimeAndKeyAreCopiedOnlyWhenItUsesThemAndT
 
     const MassEditOption timeOnly[] = {
         {MeasureAttribute::Time, 1}, {MeasureAttribute::Key, 0}, {kMassEditOptionEnd, 0}};
-    CopyIndependentKeyTime(Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, 2), timeOnly);
+    CopyIndependentKeyTime(ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, 2), timeOnly);
     FLOATS copied;
     ASSERT_TRUE(copied.Load(1, 2));
     EXPECT_EQ(copied.GetTimeSig(), Meter(5, EIGHTH));
@@ -184,7 +177,7 @@ TEST_F(MassEditMeasuresTest, AStaffsOwnTimeAndKeyAreCopiedOnlyWhenItUsesThemAndT
     other.key = -2;
     other.flag = FloatsFlag::OwnKey;
     ASSERT_TRUE(other.Save(2, 1));
-    CopyIndependentKeyTime(Region(1, 1, 0, 1, 1, kEndOfMeasure), Point(2, 1), timeOnly);
+    CopyIndependentKeyTime(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), Point(2, 1), timeOnly);
     ASSERT_TRUE(other.Load(2, 1));
     EXPECT_EQ(other.GetTimeSig(), Meter(5, EIGHTH));
     EXPECT_EQ(other.key, -2);
@@ -207,7 +200,7 @@ TEST_F(MassEditMeasuresTest, ItemsAreCopiedBetweenCorrespondingStavesWithTheirPr
 
     const MassEditOption texts[] = {{MeasureItem::Texts, 0}, {kMassEditOptionEnd, 0}};
     // Staff 1 of measure 1 goes to staff 2 of measure 3.
-    CopyMeasureItems(Region(1, 1, 0, 1, 1, kEndOfMeasure), Point(2, 3), {texts, false});
+    CopyMeasureItems(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), Point(2, 3), {texts, false});
     EXPECT_EQ(TextBlocks(2, 3), std::vector<int16_t>{5});
     EXPECT_TRUE(TextBlocks(1, 3).empty());
     EXPECT_TRUE(MSPEC(3).meflag & MeasureFlag::HasTexts);
@@ -221,11 +214,11 @@ TEST_F(MassEditMeasuresTest, ClearingItemsOverPartOfAMeasureKeepsThoseOutsideAnd
     ASSERT_TRUE(spec.Save());
     const MassEditOption texts[] = {{MeasureItem::Texts, 0}, {kMassEditOptionEnd, 0}};
 
-    ClearMeasureItems(Region(1, 2, QUARTER, 1, 2, HALF), {texts, false});
+    ClearMeasureItems(ScoreRegion(1, 2, QUARTER, 1, 2, HALF), {texts, false});
     EXPECT_EQ(TextBlocks(1, 2), (std::vector<int16_t>{1, 4}));
     EXPECT_TRUE(MSPEC(2).meflag & MeasureFlag::HasTexts);
 
-    ClearMeasureItems(Region(1, 2, 0, 1, 2, kEndOfMeasure), {texts, false});
+    ClearMeasureItems(ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure), {texts, false});
     EXPECT_TRUE(TextBlocks(1, 2).empty());
     EXPECT_FALSE(MSPEC(2).meflag & MeasureFlag::HasTexts);
 }
@@ -250,10 +243,10 @@ TEST_F(MassEditMeasuresTest, TheSmartShapeBitIsClearedOnlyWhenTheLastMarkOfTheMe
     ASSERT_TRUE(spec.Save());
     const MassEditOption shapes[] = {{MeasureItem::SmartShapes, 0}, {kMassEditOptionEnd, 0}};
 
-    ClearMeasureItems(Region(1, 2, 0, 1, 2, kEndOfMeasure), {shapes, false});
+    ClearMeasureItems(ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure), {shapes, false});
     EXPECT_EQ(CountMeasMarks(2), 1);
     EXPECT_TRUE(MSPEC(2).auxflag & MeasureAuxFlag::SmartShapes);
-    ClearMeasureItems(Region(2, 2, 0, 2, 2, kEndOfMeasure), {shapes, false});
+    ClearMeasureItems(ScoreRegion(2, 2, 0, 2, 2, kEndOfMeasure), {shapes, false});
     EXPECT_EQ(CountMeasMarks(2), 0);
     EXPECT_FALSE(MSPEC(2).auxflag & MeasureAuxFlag::SmartShapes);
 }
@@ -284,17 +277,17 @@ TEST_F(MassEditMeasuresTest, RegionsAndPointsOutsideTheScoreAndCopiesOntoThemsel
         SCVMUSICPOINT destination;
     };
     const Case cases[] = {
-        {Region(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 4)},  // runs past the last measure
-        {Region(1, 0, 0, 2, 1, kEndOfMeasure), Point(1, 2)},  // no first measure
-        {Region(1, 3, 0, 2, 9, kEndOfMeasure), Point(1, 1)},  // source past the last measure
-        {Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(0, 2)},  // no destination slot
-        {Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, -3)}, // negative measure
-        {Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, 1)},  // onto itself
+        {ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 4)},  // runs past the last measure
+        {ScoreRegion(1, 0, 0, 2, 1, kEndOfMeasure), Point(1, 2)},  // no first measure
+        {ScoreRegion(1, 3, 0, 2, 9, kEndOfMeasure), Point(1, 1)},  // source past the last measure
+        {ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), Point(0, 2)},  // no destination slot
+        {ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, -3)}, // negative measure
+        {ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, 1)},  // onto itself
     };
     for (const Case& c : cases) {
         CopyMeasureAttributes(c.source, c.destination, all);
         CopyMeasureItems(c.source, c.destination, {all, true});
-        ClearMeasureItems(c.source.start.meas > 0 ? Region(1, 5, 0, 2, 5, kEndOfMeasure) : c.source, {all, true});
+        ClearMeasureItems(c.source.start.meas > 0 ? ScoreRegion(1, 5, 0, 2, 5, kEndOfMeasure) : c.source, {all, true});
     }
     MoveMeasureContents(1, -1);
     EXPECT_EQ(ScoreBuilder::Dump(), before);
@@ -310,8 +303,8 @@ TEST_F(MassEditMeasuresTest, AMassEditOfMeasuresIsOneUndoStep) {
                                          {MeasureAttribute::Width, 1},   {kMassEditOptionEnd, 0}};
     const MassEditOption items[] = {{MeasureItem::Texts, 1}, {kMassEditOptionEnd, 0}};
     ASSERT_NE(StartEditTransaction(kEditCaption, false, 0, nullptr, nullptr), 0u);
-    CopyMeasureAttributes(Region(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), attributes);
-    CopyMeasureItems(Region(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), {items, false});
+    CopyMeasureAttributes(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), attributes);
+    CopyMeasureItems(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), {items, false});
     ClearMeasureAttributes(attributes, 1);
     MoveMeasureContents(4, 1);
     ASSERT_TRUE(EndEditTransaction(true, true));

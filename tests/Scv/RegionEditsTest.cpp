@@ -9,6 +9,7 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "ScoreRegion.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@
 namespace {
 
 constexpr int32_t kRegionEditCaption = 4100;
-
-SCVREGION RegionOf(int16_t firstSlot, int16_t firstMeasure, int32_t from, int16_t lastSlot, int16_t lastMeasure,
-                   int32_t to) {
-    SCVREGION region{};
-    region.start = {kScoreIUList, firstSlot, firstMeasure, from};
-    region.end = {kScoreIUList, lastSlot, lastMeasure, to};
-    return region;
-}
 
 EntrySpec TiedNote(int16_t dura, int16_t tone, uint32_t ties) {
     return WithNoteFlags(Note(dura, {tone}), ties);
@@ -85,7 +78,7 @@ TEST_F(RegionEditsTest, ClearingPartOfAMeasureSplitsAtItsEdgesAndRebarsTheRest) 
 }
 
 TEST_F(RegionEditsTest, ClearingWholeMeasuresOfARegionDeletesTheirFrames) {
-    ClearRegionEntries(RegionOf(1, 1, 0, 2, 1, kEndOfMeasure), false, false, false);
+    ClearRegionEntries(ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), false, false, false);
     EXPECT_EQ(LayerRhythm(1, 1), "");
     EXPECT_EQ(LayerRhythm(2, 1), "");
     EXPECT_EQ(LayerRhythm(1, 2), "0:n1024 1024:n1024 2048:n1024 3072:n1024");
@@ -97,19 +90,19 @@ TEST_F(RegionEditsTest, TiesAreReconciledWithinAndAcrossBarlines) {
                {TiedNote(HALF, 0, NoteFlag::TiedNext), Note(QUARTER, {0}), TiedNote(QUARTER, 5, NoteFlag::TiedNext)})
         .Layer(1, 2, 0, {Note(HALF, {5}), TiedNote(HALF, 3, NoteFlag::TiedNext)})
         .Layer(1, 3, 0, {Note(WHOLE, {4})});
-    ASSERT_TRUE(ReconcileRegionTies(RegionOf(1, 1, 0, 1, 3, kEndOfMeasure), nullptr));
+    ASSERT_TRUE(ReconcileRegionTies(ScoreRegion(1, 1, 0, 1, 3, kEndOfMeasure), nullptr));
     EXPECT_EQ(LayerRhythm(1, 1), "0:n2048~ 2048:n1024^ 3072:n1024~");
     EXPECT_EQ(LayerRhythm(1, 2), "0:n2048^ 2048:n2048~") << "the tie across the barline found its note";
     EXPECT_EQ(LayerRhythm(1, 3), "0:n4096") << "another pitch is not tied from the last measure";
     ScoreBuilder().Layer(1, 2, 0, {TiedNote(HALF, 5, NoteFlag::TiedNext), Note(HALF, {4})});
-    ASSERT_TRUE(ReconcileRegionTies(RegionOf(1, 2, 0, 1, 2, kEndOfMeasure), nullptr));
+    ASSERT_TRUE(ReconcileRegionTies(ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure), nullptr));
     EXPECT_EQ(LayerRhythm(1, 2), "0:n2048 2048:n2048") << "a tie without its next note goes";
 }
 
 TEST_F(RegionEditsTest, LayersAreMovedAndCopiedAndTheCheckReportsOnlyMusicOverwritten) {
     const int16_t toSecond[kLayerCount] = {1, 1, 2, 3};
     const uint8_t first[kLayerCount] = {1, 0, 0, 0};
-    const SCVREGION measure1 = RegionOf(1, 1, 0, 1, 1, kEndOfMeasure);
+    const SCVREGION measure1 = ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure);
     EXPECT_FALSE(MoveCopyLayers(measure1, toSecond, first, true, true)) << "layer 2 is empty";
     ScoreBuilder().Layer(1, 1, 1, {Note(WHOLE, {9})});
     EXPECT_TRUE(MoveCopyLayers(measure1, toSecond, first, true, true));
@@ -117,7 +110,7 @@ TEST_F(RegionEditsTest, LayersAreMovedAndCopiedAndTheCheckReportsOnlyMusicOverwr
     MoveCopyLayers(measure1, toSecond, first, true, true);
     EXPECT_EQ(ScoreBuilder::Dump(), before) << "a check changes nothing";
 
-    const SCVREGION measure2 = RegionOf(1, 2, 0, 1, 2, kEndOfMeasure);
+    const SCVREGION measure2 = ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure);
     MoveCopyLayers(measure2, toSecond, first, false, false);
     EXPECT_EQ(LayerRhythm(1, 2, 0), "0:n1024 1024:n1024 2048:n1024 3072:n1024");
     EXPECT_EQ(LayerRhythm(1, 2, 1), "0:n1024 1024:n1024 2048:n1024 3072:n1024") << "copied";
@@ -127,22 +120,22 @@ TEST_F(RegionEditsTest, LayersAreMovedAndCopiedAndTheCheckReportsOnlyMusicOverwr
 }
 
 TEST_F(RegionEditsTest, MusicIsCopiedOntoOtherMeasuresAndStavesReplacingTheirs) {
-    ASSERT_TRUE(CopyRegionMusic(RegionOf(1, 1, 0, 2, 2, kEndOfMeasure), {kScoreIUList, 1, 2, 0}));
+    ASSERT_TRUE(CopyRegionMusic(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), {kScoreIUList, 1, 2, 0}));
     EXPECT_EQ(LayerRhythm(1, 2), "0:n2048 2048:n2048") << "measure 1 of staff 1 replaced measure 2";
     EXPECT_EQ(LayerRhythm(1, 3), "0:n1024 1024:n1024 2048:n1024 3072:n1024") << "measure 2 copied before it changed";
     EXPECT_EQ(LayerRhythm(2, 2), "0:n4096");
     EXPECT_EQ(LayerRhythm(2, 3), "") << "an empty source layer empties the destination";
     EXPECT_NE(LoadedLayer(1, 2, 0).entries[0].entnum, LoadedLayer(1, 1, 0).entries[0].entnum) << "new entries";
-    EXPECT_FALSE(CopyRegionMusic(RegionOf(1, 1, 0, 1, 2, kEndOfMeasure), {kScoreIUList, 1, 3, 0}))
+    EXPECT_FALSE(CopyRegionMusic(ScoreRegion(1, 1, 0, 1, 2, kEndOfMeasure), {kScoreIUList, 1, 3, 0}))
         << "the destination runs past the last measure";
 }
 
 TEST_F(RegionEditsTest, MirroredMeasuresShowTheSourceAndBecomeMusicOfTheirOwn) {
-    const SCVREGION source = RegionOf(1, 2, 0, 1, 2, kEndOfMeasure);
+    const SCVREGION source = ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure);
     EXPECT_FALSE(CreateMirrorFrames(source, {kScoreIUList, 1, 3, 0}, nullptr, 0));
     GFHOLD holder(1, 3);
     EXPECT_TRUE(holder.IsMirror());
-    UnmirrorRegion(RegionOf(1, 3, 0, 1, 3, kEndOfMeasure));
+    UnmirrorRegion(ScoreRegion(1, 3, 0, 1, 3, kEndOfMeasure));
     EXPECT_FALSE(GFHOLD(1, 3).IsMirror());
     EXPECT_EQ(LayerRhythm(1, 3), LayerRhythm(1, 2));
     ClearEntriesInRange(kEndOfMeasure, 0, 2, 1, true, true, false);
@@ -160,12 +153,12 @@ TEST_F(RegionEditsTest, DetailsAreClearedByKindAndASharedBitStaysWithTheOtherKin
         graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 1);
     }
     EntryDetailKind kinds[2] = {EntryDetailKinds[kKindDotOffsets], {}};
-    ClearEntryDetailsByKinds(RegionOf(1, 1, 0, 1, 1, kEndOfMeasure), kinds);
+    ClearEntryDetailsByKinds(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), kinds);
     EXPECT_FALSE(EntryDetailInciExists(DetailTag::DotOffset, entry, 0));
     EXPECT_TRUE(EntryDetailInciExists(DetailTag::TieAlterStart, entry, 0));
     EXPECT_TRUE(LoadedLayer(1, 1, 0).entries[0].ef & EntryFlag::DotsOrTies);
     kinds[0] = EntryDetailKinds[kKindTieAlterations];
-    ClearEntryDetailsByKinds(RegionOf(1, 1, 0, 1, 1, kEndOfMeasure), kinds);
+    ClearEntryDetailsByKinds(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), kinds);
     EXPECT_FALSE(EntryDetailInciExists(DetailTag::TieAlterStart, entry, 0));
     EXPECT_FALSE(LoadedLayer(1, 1, 0).entries[0].ef & EntryFlag::DotsOrTies);
 }
@@ -194,16 +187,16 @@ TEST_F(RegionEditsTest, RegionsAndLayersFromCallersAreCheckedBeforeUse) {
     const std::string before = ScoreBuilder::Dump();
     const int16_t moves[kLayerCount] = {7, 1, 2, 3};
     const uint8_t first[kLayerCount] = {1, 0, 0, 0};
-    const SCVREGION outside[] = {RegionOf(1, 0, 0, 1, 1, kEndOfMeasure), RegionOf(1, 2, 0, 1, 9, kEndOfMeasure),
-                                 RegionOf(1, 2, 0, 5, 2, kEndOfMeasure), RegionOf(2, 2, 0, 1, 1, kEndOfMeasure)};
+    const SCVREGION outside[] = {ScoreRegion(1, 0, 0, 1, 1, kEndOfMeasure), ScoreRegion(1, 2, 0, 1, 9, kEndOfMeasure),
+                                 ScoreRegion(1, 2, 0, 5, 2, kEndOfMeasure), ScoreRegion(2, 2, 0, 1, 1, kEndOfMeasure)};
     for (const SCVREGION& region : outside) {
         EXPECT_FALSE(IsValidEditRegion(region));
         ClearRegionEntries(region, false, true, false);
         ResaveRegionFrames(region);
         RebeamRegion(region, {}, 0);
     }
-    MoveCopyLayers(RegionOf(1, 1, 0, 1, 1, kEndOfMeasure), moves, first, false, true);
-    RebeamRegion(RegionOf(1, 1, 0, 1, 1, kEndOfMeasure), {}, kLayerCount);
+    MoveCopyLayers(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), moves, first, false, true);
+    RebeamRegion(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), {}, kLayerCount);
     ClearEntriesInRange(kEndOfMeasure, 0, 9, 1, true, true, false);
     EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
@@ -214,8 +207,8 @@ TEST_F(RegionEditsTest, ARegionEditIsOneUndoStep) {
     const uint8_t first[kLayerCount] = {1, 0, 0, 0};
     ASSERT_NE(StartEditTransaction(kRegionEditCaption, false, 0, nullptr, nullptr), 0u);
     ClearEntriesInRange(kEndOfMeasure, QUARTER, 2, 1, true, false, false);
-    MoveCopyLayers(RegionOf(1, 1, 0, 2, 1, kEndOfMeasure), toSecond, first, false, true);
-    ReconcileRegionTies(RegionOf(1, 1, 0, 2, 3, kEndOfMeasure), nullptr);
+    MoveCopyLayers(ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), toSecond, first, false, true);
+    ReconcileRegionTies(ScoreRegion(1, 1, 0, 2, 3, kEndOfMeasure), nullptr);
     ASSERT_TRUE(EndEditTransaction(true, true));
     const std::string after = ScoreBuilder::Dump();
     ASSERT_NE(after, before);

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The play-spec entry of MIDI data is its layer key; the pitch wheel takes 14 bits.
+// The PlaySpec entry of MIDI data is its layer key; the pitch wheel takes 14 bits.
 constexpr uint16_t kMidiDataLayerKey = 5;
 constexpr int kPitchWheelBits = 0x3FFF;
 

@@ -43,6 +43,6 @@ bool QueueMeasureMarker(int16_t pass, int16_t runType, const MeasureRange& range
 bool QueueCountOffBeats(int32_t measureLength, const MeasureRange& range, int32_t time, int32_t beatLength,
                         int16_t runType);
 bool QueueTempoChanges(int32_t time, int16_t runType, const MeasureRange& range);
-// The staff's MIDI data of the measure on the route of its play spec's expression entry (none: nothing).
+// The staff's MIDI data of the measure on the route of its PlaySpec's expression entry (none: nothing).
 bool PlayMeasureMidiExprs(const MeasureRange& range, int16_t runType, int16_t staffIndex, int16_t staff, int32_t time,
                           int16_t route);

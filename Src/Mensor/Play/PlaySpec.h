@@ -1,5 +1,5 @@
 #pragma once
-// The play spec of a staff (Others PlaySpec, cmper = staff) or of a staff style (StylePlaySpec, cmper = style id):
+// The PlaySpec of a staff (Others PlaySpec, cmper = staff) or of a staff style (StylePlaySpec, cmper = style id):
 // for each of six sources of playback (layers 1-4, chord symbols, MIDI expression data) the route that plays it,
 // a level, and mute and solo flags. Stored as four 12-byte incidents: six 8-byte entries, chords and expressions
 // first, then layers 1-4.
@@ -13,7 +13,7 @@ inline constexpr int kExpressions = 5;
 inline constexpr int kCount = 6;
 } // namespace PlaySpecEntry
 
-// Route indexes that name no route: none at all, and the differing routes of a spec's entries.
+// Route indexes that name no route: none at all, and the differing routes of a play record's entries.
 inline constexpr int16_t kNoRoute = -3;
 inline constexpr int16_t kDifferingRoutes = -2;
 inline constexpr int16_t kRouteUnset = -1;
@@ -70,10 +70,10 @@ private:
     const Entry* At(int index) const;
 };
 
-// A new spec with all six routes set to the route, saved.
+// A new play record with all six routes set to the route, saved.
 bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route);
 int16_t GetPlaySpecRoute(uint16_t staff, bool style, int index);
 // The route of all six entries when they agree; kDifferingRoutes when they differ.
 int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style);
-// The spec that governs the staff's playback at the measure; a staff without one is silent (all muted).
+// The play record that governs the staff's playback at the measure; a staff without one is silent (all muted).
 SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t measure);

@@ -1,6 +1,6 @@
 #pragma once
 // Playback routes (Others Channel, cmper = route index + 1; the name under ChannelName with the same cmper): where
-// the notes of a play-spec entry go, as a channel value (slot x 16 + channel, -1 unset), with a patch, a
+// the notes of a PlaySpec entry go, as a channel value (slot x 16 + channel, -1 unset), with a patch, a
 // percussion map and a sound. A route exists while its name record does; routes are numbered 0-127.
 
 #include "Mensor/Play/ScvPatch.h"
@@ -36,6 +36,6 @@ int16_t FirstFreeChannel(int slot, bool skipPercussion);
 
 // Each route's channel value (-1 for a missing route) and patch: the tables a performance starts from.
 void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount]);
-// Gives every plain staff of the list that has no play spec a route of its own on a free channel of slot 0, so
+// Gives every plain staff of the list that has no PlaySpec a route of its own on a free channel of slot 0, so
 // that a score whose staves were never routed plays; the number of staves routed.
 int AssignDefaultRoutes(uint16_t list);

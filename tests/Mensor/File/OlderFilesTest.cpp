@@ -753,7 +753,7 @@ TEST_F(OlderFilesTest, OldInstrumentListsHoldOneStaffPerIncident) {
     EXPECT_EQ(Incidents(OtherTag::OldInstrumentUseList, 65501).size(), 2u);
 }
 
-// A step that repairs what builds up to 11.2b4 wrote, whatever the layout: the default staff's spec gains a flag.
+// A step that repairs what builds up to 11.2b4 wrote, whatever the layout: the default staff's record gains a flag.
 TEST_F(OlderFilesTest, StepsOfFaultyBuildsRunByTheBuildThatSaved) {
     const Bytes spec = OtherRecord(OtherTag::StaffSpec, 0x7FFF, {0, 0, 0, 0, 0, 0}) +
                        OtherRecord(OtherTag::StaffSpec, 0x7FFF, {0, 0, 0, 0, 0, 0x0001}, false, 1);

@@ -231,7 +231,7 @@ void SetLinesInfo(StaffSpec& spec, const LinesInfo& info) {
 
 namespace {
 
-// The lines the spec shows where it stands: none where the staff is hidden.
+// The lines the staff record shows where it stands: none where the staff is hidden.
 LinesInfo VisibleLines(const StaffSpec& spec) {
     return spec.IsHidden() || (spec.instflag & StaffInstFlag::NoStaffLines) ? LinesInfo{} : GetLinesInfo(spec);
 }

@@ -290,7 +290,7 @@ public:
     bool IsOutOfStaff(int32_t y) const;
     // A position on or near a staff line moved into the space above (direction > 0) or below it.
     int32_t MoveIntoSpace(int32_t y, int direction, bool toSpace, int32_t tolerance) const;
-    // The standard line style the spec has (4: none of them).
+    // The standard line style the staff record has (4: none of them).
     int GetLineStyle() const;
     // The transposition word with its classification bit: set unless the transposition is one of the usual
     // instruments' and the further mode is off.

@@ -53,8 +53,8 @@ bool DrawsLayoutAids();
 void DrawPageLayoutAids(const RECT& page, const RECT& margins, int16_t pageNumber, const PageRange* range);
 // The margin lines (and outside the tool the centre lines) in the pen of the aids.
 void DrawPageMargins(const RECT& margins, const RECT& page, EGraphicsContext& context);
-// Handles of the current list (page layout tool): the page's margins (record tag of page specs, key low = page,
-// sub-key = side 1-4, first key = which of two), and the staff systems (record tag of system specs, key low =
+// Handles of the current list (page layout tool): the page's margins (record tag of page records, key low = page,
+// sub-key = side 1-4, first key = which of two), and the staff systems (record tag of system records, key low =
 // system, sub-key 0 top-left, 1 bottom-right).
 void AddPageMarginHandles(const RECT& margins, int16_t page);
 // Before the systems of a pass are drawn: the system handles are kept for reuse but not shown.

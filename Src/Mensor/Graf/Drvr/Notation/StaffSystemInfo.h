@@ -70,7 +70,7 @@ public:
                       RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage);
     bool DrawSystem(bool draw, bool firstOnPage);
     // The measures from the first that fit between left and right (or up to the forced end), with the stretch of
-    // their music and the split state, into the system's spec (MeasureFit.cpp).
+    // their music and the split state, into the system's record (MeasureFit.cpp).
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
     // The clefs that open the system at the measure, the staves' tops at y + their distances, each from x plus the

@@ -27,7 +27,7 @@ void FitScore(ScoreBuilder& b) {
     ASSERT_TRUE(second.Save());
 }
 
-// System 1's spec as the page format makes it, with extra space at its start and end.
+// System 1's record as the page format makes it, with extra space at its start and end.
 void SaveFirstSystem(int16_t extraStart, int16_t extraEnd) {
     StaffSystemSpec system;
     system.InitFromFormat(1, 1, 0, GetCurrentPageFormat());
