@@ -203,7 +203,8 @@ void SetTempoForRun(int16_t runType, bool keep, bool useGiven, int32_t tempo, in
     player.tempoChangeDriverTime = player.tempoChangeScoreTime = 0;
 }
 
-bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t countOffClicks, int32_t offset) {
+bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t countOffClicks, int32_t offset,
+                bool clickAlways) {
     if (!SCV_CHECK(runType == RunType::kPlay ||
                    (runType >= RunType::kCaptureFirst && runType <= RunType::kCaptureLast && packetCapture)))
         return false;
@@ -219,6 +220,7 @@ bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t count
     player.tempoKindsEnabled = tempoKinds;
     player.playRunning = false;
     player.countOffClicks = countOffClicks;
+    player.clickAlways = clickAlways;
     player.runStartDriverTime = 0;
     player.runPrepared = true;
     return true;

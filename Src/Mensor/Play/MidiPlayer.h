@@ -42,6 +42,8 @@ struct PlayerClock : PlayerClockSnapshot {
     int32_t timeCodeOffset = 0;
     int32_t timeCodeRateType = 3;
     int32_t timeCodeRefusals = 0;
+    // The run clicks on every beat, not only during its count-off.
+    bool clickAlways = false;
 };
 
 namespace RunType {
@@ -99,7 +101,8 @@ PlayerClock GetPlayerClock();
 void SetTempoForRun(int16_t runType, bool keep, bool useGiven, int32_t tempo, int32_t rate);
 // Prepares a run: the playback state is built unless built says it is, the queue is cleared and the clock reset;
 // the run's clock does not run yet. Capture runs (types 1-3) need a capture list.
-bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t countOffClicks, int32_t offset);
+bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t countOffClicks, int32_t offset,
+                bool clickAlways = false);
 // Queues a packet unless its moment has passed (then true); false when the queue is full. With capture the packet
 // goes into the capture list.
 bool SchedulePlayPacket(PLAYPACKET packet, bool capture);

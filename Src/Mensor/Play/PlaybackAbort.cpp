@@ -1,6 +1,7 @@
 #include "Mensor/Play/PlaybackAbort.h"
 
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/ViewFollowing.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <atomic>
@@ -25,6 +26,7 @@ void SetPlaybackAbortHook(PlaybackAbortHook hook) {
 bool CheckPlaybackAbort() {
     if (stopped)
         return true;
+    UpdateViewFollowing(false);
     const PlaybackAbortHook hook = abortHook;
     if (hook && hook())
         stopped = true;

@@ -1,10 +1,10 @@
 #pragma once
-// Notifications to playback: the least the record database needs until playback is built. Playback hands
-// them to the database at start-up.
+// Notifications to playback: edits that change the timing throw the real-time caches away; the playback model and
+// the mixer are told through least forms until they are built. Playback hands them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Play/RealTimePositions.h"
 
-inline void InvalidatePlaybackData(bool, bool) {}
 inline void ResetInstrumentPlaybackModel() {}
 inline void MarkMusicChanged(bool) {}
 inline void RefreshPlaybackModelAndMixer(bool) {}

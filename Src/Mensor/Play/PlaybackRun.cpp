@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayQueue.h"
@@ -11,21 +12,59 @@
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Play/StaffNotes.h"
+#include "Mensor/Play/ViewFollowing.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 namespace {
 
-// The score time of the next measure's start, counted from the start point; the generating thread's alone.
+// The score time of the next measure's start, counted from the start of the count-off (the start point without
+// one); the generating thread's alone.
 int32_t elapsed = 0;
+// The count-off: its length in MDUR, the whole count-off measures still to play (0: the start measure's beats
+// before the start point are next, -1: none), and whether the beats of every measure are queued.
+int32_t countOffLength = 0;
+int16_t countOffMeasures = -1;
+bool countOffBeats = false;
 std::atomic<bool> runActive{false};
 const GlobalReset runReset([] {
-    elapsed = 0;
+    elapsed = countOffLength = 0;
+    countOffMeasures = -1;
+    countOffBeats = false;
     runActive = false;
 });
+
+// Count-off beats fall on the time signature's beats; a composite beat counts quarters.
+int32_t CountOffBeatLength(const TimeSig& sig) {
+    return (sig.flags & TimeSig::kCompositeBeat) ? int32_t{QUARTER} : int32_t{sig.beatDuration};
+}
+
+int16_t BeatsBefore(int32_t position, int32_t beatLength) {
+    return beatLength > 0 ? static_cast<int16_t>((position + beatLength - 1) / beatLength) : int16_t{0};
+}
+
+// The count-off of a live run that starts at the point: its length, its clicks and the measures the walk counts.
+void SetUpCountOff(const RunRequest& request, MusicPoint start, int16_t& clicks) {
+    countOffLength = 0;
+    countOffMeasures = -1;
+    countOffBeats = false;
+    clicks = 0;
+    if (request.runType != RunType::kPlay || !request.countOff || !request.countOff->ActiveAt(start.position))
+        return;
+    const CountOffRecord& c = *request.countOff;
+    const TimeSig sig = MSPEC(start.measure).GetTimeSig();
+    const int32_t length = sig.GetMeasureDuration();
+    const int32_t beat = CountOffBeatLength(sig);
+    const int16_t measures = std::max<int16_t>(c.measures, 0);
+    countOffLength = start.position + length * measures;
+    clicks = static_cast<int16_t>(BeatsBefore(length, beat) * measures + BeatsBefore(start.position, beat));
+    countOffMeasures = c.measures >= 1 ? c.measures : (start.position == 0 ? int16_t{-1} : int16_t{0});
+    countOffBeats = true;
+}
 
 bool ClockRunning() {
     return GetPlayerClock().playRunning;
@@ -61,8 +100,9 @@ bool Live(const RunRequest& request) {
     return request.runType == RunType::kPlay;
 }
 
-// A walk that plays, or one that only brings every channel to the state it has at the start point.
-enum class Walk { kPlay, kChase };
+// A walk that plays, one that only brings every channel to the state it has at the start point, and one that only
+// times the music (no notes).
+enum class Walk { kPlay, kChase, kTime };
 // A chasing walk runs the packets up to this much before the next measure's start after each measure.
 constexpr int32_t kChaseMargin = 128;
 constexpr uint8_t kChaseEverything =
@@ -90,7 +130,7 @@ bool ChaseToStart(MusicPoint start, int16_t pass, const RunRequest& request) {
     SetChaseOptions(0);
     ClearPlayQueue();
     RebuildRepeatOrder(start.measure, request.repeats);
-    elapsed = 0;
+    elapsed = countOffLength;
     return chased;
 }
 
@@ -99,7 +139,10 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
         return false;
     ClearPlaybackAbort();
     SetPlayPacketCapture(request.capture);
-    if (!PrepareRun(request.runType, false, request.tempoChanges, 0, 0)) {
+    int16_t clicks = 0;
+    SetUpCountOff(request, start, clicks);
+    const bool clickAlways = countOffBeats && request.countOff->clickOption != 0;
+    if (!PrepareRun(request.runType, false, request.tempoChanges, clicks, 0, clickAlways)) {
         SetPlayPacketCapture(nullptr);
         return false;
     }
@@ -108,7 +151,7 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     LoadRouteTables(channels, patches);
     ResetPlaybackState(channels, nullptr, patches);
     RebuildRepeatOrder(start.measure, request.repeats);
-    elapsed = 0;
+    elapsed = countOffLength;
     if (!Live(request)) {
         runActive = true;
         return true;
@@ -131,19 +174,41 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
         runActive = false;
         return false;
     }
+    StartViewFollowing(start, pass, countOffLength);
+    if (countOffBeats && request.countOff->beatCallback)
+        SetPlayPositionCallback(CountOffCallback);
     if (!IsExternalSync())
         SendTempoMarker();
     return true;
 }
 
-// One measure: marker, tempo changes, notes; then the next measure in play order. False when stopped.
+// One whole measure of count-off in the start measure's time signature: its marker and beats.
+bool PlayCountOffMeasure(const MusicPoint& point, int16_t pass, const RunRequest& request) {
+    const TimeSig sig = MSPEC(point.measure).GetTimeSig();
+    const int32_t length = sig.GetMeasureDuration();
+    const int32_t time = elapsed - length * countOffMeasures - point.position;
+    const MeasureRange range{point.measure, 0, length};
+    if (!QueueMeasureMarker(pass, request.runType, range, time) ||
+        !QueueCountOffBeats(length, range, time, CountOffBeatLength(sig), request.runType))
+        return false;
+    --countOffMeasures;
+    return !CheckPlaybackAbort();
+}
+
+// One measure: marker, count-off beats, tempo changes, notes; then the next measure in play order. False when
+// stopped.
 bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request, const MusicPoint& end, Walk walk) {
+    const bool countingOff = walk == Walk::kPlay && countOffMeasures >= 1;
+    if (countingOff && MSPEC::MeasureExists(point.measure)) {
+        return PlayCountOffMeasure(point, pass, request);
+    }
     const MSPEC spec(point.measure);
     if (!MSPEC::MeasureExists(point.measure)) {
         point.measure = 0;
         return true;
     }
-    const int32_t length = spec.GetTimeSig().GetMeasureDuration();
+    const TimeSig sig = spec.GetTimeSig();
+    const int32_t length = sig.GetMeasureDuration();
     MeasureRange range{point.measure, point.position, kEndOfMeasure};
     const bool last = point.measure == end.measure && (request.endPass == 0 || request.endPass == pass);
     if (last)
@@ -153,11 +218,23 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
         return true;
     }
     const int32_t time = elapsed;
-    if (!QueueMeasureMarker(pass, request.runType, range, time) || !QueueTempoChanges(time, request.runType, range) ||
-        !PlayStaffNotes(range, request.list, time, request.runType, request.midiData))
+    if (!QueueMeasureMarker(pass, request.runType, range, time))
+        return false;
+    if (walk == Walk::kPlay && countOffBeats) {
+        // The start measure's beats before the start point belong to the count-off.
+        const bool partial = countOffMeasures == 0;
+        const MeasureRange beats{range.measure, partial ? 0 : range.start,
+                                 range.end == kEndOfMeasure ? length : range.end};
+        if (!QueueCountOffBeats(length, beats, partial ? time - range.start : time - range.start + beats.start,
+                                CountOffBeatLength(sig), request.runType))
+            return false;
+        countOffMeasures = -1;
+    }
+    if (!QueueTempoChanges(time, request.runType, range) ||
+        (walk != Walk::kTime && !PlayStaffNotes(range, request.list, time, request.runType, request.midiData)))
         return false;
     elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
-    if (walk == Walk::kChase) {
+    if (walk != Walk::kPlay) {
         if (!ChasePlayer(elapsed - kChaseMargin, false))
             return false;
     } else if (Live(request)) {
@@ -189,6 +266,9 @@ bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& reques
 }
 
 void FinishPlaybackRun(bool failed, const RunRequest& request) {
+    SetPlayPositionCallback(nullptr);
+    countOffBeats = false;
+    countOffMeasures = -1;
     if (!Live(request)) {
         EndPlayerRun();
         SetPlayPacketCapture(nullptr);
@@ -204,6 +284,7 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
             PlaybackWaitStep();
         }
     }
+    StopViewFollowing();
     // The kill silences whatever still sounds on every slot.
     EndPlayerRun();
     ScvKillMIDI(false);
@@ -214,7 +295,109 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
     runActive = false;
 }
 
+// The real time (ms from the start of the walk) at the elapsed score time: the packets up to it run, and a marker
+// that nothing sends makes the player's base land exactly on it.
+int32_t RealTimeReached() {
+    ChasePlayer(elapsed, false);
+    PLAYPACKET marker;
+    marker.time = elapsed;
+    marker.kind = PlayPacketKind::PP_CALLBACK;
+    marker.layerKey = kUnfilteredLayer;
+    SchedulePlayPacket(marker, false);
+    ChasePlayer(elapsed + 1, false);
+    return GetPlayerClock().baseDriverTick;
+}
+
+// Prepares a silent walk from the start of the piece: the player, the routes and the repeat order.
+bool PrepareSilentWalk(RunRequest& request) {
+    if (runActive || ClockRunning())
+        return false;
+    ClearPlaybackAbort();
+    ApplyPlaybackSettings(request);
+    request.runType = RunType::kPlay;
+    if (!PrepareRun(RunType::kPlay, false, request.tempoChanges, 0, 0))
+        return false;
+    int16_t channels[kRouteCount];
+    ScvPatch patches[kRouteCount];
+    LoadRouteTables(channels, patches);
+    ResetPlaybackState(channels, nullptr, patches);
+    SetChaseOptions(0);
+    RebuildRepeatOrder(1, request.repeats);
+    elapsed = countOffLength = 0;
+    countOffMeasures = -1;
+    countOffBeats = false;
+    return true;
+}
+
+void EndSilentWalk() {
+    EndPlayerRun();
+    ClearPlaybackState();
+    elapsed = 0;
+}
+
 } // namespace
+
+bool WalkSilently(MusicPoint start, int16_t startPass, MusicPoint end, int16_t endPass, int32_t* startMs,
+                  int32_t* endMs) {
+    if (startMs)
+        *startMs = 0;
+    if (endMs)
+        *endMs = 0;
+    if (start.measure < 1 || !MSPEC::MeasureExists(start.measure))
+        return false;
+    RunRequest request;
+    if (!PrepareSilentWalk(request))
+        return false;
+    MusicPoint point{1, 0};
+    int16_t pass = 1;
+    if (start.measure != 1 || start.position != 0 || startPass > 1) {
+        RunRequest toStart = request;
+        toStart.end = start;
+        toStart.endPass = startPass;
+        if (!PlayMeasureRange(point, pass, toStart, Walk::kTime)) {
+            EndSilentWalk();
+            return true;
+        }
+        if (startMs)
+            *startMs = RealTimeReached();
+        point = start;
+        pass = startPass < 1 ? int16_t{1} : startPass;
+    }
+    const int16_t count = static_cast<int16_t>(MSPEC::CountMeasures());
+    request.end = end;
+    if (request.end.measure > count + 1 || request.end.measure == kPastLastMeasure)
+        request.end = MusicPoint{static_cast<int16_t>(count + 1), 0};
+    request.endPass = endPass;
+    const bool walked = PlayMeasureRange(point, pass, request, Walk::kTime);
+    if (walked && endMs)
+        *endMs = RealTimeReached();
+    EndSilentWalk();
+    return true;
+}
+
+bool TempoAtPoint(MusicPoint point, int16_t pass, int32_t* rate, int32_t* tempo) {
+    if (point.measure < 1 || !MSPEC::MeasureExists(point.measure))
+        return false;
+    RunRequest request;
+    if (!PrepareSilentWalk(request))
+        return false;
+    request.end = point;
+    request.endPass = pass;
+    MusicPoint from{1, 0};
+    int16_t fromPass = 1;
+    const bool walked = PlayMeasureRange(from, fromPass, request, Walk::kTime);
+    if (walked)
+        RealTimeReached();
+    const PlayerClock clock = GetPlayerClock();
+    EndSilentWalk();
+    if (!walked)
+        return false;
+    if (rate)
+        *rate = clock.playRate;
+    if (tempo)
+        *tempo = clock.playTempo;
+    return true;
+}
 
 void ApplyPlaybackSettings(RunRequest& request) {
     PlaybackSettings settings;
@@ -224,6 +407,15 @@ void ApplyPlaybackSettings(RunRequest& request) {
     request.midiData = settings.Has(PlaybackSettingFlag::kMidiData);
     request.channelSetup = settings.Has(PlaybackSettingFlag::kChannelSetup);
     request.startMode = settings.startMode;
+}
+
+CountOffRecord CountOffFromClickSettings(bool playing) {
+    CountOffRecord record;
+    record.clickOption = GetClickFlag(playing) ? 1 : 0;
+    // A run that clicks counts its beats even without a count-off.
+    record.always = record.clickOption != 0;
+    record.measures = GetCountOff(playing);
+    return record;
 }
 
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request) {

@@ -7,6 +7,7 @@
 #include "Mensor/Play/PlaybackSettings.h"
 
 #include <cstdint>
+#include <optional>
 
 // A point of the music: a measure and a position in it (MDUR); kEndOfMeasure is the measure's end and measure
 // kPastLastMeasure lies after the last measure.
@@ -15,6 +16,22 @@ struct MusicPoint {
     int32_t position = 0;
 };
 inline constexpr int16_t kPastLastMeasure = 0x7FFF;
+
+// A count-off before the music: whole measures of beats in the start measure's time signature, and with
+// fromMidMeasure the beats of the start measure before a start inside it.
+struct CountOffRecord {
+    // Nonzero: the run clicks on every beat, not only during the count-off.
+    uint8_t clickOption = 0;
+    bool always = false;
+    int16_t measures = 0;
+    bool fromMidMeasure = false;
+    bool beatCallback = true;
+    bool ActiveAt(int32_t startPosition) const {
+        return always || measures >= 1 || (fromMidMeasure && measures == 0 && startPosition >= 1);
+    }
+};
+// The count-off of a run that plays (or records), from the click settings.
+CountOffRecord CountOffFromClickSettings(bool playing);
 
 // What a run is asked to do besides its start point and pass.
 struct RunRequest {
@@ -32,6 +49,8 @@ struct RunRequest {
     bool repeats = true;
     // How a live run that starts inside the score sets up its channels (RunStartMode).
     int16_t startMode = RunStartMode::kChase;
+    // Live runs only.
+    std::optional<CountOffRecord> countOff;
     // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends
     // with a measure marker at the end point.
     PLAYPACKET_LIST* capture = nullptr;
@@ -45,3 +64,12 @@ void ApplyPlaybackSettings(RunRequest& request);
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request);
 // Whether a run is preparing, generating or waiting.
 bool IsPlaybackRunActive();
+
+// Silent walks that only time the music, from measure 1 in pass 1: the real times (ms of performance) at which
+// the walk reaches the start point and then the end point (an end past the last measure is the piece's end).
+// Every measure marker and tempo change goes to the interpreter's track hook on the way. False when the start
+// measure does not exist or a run is active; true with both times 0 when the walk to the start point failed.
+bool WalkSilently(MusicPoint start, int16_t startPass, MusicPoint end, int16_t endPass, int32_t* startMs,
+                  int32_t* endMs);
+// The player's rate and tempo (16.16) in effect at the point; false when it cannot be reached.
+bool TempoAtPoint(MusicPoint point, int16_t pass, int32_t* rate, int32_t* tempo);

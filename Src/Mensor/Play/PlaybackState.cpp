@@ -29,6 +29,7 @@ struct PLAYBACKSTATE {
 PLAYBACKSTATE state;
 uint8_t chaseOptions = 0;
 PlayPositionCallback positionCallback = nullptr;
+PlaybackTrackHook trackHook = nullptr;
 
 void ClearLists() {
     state.routeStates.SetSize(0);
@@ -43,6 +44,7 @@ void ResetStateValues() {
     ClearLists();
     chaseOptions = 0;
     positionCallback = nullptr;
+    trackHook = nullptr;
 }
 const GlobalReset stateReset(ResetStateValues);
 
@@ -393,6 +395,11 @@ void SetChaseOptions(uint8_t options) {
     chaseOptions = options;
 }
 
+void SetPlaybackTrackHook(PlaybackTrackHook hook) {
+    std::lock_guard lock(PlayerMutex());
+    trackHook = hook;
+}
+
 void SetPlayPositionCallback(PlayPositionCallback callback) {
     std::lock_guard lock(PlayerMutex());
     positionCallback = callback;
@@ -414,6 +421,8 @@ bool InterpretPlayPacket(const PLAYPACKET& p, bool send, int32_t t, int32_t e, b
         else if (p.ValueMode() != PlayPacketFlag::kAbsolute)
             tempo += clock.playTempo;
         ApplyTempo(tempo, t, e);
+        if (trackHook)
+            trackHook(p, t);
         return !send || SendTempo(t, e);
     }
     case PP_TEMPOON:
@@ -421,9 +430,12 @@ bool InterpretPlayPacket(const PLAYPACKET& p, bool send, int32_t t, int32_t e, b
         clock.tempoKindsEnabled = p.kind == PP_TEMPOON;
         return true;
     case PP_MEASURE:
+        if (trackHook)
+            trackHook(p, t);
         return !send || SendMeasureMarks(p, t, e);
     case PP_CALLBACK:
-        if (positionCallback)
+        // A chase runs silently: no beat of the music before the start point clicks.
+        if (send && positionCallback)
             positionCallback(t, p.Long16(), p.value1);
         return true;
     default:

@@ -80,6 +80,11 @@ void SetChaseOptions(uint8_t options);
 using PlayPositionCallback = void (*)(int32_t driverTime, int32_t position, int16_t value);
 void SetPlayPositionCallback(PlayPositionCallback callback);
 
+// Called for every measure marker and tempo change the interpreter applies while set (the silent walks that time
+// the music); the player's lock is held.
+using PlaybackTrackHook = void (*)(const PLAYPACKET& packet, int32_t driverTime);
+void SetPlaybackTrackHook(PlaybackTrackHook hook);
+
 // Applies one packet; false only when a send fails (the player tries the packet again).
 bool InterpretPlayPacket(const PLAYPACKET& packet, bool send, int32_t driverTime, int32_t scoreTime, bool recordTempo);
 // Sends at once the patch of every channel that a route uses (with its bank selects), the first route's patch

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -423,4 +424,46 @@ int16_t CurrentPassOf(int16_t measure) {
     if (measure < 1 || static_cast<size_t>(measure) >= repeatState.playCounts.size())
         return 1;
     return std::max<int16_t>(1, repeatState.playCounts[static_cast<size_t>(measure)]);
+}
+
+struct RepeatOrderWalker::State {
+    RepeatPlayState order;
+};
+
+namespace {
+// The walker's order stands in for the performance's while it is asked.
+class SwappedOrder {
+public:
+    explicit SwappedOrder(RepeatPlayState& own) : own_(own) { std::swap(repeatState, own_); }
+    ~SwappedOrder() { std::swap(repeatState, own_); }
+    SwappedOrder(const SwappedOrder&) = delete;
+    SwappedOrder& operator=(const SwappedOrder&) = delete;
+
+private:
+    RepeatPlayState& own_;
+};
+} // namespace
+
+RepeatOrderWalker::RepeatOrderWalker() : state(std::make_unique<State>()) {}
+RepeatOrderWalker::~RepeatOrderWalker() = default;
+
+void RepeatOrderWalker::Rebuild(int16_t start, int16_t pass, bool repeats) {
+    SwappedOrder swapped(state->order);
+    if (pass <= 1) {
+        RebuildRepeatOrder(start, repeats);
+        return;
+    }
+    RebuildRepeatOrder(1, repeats);
+    for (int16_t m = 1; m != 0 && !(m == start && CurrentPassOf(m) >= pass);)
+        m = NextMeasure(m);
+}
+
+int16_t RepeatOrderWalker::Next(int16_t m) {
+    SwappedOrder swapped(state->order);
+    return NextMeasure(m);
+}
+
+int16_t RepeatOrderWalker::PassOf(int16_t measure) {
+    SwappedOrder swapped(state->order);
+    return CurrentPassOf(measure);
 }

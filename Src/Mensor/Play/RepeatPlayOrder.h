@@ -5,6 +5,7 @@
 // a pass, and the item's action and pass numbers decide whether the performance jumps to its target.
 
 #include <cstdint>
+#include <memory>
 
 // The document's repeat pass options: whether passes are counted, and the most passes of any one item before the
 // performance ends (0: no limit).
@@ -26,3 +27,22 @@ void RebuildRepeatOrder(int16_t start = 1, bool repeats = true);
 int16_t NextMeasure(int16_t m, bool* finished = nullptr);
 // The pass in which the measure is being played: 1 the first time.
 int16_t CurrentPassOf(int16_t measure);
+
+// A repeat order walked apart from the performance's (the view follower walks behind the generation): the same
+// records and counters, kept in an object of its own.
+class RepeatOrderWalker {
+public:
+    RepeatOrderWalker();
+    ~RepeatOrderWalker();
+    RepeatOrderWalker(const RepeatOrderWalker&) = delete;
+    RepeatOrderWalker& operator=(const RepeatOrderWalker&) = delete;
+    // Rebuilt from the score and advanced to the measure's pass (1: the first time it plays).
+    void Rebuild(int16_t start, int16_t pass, bool repeats);
+    int16_t Next(int16_t m);
+    int16_t PassOf(int16_t measure);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state;
+};

@@ -5,12 +5,14 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -48,7 +50,57 @@ void PlaceGraceNotes(TGRAF& graph, int32_t time) {
     }
 }
 
+// Ottava shape types and the semitones their notes sound away from the written pitch.
+struct OttavaKind {
+    int16_t shapeType;
+    int16_t keyOffset;
+};
+constexpr OttavaKind kOttavas[] = {{4, -12}, {5, 12}, {20, -24}, {21, 24}};
+
+// The measure-attached shapes of the staff that cross the measure.
+std::vector<SmartShape> ShapesOfMeasure(int16_t staff, int16_t measure) {
+    std::vector<SmartShape> shapes;
+    const int count = CountMeasMarks(measure);
+    for (int i = 0; i < count; ++i) {
+        SmartShapeMeasMark mark;
+        SmartShape shape;
+        if (LoadMeasMark(measure, i, mark) && shape.Load(mark.shapeId) && shape.startTerm.staff == staff &&
+            (shape.flags & SmartShapeFlag::TypeValid) != 0 && !shape.IsAttachedToEntries())
+            shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// Notes under an ottava line sound at their octave.
+void ApplyOttavas(TGRAF& graph, const std::vector<SmartShape>& shapes, int16_t measure, PLAYDELTA* deltas) {
+    const int count = graph.GetEntryCount();
+    for (int e = 0; e < count; ++e) {
+        const TENTRY* entry = graph.GetEntry(e);
+        for (const SmartShape& shape : shapes) {
+            int16_t offset = 0;
+            if (!ApplyOttava(shape, measure, entry->elldur, offset))
+                continue;
+            for (int n = 0; n < kMaxEntryNotes; ++n)
+                deltas[static_cast<size_t>(e) * kMaxEntryNotes + static_cast<size_t>(n)].keyOffset = offset;
+        }
+    }
+}
+
 } // namespace
+
+bool ApplyOttava(const SmartShape& shape, int16_t measure, int32_t position, int16_t& keyOffset) {
+    const auto start = std::make_tuple(shape.startTerm.measure, shape.startTerm.entryOrPos);
+    const auto end = std::make_tuple(shape.endTerm.measure, shape.endTerm.entryOrPos);
+    const auto at = std::make_tuple(measure, position);
+    if (at < start || !(at < end))
+        return false;
+    for (const OttavaKind& kind : kOttavas)
+        if (kind.shapeType == shape.shapeType) {
+            keyOffset = kind.keyOffset;
+            return true;
+        }
+    return false;
+}
 
 int16_t GetGracePlaybackDuration() {
     return graceDuration;
@@ -79,6 +131,7 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
             return false;
         GFHOLD holder;
         if (holder.Load(staff, range.measure)) {
+            const std::vector<SmartShape> shapes = ShapesOfMeasure(staff, range.measure);
             KeySigInfo key;
             key.LoadForMeasure(staff, range.measure);
             for (int layer = 0; layer < kLayerCount; ++layer) {
@@ -88,6 +141,7 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
                 PlaceGraceNotes(graph, time);
                 const int count = graph.GetEntryCount();
                 deltas.assign(static_cast<size_t>(count) * kMaxEntryNotes, PLAYDELTA{});
+                ApplyOttavas(graph, shapes, range.measure, deltas.data());
                 const NoteSource source{PlaybackStaffIndex(staff), staff, static_cast<uint16_t>(layer),
                                         spec.GetRoute(layer)};
                 NoteResume resume;

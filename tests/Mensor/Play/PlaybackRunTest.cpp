@@ -9,8 +9,10 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -77,6 +79,19 @@ protected:
             if (std::sscanf(line.c_str(), "%d %x ch%d %d %d", &time, &status, &channel, &key, &velocity) == 5 &&
                 status == DriverStatus::kNoteOn)
                 text += std::to_string(time) + " " + std::to_string(key) + (velocity ? " on\n" : " off\n");
+        }
+        return text;
+    }
+    // The clicks the slot received on the click channel, as "time key velocity" with velocity 0 for a note-off.
+    static std::string Clicks() {
+        std::string text;
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);) {
+            int time = 0, status = 0, channel = 0, key = 0, velocity = 0;
+            if (std::sscanf(line.c_str(), "%d %x ch%d %d %d", &time, &status, &channel, &key, &velocity) == 5 &&
+                channel == kBuiltInClickChannel && (status == DriverStatus::kNoteOn || status == 0x80))
+                text += std::to_string(time) + " " + std::to_string(key) + " " +
+                        std::to_string(status == DriverStatus::kNoteOn ? velocity : 0) + "\n";
         }
         return text;
     }
@@ -326,4 +341,107 @@ TEST_F(PlaybackRunTest, AMissingStartMeasureDoesNotPlay) {
     builder.Measures(1).Staff(1);
     EXPECT_FALSE(Play(MusicPoint{5, 0}));
     EXPECT_EQ(Log(), "");
+}
+
+TEST_F(PlaybackRunTest, ACountOffClicksItsBeatsBeforeTheMusic) {
+    ScoreBuilder builder;
+    builder.Measures(2, 3).Staff(1);
+    builder.Layer(1, 1, 0, {Note(HALF + QUARTER, {kC4})});
+    builder.Layer(1, 2, 0, {Note(HALF + QUARTER, {kE4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    RunRequest request;
+    CountOffRecord countOff;
+    countOff.measures = 2;
+    request.countOff = countOff;
+    ASSERT_TRUE(Play({1, 0}, request));
+    // Two measures of 3/4 at 625 ms a beat: six clicks, the downbeats louder and longer (500 ms, cut to the beat
+    // when it is shorter), then the music; no click once the count-off is over.
+    EXPECT_EQ(Clicks(), "0 37 127\n500 37 0\n"
+                        "625 37 100\n875 37 0\n"
+                        "1250 37 100\n1500 37 0\n"
+                        "1875 37 127\n2375 37 0\n"
+                        "2500 37 100\n2750 37 0\n"
+                        "3125 37 100\n3375 37 0\n");
+    EXPECT_EQ(Notes().rfind("3750 60 on\n", 0), 0u) << Log();
+}
+
+TEST_F(PlaybackRunTest, ACountOffFromInsideAMeasureCountsItsBeatsBeforeTheStart) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    builder.Layer(1, 1, 0, {Note(HALF, {kC4}), Note(HALF, {kE4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    RunRequest request;
+    request.startMode = RunStartMode::kReset;
+    CountOffRecord countOff;
+    countOff.fromMidMeasure = true;
+    request.countOff = countOff;
+    ASSERT_TRUE(Play({1, HALF}, request));
+    EXPECT_EQ(Clicks(), "0 37 127\n500 37 0\n"
+                        "625 37 100\n875 37 0\n");
+    EXPECT_EQ(Notes(), "1250 64 on\n2499 64 off\n");
+}
+
+TEST_F(PlaybackRunTest, AClickingRunClicksEveryBeatAndAPlayingRunCountsOffFromTheClickSettings) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    SetCountOffModes(false, false);
+    SetUseBuiltInClick(false);
+    ClickEntry other = GetClickEntry(0, ClickBeat::kOtherBeats);
+    other.clickChannel = kBuiltInClickChannel;
+    other.noteOn[1] = other.noteOff[1] = 42;
+    SetClickEntry(0, ClickBeat::kOtherBeats, other);
+    RunRequest request;
+    request.countOff = CountOffFromClickSettings(true);
+    ASSERT_TRUE(Play({1, 0}, request));
+    EXPECT_EQ(Clicks(), "0 37 127\n500 37 0\n"
+                        "625 42 100\n875 42 0\n"
+                        "1250 42 100\n1500 42 0\n"
+                        "1875 42 100\n2125 42 0\n");
+    EXPECT_EQ(Notes(), "0 60 on\n2499 60 off\n");
+
+    SetClickModes(false, false);
+    recording_synth::Clear();
+    request.countOff = CountOffFromClickSettings(true);
+    ASSERT_TRUE(Play({1, 0}, request));
+    EXPECT_EQ(Clicks(), "");
+}
+
+TEST_F(PlaybackRunTest, NotesUnderAnOttavaLineSoundAtItsOctave) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(HALF, {kC4}), Note(HALF, {kE4})});
+    builder.Layer(1, 2, 0, {Note(HALF, {kC4}), Note(HALF, {kE4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // 8va from the second half of measure 1 to the middle of measure 2, then 15mb over the rest.
+    struct Line {
+        int16_t type, firstMeasure;
+        int32_t first;
+        int16_t lastMeasure;
+        int32_t last;
+    };
+    const Line lines[] = {{5, 1, HALF, 2, HALF}, {20, 2, HALF, 2, WHOLE}};
+    for (const Line& line : lines) {
+        SmartShape shape;
+        shape.shapeType = line.type;
+        shape.flags = SmartShapeFlag::TypeValid;
+        shape.startTerm.staff = shape.endTerm.staff = 1;
+        shape.startTerm.measure = line.firstMeasure;
+        shape.startTerm.entryOrPos = line.first;
+        shape.endTerm.measure = line.lastMeasure;
+        shape.endTerm.entryOrPos = line.last;
+        const int16_t id = SmartShape::GetFreeId();
+        ASSERT_TRUE(shape.Save(id));
+        for (int16_t m = line.firstMeasure; m <= line.lastMeasure; ++m) {
+            SmartShapeMeasMark mark;
+            mark.shapeId = id;
+            ASSERT_TRUE(AppendMeasMark(mark, m));
+        }
+    }
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 60 on\n1249 60 off\n"
+                       "1250 76 on\n2499 76 off\n"
+                       "2500 72 on\n3749 72 off\n"
+                       "3750 40 on\n4999 40 off\n");
 }

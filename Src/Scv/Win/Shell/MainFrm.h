@@ -122,6 +122,13 @@ private:
     void OnMidiReset();
     void OnMidiEcho();
     void OnUpdateMidiEcho(CCmdUI* ui);
+    // The count-off and the metronome click of the playback controls' runs.
+    static constexpr UINT kCountOffCommand = 35396;
+    static constexpr UINT kMetronomeClickCommand = 35397;
+    void OnCountOff();
+    void OnUpdateCountOff(CCmdUI* ui);
+    void OnMetronomeClick();
+    void OnUpdateMetronomeClick(CCmdUI* ui);
     void OnMidiBracketOnly();
     void OnColorDisplay();
     void OnUpdateColorDisplay(CCmdUI* ui);

@@ -175,9 +175,13 @@ LRESULT SVFastForwardRewind::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
 
 // ---------------------------------------------------------------------------------------------------------------
 
-SVPlaybackControls::SVPlaybackControls() = default;
+SVPlaybackControls::SVPlaybackControls() : follower_(std::make_unique<ViewFollower>()) {
+    previousFollower_ = SetViewFollowing(follower_.get());
+}
 
-SVPlaybackControls::~SVPlaybackControls() = default;
+SVPlaybackControls::~SVPlaybackControls() {
+    SetViewFollowing(previousFollower_);
+}
 
 BOOL SVPlaybackControls::Create(CWnd* parent, CControlBar* referenceToolbar) {
     if (!CDialogBar::Create(parent, kBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId))
@@ -296,6 +300,7 @@ void SVPlaybackControls::Play() {
     GetEndPosition(end, request.endPass);
     request.end = MusicPoint{end.measure, end.offset};
     request.list = kFirstSpecialIUList;
+    request.countOff = CountOffFromClickSettings(true);
     playState_ = PlaybackState::Playing;
     EnablePlaybackButtons(true);
     playingControls = this;

@@ -8,6 +8,7 @@
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxControls.h"
 #include "Scv/Win/Shell/BitmapMenus.h"
+#include "Scv/Win/Shell/ViewFollower.h"
 
 #include <compare>
 #include <cstdint>
@@ -122,6 +123,7 @@ public:
     int32_t GetPlayState() const { return playState_; }
     UINT LastAction() const { return lastAction_; }
     const MeasurePos& CounterPosition() const { return counter_; }
+    const ViewFollower& Follower() const { return *follower_; }
 
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     // The window keeps its buttons' states itself, whatever handlers the frame has.
@@ -152,4 +154,7 @@ private:
     MeasurePos endPosition_{0x7FFF, 0};
     bool suppressTempo_ = false;
     bool suppressCounter_ = false;
+    // The score view follows every live run while the window exists.
+    std::unique_ptr<ViewFollower> follower_;
+    ViewFollowing* previousFollower_ = nullptr;
 };

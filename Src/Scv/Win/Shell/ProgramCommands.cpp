@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ClickSettings.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -74,6 +75,26 @@ void CMainFrame::OnMidiEcho() {
 
 void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
     ui->SetCheck(GetMidiEchoMode() != 0);
+}
+
+void CMainFrame::OnCountOff() {
+    bool playing = false, recording = false;
+    GetCountOffModes(playing, recording);
+    SetCountOffModes(!playing, recording);
+}
+
+void CMainFrame::OnUpdateCountOff(CCmdUI* ui) {
+    ui->SetCheck(GetCountOff(true) > 0);
+}
+
+void CMainFrame::OnMetronomeClick() {
+    bool playing = false, recording = false;
+    GetClickModes(playing, recording);
+    SetClickModes(!playing, recording);
+}
+
+void CMainFrame::OnUpdateMetronomeClick(CCmdUI* ui) {
+    ui->SetCheck(GetClickFlag(true));
 }
 
 void CMainFrame::OnMidiBracketOnly() {

@@ -1,0 +1,223 @@
+#include "Scv/Win/Shell/ViewFollower.h"
+
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Util/Rounding.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Scv/PageView.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+
+namespace {
+
+// The colour of the play cursor in the display colour table.
+constexpr int32_t kPlayCursorColorCategory = 19;
+// The marker above the cursor: half as wide as it is high, at the screen's 96 dots an inch.
+constexpr int32_t kMarkerWidth = 96 / 16;
+constexpr int32_t kMarkerHeight = 96 / 8;
+
+HWND ActiveView() {
+    CScorvoView* view = GetActiveScoreView();
+    return view ? view->m_hWnd : nullptr;
+}
+
+// The window rectangle of the measure's staves in the system of its report: the highest top and the lowest bottom.
+RECT MeasureExtent(const IMTRACKER& first) {
+    EHRECT hull = first.frameRect;
+    for (int32_t i = 0, n = CountIMTReports(); i < n; ++i) {
+        const IMTREPORT* r = GetIMTReportAt(i);
+        if (!r || r->measure != first.measure || r->system != first.system || IsEmptyRect(r->frameRect))
+            continue;
+        hull.top = std::max(hull.top, r->frameRect.top);
+        hull.bottom = std::min(hull.bottom, r->frameRect.bottom);
+    }
+    return ReportRectToWindow(hull);
+}
+
+// The window x of a position in the measure, from the layout's place of that position in the frame.
+int32_t CursorX(const IMTRACKER& frame, int32_t position) {
+    const int32_t frameX = frame.MDURToFrameX(position, false, 0);
+    const int32_t x = RoundToInt((frame.left + frameX) * frame.drawZoom / 100.0L) * kHiResPerMVPU;
+    return ReportRectToWindow(EHRECT{x, frame.frameRect.top, x + kHiResPerMVPU, frame.frameRect.bottom}).left;
+}
+
+} // namespace
+
+RECT ViewFollower::CursorRect() const {
+    if (!drawn_)
+        return RECT{};
+    return RECT{cursorX_ - kMarkerWidth, cursorTop_ - kMarkerHeight, cursorX_ + kMarkerWidth,
+                cursorTop_ + cursorHeight_ + 1};
+}
+
+void ViewFollower::Start(MusicPoint point, int16_t pass, int32_t timeBase) {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    active_ = following_ = settings.Has(PlaybackSettingFlag::kFollowView) && ActiveView();
+    if (!active_)
+        return;
+    view_ = ActiveView();
+    scrollView_ = GetCurrentViewMode() == ViewMode::Scroll;
+    if (!scrollView_) {
+        const int16_t page = PageSpec::FindPageOfMeasure(point.measure);
+        if (page > 0 && page != GetCurrentPage())
+            SetCurrentPage(page, BarRedraw::Now);
+    }
+    timeline_.Start(point, pass, timeBase, settings.Has(PlaybackSettingFlag::kRepeats));
+    nextDue_ = 0;
+    lastTime_ = 0x7FFFFFFF;
+    drawn_ = false;
+    cursorX_ = cursorTop_ = cursorHeight_ = 0;
+    // MIDI clock ticks carry the score time to the driver between the notes.
+    SetFollowPlayback(true);
+}
+
+bool ViewFollower::ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int32_t& right) {
+    RECT client;
+    ::GetClientRect(view_, &client);
+    IMTRACKER frame;
+    bool found = FindFirstReportOfMeasure(measure, &frame) >= 0;
+    auto edges = [&] {
+        extent = MeasureExtent(frame);
+        const RECT r = ReportRectToWindow(frame.frameRect);
+        left = r.left;
+        right = r.right;
+    };
+    if (found)
+        edges();
+    if (scrollView_) {
+        if (!found || right > client.right) {
+            EraseCursor();
+            SetCurrentMeasure(measure, BarRedraw::Now);
+            ::UpdateWindow(view_);
+            found = FindFirstReportOfMeasure(measure, &frame) >= 0;
+            if (found)
+                edges();
+        }
+        return found;
+    }
+    const int16_t page = PageSpec::FindPageOfMeasure(measure);
+    if (!found || (page > 0 && page != GetCurrentPage())) {
+        EraseCursor();
+        if (page > 0)
+            SetCurrentPage(page, BarRedraw::Now);
+        ::UpdateWindow(view_);
+        found = FindFirstReportOfMeasure(measure, &frame) >= 0;
+        if (!found)
+            return false;
+        edges();
+    }
+    int32_t dy = 0, dx = 0;
+    const int32_t height = extent.bottom - extent.top;
+    if (extent.top < client.top + kVerticalMargin || extent.top > client.bottom ||
+        (extent.bottom > client.bottom &&
+         (height + kVerticalMargin < client.bottom - client.top || extent.top > client.top + kVerticalMargin)))
+        dy = extent.top - client.top - kVerticalMargin;
+    if (left < client.left || right > client.right)
+        dx = left - client.left - kHorizontalMargin;
+    const int32_t vertical = std::max(0, GetCurrentVerticalScroll() + dy);
+    const int32_t horizontal = std::max(0, GetCurrentHorizontalScroll() + dx);
+    if (vertical == GetCurrentVerticalScroll() && horizontal == GetCurrentHorizontalScroll())
+        return true;
+    EraseCursor();
+    if (vertical != GetCurrentVerticalScroll())
+        SetCurrentVerticalScroll(vertical, BarRedraw::Later);
+    if (horizontal != GetCurrentHorizontalScroll())
+        SetCurrentHorizontalScroll(horizontal, BarRedraw::Later);
+    ::InvalidateRect(view_, nullptr, FALSE);
+    ::UpdateWindow(view_);
+    if (FindFirstReportOfMeasure(measure, &frame) < 0)
+        return false;
+    edges();
+    return true;
+}
+
+void ViewFollower::Update(bool force) {
+    if (!following_)
+        return;
+    const DWORD now = GetTickCount();
+    if (nextDue_ > now + kUpdateInterval)
+        nextDue_ = 0;
+    if (now >= nextDue_)
+        nextDue_ = now + kUpdateInterval;
+    else if (!force)
+        return;
+    if (view_ != ActiveView()) {
+        // The window closed or another one came to the front: the cursor stays where it was.
+        following_ = false;
+        return;
+    }
+    const int32_t time = ScvEtimeMIDI(PlayerQueue::kMain, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!timeline_.Advance(time)) {
+        following_ = false;
+        EraseCursor();
+        return;
+    }
+    const int16_t measure = timeline_.Measure();
+    if (measure == 0 || time == lastTime_)
+        return;
+    RECT extent;
+    int32_t left = 0, right = 0;
+    if (!ShowMeasure(measure, extent, left, right))
+        return;
+    IMTRACKER frame;
+    if (FindFirstReportOfMeasure(measure, &frame) < 0)
+        return;
+    const int32_t x = std::clamp(CursorX(frame, timeline_.PositionAt(time)), left, std::max(left, right - 1));
+    lastTime_ = time;
+    if (drawn_ && x == cursorX_ && extent.top == cursorTop_ && extent.bottom - extent.top == cursorHeight_)
+        return;
+    EraseCursor();
+    cursorX_ = x;
+    cursorTop_ = extent.top;
+    cursorHeight_ = extent.bottom - extent.top;
+    DrawCursor();
+}
+
+void ViewFollower::Stop() {
+    if (!active_)
+        return;
+    EraseCursor();
+    SetFollowPlayback(false);
+    active_ = following_ = false;
+    view_ = nullptr;
+}
+
+void ViewFollower::DrawCursor() {
+    if (drawn_ || !view_)
+        return;
+    HDC dc = GetDC(view_);
+    if (!dc)
+        return;
+    const COLORREF colour = GetDisplayColorAlways(kPlayCursorColorCategory, false, false, 0);
+    // A marker pointing down at the cursor's top, one row of pixels at a time, then the line through the staves.
+    for (int32_t row = 0; row < kMarkerHeight; ++row) {
+        const int32_t half = kMarkerWidth * (kMarkerHeight - row) / kMarkerHeight;
+        const int32_t y = cursorTop_ - kMarkerHeight + row;
+        WindowCore::FillSolid(dc, RECT{cursorX_ - half, y, cursorX_ + half + 1, y + 1}, colour);
+    }
+    WindowCore::FillSolid(dc, RECT{cursorX_, cursorTop_, cursorX_ + 1, cursorTop_ + cursorHeight_ + 1}, colour);
+    ReleaseDC(view_, dc);
+    WindowCore::FlushWindow(view_);
+    drawn_ = true;
+}
+
+void ViewFollower::EraseCursor() {
+    if (!drawn_)
+        return;
+    drawn_ = false;
+    if (!view_ || !::IsWindow(view_))
+        return;
+    // The view paints the area again from its page.
+    const RECT r{cursorX_ - kMarkerWidth, cursorTop_ - kMarkerHeight, cursorX_ + kMarkerWidth + 1,
+                 cursorTop_ + cursorHeight_ + 1};
+    ::InvalidateRect(view_, &r, FALSE);
+    ::UpdateWindow(view_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The score view follows a live performance when the document's playback settings ask for it: a play cursor (a
+// small marker above the staves and a line through them) moves through the measure that sounds, and the view
+// turns pages or scrolls so that the measure stays in sight. With the repeats option the cursor walks the
+// repeats as the performance does.
+
+#include "Mensor/Play/ViewFollowing.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+class ViewFollower : public ViewFollowing {
+public:
+    void Start(MusicPoint point, int16_t pass, int32_t timeBase) override;
+    void Update(bool force) override;
+    void Stop() override;
+
+    bool IsActive() const { return active_; }
+    bool IsFollowing() const { return following_; }
+    int16_t CurrentMeasure() const { return timeline_.Measure(); }
+    // Where the cursor was drawn last in the view's window (empty while it is not drawn).
+    RECT CursorRect() const;
+
+    // Device pixels between the measure and the window's edges when the view scrolls to it.
+    static constexpr int32_t kHorizontalMargin = 30;
+    static constexpr int32_t kVerticalMargin = 50;
+    static constexpr DWORD kUpdateInterval = 50;
+
+private:
+    // Brings the measure into the view; false when it is not drawn there.
+    bool ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int32_t& right);
+    void DrawCursor();
+    void EraseCursor();
+
+    bool active_ = false;
+    bool following_ = false;
+    bool scrollView_ = false;
+    FollowTimeline timeline_;
+    DWORD nextDue_ = 0;
+    int32_t lastTime_ = 0x7FFFFFFF;
+    int32_t cursorX_ = 0, cursorTop_ = 0, cursorHeight_ = 0;
+    bool drawn_ = false;
+    HWND view_ = nullptr;
+};

@@ -1,0 +1,77 @@
+// The measures a view follower shows against the score time of a performance: a start inside a measure, the
+// count-off before the start point, the end of the piece, and a repeated section that brings the cursor back when
+// the follower walks the repeats.
+#include "Mensor/Play/ViewFollowing.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ViewFollowingTest = ScoreTest;
+
+// The measure shown at each score time.
+std::string MeasuresAt(FollowTimeline& timeline, std::initializer_list<int32_t> times) {
+    std::string text;
+    for (int32_t t : times) {
+        timeline.Advance(t);
+        text += (text.empty() ? "" : " ") + std::to_string(timeline.Measure());
+    }
+    return text;
+}
+
+void BackwardRepeatOnce(int16_t measure) {
+    MSPEC spec(measure);
+    spec.SetMeasureFlag8(true);
+    spec.meflag |= MeasureFlag::BackwardRepeat;
+    ASSERT_TRUE(spec.Save());
+    RepeatBack back;
+    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
+    back.actuate() = 2;
+    ASSERT_TRUE(back.Save(static_cast<uint16_t>(measure)));
+}
+
+TEST_F(ViewFollowingTest, AStartInsideAMeasureEndsItsFirstMeasureEarly) {
+    ScoreBuilder builder;
+    builder.Measures(6).Staff(1);
+    FollowTimeline timeline;
+    timeline.Start(MusicPoint{5, 512}, 1, 0, false);
+    EXPECT_TRUE(timeline.Advance(0));
+    EXPECT_EQ(timeline.Measure(), 5);
+    EXPECT_EQ(timeline.MeasureEnd(), 4096 - 512);
+    EXPECT_EQ(timeline.PositionAt(1000), 1512);
+    EXPECT_TRUE(timeline.Advance(3584));
+    EXPECT_EQ(timeline.Measure(), 6);
+    EXPECT_EQ(timeline.PositionAt(3584 + 100), 100);
+    // Past the last measure the order has ended.
+    EXPECT_FALSE(timeline.Advance(3584 + 4096));
+    EXPECT_EQ(timeline.Measure(), 0);
+    EXPECT_TRUE(timeline.Ended());
+}
+
+TEST_F(ViewFollowingTest, NothingIsShownDuringTheCountOff) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    FollowTimeline timeline;
+    timeline.Start(MusicPoint{1, 0}, 1, 8192, false);
+    EXPECT_EQ(MeasuresAt(timeline, {0, 8191, 8192, 12287, 12288}), "0 0 1 1 2");
+    EXPECT_FALSE(timeline.Ended());
+}
+
+TEST_F(ViewFollowingTest, WithTheRepeatsTheCursorGoesBackForTheSecondPass) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    BackwardRepeatOnce(2);
+    FollowTimeline repeats, plain;
+    repeats.Start(MusicPoint{1, 0}, 1, 0, true);
+    plain.Start(MusicPoint{1, 0}, 1, 0, false);
+    EXPECT_EQ(MeasuresAt(repeats, {0, 4096, 8192, 12288, 16384, 20480}), "1 2 2 3 0 0");
+    EXPECT_EQ(MeasuresAt(plain, {0, 4096, 8192, 12288}), "1 2 3 0");
+}
+
+} // namespace
