@@ -3,6 +3,11 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TextStore.h"
+#include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -11,6 +16,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +31,8 @@ constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaTimeSig = 0x58;
 constexpr uint8_t kMetaKeySig = 0x59;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
+constexpr uint8_t kMetaTrackName = 0x03;
+constexpr uint8_t kMetaMarker = 0x06;
 constexpr uint8_t kControllerBankMsb = 0;
 constexpr uint8_t kControllerBankLsb = 32;
 constexpr int32_t kWholeNote = 4096;
@@ -35,6 +43,44 @@ constexpr int kMostAccidentals = 7;
 constexpr double kMicrosecondsPerQuarterFactor = 1024.0 * 65536.0 * 1000.0;
 constexpr int16_t kFullPercent = 100;
 constexpr char16_t kTempName[] = u"~midifile.tmp";
+
+// A bookmark record (twelve words): its kind, the number of its name text and, for a bookmark of a measure, the
+// measure.
+constexpr int kBookmarkWords = 12;
+constexpr int kBookmarkKindWord = 0, kBookmarkNameWord = 3, kBookmarkMeasureWord = 6;
+constexpr int16_t kMeasureBookmark = 1;
+
+struct Marker {
+    int16_t measure;
+    std::string name;
+};
+
+// The named bookmarks of measures, in bookmark order.
+std::vector<Marker> CollectBookmarkMarkers() {
+    std::vector<Marker> markers;
+    SCVLIST<short> numbers;
+    if (!ListOtherCmpers(OtherTag::Bookmark, 1, 0xFFFF, numbers))
+        return markers;
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        int16_t words[kBookmarkWords] = {};
+        ScvString name;
+        if (LoadOtherMultiInci(OtherTag::Bookmark, static_cast<uint16_t>(numbers[i]), 0, words, sizeof words) <= 0 ||
+            words[kBookmarkKindWord] != kMeasureBookmark || words[kBookmarkNameWord] == 0 ||
+            !LoadText(TextTag::Bookmark, static_cast<uint16_t>(words[kBookmarkNameWord]), name))
+            continue;
+        markers.push_back({words[kBookmarkMeasureWord], std::string(name.GetText(), name.GetLength())});
+    }
+    return markers;
+}
+
+// The name of a route's track: the name of the first staff that plays on it (none for an unnamed staff).
+std::string TrackName(int16_t staff) {
+    return staff > 0 ? Utf16ToUtf8(GetStaffNameText(staff, false)) : std::string();
+}
+
+std::vector<uint8_t> TextBytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // One track's events, with the time of the last one so that times never go back.
 class TrackWriter {
@@ -160,12 +206,15 @@ struct RouteState {
 // asked, and those of the routes it holds.
 class EventWriter {
 public:
-    EventWriter(bool conductor, const MidiExportOptions& options) : conductor_(conductor), options_(options) {
+    EventWriter(bool conductor, const MidiExportOptions& options, const std::vector<Marker>& markers)
+        : conductor_(conductor), options_(options), markers_(markers) {
         TempoFromBeatsPerMinute(GetDocOptions().playbackT53W3, GetDocOptions().playbackT27W1, &tempo_);
         lastTime_.beats = 0;
     }
 
-    bool Start(const std::vector<int16_t>& routes) {
+    bool Start(const std::vector<int16_t>& routes, const std::string& name) {
+        if (!name.empty() && !track_.Meta(0, kMetaTrackName, TextBytes(name)))
+            return false;
         if (conductor_ && !track_.Meta(0, kMetaTempo, TempoBytes(tempo_)))
             return false;
         for (int16_t route : routes) {
@@ -204,6 +253,11 @@ private:
         }
         if (p.value1 < 1 || p.value1 > MSPEC::CountMeasures())
             return true;
+        // A measure's markers where it starts, each time it plays.
+        if (p.Long16() == 0)
+            for (const Marker& marker : markers_)
+                if (marker.measure == p.value1 && !track_.Meta(p.time, kMetaMarker, TextBytes(marker.name)))
+                    return false;
         const MSPEC spec(p.value1);
         const TimeSig ts = spec.GetTimeSig();
         std::vector<uint8_t> bytes;
@@ -304,16 +358,24 @@ private:
     TrackWriter track_;
     bool conductor_;
     const MidiExportOptions& options_;
+    const std::vector<Marker>& markers_;
     double tempo_ = 0;
     TimeSig lastTime_;
     uint16_t lastKey_ = kNoKeyWritten;
     std::map<int16_t, RouteState> states_;
 };
 
-bool WriteTrack(bool conductor, const std::vector<int16_t>& routes, const std::vector<PLAYPACKET>& packets,
-                const MidiExportOptions& options, std::vector<uint8_t>& out, int32_t end) {
-    EventWriter writer(conductor, options);
-    if (!writer.Start(routes))
+// The track of a route names it in a file of several tracks.
+struct TrackSpec {
+    bool conductor;
+    std::vector<int16_t> routes;
+    std::string name;
+};
+
+bool WriteTrack(const TrackSpec& spec, const std::vector<PLAYPACKET>& packets, const MidiExportOptions& options,
+                const std::vector<Marker>& markers, std::vector<uint8_t>& out, int32_t end) {
+    EventWriter writer(spec.conductor, options, markers);
+    if (!writer.Start(spec.routes, spec.name))
         return false;
     for (const PLAYPACKET& p : packets)
         if (!writer.Add(p))
@@ -329,12 +391,15 @@ bool BuildStandardMidiFile(const PLAYPACKET_LIST& captured, const MidiExportOpti
     std::stable_sort(packets.begin(), packets.end(),
                      [](const PLAYPACKET& a, const PLAYPACKET& b) { return a.time < b.time; });
     std::vector<int16_t> routes;
+    std::map<int16_t, int16_t> firstStaff;
     int32_t end = 0;
     for (const PLAYPACKET& p : packets) {
         end = std::max(end, p.time);
         if (p.kind >= PlayPacketKind::PP_NOTEOFF && std::find(routes.begin(), routes.end(), p.route) == routes.end() &&
             LoadRoute(p.route).channel >= 0)
             routes.push_back(p.route);
+        if (p.kind == PlayPacketKind::PP_NOTEON)
+            firstStaff.emplace(p.route, p.sourceKey);
     }
     std::sort(routes.begin(), routes.end());
     const bool single = options.format == 0;
@@ -355,18 +420,28 @@ bool BuildStandardMidiFile(const PLAYPACKET_LIST& captured, const MidiExportOpti
              static_cast<uint8_t>(tracks),
              static_cast<uint8_t>(kDivision >> 8),
              static_cast<uint8_t>(kDivision)};
+    const std::vector<Marker> markers = options.markers ? CollectBookmarkMarkers() : std::vector<Marker>();
     if (single)
-        return WriteTrack(true, routes, packets, options, bytes, end);
-    if (!WriteTrack(true, {}, packets, options, bytes, end))
+        return WriteTrack({true, routes, {}}, packets, options, markers, bytes, end);
+    if (!WriteTrack({true, {}, {}}, packets, options, markers, bytes, end))
         return false;
-    for (int16_t route : routes)
-        if (!WriteTrack(false, {route}, packets, options, bytes, end))
+    for (int16_t route : routes) {
+        const auto staff = firstStaff.find(route);
+        if (!WriteTrack({false, {route}, TrackName(staff != firstStaff.end() ? staff->second : int16_t{0})}, packets,
+                        options, {}, bytes, end))
             return false;
+    }
     return true;
 }
 
-int WriteStandardMidiFileTo(MENSORFILE& file) {
+MidiExportOptions MidiExportOptionsFor(int16_t mode) {
     MidiExportOptions options;
+    options.markers = mode == MidiExportMode::kSave;
+    return options;
+}
+
+int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode) {
+    const MidiExportOptions options = MidiExportOptionsFor(mode);
     PLAYPACKET_LIST packets;
     // What the capture needs of the document (routes for staves that have none) is taken back afterwards.
     StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
@@ -384,13 +459,13 @@ int WriteStandardMidiFileTo(MENSORFILE& file) {
     return file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-int WriteStandardMidiFile(const MENSORFILE& target, int16_t) {
+int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {
     MENSORFILE temp = target;
     const std::u16string path(target.path);
     temp.SetPath(JoinPath(path.substr(0, PathFolderLength(target.path)), kTempName).c_str());
     int status = temp.Open(1);
     if (status == 0) {
-        status = WriteStandardMidiFileTo(temp);
+        status = WriteStandardMidiFileTo(temp, mode);
         const int closed = temp.Close();
         if (status == 0)
             status = closed;

@@ -66,7 +66,7 @@ public:
         int status = file_.Open(1);
         if (status != 0)
             return status;
-        status = WriteStandardMidiFileTo(file_);
+        status = WriteStandardMidiFileTo(file_, MidiExportMode::kAudioExport);
         const int closed = file_.Close();
         return status != 0 ? status : closed;
     }

@@ -6,7 +6,12 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackSettings.h"
@@ -186,4 +191,44 @@ TEST_F(MidiFileWriterTest, TooManyTracksAreRefused) {
     note.time = static_cast<int32_t>(kMaxMidiVarLen) + 1;
     packets.Append(note);
     EXPECT_FALSE(BuildStandardMidiFile(packets, MidiExportOptions{}, bytes));
+}
+
+TEST_F(MidiFileWriterTest, TracksAreNamedAfterTheirStavesAndBookmarksBecomeMarkers) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1).Staff(2);
+    for (int16_t staff = 1; staff <= 2; ++staff)
+        for (int16_t m = 1; m <= 3; ++m)
+            builder.Layer(staff, m, 0, {Note(WHOLE, {kC4})});
+    StaffSpec spec(1);
+    spec.fullName = CreateStaffNameBlock(u"Flöte", false);
+    ASSERT_TRUE(spec.Save(1));
+    // A bookmark of measure 2 with a name, and one of a page view position, which is no marker.
+    struct Bookmark {
+        uint16_t number;
+        int16_t kind, measure;
+        const char* name;
+    };
+    for (const Bookmark& b : {Bookmark{1, 1, 2, "Bridge"}, Bookmark{2, 0, 3, "Page"}}) {
+        int16_t words[12] = {};
+        words[0] = b.kind;
+        words[3] = static_cast<int16_t>(b.number);
+        words[6] = b.measure;
+        ASSERT_TRUE(SaveTextZ(TextTag::Bookmark, b.number, b.name));
+        ASSERT_GE(SaveOtherMultiInci(OtherTag::Bookmark, b.number, 0, words, sizeof words), 0);
+    }
+    const std::string hex = Hex(Saved());
+    // "Flöte" in UTF-8 names the first staff's track; the second staff has no name and its track none.
+    EXPECT_NE(hex.find("00 FF 03 06 46 6C C3 B6 74 65"), std::string::npos) << hex;
+    size_t names = 0;
+    for (size_t at = hex.find("FF 03 "); at != std::string::npos; at = hex.find("FF 03 ", at + 1))
+        ++names;
+    EXPECT_EQ(names, 1u) << hex;
+    // The marker at the start of measure 2: 4096 ticks after the tempo, time and key of measure 1.
+    EXPECT_NE(hex.find("A0 00 FF 06 06 42 72 69 64 67 65"), std::string::npos) << hex;
+    EXPECT_EQ(hex.find("50 61 67 65"), std::string::npos) << hex;
+
+    // An audio export's file carries no markers.
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("audio.mid").c_str()));
+    EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kAudioExport), 0);
+    EXPECT_EQ(Hex(ReadAll(folder.File("audio.mid"))).find("FF 06"), std::string::npos);
 }
