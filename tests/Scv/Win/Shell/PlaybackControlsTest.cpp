@@ -6,6 +6,7 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Menus.h"
@@ -62,6 +63,8 @@ void ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD) {
 
 namespace play_button {
 HWND stopBar = nullptr;
+int16_t followedMeasure = 0;
+RECT cursor{};
 LoopbackMidi midi;
 
 // The notes and silencings that reached the synthesizer, without their times ("status ch key velocity").
@@ -132,9 +135,15 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
     SetMidiBackend(&midi);
     recording_synth::Install();
     ASSERT_TRUE(StartMIDIDriver(false));
-    // The stop button is pressed while the score plays; the program keeps handling its messages meanwhile.
+    SetCountOffModes(false, false);
+    SetClickModes(false, false);
+    // The stop button is pressed while the score plays; the program keeps handling its messages meanwhile. The
+    // score view follows: the play cursor stands in the first measure then.
     ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
         ::KillTimer(nullptr, id);
+        const ViewFollower& follower = GetMainFrame()->PlaybackControls().Follower();
+        followedMeasure = follower.CurrentMeasure();
+        cursor = follower.CursorRect();
         Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
     });
     stopBar = Bar();
@@ -150,8 +159,32 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
     EXPECT_EQ(sent.substr(0, 12), "90 ch0 60 64") << sent;
     EXPECT_EQ(sent.find("90 ch0 67 64"), std::string::npos) << sent;
     EXPECT_NE(sent.find("all notes off"), std::string::npos) << sent;
+    EXPECT_EQ(followedMeasure, 1);
+    EXPECT_GT(cursor.bottom - cursor.top, 0);
+    EXPECT_FALSE(Controls().Follower().IsActive());
     // The staff was given a route of its own.
     EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 0);
+    StopMIDIDriver();
+    recording_synth::Remove();
+    SetMidiBackend(nullptr);
+}
+
+TEST_F(PlaybackControlsTest, PlayCountsOffFromTheClickSettings) {
+    using namespace play_button;
+    SetMidiBackend(&midi);
+    recording_synth::Install();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
+    });
+    stopBar = Bar();
+    Click(Item(Transport::Play));
+    // Two measures of count-off by default: the first click (the downbeat, on the built-in click's channel)
+    // sounds, and no note of the score before the count-off is over.
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.substr(0, 13), "90 ch9 37 127") << sent;
+    EXPECT_EQ(sent.find("ch0"), std::string::npos) << sent;
     StopMIDIDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
