@@ -1,10 +1,12 @@
 #include "Scv/Win/Shell/MainFrameTools.h"
 
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -117,10 +119,18 @@ void MainFrameToolHost::TurnPage(bool previous) {
         child->SetPage(static_cast<int16_t>(page), BarRedraw::Now);
 }
 
-// Playback starts from the measure under the point once the report table and the playback engine are built; until
-// then the Play command runs as from the playback controls.
-void MainFrameToolHost::PlayFromPoint(HWND, POINT, bool) {
-    ::PostMessageW(frame_.m_hWnd, WM_COMMAND, kPlaybackCommand, 0);
+// Playback starts from the measure under the point (of the staff under it alone with Shift); a click beside every
+// measure plays as the Play command does.
+void MainFrameToolHost::PlayFromPoint(HWND, POINT point, bool oneStaff) {
+    IMTRACKER frame;
+    int side = 0;
+    if (FindIMTReportAtPoint(point, 0, 0, false, &side, &frame, false, false) < 0 || frame.measure < 1) {
+        ::PostMessageW(frame_.m_hWnd, WM_COMMAND, kPlaybackCommand, 0);
+        return;
+    }
+    PlayFromClickPoint(PlayClickHit{kFirstSpecialIUList, oneStaff ? static_cast<int16_t>(frame.staff) : int16_t{0},
+                                    frame.measure},
+                       true);
 }
 
 HCURSOR MainFrameToolHost::SetViewCursor(HWND view, HCURSOR cursor) {

@@ -80,3 +80,7 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     EndEditTransaction(true, false);
     SendToCurrentTool(&ScorvoTool::OnPlaybackStop);
 }
+
+void PlayFromClickPoint(const PlayClickHit& hit, bool keepFollow) {
+    PlayScoreModal(hit.staff, hit.measure, 0, hit.list, keepFollow);
+}

@@ -2,6 +2,8 @@
 // The play command: a range of the score played modally, while the program keeps handling its messages; a click
 // in the score's window stops the music.
 
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+
 #include <cstdint>
 
 // The staff-list id of the temporary list of a one-staff request.
@@ -13,3 +15,12 @@ bool PumpMessagesWhilePlaying();
 // Plays from the start measure to before the end measure (0: to the end of the score) the staves of the list, or
 // only the given staff (0: all); keepFollow false leaves the view-following option as it was.
 void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list, bool keepFollow);
+
+// What a click on the score names: the staff list it was hit-tested in, the staff (0: all) and the measure.
+struct PlayClickHit {
+    uint16_t list = kFirstSpecialIUList;
+    int16_t staff = 0;
+    int16_t measure = 1;
+};
+// The Space-click: plays from the measure to the end of the score.
+void PlayFromClickPoint(const PlayClickHit& hit, bool keepFollow);

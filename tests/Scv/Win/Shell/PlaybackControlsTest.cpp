@@ -6,6 +6,7 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Media/LoopbackMidi.h"
@@ -208,6 +209,33 @@ TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryLi
     EXPECT_FALSE(IUListExists(kOneStaffIUList));
     EXPECT_EQ(CountInstruments(kScoreIUList, -1), staves);
     EXPECT_EQ(SlotToInst(kScoreIUList, 1, -1), 1);
+    StopMIDIDriver();
+    recording_synth::Remove();
+    SetMidiBackend(nullptr);
+}
+
+TEST_F(PlaybackControlsTest, ASpaceClickPlaysFromTheMeasureUnderThePointer) {
+    using namespace play_button;
+    SetMidiBackend(&midi);
+    recording_synth::Install();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    GetDocOptions().playbackT53W3 = 1000; // a measure in 240 ms
+    CScorvoView* view = View(document);
+    ASSERT_NE(view, nullptr);
+    ::UpdateWindow(view->m_hWnd);
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    WindowCore::SetKeyDown(VK_SPACE, true);
+    ::SendMessageW(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    WindowCore::SetKeyDown(VK_SPACE, false);
+    // Measures 2 to 8, each C, E and G: seven C's, not eight.
+    const std::string sent = Sent();
+    size_t measures = 0;
+    for (size_t at = sent.find("90 ch0 60 64"); at != std::string::npos; at = sent.find("90 ch0 60 64", at + 1))
+        ++measures;
+    EXPECT_EQ(measures, 7u) << sent;
+    EXPECT_FALSE(IsPlaybackRunActive());
     StopMIDIDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
