@@ -96,6 +96,17 @@ bool SendTempoMarker() {
     return ScvXmit(PlayerQueue::kMain, &e);
 }
 
+// MIDI Start before the music and Stop after it, to equipment that follows the program's MIDI clock.
+bool SendSyncMessage(uint8_t status, int16_t queue) {
+    if (!IsMidiSyncOutput())
+        return true;
+    MIDIPACKET e{};
+    e.time = kSendAtOnceTime;
+    e.virtChannel = kAllVirtualChannels;
+    e.status = status;
+    return ScvXmit(queue, &e);
+}
+
 bool Live(const RunRequest& request) {
     return request.runType == RunType::kPlay;
 }
@@ -179,6 +190,7 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
         SetPlayPositionCallback(CountOffCallback);
     if (!IsExternalSync())
         SendTempoMarker();
+    SendSyncMessage(DriverStatus::kStart, PlayerQueue::kMain);
     return true;
 }
 
@@ -288,6 +300,7 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
     // The kill silences whatever still sounds on every slot.
     EndPlayerRun();
     ScvKillMIDI(false);
+    SendSyncMessage(DriverStatus::kStop, kSendNow);
     ScvXmitEmpty(true);
     ScvStopMIDI();
     FreePlayerQueues();

@@ -445,3 +445,22 @@ TEST_F(PlaybackRunTest, NotesUnderAnOttavaLineSoundAtItsOctave) {
                        "2500 72 on\n3749 72 off\n"
                        "3750 40 on\n4999 40 off\n");
 }
+
+TEST_F(PlaybackRunTest, EquipmentFollowingTheMidiClockIsStartedAndStopped) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    SetMIDISyncMode(MidiSync::kSendClock);
+    ASSERT_TRUE(Play());
+    const std::string log = Log();
+    const size_t start = log.find("now FA"), note = log.find(" 90 ch0 60"), stop = log.find("now FC");
+    ASSERT_NE(start, std::string::npos) << log;
+    ASSERT_NE(stop, std::string::npos) << log;
+    EXPECT_LT(start, note);
+    EXPECT_GT(stop, note);
+    SetMIDISyncMode(MidiSync::kInternal);
+    recording_synth::Clear();
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Log().find("now FA"), std::string::npos);
+}
