@@ -100,8 +100,8 @@ void TrackPacket(const PLAYPACKET& packet, int32_t driverTime) {
         return;
     }
     if (tracking.hasMarker)
-        AppendMapPoint(MusicPoint{tracking.measure, tracking.position + packet.time - tracking.scoreTime}, tracking.pass,
-               RealTimePointKind::kTempoChange);
+        AppendMapPoint(MusicPoint{tracking.measure, tracking.position + packet.time - tracking.scoreTime},
+                       tracking.pass, RealTimePointKind::kTempoChange);
 }
 
 class TrackedWalk {

@@ -128,9 +128,9 @@ void MainFrameToolHost::PlayFromPoint(HWND, POINT point, bool oneStaff) {
         ::PostMessageW(frame_.m_hWnd, WM_COMMAND, kPlaybackCommand, 0);
         return;
     }
-    PlayFromClickPoint(PlayClickHit{kFirstSpecialIUList, oneStaff ? static_cast<int16_t>(frame.staff) : int16_t{0},
-                                    frame.measure},
-                       true);
+    PlayFromClickPoint(
+        PlayClickHit{kFirstSpecialIUList, oneStaff ? static_cast<int16_t>(frame.staff) : int16_t{0}, frame.measure},
+        true);
 }
 
 HCURSOR MainFrameToolHost::SetViewCursor(HWND view, HCURSOR cursor) {

@@ -227,7 +227,8 @@ TEST_F(PlaybackControlsTest, ASpaceClickPlaysFromTheMeasureUnderThePointer) {
     ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
     const RECT r = ReportRectToWindow(frame.frameRect);
     WindowCore::SetKeyDown(VK_SPACE, true);
-    ::SendMessageW(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ::SendMessageW(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     WindowCore::SetKeyDown(VK_SPACE, false);
     // Measures 2 to 8, each C, E and G: seven C's, not eight.
     const std::string sent = Sent();
