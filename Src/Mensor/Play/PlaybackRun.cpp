@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -145,6 +146,18 @@ bool ChaseToStart(MusicPoint start, int16_t pass, const RunRequest& request) {
     return chased;
 }
 
+// The stored volume, pan and reverb of every channel the routes use, each channel once.
+void SendStoredChannelSettings(const int16_t channels[kRouteCount]) {
+    bool sent[kVirtualChannelCount] = {};
+    for (int route = 0; route < kRouteCount; ++route) {
+        const int16_t channel = channels[route];
+        if (channel < 0 || channel >= kVirtualChannelCount || sent[channel])
+            continue;
+        sent[channel] = true;
+        SendChannelSettings(channel);
+    }
+}
+
 bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& request) {
     if (start.measure < 1 || !MSPEC::MeasureExists(start.measure) || (!Live(request) && !request.capture))
         return false;
@@ -175,8 +188,10 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
         runActive = false;
         return false;
     }
-    if (request.channelSetup)
+    if (request.channelSetup) {
         SendChannelSetup(true);
+        SendStoredChannelSettings(channels);
+    }
     const bool inside = start.measure != 1 || start.position != 0 || pass != 1;
     if (inside && request.startMode == RunStartMode::kChase && !ChaseToStart(start, pass, request)) {
         ScvStopMIDI();

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -463,4 +464,33 @@ TEST_F(PlaybackRunTest, EquipmentFollowingTheMidiClockIsStartedAndStopped) {
     recording_synth::Clear();
     ASSERT_TRUE(Play());
     EXPECT_EQ(Log().find("now FA"), std::string::npos);
+}
+
+TEST_F(PlaybackRunTest, AChannelsStoredVolumePanAndReverbAreSentBeforeTheMusic) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    builder.Layer(2, 1, 0, {Note(WHOLE, {kE4})});
+    EXPECT_EQ(AssignDefaultRoutes(kFirstSpecialIUList), 2);
+    // Channel 0: volume 80 % of full, pan hard left, reverb 40; the master at 90 % (81 x 91 / 101, truncated). Channel 1 has no record.
+    SV_ChannelPlaySpec own;
+    own.volume.Init(81, true, false);
+    own.pan.Init(0, true, true);
+    own.reverb.Init(40, true, true);
+    ASSERT_TRUE(own.Save(0));
+    SV_ChannelPlaySpec master;
+    master.SetMasterDefaults();
+    master.volume.value = 91;
+    ASSERT_TRUE(master.Save(kMasterChannelPlaySpec));
+    ASSERT_TRUE(Play());
+    const std::string log = Log();
+    EXPECT_NE(log.find("now B0 ch0 7 73\nnow B0 ch0 10 0\nnow B0 ch0 91 40\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("now B0 ch1 7"), std::string::npos) << log;
+    EXPECT_LT(log.find("now B0 ch0 7"), log.find(" 90 ch0 60"));
+    // Without the channel set-up nothing of it is sent.
+    recording_synth::Clear();
+    RunRequest request;
+    request.channelSetup = false;
+    ASSERT_TRUE(Play({1, 0}, request));
+    EXPECT_EQ(Log().find("now B0 ch0 7"), std::string::npos);
 }

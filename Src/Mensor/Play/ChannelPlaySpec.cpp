@@ -1,0 +1,93 @@
+#include "Mensor/Play/ChannelPlaySpec.h"
+
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/MidiPlayer.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t kDefaultPan = 64;
+constexpr int16_t kMasterReverbType = 2;
+constexpr uint8_t kVolumeController = 7, kPanController = 10, kReverbController = 91;
+constexpr int kHighestValue = 127;
+
+#pragma pack(push, 1)
+struct StoredChannelPlaySpec {
+    int16_t volume, volumeFlags, pan, panFlags, reverb, reverbFlags;
+};
+#pragma pack(pop)
+static_assert(sizeof(StoredChannelPlaySpec) == 12, "a channel play spec is one 12-byte incident");
+
+bool IsOn(const OutputRoute& r) {
+    return (r.flags & OutputRoute::kOn) != 0;
+}
+
+bool SendController(int16_t channel, uint8_t controller, int value) {
+    MIDIPACKET e{};
+    e.time = kSendAtOnceTime;
+    e.virtChannel = channel;
+    e.dataBytes = 2;
+    e.status = DriverStatus::kController;
+    e.data[0] = controller;
+    e.data[1] = static_cast<uint8_t>(std::clamp(value, 0, kHighestValue));
+    return ScvXmit(PlayerQueue::kMain, &e);
+}
+
+} // namespace
+
+SV_ChannelPlaySpec::SV_ChannelPlaySpec() {
+    volume.Init(OutputRoute::kFullScale, true, false);
+    pan.Init(kDefaultPan, true, true);
+    reverb.Init(0, false, true);
+}
+
+bool SV_ChannelPlaySpec::Load(uint16_t number) {
+    StoredChannelPlaySpec stored;
+    if (!LoadOtherInci(OtherTag::ChannelProgram, number, 0, &stored))
+        return false;
+    channel = static_cast<int16_t>(number);
+    volume.value = stored.volume;
+    volume.flags = stored.volumeFlags;
+    pan.value = stored.pan;
+    pan.flags = stored.panFlags;
+    reverb.value = stored.reverb;
+    reverb.flags = stored.reverbFlags;
+    for (OutputRoute* r : {&volume, &pan, &reverb}) {
+        r->lastInput = r->lastOutput = -1;
+        r->reserved = 0;
+    }
+    return true;
+}
+
+bool SV_ChannelPlaySpec::Save(uint16_t number) const {
+    const StoredChannelPlaySpec stored{volume.value, volume.flags, pan.value, pan.flags, reverb.value, reverb.flags};
+    return SaveOtherInci(OtherTag::ChannelProgram, number, 0, &stored);
+}
+
+void SV_ChannelPlaySpec::SetMasterDefaults() {
+    volume.Init(OutputRoute::kFullScale, true, false);
+    pan.Init(kMasterReverbType, true, true);
+    reverb.Init(0, true, true);
+}
+
+bool SendChannelSettings(int16_t channel) {
+    SV_ChannelPlaySpec spec, master;
+    if (channel < 0 || !spec.Load(static_cast<uint16_t>(channel)))
+        return true;
+    if (!master.Load(kMasterChannelPlaySpec))
+        master.SetMasterDefaults();
+    bool sent = true;
+    if (IsOn(spec.volume) || IsOn(master.volume)) {
+        const int masterVolume = IsOn(master.volume) ? master.volume.value : OutputRoute::kFullScale;
+        const int own = IsOn(spec.volume) ? spec.volume.value : OutputRoute::kFullScale;
+        sent &= SendController(channel, kVolumeController, std::min(kHighestValue, masterVolume * own / OutputRoute::kFullScale));
+    }
+    if (IsOn(spec.pan))
+        sent &= SendController(channel, kPanController, spec.pan.value);
+    if (IsOn(spec.reverb))
+        sent &= SendController(channel, kReverbController, spec.reverb.value);
+    return sent;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The channel play spec of an output channel (Others ChannelProgram, cmper = the channel value slot x 16 + channel,
+// 0xFFFF for the master record): its volume, pan and reverb, each a value with an on flag and a mode. A run sends
+// the stored settings of every channel it uses before the music.
+
+#include "Mensor/Play/PlaySpec.h"
+
+#include <cstdint>
+
+inline constexpr uint16_t kMasterChannelPlaySpec = 0xFFFF;
+
+class SV_ChannelPlaySpec {
+public:
+    // Volume 101 on (scaling), pan 64 on and reverb 0 off (both absolute).
+    SV_ChannelPlaySpec();
+    // False, and unchanged, when the channel has no record.
+    bool Load(uint16_t channel);
+    bool Save(uint16_t channel) const;
+    // The master's places: volume 101 on (scaling), reverb type 2, reverb level 0 on (absolute).
+    void SetMasterDefaults();
+
+    int16_t channel = -1;
+    OutputRoute volume;
+    OutputRoute pan;
+    OutputRoute reverb;
+};
+
+// Sends at once the channel's stored volume (scaled by the master volume), pan and reverb as controllers 7, 10
+// and 91; a channel without a record sends nothing. False when the driver refused a message.
+bool SendChannelSettings(int16_t channel);
