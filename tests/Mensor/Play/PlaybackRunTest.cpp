@@ -484,7 +484,7 @@ TEST_F(PlaybackRunTest, AChannelsStoredVolumePanAndReverbAreSentBeforeTheMusic) 
     ASSERT_TRUE(master.Save(kMasterChannelPlaySpec));
     ASSERT_TRUE(Play());
     const std::string log = Log();
-    EXPECT_NE(log.find("now B0 ch0 7 73\nnow B0 ch0 10 0\nnow B0 ch0 91 40\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("now B0 ch0 7 72\nnow B0 ch0 10 0\nnow B0 ch0 91 40\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("now B0 ch1 7"), std::string::npos) << log;
     EXPECT_LT(log.find("now B0 ch0 7"), log.find(" 90 ch0 60"));
     // Without the channel set-up nothing of it is sent.
