@@ -83,7 +83,8 @@ bool SendChannelSettings(int16_t channel) {
     if (IsOn(spec.volume) || IsOn(master.volume)) {
         const int masterVolume = IsOn(master.volume) ? master.volume.value : OutputRoute::kFullScale;
         const int own = IsOn(spec.volume) ? spec.volume.value : OutputRoute::kFullScale;
-        sent &= SendController(channel, kVolumeController, std::min(kHighestValue, masterVolume * own / OutputRoute::kFullScale));
+        sent &= SendController(channel, kVolumeController,
+                               std::min(kHighestValue, masterVolume * own / OutputRoute::kFullScale));
     }
     if (IsOn(spec.pan))
         sent &= SendController(channel, kPanController, spec.pan.value);

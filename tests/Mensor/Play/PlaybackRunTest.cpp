@@ -472,7 +472,8 @@ TEST_F(PlaybackRunTest, AChannelsStoredVolumePanAndReverbAreSentBeforeTheMusic) 
     builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
     builder.Layer(2, 1, 0, {Note(WHOLE, {kE4})});
     EXPECT_EQ(AssignDefaultRoutes(kFirstSpecialIUList), 2);
-    // Channel 0: volume 80 % of full, pan hard left, reverb 40; the master at 90 % (81 x 91 / 101, truncated). Channel 1 has no record.
+    // Channel 0: volume 80 % of full, pan hard left, reverb 40; the master at 90 % (81 x 91 / 101, truncated). Channel
+    // 1 has no record.
     SV_ChannelPlaySpec own;
     own.volume.Init(81, true, false);
     own.pan.Init(0, true, true);
