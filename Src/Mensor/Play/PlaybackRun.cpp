@@ -161,6 +161,10 @@ void SendStoredChannelSettings(const int16_t channels[kRouteCount]) {
 bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& request) {
     if (start.measure < 1 || !MSPEC::MeasureExists(start.measure) || (!Live(request) && !request.capture))
         return false;
+    // A start inside the score plays at the tempo the music before it leaves.
+    int32_t rate = 0, tempo = 0;
+    const bool inside = start.measure != 1 || start.position != 0 || pass != 1;
+    const bool tempoFound = inside && request.tempoChanges && TempoAtPoint(start, pass, &rate, &tempo);
     ClearPlaybackAbort();
     SetPlayPacketCapture(request.capture);
     int16_t clicks = 0;
@@ -170,6 +174,8 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
         SetPlayPacketCapture(nullptr);
         return false;
     }
+    if (tempoFound)
+        SetTempoForRun(request.runType, false, true, tempo, rate);
     int16_t channels[kRouteCount];
     ScvPatch patches[kRouteCount];
     LoadRouteTables(channels, patches);
@@ -192,7 +198,6 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
         SendChannelSetup(true);
         SendStoredChannelSettings(channels);
     }
-    const bool inside = start.measure != 1 || start.position != 0 || pass != 1;
     if (inside && request.startMode == RunStartMode::kChase && !ChaseToStart(start, pass, request)) {
         ScvStopMIDI();
         FreePlayerQueues();

@@ -495,3 +495,23 @@ TEST_F(PlaybackRunTest, AChannelsStoredVolumePanAndReverbAreSentBeforeTheMusic) 
     ASSERT_TRUE(Play({1, 0}, request));
     EXPECT_EQ(Log().find("now B0 ch0 7"), std::string::npos);
 }
+
+TEST_F(PlaybackRunTest, AStartAfterATempoChangePlaysAtThatTempo) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    GetDocOptions().playbackT53W3 = 60;
+    TempoChangeRecord change;
+    change.tempo = TempoFromBeatsPerMinute(120, QUARTER, nullptr);
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TempoChange, 2, 0, &change));
+    // Whether the run chases the channels or resets them, measure 3 lasts two seconds.
+    for (int16_t mode : {RunStartMode::kReset, RunStartMode::kChase}) {
+        recording_synth::Clear();
+        RunRequest request;
+        request.startMode = mode;
+        ASSERT_TRUE(Play({3, 0}, request));
+        EXPECT_EQ(Notes(), "0 60 on\n2000 60 off\n") << mode;
+    }
+}
