@@ -111,9 +111,12 @@ TEST_F(RealTimePositionsTest, AnswersStayCachedUntilThePlaybackDataIsInvalidated
     GetDocOptions().playbackT53W3 = 120;
     EXPECT_EQ(TimeOf({3, 0}), 8000);
     EXPECT_EQ(TimeOf({2, HALF}), 6000);
-    // An edit of a measure tells playback, and the next lookup walks again.
-    MSPEC first(1);
-    ASSERT_TRUE(first.Save());
+    // A new time signature (of the last measure) tells playback, and the next lookup walks again.
+    MSPEC last(4);
+    TimeSig threeFour;
+    threeFour.Set(3, QUARTER, false, false);
+    last.SetTimeSig(threeFour);
+    ASSERT_TRUE(last.Save());
     EXPECT_EQ(TimeOf({3, 0}), 4000);
     EXPECT_EQ(TimeOf({2, HALF}), 3000);
 }
