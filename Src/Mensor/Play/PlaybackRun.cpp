@@ -298,10 +298,10 @@ bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& reques
 }
 
 void FinishPlaybackRun(bool failed, const RunRequest& request) {
-    SetPlayPositionCallback(nullptr);
     countOffBeats = false;
     countOffMeasures = -1;
     if (!Live(request)) {
+        SetPlayPositionCallback(nullptr);
         EndPlayerRun();
         SetPlayPacketCapture(nullptr);
         ClearPlaybackState();
@@ -316,6 +316,8 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
             PlaybackWaitStep();
         }
     }
+    // The beats of the music have all been placed.
+    SetPlayPositionCallback(nullptr);
     StopViewFollowing();
     // The kill silences whatever still sounds on every slot.
     EndPlayerRun();

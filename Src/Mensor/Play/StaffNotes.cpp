@@ -89,8 +89,11 @@ void ApplyOttavas(TGRAF& graph, const std::vector<SmartShape>& shapes, int16_t m
 } // namespace
 
 bool ApplyOttava(const SmartShape& shape, int16_t measure, int32_t position, int16_t& keyOffset) {
-    const auto start = std::make_tuple(shape.startTerm.measure, shape.startTerm.entryOrPos);
-    const auto end = std::make_tuple(shape.endTerm.measure, shape.endTerm.entryOrPos);
+    // Copies: the record's fields are packed.
+    const int16_t firstMeasure = shape.startTerm.measure, lastMeasure = shape.endTerm.measure;
+    const int32_t first = shape.startTerm.entryOrPos, last = shape.endTerm.entryOrPos;
+    const auto start = std::make_tuple(firstMeasure, first);
+    const auto end = std::make_tuple(lastMeasure, last);
     const auto at = std::make_tuple(measure, position);
     if (at < start || !(at < end))
         return false;

@@ -71,14 +71,14 @@ protected:
     }
 
     static std::string Log() { return recording_synth::Text(); }
-    // The note-ons (velocity above 0) and note-offs the slot received, as "time key on|off".
+    // The note-ons (velocity above 0) and note-offs the slot received, as "time key on|off"; clicks left out.
     static std::string Notes() {
         std::string text;
         std::istringstream lines(Log());
         for (std::string line; std::getline(lines, line);) {
             int time = 0, status = 0, channel = 0, key = 0, velocity = 0;
             if (std::sscanf(line.c_str(), "%d %x ch%d %d %d", &time, &status, &channel, &key, &velocity) == 5 &&
-                status == DriverStatus::kNoteOn)
+                status == DriverStatus::kNoteOn && channel != kBuiltInClickChannel)
                 text += std::to_string(time) + " " + std::to_string(key) + (velocity ? " on\n" : " off\n");
         }
         return text;
