@@ -403,9 +403,12 @@ bool WalkSilently(MusicPoint start, int16_t startPass, MusicPoint end, int16_t e
     if (request.end.measure > count + 1 || request.end.measure == kPastLastMeasure)
         request.end = MusicPoint{static_cast<int16_t>(count + 1), 0};
     request.endPass = endPass;
-    const bool walked = PlayMeasureRange(point, pass, request, Walk::kTime);
-    if (walked && endMs)
-        *endMs = RealTimeReached();
+    // The walk's closing marker runs too, so that a tracking walk keeps the end of its last measure.
+    if (PlayMeasureRange(point, pass, request, Walk::kTime)) {
+        const int32_t reached = RealTimeReached();
+        if (endMs)
+            *endMs = reached;
+    }
     EndSilentWalk();
     return true;
 }
