@@ -19,7 +19,7 @@ struct StoredChannelPlaySpec {
     int16_t volume, volumeFlags, pan, panFlags, reverb, reverbFlags;
 };
 #pragma pack(pop)
-static_assert(sizeof(StoredChannelPlaySpec) == 12, "a channel play spec is one 12-byte incident");
+static_assert(sizeof(StoredChannelPlaySpec) == 12, "an SV_ChannelPlaySpec is stored as one 12-byte incident");
 
 bool IsOn(const OutputRoute& r) {
     return (r.flags & OutputRoute::kOn) != 0;

@@ -1,7 +1,7 @@
 #pragma once
-// The channel play spec of an output channel (Others ChannelProgram, cmper = the channel value slot x 16 + channel,
-// 0xFFFF for the master record): its volume, pan and reverb, each a value with an on flag and a mode. A run sends
-// the stored settings of every channel it uses before the music.
+// SV_ChannelPlaySpec, the settings of an output channel (Others ChannelProgram, cmper = the channel value slot x 16 +
+// channel, 0xFFFF for the master record): its volume, pan and reverb, each a value with an on flag and a mode. A run
+// sends the stored settings of every channel it uses before the music.
 
 #include "Mensor/Play/PlaySpec.h"
 
