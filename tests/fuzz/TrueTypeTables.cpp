@@ -1,11 +1,12 @@
-// The TrueType to Type 1 converter over the tables of a face file: the input is taken as an sfnt file whose table
-// directory names the tables (a record pointing outside the input gives no table), and the converter reads and
-// writes whatever it is given.
+// The TrueType to Type 1 converter and the subsetter of embedded fonts over the tables of a face file: the input is
+// taken as an sfnt file whose table directory names the tables (a record pointing outside the input gives no table),
+// and both read and write whatever they are given. A subset cut again to the same glyphs is the same file.
 
 #include "FuzzSupport.h"
 
 #include "Mensor/Graf/Output/TrueTypeToType1.h"
 #include "Mensor/Graf/Output/Type1FontWriter.h"
+#include "Platform/Gdi/TrueTypeSubset.h"
 #include "Platform/Win32/UiService.h"
 
 namespace {
@@ -31,10 +32,28 @@ MemoryTableSource TablesOf(const uint8_t* data, size_t size) {
     return source;
 }
 
+// Every third glyph, as a document might show them.
+void CheckSubset(const uint8_t* data, size_t size) {
+    MemoryTableSource source = TablesOf(data, size);
+    std::vector<bool> keep(0x10000);
+    for (size_t g = 0; g < keep.size(); g += 3)
+        keep[g] = true;
+    const std::string subset = SubsetTrueTypeFont(
+        [&source](uint32_t tag, std::vector<uint8_t>& out) { return source.GetTable(tag, out); }, keep);
+    if (subset.empty())
+        return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(subset.data());
+    MemoryTableSource again = TablesOf(bytes, subset.size());
+    FUZZ_CHECK(
+        SubsetTrueTypeFont([&again](uint32_t tag, std::vector<uint8_t>& out) { return again.GetTable(tag, out); },
+                           keep) == subset);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetRecordingUiService();
+    CheckSubset(data, size);
     MemoryTableSource source = TablesOf(data, size);
     CTTtoT1 converter(source);
     if (!converter.Load()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The PDF writer: a document of pages drawn in the order of the calls, in points with y growing upwards from the
-// page's lower-left corner (until the caller sets up its own coordinates), written to a file at the end.
+// page's lower-left corner (until the caller sets up its own coordinates), written to a file at the end. Each page's
+// content is written as it is drawn, with only the state changes each mark needs; the fonts shown are embedded at the
+// end, cut to the glyphs shown.
 
 #include <cstdint>
 #include <memory>
@@ -66,8 +68,6 @@ public:
     // Writes the document; false (and a message) when the drawing or the file failed.
     bool Write(const std::string& path, std::string* message = nullptr);
 
-    // For the device layer: the cairo context of the open page, and its height.
-    void* CairoContext() const;
     double PageHeight() const { return pageHeight; }
 
 private:

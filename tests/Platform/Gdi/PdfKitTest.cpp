@@ -4,6 +4,7 @@
 #include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ void WriteSample(const std::string& path) {
     pdf.Ellipse(50, 50, 150, 150);
     pdf.FillPath();
     pdf.RestoreState();
+    // Outside the clip that ended, with a dash set and dropped by a restore, in a colour set while the path grew.
+    pdf.SaveState();
+    pdf.SetDash(4, 4);
+    pdf.RestoreState();
+    pdf.MoveTo(200, 300);
+    pdf.LineTo(400, 300);
+    pdf.SetLineWidth(6);
+    pdf.SetStrokeColor(0x0000FF);
+    pdf.StrokePath();
+    pdf.Rect(200, 200, 20, 20);
+    pdf.FillPath();
     EXPECT_EQ(pdf.PageCount(), 2);
     std::string message;
     ASSERT_TRUE(pdf.Write(path, &message)) << message;
@@ -66,6 +78,9 @@ TEST(PdfKitTest, PagesFontsTextAndInformationReachTheFile) {
     EXPECT_NE(fonts.find("Cadenzo"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no  "), std::string::npos) << "every font is embedded:\n" << fonts;
+    // Each face is embedded as a subset of the glyphs shown, with its characters for text extraction.
+    EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '+'), 2) << fonts;
+    EXPECT_LT(std::filesystem::file_size(path), 40000u);
     std::string text = RunCommand("pdftotext -f 1 -l 1 " + path + " -");
     EXPECT_NE(text.find("Allegro moderato"), std::string::npos) << text;
     std::remove(path.c_str());
@@ -88,6 +103,26 @@ TEST(PdfKitTest, RenderedPagesShowTheirShapesWhereTheCoordinatesSay) {
     EXPECT_NE(white.find("255 255 255"), std::string::npos) << white;
     std::remove(path.c_str());
     std::remove((png + ".png").c_str());
+}
+
+TEST(PdfKitTest, AClipEndsWithItsStateAndAPathTakesThePaintingCallsState) {
+    std::string path = TempPath("state.pdf");
+    WriteSample(path);
+    auto gray = [&](int x, int yUp) {
+        return RunCommand("pdftoppm -r 72 -f 2 -l 2 -gray -x " + std::to_string(x) + " -y " +
+                          std::to_string(595 - yUp) + " -W 1 -H 1 " + path + " | tail -c 1 | od -An -tu1");
+    };
+    auto colour = [&](int x, int yUp) {
+        return RunCommand("pdftoppm -r 72 -f 2 -l 2 -x " + std::to_string(x) + " -y " + std::to_string(595 - yUp) +
+                          " -W 1 -H 1 " + path + " | tail -c 3 | od -An -tu1");
+    };
+    EXPECT_NE(gray(70, 70).find(" 0"), std::string::npos) << "the ellipse inside the clip";
+    EXPECT_NE(gray(120, 120).find("255"), std::string::npos) << "the ellipse outside the clip";
+    EXPECT_NE(gray(210, 210).find(" 0"), std::string::npos) << "a fill after the clip ended";
+    // The line is solid (the dash ended with its state) and red.
+    for (int x : {210, 212, 214, 216, 218})
+        EXPECT_NE(colour(x, 300).find("255   0   0"), std::string::npos) << x;
+    std::remove(path.c_str());
 }
 
 TEST(PdfKitTest, RefusedSizesFontsAndUnwritableFilesAreReported) {

@@ -400,14 +400,38 @@ bool EGraphicsContextPDF::SelectFont() {
     const WINFONTHEAD* head = FaceOf(fontState);
     if (!head)
         return false;
-    font = document->AddFont(head->faceName, fontState.font.efx & FontEffect::Bold,
-                             fontState.font.efx & FontEffect::Italic);
+    // The document's font of the face, looked up only when the face changes.
+    const bool bold = fontState.font.efx & FontEffect::Bold, italic = fontState.font.efx & FontEffect::Italic;
+    if (font < 0 || head != selectedFace || bold != selectedBold || italic != selectedItalic) {
+        font = document->AddFont(head->faceName, bold, italic);
+        selectedFace = head, selectedBold = bold, selectedItalic = italic;
+    }
     document->SetCurrentFont(font, fontState.scaledSize * static_cast<float>(Measuring().horizontalResolution) / 72);
     return true;
 }
 
 float EGraphicsContextPDF::KernAmount(int32_t previous, int32_t character) {
     return DeviceKerning(fontState, static_cast<uint32_t>(previous), static_cast<uint32_t>(character));
+}
+
+char16_t EGraphicsContextPDF::FaceCode(int32_t character, bool wide) {
+    if (fontState.codePage == SymbolCodePage && character >= 32 && character <= 255)
+        wide = false;
+    if (wide || character > 0xFF)
+        return static_cast<char16_t>(character);
+    if (fontState.codePage == SymbolCodePage)
+        return static_cast<char16_t>(character);
+    return static_cast<char16_t>(CharToCodePoint(fontState, character, false));
+}
+
+void EGraphicsContextPDF::ShowText(float x, float y, const std::u16string& text, const double* advances) {
+    document->SaveState();
+    if (GetColorDisplay())
+        document->SetFillColor(GetDrawColor());
+    else
+        document->SetFillGray(0);
+    document->TextOut(x, y, text, advances);
+    document->RestoreState();
 }
 
 float EGraphicsContextPDF::DrawGlyph(int32_t character, float& x, float y, float size, int32_t mode, bool draw,
@@ -421,20 +445,7 @@ float EGraphicsContextPDF::DrawGlyph(int32_t character, float& x, float y, float
         x -= DX(size) / 2;
     else if (mode == 4)
         x -= std::max(1.0f, DX(size));
-    std::u16string text;
-    if (wide || character > 0xFF) {
-        text.push_back(static_cast<char16_t>(character));
-    } else {
-        const uint32_t codePoint = CharToCodePoint(fontState, character, false);
-        text.push_back(static_cast<char16_t>(fontState.codePage == SymbolCodePage ? character : codePoint));
-    }
-    document->SaveState();
-    if (GetColorDisplay())
-        document->SetFillColor(GetDrawColor());
-    else
-        document->SetFillGray(0);
-    document->TextOut(x, y, text);
-    document->RestoreState();
+    ShowText(x, y, std::u16string(1, FaceCode(character, wide)), nullptr);
     return advance;
 }
 
@@ -488,6 +499,11 @@ float EGraphicsContextPDF::RunText(const std::vector<int32_t>& codes, float x, f
         ++first;
     while (last > first && codes[last - 1] == ' ')
         --last;
+    // The run is shown as one text at its glyphs' positions.
+    const bool showing = draw && IsPageOpen() && !PdfG().boundsOnly;
+    std::u16string shown;
+    std::vector<double> advances;
+    float shownX = 0, previousX = 0;
     for (size_t i = 0; i < codes.size(); ++i) {
         if (i > 0)
             at += letter + KernAmount(codes[i - 1], codes[i]);
@@ -495,11 +511,21 @@ float EGraphicsContextPDF::RunText(const std::vector<int32_t>& codes, float x, f
             at += word;
         const float glyphX = at;
         float drawn = at;
-        const float advance = DrawGlyph(codes[i], drawn, dy, 0, 1, draw, wide);
+        const float advance = draw && !IsPageOpen() ? 0 : DrawGlyph(codes[i], drawn, dy, 0, 1, false, wide);
+        if (showing) {
+            if (shown.empty())
+                shownX = glyphX;
+            else
+                advances.push_back(glyphX - previousX);
+            shown.push_back(FaceCode(codes[i], wide));
+            previousX = glyphX;
+        }
         if ((draw || record) && IsRecordingBounds())
             AddCharacterBox(*this, codes[i], PdfG().DeviceToMVPUXf(glyphX), PdfG().DeviceToMVPUXf(glyphX + advance), y);
         at += advance;
     }
+    if (!shown.empty())
+        ShowText(shownX, dy, shown, advances.data());
     if (draw && (fontState.font.efx & FontEffect::Underline))
         DrawUnderline(startX, at, dy, fontState.scaledSize);
     return PdfG().DeviceToMVPUXf(at);

@@ -12,6 +12,7 @@
 
 class EGraphicsContextHardGDIplus;
 class PdfDocument;
+struct WINFONTHEAD;
 
 class EGraphicsContextPDF : public EGraphicsContextMeasured {
 public:
@@ -63,7 +64,10 @@ public:
     void RestoreClip() override;
 
     // The document and the open page (set and cleared by the graphic export); no page, no drawing.
-    void SetDocument(PdfDocument* document) { this->document = document; }
+    void SetDocument(PdfDocument* document) {
+        this->document = document;
+        font = -1;
+    }
     PdfDocument* GetDocument() const { return document; }
     void SetPageOpen(bool open) { pageOpen = open; }
     bool IsPageOpen() const { return document && pageOpen; }
@@ -71,6 +75,10 @@ public:
     void PlaceImage(const std::string& pngPath, int32_t x, int32_t y, int32_t width, int32_t height);
     float KernAmount(int32_t previous, int32_t character);
     float DrawGlyph(int32_t character, float& x, float y, float size, int32_t mode, bool draw, bool wide);
+    // The code the face shows a character by: a code point, or the 8-bit code of a symbol face.
+    char16_t FaceCode(int32_t character, bool wide);
+    // Text at a device point in the drawing colour (black without colours), at the given advances (null: the face's).
+    void ShowText(float x, float y, const std::u16string& text, const double* advances);
     void DrawUnderline(float x1, float x2, float y, float size);
 
 private:
@@ -89,6 +97,8 @@ private:
     bool pageOpen = false;
     COLORREF color = 0;
     int32_t font = -1;
+    const WINFONTHEAD* selectedFace = nullptr;
+    bool selectedBold = false, selectedItalic = false;
 };
 
 EGraphicsContextPDF& PdfContext();

@@ -3,6 +3,8 @@
 // (clear text, then the eexec section with the Private dictionary and the CharStrings), for PostScript output. It
 // covers the glyphs that the character map reaches from the codes 0-255, with cubic outlines and no hints.
 
+#include "Platform/Gdi/TrueTypeSubset.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,9 +41,7 @@ private:
 };
 
 constexpr uint32_t FontTag(const char (&text)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24 |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8 | static_cast<uint8_t>(text[3]);
+    return FontTableTag(text);
 }
 
 // Big-endian reads that stay inside the table: a read past its end gives 0 and marks the reader damaged.
