@@ -8,6 +8,8 @@
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -20,6 +22,22 @@ constexpr uint16_t kChordAlterationMask = 0x0F00;
 constexpr int kChordAlterationShift = 8;
 
 constexpr int kRespellPlain = 0x2000;
+
+// Spelling requests of a note in chromatic form: from the step below (raised) or from the step above (lowered).
+constexpr uint32_t kSpellRaised = ChromaticNoteFlag::SpellToNeighbour;
+constexpr uint32_t kSpellLowered = ChromaticNoteFlag::SpellToNeighbour | ChromaticNoteFlag::NeighbourAbove;
+constexpr int kNaturalPitches[kBuiltInSteps] = {0, 2, 4, 5, 7, 9, 11};
+
+// The accidental that the letter of the step needs for the key number (twelve divisions and seven steps only).
+int LetterAccidental(const KeySigInfo& key, int step, int keyNumber) {
+    if (key.GetChromaticDivisions() != kBuiltInDivisions || key.GetScaleSteps() != kBuiltInSteps)
+        return 0;
+    const int absolute = step + key.GetAttributes().harmRefer + key.GetTonalCentre();
+    const int octave = FloorDiv(absolute, kBuiltInSteps);
+    const int natural = key.GetAttributes().middleCKey + kBuiltInDivisions * octave +
+                        kNaturalPitches[absolute - kBuiltInSteps * octave];
+    return keyNumber - natural;
+}
 
 // What one transposition moves a note by.
 struct Interval {
@@ -178,13 +196,37 @@ void EntryTransposition::RemoveUnisons(TENTRY& entry, const KeySigInfo& key) {
 }
 
 NoteRec EntryTransposition::SpellMidiKey(const KeySigInfo& key, int keyNumber) {
-    NoteRec chromatic;
-    chromatic.tcd = static_cast<int16_t>(keyNumber);
-    chromatic.flags = NoteFlag::Present;
-    NoteRec spelled;
-    SpellChromatic(chromatic, key, &spelled);
-    spelled.flags |= NoteFlag::Present;
-    return spelled;
+    // A pitch off the key's steps is spelled from the step below (raised) or above (lowered): the spelling with
+    // the smaller accidental on its letter wins, a tie goes the way of the key signature.
+    int count = 0;
+    SplitKeyWord(key.GetKeyWord(), &count);
+    const uint32_t requests[] = {0, count < 0 ? kSpellLowered : kSpellRaised, count < 0 ? kSpellRaised : kSpellLowered};
+    NoteRec best;
+    int bestAccidental = INT_MAX;
+    bool first = true;
+    for (uint32_t request : requests) {
+        NoteRec chromatic;
+        chromatic.tcd = static_cast<int16_t>(keyNumber);
+        chromatic.flags = NoteFlag::Present | request;
+        NoteRec spelled;
+        SpellChromatic(chromatic, key, &spelled);
+        spelled.flags |= NoteFlag::Present;
+        if (first)
+            best = spelled; // kept when no spelling reaches the pitch
+        first = false;
+        int alteration = 0;
+        const int step = spelled.DecodeToneCode(0, &alteration);
+        if (key.KeyNumberOf(step, alteration) != keyNumber)
+            continue;
+        const int accidental = std::abs(LetterAccidental(key, step, keyNumber));
+        if (accidental < bestAccidental) {
+            best = spelled;
+            bestAccidental = accidental;
+        }
+        if (request == 0)
+            break;
+    }
+    return best;
 }
 
 void ChordRootBass::RootBassToNotes(NoteRec& rootNote, NoteRec& bassNote) const {

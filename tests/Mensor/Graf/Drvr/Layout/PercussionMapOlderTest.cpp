@@ -41,7 +41,7 @@ TEST_F(PercussionMapOlderTest, EveryOldEntryOfEveryMapBecomesACurrentEntryAtItsI
 
     const int16_t font = MENSORFONT::OfKind(28).font;
     PercussionNoteInfo entry;
-    int16_t count = 0;
+    int16_t count = 0x7FFF; // no limit: the count comes back
     ASSERT_TRUE(LoadPercussionEntry(1, 0, entry, &count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(entry.noteType, 38);
