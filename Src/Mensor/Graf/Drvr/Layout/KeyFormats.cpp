@@ -42,15 +42,6 @@ std::vector<uint16_t> ListUsedKeyFormatIds() {
     return ids;
 }
 
-bool NextUsedKeyFormatId(uint16_t& id) {
-    const std::vector<uint16_t> ids = ListUsedKeyFormatIds();
-    const auto next = std::upper_bound(ids.begin(), ids.end(), id);
-    if (next == ids.end())
-        return false;
-    id = *next;
-    return true;
-}
-
 void EnsureKeyFormatRecords() {
     for (uint16_t id : ListUsedKeyFormatIds()) {
         int16_t words[6] = {};

@@ -10,8 +10,6 @@
 
 // The format ids (cmpers) that hold any key record, KeyClefOctaves by cmper1 included, in increasing order.
 std::vector<uint16_t> ListUsedKeyFormatIds();
-// The smallest id above id that holds a key record, into id; false when none.
-bool NextUsedKeyFormatId(uint16_t& id);
 // Every used format gets a KeyFormat record (all zero when it had none: twelve divisions and seven steps).
 void EnsureKeyFormatRecords();
 // Whether the format has per-clef octave tables. With an attribute record, its flag is set to match; otherwise

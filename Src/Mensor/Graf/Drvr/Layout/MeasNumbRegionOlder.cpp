@@ -139,12 +139,6 @@ bool MeasNumbRegion_Scv2010b23::Load(int index) {
     return LoadStored(index, *this);
 }
 
-bool MeasNumbRegion_Scv2010b23::Save(int index) const {
-    if (index < 0 || index >= MeasNumbRegion::kLastRegionNumber)
-        return false;
-    return SaveOtherMultiInci(OtherTag::MeasNumbRegion, StoredCmperOf(index), 0, this, sizeof *this) > 0;
-}
-
 void MeasNumbRegion_Scv2010b23::SetStyle(int style) {
     switch (style) {
     case 2:

@@ -73,7 +73,6 @@ struct MeasNumbRegion_Scv2010b23 {
     uint16_t flag2 = 0;
 
     bool Load(int index);
-    bool Save(int index) const;
     void SetStyle(int style);
     void SetTimeCodeFormat(int format, bool variant);
     void SetView(int view);

@@ -25,7 +25,7 @@ void StoreOther(int16_t tag, uint16_t id) {
 
 } // namespace
 
-TEST_F(KeyFormatsTest, TheWalkVisitsEveryUsedIdOnceAndEndsAtTheLastOne) {
+TEST_F(KeyFormatsTest, EveryUsedIdIsListedOnceUpToTheLastOne) {
     ScoreBuilder().Measures(1);
     StoreOther(OtherTag::KeyFormat, 2);
     StoreOther(OtherTag::ToneCenterFlat, 7);
@@ -35,13 +35,7 @@ TEST_F(KeyFormatsTest, TheWalkVisitsEveryUsedIdOnceAndEndsAtTheLastOne) {
     const int16_t octaves[5] = {4};
     ASSERT_TRUE(SaveDetailInci(DetailTag::KeyClefOctavesSharp, 0x4001, 3, 0, octaves));
 
-    std::vector<uint16_t> visited;
-    uint16_t id = 0;
-    while (NextUsedKeyFormatId(id) && visited.size() < 10)
-        visited.push_back(id);
-    EXPECT_EQ(visited, (std::vector<uint16_t>{2, 7, 0x4001, 0x7FFF, 0xFFFF}));
-    id = 0xFFFF;
-    EXPECT_FALSE(NextUsedKeyFormatId(id));
+    EXPECT_EQ(ListUsedKeyFormatIds(), (std::vector<uint16_t>{2, 7, 0x4001, 0x7FFF, 0xFFFF}));
 }
 
 TEST_F(KeyFormatsTest, TheUpgradeGivesEveryUsedFormatItsRecordAndCorrectsTheOctaveFlag) {
