@@ -1,6 +1,7 @@
 #include "Scv/RegionNoteChanges.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/EntryTransposition.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
@@ -92,9 +93,11 @@ void ApplyStaffMeasureNoteChanges(int16_t staff, int16_t measure, int32_t first,
         RebeamFrameByTimeSig(graph, ts, first, last, true, true);
     }
     if (options.interval != 0 && !percussion) {
-        const bool down = options.interval < 0;
-        const int16_t interval = static_cast<int16_t>(std::abs(options.interval));
-        GrafLayout::TransposeRange(graph, first, last, interval, true, down, &key);
+        const int sign = options.interval < 0 ? -1 : 1;
+        const int interval = std::abs(options.interval);
+        EntryTransposition::TransposeChromatic(graph, first, last, sign * static_cast<int8_t>(interval & 0xFF),
+                                               sign * static_cast<int8_t>((interval >> 8) & 0xFF), false, key,
+                                               kTransposeWithoutRecord, false);
         GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
     }
     if (options.respell)
@@ -201,6 +204,7 @@ void TransposeForKeyChange(int16_t staff, uint16_t oldKey, uint16_t newKey, int 
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &to, true);
         graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 1);
     }
+    HoldChordPitchesForKeyChange(staff, measure, mode, newKey, oldKey);
 }
 
 void ApplyKeyChange(int mode, int16_t measure, uint16_t oldKey, uint16_t newKey, bool allStaves, int16_t staff) {

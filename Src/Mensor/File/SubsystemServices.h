@@ -36,6 +36,9 @@ public:
     // in effect at the staff and measure).
     virtual void UpdateAccidentalFlags(TGRAF& /*graph*/, int16_t /*staff*/, int16_t /*measure*/,
                                        const KeySigInfo* /*key*/) {}
+    // While a document of an older data version is upgraded: the layout's records kept in older layouts are
+    // rewritten in the current one.
+    virtual void UpgradeLayoutRecords() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

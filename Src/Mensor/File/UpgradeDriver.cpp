@@ -3,6 +3,7 @@
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
@@ -326,8 +327,10 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         if (ranOldBlock) // 55
             FixOldMusicFontSize();
         RunLaterSteps(v, platform);
-        ConvertEightBitTexts(v.data);                       // 146
-        SaveDefaultFonts();                                 // 148
+        ConvertEightBitTexts(v.data); // 146
+        SaveDefaultFonts();           // 148
+        // Last: until then the layout's records are read in the layout of the file's data version.
+        Notify<LayoutServices>().UpgradeLayoutRecords();
         if (header && v.build < kTextEncodingRecordedBuild) // 156
             header->SetRecordedTextEncoding(DecideTextEncoding(*header));
     }

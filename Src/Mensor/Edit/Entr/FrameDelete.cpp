@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/NoteIdRemap.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
@@ -217,19 +218,19 @@ void TGRAF::AdoptEntryNumbers(const TGRAF& old, NoteRemapTable* table) {
     }
     for (int i = 0; i < GetEntryCount(); ++i) {
         TENTRY& entry = *GetEntry(i);
-        int16_t from[kMaxEntryNotes], to[kMaxEntryNotes];
+        NoteIdRemap remap;
         int pairs = 0;
-        for (int k = 0; k < entry.numNotes && pairs < kMaxEntryNotes; ++k) {
+        for (int k = 0; k < entry.numNotes && pairs < NoteIdRemap::kSlots; ++k) {
             int16_t originId = 0;
             int32_t originEntry = 0;
             if (!entry.GetNoteOrigin(k, originId, originEntry) || originEntry == 0 || originEntry != entry.entnum)
                 continue;
-            from[pairs] = originId;
-            to[pairs] = static_cast<int16_t>(entry.notes[k].GetNoteID());
+            const auto id = static_cast<int16_t>(entry.notes[k].GetNoteID());
+            remap.Set(pairs++, originId, id);
             if (table)
-                (*table)[{entry.entnum, originId}] = {entry.entnum, to[pairs]};
-            ++pairs;
+                (*table)[{entry.entnum, originId}] = {entry.entnum, id};
         }
-        RemapEntryNoteIds(entry.entnum, from, to, pairs);
+        if (pairs > 0)
+            RemapNoteIdsOfEntry(remap, entry.entnum);
     }
 }

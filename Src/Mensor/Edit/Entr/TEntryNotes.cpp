@@ -1,5 +1,6 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/GraphEntries.h"
+#include "Mensor/Edit/Entr/NoteIdRemap.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/CurrentDocument.h"
@@ -94,27 +95,6 @@ bool DeleteNoteRecords(int32_t entry, const NoteTag& t, int noteId) {
 }
 
 } // namespace
-
-void RemapEntryNoteIds(int32_t entry, const int16_t* from, const int16_t* to, int count) {
-    if (entry == 0 || count <= 0)
-        return;
-    for (const NoteTag& t : kNoteTags) {
-        int total = CountEntryDetailIncis(t.tag, entry);
-        for (int16_t inci = 0; inci + t.incis <= total; inci = static_cast<int16_t>(inci + t.incis)) {
-            int16_t first[5] = {};
-            if (!LoadEntryDetailInci(t.tag, entry, inci, first))
-                break;
-            for (int k = 0; k < count; ++k)
-                if (first[0] == from[k]) {
-                    if (from[k] != to[k]) {
-                        first[0] = to[k];
-                        SaveEntryDetailInci(t.tag, entry, inci, first);
-                    }
-                    break;
-                }
-        }
-    }
-}
 
 int TGRAF::FindEarlierAlteration(int index, int step, const KeySigInfo*) const {
     if (index == 0)
@@ -255,6 +235,35 @@ void TENTRY::CopyNoteFrom(int target, const TENTRY& source, int sourceIndex) {
     SetNoteMark(target, (source.noteMarks >> sourceIndex) & 1);
 }
 
+bool TENTRY::DuplicateNote(int target, int source) {
+    const int n = NoteCount();
+    if (n >= kMaxEntryNotes || target < 0 || target > n || source < 0 || source >= n || !IsNote())
+        return false;
+    ReserveNotes(n + 1);
+    for (int i = n; i > target; --i) {
+        notes[i] = notes[i - 1];
+        storedNotes[i] = storedNotes[i - 1];
+    }
+    const uint16_t below = static_cast<uint16_t>((1u << target) - 1);
+    respelled = static_cast<uint16_t>((respelled & below) | ((respelled & ~below) << 1));
+    respellMemory = static_cast<uint16_t>((respellMemory & below) | ((respellMemory & ~below) << 1));
+    noteMarks = static_cast<uint16_t>((noteMarks & below) | ((noteMarks & ~below) << 1));
+    const int from = source >= target ? source + 1 : source;
+    notes[target] = notes[from];
+    storedNotes[target] = storedNotes[from];
+    SetRespelled(target, (respelled >> from) & 1);
+    respellMemory =
+        static_cast<uint16_t>((respellMemory & ~(1u << target)) | (((respellMemory >> from) & 1u) << target));
+    SetNoteMark(target, false);
+    const auto oldId = static_cast<int16_t>(notes[from].GetNoteID());
+    notes[target].SetNoteID(kNoNoteId);
+    storedNotes[target].SetNoteID(kNoNoteId);
+    AssignMissingNoteIds(false);
+    storedNotes[target].SetNoteID(notes[target].GetNoteID());
+    CopyNoteDetails(static_cast<int16_t>(notes[target].GetNoteID()), entnum, oldId);
+    return true;
+}
+
 void TENTRY::DeleteNote(int index, bool deleteDetails, bool updateSelection) {
     if (numNotes <= 0 || index < 0 || index >= numNotes || index >= kMaxEntryNotes)
         return;
@@ -269,6 +278,7 @@ void TENTRY::DeleteNote(int index, bool deleteDetails, bool updateSelection) {
         storedNotes[i] = storedNotes[i + 1];
     }
     respelled = static_cast<uint16_t>(DropBit(respelled, index));
+    respellMemory = static_cast<uint16_t>(DropBit(respellMemory, index));
     noteMarks = static_cast<uint16_t>(DropBit(noteMarks, index));
     if (updateSelection && selection.entry == entnum)
         selection.mask = (selection.mask & NoteSelection::kWholeEntry) |
@@ -302,7 +312,7 @@ bool TENTRY::SortNotes() {
         order[i] = i;
     std::stable_sort(order, order + n, [&](int a, int b) { return CompareNotePitch(notes[a], notes[b]) < 0; });
     TENTRY before = *this;
-    uint16_t newRespelled = 0, newMarks = 0;
+    uint16_t newRespelled = 0, newMarks = 0, newMemory = 0;
     uint32_t newSelection = selection.mask & ~kAllNoteBits;
     for (int i = 0; i < n; ++i) {
         int from = order[i];
@@ -310,6 +320,7 @@ bool TENTRY::SortNotes() {
         storedNotes[i] = before.storedNotes[from];
         newRespelled |= static_cast<uint16_t>(((before.respelled >> from) & 1) << i);
         newMarks |= static_cast<uint16_t>(((before.noteMarks >> from) & 1) << i);
+        newMemory |= static_cast<uint16_t>(((before.respellMemory >> from) & 1) << i);
         newSelection |= ((selection.mask >> from) & 1) << i;
         if (noteOrigins.Get() && before.noteOrigins.Get()) {
             noteOrigins.Get()->noteIds[i] = before.noteOrigins.Get()->noteIds[from];
@@ -318,6 +329,7 @@ bool TENTRY::SortNotes() {
     }
     respelled = newRespelled;
     noteMarks = newMarks;
+    respellMemory = newMemory;
     if (selection.entry == entnum && entnum != 0)
         selection.mask = newSelection;
     return true;

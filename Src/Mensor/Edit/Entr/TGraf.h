@@ -329,6 +329,9 @@ public:
     int NoteCount() const;
     void CopyNoteFrom(int target, const TENTRY& source, int sourceIndex);
     void CopyNote(int target, int source) { CopyNoteFrom(target, *this, source); }
+    // A copy of note source (its details under a fresh id) inserted at target; refused (false) when target is
+    // beyond the last of the twelve slots.
+    bool DuplicateNote(int target, int source);
     // Removes a note, with its note details when asked (clearing the presence bits of kinds left empty).
     void DeleteNote(int index, bool deleteDetails, bool updateSelection);
     // Orders the notes by pitch (only when out of order), their stored copies, masks, origins and selection with
@@ -401,6 +404,11 @@ public:
     uint16_t respelled = 0;
     uint16_t noteMarks = 0;
     uint8_t layoutBytes[2] = {};
+    // Per note: respelled before its last transposition (kept while a transposition records it), so that a move
+    // back can restore the spelling; whether that record is being kept, and the plain-pitch bit at the time.
+    uint16_t respellMemory = 0;
+    uint8_t memoryMode = 0;
+    uint8_t plainAtMemory = 0;
 
 private:
     bool AssignMissingNoteIds(bool store);
@@ -631,9 +639,6 @@ struct EntnumNoteIDPair {
 };
 // For a note, the note whose details are read instead.
 using NoteRemapTable = std::map<EntnumNoteIDPair, EntnumNoteIDPair>;
-
-// Re-keys the note-attached details of the entry from the note ids in from to those in to (all at once).
-void RemapEntryNoteIds(int32_t entry, const int16_t* from, const int16_t* to, int count);
 
 class TGRAF : public LTGRAF {
 public:

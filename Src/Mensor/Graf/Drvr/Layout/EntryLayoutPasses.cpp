@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/EntryNoteFinders.h"
+#include "Mensor/Graf/Drvr/Layout/EntryTransposition.h"
 #include "Mensor/Graf/Drvr/Layout/FrameFilter.h"
 #include "Mensor/Graf/Drvr/Layout/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
@@ -231,7 +232,11 @@ void GrafLayout::ApplyTablatureLayout(TGRAF& graph, const StaffSpec& spec, const
 }
 
 void GrafLayout::ApplyEntryChanges(TGRAF& graph, int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval,
-                                   uint16_t operations, const KeySigInfo* key) {
+                                   uint16_t operations, const KeySigInfo* key, bool restore) {
+    const KeySigInfo& spelling = key ? *key : GetCMajorKeySigInfo();
+    const bool transpose = operations & FrameFilterRec::kTranspose;
+    const bool chromatic = transpose && (operations & FrameFilterRec::kChromatic);
+    bool respellingTakenOff = false;
     for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
         TENTRY& entry = graph.entries[i];
         if (operations & FrameFilterRec::kKeepEntryFlags) {
@@ -242,11 +247,16 @@ void GrafLayout::ApplyEntryChanges(TGRAF& graph, int16_t staff, int16_t measure,
         }
         if (operations & FrameFilterRec::kFixStems)
             entry.FixStem(operations & FrameFilterRec::kStemsUp);
+        if (transpose && !chromatic &&
+            EntryTransposition::TransposeDiatonic(entry, interval, spelling, kTransposeRecordRespellings, false,
+                                                  restore))
+            respellingTakenOff = true;
     }
-    if (!(operations & FrameFilterRec::kTranspose))
-        return;
-    const bool chromatic = operations & FrameFilterRec::kChromatic;
-    if (TransposeRange(graph, 0, kEndOfMeasure, interval, chromatic, false, key) && chromatic)
+    if (chromatic)
+        EntryTransposition::TransposeChromatic(graph, 0, kEndOfMeasure, static_cast<int8_t>(interval & 0xFF),
+                                               static_cast<int8_t>((interval >> 8) & 0xFF), false, spelling,
+                                               kTransposeRecordRespellings, restore);
+    if (chromatic || respellingTakenOff)
         UpdateAccidentalFlags(graph, staff, measure, false, key, true);
 }
 
@@ -262,10 +272,10 @@ void GrafLayout::ApplyFrameAttributes(TGRAF& graph, int16_t frame, int16_t staff
             ApplyEntryChanges(
                 graph, staff, measure, record.FlagMask(), record.interval,
                 record.flag & (FrameFilterRec::kEntryChanges | FrameFilterRec::kStemsUp | FrameFilterRec::kChromatic),
-                key);
+                key, true);
         UpdateAccidentalFlags(graph, staff, measure, false, key, true);
     } else if (record.flag & FrameFilterRec::kTranspose) {
         ApplyEntryChanges(graph, staff, measure, record.FlagMask(), record.interval,
-                          record.flag & (FrameFilterRec::kTranspose | FrameFilterRec::kChromatic), key);
+                          record.flag & (FrameFilterRec::kTranspose | FrameFilterRec::kChromatic), key, true);
     }
 }

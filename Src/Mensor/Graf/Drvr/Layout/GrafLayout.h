@@ -78,9 +78,10 @@ public:
     // The operations are bits of the attribute record's flag word (FrameFilterRec, FrameFilter.h): keep only the
     // entry flags of flagMask; fix every stem (up or down); transpose diatonically by the interval, or
     // chromatically (its low byte steps, its high byte the alteration). The accidentals are recomputed after a
-    // chromatic move.
+    // chromatic move or when a respelling was taken off. Drawing passes restore, which leaves the stored
+    // respellings alone.
     static void ApplyEntryChanges(TGRAF& graph, int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval,
-                                  uint16_t operations, const KeySigInfo* key);
+                                  uint16_t operations, const KeySigInfo* key, bool restore);
 
     // The notes of the entries of the range moved by the interval: diatonic steps, or with chromatic set steps in
     // its low byte and an alteration of the major or perfect interval in its high byte, spelled in the key (C major

@@ -1,10 +1,11 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 
+#include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-
-#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +30,9 @@ bool MeasNumbRegion::Load(int index) {
     *this = MeasNumbRegion();
     if (index < 0 || index >= kLastRegionNumber)
         return false;
-    const bool found = LoadOtherMultiInci(OtherTag::MeasNumbRegion, CmperOf(index), 0, this, sizeof *this) > 0;
+    const bool found = IsConvertingDocument() && GetDataVersion() < kMeasNumbRegionLayout350
+                           ? LoadOlderMeasNumbRegion(index, GetDataVersion(), *this)
+                           : LoadOtherMultiInci(OtherTag::MeasNumbRegion, CmperOf(index), 0, this, sizeof *this) > 0;
     // Stored texts always end within their buffers.
     prefix[kTextLength - 1] = suffix[kTextLength - 1] = 0;
     return found;

@@ -58,7 +58,8 @@ public:
     int16_t region = 0; // the region number; 0 until numbered
     uint16_t flag2 = 0;
 
-    // Region index of the document (cmper index + 1); false when it is not stored.
+    // Region index of the document (cmper index + 1), converted from the older layout of a document being
+    // upgraded; false when it is not stored.
     bool Load(int index);
     bool Save(int index) const;
     bool IsPresent() const { return startMeas != 0 && endMeas != 0; }
@@ -116,6 +117,8 @@ public:
 // The form in which the regions are edited and written back as the document's whole region set.
 class MeasNumbRegionListEditor : public MeasNumbRegionList {
 public:
+    // Empty, to be filled by appending.
+    MeasNumbRegionListEditor() = default;
     MeasNumbRegionListEditor(int16_t measure, bool includeTimeCode) : MeasNumbRegionList(measure, includeTimeCode) {}
     // Every stored region is replaced by the present regions of the list, as cmpers 1, 2, ... in list order.
     void Save();

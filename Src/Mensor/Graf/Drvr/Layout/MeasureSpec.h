@@ -7,6 +7,9 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,6 +33,11 @@ inline void RegisterLayoutServices() {
         int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
         void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
+        }
+        void UpgradeLayoutRecords() override {
+            UpgradeMeasNumbRegions();
+            UpgradePercussionEntries();
+            UpkeepKeyFormats();
         }
     };
     static Layout layout;

@@ -8,6 +8,7 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"

@@ -1,0 +1,169 @@
+// Drawing what a printed score carries besides its notes: every page of the 24-staff x 200-measure score of dense
+// varied notation laid out and drawn with articulations on a third of the notes, lyrics on four staves, measure
+// numbers every five measures and at system starts, and a repeated passage every eight measures, against the same
+// score without them. Printed after the runs: microseconds per note of both and their ratio (target: at most 1.3).
+
+#include "BenchScores.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/ArticDef.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TextStore.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kStaves = 24;
+constexpr int kMeasures = 200;
+constexpr int kLyricStaves = 4;
+constexpr int kRepeatLength = 8;
+constexpr int kPageDpi = 72;
+constexpr int kPageWidth = 612, kPageHeight = 792;
+constexpr int16_t kStaccato = 1;
+constexpr int32_t kDotCharacter = 46;
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double seconds = 1e30;
+    int64_t notes = 0;
+    int pages = 0;
+};
+Figures plain, decorated;
+
+// A staccato on every third note entry, a verse syllable under every note entry of the first staves.
+void DecorateEntries() {
+    ArticDef staccato;
+    staccato.SetMainChar(kDotCharacter);
+    staccato.flags = ArticDef::kRelativeToNotes;
+    staccato.Save(kStaccato);
+    std::string verse;
+    int16_t syllable = 0;
+    int noteEntry = 0;
+    for (int16_t staff = 1; staff <= kStaves; ++staff)
+        for (int16_t m = 1; m <= kMeasures; ++m) {
+            TGRAF graph;
+            graph.LoadFrame(staff, m, 0, false, nullptr, false, false, nullptr);
+            for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
+                const TENTRY& entry = *graph.GetEntry(i);
+                ENTRYREC record;
+                if (!entry.IsNote() || !LoadEntry(entry.entnum, record))
+                    continue;
+                if (noteEntry++ % 3 == 0) {
+                    ArticAssign assign;
+                    assign.def = kStaccato;
+                    AppendArticulationAssign(entry.entnum, assign);
+                    record.flags |= EntryFlag::Articulations;
+                }
+                if (staff <= kLyricStaves) {
+                    const int16_t words[10] = {1, ++syllable};
+                    AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entry.entnum, 2, words);
+                    record.flags |= EntryFlag::Lyrics;
+                    verse += syllable % 4 == 0 ? "la " : "la-";
+                }
+                SaveEntry(record);
+            }
+        }
+    SaveTextZ(static_cast<uint16_t>(TextTag::Verse), 1, verse.c_str());
+}
+
+void DecorateMeasures() {
+    MeasNumbRegion region;
+    region.InitDefault();
+    region.flag |= MeasNumbRegion::kPartUsesScoreData;
+    MeasNumbScorePartData data = region.GetData();
+    data.flags = MeasNumbScorePartData::kAtSystemStart | MeasNumbScorePartData::kEveryN;
+    data.incidence = 5;
+    region.SetData(data, true);
+    region.Save(0);
+    for (int16_t m = 1; m <= kMeasures; m += kRepeatLength) {
+        MSPEC first(m);
+        first.meflag |= MeasureFlag::ForwardRepeat;
+        first.Save();
+        const auto lastMeasure = static_cast<int16_t>(std::min(m + kRepeatLength - 1, kMeasures));
+        MSPEC last(lastMeasure);
+        last.meflag |= MeasureFlag::BackwardRepeat;
+        last.Save();
+    }
+}
+
+void DrawAllPages(benchmark::State& state, Figures& f, bool withItems) {
+    const BenchScoreCounts counts = BuildBenchScore(kMeasures, kNotation, kStaves);
+    if (withItems) {
+        DecorateEntries();
+        DecorateMeasures();
+        RespaceDocument();
+    }
+    auto dc = GdiDC::CreateBitmap(kPageWidth, kPageHeight, kPageDpi, kPageDpi);
+    GState& g = GetGState();
+    g.SetOutputType(OutputType::Screen);
+    g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
+    for (auto _ : state) {
+        DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
+        DeleteAllOthersOfTag(OtherTag::PageSpec);
+        const auto t0 = Clock::now();
+        int page = 1;
+        for (bool more = true; more; ++page) {
+            DISPLIST list;
+            list.BeginRecording(100);
+            more = GetCurrentReportTable().DrawPage(static_cast<int16_t>(page), 0, nullptr, true, 0, nullptr, true);
+            list.EndRecording();
+            benchmark::DoNotOptimize(list.MemoryBytes());
+        }
+        f.seconds = std::min(f.seconds, std::chrono::duration<double>(Clock::now() - t0).count());
+        f.pages = page - 1;
+        f.notes = counts.notes;
+    }
+    g.EndDrawing();
+}
+
+void Decorated(benchmark::State& state) {
+    DrawAllPages(state, decorated, true);
+}
+
+void Plain(benchmark::State& state) {
+    DrawAllPages(state, plain, false);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    InitializeFairly(argc, argv, 5);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RegisterBenchmark("NotationItems/ours", Decorated)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("NotationItems/baseline", Plain)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    if (plain.notes > 0 && decorated.notes > 0 && plain.seconds < 1e30 && decorated.seconds < 1e30) {
+        const double withItems = decorated.seconds * 1e6 / decorated.notes;
+        const double without = plain.seconds * 1e6 / plain.notes;
+        std::printf("\n24 staves x %d measures, %lld notes: %d pages with the items, %d without\n", kMeasures,
+                    static_cast<long long>(plain.notes), decorated.pages, plain.pages);
+        std::printf(
+            "  articulations, lyrics, measure numbers and repeats: %.2f us per note; without: %.2f us per note\n",
+            withItems, without);
+        const double ratio = withItems / without;
+        std::printf("  cost per note with the items / without (target 1.3 at most): %.2f%s\n", ratio,
+                    ratio > 1.3 ? "  above 1.3" : "");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
