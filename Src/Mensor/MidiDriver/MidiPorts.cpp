@@ -13,7 +13,6 @@
 #include <array>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -164,12 +163,7 @@ void WriteInt(const std::u16string& key, int value) {
 }
 
 void WritePortSettings() {
-    // The settings file's folder is the program's per-user data folder, made on the first save.
-    std::string folder;
-    if (PathToUtf8(MidiSettingsPath(), folder)) {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
-    }
+    EnsureMidiSettingsFolder();
     ProfileWriteBatch batch(MidiSettingsPath());
     for (int k = 0; k < kMidiInPortCount; ++k) {
         WriteString(Key(u"InName", k), inputBindings[k].name);
