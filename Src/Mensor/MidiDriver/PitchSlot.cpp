@@ -7,7 +7,9 @@
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UserInterface.h"
+#ifndef SCV_MIDI_MODULE
 #include "Tutorio/SoundIn.h"
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -113,18 +115,23 @@ void ReadPitchSettings() {
 PitchRecSonarel::~PitchRecSonarel() {
     if (handle_ && pitchBinding.Free)
         pitchBinding.Free(handle_);
+#ifndef SCV_MIDI_MODULE
     delete static_cast<kvLib::SoundIn*>(device_);
+#endif
 }
 
 bool PitchRecSonarel::Initialise(int32_t sampleRate) {
     if (!BindPitchLibrary())
         return false;
+        // The driver module hears the microphone only: the wave-file device belongs to the program's class library.
+#ifndef SCV_MIDI_MODULE
     if (!pitch.waveFile.empty()) {
         device_ = pitchBinding.SoundInInstance(pitch.waveFile.c_str());
         handle_ = device_ ? pitchBinding.InitCustom(sampleRate, device_) : nullptr;
-    } else {
-        handle_ = pitchBinding.Init(sampleRate);
+        return handle_ != nullptr;
     }
+#endif
+    handle_ = pitchBinding.Init(sampleRate);
     return handle_ != nullptr;
 }
 

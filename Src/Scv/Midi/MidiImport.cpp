@@ -6,6 +6,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
@@ -168,6 +169,11 @@ void MidiFile::CreateStaves() {
                 spec.flag &= static_cast<uint16_t>(~StaffFlag::Tablature);
             }
             spec.Save(staff);
+            if (setup->percussion[s] && PercussionMapExists(setup->percussionMaps[s])) {
+                DrumStaffRec drums;
+                drums.mapId = setup->percussionMaps[s];
+                SaveDrumStaffRec(false, staff, drums);
+            }
             if (route != kNoRoute)
                 CreatePlaySpecWithRoute(uint16_t(staff), false, route);
             INSTUSED use;

@@ -14,6 +14,7 @@
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
@@ -296,6 +297,21 @@ TEST_F(MidiImportTest, StavesPlayThroughARoutePerChannelWithTheTracksFirstPatchA
     EXPECT_STRNE(name, "Acoustic Grand Piano") << "channel 10 is named after its drum kit";
     EXPECT_EQ(LoadRoute(routeOf(4)).channel, 5);
     EXPECT_EQ(LoadRoute(routeOf(4)).patch.GetProgram(), 0);
+}
+
+TEST_F(MidiImportTest, ADrumStaffIsDrawnThroughThePercussionMapOfTheOptionsWhenTheDocumentHasIt) {
+    Track piano, drums;
+    Line(piano, 0, {{60, 96}}).End();
+    Line(drums, 9, {{38, 96}}).End();
+    ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Drum Set")));
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {piano, drums})));
+    EXPECT_EQ(GetDrumStaffMapId(false, 1), 0);
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 1);
+    // Without that map in the document the staff keeps no reference.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {piano, drums})));
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 0);
 }
 
 TEST_F(MidiImportTest, ControllersProgramsAndPitchWheelBecomeTheStaffsMidiData) {
