@@ -160,10 +160,17 @@ void SVWinMenu::AfterAppend() {
         const UINT state = GetMenuState(id, MF_BYCOMMAND);
         ModifyMenu(id, (state & (MF_CHECKED | MF_GRAYED | MF_DISABLED)) | MF_BYCOMMAND | MF_OWNERDRAW, id, nullptr);
     }
-    const bool square = squareThreshold_ && columns_ * columns_ >= count;
-    if (square || columns_ < 2)
+    if ((squareThreshold_ && columns_ * columns_ >= count) || columns_ < 2)
         return;
-    const int perColumn = (count + columns_ - 1) / columns_;
+    LayoutColumns();
+}
+
+void SVWinMenu::LayoutColumns() {
+    const int count = GetMenuItemCount();
+    const int columns = squareThreshold_ && columns_ * columns_ >= count ? 1 : columns_;
+    if (columns < 2)
+        return;
+    const int perColumn = (count + columns - 1) / columns;
     for (int i = 0; i < count; ++i) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof(info);

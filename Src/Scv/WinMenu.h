@@ -90,6 +90,9 @@ public:
     void DrawItem(DRAWITEMSTRUCT* item) override;
     void MeasureItem(MEASUREITEMSTRUCT* item) override { MeasureItemHook(item); }
 
+    // Distributes the items into the columns: a builder that filled the menu by other means calls it after.
+    void LayoutColumns();
+
     bool OwnsMenu() const { return ownsMenu_; }
     int32_t ColumnCount() const { return columns_; }
 

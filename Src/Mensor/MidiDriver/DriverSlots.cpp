@@ -3,11 +3,14 @@
 #include "Mensor/MidiDriver/DriverMessages.h"
 #include "Mensor/MidiDriver/MidiInPorts.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
+#include "Mensor/MidiDriver/PitchSlot.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/PathHelper.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #ifdef SCV_MIDI_MODULE
@@ -21,14 +24,12 @@ namespace {
 constexpr WCHAR kSettingsName[] = u"SCVMIDI";
 constexpr WCHAR kSettingsExtension[] = u".INI";
 constexpr WCHAR kSettingsSection[] = u"SCVMIDI";
-constexpr WCHAR kPitchSection[] = u"PRECDRVR";
 constexpr int16_t kDefaultMMESpeed = 4;
 constexpr int kLongestFolder = 259;
 
 WCHAR settingsPath[kMidiSettingsPathSize] = u"SCVMIDI.INI";
 std::atomic<int16_t> mmeSpeed{kDefaultMMESpeed};
 std::atomic<bool> usePitchInput{false};
-bool pitchSettingsRead = false;
 
 void CopyWouldNotFit() {
 #ifdef SCV_MIDI_MODULE
@@ -56,23 +57,7 @@ bool NoTransmit(const MIDIPACKET&) {
 void PortsSync(int16_t mode) {
     SetMidiSyncSlave(mode == SyncMode::kMidiClock);
 }
-void NoDialog(HWND) {}
 
-// Slot 1, microphone pitch input: the recogniser is its own layer; the slot reads its switch once.
-int16_t PitchInit(bool, bool) {
-    if (!pitchSettingsRead) {
-        usePitchInput = GetPrivateProfileIntW(kPitchSection, u"EnablePitchRec", 0, settingsPath) != 0;
-        pitchSettingsRead = true;
-    }
-    return DriverResult::kSuccess;
-}
-bool PitchTerm() {
-    pitchSettingsRead = false;
-    return true;
-}
-bool PitchEnabled() {
-    return usePitchInput;
-}
 void NoSync(int16_t) {}
 
 void SetOwnOperations(int slot, DriverSlot& s) {
@@ -92,10 +77,12 @@ void SetOwnOperations(int slot, DriverSlot& s) {
     case kPitchSlot:
         s.init = PitchInit;
         s.term = PitchTerm;
-        s.start = s.stop = s.allNotesOff = PortsTrue;
+        s.start = PitchStart;
+        s.stop = PitchStop;
+        s.allNotesOff = PortsTrue;
         s.transmit = NoTransmit;
         s.sync = NoSync;
-        s.configure = NoDialog;
+        s.configure = OpenPitchInputDialog;
         s.enabled = PitchEnabled;
         s.forwardsSync = false;
         break;
@@ -186,13 +173,21 @@ void ReadMidiDriverSettings(const DriverText* folderText) {
     mmeSpeed = static_cast<int16_t>(std::clamp(speed, 1, INT16_MAX));
 }
 
+void EnsureMidiSettingsFolder() {
+    std::string folder;
+    if (!PathToUtf8(settingsPath, folder))
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
+}
+
 void ResetDriverSlots() {
     std::u16string name = std::u16string(kSettingsName) + kSettingsExtension;
     std::copy(name.begin(), name.end(), settingsPath);
     settingsPath[name.size()] = 0;
     mmeSpeed = kDefaultMMESpeed;
     usePitchInput = false;
-    pitchSettingsRead = false;
+    ResetPitchSlot();
     for (int s = 0; s < kDriverSlotCount; ++s)
         SetOwnOperations(s, GetDriverSlot(s));
     ResetMidiPorts();
@@ -244,7 +239,7 @@ void ScvConfigMIDIDriverSilent(intptr_t, int16_t slot) {
     if (slot != kPitchSlot)
         return;
     const bool before = usePitchInput;
-    usePitchInput = GetPrivateProfileIntW(kPitchSection, u"EnablePitchRec", 0, settingsPath) != 0;
+    ReadPitchInputSettings();
     DriverSlot& pitch = GetDriverSlot(kPitchSlot);
     if (usePitchInput != before) {
         if (usePitchInput && pitch.start)

@@ -37,6 +37,8 @@ void SetDriverSlotOperations(int slot, const DriverSlot* operations);
 // Settings file: "SCVMIDI.INI" until the driver has read its settings, then folder + "/" + "SCVMIDI.INI".
 inline constexpr int kMidiSettingsPathSize = 260;
 const WCHAR* MidiSettingsPath();
+// The settings file's folder is the program's per-user data folder, made before the first write.
+void EnsureMidiSettingsFolder();
 // Builds the path (a folder that does not fit is reported and left out) and reads MMESpeed (at least 1).
 void ReadMidiDriverSettings(const DriverText* folder);
 int16_t MMESpeed();

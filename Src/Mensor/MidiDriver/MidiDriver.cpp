@@ -4,6 +4,7 @@
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiInPorts.h"
 #include "Mensor/MidiDriver/MidiQueue.h"
+#include "Mensor/MidiDriver/PitchSlot.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Media/MmTimer.h"
 
@@ -871,6 +872,7 @@ void ScvMIDIPlay() {
 }
 
 void MMETimerCallBack(UINT, UINT, uintptr_t, uintptr_t, uintptr_t) {
+    PitchPoll();
     if (state.syncMode == SyncMode::kTap && state.spaceTaps) {
         SpaceKeyReader reader = state.spaceKey;
         const bool down = reader && reader();

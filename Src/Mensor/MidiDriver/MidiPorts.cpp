@@ -13,7 +13,6 @@
 #include <array>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -102,17 +101,30 @@ bool IsSynthDevice(int32_t device) {
     return device >= kMidiFirstSynthDevice && device < kMidiFirstSynthDevice + kMidiOutPortCount;
 }
 
-void ReadPortSettings() {
-    // Inputs: each device on the port of its number, then the ports the settings name.
+// Each input device on the port of its number; the other ports have none. Channel blocks stay. The number of
+// input devices.
+UINT EnumerateInputPorts() {
     const UINT inputs = std::min<UINT>(midiInGetNumDevs(), kMidiInPortCount);
     for (int k = 0; k < kMidiInPortCount; ++k) {
+        const int16_t base = inputBindings[k].base;
         inputBindings[k] = InputPort{};
-        inputBindings[k].base = static_cast<int16_t>(kMidiPortChannels * k);
+        inputBindings[k].base = base;
         MIDIINCAPSW caps{};
         if (UINT(k) < inputs && midiInGetDevCapsW(UINT(k), &caps, sizeof caps) == MMSYSERR_NOERROR) {
             inputBindings[k].name = std::u16string(caps.szPname).substr(0, kDeviceNameChars - 1);
             inputBindings[k].device = k;
         }
+    }
+    return inputs;
+}
+
+void ReadPortSettings() {
+    // Inputs: each device on the port of its number, then the ports the settings name.
+    for (int k = 0; k < kMidiInPortCount; ++k)
+        inputBindings[k].base = static_cast<int16_t>(kMidiPortChannels * k);
+    EnumerateInputPorts();
+    for (int k = 0; k < kMidiInPortCount; ++k) {
+        MIDIINCAPSW caps{};
         const std::u16string stored = readSettings ? ReadString(Key(u"InName", k)) : std::u16string();
         if (stored.empty())
             continue;
@@ -125,6 +137,7 @@ void ReadPortSettings() {
                 break;
             }
     }
+    RefreshInputNames();
     for (int k = 0; k < kMidiOutPortCount; ++k) {
         MidiOutPortInfo& info = outputPorts[k].info;
         info = MidiOutPortInfo{};
@@ -164,12 +177,7 @@ void WriteInt(const std::u16string& key, int value) {
 }
 
 void WritePortSettings() {
-    // The settings file's folder is the program's per-user data folder, made on the first save.
-    std::string folder;
-    if (PathToUtf8(MidiSettingsPath(), folder)) {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
-    }
+    EnsureMidiSettingsFolder();
     ProfileWriteBatch batch(MidiSettingsPath());
     for (int k = 0; k < kMidiInPortCount; ++k) {
         WriteString(Key(u"InName", k), inputBindings[k].name);
@@ -341,6 +349,20 @@ void CloseInputs() {
 }
 
 } // namespace
+
+bool RefreshInputNames() {
+    if (!autoInputNames)
+        return false;
+    if (EnumerateInputPorts() == 0)
+        return false;
+    EnsureMidiSettingsFolder();
+    ProfileWriteBatch batch(MidiSettingsPath());
+    for (int k = 0; k < kMidiInPortCount; ++k) {
+        WriteString(Key(u"InName", k), inputBindings[k].name);
+        WriteInt(Key(u"InBase", k), inputBindings[k].base + 1);
+    }
+    return true;
+}
 
 int16_t PortsInit(bool fullSetup, bool withSynthButton) {
     if (!initialised) {

@@ -74,6 +74,9 @@ bool PortsAllNotesOff();
 // Runs the MIDI Setup dialog (the slot's configure operation): the program installs the dialog; without one
 // nothing is shown.
 void OpenMIDISetupDialog(HWND parent);
+// With input ports named after their devices: each input device on the port of its number again, written to the
+// settings; whether there is an input device.
+bool RefreshInputNames();
 void SetMidiSetupDialog(void (*run)(HWND parent));
 // Reads the port settings again and gives the ports.
 MidiSetup ReadMidiSetup();

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int32_t kBlockSize = 64 * 1024;
+// A file up to this size is held whole: the import reads its tracks in turn, measure by measure, and a block read
+// at each change of track would copy more bytes, the longer the tracks, than the measure holds.
+constexpr int32_t kWholeFileLimit = 64 * 1024 * 1024;
 constexpr uint32_t kHeaderMagic = 0x4D546864; // "MThd"
 constexpr uint32_t kTrackMagic = 0x4D54726B;  // "MTrk"
 constexpr uint16_t kHighestFormat = 1;
@@ -62,6 +65,20 @@ bool MidiFile::Fill() {
     blockLength = got;
     UpdateFastEnd();
     return true;
+}
+
+void MidiFile::HoldWholeFile() {
+    if (fileLength <= kBlockSize || fileLength > kWholeFileLimit)
+        return;
+    try {
+        block.resize(static_cast<size_t>(fileLength));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    int32_t got = 0;
+    if (file.Seek(0) == 0)
+        file.Read(block.data(), fileLength, &got);
+    blockLength = std::max(got, 0);
 }
 
 bool MidiFile::ReadByteSlow(uint8_t& value) {
@@ -133,6 +150,7 @@ bool MidiFile::ReadHeader() {
     readLimit = std::max(length, 0);
     position = 0;
     blockStart = blockLength = 0;
+    HoldWholeFile();
     UpdateFastEnd();
 
     uint32_t magic = 0, headerLength = 0, format = 0, count = 0, timing = 0;

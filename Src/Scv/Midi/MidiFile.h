@@ -109,6 +109,9 @@ public:
     virtual int16_t GetFirstMeasure() const { return 1; }
     // Creates the staves of the document from the staff set-up records.
     virtual void CreateStaves();
+    // The playback route of a record's staves: the one on the first channel its tracks use, or a new one there with
+    // the first track's initial patch.
+    int16_t InstrumentRoute(const MidiStaffSetup& setup);
     virtual bool AcceptsStaffRecord(int) const { return true; }
     virtual bool IsNewDocument() const { return true; }
 
@@ -197,6 +200,9 @@ private:
     // which the staves then show as their own.
     uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
     void ImportTempos(int16_t measure);
+    // The controllers, program changes, pressure and pitch wheel of the record's tracks in the measure, stored as
+    // MIDI data of its first staff.
+    void ImportContinuousData(const MidiStaffSetup& setup, int16_t measure);
     // A tempo change record of the measure (one at the same position is replaced).
     void SaveTempoChange(int16_t measure, int32_t position, int32_t value);
     // The notes of the measure of record n; those still sounding at its end are tied on, except in the last
@@ -231,6 +237,8 @@ private:
     void UpdateFastEnd() { fastEnd = std::min(readLimit, blockStart + blockLength); }
     bool SkipBytes(uint32_t count);
     bool Fill();
+    // Reads a file of moderate size into the block at once.
+    void HoldWholeFile();
     bool ReadBigEndian(uint32_t& value, int bytes);
 
     MENSORFILE file;

@@ -3,13 +3,20 @@
 #include "MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/Quantise.h"
+#include "MidiNoteNames.h"
 #include "Platform/Win32/CodePages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,7 +62,86 @@ int16_t FreeGroupNumber() {
     return 0;
 }
 
+// The first patch group at tick 0 on the channel (255: any): a program change that comes first gives the track's
+// initial patch; a bank select placed before it leaves the track without one.
+class InitialPatchSweeper : public MidiTrackSweeper {
+public:
+    explicit InitialPatchSweeper(uint8_t channel) : channel(channel) {
+        stopOnChannel = true;
+        endTick = 1;
+    }
+    void OnEvent(const uint8_t* event, int32_t) override {
+        const uint8_t kind = event[0] & 0xF0;
+        if (decided || kind < MidiStatus::kNoteOff || kind >= MidiStatus::kSysex ||
+            (channel != kMidiAllChannels && (event[0] & 0x0F) != channel))
+            return;
+        if (kind == MidiStatus::kProgram) {
+            patch.Set(0, event[1] & 0x7F, 0, 0);
+            found = decided = true;
+        } else if (kind == MidiStatus::kController && (event[1] == kBankMsb || event[1] == kBankLsb)) {
+            decided = true;
+        }
+    }
+    static constexpr uint8_t kBankMsb = 0;
+    static constexpr uint8_t kBankLsb = 32;
+    uint8_t channel;
+    bool decided = false;
+    bool found = false;
+    ScvPatch patch{};
+};
+
+constexpr int kMostRouteNameChars = 29;
+
+// The route of the channel, made on it with the patch and named after its General MIDI program when none exists.
+int16_t RouteForChannel(int16_t channel, const ScvPatch& patch, bool named) {
+    int16_t route = FindRouteByChannelValue(channel);
+    if (route != kNoRoute)
+        return route;
+    route = FirstFreeRoute();
+    if (route == kNoRoute)
+        return route;
+    PlaybackRoute record;
+    record.channel = channel;
+    record.patch = patch;
+    if (!SaveRoute(route, record))
+        return kNoRoute;
+    if (named) {
+        WCHAR name[64] = {};
+        if (channel % kChannelsPerSlot == kPercussionChannel)
+            GetGMDrumKitName(patch.GetProgram(), name, 64);
+        else
+            GetGMProgramName(patch.GetProgram(), name, 64);
+        std::string narrow = WideToAnsi(name);
+        narrow.resize(std::min<size_t>(narrow.size(), kMostRouteNameChars));
+        if (!narrow.empty())
+            SaveOtherString(OtherTag::ChannelName, uint16_t(route + 1), 0, narrow.c_str());
+    }
+    return route;
+}
+
 } // namespace
+
+int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
+    MidiTrackChannelSweeper channels;
+    int16_t channel = -1;
+    for (int t = 0; t < kMidiSetupTracks && setup.tracks[t] != kMidiNoTrack; ++t) {
+        channels.Sweep(*this, setup.tracks[t]);
+    }
+    for (int c = 0; c < kMidiChannels && channel < 0; ++c)
+        for (int32_t count : channels.counts[c])
+            if (count > 0) {
+                channel = int16_t(c);
+                break;
+            }
+    if (channel < 0)
+        channel = 0;
+    ScvPatch patch{};
+    patch.Set(0, 0, 0, 0);
+    InitialPatchSweeper initial(setup.channels[0]);
+    if (initial.Sweep(*this, setup.tracks[0]) && initial.found)
+        patch = initial.patch;
+    return RouteForChannel(channel, patch, GetMidiImportOptions().namesFromInstruments);
+}
 
 void MidiFile::CreateStaves() {
     IULIST list(kScoreIUList);
@@ -65,6 +151,7 @@ void MidiFile::CreateStaves() {
         if (!setup || setup->tracks[0] == kMidiNoTrack)
             break;
         int16_t first = 0, last = 0;
+        const int16_t route = GetMidiImportOptions().setInstruments ? InstrumentRoute(*setup) : kNoRoute;
         for (int s = 0; s < setup->staffCount && s < kMidiSetupStaves && made < kMostImportedStaves; ++s) {
             MidiSetupStaff& entry = setup->staves[s];
             const int16_t staff = FreeStaffNumber();
@@ -82,6 +169,13 @@ void MidiFile::CreateStaves() {
                 spec.flag &= static_cast<uint16_t>(~StaffFlag::Tablature);
             }
             spec.Save(staff);
+            if (setup->percussion[s] && PercussionMapExists(setup->percussionMaps[s])) {
+                DrumStaffRec drums;
+                drums.mapId = setup->percussionMaps[s];
+                SaveDrumStaffRec(false, staff, drums);
+            }
+            if (route != kNoRoute)
+                CreatePlaySpecWithRoute(uint16_t(staff), false, route);
             INSTUSED use;
             use.inst = staff;
             use.separ = entry.distance;

@@ -5,11 +5,13 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
@@ -116,6 +118,29 @@ public:
         uint8_t bytes[3];
     };
     std::vector<Note> notes;
+};
+
+// Controllers, program changes, pressure and pitch wheel of a channel (255: any) before the end tick.
+class ContinuousDataSweeper : public MidiTrackSweeper {
+public:
+    ContinuousDataSweeper(uint8_t channel, int32_t end) : channel(channel) {
+        stopOnChannel = true;
+        endTick = end;
+    }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        const uint8_t kind = event[0] & 0xF0;
+        if (kind < MidiStatus::kPolyPressure || kind >= MidiStatus::kSysex ||
+            (channel != kMidiAllChannels && (event[0] & 0x0F) != channel))
+            return;
+        const bool oneByte = kind == MidiStatus::kProgram || kind == MidiStatus::kChannelPressure;
+        data.push_back({tick, kind, event[1], oneByte ? uint8_t(0) : event[2]});
+    }
+    struct Datum {
+        int32_t tick;
+        uint8_t status, data1, data2;
+    };
+    uint8_t channel;
+    std::vector<Datum> data;
 };
 
 void ClearList(ScrbList& list, int slots) {
@@ -289,6 +314,30 @@ void MidiFile::SaveTempoChange(int16_t measure, int32_t position, int32_t value)
         }
     }
     AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), words);
+}
+
+void MidiFile::ImportContinuousData(const MidiStaffSetup& setup, int16_t measure) {
+    const int16_t staff = setup.staves[0].staff;
+    if (staff <= 0)
+        return;
+    const bool instruments = GetMidiImportOptions().setInstruments;
+    for (int slot = 0; slot < kMidiSetupTracks && setup.tracks[slot] != kMidiNoTrack; ++slot) {
+        ContinuousDataSweeper sweep(setup.channels[slot], measureEnd);
+        sweep.Sweep(*this, setup.tracks[slot]);
+        for (const ContinuousDataSweeper::Datum& d : sweep.data) {
+            if (d.tick < measureStart)
+                continue;
+            MidiExprs datum;
+            datum.position = TicksToMdur(d.tick - measureStart);
+            // The staff's route carries the patch it starts with.
+            if (instruments && d.status == MidiStatus::kProgram && datum.position == 0)
+                continue;
+            datum.status = d.status;
+            datum.data1 = d.data1;
+            datum.data2 = d.data2;
+            AppendDetailInci(DetailTag::MidiExpression, uint16_t(staff), uint16_t(measure), &datum);
+        }
+    }
 }
 
 void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap,
@@ -545,6 +594,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             MidiStaffSetup* setup = GetStaffSetup(j);
             if (!setup || setup->tracks[0] == kMidiNoTrack)
                 break;
+            if (options.importContinuousData)
+                ImportContinuousData(*setup, number);
             CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure);
             TranscribeStaffSetup(*setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }

@@ -1,5 +1,6 @@
 #include "MidiNameDocuments.h"
 
+#include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
@@ -172,4 +173,18 @@ void ScvnamNoteNameListParser::EndElement(const char* name) {
         inList = false;
     else if ((Is(name, "Manufacturer") || Is(name, "Model")) && !text.empty())
         (Is(name, "Manufacturer") ? manufacturer : model) = Utf8ToUtf16(text);
+}
+
+void LoadPercMIDIMapsFromNameDocument(const ScvString& path, std::vector<PercMidiMap>& maps) {
+    MENSORFILE file(Utf8ToUtf16(path.GetText() ? path.GetText() : "").c_str());
+    ScvnamNoteNameListParser reader;
+    ParseXMLFile(reader, file);
+    for (const ScvnamNoteNameList& list : reader.lists) {
+        PercMidiMap& map = maps.emplace_back();
+        map.name = list.name;
+        map.displayName = list.displayName;
+        for (const ScvnamNote& note : list.notes)
+            if (map.GetKeyForType(uint16_t(note.percNoteType), false) == PercNoteType::NoKey)
+                map.AddNote({note.percNoteType, note.number, note.name});
+    }
 }

@@ -3,6 +3,7 @@
 // document (root "ScorvoNameDocument") whose lists name percussion notes with their note types. Both are read with
 // expat through one reader base; a document that breaks off keeps what was read before the damage.
 
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Play/ScvPatch.h"
 #include "Mensor/Util/MensorFile.h"
 
@@ -177,3 +178,7 @@ public:
 private:
     bool inList = false;
 };
+
+// Appends one percussion MIDI map per note-name list of the program's document at the UTF-8 path (what was read before
+// a damage counts): the first note given for a note type wins, and a key is read as the first type given to it.
+void LoadPercMIDIMapsFromNameDocument(const ScvString& path, std::vector<PercMidiMap>& maps);

@@ -7,6 +7,7 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 
 #include "Platform/Media/LoopbackMidi.h"
+#include "Platform/Win32/IniProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,19 @@ TEST_F(MidiPortsTest, TheNamedOutputPortsAreCountedAndDescribed) {
     ScvGetMIDIDeviceInfo(2, &info);
     EXPECT_EQ(info.name[0], 0);
     EXPECT_EQ(info.base, 0);
+}
+
+TEST_F(MidiPortsTest, InputPortsNamedAfterTheirDevicesFollowTheDevicesAndAreWrittenBack) {
+    loopback.AddInput("Pads");
+    WriteSettings("[MMEDRVR]\nInName1=Pads\nInBase1=33\nInName2=Keyboard\n");
+    ASSERT_EQ(PortsInit(true, true), DriverResult::kSuccess);
+    const MidiSetup setup = ReadMidiSetup();
+    EXPECT_EQ(setup.inputs[0].name, u"Keyboard");
+    EXPECT_EQ(setup.inputs[0].base, 32) << "the port keeps its channel block";
+    EXPECT_EQ(setup.inputs[1].name, u"Pads");
+    WCHAR text[64] = {};
+    GetPrivateProfileStringW(u"MMEDRVR", u"InName1", u"", text, 64, MidiSettingsPath());
+    EXPECT_EQ(std::u16string(text), u"Keyboard");
+    GetPrivateProfileStringW(u"MMEDRVR", u"InBase1", u"", text, 64, MidiSettingsPath());
+    EXPECT_EQ(std::u16string(text), u"33");
 }

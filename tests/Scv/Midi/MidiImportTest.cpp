@@ -6,14 +6,21 @@
 #include "Scv/Midi/MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
@@ -259,6 +266,102 @@ TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {
         EXPECT_EQ(n, e.records.size());
     }
     file.File().Close();
+}
+
+TEST_F(MidiImportTest, StavesPlayThroughARoutePerChannelWithTheTracksFirstPatchAndItsName) {
+    Track violin, viola, drums, bank;
+    violin.Event(0, {0xC3, 40});
+    Line(violin, 3, {{76, 96}}).End();
+    Line(viola, 3, {{60, 96}}).End(); // the same channel: the same instrument
+    drums.Event(0, {0xC9, 0});
+    Line(drums, 9, {{38, 96}}).End();
+    // A bank select before the program change: no initial patch is taken.
+    bank.Event(0, {0xB5, 0, 1}).Event(0, {0xC5, 12});
+    Line(bank, 5, {{67, 96}}).End();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {violin, viola, drums, bank})));
+    auto routeOf = [](uint16_t staff) { return GetPlaySpecRoute(staff, false, 0); };
+    ASSERT_NE(routeOf(1), kNoRoute);
+    EXPECT_EQ(routeOf(1), routeOf(2));
+    for (int layer = 1; layer < PlaySpecEntry::kCount; ++layer)
+        EXPECT_EQ(GetPlaySpecRoute(1, false, layer), routeOf(1));
+    const PlaybackRoute strings = LoadRoute(routeOf(1));
+    EXPECT_EQ(strings.channel, 3);
+    EXPECT_EQ(strings.patch.GetProgram(), 40);
+    char name[64] = {};
+    LoadOtherString(OtherTag::ChannelName, uint16_t(routeOf(1) + 1), 0, name, sizeof name);
+    EXPECT_STREQ(name, "Violin");
+    const PlaybackRoute kit = LoadRoute(routeOf(3));
+    EXPECT_EQ(kit.channel, 9);
+    LoadOtherString(OtherTag::ChannelName, uint16_t(routeOf(3) + 1), 0, name, sizeof name);
+    EXPECT_STRNE(name, "");
+    EXPECT_STRNE(name, "Acoustic Grand Piano") << "channel 10 is named after its drum kit";
+    EXPECT_EQ(LoadRoute(routeOf(4)).channel, 5);
+    EXPECT_EQ(LoadRoute(routeOf(4)).patch.GetProgram(), 0);
+}
+
+TEST_F(MidiImportTest, ADrumStaffIsDrawnThroughThePercussionMapOfTheOptionsWhenTheDocumentHasIt) {
+    Track piano, drums;
+    Line(piano, 0, {{60, 96}}).End();
+    Line(drums, 9, {{38, 96}}).End();
+    ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Drum Set")));
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {piano, drums})));
+    EXPECT_EQ(GetDrumStaffMapId(false, 1), 0);
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 1);
+    // Without that map in the document the staff keeps no reference.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {piano, drums})));
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 0);
+}
+
+TEST_F(MidiImportTest, ControllersProgramsAndPitchWheelBecomeTheStaffsMidiData) {
+    Track t;
+    t.Event(0, {0xC2, 5}).Event(0, {0xB2, 7, 90});
+    t.Event(0, {0x92, 60, 100}).Event(kQuarterTicks, {0x82, 60, 0});
+    t.Event(0, {0xB2, 64, 127}).Event(0, {0xB5, 64, 127}); // the second on another channel: counted too (all channels)
+    t.Event(2 * kQuarterTicks, {0xE2, 0, 80}).Event(kQuarterTicks, {0x92, 62, 100});
+    t.Event(kQuarterTicks, {0xC2, 6}).Event(kQuarterTicks, {0x82, 62, 0}).End();
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kDivision, {t})));
+    auto data = [](uint16_t measure) {
+        std::vector<std::tuple<int32_t, int, int, int>> out;
+        for (int i = 0; i < CountDetailIncis(DetailTag::MidiExpression, 1, measure); ++i) {
+            MidiExprs d;
+            if (LoadDetailInci(DetailTag::MidiExpression, 1, measure, int16_t(i), &d))
+                out.emplace_back(d.position, d.status, d.data1, d.data2);
+        }
+        return out;
+    };
+    // The program at the start is the route's patch; the one later in the piece stays MIDI data.
+    const std::vector<std::tuple<int32_t, int, int, int>> first{
+        {0, 0xB0, 7, 90}, {1024, 0xB0, 64, 127}, {1024, 0xB0, 64, 127}, {3072, 0xE0, 0, 80}};
+    EXPECT_EQ(data(1), first);
+    const std::vector<std::tuple<int32_t, int, int, int>> second{{1024, 0xC0, 6, 0}};
+    EXPECT_EQ(data(2), second);
+}
+
+// A file larger than one read block is read whole: every track reads to its end.
+TEST_F(MidiImportTest, AFileOfLongTracksIsReadToTheEndOfEveryTrack) {
+    constexpr int kMeasures = 800;
+    std::vector<Track> tracks(3);
+    for (size_t t = 0; t < tracks.size(); ++t) {
+        for (int m = 0; m < kMeasures; ++m)
+            Line(tracks[t], uint8_t(t),
+                 {{uint8_t(60 + t * 4), kQuarterTicks},
+                  {uint8_t(62 + t * 4), kQuarterTicks},
+                  {uint8_t(64 + t * 4), kQuarterTicks},
+                  {uint8_t(65 + t * 4), kQuarterTicks}});
+        tracks[t].End();
+    }
+    const Bytes bytes = SmfBuilder::File(1, kDivision, {tracks[0], tracks[1], tracks[2]});
+    ASSERT_GT(bytes.size(), 64u * 1024u);
+    ASSERT_TRUE(Import(bytes));
+    EXPECT_EQ(MSPEC::CountMeasures(), kMeasures);
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        const TGRAF first = LoadedLayer(staff, 1, 0), last = LoadedLayer(staff, kMeasures, 0);
+        ASSERT_EQ(last.GetEntryCount(), 4) << "staff " << staff;
+        for (int e = 0; e < 4; ++e)
+            EXPECT_EQ(last.GetEntry(e)->notes[0].tcd, first.GetEntry(e)->notes[0].tcd) << "staff " << staff;
+    }
 }
 
 TEST_F(MidiImportTest, KeyAnalysisPicksTheBestScoringTonic) {

@@ -22,6 +22,7 @@
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -150,6 +151,7 @@ ON_COMMAND(53132, &CMainFrame::OnRestartMidiDriver)
 ON_COMMAND_RANGE(kMidiSetupCommand, kMidiSetupCommand, &CMainFrame::OnMidiSetup)
 ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
+ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)
 ON_COMMAND(CMainFrame::kCountOffCommand, &CMainFrame::OnCountOff)

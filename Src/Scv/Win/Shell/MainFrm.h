@@ -119,6 +119,7 @@ private:
     static constexpr UINT kMidiSetupCommand = 11801;
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
+    void OnPercussionInputMaps();
     void OnMidiReset();
     void OnMidiEcho();
     void OnUpdateMidiEcho(CCmdUI* ui);

@@ -6,6 +6,7 @@
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
+#include "Mensor/MidiDriver/PitchSlot.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/StringResources.h"
@@ -21,10 +22,12 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiFileRegistration.h"
+#include "Scv/Midi/PercussionInputMaps.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Shell/MidiSetupDialog.h"
+#include "Scv/Win/Shell/PitchInputDialog.h"
 
 #include <algorithm>
 #include <array>
@@ -36,6 +39,8 @@ namespace {
 const GlobalReset midiFilesRegistered(RegisterMidiFileServices, ResetRound::StartUp);
 // The driver's ports slot shows the program's MIDI Setup dialog as its set-up.
 [[maybe_unused]] const bool midiSetupInstalled = (SetMidiSetupDialog(RunMidiSetupDialog), true);
+// The pitch-input slot shows the program's pitch settings dialog.
+[[maybe_unused]] const bool pitchDialogInstalled = (SetPitchInputDialog(RunPitchInputDialog), true);
 
 constexpr SettingID kNoMidiWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNoMidiWarning);
 constexpr WORD kNoMidiDialog = 430;
@@ -143,6 +148,8 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
     for (size_t channel = 0; channel < table.size(); ++channel)
         table[channel] = GetEchoTableChannel(static_cast<int>(channel));
     ScvEchoMIDI(IsMidiEchoOn(), table.data());
+    ReadInputPercMaps();
+    RebuildEchoPercussionMaps();
     driverRunning = true;
     // Once a run: the driver works without devices, and the start goes on.
     if (!toldNoMidiSystem && !CurrentMidiBackend().Available()) {

@@ -9,6 +9,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,7 @@ constexpr int kInLatency = 151;
 constexpr int kVersion = 200;
 constexpr int kMoreLess = 201;
 constexpr int kSynthSettings = 205;
+constexpr int kPercussionInputMaps = 208;
 constexpr int kCollapsedMarker = 32001;
 constexpr int kExpandedMarker = 32002;
 } // namespace Item
@@ -211,6 +213,9 @@ int MidiSetupCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* da
         return 1;
     case Item::kSynthSettings:
         OpenSoftSynthDialog(dialog);
+        return 1;
+    case Item::kPercussionInputMaps:
+        RunPercussionInputMapsDialog();
         return 1;
     default:
         return 0;

@@ -10,6 +10,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
@@ -52,6 +53,10 @@ void CMainFrame::OnRestartMidiDriver() {
 
 void CMainFrame::OnMidiSetup(UINT id) {
     ToolBracket([this, id] { ShowMIDIDriverSetup(m_hWnd, id == kMidiSetupCommand ? 0 : 1); });
+}
+
+void CMainFrame::OnPercussionInputMaps() {
+    ToolBracket([] { RunPercussionInputMapsDialog(); });
 }
 
 void CMainFrame::OnMidiReset() {

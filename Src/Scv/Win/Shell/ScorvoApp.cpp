@@ -16,6 +16,7 @@
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/PercussionMenus.h"
 #include "Scv/PrintDialogs.h"
 #include "Scv/Printing.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -245,7 +246,9 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     ResetDocumentRecordList();
     LoadProgramOptions(true);
     LoadPercNoteTypes();
+    BuildPercNoteTypeMenu(PercGroupNodes());
     InitPercMidiMaps();
+    RebuildPercMIDIMapMenus();
     LoadCurrentShortcutTable();
     return true;
 }

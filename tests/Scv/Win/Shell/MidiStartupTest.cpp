@@ -111,10 +111,10 @@ TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyThereAre
     EXPECT_TRUE(StartMIDIDriver(true));
     EXPECT_EQ(TakeMessages(), u"") << "once a run";
 
-    int setups = 0;
+    int setups = 0, pitchSetups = 0;
     WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
-        EXPECT_EQ(templateId, 21500);
-        ++setups;
+        ++(templateId == 21501 ? pitchSetups : setups);
+        EXPECT_TRUE(templateId == 21500 || templateId == 21501);
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     ShowMIDIDriverSetup(nullptr, kPortsSlot);
@@ -122,6 +122,7 @@ TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyThereAre
     EXPECT_EQ(setups, 1) << "and opens all the same";
     ShowMIDIDriverSetup(nullptr, kPitchSlot);
     EXPECT_EQ(TakeMessages(), u"") << "the pitch input needs no sequencer";
+    EXPECT_EQ(pitchSetups, 1) << "and shows its own set-up";
     midi.SetAvailable(true);
     ShowMIDIDriverSetup(nullptr, kPortsSlot);
     EXPECT_EQ(TakeMessages(), u"");
