@@ -6,7 +6,9 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/ScvRegion.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolTable.h"
 
@@ -110,6 +112,18 @@ bool IsArrowKey(int32_t key) {
     return key >= (kVirtualKeyMark | VK_LEFT) && key <= (kVirtualKeyMark | VK_DOWN);
 }
 
+bool HasMeasureSelection() {
+    return !IsCurrentRegionEmpty() && IsCurrentRegionValid();
+}
+
+// Whether a click goes to the items under the point rather than to the measure selection: always without one;
+// with one, a plain click outside it, else only where no staff-measure lies.
+bool ClickSelectsItems(const TM_MOUSECLICK_DATA& record, bool inRegion) {
+    if (!HasMeasureSelection() || (!inRegion && !record.shift && !record.ctrl))
+        return true;
+    return FindReportAtPoint(POINT{record.x, record.y}, nullptr, 0, false, false, true, true) < 0;
+}
+
 } // namespace
 
 HitList& GetSelectionHitList() {
@@ -210,6 +224,9 @@ bool SelectItemAtPoint(const TM_MOUSECLICK_DATA& record, bool keep, bool* ctrlCl
     HighlightCurrentItem(false);
     ClearSelectionHitList();
     if (BuildHitListAtPoint(record.x, record.y)) {
+        // Selecting an item ends a measure selection.
+        EraseCurrentRegionHighlight();
+        ClearCurrentRegion();
         State().current = NextHitIndex(previous.get());
         if (IsStaffMeasureItem(CurrentItem()) && !keep) {
             ClearSelectionHitList();
@@ -360,12 +377,15 @@ bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record)
         return false;
     const POINT point{record->x, record->y};
+    const bool inRegion = HasMeasureSelection() && PointInCurrentRegion(GetCurrentRegion(false), point);
     if (record->doubleClick) {
-        if (!HasCurrentItem())
-            return false;
+        if (inRegion || !HasCurrentItem())
+            return EditSelectTool::OnMouseDown(record);
         HitList_Item item = CurrentItem();
-        return OpenItem(item);
+        return OpenItem(item) || EditSelectTool::OnMouseDown(record);
     }
+    if (!ClickSelectsItems(*record, inRegion))
+        return EditSelectTool::OnMouseDown(record);
     bool first = false, ctrlClicked = false;
     if (!CurrentItemContainsPoint(point))
         first = SelectItemAtPoint(*record, false, &ctrlClicked);
@@ -399,6 +419,9 @@ bool SelectionTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         }
         return true;
     }
+    // With a measure selection the remaining keys act on the selected measures.
+    if (HasMeasureSelection())
+        return EditSelectTool::OnKeyDown(record);
     if (key == (kVirtualKeyMark | VK_BACK) || key == (kVirtualKeyMark | VK_DELETE)) {
         if (HasCurrentItem()) {
             const bool backspace = key == (kVirtualKeyMark | VK_BACK);

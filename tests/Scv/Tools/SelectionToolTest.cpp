@@ -12,10 +12,13 @@
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/ScvRegion.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/SelectionTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -231,6 +234,110 @@ TEST_F(SelectionToolTest, AnArrowKeyNudgesTheSelectedArticulation) {
     ASSERT_TRUE(LoadArticulationAssign(moved, accent.entry, 0));
     EXPECT_EQ(moved.xOffset, 3) << "one pixel";
     EXPECT_EQ(moved.yOffset, 0);
+}
+
+// A staff-measure's frame in the view, whole or from one time position to another, and the way back from an x to
+// a position.
+TEST_F(SelectionToolTest, AStaffMeasuresFrameFollowsItsTimePositions) {
+    const IMTREPORT& first = Measure(1);
+    const RECT whole = GetStaffMeasureFrameRect(first);
+    const RECT band = ReportRectToWindow(first.frameRect);
+    EXPECT_EQ(whole.left, band.left);
+    EXPECT_EQ(whole.right, band.right);
+    EXPECT_EQ(whole.top, band.top - 4) << "12 MVPU above the top line, 3 MVPU a pixel";
+    EXPECT_EQ(whole.bottom, band.bottom + 4);
+    const RECT fromBeat2 = GetStaffMeasureFrameRect(first, 1024, kMeasureEndPosition);
+    EXPECT_GT(fromBeat2.left, whole.left);
+    EXPECT_LT(fromBeat2.left, whole.right);
+    EXPECT_EQ(fromBeat2.right, whole.right) << "the measure's end keeps its right edge";
+    EXPECT_EQ(GetStaffMeasureFrameRect(first, kMeasureEndPosition, kMeasureEndPosition).left, whole.right);
+    EXPECT_EQ(GetStaffMeasureFrameRect(first, 0, 2048).right, whole.left + StaffMeasurePositionToX(first, 2048));
+    EXPECT_LT(StaffMeasurePositionToX(first, 1024), StaffMeasurePositionToX(first, 2048));
+    const int32_t beat3 = StaffMeasureXToPosition(first, whole.left + StaffMeasurePositionToX(first, 2048));
+    EXPECT_NEAR(beat3, 2048, 64) << "within a pixel's time";
+    EXPECT_EQ(StaffMeasureXToPosition(first, whole.left - 20), 0);
+    EXPECT_EQ(StaffMeasureXToPosition(first, whole.right + 20), kMeasureEndPosition);
+}
+
+// Whole measures of every staff join into one band per system, grown by 10 pixels up and down; an erase is 3
+// pixels larger all round; a part of a measure stays its own rectangle.
+TEST_F(SelectionToolTest, HighlightRectanglesJoinPerSystemAndEraseALittleMore) {
+    const RECT one = GetStaffMeasureFrameRect(Measure(1)), two = GetStaffMeasureFrameRect(Measure(2));
+    UpdateRectList bands;
+    AddHighlightRect(0, bands, Measure(1), RegionFrameType::Highlight, true, kMeasureEndPosition);
+    AddHighlightRect(0, bands, Measure(2), RegionFrameType::Highlight, true, kMeasureEndPosition);
+    ASSERT_EQ(bands.Count(), 1);
+    RECT band;
+    ASSERT_TRUE(bands.GetRect(0, &band));
+    EXPECT_EQ(band.left, one.left);
+    EXPECT_EQ(band.right, two.right);
+    EXPECT_EQ(band.top, one.top - 10);
+    EXPECT_EQ(band.bottom, one.bottom + 10);
+    UpdateRectList erase;
+    AddHighlightRect(0, erase, Measure(1), RegionFrameType::EraseHighlight, true, kMeasureEndPosition);
+    RECT grown;
+    ASSERT_TRUE(erase.GetRect(0, &grown));
+    EXPECT_EQ(grown.left, one.left - 3);
+    EXPECT_EQ(grown.top, one.top - 13);
+    UpdateRectList parts;
+    AddHighlightRect(1024, parts, Measure(1), RegionFrameType::Highlight, false, kMeasureEndPosition);
+    AddHighlightRect(0, parts, Measure(2), RegionFrameType::Highlight, false, 1024);
+    EXPECT_EQ(parts.Count(), 2);
+    EXPECT_EQ(UnionOfRects(parts).right, GetStaffMeasureFrameRect(Measure(2), 0, 1024).right);
+    EXPECT_EQ(UnionOfRects(UpdateRectList()).right, 0);
+}
+
+TEST(RegionFrameRects, InclusiveIntersections) {
+    struct Case {
+        RECT a, b, expected;
+        bool meets;
+    } cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, {5, 5, 10, 10}, true},
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, {10, 10, 10, 10}, true},
+        {{0, 0, 10, 10}, {11, 0, 20, 10}, {11, 0, 10, 10}, false},
+        {{10, 0, 0, 10}, {0, 0, 10, 10}, {0, 0, -1, -1}, false},
+    };
+    for (const Case& c : cases) {
+        RECT out;
+        EXPECT_EQ(IntersectInclusiveRects(out, c.a, c.b), c.meets);
+        EXPECT_EQ(out.left, c.expected.left);
+        EXPECT_EQ(out.right, c.expected.right);
+        EXPECT_EQ(out.bottom, c.expected.bottom);
+    }
+}
+
+// The current measure selection shows under the notation after a paint; clicking an item ends it.
+TEST_F(SelectionToolTest, TheMeasureSelectionIsPaintedAndAClickOnAnItemEndsIt) {
+    SetCurrentRegionTo(kScoreIUList, 1, 2, 0, 1, 2, kMeasureEndPosition);
+    ASSERT_FALSE(IsCurrentRegionEmpty());
+    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(600, 400);
+    GState& g = GetGState();
+    ASSERT_TRUE(g.BeginDrawingOn(memory.get(), 100, OutputType::Screen, 0));
+    g.SetOrigin(0, 0);
+    GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
+    PaintRegionHighlight(*memory, 100);
+    g.EndDrawing();
+    const RECT selected = GetStaffMeasureFrameRect(Measure(2)), other = GetStaffMeasureFrameRect(Measure(1));
+    const int y = selected.top + 2;
+    const COLORREF fill = LightenColor(GetHighlightColor(), 50);
+    EXPECT_EQ(memory->GetPixel((selected.left + selected.right) / 2, y), fill);
+    EXPECT_NE(memory->GetPixel((other.left + other.right) / 2, y), fill) << "measure 1 is not selected";
+    const POINT line{(selected.left + selected.right) / 2 + 1, ReportRectToWindow(Measure(2).frameRect).top};
+    bool inked = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        inked = inked || RedOf(memory->GetPixel(line.x, line.y + dy)) < 64;
+    EXPECT_TRUE(inked) << "the staff line is drawn over the highlight";
+
+    EXPECT_TRUE(PointInCurrentRegion(GetCurrentRegion(false), CentreOf(Measure(2))));
+    EXPECT_FALSE(PointInCurrentRegion(GetCurrentRegion(false), CentreOf(Measure(1))));
+    TM_KEYDOWN_DATA right;
+    right.window = host->view;
+    right.key = kVirtualKeyMark | VK_RIGHT;
+    GetCurrentTool().OnKeyDown(&right);
+    EXPECT_TRUE(ItemMessages().empty()) << "arrows belong to the measure selection";
+    Press(CentreOf(Measure(1).entries[0].notes[0]));
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_TRUE(IsCurrentRegionEmpty()) << "selecting an item ends the measure selection";
 }
 
 } // namespace

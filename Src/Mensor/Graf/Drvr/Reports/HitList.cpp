@@ -147,6 +147,11 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
             if (options & HitOption::PageOverlap ? RectsOverlap(query, HitRect(page))
                                                  : IsHitByQuery(query, HitRect(page)))
                 Append(list, page, -1, nullptr);
+    if (kinds & HitKind::StaffNames)
+        for (const StaffSystemInfo& system : table.systems)
+            for (const IMTStaffInfo& info : system.staffInfos)
+                if (!IsEmptyRect(info.name.GetHiResRect()) && IsHitByQuery(query, HitRect(info.name)))
+                    Append(list, info.name, -1, nullptr);
     return list.GetSize() != before;
 }
 

@@ -223,6 +223,8 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
     }
     if (dynamic_cast<const MultiPoint_Report_Obj*>(report))
         return GetCurrentReportTable().multiPoint.FindReport(*report);
+    if (const auto* name = dynamic_cast<const StaffName_Object*>(report))
+        return FindStoredStaffName(*name);
     if (!block)
         return nullptr;
     if (const auto* entry = dynamic_cast<const ENTREPORT*>(report))
@@ -241,4 +243,32 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
         return nullptr;
     }
     return block->attached.FindReport(*report);
+}
+
+namespace {
+StaffSystemInfo* FindSystem(int16_t system) {
+    for (StaffSystemInfo& info : GetCurrentReportTable().systems)
+        if (info.system == system)
+            return &info;
+    return nullptr;
+}
+} // namespace
+
+const StaffSystemInfo* FindStaffSystemInfo(int16_t system) {
+    return FindSystem(system);
+}
+
+bool GetStaffInfoOf(int16_t system, int16_t slot, IMTStaffInfo& out) {
+    const StaffSystemInfo* info = FindSystem(system);
+    return slot >= 1 && info && info->GetStaffInfo(slot, out);
+}
+
+void UpdateStaffNameOf(int16_t system, int16_t slot, const StaffName_Object& report) {
+    if (StaffSystemInfo* info = slot >= 1 ? FindSystem(system) : nullptr)
+        info->UpdateStaffName(slot, report);
+}
+
+const StaffName_Object* FindStoredStaffName(const StaffName_Object& report) {
+    const StaffSystemInfo* info = FindSystem(report.system);
+    return info ? info->FindStaffName(report) : nullptr;
 }
