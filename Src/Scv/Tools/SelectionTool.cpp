@@ -5,12 +5,14 @@
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Tools/ViewInput.h"
 
 #include <typeinfo>
 
@@ -501,4 +503,48 @@ bool SelectionTool::OnUndoCommandDone(void*) {
 
 bool SelectionTool::OnRedoCommandDone(void*) {
     return OnUndoCommandDone(nullptr);
+}
+
+// With Ctrl held, the item under the pointer is offered to its owner (which typically sets its cursor); the hit list
+// and the current item stay as they were. Otherwise the pointer is the standard arrow.
+bool SelectionTool::OnMouseMove(POINT* point) {
+    if (!point)
+        return false;
+    if (QueryKeyState(KeyStateKind::Ctrl) && State().delegate == 0) {
+        HitList saved = State().hits;
+        State().hits.SetSize(0);
+        bool handled = false;
+        if (BuildHitListAtPoint(point->x, point->y)) {
+            HitList_Item item = State().hits[NextHitIndex(nullptr)];
+            Delegation owner(GetItemOwnerToolID(item));
+            handled = owner.Send(&ScorvoTool::OnItemMouseMove, &item);
+        }
+        State().hits = std::move(saved);
+        if (handled)
+            return true;
+    }
+    if (ToolHost* host = GetToolHost())
+        host->SetViewCursor(host->ActiveScoreView(), LoadCursorW(nullptr, IDC_ARROW));
+    return true;
+}
+
+// A right click on music selects what lies under it (a measure inside the selection keeps the selection) and asks
+// for the context menu; elsewhere the click goes on to the hand grabber.
+bool SelectionTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
+    if (ScorvoTool* owner = ForwardingDelegate())
+        return owner->CanReceiveMessages(false, false) && owner->OnRightMouseDown(record);
+    if (!record || record->doubleClick)
+        return false;
+    const POINT point{record->x, record->y};
+    lastRightDown = point;
+    IMTRACKER frame;
+    if (FindReportAtPoint(point, &frame, 0, false, false, true, true) >= 0) {
+        if (!ScvRegion(GetCurrentRegion(false))
+                 .ContainsStaffAndMeasure(static_cast<int16_t>(frame.staff), frame.measure))
+            SelectItemAtPoint(*record, true, nullptr);
+        return true;
+    }
+    if (!CurrentItemContainsPoint(point))
+        SelectItemAtPoint(*record, true, nullptr);
+    return CurrentItemContainsPoint(point);
 }

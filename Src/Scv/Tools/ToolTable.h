@@ -41,6 +41,11 @@ public:
     bool OnEndViewUpdate() override;
     bool OnUndoCommandDone(void* data) override;
     bool OnRedoCommandDone(void* data) override;
+    bool OnMouseMove(POINT* point) override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+
+    // Where the right button last went down (client pixels of the score view).
+    POINT lastRightDown{0, 0};
 };
 class SimpleEntryTool : public ScorvoTool {};
 class SmartShapesTool : public ScorvoTool {};

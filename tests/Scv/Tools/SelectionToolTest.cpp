@@ -340,4 +340,43 @@ TEST_F(SelectionToolTest, TheMeasureSelectionIsPaintedAndAClickOnAnItemEndsIt) {
     EXPECT_TRUE(IsCurrentRegionEmpty()) << "selecting an item ends the measure selection";
 }
 
+// A right click on music selects what lies under it and keeps it current (staff-measures too), and asks for the
+// context menu; beside the page it is left to the hand grabber.
+TEST_F(SelectionToolTest, ARightClickOnMusicSelectsWhatLiesUnderIt) {
+    TM_MOUSECLICK_DATA record;
+    record.window = host->view;
+    const POINT note = CentreOf(Measure(2).entries[1].notes[0]);
+    record.x = note.x, record.y = note.y;
+    EXPECT_TRUE(GetCurrentTool().OnRightMouseDown(&record));
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_NE(dynamic_cast<const ENTREPORT*>(Current()->report.get()), nullptr);
+    record.x = 590, record.y = 390;
+    EXPECT_FALSE(GetCurrentTool().OnRightMouseDown(&record)) << "nothing under the point";
+    record.doubleClick = true;
+    record.x = note.x, record.y = note.y;
+    EXPECT_FALSE(GetCurrentTool().OnRightMouseDown(&record));
+}
+
+// Hovering with Ctrl offers the item under the pointer to its owner and leaves the selection as it was; without
+// Ctrl the pointer is the arrow.
+TEST_F(SelectionToolTest, HoveringWithCtrlAsksTheItemsOwnerAndKeepsTheSelection) {
+    Press(CentreOf(Measure(1).entries[0].notes[0]));
+    ASSERT_NE(Current(), nullptr);
+    const int32_t entry = dynamic_cast<const ENTREPORT&>(*Current()->report).entryNumber;
+    received.clear();
+    POINT over = CentreOf(Measure(2).entries[2].notes[0]);
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    host->cursor = nullptr;
+    EXPECT_TRUE(GetCurrentTool().OnMouseMove(&over)) << "the owner took the hover";
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(host->cursor, nullptr) << "and the pointer is left to it";
+    EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemMouseMove}));
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(dynamic_cast<const ENTREPORT&>(*Current()->report).entryNumber, entry) << "the selection stays";
+    received.clear();
+    EXPECT_TRUE(GetCurrentTool().OnMouseMove(&over));
+    EXPECT_TRUE(ItemMessages().empty());
+    EXPECT_NE(host->cursor, nullptr) << "the arrow";
+}
+
 } // namespace

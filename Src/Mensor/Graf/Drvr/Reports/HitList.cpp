@@ -64,6 +64,10 @@ EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kind
             for (const Articulation_Object& a : table.articulations)
                 if (a.entry == entry.entryNumber && IsHitByQuery(query, HitRect(a)))
                     Append(list, a, index, &entry);
+        if (kinds & HitKind::Lyrics)
+            for (const Lyric_Object& syllable : table.lyrics)
+                if (syllable.entry == entry.entryNumber && IsHitByQuery(query, HitRect(syllable)))
+                    Append(list, syllable, index, &entry);
         const bool rest = !entry.IsNoteEntry();
         if ((rest && !(options & HitOption::Rests)) ||
             ((entry.reportFlags & ReportFlag::Hidden) && !(options & HitOption::HiddenEntries)))
@@ -81,6 +85,17 @@ EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kind
             Append(list, entry, index, nullptr);
     }
     return test;
+}
+
+// The first staff-measure whose frame holds the point, -1 when none does.
+int32_t FrameIndexAt(const EPOINT& p) {
+    const std::vector<IMTREPORT>& reports = GetCurrentReportTable().reports;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const EHRECT f = HiResRectToWholeMVPU(reports[i].frameRect);
+        if (p.x >= f.left && p.x <= f.right && p.y <= f.top && p.y >= f.bottom)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
 }
 
 } // namespace
@@ -123,6 +138,11 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
             CollectList(a.keySigs, query, index, list);
         if (kinds & HitKind::TimeSignatures)
             CollectList(a.timeSigs, query, index, list);
+        if (kinds & HitKind::Repeats)
+            for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
+                if (repeat.staff == static_cast<int16_t>(block.staff) && repeat.measure == block.measure &&
+                    IsHitByQuery(query, HitRect(repeat)))
+                    Append(list, repeat, index, nullptr);
         if ((kinds & HitKind::StaffMeasures) && IsHitByQuery(query, HitRect(block)))
             Append(list, block, -1, nullptr);
     }
@@ -139,6 +159,9 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
         CollectStaffMeasureHits(query, kinds, 0, 0, -1, -1, options, list);
         if (kinds & HitKind::Tuplets)
             CollectList(table.multiPoint.tuplets, query, -1, list);
+        // A group's items belong to the staff-measure under the query's corner.
+        if (kinds & HitKind::Repeats)
+            CollectList(table.groupRepeats, query, FrameIndexAt(EPOINT{query.left, query.top}), list);
         if (kinds & HitKind::Ties)
             CollectList(table.multiPoint.ties, query, -1, list);
     }

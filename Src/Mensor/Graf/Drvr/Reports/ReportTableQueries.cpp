@@ -29,6 +29,12 @@ int32_t RoundAway(double v) {
     return static_cast<int32_t>(std::lround(v));
 }
 
+// The stored report that the predicate takes for the same item, null when none.
+template <typename Report, typename Same> const Report* FindSame(const std::vector<Report>& list, Same same) {
+    const auto it = std::find_if(list.begin(), list.end(), same);
+    return it != list.end() ? &*it : nullptr;
+}
+
 bool PassesFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
     return (withBeatStaff || r.staff != static_cast<uint16_t>(kBeatStaff)) && (withSpecial || r.specialStaff != 1);
 }
@@ -221,8 +227,14 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
             FindIMTReportByKeys(frame->system, static_cast<int16_t>(frame->staff), frame->measure, nullptr);
         return GetIMTReportAt(index);
     }
+    const IMTReportTable& table = GetCurrentReportTable();
+    if (const auto* group = dynamic_cast<const Group_Repeat_Object*>(report))
+        return FindSame(table.groupRepeats, [group](const Group_Repeat_Object& r) {
+            return r.firstStaff == group->firstStaff && r.lastStaff == group->lastStaff && r.kind == group->kind &&
+                   r.measure == group->measure;
+        });
     if (dynamic_cast<const MultiPoint_Report_Obj*>(report))
-        return GetCurrentReportTable().multiPoint.FindReport(*report);
+        return table.multiPoint.FindReport(*report);
     if (const auto* name = dynamic_cast<const StaffName_Object*>(report))
         return FindStoredStaffName(*name);
     if (!block)
@@ -236,12 +248,20 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
                 return &entry->notes[i];
         return nullptr;
     }
-    if (const auto* articulation = dynamic_cast<const Articulation_Object*>(report)) {
-        for (const Articulation_Object& a : GetCurrentReportTable().articulations)
-            if (a.entry == articulation->entry && a.index == articulation->index)
-                return &a;
-        return nullptr;
-    }
+    if (const auto* articulation = dynamic_cast<const Articulation_Object*>(report))
+        return FindSame(table.articulations, [articulation](const Articulation_Object& a) {
+            return a.entry == articulation->entry && a.index == articulation->index;
+        });
+    if (const auto* syllable = dynamic_cast<const Lyric_Object*>(report))
+        return FindSame(table.lyrics, [syllable](const Lyric_Object& l) {
+            return l.entry == syllable->entry && l.typeTag == syllable->typeTag &&
+                   l.lyricNumber == syllable->lyricNumber && l.assignIndex == syllable->assignIndex;
+        });
+    if (const auto* repeat = dynamic_cast<const Repeat_Object*>(report))
+        return FindSame(table.repeats, [repeat](const Repeat_Object& r) {
+            return r.staff == repeat->staff && r.measure == repeat->measure && r.kind == repeat->kind &&
+                   r.number == repeat->number && r.index == repeat->index;
+        });
     return block->attached.FindReport(*report);
 }
 

@@ -62,9 +62,9 @@ int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, b
 // it (that report copied into the tracker when given); null when none.
 const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker);
 
-// The table's copy of the report a hit-list item holds: an entry, a note or an attached item in the staff-measure
-// report of the item's index, a staff-measure report itself, a tuplet or a tie; null for anything else or when it is
-// gone.
+// The table's copy of the report a hit-list item holds: an entry, a note, an articulation, a lyric, a repeat or an
+// attached sign of the staff-measure report of the item's index, a staff-measure report itself, a tuplet, a tie, a
+// group's repeat barline or a staff name; null for anything else or when it is gone.
 const Report_Object* FindStoredReport(const HitList_Item& item);
 
 // The drawn staff system of that number, null when none.

@@ -430,4 +430,30 @@ TEST_F(HitListTest, StaffMeasuresNotDrawnAreBuiltOffscreen) {
     EXPECT_TRUE(FindEntryReportOffscreen(3, 2, entry, out, nullptr, true, nullptr));
 }
 
+// A repeat barline is found in the pass of its staff-measure and stands for the stored report.
+TEST_F(HitListTest, ARepeatBarlineIsHitWithItsStaffMeasure) {
+    MSPEC first(1);
+    first.SetBackwardRepeat(true);
+    ASSERT_TRUE(first.Save());
+    DrawPageOne();
+    const std::vector<Repeat_Object>& repeats = GetCurrentReportTable().repeats;
+    const auto stored = std::find_if(repeats.begin(), repeats.end(),
+                                     [](const Repeat_Object& r) { return r.staff == 2 && r.measure == 1; });
+    ASSERT_NE(stored, repeats.end());
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(*stored), kSelectionHitKinds, HitOption::Selection, hits));
+    const HitList_Item* found = nullptr;
+    for (int32_t i = 0; i < hits.GetSize() && !found; ++i)
+        if (dynamic_cast<const Repeat_Object*>(hits[i].report.get()))
+            found = &hits[i];
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->reportIndex, FindIMTReport(2, 1, nullptr));
+    EXPECT_EQ(found->report->GetToolID(), ReportToolID::Repeat);
+    EXPECT_EQ(FindStoredReport(*found), &*stored);
+    HitList none;
+    CollectHitsAtWindowPoint(CentreOf(*stored), kSelectionHitKinds & ~HitKind::Repeats, HitOption::Selection, none);
+    for (int32_t i = 0; i < none.GetSize(); ++i)
+        EXPECT_EQ(dynamic_cast<const Repeat_Object*>(none[i].report.get()), nullptr) << "not asked for";
+}
+
 } // namespace
