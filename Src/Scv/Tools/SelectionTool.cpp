@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -164,8 +165,8 @@ void HighlightCurrentItem(bool show) {
 void RefreshCurrentItem() {
     if (!HasCurrentItem())
         return;
-    if (const Report_Object* live = FindStoredReport(CurrentItem()))
-        CurrentItem().SetReport(*live);
+    if (std::unique_ptr<Report_Object> live = FindLiveReport(CurrentItem()))
+        CurrentItem().report = std::move(live);
     else
         ClearSelectionHitList();
 }
@@ -536,7 +537,6 @@ bool SelectionTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record || record->doubleClick)
         return false;
     const POINT point{record->x, record->y};
-    lastRightDown = point;
     IMTRACKER frame;
     if (FindReportAtPoint(point, &frame, 0, false, false, true, true) >= 0) {
         if (!ScvRegion(GetCurrentRegion(false))

@@ -43,9 +43,6 @@ public:
     bool OnRedoCommandDone(void* data) override;
     bool OnMouseMove(POINT* point) override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
-
-    // Where the right button last went down (client pixels of the score view).
-    POINT lastRightDown{0, 0};
 };
 class SimpleEntryTool : public ScorvoTool {};
 class SmartShapesTool : public ScorvoTool {};

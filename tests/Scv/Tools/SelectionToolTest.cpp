@@ -379,4 +379,37 @@ TEST_F(SelectionToolTest, HoveringWithCtrlAsksTheItemsOwnerAndKeepsTheSelection)
     EXPECT_NE(host->cursor, nullptr) << "the arrow";
 }
 
+// A moving outline inverts the frame's edge, so that drawing it again takes it away; a drop target's outline is drawn
+// solid a pixel inside the frame, with the diagonals for a special staff, and every frame drawn is listed.
+TEST_F(SelectionToolTest, FrameOutlinesOfTheStaffMeasures) {
+    const RECT frame = GetStaffMeasureFrameRect(Measure(1));
+    const int x = (frame.left + frame.right) / 2;
+    auto pixel = [this](int px, int py) { return WindowCore::BackingPixel(host->view, px, py) & 0xFFFFFF; };
+    const DWORD before = pixel(x, frame.top);
+    DrawStaffMeasureFrame(Measure(1), nullptr, 0, kMeasureEndPosition, RegionFrameType::Moving, 0, 0, nullptr);
+    EXPECT_NE(pixel(x, frame.top), before);
+    DrawAllStaffMeasureFrames(nullptr);
+    DrawAllStaffMeasureFrames(nullptr);
+    DrawStaffMeasureFrame(Measure(1), nullptr, 0, kMeasureEndPosition, RegionFrameType::Moving, 0, 0, nullptr);
+    EXPECT_EQ(pixel(x, frame.top), before) << "twice inverted is unchanged";
+
+    UpdateRectList drawn;
+    const SCVREGION region = ScvRegion(kScoreIUList, 1, 1, 0, 1, 2, kMeasureEndPosition).region;
+    DrawRegionFrames(region, RegionFrameType::Target, RegionFrameTarget{nullptr, &drawn, 0, 0}, false, false, false,
+                     nullptr);
+    EXPECT_EQ(drawn.Count(), 2) << "one frame per staff-measure";
+    const COLORREF pen = GetDrawColor();
+    const DWORD penPixel = static_cast<DWORD>(RedOf(pen) << 16 | GreenOf(pen) << 8 | BlueOf(pen));
+    EXPECT_EQ(pixel(x, frame.top + 2), penPixel) << "3 pixels wide, 1 pixel inside";
+    EXPECT_EQ(pixel(x, frame.top), before);
+
+    SetRegionHighlightEnabled(false);
+    UpdateRectList highlighted;
+    DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget(), false, false, false, &highlighted);
+    EXPECT_EQ(highlighted.Count(), 0) << "the highlight is off";
+    EXPECT_FALSE(SetRegionHighlightEnabled(true));
+    DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget(), false, false, false, &highlighted);
+    EXPECT_EQ(highlighted.Count(), 1) << "whole measures of the staff join in one band";
+}
+
 } // namespace

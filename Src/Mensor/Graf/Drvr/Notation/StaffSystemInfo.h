@@ -194,9 +194,10 @@ public:
     std::vector<SystemGroup> groups;
 
     // One per slot of the system's list, slot n at n - 1, made when the system is drawn (StaffInfo.cpp): each
-    // staff's record with the staff styles in effect at the measure; a name drawn before keeps its report.
+    // staff's record with the staff styles in effect at the measure; the name reports are empty until the names are
+    // drawn.
     void RebuildStaffInfos(int16_t measure);
-    void SetStaffInfo(int slot, const INSTUSED& entry, const StaffSpec& spec);
+    void SetStaffInfo(int slot, const INSTUSED& entry, const StaffSpec& resolved);
     // A copy of the slot's information; false for a slot outside the list.
     bool GetStaffInfo(int slot, IMTStaffInfo& out) const;
     // The slot's name report becomes the report (bounds, report id, system and staff); nothing outside the list.

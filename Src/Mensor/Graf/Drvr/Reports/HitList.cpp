@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
 #include <algorithm>
@@ -38,6 +39,15 @@ template <typename List> void CollectList(const List& reports, const EHRECT& que
     for (const auto& r : reports)
         if (IsHitByQuery(query, HitRect(r)))
             Append(list, r, index, nullptr);
+}
+
+// The same for records kept as plain records, each made into its report first; only those the filter passes.
+template <typename Records, typename Make, typename Filter>
+void CollectMade(const Records& records, Make make, Filter passes, const EHRECT& query, int32_t index, HitList& list) {
+    for (const auto& record : records)
+        if (passes(record))
+            if (const auto report = make(record); IsHitByQuery(query, HitRect(report)))
+                Append(list, report, index, nullptr);
 }
 
 // The entry test of one staff-measure: the parts of each entry, then the entry. The smallest distance of an entry
@@ -138,11 +148,18 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
             CollectList(a.keySigs, query, index, list);
         if (kinds & HitKind::TimeSignatures)
             CollectList(a.timeSigs, query, index, list);
+        const IMTReportTable& table = GetCurrentReportTable();
+        auto ofBlock = [&block](const auto& record) {
+            return record.staff == static_cast<int16_t>(block.staff) && record.measure == block.measure;
+        };
         if (kinds & HitKind::Repeats)
-            for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
-                if (repeat.staff == static_cast<int16_t>(block.staff) && repeat.measure == block.measure &&
-                    IsHitByQuery(query, HitRect(repeat)))
+            for (const Repeat_Object& repeat : table.repeats)
+                if (ofBlock(repeat) && IsHitByQuery(query, HitRect(repeat)))
                     Append(list, repeat, index, nullptr);
+        if (kinds & HitKind::Texts)
+            CollectMade(table.measureTexts, ReportOfMeasureText, ofBlock, query, index, list);
+        if (kinds & HitKind::Ossias)
+            CollectMade(table.measureOssias, ReportOfMeasureOssia, ofBlock, query, index, list);
         if ((kinds & HitKind::StaffMeasures) && IsHitByQuery(query, HitRect(block)))
             Append(list, block, -1, nullptr);
     }
@@ -160,10 +177,21 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
         if (kinds & HitKind::Tuplets)
             CollectList(table.multiPoint.tuplets, query, -1, list);
         // A group's items belong to the staff-measure under the query's corner.
+        const int32_t under = FrameIndexAt(EPOINT{query.left, query.top});
         if (kinds & HitKind::Repeats)
-            CollectList(table.groupRepeats, query, FrameIndexAt(EPOINT{query.left, query.top}), list);
+            CollectList(table.groupRepeats, query, under, list);
+        auto always = [](const auto&) { return true; };
+        if (kinds & HitKind::GroupNames)
+            CollectMade(table.groupNames, ReportOfGroupName, always, query, under, list);
+        if (kinds & HitKind::GroupBrackets)
+            CollectMade(table.groupBrackets, ReportOfGroupBracket, always, query, under, list);
         if (kinds & HitKind::Ties)
             CollectList(table.multiPoint.ties, query, -1, list);
+        auto onPage = [&table](const PageTextReport& r) { return ReportOfPageText(r, table.page); };
+        if (kinds & HitKind::Texts)
+            CollectMade(table.pageTexts, onPage, always, query, -1, list);
+        if (kinds & HitKind::Ossias)
+            CollectMade(table.pageOssias, ReportOfPageOssia, always, query, -1, list);
     }
     if (kinds & HitKind::Pages)
         for (const Page_Object& page : table.pages)

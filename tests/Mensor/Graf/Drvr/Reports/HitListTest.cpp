@@ -4,8 +4,10 @@
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -71,6 +73,19 @@ protected:
         return POINT{t.drawOriginX + static_cast<LONG>(std::lround((b.left + b.right) / 2 / t.unitsPerDeviceX)),
                      t.drawOriginY + t.drawPageHeight -
                          static_cast<LONG>(std::lround((b.top + b.bottom) / 2 / t.unitsPerDeviceY))};
+    }
+    static int16_t SaveText(const char16_t* words) {
+        FORMATTED_TEXT_BLOCK text;
+        text.SetFromCaretText(words, MENSORFONT{1, 12, 0}, TextColor{}, 0, true);
+        EXPECT_TRUE(text.SaveTextBlock());
+        return static_cast<int16_t>(text.blockId);
+    }
+    // The first item of the class in the list, null when none.
+    template <typename Report> static const HitList_Item* FirstOf(const HitList& hits) {
+        for (int32_t i = 0; i < hits.GetSize(); ++i)
+            if (dynamic_cast<const Report*>(hits[i].report.get()))
+                return &hits[i];
+        return nullptr;
     }
     static const IMTREPORT& Frame(int16_t staff, int16_t measure) {
         const IMTREPORT* r = GetIMTReportAt(FindIMTReport(staff, measure, nullptr));
@@ -269,12 +284,9 @@ TEST_F(HitListTest, TheDrawnPageIsReportedAndFoundUnderAPoint) {
 // Each drawn system keeps, slot by slot, its staves' size and place and the report of the name drawn for each;
 // a click on a name finds it, owned by the staff tool.
 TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
-    FORMATTED_TEXT_BLOCK text;
-    text.SetFromCaretText(u"Violin", MENSORFONT{1, 12, 0}, TextColor{}, 0, true);
-    ASSERT_TRUE(text.SaveTextBlock());
     StaffSpec named;
     ASSERT_TRUE(named.LoadRecord(1));
-    named.fullName = static_cast<int16_t>(text.blockId);
+    named.fullName = SaveText(u"Violin");
     ASSERT_TRUE(named.Save(1));
     StaffSystemSpec system;
     ASSERT_TRUE(system.Load(1));
@@ -442,10 +454,7 @@ TEST_F(HitListTest, ARepeatBarlineIsHitWithItsStaffMeasure) {
     ASSERT_NE(stored, repeats.end());
     HitList hits;
     ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(*stored), kSelectionHitKinds, HitOption::Selection, hits));
-    const HitList_Item* found = nullptr;
-    for (int32_t i = 0; i < hits.GetSize() && !found; ++i)
-        if (dynamic_cast<const Repeat_Object*>(hits[i].report.get()))
-            found = &hits[i];
+    const HitList_Item* found = FirstOf<Repeat_Object>(hits);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->reportIndex, FindIMTReport(2, 1, nullptr));
     EXPECT_EQ(found->report->GetToolID(), ReportToolID::Repeat);
@@ -454,6 +463,41 @@ TEST_F(HitListTest, ARepeatBarlineIsHitWithItsStaffMeasure) {
     CollectHitsAtWindowPoint(CentreOf(*stored), kSelectionHitKinds & ~HitKind::Repeats, HitOption::Selection, none);
     for (int32_t i = 0; i < none.GetSize(); ++i)
         EXPECT_EQ(dynamic_cast<const Repeat_Object*>(none[i].report.get()), nullptr) << "not asked for";
+}
+
+// A staff group's name and bracket are hit as the staff tool's items and found again after the page is drawn anew;
+// a group that is not drawn is not found.
+TEST_F(HitListTest, AStaffGroupsNameAndBracketAreHitAndFoundAgain) {
+    GroupSpec strings;
+    strings.startInst = 1, strings.endInst = 2;
+    strings.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+    strings.fullNameID = SaveText(u"Strings");
+    ASSERT_TRUE(strings.Save(1, kScoreIUList));
+    DrawPageOne();
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.groupBrackets.size(), 1u);
+    ASSERT_EQ(table.groupNames.size(), 1u);
+    const Group_Bracket_Object bracket = ReportOfGroupBracket(table.groupBrackets[0]);
+    EXPECT_EQ(bracket.firstStaff, 1);
+    EXPECT_EQ(bracket.lastStaff, 2);
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(bracket), kSelectionHitKinds, HitOption::Selection, hits));
+    const HitList_Item* hit = FirstOf<Group_Bracket_Object>(hits);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->report->GetToolID(), ReportToolID::Staff);
+    HitList names;
+    const Group_Name_Object name = ReportOfGroupName(table.groupNames[0]);
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(name), kSelectionHitKinds, HitOption::Selection, names));
+    ASSERT_NE(FirstOf<Group_Name_Object>(names), nullptr);
+
+    const HitList_Item kept = *hit;
+    DrawPageOne();
+    const std::unique_ptr<Report_Object> live = FindLiveReport(kept);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->GetHiResRect().left, kept.report->GetHiResRect().left) << "the same bracket, drawn anew";
+    EXPECT_EQ(dynamic_cast<const Group_Bracket_Object&>(*live).lastStaff, 2);
+    HitList_Item other(Group_Bracket_Object(2, 3, bracket.values[0], bracket.values[1]));
+    EXPECT_EQ(FindLiveReport(other), nullptr);
 }
 
 } // namespace
