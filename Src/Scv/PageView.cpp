@@ -185,7 +185,7 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
             bool clicked = false;
             DrawScoreView(memory.get(), paint.rcPaint, view.redrawLevel, current, drawn, allowRebuild, clicked, view);
             if (drawn && currentTool && view.viewMode != ViewMode::Overview)
-                currentTool->PaintOverlays(*memory, view.Zoom());
+                currentTool->PaintOverlays(*memory);
             g.EndDrawing();
             if (drawn && !clicked)
                 view.redrawLevel = RedrawLevel::Replay;

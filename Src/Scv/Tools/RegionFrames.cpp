@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DrawColors.h"
-#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiTint.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScvRegion.h"
@@ -135,10 +135,13 @@ int32_t StaffMeasurePositionToX(const IMTRACKER& frame, int32_t position) {
     const MSPEC spec(frame.measure);
     if (spec.number == 0 || spec.measpace == 0 || table.unitsPerDeviceX == 0)
         return 0;
-    // The mapping works in the stored width; the frame was drawn at its width in the system.
+    // The mapping works in the stored width; the frame was drawn at its width in the system, whose music (between
+    // the front and back space) stretches.
     double x = frame.MDURToFrameX(position, true, 0);
-    if (frame.sectionStart == 0 && frame.sectionEnd == 0)
-        x = x * frame.width / spec.measpace;
+    const int32_t front = GetMeasureFrontSpace(spec), back = GetMeasureBackSpace(spec);
+    const int32_t storedMusic = spec.measpace - front - back, drawnMusic = frame.width - front - back;
+    if (frame.sectionStart == 0 && frame.sectionEnd == 0 && storedMusic > 0)
+        x = front + (x - front) * drawnMusic / storedMusic;
     return RoundAway(x * frame.hScale / 100.0 / table.unitsPerDeviceX);
 }
 
@@ -282,7 +285,7 @@ void MeasureDragOffset(POINT point, const IMTRACKER& frame, int16_t& dx, int16_t
     dy = static_cast<int16_t>(point.y - (r.top + r.bottom) / 2);
 }
 
-void PaintRegionHighlight(GdiDC& memory, float zoom) {
+void PaintRegionHighlight(GdiDC& memory) {
     const SCVREGION region = GetCurrentRegion(false);
     if (!FrameState().highlight || region.start.meas == 0)
         return;
@@ -291,17 +294,11 @@ void PaintRegionHighlight(GdiDC& memory, float zoom) {
     ForEachRegionFrame(region, false, false, [&](const IMTRACKER& frame, int32_t start, int32_t end) {
         AddHighlightRect(start, bands, frame, RegionFrameType::Highlight, mergePerSystem, end);
     });
-    DISPLIST& list = GetCurrentReportTable().displayList;
+    // Tinting the drawn page keeps the notation dark over the colour, as drawing it again over a fill would.
     const COLORREF fill = LightenColor(GetHighlightColor(), kHighlightShade);
     RECT r;
-    for (int32_t i = 0; bands.GetRect(i, &r); ++i) {
-        if (r.right <= r.left || r.bottom <= r.top)
-            continue;
-        memory.ClipRect(r.left, r.top, r.right, r.bottom);
-        memory.FillRect(r.left, r.top, r.right, r.bottom, fill);
-        list.PlayDisplayList(zoom, PlayMode::All, false, 0, false);
-        memory.RestoreClip();
-    }
+    for (int32_t i = 0; bands.GetRect(i, &r); ++i)
+        TintRect(memory, r.left, r.top, r.right, r.bottom, fill);
 }
 
 bool MusicPointAtPoint(POINT point, SCVMUSICPOINT& out, bool withBeatStaff) {

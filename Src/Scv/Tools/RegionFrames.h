@@ -82,9 +82,9 @@ bool IntersectInclusiveRects(RECT& out, const RECT& a, const RECT& b);
 // The offset of a point from the frame's left edge and its vertical centre.
 void MeasureDragOffset(POINT point, const IMTRACKER& frame, int16_t& dx, int16_t& dy);
 
-// Paints the current region's highlight into the view's bitmap after a paint: each band filled in the highlight
-// colour, the page replayed over it.
-void PaintRegionHighlight(GdiDC& memory, float zoom);
+// Paints the current region's highlight into the view's bitmap after a paint: each band of the drawn page tinted
+// in the highlight colour, the notation staying dark over it.
+void PaintRegionHighlight(GdiDC& memory);
 
 // The staff-measure under the device point as a music point (its list, slot, measure and the position under x);
 // false when none lies under it.

@@ -43,6 +43,6 @@ bool ScoreViewToolAdapter::Send(int message, intptr_t value) {
     }
 }
 
-void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory, float zoom) {
-    PaintRegionHighlight(memory, zoom);
+void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
+    PaintRegionHighlight(memory);
 }

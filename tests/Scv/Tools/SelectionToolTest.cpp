@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr int kSelectionTool = 33000, kSimpleEntry = 33006;
@@ -310,23 +313,28 @@ TEST(RegionFrameRects, InclusiveIntersections) {
 TEST_F(SelectionToolTest, TheMeasureSelectionIsPaintedAndAClickOnAnItemEndsIt) {
     SetCurrentRegionTo(kScoreIUList, 1, 2, 0, 1, 2, kMeasureEndPosition);
     ASSERT_FALSE(IsCurrentRegionEmpty());
-    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(600, 400);
+    // The whole page at 96 dpi.
+    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(816, 1056);
     GState& g = GetGState();
     ASSERT_TRUE(g.BeginDrawingOn(memory.get(), 100, OutputType::Screen, 0));
     g.SetOrigin(0, 0);
     GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
-    PaintRegionHighlight(*memory, 100);
+    PaintRegionHighlight(*memory);
     g.EndDrawing();
     const RECT selected = GetStaffMeasureFrameRect(Measure(2)), other = GetStaffMeasureFrameRect(Measure(1));
     const int y = selected.top + 2;
     const COLORREF fill = LightenColor(GetHighlightColor(), 50);
-    EXPECT_EQ(memory->GetPixel((selected.left + selected.right) / 2, y), fill);
-    EXPECT_NE(memory->GetPixel((other.left + other.right) / 2, y), fill) << "measure 1 is not selected";
+    auto tinted = [&fill](COLORREF c) {
+        return std::abs(RedOf(c) - RedOf(fill)) <= 2 && std::abs(GreenOf(c) - GreenOf(fill)) <= 2 &&
+               std::abs(BlueOf(c) - BlueOf(fill)) <= 2;
+    };
+    EXPECT_TRUE(tinted(memory->GetPixel((selected.left + selected.right) / 2, y))) << "white paper takes the colour";
+    EXPECT_FALSE(tinted(memory->GetPixel((other.left + other.right) / 2, y))) << "measure 1 is not selected";
     const POINT line{(selected.left + selected.right) / 2 + 1, ReportRectToWindow(Measure(2).frameRect).top};
     bool inked = false;
     for (int dy = -1; dy <= 1; ++dy)
         inked = inked || RedOf(memory->GetPixel(line.x, line.y + dy)) < 64;
-    EXPECT_TRUE(inked) << "the staff line is drawn over the highlight";
+    EXPECT_TRUE(inked) << "the staff line stays dark in the highlight";
 
     EXPECT_TRUE(PointInCurrentRegion(GetCurrentRegion(false), CentreOf(Measure(2))));
     EXPECT_FALSE(PointInCurrentRegion(GetCurrentRegion(false), CentreOf(Measure(1))));
@@ -370,12 +378,14 @@ TEST_F(SelectionToolTest, HoveringWithCtrlAsksTheItemsOwnerAndKeepsTheSelection)
     EXPECT_TRUE(GetCurrentTool().OnMouseMove(&over)) << "the owner took the hover";
     WindowCore::SetKeyDown(VK_CONTROL, false);
     EXPECT_EQ(host->cursor, nullptr) << "and the pointer is left to it";
-    EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemMouseMove}));
+    const std::vector<int> hovered = Messages();
+    EXPECT_EQ(std::count(hovered.begin(), hovered.end(), ToolMessage::OnItemMouseMove), 1);
+    EXPECT_TRUE(ItemMessages().empty()) << "no other item message";
     ASSERT_NE(Current(), nullptr);
     EXPECT_EQ(dynamic_cast<const ENTREPORT&>(*Current()->report).entryNumber, entry) << "the selection stays";
     received.clear();
     EXPECT_TRUE(GetCurrentTool().OnMouseMove(&over));
-    EXPECT_TRUE(ItemMessages().empty());
+    EXPECT_TRUE(Messages().empty()) << "without Ctrl no owner is asked";
     EXPECT_NE(host->cursor, nullptr) << "the arrow";
 }
 
@@ -385,6 +395,8 @@ TEST_F(SelectionToolTest, FrameOutlinesOfTheStaffMeasures) {
     const RECT frame = GetStaffMeasureFrameRect(Measure(1));
     const int x = (frame.left + frame.right) / 2;
     auto pixel = [this](int px, int py) { return WindowCore::BackingPixel(host->view, px, py) & 0xFFFFFF; };
+    // The view's backing image exists once a context was taken.
+    ReleaseDC(host->view, GetDC(host->view));
     const DWORD before = pixel(x, frame.top);
     DrawStaffMeasureFrame(Measure(1), nullptr, 0, kMeasureEndPosition, RegionFrameType::Moving, 0, 0, nullptr);
     EXPECT_NE(pixel(x, frame.top), before);

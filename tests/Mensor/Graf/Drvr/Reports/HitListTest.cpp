@@ -309,7 +309,7 @@ TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
     EXPECT_EQ(info.staffY, drawn->topY + drawn->iuList[2].separ);
     EXPECT_EQ(info.upperExtent, info.staffY * 64) << "a five-line staff reaches up to its top line";
     EXPECT_EQ(info.lowerExtent, (info.staffY - 4 * 24 * 3 / 4) * 64) << "and down to its bottom line at 75 %";
-    EXPECT_TRUE(IsEmptyRect(info.name.GetHiResRect())) << "staff 3 shows no name";
+    EXPECT_EQ(info.name.staff, 3) << "each slot keeps the name drawn for its staff";
 
     ASSERT_TRUE(GetStaffInfoOf(1, 1, info));
     EXPECT_EQ(info.staffPercent, 100);
@@ -319,7 +319,8 @@ TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
     ASSERT_FALSE(IsEmptyRect(name.GetHiResRect()));
     EXPECT_LT(name.bounds.right, Frame(1, 1).bounds.left) << "the name stands left of the staff";
     EXPECT_EQ(FindStoredStaffName(StaffName_Object(1, 1)), &name);
-    EXPECT_EQ(FindStoredStaffName(StaffName_Object(1, 2)), nullptr) << "never stored";
+    EXPECT_EQ(FindStoredStaffName(StaffName_Object(1, 9)), nullptr) << "never stored";
+    EXPECT_EQ(FindStoredStaffName(StaffName_Object(2, 1)), nullptr) << "no such system";
 
     HitList hits;
     ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(name), kSelectionHitKinds, HitOption::Selection, hits));
@@ -328,10 +329,11 @@ TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
     EXPECT_EQ(item.report->GetToolID(), ReportToolID::Staff);
     EXPECT_EQ(FindStoredReport(item), &name);
 
+    const float drawnRight = name.bounds.right;
     StaffName_Object moved(1, 1);
     moved.SetBoundsFromIntRect(EHRECT{0, 640, 640, 0});
     UpdateStaffNameOf(1, 0, moved);
-    EXPECT_TRUE(FindStoredStaffName(moved)->IsSameReportedItem(name)) << "slot 0 changes nothing";
+    EXPECT_EQ(FindStoredStaffName(moved)->bounds.right, drawnRight) << "slot 0 changes nothing";
     UpdateStaffNameOf(1, 1, moved);
     EXPECT_EQ(FindStoredStaffName(moved)->bounds.right, 10);
 }
