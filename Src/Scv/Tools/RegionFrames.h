@@ -2,8 +2,8 @@
 // A measure selection shown on the drawn pages: one frame per staff-measure it covers (from the staff-measure
 // reports of the current report table), shaded in the highlight colour while it is the selection, outlined while it
 // is dragged, outlined solid as a drop target; and the conversions between device x and time positions inside a
-// staff-measure. The score view paints the highlight under the notation of every paint; drawing or erasing it asks
-// for a repaint of its rectangles.
+// staff-measure. Every paint of the score view tints the selected bands of the page; drawing or erasing the highlight
+// asks for a repaint of its rectangles.
 
 #include "Mensor/File/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
