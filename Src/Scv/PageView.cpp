@@ -184,6 +184,8 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
                 g.SetOrigin(0, -view.scroll.y);
             bool clicked = false;
             DrawScoreView(memory.get(), paint.rcPaint, view.redrawLevel, current, drawn, allowRebuild, clicked, view);
+            if (drawn && currentTool && view.viewMode != ViewMode::Overview)
+                currentTool->PaintOverlays(*memory);
             g.EndDrawing();
             if (drawn && !clicked)
                 view.redrawLevel = RedrawLevel::Replay;

@@ -56,6 +56,9 @@ public:
     virtual bool ForbidsReplay() const { return false; }
     // The milliseconds a complete redraw of the current window took (the staff tool times its drags by them).
     virtual void RedrawTimed(uint32_t /*milliseconds*/) {}
+    // What the tools show over the drawn pages (the measure selection's highlight), painted into the view's bitmap
+    // after each paint.
+    virtual void PaintOverlays(GdiDC& /*memory*/) {}
 };
 void SetScoreViewTool(ScoreViewTool* tool);
 ScoreViewTool* GetScoreViewTool();

@@ -125,7 +125,7 @@ bool StepMeasureForCopy(int16_t sourceFirst, int16_t sourceLast, int16_t destina
                         int16_t& destination);
 
 // The sorted start positions of the entries of a staff measure (all layers) as last drawn; the hit reports register
-// where they keep them. Until they do, no staff measure is drawn and the list is empty.
+// where they keep them. Without a finder, or for a staff measure not drawn, the list is empty.
 using DrawnEntryPositionsFinder = void (*)(uint16_t list, int16_t slot, int16_t measure,
                                            std::vector<int32_t>& positions);
 DrawnEntryPositionsFinder SetDrawnEntryPositionsFinder(DrawnEntryPositionsFinder finder);

@@ -156,6 +156,18 @@ void InvertArea(HDC dc, const RECT& r) {
     }
 }
 
+void SolidLine(HDC dc, POINT from, POINT to, int width, COLORREF colour) {
+    if (cairo_t* cr = CairoOf(dc)) {
+        cairo_save(cr);
+        SetColour(cr, colour);
+        cairo_set_line_width(cr, width);
+        cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
+        cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
 void DottedFrame(HDC dc, const RECT& r) {
     if (cairo_t* cr = CairoOf(dc)) {
         cairo_save(cr);

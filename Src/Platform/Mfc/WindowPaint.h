@@ -49,6 +49,8 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
 void InvertArea(HDC dc, const RECT& rect);
 // A dotted rectangle one pixel wide (the focus frame).
 void DottedFrame(HDC dc, const RECT& rect);
+// A solid line between two pixel points.
+void SolidLine(HDC dc, POINT from, POINT to, int width, COLORREF colour);
 // Text in a face at a pixel height: its advance width and height (ascent) measured, or drawn with its baseline at y.
 SIZE MeasureText(HDC dc, const char* utf8, const char* face, double height);
 void DrawText(HDC dc, int x, int y, const char* utf8, const char* face, double height, COLORREF colour);

@@ -2,6 +2,7 @@
 
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"

@@ -1,5 +1,6 @@
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
 
 bool ScoreViewToolAdapter::CanReceiveMessages() const {
@@ -40,4 +41,8 @@ bool ScoreViewToolAdapter::Send(int message, intptr_t value) {
     default:
         return false;
     }
+}
+
+void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
+    PaintRegionHighlight(memory);
 }

@@ -8,4 +8,5 @@ class ScoreViewToolAdapter : public ScoreViewTool {
 public:
     bool CanReceiveMessages() const override;
     bool Send(int message, intptr_t value) override;
+    void PaintOverlays(GdiDC& memory) override;
 };

@@ -2,13 +2,18 @@
 
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/ScvRegion.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Tools/ViewInput.h"
 
 #include <typeinfo>
 
@@ -110,6 +115,18 @@ bool IsArrowKey(int32_t key) {
     return key >= (kVirtualKeyMark | VK_LEFT) && key <= (kVirtualKeyMark | VK_DOWN);
 }
 
+bool HasMeasureSelection() {
+    return !IsCurrentRegionEmpty() && IsCurrentRegionValid();
+}
+
+// Whether a click goes to the items under the point rather than to the measure selection: always without one;
+// with one, a plain click outside it, else only where no staff-measure lies.
+bool ClickSelectsItems(const TM_MOUSECLICK_DATA& record, bool inRegion) {
+    if (!HasMeasureSelection() || (!inRegion && !record.shift && !record.ctrl))
+        return true;
+    return FindReportAtPoint(POINT{record.x, record.y}, nullptr, 0, false, false, true, true) < 0;
+}
+
 } // namespace
 
 HitList& GetSelectionHitList() {
@@ -148,8 +165,8 @@ void HighlightCurrentItem(bool show) {
 void RefreshCurrentItem() {
     if (!HasCurrentItem())
         return;
-    if (const Report_Object* live = FindStoredReport(CurrentItem()))
-        CurrentItem().SetReport(*live);
+    if (std::unique_ptr<Report_Object> live = FindLiveReport(CurrentItem()))
+        CurrentItem().report = std::move(live);
     else
         ClearSelectionHitList();
 }
@@ -210,6 +227,9 @@ bool SelectItemAtPoint(const TM_MOUSECLICK_DATA& record, bool keep, bool* ctrlCl
     HighlightCurrentItem(false);
     ClearSelectionHitList();
     if (BuildHitListAtPoint(record.x, record.y)) {
+        // Selecting an item ends a measure selection.
+        EraseCurrentRegionHighlight();
+        ClearCurrentRegion();
         State().current = NextHitIndex(previous.get());
         if (IsStaffMeasureItem(CurrentItem()) && !keep) {
             ClearSelectionHitList();
@@ -360,12 +380,15 @@ bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record)
         return false;
     const POINT point{record->x, record->y};
+    const bool inRegion = HasMeasureSelection() && PointInCurrentRegion(GetCurrentRegion(false), point);
     if (record->doubleClick) {
-        if (!HasCurrentItem())
-            return false;
+        if (inRegion || !HasCurrentItem())
+            return EditSelectTool::OnMouseDown(record);
         HitList_Item item = CurrentItem();
-        return OpenItem(item);
+        return OpenItem(item) || EditSelectTool::OnMouseDown(record);
     }
+    if (!ClickSelectsItems(*record, inRegion))
+        return EditSelectTool::OnMouseDown(record);
     bool first = false, ctrlClicked = false;
     if (!CurrentItemContainsPoint(point))
         first = SelectItemAtPoint(*record, false, &ctrlClicked);
@@ -399,6 +422,9 @@ bool SelectionTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         }
         return true;
     }
+    // With a measure selection the remaining keys act on the selected measures.
+    if (HasMeasureSelection())
+        return EditSelectTool::OnKeyDown(record);
     if (key == (kVirtualKeyMark | VK_BACK) || key == (kVirtualKeyMark | VK_DELETE)) {
         if (HasCurrentItem()) {
             const bool backspace = key == (kVirtualKeyMark | VK_BACK);
@@ -478,4 +504,47 @@ bool SelectionTool::OnUndoCommandDone(void*) {
 
 bool SelectionTool::OnRedoCommandDone(void*) {
     return OnUndoCommandDone(nullptr);
+}
+
+// With Ctrl held, the item under the pointer is offered to its owner (which typically sets its cursor); the hit list
+// and the current item stay as they were. Otherwise the pointer is the standard arrow.
+bool SelectionTool::OnMouseMove(POINT* point) {
+    if (!point)
+        return false;
+    if (QueryKeyState(KeyStateKind::Ctrl) && State().delegate == 0) {
+        HitList saved = State().hits;
+        State().hits.SetSize(0);
+        bool handled = false;
+        if (BuildHitListAtPoint(point->x, point->y)) {
+            HitList_Item item = State().hits[NextHitIndex(nullptr)];
+            Delegation owner(GetItemOwnerToolID(item));
+            handled = owner.Send(&ScorvoTool::OnItemMouseMove, &item);
+        }
+        State().hits = std::move(saved);
+        if (handled)
+            return true;
+    }
+    if (ToolHost* host = GetToolHost())
+        host->SetViewCursor(host->ActiveScoreView(), LoadCursorW(nullptr, IDC_ARROW));
+    return true;
+}
+
+// A right click on music selects what lies under it (a measure inside the selection keeps the selection) and asks
+// for the context menu; elsewhere the click goes on to the hand grabber.
+bool SelectionTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
+    if (ScorvoTool* owner = ForwardingDelegate())
+        return owner->CanReceiveMessages(false, false) && owner->OnRightMouseDown(record);
+    if (!record || record->doubleClick)
+        return false;
+    const POINT point{record->x, record->y};
+    IMTRACKER frame;
+    if (FindReportAtPoint(point, &frame, 0, false, false, true, true) >= 0) {
+        if (!ScvRegion(GetCurrentRegion(false))
+                 .ContainsStaffAndMeasure(static_cast<int16_t>(frame.staff), frame.measure))
+            SelectItemAtPoint(*record, true, nullptr);
+        return true;
+    }
+    if (!CurrentItemContainsPoint(point))
+        SelectItemAtPoint(*record, true, nullptr);
+    return CurrentItemContainsPoint(point);
 }

@@ -1,8 +1,5 @@
 #include "Scv/Tools/ToolProcedures.h"
 
-#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Platform/Mfc/WindowPaint.h"
 #include "Scv/PageView.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -39,22 +36,6 @@ int16_t GetPageAtPoint(POINT point) {
 
 bool SnapToGridAndGuides(uint16_t, POINT&) {
     return false;
-}
-
-void DrawAllStaffMeasureFrames(HDC dc) {
-    // The staff band and 12 MVPU above and below it, in 1/64 MVPU.
-    constexpr int32_t kMargin = 12 * kHiResPerMVPU;
-    for (const IMTREPORT& r : GetCurrentReportTable().reports) {
-        const EHRECT f = r.frameRect;
-        if (IsEmptyRect(f))
-            continue;
-        const RECT d = ReportRectToWindow(EHRECT{f.left, f.top + kMargin, f.right, f.bottom - kMargin});
-        // Each edge inverted, so that a second drawing takes the outline away.
-        WindowCore::InvertArea(dc, RECT{d.left, d.top, d.right, d.top + 1});
-        WindowCore::InvertArea(dc, RECT{d.left, d.bottom - 1, d.right, d.bottom});
-        WindowCore::InvertArea(dc, RECT{d.left, d.top + 1, d.left + 1, d.bottom - 1});
-        WindowCore::InvertArea(dc, RECT{d.right - 1, d.top + 1, d.right, d.bottom - 1});
-    }
 }
 
 bool AreGuidesShown() {

@@ -35,8 +35,5 @@ bool IsSimpleEntrySubToolChosen(int toolId);
 int16_t GetPageAtPoint(POINT point);
 bool SnapToGridAndGuides(uint16_t page, POINT& point);
 
-// Inverts the outline of every staff-measure of the current report table (its staff band and 12 MVPU above and
-// below), so that drawing it twice takes it away; whether horizontal or vertical guides are shown (none until the
-// guides are built).
-void DrawAllStaffMeasureFrames(HDC dc);
+// Whether horizontal or vertical guides are shown (none until the guides are built).
 bool AreGuidesShown();

@@ -41,6 +41,8 @@ public:
     bool OnEndViewUpdate() override;
     bool OnUndoCommandDone(void* data) override;
     bool OnRedoCommandDone(void* data) override;
+    bool OnMouseMove(POINT* point) override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
 };
 class SimpleEntryTool : public ScorvoTool {};
 class SmartShapesTool : public ScorvoTool {};

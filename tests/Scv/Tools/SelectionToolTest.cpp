@@ -12,16 +12,22 @@
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/ScvRegion.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/SelectionTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -231,6 +237,191 @@ TEST_F(SelectionToolTest, AnArrowKeyNudgesTheSelectedArticulation) {
     ASSERT_TRUE(LoadArticulationAssign(moved, accent.entry, 0));
     EXPECT_EQ(moved.xOffset, 3) << "one pixel";
     EXPECT_EQ(moved.yOffset, 0);
+}
+
+// A staff-measure's frame in the view, whole or from one time position to another, and the way back from an x to
+// a position.
+TEST_F(SelectionToolTest, AStaffMeasuresFrameFollowsItsTimePositions) {
+    const IMTREPORT& first = Measure(1);
+    const RECT whole = GetStaffMeasureFrameRect(first);
+    const RECT band = ReportRectToWindow(first.frameRect);
+    EXPECT_EQ(whole.left, band.left);
+    EXPECT_EQ(whole.right, band.right);
+    EXPECT_EQ(whole.top, band.top - 4) << "12 MVPU above the top line, 3 MVPU a pixel";
+    EXPECT_EQ(whole.bottom, band.bottom + 4);
+    const RECT fromBeat2 = GetStaffMeasureFrameRect(first, 1024, kMeasureEndPosition);
+    EXPECT_GT(fromBeat2.left, whole.left);
+    EXPECT_LT(fromBeat2.left, whole.right);
+    EXPECT_EQ(fromBeat2.right, whole.right) << "the measure's end keeps its right edge";
+    EXPECT_EQ(GetStaffMeasureFrameRect(first, kMeasureEndPosition, kMeasureEndPosition).left, whole.right);
+    EXPECT_EQ(GetStaffMeasureFrameRect(first, 0, 2048).right, whole.left + StaffMeasurePositionToX(first, 2048));
+    EXPECT_LT(StaffMeasurePositionToX(first, 1024), StaffMeasurePositionToX(first, 2048));
+    const int32_t beat3 = StaffMeasureXToPosition(first, whole.left + StaffMeasurePositionToX(first, 2048));
+    EXPECT_NEAR(beat3, 2048, 64) << "within a pixel's time";
+    EXPECT_EQ(StaffMeasureXToPosition(first, whole.left - 20), 0);
+    EXPECT_EQ(StaffMeasureXToPosition(first, whole.right + 20), kMeasureEndPosition);
+}
+
+// Whole measures of every staff join into one band per system, grown by 10 pixels up and down; an erase is 3
+// pixels larger all round; a part of a measure stays its own rectangle.
+TEST_F(SelectionToolTest, HighlightRectanglesJoinPerSystemAndEraseALittleMore) {
+    const RECT one = GetStaffMeasureFrameRect(Measure(1)), two = GetStaffMeasureFrameRect(Measure(2));
+    UpdateRectList bands;
+    AddHighlightRect(0, bands, Measure(1), RegionFrameType::Highlight, true, kMeasureEndPosition);
+    AddHighlightRect(0, bands, Measure(2), RegionFrameType::Highlight, true, kMeasureEndPosition);
+    ASSERT_EQ(bands.Count(), 1);
+    RECT band;
+    ASSERT_TRUE(bands.GetRect(0, &band));
+    EXPECT_EQ(band.left, one.left);
+    EXPECT_EQ(band.right, two.right);
+    EXPECT_EQ(band.top, one.top - 10);
+    EXPECT_EQ(band.bottom, one.bottom + 10);
+    UpdateRectList erase;
+    AddHighlightRect(0, erase, Measure(1), RegionFrameType::EraseHighlight, true, kMeasureEndPosition);
+    RECT grown;
+    ASSERT_TRUE(erase.GetRect(0, &grown));
+    EXPECT_EQ(grown.left, one.left - 3);
+    EXPECT_EQ(grown.top, one.top - 13);
+    UpdateRectList parts;
+    AddHighlightRect(1024, parts, Measure(1), RegionFrameType::Highlight, false, kMeasureEndPosition);
+    AddHighlightRect(0, parts, Measure(2), RegionFrameType::Highlight, false, 1024);
+    EXPECT_EQ(parts.Count(), 2);
+    EXPECT_EQ(UnionOfRects(parts).right, GetStaffMeasureFrameRect(Measure(2), 0, 1024).right);
+    EXPECT_EQ(UnionOfRects(UpdateRectList()).right, 0);
+}
+
+TEST(RegionFrameRects, InclusiveIntersections) {
+    struct Case {
+        RECT a, b, expected;
+        bool meets;
+    } cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, {5, 5, 10, 10}, true},
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, {10, 10, 10, 10}, true},
+        {{0, 0, 10, 10}, {11, 0, 20, 10}, {11, 0, 10, 10}, false},
+        {{10, 0, 0, 10}, {0, 0, 10, 10}, {0, 0, -1, -1}, false},
+    };
+    for (const Case& c : cases) {
+        RECT out;
+        EXPECT_EQ(IntersectInclusiveRects(out, c.a, c.b), c.meets);
+        EXPECT_EQ(out.left, c.expected.left);
+        EXPECT_EQ(out.right, c.expected.right);
+        EXPECT_EQ(out.bottom, c.expected.bottom);
+    }
+}
+
+// The current measure selection shows under the notation after a paint; clicking an item ends it.
+TEST_F(SelectionToolTest, TheMeasureSelectionIsPaintedAndAClickOnAnItemEndsIt) {
+    SetCurrentRegionTo(kScoreIUList, 1, 2, 0, 1, 2, kMeasureEndPosition);
+    ASSERT_FALSE(IsCurrentRegionEmpty());
+    // The whole page at 96 dpi.
+    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(816, 1056);
+    GState& g = GetGState();
+    ASSERT_TRUE(g.BeginDrawingOn(memory.get(), 100, OutputType::Screen, 0));
+    g.SetOrigin(0, 0);
+    GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
+    PaintRegionHighlight(*memory);
+    g.EndDrawing();
+    const RECT selected = GetStaffMeasureFrameRect(Measure(2)), other = GetStaffMeasureFrameRect(Measure(1));
+    const int y = selected.top + 2;
+    const COLORREF fill = LightenColor(GetHighlightColor(), 50);
+    auto tinted = [&fill](COLORREF c) {
+        return std::abs(RedOf(c) - RedOf(fill)) <= 2 && std::abs(GreenOf(c) - GreenOf(fill)) <= 2 &&
+               std::abs(BlueOf(c) - BlueOf(fill)) <= 2;
+    };
+    EXPECT_TRUE(tinted(memory->GetPixel((selected.left + selected.right) / 2, y))) << "white paper takes the colour";
+    EXPECT_FALSE(tinted(memory->GetPixel((other.left + other.right) / 2, y))) << "measure 1 is not selected";
+    const POINT line{(selected.left + selected.right) / 2 + 1, ReportRectToWindow(Measure(2).frameRect).top};
+    bool inked = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        inked = inked || RedOf(memory->GetPixel(line.x, line.y + dy)) < 64;
+    EXPECT_TRUE(inked) << "the staff line stays dark in the highlight";
+
+    EXPECT_TRUE(PointInCurrentRegion(GetCurrentRegion(false), CentreOf(Measure(2))));
+    EXPECT_FALSE(PointInCurrentRegion(GetCurrentRegion(false), CentreOf(Measure(1))));
+    TM_KEYDOWN_DATA right;
+    right.window = host->view;
+    right.key = kVirtualKeyMark | VK_RIGHT;
+    GetCurrentTool().OnKeyDown(&right);
+    EXPECT_TRUE(ItemMessages().empty()) << "arrows belong to the measure selection";
+    Press(CentreOf(Measure(1).entries[0].notes[0]));
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_TRUE(IsCurrentRegionEmpty()) << "selecting an item ends the measure selection";
+}
+
+// A right click on music selects what lies under it and keeps it current (staff-measures too), and asks for the
+// context menu; beside the page it is left to the hand grabber.
+TEST_F(SelectionToolTest, ARightClickOnMusicSelectsWhatLiesUnderIt) {
+    TM_MOUSECLICK_DATA record;
+    record.window = host->view;
+    const POINT note = CentreOf(Measure(2).entries[1].notes[0]);
+    record.x = note.x, record.y = note.y;
+    EXPECT_TRUE(GetCurrentTool().OnRightMouseDown(&record));
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_NE(dynamic_cast<const ENTREPORT*>(Current()->report.get()), nullptr);
+    record.x = 590, record.y = 390;
+    EXPECT_FALSE(GetCurrentTool().OnRightMouseDown(&record)) << "nothing under the point";
+    record.doubleClick = true;
+    record.x = note.x, record.y = note.y;
+    EXPECT_FALSE(GetCurrentTool().OnRightMouseDown(&record));
+}
+
+// Hovering with Ctrl offers the item under the pointer to its owner and leaves the selection as it was; without
+// Ctrl the pointer is the arrow.
+TEST_F(SelectionToolTest, HoveringWithCtrlAsksTheItemsOwnerAndKeepsTheSelection) {
+    Press(CentreOf(Measure(1).entries[0].notes[0]));
+    ASSERT_NE(Current(), nullptr);
+    const int32_t entry = dynamic_cast<const ENTREPORT&>(*Current()->report).entryNumber;
+    received.clear();
+    POINT over = CentreOf(Measure(2).entries[2].notes[0]);
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    host->cursor = nullptr;
+    EXPECT_TRUE(GetCurrentTool().OnMouseMove(&over)) << "the owner took the hover";
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(host->cursor, nullptr) << "and the pointer is left to it";
+    const std::vector<int> hovered = Messages();
+    EXPECT_EQ(std::count(hovered.begin(), hovered.end(), ToolMessage::OnItemMouseMove), 1);
+    EXPECT_TRUE(ItemMessages().empty()) << "no other item message";
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(dynamic_cast<const ENTREPORT&>(*Current()->report).entryNumber, entry) << "the selection stays";
+    received.clear();
+    EXPECT_TRUE(GetCurrentTool().OnMouseMove(&over));
+    EXPECT_TRUE(Messages().empty()) << "without Ctrl no owner is asked";
+    EXPECT_NE(host->cursor, nullptr) << "the arrow";
+}
+
+// A moving outline inverts the frame's edge, so that drawing it again takes it away; a drop target's outline is drawn
+// solid a pixel inside the frame, with the diagonals for a special staff, and every frame drawn is listed.
+TEST_F(SelectionToolTest, FrameOutlinesOfTheStaffMeasures) {
+    const RECT frame = GetStaffMeasureFrameRect(Measure(1));
+    const int x = (frame.left + frame.right) / 2;
+    auto pixel = [this](int px, int py) { return WindowCore::BackingPixel(host->view, px, py) & 0xFFFFFF; };
+    // The view's backing image exists once a context was taken.
+    ReleaseDC(host->view, GetDC(host->view));
+    const DWORD before = pixel(x, frame.top);
+    DrawStaffMeasureFrame(Measure(1), nullptr, 0, kMeasureEndPosition, RegionFrameType::Moving, 0, 0, nullptr);
+    EXPECT_NE(pixel(x, frame.top), before);
+    DrawAllStaffMeasureFrames(nullptr);
+    DrawAllStaffMeasureFrames(nullptr);
+    DrawStaffMeasureFrame(Measure(1), nullptr, 0, kMeasureEndPosition, RegionFrameType::Moving, 0, 0, nullptr);
+    EXPECT_EQ(pixel(x, frame.top), before) << "twice inverted is unchanged";
+
+    UpdateRectList drawn;
+    const SCVREGION region = ScvRegion(kScoreIUList, 1, 1, 0, 1, 2, kMeasureEndPosition).region;
+    DrawRegionFrames(region, RegionFrameType::Target, RegionFrameTarget{nullptr, &drawn, 0, 0}, false, false, false,
+                     nullptr);
+    EXPECT_EQ(drawn.Count(), 2) << "one frame per staff-measure";
+    const COLORREF pen = GetDrawColor();
+    const DWORD penPixel = static_cast<DWORD>(RedOf(pen) << 16 | GreenOf(pen) << 8 | BlueOf(pen));
+    EXPECT_EQ(pixel(x, frame.top + 2), penPixel) << "3 pixels wide, 1 pixel inside";
+    EXPECT_EQ(pixel(x, frame.top), before);
+
+    SetRegionHighlightEnabled(false);
+    UpdateRectList highlighted;
+    DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget(), false, false, false, &highlighted);
+    EXPECT_EQ(highlighted.Count(), 0) << "the highlight is off";
+    EXPECT_FALSE(SetRegionHighlightEnabled(true));
+    DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget(), false, false, false, &highlighted);
+    EXPECT_EQ(highlighted.Count(), 1) << "whole measures of the staff join in one band";
 }
 
 } // namespace

@@ -269,6 +269,13 @@ bool UpdateRectList::AddPageRectUnmerged(const RECT& hiRes) {
     return PageToDevice(hiRes, &d) && AppendRect(d);
 }
 
+bool UpdateRectList::SetRect(int32_t index, const RECT& r) {
+    if (!rects.Holds(index))
+        return false;
+    rects[index] = r;
+    return true;
+}
+
 bool UpdateRectList::GetRect(int32_t index, RECT* out) const {
     if (!rects.Holds(index))
         return false;

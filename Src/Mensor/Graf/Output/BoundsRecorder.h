@@ -69,6 +69,8 @@ public:
     bool AddPageRect(const RECT& hiRes);
     bool AddPageRectUnmerged(const RECT& hiRes);
     bool GetRect(int32_t index, RECT* out) const;
+    // Replaces the element at the index; false outside the list.
+    bool SetRect(int32_t index, const RECT& r);
     int32_t Count() const { return rects.GetSize(); }
     void Clear() { rects.SetSize(0); }
 

@@ -72,7 +72,8 @@ TEST_F(ToolInputTest, APaletteButtonSelectsTheToolAndAClickInTheViewReachesIt) {
 }
 
 TEST_F(ToolInputTest, ARightDragRunsTheHandGrabberBetweenSuspendAndResume) {
-    // The hand grabber's own mouse-move handling shows its cursor; its procedure sees no move.
+    // The hand grabber's own mouse-move handling shows its cursor; its procedure sees no move. The selection tool
+    // answers the right button itself: nothing lies under the point, so the hand grabber takes over.
     ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
     ::PostMessageW(view, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(110, 120));
     ::PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(110, 120));
@@ -81,9 +82,9 @@ TEST_F(ToolInputTest, ARightDragRunsTheHandGrabberBetweenSuspendAndResume) {
     for (const Seen& s : seen)
         messages.emplace_back(s.toolId, s.message);
     const std::vector<std::pair<int, int>> expected = {
-        {33000, ToolMessage::OnRightMouseDown}, {33000, ToolMessage::OnSuspend},   {33000, ToolMessage::Deactivate},
-        {33060, ToolMessage::Activate},         {33060, ToolMessage::OnMouseDown}, {33060, ToolMessage::Deactivate},
-        {33000, ToolMessage::Activate},         {33000, ToolMessage::OnResume}};
+        {33000, ToolMessage::OnSuspend},   {33000, ToolMessage::Deactivate}, {33060, ToolMessage::Activate},
+        {33060, ToolMessage::OnMouseDown}, {33060, ToolMessage::Deactivate}, {33000, ToolMessage::Activate},
+        {33000, ToolMessage::OnResume}};
     EXPECT_EQ(messages, expected);
     EXPECT_EQ(GetCurrentToolID(), 33000);
     EXPECT_EQ(GetTemporaryToolID(), 0);

@@ -41,6 +41,9 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
 
     int32_t entryNumber = 0;
     int32_t notatedDuration = 0;
+    // Where the entry starts in its measure and how long it lasts (MDUR).
+    int32_t elapsedPosition = 0;
+    int32_t duration = 0;
     int16_t noteCount = 0;
     int16_t layer = 0;
     uint32_t entryFlags = 0;

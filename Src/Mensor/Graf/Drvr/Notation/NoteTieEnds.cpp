@@ -45,6 +45,8 @@ void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasu
     r.reportId = static_cast<int32_t>(markerId);
     r.entryNumber = e.entnum;
     r.notatedDuration = e.dura;
+    r.elapsedPosition = e.elldur;
+    r.duration = e.actdur;
     r.layer = ctx.layer;
     r.entryFlags = e.ef;
     r.verticalBase = ctx.staffTop;

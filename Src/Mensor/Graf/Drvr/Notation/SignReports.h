@@ -1,7 +1,7 @@
 #pragma once
 // The hit reports of the signs drawn on staves: clefs, key signatures and time signatures, each with where it was
 // drawn and the display-list object that holds it. The report table keeps them in the staff-measure report of the
-// measure they are reported under.
+// measure they are reported under. And the reports of texts and ossia frames attached to a staff-measure.
 
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 
@@ -28,4 +28,23 @@ class Time_Sig_Object : public ReportClone<Time_Sig_Object, IMT_Attached_Report_
 public:
     int GetToolID() const override { return ReportToolID::TimeSignature; }
     int16_t courtesyMeasure = -1;
+};
+
+// A text block attached to a staff-measure: its number among the staff-measure's texts.
+class Meas_Att_Text_Object : public ReportClone<Meas_Att_Text_Object, IMT_Attached_Report_Obj> {
+public:
+    Meas_Att_Text_Object() = default;
+    Meas_Att_Text_Object(int16_t staff, int16_t measure, int16_t textIndex)
+        : ReportClone(staff, measure), textIndex(textIndex) {}
+    int GetToolID() const override { return ReportToolID::Text; }
+    int16_t textIndex = 0;
+};
+// An ossia frame attached to a staff-measure: the number of its assignment there.
+class Meas_Att_Ossia_Object : public ReportClone<Meas_Att_Ossia_Object, IMT_Attached_Report_Obj> {
+public:
+    Meas_Att_Ossia_Object() = default;
+    Meas_Att_Ossia_Object(int16_t staff, int16_t measure, int16_t ossiaIndex)
+        : ReportClone(staff, measure), ossiaIndex(ossiaIndex) {}
+    int GetToolID() const override { return ReportToolID::Ossia; }
+    int16_t ossiaIndex = 0;
 };

@@ -153,6 +153,10 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
     block.Draw(false, nullptr, 0, 0);
     bounds.Stop(true);
     table.staffNames.push_back(StaffNameReport{system, staff, marker.id, bounds.GetBounds(), hidden});
+    StaffName_Object name(system, staff);
+    name.reportId = static_cast<int32_t>(marker.id);
+    name.SetBoundsFromIntRect(bounds.GetBounds());
+    UpdateStaffName(iuList.FindStaff(staff, -1), name);
     SetDrawColor(saved);
     AddDisplayListMarkerEnd();
     return true;

@@ -500,6 +500,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         DrawLayoutIcons(firstMeasure, MSPEC(firstMeasure), leftX, rightX, topY);
     measures.clear();
     CollectGroups();
+    RebuildStaffInfos(firstMeasure);
 
     const SystemOptions& options = GetSystemOptions();
     // The spaces the options put before the key and time signature at the start, where they are drawn.
@@ -859,6 +860,7 @@ void IMTReportTable::SortStaffMeasureReports() {
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     reports.clear();
+    scratch.clear();
     multiPoint.Clear();
     pages.clear();
     staffNames.clear();

@@ -14,11 +14,13 @@
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
+#include "Mensor/Graf/Drvr/Notation/StaffInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class IMTReportTable;
@@ -190,6 +192,19 @@ public:
                                  const MeasurePart& part) const;
 
     std::vector<SystemGroup> groups;
+
+    // One per slot of the system's list, slot n at n - 1, made when the system is drawn (StaffInfo.cpp): each
+    // staff's record with the staff styles in effect at the measure; the name reports are empty until the names are
+    // drawn.
+    void RebuildStaffInfos(int16_t measure);
+    void SetStaffInfo(int slot, const INSTUSED& entry, const StaffSpec& resolved);
+    // A copy of the slot's information; false for a slot outside the list.
+    bool GetStaffInfo(int slot, IMTStaffInfo& out) const;
+    // The slot's name report becomes the report (bounds, report id, system and staff); nothing outside the list.
+    void UpdateStaffName(int slot, const StaffName_Object& report);
+    // The stored name report of the report's system and staff; null when none.
+    const StaffName_Object* FindStaffName(const StaffName_Object& report) const;
+    std::vector<IMTStaffInfo> staffInfos;
 };
 
 // A drawn staff name (bounds in 1/64 MVPU).
@@ -280,6 +295,9 @@ public:
 
     // One report per drawn staff-measure, by system, measure and slot, with the reports of its entries and signs.
     std::vector<IMTREPORT> reports;
+    // Reports of staff-measures not drawn here, built when a tool asks for them (FrameReports.cpp); appending keeps
+    // the earlier ones in place.
+    std::deque<IMTREPORT> scratch;
     MultiPointReportLists multiPoint;
     // The pages drawn into the table, one report each.
     std::vector<Page_Object> pages;

@@ -69,6 +69,7 @@ void StaffSystemInfo::RecordStaffMeasureReport(int slot, int16_t staff, int16_t 
     IMTRACKER frame;
     frame.page = table.page;
     frame.system = system;
+    frame.iuList = iuList.id;
     frame.slot = static_cast<int16_t>(slot + 1);
     frame.specialStaff = iuList[slot].kind != kIUPlainStaff ? 1 : 0;
     frame.staff = static_cast<uint16_t>(staff);
@@ -80,6 +81,7 @@ void StaffSystemInfo::RecordStaffMeasureReport(int slot, int16_t staff, int16_t 
     frame.staffTop = frame.topLine = at.top;
     const StaffSpec spec(staff, MeasPoint{measure, 0});
     frame.bottomLine = Round64(spec.GetBottomLineY64(at.top, 100));
+    frame.lineSpacing = GetEvenLineSpacing64(spec);
     auto scaled = [zoom](int32_t v) { return RoundToInt(v * zoom / 100.0) * kHiResPerMVPU; };
     frame.frameRect = {scaled(at.left), scaled(frame.topLine), scaled(at.right), scaled(frame.bottomLine)};
     frame.SetBoundsFromIntRect(frame.frameRect);

@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
 #include <algorithm>
@@ -40,6 +41,15 @@ template <typename List> void CollectList(const List& reports, const EHRECT& que
             Append(list, r, index, nullptr);
 }
 
+// The same for records kept as plain records, each made into its report first; only those the filter passes.
+template <typename Records, typename Make, typename Filter>
+void CollectMade(const Records& records, Make make, Filter passes, const EHRECT& query, int32_t index, HitList& list) {
+    for (const auto& record : records)
+        if (passes(record))
+            if (const auto report = make(record); IsHitByQuery(query, HitRect(report)))
+                Append(list, report, index, nullptr);
+}
+
 // The entry test of one staff-measure: the parts of each entry, then the entry. The smallest distance of an entry
 // to the query (0 = hit, UINT_MAX when none was tested) and that entry.
 struct EntryTest {
@@ -64,6 +74,10 @@ EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kind
             for (const Articulation_Object& a : table.articulations)
                 if (a.entry == entry.entryNumber && IsHitByQuery(query, HitRect(a)))
                     Append(list, a, index, &entry);
+        if (kinds & HitKind::Lyrics)
+            for (const Lyric_Object& syllable : table.lyrics)
+                if (syllable.entry == entry.entryNumber && IsHitByQuery(query, HitRect(syllable)))
+                    Append(list, syllable, index, &entry);
         const bool rest = !entry.IsNoteEntry();
         if ((rest && !(options & HitOption::Rests)) ||
             ((entry.reportFlags & ReportFlag::Hidden) && !(options & HitOption::HiddenEntries)))
@@ -81,6 +95,17 @@ EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kind
             Append(list, entry, index, nullptr);
     }
     return test;
+}
+
+// The first staff-measure whose frame holds the point, -1 when none does.
+int32_t FrameIndexAt(const EPOINT& p) {
+    const std::vector<IMTREPORT>& reports = GetCurrentReportTable().reports;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const EHRECT f = HiResRectToWholeMVPU(reports[i].frameRect);
+        if (p.x >= f.left && p.x <= f.right && p.y <= f.top && p.y >= f.bottom)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
 }
 
 } // namespace
@@ -123,6 +148,18 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
             CollectList(a.keySigs, query, index, list);
         if (kinds & HitKind::TimeSignatures)
             CollectList(a.timeSigs, query, index, list);
+        const IMTReportTable& table = GetCurrentReportTable();
+        auto ofBlock = [&block](const auto& record) {
+            return record.staff == static_cast<int16_t>(block.staff) && record.measure == block.measure;
+        };
+        if (kinds & HitKind::Repeats)
+            for (const Repeat_Object& repeat : table.repeats)
+                if (ofBlock(repeat) && IsHitByQuery(query, HitRect(repeat)))
+                    Append(list, repeat, index, nullptr);
+        if (kinds & HitKind::Texts)
+            CollectMade(table.measureTexts, ReportOfMeasureText, ofBlock, query, index, list);
+        if (kinds & HitKind::Ossias)
+            CollectMade(table.measureOssias, ReportOfMeasureOssia, ofBlock, query, index, list);
         if ((kinds & HitKind::StaffMeasures) && IsHitByQuery(query, HitRect(block)))
             Append(list, block, -1, nullptr);
     }
@@ -139,14 +176,33 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
         CollectStaffMeasureHits(query, kinds, 0, 0, -1, -1, options, list);
         if (kinds & HitKind::Tuplets)
             CollectList(table.multiPoint.tuplets, query, -1, list);
+        // A group's items belong to the staff-measure under the query's corner.
+        const int32_t under = FrameIndexAt(EPOINT{query.left, query.top});
+        if (kinds & HitKind::Repeats)
+            CollectList(table.groupRepeats, query, under, list);
+        auto always = [](const auto&) { return true; };
+        if (kinds & HitKind::GroupNames)
+            CollectMade(table.groupNames, ReportOfGroupName, always, query, under, list);
+        if (kinds & HitKind::GroupBrackets)
+            CollectMade(table.groupBrackets, ReportOfGroupBracket, always, query, under, list);
         if (kinds & HitKind::Ties)
             CollectList(table.multiPoint.ties, query, -1, list);
+        auto onPage = [&table](const PageTextReport& r) { return ReportOfPageText(r, table.page); };
+        if (kinds & HitKind::Texts)
+            CollectMade(table.pageTexts, onPage, always, query, -1, list);
+        if (kinds & HitKind::Ossias)
+            CollectMade(table.pageOssias, ReportOfPageOssia, always, query, -1, list);
     }
     if (kinds & HitKind::Pages)
         for (const Page_Object& page : table.pages)
             if (options & HitOption::PageOverlap ? RectsOverlap(query, HitRect(page))
                                                  : IsHitByQuery(query, HitRect(page)))
                 Append(list, page, -1, nullptr);
+    if (kinds & HitKind::StaffNames)
+        for (const StaffSystemInfo& system : table.systems)
+            for (const IMTStaffInfo& info : system.staffInfos)
+                if (!IsEmptyRect(info.name.GetHiResRect()) && IsHitByQuery(query, HitRect(info.name)))
+                    Append(list, info.name, -1, nullptr);
     return list.GetSize() != before;
 }
 

@@ -34,9 +34,11 @@ inline constexpr uint32_t Selection = 0x0CB0;
 inline constexpr uint32_t kSelectionHitKinds = 0xFF77FFFD;
 
 // Appends the items of the current table hit by the query (report units; a point has left = right and top =
-// bottom): first the staff-measure pass (each staff-measure's entries with their notes and articulations, then its
-// attached signs and, with HitKind::StaffMeasures, the staff-measure itself), then the tuplets and ties of the page,
-// then the pages; a mask of pages alone tests the pages only. True when the list grew.
+// bottom): first the staff-measure pass (each staff-measure's entries with their notes, articulations and lyrics,
+// then its attached signs, repeats, texts and ossias and, with HitKind::StaffMeasures, the staff-measure itself),
+// then the tuplets, the repeat barlines, names and brackets of staff groups and the ties of the page, the page's own
+// texts and ossias, then the pages, then the staff names of the drawn systems; a mask of pages alone tests the pages
+// only. True when the list grew.
 bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList& list);
 // The same for a device point or rectangle of the drawn view.
 bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, HitList& list);

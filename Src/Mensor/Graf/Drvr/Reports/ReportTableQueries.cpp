@@ -29,6 +29,12 @@ int32_t RoundAway(double v) {
     return static_cast<int32_t>(std::lround(v));
 }
 
+// The stored report that the predicate takes for the same item, null when none.
+template <typename Report, typename Same> const Report* FindSame(const std::vector<Report>& list, Same same) {
+    const auto it = std::find_if(list.begin(), list.end(), same);
+    return it != list.end() ? &*it : nullptr;
+}
+
 bool PassesFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
     return (withBeatStaff || r.staff != static_cast<uint16_t>(kBeatStaff)) && (withSpecial || r.specialStaff != 1);
 }
@@ -221,8 +227,16 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
             FindIMTReportByKeys(frame->system, static_cast<int16_t>(frame->staff), frame->measure, nullptr);
         return GetIMTReportAt(index);
     }
+    const IMTReportTable& table = GetCurrentReportTable();
+    if (const auto* group = dynamic_cast<const Group_Repeat_Object*>(report))
+        return FindSame(table.groupRepeats, [group](const Group_Repeat_Object& r) {
+            return r.firstStaff == group->firstStaff && r.lastStaff == group->lastStaff && r.kind == group->kind &&
+                   r.measure == group->measure;
+        });
     if (dynamic_cast<const MultiPoint_Report_Obj*>(report))
-        return GetCurrentReportTable().multiPoint.FindReport(*report);
+        return table.multiPoint.FindReport(*report);
+    if (const auto* name = dynamic_cast<const StaffName_Object*>(report))
+        return FindStoredStaffName(*name);
     if (!block)
         return nullptr;
     if (const auto* entry = dynamic_cast<const ENTREPORT*>(report))
@@ -234,11 +248,47 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
                 return &entry->notes[i];
         return nullptr;
     }
-    if (const auto* articulation = dynamic_cast<const Articulation_Object*>(report)) {
-        for (const Articulation_Object& a : GetCurrentReportTable().articulations)
-            if (a.entry == articulation->entry && a.index == articulation->index)
-                return &a;
-        return nullptr;
-    }
+    if (const auto* articulation = dynamic_cast<const Articulation_Object*>(report))
+        return FindSame(table.articulations, [articulation](const Articulation_Object& a) {
+            return a.entry == articulation->entry && a.index == articulation->index;
+        });
+    if (const auto* syllable = dynamic_cast<const Lyric_Object*>(report))
+        return FindSame(table.lyrics, [syllable](const Lyric_Object& l) {
+            return l.entry == syllable->entry && l.typeTag == syllable->typeTag &&
+                   l.lyricNumber == syllable->lyricNumber && l.assignIndex == syllable->assignIndex;
+        });
+    if (const auto* repeat = dynamic_cast<const Repeat_Object*>(report))
+        return FindSame(table.repeats, [repeat](const Repeat_Object& r) {
+            return r.staff == repeat->staff && r.measure == repeat->measure && r.kind == repeat->kind &&
+                   r.number == repeat->number && r.index == repeat->index;
+        });
     return block->attached.FindReport(*report);
+}
+
+namespace {
+StaffSystemInfo* FindSystem(int16_t system) {
+    for (StaffSystemInfo& info : GetCurrentReportTable().systems)
+        if (info.system == system)
+            return &info;
+    return nullptr;
+}
+} // namespace
+
+const StaffSystemInfo* FindStaffSystemInfo(int16_t system) {
+    return FindSystem(system);
+}
+
+bool GetStaffInfoOf(int16_t system, int16_t slot, IMTStaffInfo& out) {
+    const StaffSystemInfo* info = FindSystem(system);
+    return slot >= 1 && info && info->GetStaffInfo(slot, out);
+}
+
+void UpdateStaffNameOf(int16_t system, int16_t slot, const StaffName_Object& report) {
+    if (StaffSystemInfo* info = slot >= 1 ? FindSystem(system) : nullptr)
+        info->UpdateStaffName(slot, report);
+}
+
+const StaffName_Object* FindStoredStaffName(const StaffName_Object& report) {
+    const StaffSystemInfo* info = FindSystem(report.system);
+    return info ? info->FindStaffName(report) : nullptr;
 }

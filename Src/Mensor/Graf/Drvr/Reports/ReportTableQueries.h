@@ -6,9 +6,12 @@
 
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/StaffInfo.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+
+class StaffSystemInfo;
 
 int32_t CountIMTReports();
 // The stored report, null for an index out of range.
@@ -59,7 +62,16 @@ int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, b
 // it (that report copied into the tracker when given); null when none.
 const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker);
 
-// The table's copy of the report a hit-list item holds: an entry, a note or an attached item in the staff-measure
-// report of the item's index, a staff-measure report itself, a tuplet or a tie; null for anything else or when it is
-// gone.
+// The table's copy of the report a hit-list item holds: an entry, a note, an articulation, a lyric, a repeat or an
+// attached sign of the staff-measure report of the item's index, a staff-measure report itself, a tuplet, a tie, a
+// group's repeat barline or a staff name; null for anything else or when it is gone.
 const Report_Object* FindStoredReport(const HitList_Item& item);
+
+// The drawn staff system of that number, null when none.
+const StaffSystemInfo* FindStaffSystemInfo(int16_t system);
+// A copy of the slot's information in the system; false for a slot below 1, beyond the system's or an unknown system.
+bool GetStaffInfoOf(int16_t system, int16_t slot, IMTStaffInfo& out);
+// The slot's stored staff-name report becomes the report; nothing for a slot below 1 or an unknown system.
+void UpdateStaffNameOf(int16_t system, int16_t slot, const StaffName_Object& report);
+// The stored staff-name report of the report's system and staff, null when none.
+const StaffName_Object* FindStoredStaffName(const StaffName_Object& report);

@@ -4,12 +4,16 @@
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
+#include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Platform/Gdi/GdiDevice.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +53,9 @@ protected:
         g.SetOutputType(OutputType::Screen);
         ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
         g.SetOrigin(0, 0);
+        DrawPageOne();
+    }
+    static void DrawPageOne() {
         DISPLIST list;
         list.BeginRecording(100);
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
@@ -66,6 +73,19 @@ protected:
         return POINT{t.drawOriginX + static_cast<LONG>(std::lround((b.left + b.right) / 2 / t.unitsPerDeviceX)),
                      t.drawOriginY + t.drawPageHeight -
                          static_cast<LONG>(std::lround((b.top + b.bottom) / 2 / t.unitsPerDeviceY))};
+    }
+    static int16_t SaveText(const char16_t* words) {
+        FORMATTED_TEXT_BLOCK text;
+        text.SetFromCaretText(words, MENSORFONT{1, 12, 0}, TextColor{}, 0, true);
+        EXPECT_TRUE(text.SaveTextBlock());
+        return static_cast<int16_t>(text.blockId);
+    }
+    // The first item of the class in the list, null when none.
+    template <typename Report> static const HitList_Item* FirstOf(const HitList& hits) {
+        for (int32_t i = 0; i < hits.GetSize(); ++i)
+            if (dynamic_cast<const Report*>(hits[i].report.get()))
+                return &hits[i];
+        return nullptr;
     }
     static const IMTREPORT& Frame(int16_t staff, int16_t measure) {
         const IMTREPORT* r = GetIMTReportAt(FindIMTReport(staff, measure, nullptr));
@@ -85,6 +105,7 @@ TEST_F(HitListTest, EveryDrawnStaffMeasureIsReportedInTableOrderWithItsEntries) 
         EXPECT_EQ(reports[i].staff, reports[i].slot);
         EXPECT_EQ(reports[i].system, 1);
         EXPECT_EQ(reports[i].attached.staff, reports[i].staff);
+        EXPECT_EQ(reports[i].lineSpacing, 24 * 64);
         EXPECT_FALSE(IsEmptyRect(reports[i].bounds));
         EXPECT_GT(reports[i].bounds.top, reports[i].bounds.bottom) << "page y grows upwards";
     }
@@ -258,6 +279,227 @@ TEST_F(HitListTest, TheDrawnPageIsReportedAndFoundUnderAPoint) {
     HitList wholly, overlapping;
     EXPECT_FALSE(CollectHitsInWindowRect(corner, HitKind::Pages, 0, wholly));
     EXPECT_TRUE(CollectHitsInWindowRect(corner, HitKind::Pages, HitOption::PageOverlap, overlapping));
+}
+
+// Each drawn system keeps, slot by slot, its staves' size and place and the report of the name drawn for each;
+// a click on a name finds it, owned by the staff tool.
+TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
+    StaffSpec named;
+    ASSERT_TRUE(named.LoadRecord(1));
+    named.fullName = SaveText(u"Violin");
+    ASSERT_TRUE(named.Save(1));
+    StaffSystemSpec system;
+    ASSERT_TRUE(system.Load(1));
+    system.SetStaffPercent(3, 75);
+    ASSERT_TRUE(system.Save(1));
+    DrawPageOne();
+
+    const StaffSystemInfo* drawn = FindStaffSystemInfo(1);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(FindStaffSystemInfo(2), nullptr);
+    ASSERT_EQ(drawn->staffInfos.size(), 3u);
+    IMTStaffInfo info;
+    EXPECT_FALSE(GetStaffInfoOf(1, 0, info));
+    EXPECT_FALSE(GetStaffInfoOf(1, 4, info));
+    EXPECT_FALSE(GetStaffInfoOf(2, 1, info)) << "no such system";
+    ASSERT_TRUE(GetStaffInfoOf(1, 3, info)) << "the last slot";
+    EXPECT_EQ(info.slot, 3);
+    EXPECT_EQ(info.use.inst, 3);
+    EXPECT_EQ(info.staffPercent, 75);
+    EXPECT_EQ(info.staffY, drawn->topY + drawn->iuList[2].separ);
+    EXPECT_EQ(info.upperExtent, info.staffY * 64) << "a five-line staff reaches up to its top line";
+    EXPECT_EQ(info.lowerExtent, (info.staffY - 4 * 24 * 3 / 4) * 64) << "and down to its bottom line at 75 %";
+    EXPECT_EQ(info.name.staff, 3) << "each slot keeps the name drawn for its staff";
+
+    ASSERT_TRUE(GetStaffInfoOf(1, 1, info));
+    EXPECT_EQ(info.staffPercent, 100);
+    const StaffName_Object& name = drawn->staffInfos[0].name;
+    EXPECT_EQ(name.system, 1);
+    EXPECT_EQ(name.staff, 1);
+    ASSERT_FALSE(IsEmptyRect(name.GetHiResRect()));
+    EXPECT_LT(name.bounds.right, Frame(1, 1).bounds.left) << "the name stands left of the staff";
+    EXPECT_EQ(FindStoredStaffName(StaffName_Object(1, 1)), &name);
+    EXPECT_EQ(FindStoredStaffName(StaffName_Object(1, 9)), nullptr) << "never stored";
+    EXPECT_EQ(FindStoredStaffName(StaffName_Object(2, 1)), nullptr) << "no such system";
+
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(name), kSelectionHitKinds, HitOption::Selection, hits));
+    const HitList_Item& item = GetHitListItem(hits, hits.GetSize() - 1);
+    ASSERT_NE(dynamic_cast<const StaffName_Object*>(item.report.get()), nullptr);
+    EXPECT_EQ(item.report->GetToolID(), ReportToolID::Staff);
+    EXPECT_EQ(FindStoredReport(item), &name);
+
+    const float drawnRight = name.bounds.right;
+    StaffName_Object moved(1, 1);
+    moved.SetBoundsFromIntRect(EHRECT{0, 640, 640, 0});
+    UpdateStaffNameOf(1, 0, moved);
+    EXPECT_EQ(FindStoredStaffName(moved)->bounds.right, drawnRight) << "slot 0 changes nothing";
+    UpdateStaffNameOf(1, 1, moved);
+    EXPECT_EQ(FindStoredStaffName(moved)->bounds.right, 10);
+}
+
+TEST(StaffInfo, TheEvenLineSpacingIsWholeEvenAndAtLeastTwo) {
+    struct Case {
+        int32_t lineSpace, expected;
+    } cases[] = {{64, 128}, {0, 128}, {24 * 64, 1536}, {23 * 64, 24 * 64}, {23 * 64 + 32, 24 * 64}, {25 * 64, 26 * 64}};
+    for (const Case& c : cases) {
+        StaffSpec spec;
+        spec.lineSpace = c.lineSpace;
+        EXPECT_EQ(GetEvenLineSpacing64(spec), c.expected) << c.lineSpace;
+    }
+}
+
+// Entry starts, beats and the end of the last entry are where items attach; an empty beat has its beat only.
+TEST_F(HitListTest, AttachmentPointsAreEntryStartsBeatsAndTheEnd) {
+    std::vector<int32_t> quarters;
+    GetAttachmentPoints(SCVMUSICPOINT{0, 1, 1, 0}, quarters, -1, true);
+    EXPECT_EQ(quarters, (std::vector<int32_t>{0, 0, 1024, 1024, 2048, 2048, 3072, 3072, 4096}));
+    std::vector<int32_t> whole;
+    GetAttachmentPoints(SCVMUSICPOINT{0, 3, 2, 0}, whole, -1, false);
+    EXPECT_EQ(whole, (std::vector<int32_t>{0, 0, 1024, 2048, 3072}));
+    std::vector<int32_t> starts;
+    EXPECT_TRUE(GetEntryMDURsInMeasure(SCVMUSICPOINT{0, 2, 1, 0}, starts, 0));
+    EXPECT_EQ(starts, (std::vector<int32_t>{0, 2048}));
+    EXPECT_FALSE(GetEntryMDURsInMeasure(SCVMUSICPOINT{0, 2, 3, 0}, starts, 0)) << "measure 3 is not drawn";
+
+    const IMTREPORT& first = Frame(1, 1);
+    const std::vector<int32_t> points{0, 1024, 2048};
+    EXPECT_EQ(GetNearestAttachmentPoint(first, -1, 1300, 0, &points, true).chosen, 1024);
+    EXPECT_EQ(GetNearestAttachmentPoint(first, -1, 1800, 0, &points, true).chosen, 2048);
+    const AttachmentChoice beyond = GetNearestAttachmentPoint(first, -1, 3500, 0, &points, true);
+    EXPECT_EQ(beyond.chosen, 2048) << "past the last point the last point";
+    EXPECT_GT(beyond.offset, 0) << "the place lies right of it";
+    EXPECT_EQ(GetNearestAttachmentPoint(first, -1, 1100, 0, nullptr, true).chosen, 1024);
+}
+
+// The entries of a staff-measure at a position, bounded by the caller's limit; with an offset the entry that many
+// places further on.
+TEST_F(HitListTest, EntryReportsAtAPositionFillTheGivenListWithinItsLimit) {
+    const int32_t index = FindIMTReport(1, 1, nullptr);
+    const std::vector<ENTREPORT>& drawn = Frame(1, 1).entries;
+    std::vector<ENTREPORT> found;
+    EXPECT_TRUE(CollectEntryReportsAt(index, 0, 1024, found, 4, 0, false, false));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].entryNumber, drawn[1].entryNumber);
+    EXPECT_FALSE(CollectEntryReportsAt(index, 0, 1024, found, 1, 0, false, false)) << "the list is full";
+    std::vector<ENTREPORT> further;
+    EXPECT_TRUE(CollectEntryReportsAt(index, 0, 1024, further, 4, 3, false, false));
+    ASSERT_EQ(further.size(), 1u);
+    EXPECT_EQ(further[0].entryNumber, drawn[3].entryNumber);
+    std::vector<ENTREPORT> snapped;
+    EXPECT_TRUE(CollectEntryReportsAt(index, 0, 2000, snapped, 4, 0, true, false));
+    ASSERT_EQ(snapped.size(), 1u);
+    EXPECT_EQ(snapped[0].entryNumber, drawn[2].entryNumber);
+    EXPECT_FALSE(CollectEntryReportsAt(-1, 0, 0, snapped, 4, 0, false, false));
+}
+
+// A walk over entries stops at the first rest unless every entry is asked for, and goes on over measures.
+TEST_F(HitListTest, EntryWalksStopAtARestUnlessAllAreAsked) {
+    int seen = 0;
+    const EntryVisitor count = [&seen](const ENTREPORT&, const EntryVisit&) { return ++seen, true; };
+    EXPECT_FALSE(ForEachEntry(Frame(2, 1), 2, 1, -1, -1, true, false, false, count));
+    EXPECT_EQ(seen, 1) << "the half note, then the rest ends the walk";
+    seen = 0;
+    EXPECT_TRUE(ForEachEntry(Frame(2, 1), 2, 1, -1, -1, true, true, false, count));
+    EXPECT_EQ(seen, 2);
+    std::vector<int16_t> measures;
+    ForEachEntryInMeasures(1, 1, 2, 0, -1, true, false, [&measures](const ENTREPORT&, const EntryVisit& at) {
+        measures.push_back(at.measure);
+        return at.fromTable;
+    });
+    EXPECT_EQ(measures, (std::vector<int16_t>{1, 1, 1, 1, 2, 2, 2, 2}));
+}
+
+// A staff-measure the current table did not draw is built off-screen without touching the table, the drawing or the
+// display list, and stays in place while more are built.
+TEST_F(HitListTest, StaffMeasuresNotDrawnAreBuiltOffscreen) {
+    IMTReportTable& shown = GetCurrentReportTable();
+    const GState& g = GetGState();
+    const int32_t originX = g.originX;
+    const float zoom = g.uniformZoom;
+    IMTReportTable other;
+    EXPECT_EQ(RebuildOffscreen(other, 2, 2), 4);
+    EXPECT_EQ(&GetCurrentReportTable(), &shown);
+    EXPECT_EQ(shown.reports.size(), 6u);
+    EXPECT_EQ(g.originX, originX);
+    EXPECT_EQ(g.uniformZoom, zoom);
+    EXPECT_EQ(other.reports[4].entries.size(), 2u);
+    EXPECT_EQ(RebuildOffscreen(other, 2, 9), -1) << "no page holds measure 9";
+
+    const int32_t entry = Frame(3, 2).entries[0].entryNumber;
+    IMTReportTable empty;
+    IMTReportTable* previous = SetCurrentReportTable(&empty);
+    ENTREPORT out;
+    EXPECT_EQ(LocateEntryReport(3, 2, entry, out), 2) << "built, not drawn";
+    EXPECT_EQ(out.entryNumber, entry);
+    EXPECT_EQ(LocateEntryReport(3, 2, 999999, out), 0);
+    const IMTREPORT* built = EnsureFrameReport(3, 2);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(EnsureFrameReport(1, 1)->measure, 1);
+    EXPECT_EQ(EnsureFrameReport(3, 2), built) << "built once and kept in place";
+    EXPECT_EQ(empty.scratch.size(), 2u);
+    EXPECT_TRUE(empty.reports.empty());
+    SetCurrentReportTable(previous);
+    EXPECT_EQ(LocateEntryReport(3, 2, entry, out), 1) << "drawn";
+    EXPECT_TRUE(FindEntryReportOffscreen(3, 2, entry, out, nullptr, true, nullptr));
+}
+
+// A repeat barline is found in the pass of its staff-measure and stands for the stored report.
+TEST_F(HitListTest, ARepeatBarlineIsHitWithItsStaffMeasure) {
+    MSPEC first(1);
+    first.SetBackwardRepeat(true);
+    ASSERT_TRUE(first.Save());
+    DrawPageOne();
+    const std::vector<Repeat_Object>& repeats = GetCurrentReportTable().repeats;
+    const auto stored = std::find_if(repeats.begin(), repeats.end(),
+                                     [](const Repeat_Object& r) { return r.staff == 2 && r.measure == 1; });
+    ASSERT_NE(stored, repeats.end());
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(*stored), kSelectionHitKinds, HitOption::Selection, hits));
+    const HitList_Item* found = FirstOf<Repeat_Object>(hits);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->reportIndex, FindIMTReport(2, 1, nullptr));
+    EXPECT_EQ(found->report->GetToolID(), ReportToolID::Repeat);
+    EXPECT_EQ(FindStoredReport(*found), &*stored);
+    HitList none;
+    CollectHitsAtWindowPoint(CentreOf(*stored), kSelectionHitKinds & ~HitKind::Repeats, HitOption::Selection, none);
+    for (int32_t i = 0; i < none.GetSize(); ++i)
+        EXPECT_EQ(dynamic_cast<const Repeat_Object*>(none[i].report.get()), nullptr) << "not asked for";
+}
+
+// A staff group's name and bracket are hit as the staff tool's items and found again after the page is drawn anew;
+// a group that is not drawn is not found.
+TEST_F(HitListTest, AStaffGroupsNameAndBracketAreHitAndFoundAgain) {
+    GroupSpec strings;
+    strings.startInst = 1, strings.endInst = 2;
+    strings.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+    strings.fullNameID = SaveText(u"Strings");
+    ASSERT_TRUE(strings.Save(1, kScoreIUList));
+    DrawPageOne();
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.groupBrackets.size(), 1u);
+    ASSERT_EQ(table.groupNames.size(), 1u);
+    const Group_Bracket_Object bracket = ReportOfGroupBracket(table.groupBrackets[0]);
+    EXPECT_EQ(bracket.firstStaff, 1);
+    EXPECT_EQ(bracket.lastStaff, 2);
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(bracket), kSelectionHitKinds, HitOption::Selection, hits));
+    const HitList_Item* hit = FirstOf<Group_Bracket_Object>(hits);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->report->GetToolID(), ReportToolID::Staff);
+    HitList names;
+    const Group_Name_Object name = ReportOfGroupName(table.groupNames[0]);
+    ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(name), kSelectionHitKinds, HitOption::Selection, names));
+    ASSERT_NE(FirstOf<Group_Name_Object>(names), nullptr);
+
+    const HitList_Item kept = *hit;
+    DrawPageOne();
+    const std::unique_ptr<Report_Object> live = FindLiveReport(kept);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->GetHiResRect().left, kept.report->GetHiResRect().left) << "the same bracket, drawn anew";
+    EXPECT_EQ(dynamic_cast<const Group_Bracket_Object&>(*live).lastStaff, 2);
+    HitList_Item other(Group_Bracket_Object(2, 3, bracket.values[0], bracket.values[1]));
+    EXPECT_EQ(FindLiveReport(other), nullptr);
 }
 
 } // namespace
