@@ -121,6 +121,7 @@ private:
     void OnMidiSetup(UINT id);
     void OnMidiReset();
     void OnMidiEcho();
+    void OnKeyboardShortcuts();
     void OnUpdateMidiEcho(CCmdUI* ui);
     void OnMidiBracketOnly();
     void OnColorDisplay();
