@@ -225,7 +225,7 @@ void EDIT_TEXT_BLOCK::SetSelection(int anchor, int caret, bool repaint, bool car
     anchor_ = Clamp(anchor);
     caret_ = Clamp(caret);
     caretBeforeBreak_ = caretBeforeBreak;
-    // The window repaints only the rectangles that changed.
+    // The caret and highlight lie over the window's image: only their rectangles are painted again.
     if (repaint)
         ShowSelectionIfActive();
     UpdateInsertionStyle();

@@ -64,6 +64,12 @@ struct TextEditView {
     int32_t ToDeviceSize(int32_t mvpu) const;
 };
 
+// The modal loop of a mouse drag, which the tools register: moved gets each point (client coordinates) the pointer
+// reaches until the button goes up.
+using TextDragMoved = void (*)(POINT point, void* data);
+using TextDragLoop = void (*)(HWND window, POINT start, TextDragMoved moved, void* data);
+void SetTextDragLoop(TextDragLoop loop);
+
 // Frame hit codes: inside the text, or the edges grabbed.
 namespace FrameHit {
 inline constexpr int Outside = 0;

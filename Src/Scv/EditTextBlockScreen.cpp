@@ -4,8 +4,8 @@
 #include "Scv/EditTextBlock.h"
 
 #include "Platform/Mfc/Caret.h"
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/Cursors.h"
-#include "Scv/Tools/TrackMouse.h"
 
 #include <cmath>
 
@@ -27,31 +27,39 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 struct FrameDrag {
     EDIT_TEXT_BLOCK* block;
+    HWND window;
     RECT startRect;
     RECT current;
     POINT start;
     int hit;
 };
 
-bool TrackFrame(HWND window, POINT&, POINT current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const RECT&,
-                void* data, int16_t) {
+TextDragLoop dragLoop = nullptr;
+
+void RunDrag(HWND window, POINT start, TextDragMoved moved, void* data) {
+    if (SCV_CHECK(dragLoop != nullptr))
+        dragLoop(window, start, moved, data);
+}
+
+void TrackFrame(POINT current, void* data) {
     auto& drag = *static_cast<FrameDrag*>(data);
     const RECT next = drag.block->DraggedOutline(drag.startRect, drag.start, current, drag.hit);
     if (SameRect(next, drag.current))
-        return false;
+        return;
     drag.current = next;
-    WindowCore::SetOutlineRect(window, &next);
-    return true;
+    WindowCore::SetOutlineRect(drag.window, &next);
 }
 
-bool TrackText(HWND, POINT&, POINT current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const RECT&,
-               void* data, int16_t) {
+void TrackText(POINT current, void* data) {
     auto& block = *static_cast<EDIT_TEXT_BLOCK*>(data);
     block.DragTo(block.EditView().ToPage(current));
-    return true;
 }
 
 } // namespace
+
+void SetTextDragLoop(TextDragLoop loop) {
+    dragLoop = loop;
+}
 
 POINT TextEditView::ToDevice(int32_t x, int32_t y) const {
     return POINT{originX + static_cast<LONG>(std::lround(x * scale)),
@@ -249,10 +257,10 @@ bool EDIT_TEXT_BLOCK::ApplyFrameRect(const RECT& rect, bool allowHeight) {
 void EDIT_TEXT_BLOCK::DragFrame(POINT start, int hit) {
     if (!view_.window)
         return;
-    FrameDrag drag{this, FrameOutlineRect(), RECT{}, start, hit};
+    FrameDrag drag{this, view_.window, FrameOutlineRect(), RECT{}, start, hit};
     drag.current = drag.startRect;
     WindowCore::SetOutlineRect(view_.window, &drag.startRect);
-    TrackMouseDrag(view_.window, start, &TrackFrame, &drag, 0);
+    RunDrag(view_.window, start, &TrackFrame, &drag);
     if (SameRect(drag.current, drag.startRect))
         return;
     HideSelection();
@@ -279,7 +287,7 @@ bool EDIT_TEXT_BLOCK::OnViewMouseDown(POINT device, bool shift, bool ctrl, int c
     }
     OnMouseDown(view_.ToPage(device), shift, ctrl, clicks);
     if (view_.window)
-        TrackMouseDrag(view_.window, device, &TrackText, this, 0);
+        RunDrag(view_.window, device, &TrackText, this);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -360,6 +361,59 @@ TEST_F(EditTextBlockTest, TheFontCommandAppliesWhatTheFontDialogFixedToTheSelect
     EXPECT_EQ(after.font.size, 12);
 }
 
+TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSizeAndFixedSize) {
+    Bind(u"Page ");
+    const uint32_t before = GetLastUndoStepNumber();
+    EXPECT_TRUE(TextMenuCommand(nullptr, 29622, block.get(), 8));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    EXPECT_EQ(CurrentCaption(), TextEditCaption::Insert);
+    ScvUString encoded;
+    block->GetEncodedTextU(encoded, false);
+    const std::u16string text = encoded.GetText();
+    EXPECT_NE(text.find(u"^page("), std::u16string::npos) << "the page insert, not its letters";
+    EXPECT_EQ(block->Caret(), block->GetSize()) << "the caret after the insert";
+    EXPECT_TRUE(block->CanUndoEditing());
+    ASSERT_TRUE(block->UndoTo(GetLastUndoStepNumber()));
+    EXPECT_EQ(Plain(), u"Page ");
+
+    // A selection of two sizes, neither fixed: the field starts empty; the user decides only the box.
+    block->SetSelection(0, 1, true, false);
+    ASSERT_TRUE(TextMenuCommand(nullptr, TextMenuId::FirstSize + 7, block.get(), 8)); // 18 points
+    block->SelectAll();
+    int opened = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        ++opened;
+        EXPECT_EQ(templateId, TextSizeDialog::kTemplate);
+        EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(dialog, TextSizeDialog::kSizeField)), 0);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, TextSizeDialog::kFixedBox), static_cast<UINT>(BST_UNCHECKED));
+        CheckDlgButton(dialog, TextSizeDialog::kFixedBox, BST_CHECKED);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::SizeDialog, block.get(), 8));
+    TextStyle first, last;
+    ASSERT_TRUE(block->GetStyleAt(0, &first));
+    ASSERT_TRUE(block->GetStyleAt(4, &last));
+    EXPECT_EQ(first.font.size, 18) << "an empty field leaves each size";
+    EXPECT_EQ(last.font.size, 12);
+    EXPECT_TRUE(first.font.efx & FontEffect::Absolute);
+    EXPECT_TRUE(last.font.efx & FontEffect::Absolute);
+
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, TextSizeDialog::kFixedBox), static_cast<UINT>(BST_CHECKED));
+        SetDlgItemTextW(dialog, TextSizeDialog::kSizeField, u"99999");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::SizeDialog, block.get(), 8));
+    ASSERT_TRUE(block->GetStyleAt(0, &first));
+    EXPECT_EQ(first.font.size, 32767) << "the size is kept to 16 bits";
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(opened, 1);
+
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::Symbol, block.get(), 8));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled symbol choice records nothing";
+}
+
 // A block edited in a view-less window of the window core, 10 device units in from its top-left corner.
 class EditTextBlockOnScreenTest : public EditTextBlockTest {
 protected:
@@ -376,6 +430,7 @@ protected:
     void TearDown() override {
         block.reset();
         DestroyWindow(window);
+        SetTextDragLoop(nullptr);
         EditTextBlockTest::TearDown();
     }
     void BindOnScreen(const char16_t* text, int32_t frameMode) {
@@ -390,10 +445,15 @@ protected:
     int DeviceX(int index, bool beforeBreak = false) {
         return view.ToDevice(block->PositionOfIndex(index, beforeBreak).point.x, 0).x;
     }
-    // The clicks of a drag from one client point to another, waiting in the queue for the drag loop.
+    // The points a drag passes through, which the drag loop of this test hands to the block.
+    static inline std::vector<POINT> dragPoints;
+    static void TestDragLoop(HWND, POINT, TextDragMoved moved, void* data) {
+        for (POINT p : dragPoints)
+            moved(p, data);
+    }
     void QueueDrag(POINT to) {
-        PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-        PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        dragPoints = {to};
+        SetTextDragLoop(&TestDragLoop);
     }
     HWND window = nullptr;
     TextEditView view;
