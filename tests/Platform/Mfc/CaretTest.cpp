@@ -27,6 +27,9 @@ DWORD HighlightOnScreen() {
 TEST_F(CaretTest, TheCaretShowsOnlyAfterAsManyShowsAsHidesAndNeverEntersTheImage) {
     HWND w = MakeWindow(0, 0, 100, 80);
     HWND other = MakeWindow(120, 0, 60, 60);
+    HDC dc = GetDC(w);
+    WindowCore::FillSolid(dc, RECT{0, 0, 100, 80}, 0xFFFFFF);
+    ReleaseDC(w, dc);
     RECT r{};
     EXPECT_FALSE(ShowCaret(w)) << "no caret yet";
     ASSERT_TRUE(CreateCaret(w, nullptr, 0, 14));

@@ -5,6 +5,7 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UiService.h"
@@ -33,6 +34,8 @@ protected:
         PrefsTest::SetUp();
         InitUserDataFolders();
         CurrentShortcutCategory() = kFirstCategory;
+        // The program's dialogs come from the resource library, as the program sets at start-up.
+        CDialog::SetTemplateModule(ResourceLibraryHandle);
         WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
             if (templateId == static_cast<int>(kDefineTemplate)) {
                 ++defines;
@@ -62,6 +65,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
+        CDialog::SetTemplateModule(nullptr);
         PrefsTest::TearDown();
     }
     struct Define {
@@ -137,10 +141,11 @@ TEST_F(KeyboardShortcutDialogsTest, AnEmptyShortcutFileOpensOneDefaultTableThatO
 
 TEST_F(KeyboardShortcutDialogsTest, AKeyOfAnotherCommandMovesToTheNewOneOnlyAfterYes) {
     const ShortcutCommandInfo a = Catalogue(0), b = Catalogue(1);
-    const int key = 'Q';
+    const int key = 0x76; // F7, which the default table leaves free
     answers = {{a.command, key, true}, {b.command, key, true}, {0, 0, false}, {b.command, key, true}};
     ui->answers = {IDNO, IDYES};
     script = [&](HWND dialog) {
+        ASSERT_EQ(CommandOf(dialog, key, true), 0);
         Press(dialog, kAdd);
         EXPECT_EQ(CommandOf(dialog, key, true), a.command);
         Press(dialog, kAdd);
