@@ -141,11 +141,15 @@ TEST_F(KeyboardShortcutDialogsTest, AnEmptyShortcutFileOpensOneDefaultTableThatO
 
 TEST_F(KeyboardShortcutDialogsTest, AKeyOfAnotherCommandMovesToTheNewOneOnlyAfterYes) {
     const ShortcutCommandInfo a = Catalogue(0), b = Catalogue(1);
-    const int key = 0x76; // F7, which the default table leaves free
-    answers = {{a.command, key, true}, {b.command, key, true}, {0, 0, false}, {b.command, key, true}};
+    int key = 0;
     ui->answers = {IDNO, IDYES};
     script = [&](HWND dialog) {
-        ASSERT_EQ(CommandOf(dialog, key, true), 0);
+        // A key with Ctrl that the default table leaves free.
+        for (int vk = 'A'; vk <= 'Z' && !key; ++vk)
+            if (CommandOf(dialog, vk, true) == 0)
+                key = vk;
+        ASSERT_NE(key, 0);
+        answers = {{a.command, key, true}, {b.command, key, true}, {0, 0, false}, {b.command, key, true}};
         Press(dialog, kAdd);
         EXPECT_EQ(CommandOf(dialog, key, true), a.command);
         Press(dialog, kAdd);
