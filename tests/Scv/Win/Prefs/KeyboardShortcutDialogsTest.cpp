@@ -145,8 +145,8 @@ TEST_F(KeyboardShortcutDialogsTest, AKeyOfAnotherCommandMovesToTheNewOneOnlyAfte
     ui->answers = {IDNO, IDYES};
     script = [&](HWND dialog) {
         // A key with Ctrl that the default table leaves free.
-        for (int vk = 'A'; vk <= 'Z' && !key; ++vk)
-            if (CommandOf(dialog, vk, true) == 0)
+        for (int vk : {0x7A, 0x7B, 0x2D, 0x24, 0x23, 0x21, 0x22})
+            if (!key && CommandOf(dialog, vk, true) == 0)
                 key = vk;
         ASSERT_NE(key, 0);
         answers = {{a.command, key, true}, {b.command, key, true}, {0, 0, false}, {b.command, key, true}};
