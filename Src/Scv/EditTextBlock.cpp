@@ -1,6 +1,7 @@
 #include "Scv/EditTextBlock.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Platform/Mfc/Caret.h"
 #include "Platform/Mfc/Clipboard.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalMemory.h"
@@ -192,12 +193,23 @@ int EDIT_TEXT_BLOCK::SetEditState(int state) {
         return old;
     editState = state;
     if (old == 1) {
+        if (view_.window)
+            WindowCore::SetOutlineRect(view_.window, nullptr);
         outlineState = 0;
+        HideSelection();
         frameInserts = 0;
     } else if (state == 1) {
         frameInserts = 1;
         outlineState = frameMode;
+        if (view_.window && frameMode == kFramePage) {
+            const RECT outline = FrameOutlineRect();
+            WindowCore::SetOutlineRect(view_.window, &outline);
+        }
+        ShowSelection();
     }
+    // The boxes of inserts show only while the block is edited: its window draws it again.
+    if (view_.window && HasInsertStyles())
+        InvalidateRect(view_.window, nullptr, TRUE);
     return old;
 }
 
@@ -209,10 +221,13 @@ void EDIT_TEXT_BLOCK::UpdateInsertionStyle() {
         insertionStyle_ = defaultStyle;
 }
 
-void EDIT_TEXT_BLOCK::SetSelection(int anchor, int caret, bool, bool caretBeforeBreak) {
+void EDIT_TEXT_BLOCK::SetSelection(int anchor, int caret, bool repaint, bool caretBeforeBreak) {
     anchor_ = Clamp(anchor);
     caret_ = Clamp(caret);
     caretBeforeBreak_ = caretBeforeBreak;
+    // The caret and highlight lie over the window's image: only their rectangles are painted again.
+    if (repaint)
+        ShowSelectionIfActive();
     UpdateInsertionStyle();
 }
 
@@ -339,6 +354,19 @@ bool EDIT_TEXT_BLOCK::ReplaceSelection(const char* text8, const WCHAR* textW, bo
     return true;
 }
 
+bool EDIT_TEXT_BLOCK::InsertCaretCommand(const CaretInsert& insert) {
+    TEXTSTYLE_LISTELEM element;
+    element.style = insertionStyle_;
+    element.insert = insert;
+    SCVLIST<unsigned char> command;
+    if (WriteCaretCommand(static_cast<CaretToken>(insert.token), element, command, 0, false) <= 0 ||
+        command.GetSize() == 0)
+        return false;
+    const std::string text(reinterpret_cast<const char*>(command.GetPointer(0)),
+                           static_cast<size_t>(command.GetSize()));
+    return ReplaceSelection(text.c_str(), nullptr, true);
+}
+
 bool EDIT_TEXT_BLOCK::PasteClipboard() {
     OpenedClipboard clipboard;
     if (!clipboard)
@@ -426,6 +454,7 @@ void EDIT_TEXT_BLOCK_SESSION::EndCommand(bool failed) {
         lastCaption_ = pendingCaption_;
     }
     pendingCaption_ = 0;
+    ShowSelectionIfActive();
 }
 
 bool EDIT_TEXT_BLOCK_SESSION::UndoTo(uint32_t step) {
@@ -437,6 +466,7 @@ bool EDIT_TEXT_BLOCK_SESSION::UndoTo(uint32_t step) {
     }
     if (moved)
         UndoToStep(step);
+    ShowSelectionIfActive();
     lastCaption_ = 0;
     return moved;
 }
@@ -452,6 +482,7 @@ bool EDIT_TEXT_BLOCK_SESSION::RedoTo(uint32_t step) {
     }
     if (moved)
         RedoToStep(step);
+    ShowSelectionIfActive();
     lastCaption_ = 0;
     return moved;
 }

@@ -8,6 +8,7 @@
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Scv/Tools/ToolMessageRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,31 @@ inline constexpr int PlainUnicode = 4;
 } // namespace TextClipboardFormat
 // The system format of an index (registering the styled ones by name), 0 for any other index.
 UINT TextClipboardSystemFormat(int format);
+
+// How the page positions of an active block land on the client area of its window, as the drawing state places a
+// page: device x = originX + x * scale, device y = originY + pageHeight - y * scale (page y grows upwards).
+struct TextEditView {
+    HWND window = nullptr;
+    int32_t originX = 0, originY = 0, pageHeight = 0;
+    double scale = 96.0 / 288; // device units a MVPU
+    int32_t dpi = 96;          // device units an inch, unzoomed
+    POINT ToDevice(int32_t x, int32_t y) const;
+    POINT ToPage(POINT device) const;
+    int32_t ToDeviceSize(int32_t mvpu) const;
+};
+
+// The modal loop of a mouse drag, which the tools register: moved gets each point (client coordinates) the pointer
+// reaches until the button goes up.
+using TextDragMoved = void (*)(POINT point, void* data);
+using TextDragLoop = void (*)(HWND window, POINT start, TextDragMoved moved, void* data);
+void SetTextDragLoop(TextDragLoop loop);
+
+// Frame hit codes: inside the text, or the edges grabbed.
+namespace FrameHit {
+inline constexpr int Outside = 0;
+inline constexpr int Left = 1, Top = 2, Right = 4, Bottom = 8;
+inline constexpr int Inside = 10;
+} // namespace FrameHit
 
 // The most units a paste brings into a text.
 inline constexpr int kMaxPastedUnits = 32767;
@@ -94,11 +120,42 @@ public:
     int CaretStopBefore(int index) const;
     int CaretStopAfter(int index) const;
 
+    // The window the block shows itself on and how it is placed there; an active block shows its caret or highlighted
+    // selection there and, in page mode, its dotted frame outline.
+    void SetEditView(const TextEditView& view) { view_ = view; }
+    const TextEditView& EditView() const { return view_; }
+    void ShowSelection();
+    void HideSelection();
+    void ShowSelectionIfActive();
+    void HideSelectionIfActive();
+    void PlaceCaret(int index, bool caretBeforeBreak);
+    void RefreshCaret() { PlaceCaret(SelectionStart(), caretBeforeBreak_); }
+    // Client rectangles of a range: its lines, the first from the start's x, the last up to the end's x.
+    std::vector<RECT> RangeRects(int from, int to, bool startBeforeBreak, bool endBeforeBreak);
+
+    // The frame outline (client coordinates) with its handle margin, and what a client point grabs of it.
+    RECT FrameOutlineRect();
+    int HandleMargin() const;
+    int FrameHitTest(POINT device);
+    static void SetCursorForHit(int hit);
+    // Hit test, then cursor; false outside the block.
+    bool UpdateCursor(POINT device);
+    // Moves or resizes the frame with the mouse from a client point that grabbed it (hit), until the button goes up.
+    void DragFrame(POINT start, int hit);
+    // The outline rectangle a drag reached for a grab at start, the pointer now at point.
+    RECT DraggedOutline(const RECT& startRect, POINT start, POINT point, int hit) const;
+    // Resizes and moves the block to a dragged outline; false when the outline left the block as it was.
+    bool ApplyFrameRect(const RECT& rect, bool allowHeight);
+
     // A click at a page point (MVPU): extends the selection with Shift, selects the word on a double click or with
     // Ctrl, else puts the caret there. False outside the block.
     bool OnMouseDown(POINT page, bool shift, bool ctrl, int clicks);
     // The pointer dragged on to a page point after OnMouseDown.
     void DragTo(POINT page);
+    // A click at a client point of the block's window: a grabbed frame edge or corner is dragged, a click on the text
+    // selects as OnMouseDown and extends the selection while the mouse is dragged. False outside the block.
+    bool OnViewMouseDown(POINT device, bool shift, bool ctrl, int clicks);
+    bool OnToolMouseDown(const TM_MOUSECLICK_DATA& click, int clicks);
 
     // Selection as caret text in formats 3 and 2, plain in 4 and 1; false when the clipboard does not open.
     bool CopySelection(bool addToClipboard);
@@ -109,6 +166,8 @@ public:
     // Replaces the selection with the text (8-bit or UTF-16, caret commands parsed or not) in the insertion style;
     // the caret after it. False when the text was refused.
     bool ReplaceSelection(const char* text8, const WCHAR* textW, bool parse);
+    // Replaces the selection with one insert in the insertion style; the caret after it.
+    bool InsertCaretCommand(const CaretInsert& insert);
 
     // The style of the selection and which of its attributes are the same all over it.
     void GetSelectionStyle(TextStyle& style, TEXT_STYLE_MASK& mask) const;
@@ -136,6 +195,8 @@ protected:
     TextStyle insertionStyle_;
     // The first clicked word while a word selection is dragged (-1: a plain drag).
     int wordStart_ = -1, wordEnd_ = -1;
+    TextEditView view_;
+    bool selectionShown_ = false;
 
     friend class EDIT_TEXT_BLOCK_SESSION;
 };
@@ -150,6 +211,9 @@ class EDIT_TEXT_BLOCK_SESSION : public EDIT_TEXT_BLOCK {
 public:
     // True when the key was taken.
     bool HandleKey(uint32_t key, bool shift, bool ctrl);
+    bool OnToolKey(const TM_KEYDOWN_DATA& key) {
+        return HandleKey(static_cast<uint32_t>(key.key), key.shift, key.ctrl);
+    }
     bool Cut();
     bool Paste();
     bool InsertTextCommand(const char* text8, const WCHAR* textW, bool parse);

@@ -42,6 +42,8 @@ constexpr EffectBox kEffectBoxes[] = {
 constexpr int kStyleControls[] = {1089, FontDialogItem::Style, FontDialogControl::Absolute, 60};
 
 bool printerFonts = false;
+// Where the plain and the text-style dialog were last closed, on the screen; (0, 0) when never.
+POINT savedPositions[2] = {};
 
 // One pass of a font dialog: what it shows and what it brings back.
 struct FontRequest {
@@ -56,6 +58,16 @@ struct FontRequest {
 
 std::u16string FaceOf(const LOGFONTW& font) {
     return std::u16string(font.lfFaceName, std::find(std::begin(font.lfFaceName), std::end(font.lfFaceName), 0));
+}
+
+POINT& SavedPosition(const FontRequest& r) {
+    return savedPositions[r.masked ? 1 : 0];
+}
+
+void SavePosition(HWND dialog, const FontRequest& r) {
+    RECT at{};
+    if (GetWindowRect(dialog, &at))
+        SavedPosition(r) = POINT{at.left, at.top};
 }
 
 void Hide(HWND dialog, int id) {
@@ -126,6 +138,8 @@ void Init(HWND dialog, const CHOOSEFONTW& choose, FontRequest& r) {
     Hide(dialog, 1091);
     Hide(dialog, 1139);
     CheckDlgButton(dialog, FontDialogControl::PrinterFonts, printerFonts ? BST_CHECKED : BST_UNCHECKED);
+    if (const POINT at = SavedPosition(r); at.x != 0 || at.y != 0)
+        SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }
 
 // OK or the printer-fonts box: the effects and extra fields are taken; a face too long for a font keeps the dialog
@@ -157,6 +171,7 @@ bool Accept(HWND dialog, FontRequest& r, int command) {
         r.style.superscript = superscript.value_or(r.style.superscript);
     }
     r.result = command;
+    SavePosition(dialog, r);
     if (command == kPassAgain)
         PostMessageW(dialog, WM_COMMAND, IDABORT, 0);
     return false;
@@ -174,8 +189,10 @@ UINT_PTR FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     const int id = LOWORD(wParam);
     if (id == IDOK || id == FontDialogControl::PrinterFonts)
         return Accept(dialog, r, id) ? 1 : 0;
-    if (id == IDCANCEL)
+    if (id == IDCANCEL) {
         r.result = IDCANCEL;
+        SavePosition(dialog, r);
+    }
     // Without mixed effects an attribute that was the same all over never goes back to undecided.
     for (const EffectBox& box : kEffectBoxes)
         if (id == box.control && r.masked && !r.allowMixed && r.in.GetBit(box.maskBit) &&
@@ -231,7 +248,10 @@ struct FacesAtStart {
     FacesAtStart() { RegisterFaces(); }
 } const kFacesAtStart;
 const GlobalReset kFacesReset(RegisterFaces, ResetRound::StartUp);
-const GlobalReset kPrinterFontsReset([] { printerFonts = false; });
+const GlobalReset kPrinterFontsReset([] {
+    printerFonts = false;
+    savedPositions[0] = savedPositions[1] = POINT{};
+});
 
 } // namespace
 

@@ -15,7 +15,9 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/Caret.h"
 #include "Platform/Mfc/Clipboard.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalMemory.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -356,6 +359,233 @@ TEST_F(EditTextBlockTest, TheFontCommandAppliesWhatTheFontDialogFixedToTheSelect
     EXPECT_NE(second.font.font, first.font.font);
     EXPECT_EQ(first.font.size, 12) << "outside the selection nothing changes";
     EXPECT_EQ(after.font.size, 12);
+}
+
+TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSizeAndFixedSize) {
+    Bind(u"Page ");
+    const uint32_t before = GetLastUndoStepNumber();
+    EXPECT_TRUE(TextMenuCommand(nullptr, 29622, block.get(), 8));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    EXPECT_EQ(CurrentCaption(), TextEditCaption::Insert);
+    ScvUString encoded;
+    block->GetEncodedTextU(encoded, false);
+    const std::u16string text = encoded.GetText();
+    EXPECT_NE(text.find(u"^page("), std::u16string::npos) << "the page insert, not its letters";
+    EXPECT_EQ(block->Caret(), block->GetSize()) << "the caret after the insert";
+    EXPECT_TRUE(block->CanUndoEditing());
+    ASSERT_TRUE(block->UndoTo(GetLastUndoStepNumber()));
+    EXPECT_EQ(Plain(), u"Page ");
+
+    // A selection of two sizes, neither fixed: the field starts empty; the user decides only the box.
+    block->SetSelection(0, 1, true, false);
+    ASSERT_TRUE(TextMenuCommand(nullptr, TextMenuId::FirstSize + 7, block.get(), 8)); // 18 points
+    block->SelectAll();
+    int opened = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        ++opened;
+        EXPECT_EQ(templateId, TextSizeDialog::kTemplate);
+        EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(dialog, TextSizeDialog::kSizeField)), 0);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, TextSizeDialog::kFixedBox), static_cast<UINT>(BST_UNCHECKED));
+        CheckDlgButton(dialog, TextSizeDialog::kFixedBox, BST_CHECKED);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::SizeDialog, block.get(), 8));
+    TextStyle first, last;
+    ASSERT_TRUE(block->GetStyleAt(0, &first));
+    ASSERT_TRUE(block->GetStyleAt(4, &last));
+    EXPECT_EQ(first.font.size, 18) << "an empty field leaves each size";
+    EXPECT_EQ(last.font.size, 12);
+    EXPECT_TRUE(first.font.efx & FontEffect::Absolute);
+    EXPECT_TRUE(last.font.efx & FontEffect::Absolute);
+
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, TextSizeDialog::kFixedBox), static_cast<UINT>(BST_CHECKED));
+        SetDlgItemTextW(dialog, TextSizeDialog::kSizeField, u"99999");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::SizeDialog, block.get(), 8));
+    ASSERT_TRUE(block->GetStyleAt(0, &first));
+    EXPECT_EQ(first.font.size, 32767) << "the size is kept to 16 bits";
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(opened, 1);
+
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::Symbol, block.get(), 8));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled symbol choice records nothing";
+}
+
+// A block edited in a view-less window of the window core, 10 device units in from its top-left corner.
+class EditTextBlockOnScreenTest : public EditTextBlockTest {
+protected:
+    void SetUp() override {
+        EditTextBlockTest::SetUp();
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"ScvEditedTextTest";
+        RegisterClassW(&wc);
+        window = CreateWindowExW(0, u"ScvEditedTextTest", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(window);
+    }
+    void TearDown() override {
+        block.reset();
+        DestroyWindow(window);
+        SetTextDragLoop(nullptr);
+        EditTextBlockTest::TearDown();
+    }
+    void BindOnScreen(const char16_t* text, int32_t frameMode) {
+        Bind(text);
+        block->Deactivate();
+        view.window = window;
+        view.originX = view.originY = 10;
+        block->SetEditView(view);
+        block->frameMode = frameMode;
+        block->Activate();
+    }
+    int DeviceX(int index, bool beforeBreak = false) {
+        return view.ToDevice(block->PositionOfIndex(index, beforeBreak).point.x, 0).x;
+    }
+    // The points a drag passes through, which the drag loop of this test hands to the block.
+    static inline std::vector<POINT> dragPoints;
+    static void TestDragLoop(HWND, POINT, TextDragMoved moved, void* data) {
+        for (POINT p : dragPoints)
+            moved(p, data);
+    }
+    void QueueDrag(POINT to) {
+        dragPoints = {to};
+        SetTextDragLoop(&TestDragLoop);
+    }
+    HWND window = nullptr;
+    TextEditView view;
+};
+
+TEST_F(EditTextBlockOnScreenTest, TheCaretFollowsTheSelectionAndASelectionIsHighlighted) {
+    BindOnScreen(u"Hello world", EDIT_TEXT_BLOCK::kFrameWindow);
+    RECT caret{};
+    ASSERT_TRUE(WindowCore::CaretShownOn(window, caret));
+    EXPECT_EQ(caret.left, DeviceX(11));
+    const auto at = block->PositionOfIndex(11, false);
+    EXPECT_EQ(caret.top, view.ToDevice(0, at.lineTop).y);
+    EXPECT_EQ(caret.bottom - caret.top, view.ToDeviceSize(at.lineTop - at.lineBottom));
+    RECT outline{};
+    EXPECT_FALSE(WindowCore::OutlineRectOf(window, outline)) << "a block in a window of its own has no outline";
+
+    EXPECT_TRUE(block->HandleKey(TextEditKey::Left, false, true));
+    ASSERT_TRUE(WindowCore::CaretShownOn(window, caret));
+    EXPECT_EQ(caret.left, DeviceX(6));
+
+    EXPECT_TRUE(block->HandleKey(TextEditKey::End, true, false));
+    EXPECT_FALSE(WindowCore::CaretShownOn(window, caret)) << "a selection shows no caret";
+    auto lit = WindowCore::HighlightRectsOf(window);
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_EQ(lit[0].left, DeviceX(6));
+    EXPECT_EQ(lit[0].right, DeviceX(11) + 1) << "widened by one unit";
+
+    Type(u"there");
+    EXPECT_EQ(Plain(), u"Hello there");
+    EXPECT_TRUE(WindowCore::HighlightRectsOf(window).empty());
+    ASSERT_TRUE(WindowCore::CaretShownOn(window, caret));
+    EXPECT_EQ(caret.left, DeviceX(11));
+
+    block->Deactivate();
+    EXPECT_FALSE(WindowCore::CaretShownOn(window, caret));
+    EXPECT_TRUE(WindowCore::HighlightRectsOf(window).empty());
+}
+
+TEST_F(EditTextBlockOnScreenTest, ASelectionOverWrappedLinesIsHighlightedLineByLine) {
+    BindOnScreen(u"one two three four five six seven eight nine ten", EDIT_TEXT_BLOCK::kFrameWindow);
+    ASSERT_GT(block->segments.GetSize(), 1) << "the text wraps in 300 MVPU";
+    block->SelectAll();
+    const auto lit = WindowCore::HighlightRectsOf(window);
+    ASSERT_EQ(static_cast<int>(lit.size()), block->segments.GetSize());
+    EXPECT_EQ(lit.front().left, DeviceX(0));
+    EXPECT_EQ(lit.back().right, DeviceX(block->GetSize(), true) + 1);
+    for (size_t i = 1; i < lit.size(); ++i)
+        EXPECT_GE(lit[i].top, lit[i - 1].bottom - 1) << "line " << i << " lies below the one before";
+}
+
+TEST_F(EditTextBlockOnScreenTest, OnThePageTheFrameShowsAnOutlineWhoseEdgesAndCornersAreGrabbed) {
+    BindOnScreen(u"Hello", EDIT_TEXT_BLOCK::kFramePage);
+    RECT outline{};
+    ASSERT_TRUE(WindowCore::OutlineRectOf(window, outline));
+    const RECT r = block->FrameOutlineRect();
+    EXPECT_EQ(outline.left, r.left);
+    EXPECT_EQ(r.right - r.left, view.ToDeviceSize(300) + 2 * block->HandleMargin());
+    const LONG midY = (r.top + r.bottom) / 2, midX = (r.left + r.right) / 2;
+    struct Case {
+        POINT at;
+        int hit;
+    } cases[] = {
+        {{midX, midY}, FrameHit::Inside},
+        {{r.left - 2, midY}, FrameHit::Left},
+        {{r.right + 2, midY}, FrameHit::Right},
+        {{midX, r.top - 1}, FrameHit::Top},
+        {{midX, r.bottom + 3}, FrameHit::Bottom},
+        {{r.left - 1, r.top - 1}, FrameHit::Left | FrameHit::Top},
+        {{r.right + 1, r.bottom + 1}, FrameHit::Right | FrameHit::Bottom},
+        {{r.left - 20, midY}, FrameHit::Outside},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(block->FrameHitTest(c.at), c.hit) << c.at.x << "," << c.at.y;
+    EXPECT_TRUE(block->UpdateCursor(POINT{r.left - 1, r.top - 1}));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32642)));
+    EXPECT_FALSE(block->UpdateCursor(POINT{r.left - 20, midY}));
+
+    block->frameMode = EDIT_TEXT_BLOCK::kFrameWindow;
+    EXPECT_EQ(block->FrameHitTest(POINT{r.left - 2, midY}), FrameHit::Outside) << "no handles in a window";
+    block->Deactivate();
+    EXPECT_FALSE(WindowCore::OutlineRectOf(window, outline));
+}
+
+TEST_F(EditTextBlockOnScreenTest, ADraggedEdgeStopsShortOfTheOppositeOneAndFollowsTheAlignment) {
+    BindOnScreen(u"Hello", EDIT_TEXT_BLOCK::kFramePage);
+    const RECT r = block->FrameOutlineRect();
+    const RECT past = block->DraggedOutline(r, POINT{r.left, 0}, POINT{r.right + 40, 0}, FrameHit::Left);
+    EXPECT_EQ(past.left, r.right - 5);
+    EXPECT_EQ(past.right, r.right);
+    const RECT moved = block->DraggedOutline(r, POINT{0, 0}, POINT{7, -3}, FrameHit::Inside);
+    EXPECT_EQ(moved.left, r.left + 7);
+    EXPECT_EQ(moved.bottom, r.bottom - 3);
+
+    EXPECT_FALSE(block->ApplyFrameRect(r, true)) << "an unchanged outline changes nothing";
+    EXPECT_TRUE(block->ApplyFrameRect(past, true));
+    EXPECT_EQ(block->definition.width, 1) << "a frame narrower than one unit is stored as one";
+
+    // Right aligned: the left edge changes only the width, the right edge moves the anchor.
+    BindOnScreen(u"Hello", EDIT_TEXT_BLOCK::kFramePage);
+    block->horizontalAlignment = TextAlign::RightOrBottom;
+    const int32_t anchor = block->anchorX;
+    RECT wider = block->FrameOutlineRect();
+    wider.left -= 30;
+    ASSERT_TRUE(block->ApplyFrameRect(wider, true));
+    EXPECT_EQ(block->anchorX, anchor);
+    EXPECT_NEAR(block->definition.width, 300 + 30 * 3, 3);
+    block->Layout();
+    block->Place();
+    RECT further = block->FrameOutlineRect();
+    further.right += 30;
+    ASSERT_TRUE(block->ApplyFrameRect(further, true));
+    EXPECT_EQ(block->anchorX, view.ToPage(POINT{further.right - block->HandleMargin(), 0}).x);
+    EXPECT_NE(block->anchorX, anchor);
+}
+
+TEST_F(EditTextBlockOnScreenTest, TheMouseResizesTheFrameByItsEdgeAndSelectsTextInside) {
+    BindOnScreen(u"Hello world", EDIT_TEXT_BLOCK::kFramePage);
+    const RECT r = block->FrameOutlineRect();
+    const POINT edge{r.right + 1, (r.top + r.bottom) / 2};
+    QueueDrag(POINT{edge.x + 30, edge.y});
+    ASSERT_TRUE(block->OnViewMouseDown(edge, false, false, 1));
+    EXPECT_EQ(block->frameMoved, 1);
+    EXPECT_NEAR(block->definition.width, 390, 3);
+    RECT outline{};
+    ASSERT_TRUE(WindowCore::OutlineRectOf(window, outline));
+    EXPECT_EQ(outline.right, block->FrameOutlineRect().right);
+
+    const POINT start{DeviceX(0) + 1, block->FrameOutlineRect().top + 5};
+    QueueDrag(POINT{DeviceX(5), start.y});
+    ASSERT_TRUE(block->OnViewMouseDown(start, false, false, 1));
+    EXPECT_EQ(Selected(), u"Hello") << "the drag extended the selection";
+    EXPECT_FALSE(block->OnViewMouseDown(POINT{r.right + 200, edge.y}, false, false, 1));
 }
 
 } // namespace

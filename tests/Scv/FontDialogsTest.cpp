@@ -142,4 +142,28 @@ TEST_F(FontDialogsTest, AFaceNameLongerThanAFontHoldsIsRefusedWithAMessage) {
     EXPECT_EQ(log.lfHeight, -16);
 }
 
+TEST_F(FontDialogsTest, EachDialogOpensWhereItWasLastClosed) {
+    std::vector<POINT> opened;
+    POINT moveTo{};
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        RECT at{};
+        GetWindowRect(dialog, &at);
+        opened.push_back(POINT{at.left, at.top});
+        SetWindowPos(dialog, nullptr, moveTo.x, moveTo.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    MENSORFONT font{1, 12, 0};
+    moveTo = POINT{123, 77};
+    RunFontDialog(nullptr, font, ScvUString("a"), true, true);
+    moveTo = POINT{300, 200};
+    RunFontDialog(nullptr, font, ScvUString("a"), true, true);
+    TEXT_STYLE_MASK in, fixed;
+    in.SetAll(true);
+    RunMaskedFontDialog(nullptr, font, ScvUString("a"), in, fixed, false, true, true);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[1].x, 123) << "a cancelled dialog keeps its place too";
+    EXPECT_EQ(opened[1].y, 77);
+    EXPECT_FALSE(opened[2].x == 300 && opened[2].y == 200) << "the text-style dialog keeps its own place";
+}
+
 } // namespace

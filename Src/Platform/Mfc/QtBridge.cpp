@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +274,8 @@ protected:
         QPainter painter(this);
         if (!w || !w->backing) {
             painter.fillRect(rect(), palette().window());
+            if (w)
+                PaintEditFeedback(handle_, painter, MenuBarHeight(*w));
             return;
         }
         cairo_surface_flush(reinterpret_cast<cairo_surface_t*>(w->backing));
@@ -281,6 +284,21 @@ protected:
                      cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
                      QImage::Format_ARGB32_Premultiplied);
         painter.drawImage(0, MenuBarHeight(*w), image);
+        PaintEditFeedback(handle_, painter, MenuBarHeight(*w));
+    }
+    // Input methods show their candidates at the caret and commit composed text as characters.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImCursorRectangle)
+            return CaretRectFor(handle_);
+        if (query == Qt::ImEnabled)
+            return !CaretRectFor(handle_).isNull();
+        return QWidget::inputMethodQuery(query);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const QString text = event->commitString();
+        for (const QChar unit : text)
+            PostMessageW(handle_, WM_CHAR, unit.unicode(), 1);
+        event->accept();
     }
     void resizeEvent(QResizeEvent*) override {
         Window* w = Find(handle_);
@@ -317,6 +335,13 @@ QFont QtFont(const LOGFONTW& d) {
     if (d.lfWeight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(d.lfWeight, 1, 1000)));
     font.setItalic(d.lfItalic != 0);
+    // A fixed pitch asked for keeps columns of text lined up, in the face named or the system's fixed face.
+    if ((d.lfPitchAndFamily & 3) == FIXED_PITCH) {
+        font.setFixedPitch(true);
+        font.setStyleHint(QFont::TypeWriter);
+        if (d.lfFaceName[0] == 0)
+            font.setFamily(QStringLiteral("monospace"));
+    }
     font.setUnderline(d.lfUnderline != 0);
     font.setStrikeOut(d.lfStrikeOut != 0);
     return font;

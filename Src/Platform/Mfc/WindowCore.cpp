@@ -116,6 +116,7 @@ void DestroyTree(HWND handle) {
         std::erase(parent->children, handle);
     KillTimersOf(handle);
     RemoveMessagesOf(handle);
+    ForgetEditFeedbackOf(handle);
     // A top-level window's menu goes with it.
     if (!(w.style & WS_CHILD) && w.menu)
         DestroyMenu(w.menu);
@@ -225,6 +226,7 @@ void Reset() {
     std::erase_if(s.classes, [](const auto& c) { return !c->system; });
     s.focus = s.capture = s.active = nullptr;
     s.keys.fill(0);
+    ResetCaret();
     ResetQueue();
 }
 

@@ -9,7 +9,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -57,6 +59,15 @@ HFONT CreateFontIndirectW(const LOGFONTW* description) {
     LOGFONTW& stored = Fonts()[font] = *description;
     stored.lfFaceName[LF_FACESIZE - 1] = 0;
     return font;
+}
+
+int GetObjectW(HGDIOBJ object, int size, void* out) {
+    const LOGFONTW* description = WindowCore::FontDescriptionOf(static_cast<HFONT>(object));
+    if (!description || !out || size <= 0)
+        return 0;
+    const int n = std::min<int>(size, static_cast<int>(sizeof(LOGFONTW)));
+    std::memcpy(out, description, static_cast<size_t>(n));
+    return n;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

@@ -16,6 +16,8 @@ BOOL DeleteObject(HGDIOBJ object);
 // Selects a font object into a device context and answers the one selected before; null for an unknown context
 // or object.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Copies a font object's description (size bytes at most); the bytes copied, 0 for an unknown object.
+int GetObjectW(HGDIOBJ object, int size, void* out);
 // The default font object (the dialog face at 8 points).
 HFONT GetDefaultFontObject();
 // Advance width and cell height (ascent plus descent) of count units in the selected font; FALSE for an unknown

@@ -13,6 +13,8 @@
 #include <vector>
 
 struct _cairo_surface;
+class QPainter;
+class QRect;
 
 namespace WindowCore {
 
@@ -191,6 +193,14 @@ bool PassesThrough(QObject* object);
 void SetLastCursor(POINT screenPoint);
 // Puts a window whose area became invalid in line for WM_PAINT.
 void RequestPaint(HWND window);
+
+// The caret and the edit feedback (Caret.h): what a window leaves at its destruction, the state a reset leaves,
+// the painting over a window's image (top: the client area's top in the widget) and the caret's rectangle in the
+// widget (empty when the window does not own the caret).
+void ForgetEditFeedbackOf(HWND window);
+void ResetCaret();
+void PaintEditFeedback(HWND window, QPainter& painter, int top);
+QRect CaretRectFor(HWND window);
 
 // The control procedures.
 LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);

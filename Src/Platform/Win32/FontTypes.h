@@ -9,6 +9,10 @@ inline constexpr int LF_FACESIZE = 32;
 inline constexpr LONG FW_NORMAL = 400;
 inline constexpr LONG FW_BOLD = 700;
 
+// lfPitchAndFamily: the pitch in the low bits, the family above.
+inline constexpr BYTE FIXED_PITCH = 1;
+inline constexpr BYTE FF_MODERN = 0x30;
+
 struct LOGFONTW {
     LONG lfHeight; // negative: the character height; positive: the cell height (logical units)
     LONG lfWidth;

@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/EditTextBlock.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"
@@ -210,3 +211,27 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseCallback callback, void*
     EndMouseCapture(previous);
     return moved;
 }
+
+namespace {
+
+// An edited text block's drags run this loop.
+struct TextDrag {
+    TextDragMoved moved;
+    void* data;
+};
+
+bool TrackTextDrag(HWND, POINT&, POINT current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const RECT&,
+                   void* data, int16_t) {
+    const auto& drag = *static_cast<const TextDrag*>(data);
+    drag.moved(current, drag.data);
+    return true;
+}
+
+void RunTextDrag(HWND window, POINT start, TextDragMoved moved, void* data) {
+    TextDrag drag{moved, data};
+    TrackMouseDrag(window, start, &TrackTextDrag, &drag, TrackAxis::Free);
+}
+
+[[maybe_unused]] const bool kTextDragRegistered = (SetTextDragLoop(&RunTextDrag), true);
+
+} // namespace

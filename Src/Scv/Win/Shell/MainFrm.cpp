@@ -14,6 +14,7 @@
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
+#include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Prefs/NumberScan.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -153,6 +154,7 @@ ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
 ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
+ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)
 ON_COMMAND(CMainFrame::kCountOffCommand, &CMainFrame::OnCountOff)
 ON_UPDATE_COMMAND_UI(CMainFrame::kCountOffCommand, &CMainFrame::OnUpdateCountOff)

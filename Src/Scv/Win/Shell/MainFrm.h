@@ -122,6 +122,7 @@ private:
     void OnPercussionInputMaps();
     void OnMidiReset();
     void OnMidiEcho();
+    void OnKeyboardShortcuts();
     void OnUpdateMidiEcho(CCmdUI* ui);
     // The count-off and the metronome click of the playback controls' runs.
     static constexpr UINT kCountOffCommand = 35396;

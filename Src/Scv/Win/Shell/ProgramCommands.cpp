@@ -8,6 +8,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
@@ -69,6 +70,10 @@ void CMainFrame::OnMidiReset() {
         ScvXmitEmpty(true);
         ScvStopMIDI();
     });
+}
+
+void CMainFrame::OnKeyboardShortcuts() {
+    RunKeyboardShortcutsDialog(this);
 }
 
 void CMainFrame::OnMidiEcho() {
