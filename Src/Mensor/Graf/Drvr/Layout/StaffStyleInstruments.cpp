@@ -33,6 +33,8 @@ constexpr uint16_t kNonTabMask2 = 0x0F1F;
 constexpr uint16_t kKeptMoreFlagsAfterSplit = 0x2001;
 constexpr int32_t kDefaultTabNumberOffset = -1024;
 constexpr int kStyleNameUnits = 96;
+// The one other group a percussion style gives up before it is split.
+constexpr uint16_t kPercussionDroppedMask2 = 0x0200;
 
 bool DefinesInstrument(int16_t style) {
     return StaffStyle(style).DefinesInstrument();
@@ -494,7 +496,7 @@ int16_t SeparateInstrumentChange(StaffStyle& style, int16_t styleId) {
         return 0;
     const bool used = IsStaffStyleUsed(styleId, 0, 0);
     if ((style.spec.flag & StaffFlag::Percussion) && (style.mask1 & StyleMask1::NotationStyle)) {
-        style.mask2 &= static_cast<uint16_t>(~0x0200);
+        style.mask2 &= static_cast<uint16_t>(~kPercussionDroppedMask2);
         if (!splittable())
             return 0;
     }
