@@ -484,6 +484,20 @@ bool DestinationRegion(const SCVREGION& source, const SCVMUSICPOINT& destination
     return IsValidEditRegion(target);
 }
 
+// Whether a copy of the graph has details to take along: an entry flagged for one of the kinds or with note
+// details (the rows of the copy stop at the first entry that is not valid, as here).
+bool HasEntryDetails(const TGRAF& graph, const EntryDetailKind* kinds) {
+    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
+        const TENTRY& e = graph.entries[i];
+        if (e.ef & EntryFlag::NoteDetails)
+            return true;
+        for (const EntryDetailKind* row = kinds; row->entryMask != 0 || row->extraMask != 0; ++row)
+            if ((e.ef & row->entryMask) || (e.xef & row->extraMask))
+                return true;
+    }
+    return false;
+}
+
 // The destination holder shows the source's clef and its mid-measure clef changes (a list of its own).
 void CopyHolderClefs(int16_t fromStaff, int16_t from, int16_t toStaff, int16_t to) {
     GFHOLD source;
@@ -508,7 +522,7 @@ void CopyHolderClefs(int16_t fromStaff, int16_t from, int16_t toStaff, int16_t t
             target.data.clef = id;
         }
     }
-    target.Save(toStaff, to);
+    target.SaveIfChanged(toStaff, to);
 }
 
 } // namespace
@@ -526,12 +540,20 @@ bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) 
             const int16_t toStaff = SlotToInst(toList, destination.iuSlot + k, kIUPlainStaff);
             if (fromStaff <= 0 || toStaff <= 0 || (fromStaff == toStaff && current == to))
                 continue;
+            // Each holder is read once: a layer without a frame has nothing to load or remove.
+            const GFHOLD sourceHolder(fromStaff, current), targetHolder(toStaff, to);
             for (int layer = 0; layer < kLayerCount; ++layer) {
+                if (targetHolder.GetFrame(layer) != 0)
+                    DeleteLayerFrame(toStaff, to, layer);
                 TGRAF graph;
-                const bool music = graph.LoadLayer(fromStaff, current, layer) && graph.GetEntryCount() > 0;
-                DeleteLayerFrame(toStaff, to, layer);
-                if (!music)
+                if (sourceHolder.GetFrame(layer) == 0 || !graph.LoadLayer(fromStaff, current, layer) ||
+                    graph.GetEntryCount() == 0)
                     continue;
+                if (!HasEntryDetails(graph, EntryDetailKinds)) {
+                    graph.ClearEntryNumbers();
+                    SaveRegionFrame(graph, toStaff, to, layer, nullptr);
+                    continue;
+                }
                 TGRAF copy = graph;
                 copy.ClearEntryNumbers();
                 SaveRegionFrame(copy, toStaff, to, layer, nullptr);

@@ -8,6 +8,9 @@
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteDetailCopy.h"
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/ToneCode.h"
+#include "Mensor/Play/ScrbNotation.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/RegionEdits.h"
 #include "Scv/RegionNoteChanges.h"
@@ -26,6 +29,9 @@ enum ExtraNoteMode : int32_t { kExtraToTop = 0, kExtraToBottom = 1, kExtraByTabl
 constexpr uint16_t kClefHolderFlags = HolderFlag::ClefChange | HolderFlag::Mirror | HolderFlag::ClefList;
 constexpr uint16_t kExpressionLayerBits = 0x0007;
 constexpr int kDistributionSaveMode = 3;
+// Notes struck together beyond this count start a new group.
+constexpr int kMostNotesPerGroup = 12;
+constexpr uint8_t kDistributedVelocity = 64;
 
 // The destination that receives each extra note, by fill order; -1 for a note left out.
 int ExtraNoteStaff(int extra, int16_t staffCount, int32_t mode, int32_t direction, const int16_t* table) {
@@ -90,92 +96,234 @@ int16_t GetDistributionClef(int k) {
     return GetDocOptions().defaultClef;
 }
 
-bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& destination, int layer, bool firstLayer) {
-    if (layer < 0 || layer >= kLayerCount || !IsValidEditRegion(region) || region.start.iuSlot != region.end.iuSlot ||
-        destination.meas <= 0 || destination.meas + (region.end.meas - region.start.meas) > MSPEC::CountMeasures())
-        return false;
-    const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, kIUPlainStaff);
-    if (staff <= 0)
-        return false;
+namespace {
+
+// The destination slot of fill index k.
+int DestinationSlot(const SCVMUSICPOINT& destination, int16_t n, int16_t k) {
+    return destination.iuSlot + (settings.direction == 0 ? k : n - 1 - k);
+}
+
+void SetDistributionClef(GFHOLD& holder, int16_t k) {
+    holder.DeleteClefList();
+    holder.data.flag &= ~kClefHolderFlags;
+    holder.data.clef = GetDistributionClef(k);
+}
+
+// The per-entry path: every chord of the source frame keeps each destination's share of its notes.
+void DistributeEntries(int16_t staff, int16_t w, int16_t v, int layer, bool firstLayer, const TGRAF& source,
+                       const SCVMUSICPOINT& destination, int16_t n) {
+    KeySigInfo sourceKey;
+    sourceKey.LoadForMeasure(staff, w);
     const auto list = static_cast<uint16_t>(destination.iuList);
-    const int16_t n = std::clamp<int16_t>(settings.staffCount, 0, kMostDistributionStaves);
-    for (int16_t w = region.start.meas; w <= region.end.meas; ++w) {
-        const auto v = static_cast<int16_t>(destination.meas + (w - region.start.meas));
-        KeySigInfo sourceKey;
-        sourceKey.LoadForMeasure(staff, w);
-        TGRAF source;
-        if (!source.LoadLayer(staff, w, layer) || source.GetEntryCount() == 0)
+    bool sourceReplaced = false;
+    for (int16_t k = 0; k < n; ++k) {
+        const int16_t target = SlotToInst(list, DestinationSlot(destination, n, k), kIUPlainStaff);
+        if (target <= 0 || target == kPlaceholderStaff)
             continue;
-        bool sourceReplaced = false;
-        for (int16_t k = 0; k < n; ++k) {
-            const int slot = destination.iuSlot + (settings.direction == 0 ? k : n - 1 - k);
-            const int16_t target = SlotToInst(list, slot, kIUPlainStaff);
-            if (target <= 0 || target == kPlaceholderStaff)
+        TGRAF share = source;
+        share.ClearEntryNumbers();
+        for (int i = 0; i < share.GetEntryCount() && share.entries[i].IsValid(); ++i) {
+            TENTRY& e = share.entries[i];
+            if (!e.IsNote())
                 continue;
-            TGRAF share = source;
-            share.ClearEntryNumbers();
-            for (int i = 0; i < share.GetEntryCount() && share.entries[i].IsValid(); ++i) {
-                TENTRY& e = share.entries[i];
-                if (!e.IsNote())
-                    continue;
-                const TENTRY original = e;
-                int16_t t = 0;
-                const int16_t s =
-                    ComputeStaffShare(n, original.numNotes, k, settings.oneNotePerStaff != 0, settings.extraNoteMode,
-                                      settings.direction, settings.extraNoteStaves, &t);
-                if (t == 0) {
-                    e.MakeRest();
-                    e.ef |= EntryFlag::FloatingRest;
-                    continue;
-                }
-                e.ReserveNotes(t);
-                // The notes are in pitch order from the lowest: the top fill takes them from the highest down.
-                for (int16_t j = 0; j < t; ++j) {
-                    const int from = settings.direction == 0 ? original.numNotes - 1 - (s + j) : s + j;
-                    e.CopyNoteFrom(j, original, from);
-                }
-                e.SortNotes();
-            }
-            KeySigInfo targetKey;
-            targetKey.LoadForMeasure(target, v);
-            if (!targetKey.Equals(sourceKey))
-                RespellNotesInKey(share, sourceKey, targetKey);
-            // The source's own frame goes once its details were copied; another destination's goes now.
-            if (target != staff || v != w)
-                DeleteLayerFrame(target, v, layer);
-            GFHOLD holder(target, v);
-            if (settings.setClefs) {
-                holder.DeleteClefList();
-                holder.data.flag &= ~kClefHolderFlags;
-                holder.data.clef = GetDistributionClef(k);
-            }
-            GrafLayout::UpdateAccidentalFlags(share, target, v, false, &targetKey, true);
-            share.SaveFrame(target, v, layer, &holder, kDistributionSaveMode, false, false, 1);
-            if (CopyEntryDetails(staff, w, source.entries.GetPointer(0), source.GetEntryCount(), 0, kEndOfMeasure,
-                                 target, v, share, EntryDetailKinds, true, false, true, nullptr))
-                share.SaveFrame(target, v, layer, nullptr, kDistributionSaveMode, false, false, 1);
-            if (target == staff) {
-                sourceReplaced = sourceReplaced || v == w;
+            const TENTRY original = e;
+            int16_t t = 0;
+            const int16_t s =
+                ComputeStaffShare(n, original.numNotes, k, settings.oneNotePerStaff != 0, settings.extraNoteMode,
+                                  settings.direction, settings.extraNoteStaves, &t);
+            if (t == 0) {
+                e.MakeRest();
+                e.ef |= EntryFlag::FloatingRest;
                 continue;
             }
-            // Expressions of the source staff alone in this layer follow the first other destination staff.
-            for (int index = 0; index < CountMeasureExpressions(v); ++index) {
-                ScoreExpressionRecord record;
-                if (!LoadMeasureExpression(v, index, record) || record.staffAssign != staff || record.staffGroup != 0)
-                    continue;
-                const int bits = record.flag & kExpressionLayerBits;
-                if (bits == layer + 1 || (bits == 0 && firstLayer)) {
-                    record.staffAssign = target;
-                    SaveMeasureExpression(v, index, record);
-                }
+            e.ReserveNotes(t);
+            // The notes are in pitch order from the lowest: the top fill takes them from the highest down.
+            for (int16_t j = 0; j < t; ++j) {
+                const int from = settings.direction == 0 ? original.numNotes - 1 - (s + j) : s + j;
+                e.CopyNoteFrom(j, original, from);
+            }
+            e.SortNotes();
+        }
+        KeySigInfo targetKey;
+        targetKey.LoadForMeasure(target, v);
+        if (!targetKey.Equals(sourceKey))
+            RespellNotesInKey(share, sourceKey, targetKey);
+        // The source's own frame goes once its details were copied; another destination's goes now.
+        if (target != staff || v != w)
+            DeleteLayerFrame(target, v, layer);
+        GFHOLD holder(target, v);
+        if (settings.setClefs)
+            SetDistributionClef(holder, k);
+        GrafLayout::UpdateAccidentalFlags(share, target, v, false, &targetKey, true);
+        share.SaveFrame(target, v, layer, &holder, kDistributionSaveMode, false, false, 1);
+        if (CopyEntryDetails(staff, w, source.entries.GetPointer(0), source.GetEntryCount(), 0, kEndOfMeasure, target,
+                             v, share, EntryDetailKinds, true, false, true, nullptr))
+            share.SaveFrame(target, v, layer, nullptr, kDistributionSaveMode, false, false, 1);
+        if (target == staff) {
+            sourceReplaced = sourceReplaced || v == w;
+            continue;
+        }
+        // Expressions of the source staff alone in this layer follow the first other destination staff.
+        for (int index = 0; index < CountMeasureExpressions(v); ++index) {
+            ScoreExpressionRecord record;
+            if (!LoadMeasureExpression(v, index, record) || record.staffAssign != staff || record.staffGroup != 0)
+                continue;
+            const int bits = record.flag & kExpressionLayerBits;
+            if (bits == layer + 1 || (bits == 0 && firstLayer)) {
+                record.staffAssign = target;
+                SaveMeasureExpression(v, index, record);
             }
         }
-        if (sourceReplaced)
-            for (int i = 0; i < source.GetEntryCount(); ++i)
-                if (const int32_t number = source.entries[i].entnum; number != 0) {
-                    DeleteEntryDetails(number);
-                    DeleteEntry(number);
-                }
+    }
+    if (sourceReplaced)
+        for (int i = 0; i < source.GetEntryCount(); ++i)
+            if (const int32_t number = source.entries[i].entnum; number != 0) {
+                DeleteEntryDetails(number);
+                DeleteEntry(number);
+            }
+}
+
+bool HasVoice2Entry(const TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i)
+        if (graph.entries[i].IsValid() && graph.entries[i].IsVoice2())
+            return true;
+    return false;
+}
+
+// The notes of the frame's valid note entries (grace notes apart) appended to the list as sounding keys in the
+// key, each with its onset and end in the measure.
+void AppendFrameNotes(const TGRAF& graph, const KeySigInfo& key, ScrbList& list) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& e = graph.entries[i];
+        if (!e.IsValid() || !e.IsNote() || e.IsGrace())
+            continue;
+        NotePitchContext context;
+        context.InitFromEntry(&key, e);
+        for (int j = 0; j < e.NoteCount(); ++j) {
+            SCRBRECORD r{};
+            r.performedAttack = r.attack = e.elldur;
+            r.performedRelease = r.release = e.elldur + e.actdur;
+            const int midi = std::clamp(key.NoteToMidi(e.notes[j], context, 0, e.entnum), 0, 127);
+            r.key = static_cast<uint8_t>(midi);
+            r.notationKey = static_cast<int16_t>(midi);
+            r.velocity = kDistributedVelocity;
+            r.flags = ScrbFlag::kInUse;
+            r.sourceEntry = e.entnum;
+            r.sourceNoteId = static_cast<int16_t>(e.notes[j].GetNoteID());
+            list.Append(r);
+        }
+    }
+}
+
+void EndNoteList(ScrbList& list) {
+    SCRBRECORD end{};
+    end.attack = end.release = kNoTime;
+    list.Append(end);
+}
+
+// The note-list path: the notes of every staff of the region, grouped by onset, written anew into each
+// destination staff by the transcription's notation.
+void DistributeNoteList(ScrbList& notes, int16_t v, int layer, const SCVMUSICPOINT& destination, int16_t n) {
+    notes.SortByTime(0);
+    AssignNotesToStaves(notes, n, settings.oneNotePerStaff != 0, settings.extraNoteMode, settings.direction,
+                        settings.extraNoteStaves);
+    const auto list = static_cast<uint16_t>(destination.iuList);
+    ScrbList spare;
+    for (int16_t k = 0; k < n; ++k) {
+        const int16_t target = SlotToInst(list, DestinationSlot(destination, n, k), kIUPlainStaff);
+        if (target <= 0 || target == kPlaceholderStaff)
+            continue;
+        KeepNotesOfStaff(notes, spare, static_cast<int16_t>(k + 1));
+        StaffTimeSig timeSig;
+        timeSig.SetForStaff(target, v);
+        KeySigInfo key;
+        key.LoadForMeasure(target, v);
+        GFHOLD holder(target, v);
+        if (settings.setClefs)
+            SetDistributionClef(holder, k);
+        TGRAF graph;
+        ScrbList kept = notes;
+        NotateScrbList(kept, graph, holder.data.clef, timeSig.GetDuration(), timeSig, key);
+        DeleteLayerFrame(target, v, layer);
+        if (graph.GetEntryCount() > 0) {
+            GrafLayout::UpdateAccidentalFlags(graph, target, v, false, &key, true);
+            graph.SaveFrame(target, v, layer, &holder, kDistributionSaveMode, false, false, 1);
+        } else if (settings.setClefs) {
+            holder.Save(target, v);
+        }
+        notes = spare;
+    }
+}
+
+} // namespace
+
+void AssignNotesToStaves(ScrbList& list, int16_t n, bool oneNotePerStaff, int32_t mode, int32_t direction,
+                         const int16_t* extraNoteStaves) {
+    const int count = list.EndIndex();
+    for (int i = 0; i < count;) {
+        int end = i;
+        while (end < count && list[end].attack == list[i].attack && end - i < kMostNotesPerGroup)
+            list[end++].voiceNumber = 0;
+        SCRBRECORD* first = list.GetPointer(i);
+        std::stable_sort(first, first + (end - i),
+                         [](const SCRBRECORD& a, const SCRBRECORD& b) { return a.notationKey < b.notationKey; });
+        const auto size = static_cast<int16_t>(end - i);
+        for (int16_t k = 0; k < n; ++k) {
+            int16_t t = 0;
+            const int16_t s = ComputeStaffShare(n, size, k, oneNotePerStaff, mode, direction, extraNoteStaves, &t);
+            for (int16_t j = 0; j < t; ++j) {
+                const int at = direction == 1 ? s + j : size - 1 - s - j;
+                if (at < 0 || at >= size)
+                    break;
+                first[at].voiceNumber = static_cast<int16_t>(k + 1);
+            }
+        }
+        i = end;
+    }
+}
+
+void KeepNotesOfStaff(ScrbList& list, ScrbList& spare, int16_t staffNumber) {
+    spare.SetSize(0);
+    ScrbList kept;
+    const int count = list.EndIndex();
+    for (int i = 0; i < count; ++i)
+        (list[i].voiceNumber == staffNumber ? kept : spare).Append(list[i]);
+    EndNoteList(kept);
+    EndNoteList(spare);
+    list = kept;
+}
+
+bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& destination, int layer, bool firstLayer) {
+    if (layer < 0 || layer >= kLayerCount || !IsValidEditRegion(region) || destination.meas <= 0 ||
+        destination.meas + (region.end.meas - region.start.meas) > MSPEC::CountMeasures())
+        return false;
+    const auto regionList = static_cast<uint16_t>(region.start.iuList);
+    const int16_t n = std::clamp<int16_t>(settings.staffCount, 0, kMostDistributionStaves);
+    const bool single = region.start.iuSlot == region.end.iuSlot;
+    for (int16_t w = region.start.meas; w <= region.end.meas; ++w) {
+        const auto v = static_cast<int16_t>(destination.meas + (w - region.start.meas));
+        const int16_t firstStaff = SlotToInst(regionList, region.start.iuSlot, kIUPlainStaff);
+        KeySigInfo referenceKey;
+        referenceKey.LoadForMeasure(firstStaff > 0 ? firstStaff : 1, w);
+        ScrbList notes;
+        for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
+            INSTUSED entry;
+            const int16_t staff = SlotToInst(regionList, slot, -1, &entry);
+            if (staff <= 0 || entry.IsSpecialStaff())
+                continue;
+            TGRAF source;
+            if (!source.LoadLayer(staff, w, layer) || source.GetEntryCount() == 0)
+                continue;
+            if (single && !HasVoice2Entry(source)) {
+                DistributeEntries(staff, w, v, layer, firstLayer, source, destination, n);
+                continue;
+            }
+            AppendFrameNotes(source, referenceKey, notes);
+        }
+        if (notes.GetSize() > 0) {
+            EndNoteList(notes);
+            DistributeNoteList(notes, v, layer, destination, n);
+        }
     }
     return true;
 }

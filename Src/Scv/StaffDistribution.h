@@ -3,6 +3,7 @@
 // measure and layer by layer, by a share rule of the program-wide distribution settings.
 
 #include "Mensor/File/SelectionRegion.h"
+#include "Mensor/Play/Quantise.h"
 
 #include <cstdint>
 
@@ -30,7 +31,16 @@ int16_t ComputeStaffShare(int16_t staffCount, int16_t noteCount, int16_t k, bool
                           int32_t direction, const int16_t* extraNoteStaves, int16_t* count);
 // The clef of the k-th destination staff when the settings set clefs, else the document's default clef.
 int16_t GetDistributionClef(int k);
-// Spreads the chords of the region's staff (one slot) over the destination staves from the destination slot, in
-// the destination measures from the destination point's; false for a region of more than one slot (those go
-// through the note lists of transcription) or outside the score.
+// The destination staff (fill index + 1, 0 for none) of every note of the list up to its end record: notes struck
+// together (at most 12 a group) are shared out from the highest (direction 0) or the lowest. The destination is
+// kept in the record's voice number, which the transcription's notation does not read.
+void AssignNotesToStaves(ScrbList& list, int16_t staffCount, bool oneNotePerStaff, int32_t mode, int32_t direction,
+                         const int16_t* extraNoteStaves);
+// The list keeps the notes of the destination staff; the others go, in order, into the emptied spare list; both
+// end with an end record.
+void KeepNotesOfStaff(ScrbList& list, ScrbList& spare, int16_t staffNumber);
+// Spreads the chords of the region over the destination staves from the destination slot, in the destination
+// measures from the destination point's. One staff without voice 2 keeps its entries (each chord shares out its
+// notes); several staves, or voice 2, go through a note list notated anew on each destination. False outside the
+// score.
 bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& destination, int layer, bool firstLayer);

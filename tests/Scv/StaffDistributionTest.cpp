@@ -76,8 +76,51 @@ TEST_F(StaffDistributionTest, ChordsOfOneStaffAreSpreadOverThreeFromTheTopAsOneU
     EXPECT_EQ(DistributedTones(3, 1), "| 0 | rest") << "a chord of two notes leaves the third staff a rest";
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(ScoreBuilder::Dump(), before);
-    region.end.iuSlot = 2;
-    EXPECT_FALSE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true)) << "several staves";
+}
+
+TEST_F(StaffDistributionTest, SeveralStavesShareTheirNotesThroughANoteListNotatedAnew) {
+    ScoreBuilder()
+        .Measures(2)
+        .Staff(1)
+        .Staff(2)
+        .Layer(1, 1, 0, {Note(WHOLE, {0, 32})})
+        .Layer(2, 1, 0, {Note(HALF, {64}), Note(HALF, {48})});
+    GetStaffDistributionSettings().staffCount = 2;
+    SCVREGION region{};
+    region.start = {kScoreIUList, 1, 1, 0};
+    region.end = {kScoreIUList, 2, 1, kEndOfMeasure};
+    ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
+    // Three notes struck together, one a staff and the extra one to the bottom staff; then F alone, to the top.
+    EXPECT_EQ(DistributedTones(1, 1), "| 64 | 48");
+    EXPECT_EQ(DistributedTones(2, 1), "| 0 32");
+}
+
+TEST(StaffDistributionNoteListTest, NotesStruckTogetherFormGroupsOfAtMostTwelve) {
+    ScrbList list;
+    for (int i = 0; i < 15; ++i) {
+        SCRBRECORD r{};
+        r.attack = i < 14 ? 0 : QUARTER;
+        r.release = r.attack + QUARTER;
+        r.notationKey = static_cast<int16_t>(60 + i);
+        list.Append(r);
+    }
+    SCRBRECORD end{};
+    end.attack = end.release = kNoTime;
+    list.Append(end);
+    const int16_t table[kMostDistributionStaves] = {};
+    AssignNotesToStaves(list, 2, false, 0, 0, table);
+    std::ostringstream out;
+    for (int i = 0; i < list.EndIndex(); ++i)
+        out << list[i].voiceNumber;
+    EXPECT_EQ(out.str(), "222222111111"
+                         "21"
+                         "1")
+        << "12 + 2 notes at the first onset, extras to the top staff";
+    ScrbList spare;
+    KeepNotesOfStaff(list, spare, 2);
+    EXPECT_EQ(list.EndIndex(), 7);
+    EXPECT_EQ(spare.EndIndex(), 8);
+    EXPECT_EQ(spare[0].notationKey, 66) << "the others keep their order";
 }
 
 } // namespace

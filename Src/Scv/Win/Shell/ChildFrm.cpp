@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Scv/MassEditCommands.h"
 #include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
@@ -55,6 +56,15 @@ ON_UPDATE_COMMAND_UI(kToggleRulers, &CScorvoChildFrame::OnUpdateToggleRulers)
 ON_COMMAND(kUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayout)
+ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kDistributeChords, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kRebar, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kRebeam, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kClearMusic, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kDeleteMusic, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kUnmirror, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kClearStaffStyles, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kCopyStaffStylesToParts, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_COMMAND(10511, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(10519, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(53130, &CScorvoChildFrame::OnNothing)
@@ -443,6 +453,18 @@ void CScorvoChildFrame::OnUpdatePageView(CCmdUI* ui) {
 void CScorvoChildFrame::OnUpdateScrollView(CCmdUI* ui) {
     DocWindowState* state = GetWindowState();
     ui->SetCheck(state && state->ViewMode() == ViewMode::Scroll);
+}
+
+void CScorvoChildFrame::OnMassEdit(UINT command) {
+    if (RunMassEditCommand(command, m_hWnd))
+        RecalcScrollRanges();
+    if (DocWindowState* state = GetWindowState())
+        state->view.RequestRedraw(RedrawLevel::Rebuild);
+    UpdateViews(kPageHint);
+}
+
+void CScorvoChildFrame::OnUpdateMassEdit(CCmdUI* ui) {
+    ui->Enable(IsMassEditCommandEnabled(ui->m_nID));
 }
 
 void CScorvoChildFrame::OnUpdateLayout() {

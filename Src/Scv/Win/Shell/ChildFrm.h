@@ -109,6 +109,8 @@ private:
     void OnUpdateLayout();
     void OnToggleRulers() { ShowRulers(!rulersShown_); }
     void OnUpdateToggleRulers(CCmdUI* ui);
+    void OnMassEdit(UINT command);
+    void OnUpdateMassEdit(CCmdUI* ui);
     void OnNothing() {}
 
     SVMeasureDialogBar measureBar_;

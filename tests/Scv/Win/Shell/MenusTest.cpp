@@ -20,7 +20,7 @@ class MenusTest : public ProgramTest {
 protected:
     static constexpr UINT kSave = 10006, kPrint = 10028, kPageSetup = 10027, kUndo = 10501, kPageView = 10601,
                           kScrollView = 10602, kZoomIn = 10716, kSelectAll = 10515, kPlay = 9905, kMidiSetup = 11801,
-                          kMainPalette = 30001, kHandGrabber = 33060;
+                          kMainPalette = 30001, kHandGrabber = 33060, kRebar = 36202;
 
     void SetUp() override {
         ProgramTest::SetUp();
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     const int topItems = GetMenuItemCount(bar);
-    EXPECT_EQ(topItems, 8);
+    EXPECT_EQ(topItems, 9);
     // Nothing open: the score's commands have no one to take them.
     Open(u"&File");
     EXPECT_TRUE(Grayed(kSave));
@@ -83,10 +83,10 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
         UINT id;
         bool grayed;
     } items[] = {
-        {u"&File", kSave, false},          {u"&File", kPrint, false},    {u"&File", kPageSetup, false},
-        {u"&Edit", kUndo, true},           {u"&View", kPageView, false}, {u"&View", kZoomIn, false},
-        {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},     {u"&MIDI", kMidiSetup, false},
-        {u"&Window", kMainPalette, false},
+        {u"&File", kSave, false},          {u"&File", kPrint, false},     {u"&File", kPageSetup, false},
+        {u"&Edit", kUndo, true},           {u"&View", kPageView, false},  {u"&View", kZoomIn, false},
+        {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},      {u"&MIDI", kMidiSetup, false},
+        {u"&Window", kMainPalette, false}, {u"&Mass Edit", kRebar, true},
     };
     for (const auto& item : items) {
         SCOPED_TRACE(item.id);

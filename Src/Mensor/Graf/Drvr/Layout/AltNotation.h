@@ -1,6 +1,8 @@
 #pragma once
 // The alternate notation of a staff (slash, rhythmic, measure repeats, blank) as its staff record gives it.
 
+#include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
+
 #include <cstdint>
 
 // Font kinds of the document's default-font table that measure repeats use.
@@ -30,6 +32,9 @@ inline constexpr uint16_t Dimmed = 0x0020;
 inline constexpr uint16_t UnderOtherLayer = 0x0040;
 } // namespace AltNotationDisplay
 
+// The alternate-notation group of a staff record as 19 values, in their stored order: the notation and its layer,
+// seven bits of the first word, three of the second and two inverted flag bits of the staff record. Notation
+// drawing gives them their meaning; the group is moved and compared whole.
 struct AltNotationSettings {
     int32_t style = 0; // AltNotationKind
     int16_t layer = 0; // the layer it applies to (0-3)
@@ -38,16 +43,36 @@ struct AltNotationSettings {
     bool hideArticulations = false;
     bool hideAttachments = false;
     bool undimLayer = false;
+    bool hideMarkings = false;
     bool hideOtherArticulations = false;
     bool hideOtherAttachments = false;
     bool undimOtherLayers = false;
+    bool otherLayersOption = false;
+    bool hideOtherMarkings = false;
     bool showOtherLayers = true;
+    bool noStaffFlag0800 = true;
 
     // The entry display bits that the notation clears in its own layer (thisLayer) or in the others.
     uint16_t GetClearMask(bool thisLayer, bool otherLayers) const;
+    friend bool operator==(const AltNotationSettings&, const AltNotationSettings&) = default;
 };
 
+class StaffStyle;
+
 AltNotationSettings GetAltNotation(const StaffSpec& spec);
+// Writes the same bits back.
+void SetAltNotation(StaffSpec& spec, const AltNotationSettings& settings);
+// The style's group and whether the style sets it.
+AltNotationSettings GetAltNotation(const StaffStyle& style, bool* overridden);
+// The style's group set, with the mask bits of the group and of the two inverted flag bits.
+void SetAltNotation(StaffStyle& style, const AltNotationSettings& settings);
+// Notation, layer and the option bits of both words.
+bool AltNotationEqual(const StaffSpec& a, const StaffSpec& b);
+// Whether the staff's alternate notation hides the marking category in the layer (negative: any layer); a
+// category the notation leaves to itself answers by its own alternate-notation flag.
+bool HidesCategoryInLayer(const StaffSpec& spec, int16_t category, int layer);
+// The staff's alternate-notation group at the point and the range around it over which the group stays the same.
+AltNotationSettings GetAltNotationRun(int16_t staff, const MeasPoint& point, MeasPointRange& range);
 
 // The measure-repeat notation over a staff measure (AltNotationKind::OneBarRepeat or TwoBarRepeat; None without
 // one), the layer it stands for and the first measure of the staff-style range that carries it.

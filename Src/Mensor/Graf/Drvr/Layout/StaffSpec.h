@@ -213,6 +213,8 @@ public:
     void HideModeToOldBit();
     void ClearOldHideBit() { instflag &= static_cast<uint16_t>(~StaffInstFlag::NoStaffLines); }
     uint16_t GetTransposition() const { return transposition; }
+    // 1 standard, 2 percussion, 3 shape notes, 4 tablature; the flag word that follows.
+    uint16_t SetNotationStyle(int number);
     // The document shows transposed pitches and the transposition word has its display bit.
     bool ShowsTransposition() const;
     // The staff keeps its fixed clef (clefs[1]) wherever it shows the transposition.

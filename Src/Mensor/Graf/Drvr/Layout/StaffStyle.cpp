@@ -401,6 +401,18 @@ bool StaffStyle::Load(int16_t styleId) {
     return true;
 }
 
+bool StaffStyle::IsStoredWithoutFlags(int16_t styleId) {
+    StaffStyleData stored;
+    if (CountOtherIncis(kStyleTag, StyleCmper(styleId)) != kStyleIncis)
+        return false;
+    LoadOtherMultiInci(kStyleTag, StyleCmper(styleId), 0, &stored, kStaffStyleBytes);
+    return !(stored.sfflag & StyleFlag::Initialised);
+}
+
+void CopyStaffStyleGroup(const StaffSpecData& from, StaffSpecData& to, StyleMaskWord mask, uint16_t bit) {
+    CopyGroup(from, to, mask, bit, kStaffSpecRecordVersion);
+}
+
 bool StaffStyle::Save(int16_t styleId) {
     return styleId > 0 && SaveOtherMultiInci(kStyleTag, StyleCmper(styleId), 0,
                                              static_cast<const StaffStyleData*>(this), kStaffStyleBytes) > 0;

@@ -75,6 +75,8 @@ public:
 
     // 300 bytes, or all zero and false; older records get their flags initialised.
     bool Load(int16_t styleId);
+    // The stored record still waits for the flags its loading initialises.
+    static bool IsStoredWithoutFlags(int16_t styleId);
     bool Save(int16_t styleId);
     static bool Exists(int16_t styleId);
     static int16_t GetFreeId();
@@ -94,6 +96,8 @@ public:
     bool HasOtherAttributes() const;
     bool IsTablatureStyle() const;
     bool AffectsPitch() const;
+    // The notation style code (1-4) of the two top bits of moreFlags; overridden takes mask2 0x0100.
+    int GetNotationStyleCode(bool& overridden) const;
     // The hide mode (1-4); whether the style sets it.
     int GetHideMode(bool* set) const;
 
@@ -132,6 +136,9 @@ public:
 private:
     bool LoadStep(int16_t& styleId, int mode, bool forward);
 };
+
+// The fields of one group (mask word and bit) copied from one staff record into another.
+void CopyStaffStyleGroup(const StaffSpecData& from, StaffSpecData& to, StyleMaskWord mask, uint16_t bit);
 
 // Orders style references with ranges: by range then id, or by id then range.
 struct StyleRangeRef {
@@ -234,6 +241,41 @@ bool ApplyStaffStyle(int16_t style, int16_t staff, const MeasPointRange& range, 
 bool ApplyStaffStyleInParts(int16_t style, int16_t staff, const MeasPointRange& range, bool currentPartOnly);
 // Every assignment of the staff equal to the record (style and range) goes in the current part; whether one went.
 bool RemoveStaffStyleAssignment(int16_t staff, const StaffStyleAssign& record);
+
+// Whether the staff is a plain staff of the score's list 0.
+bool IsStaffInScoreList(int16_t staff);
+// Whether a staff of the score's list 0 has, in any part, an assignment of the style other than the excepted
+// staff's one that starts in the excepted measure (exceptStaff 0: none is excepted).
+bool IsStaffStyleUsed(int16_t style, int16_t exceptStaff, int16_t exceptMeasure);
+// The first assignment of the style in part, staff and list order.
+bool FindStaffStyleUse(int16_t style, uint16_t& part, int16_t& staff, MeasPoint& start);
+// The list operation on the caller's list in the current part (not saved) and on every other part's stored list
+// of the staff (saved when changed); a staff with bit 0x8000 keeps to the caller's list, and inserted measures
+// reach the other parts only for staves above 0.
+void InsertTimeInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int32_t amount, int16_t staff);
+void DeleteTimeInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int32_t amount, int16_t staff);
+void InsertMeasuresInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int16_t count, int16_t staff);
+void DeleteMeasuresInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int16_t count, int16_t staff);
+// The range's time deleted at its start.
+bool DeleteRangeTime(StaffStyleAssignList& list, const MeasPointRange& range);
+void DeleteRangeTimeInAllParts(StaffStyleAssignList& list, const MeasPointRange& range, int16_t staff);
+bool RemoveStaffStyleAssignmentInAllParts(const StaffStyleAssign& record, int16_t staff);
+// Every assignment of the staff in the current part, then the styles nothing uses any more.
+void RemoveAllStaffStyleAssignments(int16_t staff);
+
+// Cuts the staff's assignments (of the style, or all with style 0) out of the range in the part, instrument styles
+// only when asked; whether any changed.
+bool ClearStaffStylesInRange(int16_t staff, const MeasPointRange& range, uint16_t part, int16_t style,
+                             bool withInstrumentStyles);
+// The source part's assignments of the staff over the range (clipped) replace the target part's there, instrument
+// styles of the target kept; false when the conflict state refused one.
+bool CopyStaffStylesBetweenParts(uint16_t source, uint16_t target, int16_t staff, const MeasPointRange& range,
+                                 bool& firstConflict);
+// Into every part but the source; whether any part changed.
+bool CopyStaffStylesToOtherParts(uint16_t source, int16_t staff, const MeasPointRange& range, bool& firstConflict);
+// Every staff of the region takes the current part's assignments over the region into every other part, in one
+// edit.
+void CopyRegionStaffStylesToOtherParts(const SCVREGION& region);
 
 // Whether an assignment covering the point names a style that defines an instrument.
 bool HasInstrumentStyleAt(int16_t staff, const MeasPoint& point);

@@ -4,9 +4,11 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyleInstruments.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -22,6 +24,7 @@ const GlobalReset conflictStateReset([] { conflictState = 0; });
 constexpr uint16_t kMeasureLevelMask1 = StyleMask1::Clef | StyleMask1::Transposition;
 constexpr uint16_t kOwnKeyOrTime = 0x0004 | 0x0008;
 constexpr uint16_t kAltNotationTypeMask = 0x000F;
+constexpr uint16_t kOnlyGivenListBit = 0x8000;
 
 bool SameAssignment(const StaffStyleAssign& a, const StaffStyleAssign& b) {
     return a.style == b.style && a.range == b.range;
@@ -313,8 +316,11 @@ bool ApplyStaffStyle(int16_t style, int16_t staff, const MeasPointRange& range, 
 
 bool ApplyStaffStyleInParts(int16_t style, int16_t staff, const MeasPointRange& range, bool currentPartOnly) {
     bool firstConflict = false;
-    if (currentPartOnly)
-        return ApplyStaffStyle(style, staff, range, kApplyInCurrentPart, firstConflict, true);
+    if (currentPartOnly) {
+        const bool ok = ApplyStaffStyle(style, staff, range, kApplyInCurrentPart, firstConflict, true);
+        PurgeUnusedStaffStyles();
+        return ok;
+    }
     bool ok = true;
     ForEachPart([&](uint16_t part) {
         SVPartDefinition definition;
@@ -323,6 +329,7 @@ bool ApplyStaffStyleInParts(int16_t style, int16_t staff, const MeasPointRange& 
         ok = ApplyStaffStyle(style, staff, range, kApplyInCurrentPart, firstConflict, true) && ok;
         return true;
     });
+    PurgeUnusedStaffStyles();
     return ok;
 }
 
@@ -338,4 +345,199 @@ bool RemoveStaffStyleAssignment(int16_t staff, const StaffStyleAssign& record) {
     if (removed)
         list.Save(staff, false);
     return removed;
+}
+
+bool IsStaffInScoreList(int16_t staff) {
+    const uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(SCORE_PART_ID, false);
+    const bool listed = InstToSlot(kScoreIUList, staff, kIUPlainStaff) > 0;
+    SetCurrentPart(entered, false);
+    return listed;
+}
+
+namespace {
+
+// Runs the list operation on the caller's list in the current part and on the stored list of every other part,
+// which is saved when it changed. A staff with bit 0x8000 set keeps to the caller's list.
+template <class Operation>
+void InAllParts(StaffStyleAssignList& list, int16_t staff, bool otherParts, Operation operation) {
+    operation(list);
+    const uint16_t number = static_cast<uint16_t>(staff);
+    if (!otherParts || (number & kOnlyGivenListBit))
+        return;
+    const uint16_t entered = GetCurrentPartId();
+    ForEachPart([&](uint16_t part) {
+        if (part == entered)
+            return true;
+        StaffStyleAssignList stored;
+        stored.Load(staff);
+        if (operation(stored))
+            stored.Save(staff, false);
+        return true;
+    });
+}
+
+} // namespace
+
+bool IsStaffStyleUsed(int16_t style, int16_t exceptStaff, int16_t exceptMeasure) {
+    bool used = false;
+    ForEachPart([&](uint16_t) {
+        for (int16_t staff = 0; !used && GetNextStaffWithStyles(staff);) {
+            if (!IsStaffInScoreList(staff))
+                continue;
+            StaffStyleAssignList list;
+            list.Load(staff);
+            for (int i = 0; i < list.GetSize() && !used; ++i)
+                used = list[i].style == style &&
+                       !(exceptStaff != 0 && staff == exceptStaff && list[i].range.start.meas == exceptMeasure);
+        }
+        return !used;
+    });
+    return used;
+}
+
+bool FindStaffStyleUse(int16_t style, uint16_t& part, int16_t& staff, MeasPoint& start) {
+    bool found = false;
+    ForEachPart([&](uint16_t current) {
+        for (int16_t s = 0; !found && GetNextStaffWithStyles(s);) {
+            StaffStyleAssignList list;
+            list.Load(s);
+            for (int i = 0; i < list.GetSize() && !found; ++i)
+                if (list[i].style == style) {
+                    found = true;
+                    part = current;
+                    staff = s;
+                    start = list[i].range.start;
+                }
+        }
+        return !found;
+    });
+    return found;
+}
+
+void InsertTimeInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int32_t amount, int16_t staff) {
+    InAllParts(list, staff, true, [&](StaffStyleAssignList& l) { return l.ShiftByDuration(point, amount); });
+}
+
+void DeleteTimeInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int32_t amount, int16_t staff) {
+    InAllParts(list, staff, true, [&](StaffStyleAssignList& l) { return l.DeleteTime(point, amount); });
+}
+
+void InsertMeasuresInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int16_t count, int16_t staff) {
+    InAllParts(list, staff, staff > 0, [&](StaffStyleAssignList& l) { return l.ShiftMeasures(point, count, false); });
+}
+
+void DeleteMeasuresInAllParts(StaffStyleAssignList& list, const MeasPoint& point, int16_t count, int16_t staff) {
+    InAllParts(list, staff, true, [&](StaffStyleAssignList& l) { return l.DeleteMeasures(point, count); });
+}
+
+bool DeleteRangeTime(StaffStyleAssignList& list, const MeasPointRange& range) {
+    return list.DeleteTime(range.start, range.GetDuration());
+}
+
+void DeleteRangeTimeInAllParts(StaffStyleAssignList& list, const MeasPointRange& range, int16_t staff) {
+    DeleteTimeInAllParts(list, range.start, range.GetDuration(), staff);
+}
+
+bool RemoveStaffStyleAssignmentInAllParts(const StaffStyleAssign& record, int16_t staff) {
+    bool removed = false;
+    ForEachPart([&](uint16_t) {
+        removed = RemoveStaffStyleAssignment(staff, record) || removed;
+        return true;
+    });
+    return removed;
+}
+
+void RemoveAllStaffStyleAssignments(int16_t staff) {
+    DeleteStaffStyleAssignments(staff);
+    PurgeUnusedStaffStyles();
+}
+
+bool ClearStaffStylesInRange(int16_t staff, const MeasPointRange& range, uint16_t part, int16_t style,
+                             bool withInstrumentStyles) {
+    const uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(part, false);
+    StaffStyleAssignList list;
+    list.Load(staff);
+    bool changed = false;
+    for (int i = list.GetSize() - 1; i >= 0; --i) {
+        StaffStyleAssignRec& rec = list[i];
+        if ((style != 0 && rec.style != style) || !Overlap(rec.range, range) ||
+            (!withInstrumentStyles && StaffStyle(rec.style).DefinesInstrument()))
+            continue;
+        changed = true;
+        const MeasPointRange old = rec.range;
+        MeasPoint after;
+        const bool tail = PointAfter(range.end, after) && after <= old.end;
+        if (old.start < range.start) {
+            rec.range.end = PointBefore(range.start);
+            if (tail) {
+                StaffStyleAssignRec rest = rec;
+                rest.range = {after, old.end};
+                rest.index = -1;
+                list.Append(rest);
+            }
+        } else if (tail) {
+            rec.range.start = after;
+        } else {
+            list.RemoveAt(i);
+        }
+    }
+    if (changed)
+        list.Save(staff, false);
+    SetCurrentPart(entered, false);
+    return changed;
+}
+
+bool CopyStaffStylesBetweenParts(uint16_t source, uint16_t target, int16_t staff, const MeasPointRange& range,
+                                 bool& firstConflict) {
+    const uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(source, false);
+    StaffStyleAssignList taken;
+    taken.LoadForRange(staff, range, true, false, true);
+    ClearStaffStylesInRange(staff, range, target, 0, false);
+    SetCurrentPart(target, false);
+    StaffStyleAssignList list;
+    list.Load(staff);
+    bool ok = true;
+    for (int i = 0; i < taken.GetSize() && ok; ++i)
+        ok = list.AddAssignment(taken[i], firstConflict);
+    if (ok)
+        list.Save(staff, false);
+    SetCurrentPart(entered, false);
+    return ok;
+}
+
+bool CopyStaffStylesToOtherParts(uint16_t source, int16_t staff, const MeasPointRange& range, bool& firstConflict) {
+    bool changed = false;
+    std::vector<uint16_t> parts;
+    ForEachPart([&](uint16_t part) {
+        if (part != source)
+            parts.push_back(part);
+        return true;
+    });
+    const uint16_t entered = GetCurrentPartId();
+    for (uint16_t part : parts) {
+        SetCurrentPart(part, false);
+        StaffStyleAssignList before;
+        before.Load(staff);
+        CopyStaffStylesBetweenParts(source, part, staff, range, firstConflict);
+        SetCurrentPart(part, false);
+        StaffStyleAssignList after;
+        after.Load(staff);
+        changed = changed || !(before == after);
+    }
+    SetCurrentPart(entered, false);
+    return changed;
+}
+
+void CopyRegionStaffStylesToOtherParts(const SCVREGION& region) {
+    StartEditTransaction(LibraryString::PartStaffStylesCaption, false, 0, nullptr, nullptr);
+    const MeasPointRange range = MeasPointRange::FromRegion(region);
+    bool firstConflict = true;
+    for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
+        if (const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), slot, kIUPlainStaff);
+            staff > 0)
+            CopyStaffStylesToOtherParts(GetCurrentPartId(), staff, range, firstConflict);
+    EndEditTransaction(true, true);
 }

@@ -1,5 +1,6 @@
 // Staff lines: counts and custom masks, offsets, the classification of vertical positions, moving into spaces, the
 // standard line styles, the transposition classification and runs of measures with the same lines.
+#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
@@ -131,6 +132,82 @@ TEST_F(StaffLinesTest, ARunOfMeasuresWithTheSameLinesEndsWhereAStyleChangesThem)
     const MeasPointRange styled = GetLineRunExtent(1, {4, 0}, {6, kEndOfMeasure}, lines);
     EXPECT_EQ(static_cast<int>(lines.count), 1);
     EXPECT_EQ(styled.end.meas, 5);
+}
+
+TEST_F(StaffLinesTest, TheAlternateNotationGroupIsNineteenValuesThatComposeToTheSameBits) {
+    StaffSpec spec;
+    spec.altFlag = 0xA922; // rhythmic, layer 2, bits 8, 11, 13 and 15
+    spec.altFlag2 = 0x0006;
+    spec.instflag = 0x0002;
+    spec.flag = 0x0800;
+    const AltNotationSettings s = GetAltNotation(spec);
+    EXPECT_EQ(s.style, AltNotationKind::Rhythmic);
+    EXPECT_EQ(s.layer, 2);
+    EXPECT_TRUE(s.keepStems && s.hideArticulations && s.hideOtherArticulations && s.hideMarkings);
+    EXPECT_FALSE(s.keepDottedBeats || s.hideAttachments || s.undimLayer || s.hideOtherAttachments);
+    EXPECT_FALSE(s.undimOtherLayers);
+    EXPECT_TRUE(s.otherLayersOption && s.hideOtherMarkings);
+    EXPECT_FALSE(s.showOtherLayers) << "instflag bit 1 inverted";
+    EXPECT_FALSE(s.noStaffFlag0800) << "flag bit 11 inverted";
+    StaffSpec copy;
+    SetAltNotation(copy, s);
+    EXPECT_EQ(copy.altFlag, spec.altFlag);
+    EXPECT_EQ(copy.altFlag2 & 7, spec.altFlag2 & 7);
+    EXPECT_EQ(copy.instflag & 2, 2);
+    EXPECT_EQ(copy.flag & 0x0800, 0x0800);
+    EXPECT_TRUE(AltNotationEqual(copy, spec));
+    copy.altFlag2 ^= 0x0004;
+    EXPECT_FALSE(AltNotationEqual(copy, spec));
+    EXPECT_FALSE(GetAltNotation(copy) == s);
+}
+
+TEST_F(StaffLinesTest, AStyleSettingTheAlternateNotationMarksTheGroupAndItsInvertedBits) {
+    StaffStyle style;
+    bool overridden = true;
+    GetAltNotation(style, &overridden);
+    EXPECT_FALSE(overridden);
+    AltNotationSettings slash;
+    slash.style = AltNotationKind::Slash;
+    slash.layer = 1;
+    SetAltNotation(style, slash);
+    EXPECT_EQ(style.mask2 & StyleMask2::AltNotation, StyleMask2::AltNotation);
+    EXPECT_EQ(style.mask3 & 0x0006, 0x0006);
+    EXPECT_TRUE(GetAltNotation(style, &overridden) == slash);
+    EXPECT_TRUE(overridden);
+}
+
+TEST_F(StaffLinesTest, MarkingCategoriesAreHiddenInTheNotationsLayerOrInTheOthersByTheirOwnBits) {
+    StaffSpec spec;
+    AltNotationSettings s;
+    s.style = AltNotationKind::Slash;
+    s.layer = 1;
+    s.hideMarkings = true;
+    SetAltNotation(spec, s);
+    EXPECT_TRUE(HidesCategoryInLayer(spec, 1, 1));
+    EXPECT_TRUE(HidesCategoryInLayer(spec, 1, -1)) << "any layer";
+    EXPECT_FALSE(HidesCategoryInLayer(spec, 1, 0));
+    s.hideMarkings = false;
+    s.hideOtherMarkings = true;
+    SetAltNotation(spec, s);
+    EXPECT_FALSE(HidesCategoryInLayer(spec, 1, 1));
+    EXPECT_TRUE(HidesCategoryInLayer(spec, 1, 3));
+}
+
+TEST_F(StaffLinesTest, TheAlternateNotationRunCoversTheMeasuresOfEqualSettings) {
+    ScoreBuilder().Measures(6).Staff(1);
+    StaffStyle slashes;
+    AltNotationSettings s;
+    s.style = AltNotationKind::Slash;
+    SetAltNotation(slashes, s);
+    ASSERT_TRUE(slashes.Save(1));
+    ASSERT_TRUE(slashes.Save(2));
+    ScoreBuilder().StyleOver(1, 1, 2, 3).StyleOver(1, 2, 4, 4);
+    MeasPointRange range;
+    EXPECT_EQ(GetAltNotationRun(1, {3, 0}, range).style, AltNotationKind::Slash);
+    EXPECT_EQ(range.start.meas, 2);
+    EXPECT_EQ(range.end.meas, 4) << "two styles with equal settings make one run";
+    EXPECT_EQ(GetAltNotationRun(1, {6, 0}, range).style, AltNotationKind::None);
+    EXPECT_EQ(range.start.meas, 5);
 }
 
 } // namespace

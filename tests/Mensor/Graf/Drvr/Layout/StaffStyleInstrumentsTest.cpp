@@ -1,0 +1,173 @@
+// Instrument changes within a staff: instrument-defining styles found by segment, gaps after the first change
+// filled, a style saved with instrument and other groups split in two with its uses kept, duplicates merged,
+// unused styles purged, and the assignment bookkeeping over all parts.
+#include "Mensor/Graf/Drvr/Layout/StaffStyleInstruments.h"
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace instrument_styles_test {
+
+constexpr int16_t kStaff = 1;
+constexpr int16_t kBassStyle = 1, kTransposing = 2, kOneLine = 3;
+constexpr uint8_t kBassClef = 3;
+
+std::string Stored(int16_t staff = kStaff) {
+    StaffStyleAssignList list;
+    list.Load(staff);
+    std::ostringstream out;
+    for (int i = 0; i < list.GetSize(); ++i)
+        out << (i ? " " : "") << list[i].style << "@" << list[i].range.start.meas << "-" << list[i].range.end.meas;
+    return out.str();
+}
+
+class StaffStyleInstrumentsTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder().Measures(8).Staff(1).Staff(2);
+        StaffStyle bass;
+        bass.mask1 = StyleMask1::Clef;
+        bass.spec.clefs[0] = kBassClef;
+        ASSERT_TRUE(bass.Save(kBassStyle));
+        StaffStyle transposing;
+        transposing.mask1 = StyleMask1::Transposition;
+        transposing.spec.transposition = 0x0042;
+        ASSERT_TRUE(transposing.Save(kTransposing));
+        StaffStyle lines;
+        lines.mask1 = StyleMask1::Lines;
+        lines.spec.botLines = 1;
+        ASSERT_TRUE(lines.Save(kOneLine));
+    }
+};
+
+TEST_F(StaffStyleInstrumentsTest, TranspositionDefinesAnInstrumentAndLinesDoNot) {
+    EXPECT_TRUE(StaffStyle(kTransposing).DefinesInstrument());
+    EXPECT_FALSE(StaffStyle(kOneLine).DefinesInstrument());
+}
+
+TEST_F(StaffStyleInstrumentsTest, SegmentsOfOneInstrumentAroundAMeasure) {
+    MeasPointRange range;
+    int16_t style = -1;
+    GetInstrumentSegment(range, kStaff, 4, style);
+    EXPECT_EQ(style, 0);
+    EXPECT_TRUE(range == (MeasPointRange{{1, 0}, {8, kEndOfMeasure}})) << "no change: the whole piece";
+    ScoreBuilder().StyleOver(kStaff, kBassStyle, 3, 4).StyleOver(kStaff, kOneLine, 1, 8);
+    struct Case {
+        int16_t measure;
+        int16_t style, first, last, segmentEnd;
+    } cases[] = {{1, 0, 1, 2, 2}, {3, kBassStyle, 3, 4, 4}, {4, kBassStyle, 3, 4, 4}, {6, 0, 5, 8, 8}};
+    for (const Case& c : cases) {
+        GetInstrumentSegment(range, kStaff, c.measure, style);
+        EXPECT_EQ(style, c.style) << c.measure;
+        EXPECT_EQ(range.start.meas, c.first) << c.measure;
+        EXPECT_EQ(range.end.meas, c.last) << c.measure;
+        EXPECT_EQ(GetInstrumentSegmentEnd(kStaff, c.measure), c.segmentEnd) << c.measure;
+        EXPECT_EQ(GetInstrumentStyleAt(kStaff, c.measure), c.style) << c.measure;
+    }
+    SCVLIST<int16_t> styles;
+    ListInstrumentStyles(kStaff, styles);
+    ASSERT_EQ(styles.GetSize(), 1);
+    EXPECT_EQ(styles[0], kBassStyle);
+    EXPECT_TRUE(HasInstrumentChanges(kStaff));
+    EXPECT_FALSE(HasInstrumentChanges(2));
+}
+
+TEST_F(StaffStyleInstrumentsTest, GapsAreFilledAfterTheFirstInstrumentChangeOnly) {
+    ScoreBuilder().StyleOver(kStaff, kBassStyle, 3, 4);
+    EXPECT_EQ(FillInstrumentGaps(kStaff, true, kTransposing), 5);
+    EXPECT_EQ(Stored(), "1@3-4") << "finding changes nothing";
+    EXPECT_EQ(FillInstrumentGaps(kStaff, false, kTransposing), 5);
+    EXPECT_EQ(Stored(), "1@3-4 2@5-8") << "measures 1-2 keep the staff's own instrument";
+    EXPECT_EQ(FillInstrumentGaps(kStaff, true, kTransposing), 0);
+}
+
+TEST_F(StaffStyleInstrumentsTest, AStyleWithInstrumentAndOtherGroupsIsSplitAndItsUsesCarryBoth) {
+    StaffStyle mixed(kBassStyle);
+    mixed.mask2 |= StyleMask2::HideMode;
+    mixed.spec.moreFlags = static_cast<uint16_t>((mixed.spec.moreFlags & ~StaffMoreFlag::HideModeMask) | 0xC000);
+    ASSERT_TRUE(mixed.Save(kBassStyle));
+    ScoreBuilder().StyleOver(kStaff, kBassStyle, 2, 3);
+    const int16_t split = SeparateInstrumentChange(mixed, kBassStyle);
+    ASSERT_NE(split, 0);
+    ASSERT_TRUE(mixed.Save(kBassStyle));
+    EXPECT_FALSE(StaffStyle(kBassStyle).DefinesInstrument());
+    EXPECT_TRUE(StaffStyle(kBassStyle).mask2 & StyleMask2::HideMode);
+    const StaffStyle clef(split);
+    EXPECT_EQ(clef.mask1 & StyleMask1::Clef, StyleMask1::Clef);
+    EXPECT_EQ(clef.spec.clefs[0], kBassClef);
+    EXPECT_EQ(Stored(), "1@2-3 " + std::to_string(split) + "@2-3");
+    EXPECT_EQ(StaffSpec(kStaff, MeasPoint{2, 0}).clefs[0], kBassClef);
+    StaffStyle plain(kTransposing);
+    EXPECT_EQ(SeparateInstrumentChange(plain, kTransposing), 0) << "only instrument groups: nothing to split";
+}
+
+TEST_F(StaffStyleInstrumentsTest, DuplicateStylesMergeIntoTheLowerIdAndUnusedOnesArePurged) {
+    StaffStyle(kOneLine).Save(4);
+    ScoreBuilder().StyleOver(kStaff, 4, 2, 2).StyleOver(2, kOneLine, 5, 5).StyleOver(kStaff, kBassStyle, 6, 6);
+    MergeDuplicateStaffStyles();
+    EXPECT_FALSE(StaffStyle::Exists(4));
+    EXPECT_EQ(Stored(), "3@2-2 1@6-6");
+    PurgeUnusedStaffStyles();
+    EXPECT_FALSE(StaffStyle::Exists(kTransposing)) << "used nowhere";
+    EXPECT_TRUE(StaffStyle::Exists(kOneLine));
+    EXPECT_TRUE(StaffStyle::Exists(kBassStyle));
+    EnableStaffStyleCleanup(false);
+    StaffStyle(kOneLine).Save(5);
+    PurgeUnusedStaffStyles();
+    EXPECT_TRUE(StaffStyle::Exists(5)) << "the clean-up is switched off";
+    EnableStaffStyleCleanup(true);
+}
+
+TEST_F(StaffStyleInstrumentsTest, ReplacingAStyleFromAMeasureChangesOnlyTheLastAssignmentStartingThere) {
+    ScoreBuilder().StyleOver(kStaff, kBassStyle, 2, 2).StyleOver(kStaff, kBassStyle, 5, 5);
+    ReplaceStaffStyleInAssignments(kBassStyle, kTransposing, kStaff, 5);
+    EXPECT_EQ(Stored(), "1@2-2 2@5-5");
+    ReplaceStaffStyleInAssignments(kBassStyle, 0, kStaff, -1);
+    EXPECT_EQ(Stored(), "2@5-5");
+    EXPECT_TRUE(IsStaffStyleUsed(kTransposing, 0, 0));
+    EXPECT_FALSE(IsStaffStyleUsed(kTransposing, kStaff, 5)) << "the excepted use";
+    uint16_t part = 99;
+    int16_t staff = 0;
+    MeasPoint start;
+    ASSERT_TRUE(FindStaffStyleUse(kTransposing, part, staff, start));
+    EXPECT_EQ(part, SCORE_PART_ID);
+    EXPECT_EQ(staff, kStaff);
+    EXPECT_EQ(start.meas, 5);
+    EXPECT_EQ(FindStaffUsingStyle(kTransposing), kStaff);
+    EXPECT_EQ(FindStaffUsingStyle(kOneLine), 1) << "unused: the first staff";
+}
+
+TEST_F(StaffStyleInstrumentsTest, DeletedMeasuresMoveTheAssignmentsOfEveryPartAsOneUndoStep) {
+    ScoreBuilder().Parts(1).StyleOver(kStaff, kOneLine, 5, 6);
+    SetCurrentPart(1, false);
+    ScoreBuilder().StyleOver(kStaff, kOneLine, 7, 8);
+    SetCurrentPart(SCORE_PART_ID, false);
+    const std::string before = ScoreBuilder::Dump();
+    ASSERT_NE(StartEditTransaction(5951, false, 0, nullptr, nullptr), 0u);
+    StaffStyleAssignList list;
+    list.Load(kStaff);
+    DeleteMeasuresInAllParts(list, {2, 0}, 2, kStaff);
+    ASSERT_TRUE(list.Save(kStaff, false));
+    ASSERT_TRUE(EndEditTransaction(true, true));
+    EXPECT_EQ(Stored(), "3@3-4");
+    SetCurrentPart(1, false);
+    EXPECT_EQ(Stored(), "3@5-6");
+    SetCurrentPart(SCORE_PART_ID, false);
+    list.Load(kStaff);
+    DeleteMeasuresInAllParts(list, {1, 0}, 1, static_cast<int16_t>(kStaff | 0x8000));
+    SetCurrentPart(1, false);
+    EXPECT_EQ(Stored(), "3@5-6") << "bit 0x8000 keeps to the given list";
+    SetCurrentPart(SCORE_PART_ID, false);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+} // namespace instrument_styles_test

@@ -1,0 +1,108 @@
+// The Mass Edit menu: its commands are grayed without a selected region and run on the selected region of the
+// open score as one undoable edit; the distribution command asks its dialog first (the staff count checked) and
+// changes nothing on Cancel.
+
+#include "ProgramFixture.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Platform/Mfc/Menus.h"
+#include "Scv/DistributeToStavesDialog.h"
+#include "Scv/MassEditCommands.h"
+#include "Scv/ScvRegion.h"
+#include "Scv/StaffDistribution.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class MassEditMenuTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        document = Open(WriteTwoPageScore("song.mus"));
+        ASSERT_NE(document, nullptr);
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ProgramTest::TearDown();
+    }
+    static void SelectMeasures(int16_t first, int16_t last) {
+        SetCurrentRegionSlots(0, 1, first, 0, 1, last, kEndOfMeasure);
+    }
+    static std::string Kinds(int16_t measure) {
+        const TGRAF graph = LoadedLayer(1, measure, 0);
+        std::string out;
+        for (int i = 0; i < graph.GetEntryCount(); ++i)
+            out += graph.entries[i].IsRest() ? "r" : "n";
+        return out;
+    }
+    CScorvoDoc* document = nullptr;
+};
+
+TEST_F(MassEditMenuTest, ClearMusicMakesTheRegionRestsAsOneUndoStep) {
+    ClearCurrentRegion();
+    EXPECT_FALSE(IsMassEditCommandEnabled(MassEditCommand::kClearMusic)) << "nothing selected";
+    SelectMeasures(2, 3);
+    EXPECT_TRUE(IsMassEditCommandEnabled(MassEditCommand::kClearMusic));
+    const uint32_t last = GetLastUndoStepNumber();
+    Command(MassEditCommand::kClearMusic);
+    EXPECT_EQ(Kinds(1), "nnn");
+    EXPECT_EQ(Kinds(2).find('n'), std::string::npos) << Kinds(2);
+    EXPECT_EQ(Kinds(3).find('n'), std::string::npos) << Kinds(3);
+    EXPECT_EQ(Kinds(4), "nnn");
+    EXPECT_GT(GetLastUndoStepNumber(), last);
+    ASSERT_TRUE(UndoToStep(last));
+    EXPECT_EQ(Kinds(2), "nnn");
+    EXPECT_EQ(Kinds(3), "nnn");
+}
+
+TEST_F(MassEditMenuTest, TheDistributionDialogRefusesAStaffCountAboveEightAndCancelChangesNothing) {
+    SelectMeasures(1, 1);
+    const std::string before = ScoreBuilder::Dump();
+    int shown = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != DistributeDialog::kTemplate) {
+            // The range message: its OK.
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        ++shown;
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, DistributeDialog::kStaffPopup))) << "no destination group";
+        SetDlgItemTextW(dialog, DistributeDialog::kStaffCount, u"9");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(IsWindow(dialog)) << "the count is refused and the dialog stays";
+        SetDlgItemTextW(dialog, DistributeDialog::kExtraTable, u"21");
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    const int16_t count = GetStaffDistributionSettings().staffCount;
+    Command(MassEditCommand::kDistributeChords);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(GetStaffDistributionSettings().staffCount, count);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(MassEditMenuTest, TheTablesTakeTheDigitsTypedAndKeepTheEntriesAfterThem) {
+    SelectMeasures(1, 1);
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != DistributeDialog::kTemplate) {
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        SetDlgItemTextW(dialog, DistributeDialog::kStaffCount, u"1");
+        SetDlgItemTextW(dialog, DistributeDialog::kExtraTable, u"21");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(MassEditCommand::kDistributeChords);
+    const StaffDistributionSettings& s = GetStaffDistributionSettings();
+    EXPECT_EQ(s.staffCount, 1);
+    EXPECT_EQ(s.extraNoteStaves[0], 2);
+    EXPECT_EQ(s.extraNoteStaves[1], 1);
+    EXPECT_EQ(s.extraNoteStaves[2], 3) << "kept";
+    EXPECT_EQ(Kinds(1), "nnn") << "one destination staff: the staff keeps its music";
+}
+
+} // namespace
