@@ -7,6 +7,7 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,7 @@ inline void RegisterLayoutServices() {
         void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
         }
+        void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

@@ -1,0 +1,61 @@
+#include "Mensor/File/UpgradeMeasureItems.h"
+
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeEntryDetails.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+
+void ResaveMultimeasureRests() {
+    AdvanceUpgradeProgress();
+    // The record's second half, which the older layouts lacked, takes its defaults.
+    const int16_t second[kOtherInciWords] = {48, 0, 0, 0, 0, 0};
+    for (uint16_t measure : OtherCmpersOf(OtherTag::MultimeasureRest))
+        SaveOtherInci(OtherTag::MultimeasureRest, measure, 1, second);
+}
+
+void UpgradeTuplets2005() {
+    AdvanceUpgradeProgress();
+    // The 32-bit value at bytes 8-11 and the flag word at bytes 18-19.
+    constexpr int kValueWord = 4, kFlagWord = 9;
+    constexpr uint16_t kClearedFlag = 0x4000;
+    eDetailKey key;
+    key.tag = kNoTag;
+    while (NextDetailInci(key, DetailTag::TupletDef)) {
+        if (key.inci != 0)
+            continue;
+        const auto c1 = static_cast<uint16_t>(key.cmper1), c2 = static_cast<uint16_t>(key.cmper2);
+        int16_t w[kTupletWords] = {};
+        const int n = LoadDetailIncis(DetailTag::TupletDef, c1, c2, 0, kTupletWords / kDetailInciWords, w);
+        if (n <= 0)
+            continue;
+        w[kValueWord] = w[kValueWord + 1] = 0;
+        w[kFlagWord] = static_cast<int16_t>(w[kFlagWord] & ~kClearedFlag);
+        SaveDetailIncis(DetailTag::TupletDef, c1, c2, 0, static_cast<int16_t>(n), w);
+    }
+}
+
+void ResetRecord190Word2() {
+    AdvanceUpgradeProgress();
+    constexpr int16_t kMissingWord5 = 3251;
+    IncidentWords w[2];
+    if (!LoadOtherInci(OtherTag::PlaybackSettings, 0, 0, w[0].w))
+        w[0] = IncidentWords{{0, 0, 0, 0, 0, kMissingWord5}};
+    LoadOtherInci(OtherTag::PlaybackSettings, 0, 1, w[1].w);
+    w[0].w[2] = 0;
+    SaveOtherIncis(OtherTag::PlaybackSettings, 0, 0, 2, w);
+}
+
+void UnhideMeasNumbRegions() {
+    AdvanceUpgradeProgress();
+    // The flag word at byte 82 of the region record: incident 6, word 5.
+    constexpr int16_t kFlagIncident = 6;
+    constexpr int kFlagWord = 5;
+    constexpr uint16_t kHidden = 0x0010;
+    for (uint16_t region : OtherCmpersOf(OtherTag::MeasNumbRegion)) {
+        IncidentWords w;
+        if (LoadOtherInci(OtherTag::MeasNumbRegion, region, kFlagIncident, w.w) &&
+            (static_cast<uint16_t>(w.w[kFlagWord]) & kHidden)) {
+            w.w[kFlagWord] = static_cast<int16_t>(w.w[kFlagWord] & ~kHidden);
+            SaveOtherInci(OtherTag::MeasNumbRegion, region, kFlagIncident, w.w);
+        }
+    }
+}
