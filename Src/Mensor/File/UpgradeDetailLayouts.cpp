@@ -55,6 +55,23 @@ void WidenBeamDetails() {
         });
 }
 
+void RetagEntryTextDetails(int16_t tag, int16_t olderTag) {
+    AdvanceUpgradeProgress();
+    WidenDetailRecords(tag, [olderTag](const eDetailKey& key, const int16_t* old) {
+        // The value of the entry's first older record for the same note.
+        int16_t v = 0;
+        const auto c1 = static_cast<uint16_t>(key.cmper1), c2 = static_cast<uint16_t>(key.cmper2);
+        int16_t w[kDetailInciWords];
+        for (int16_t inci = 0; LoadDetailInci(olderTag, c1, c2, inci, w); ++inci)
+            if (w[0] == old[0]) {
+                v = w[1];
+                break;
+            }
+        return DetailWords{old[0], old[1], old[2], 0, old[4], 0, v, v, 0, 0, 0, old[3], 0, old[3], 0};
+    });
+    DeleteAllDetailsOfTag(olderTag);
+}
+
 void ScaleBeamDetailValues() {
     AdvanceUpgradeProgress();
     constexpr int kScaledWord = 6;

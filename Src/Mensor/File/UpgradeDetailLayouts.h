@@ -5,6 +5,9 @@
 #include <cstdint>
 
 void WidenBeamDetails();
+// The tie alterations of an entry (end or start) from one incident to three, taking the value of the older
+// record of the same entry and note; the older records go.
+void RetagEntryTextDetails(int16_t tag, int16_t olderTag);
 void ScaleBeamDetailValues();
 void WidenDetail1009();
 void AddDetails1011And1012();

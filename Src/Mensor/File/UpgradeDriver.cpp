@@ -20,15 +20,18 @@
 #include "Mensor/File/UpgradeRepeats.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
 #include "Mensor/File/UpgradeStaffRecords.h"
+#include "Mensor/File/UpgradeTextBlocks.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFont.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -97,6 +100,15 @@ void RunStep15(const FileVersions& v) {
     RenumberSpecialIULists();
 }
 
+// Font kinds of the default-font table take the font of another kind.
+void CopyFontKinds(int from, std::initializer_list<int> kinds) {
+    MENSORFONT font;
+    if (!GetDefaultFont(from, font))
+        return;
+    for (int kind : kinds)
+        StoreDefaultFont(kind, font);
+}
+
 // A step that lifts the layout to a version of its own: the converters read the old layout and write the new one,
 // and the records have the new layout after it.
 template <typename Steps> void ConvertTo(uint32_t version, Steps&& steps) {
@@ -130,8 +142,20 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         for (int record = 42; record <= 49; ++record)
             EditOptionRecord(OptionRecord(record), [](int16_t* w) { w[1] = 0; });
     }
+    if (d < 0x03500206) // 28: the font kinds (option record 60 of this step is not built)
+        CopyFontKinds(0, {18, 19, 20, 21, 22, 23, 24, 25, 26, 44, 27});
+    if (d < 0x03500206)
+        CopyFontKinds(13, {28, 29});
+    if (d < 0x03500208) // 29
+        CopyFontKinds(0, {29});
     if (d < 0x03600103) // 36
         UpgradeExpressionAssignmentFlags();
+    if (d < 0x03600107) { // 38
+        UpgradeTextBlockAssignments();
+        CopyFontKinds(29, {34, 35, 36, 37, 38});
+        CopyFontKinds(4, {14});
+        CopyFontKinds(31, {33});
+    }
     if (d < 0x03700203) { // 40
         ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 1; });
         UpgradeGroupSpecFlags();
@@ -139,14 +163,22 @@ void RunSteps3_3To3_8(const FileVersions& v) {
     }
     if (d < 0x03700204) // 41
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
-    if (d < 0x0370020A) // 45
+    if (d < 0x03700206) // 43
+        CopyFontKinds(33, {39});
+    if (d < 0x0370020A) { // 45
         UpgradeGroupSpecFields();
+        UnshareTextBlocks();
+    }
     if (d < 0x0370020C) { // 46
         ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 0; });
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
     }
     if (d < 0x03800007) // 48
         SpreadOption42();
+    if (d < 0x03800104) { // 50
+        RetagEntryTextDetails(DetailTag::TieAlterEnd, DetailTag::Tagte);
+        RetagEntryTextDetails(DetailTag::TieAlterStart, DetailTag::Tagts);
+    }
     if (d < 0x03800202) // 51
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 183; });
     if (d < 0x03800205) { // 52
@@ -255,6 +287,8 @@ void RunSteps2002To2006(const FileVersions& v) {
         UpgradeMidMeasureClefs();
     if (d < 0x09000001) // 92
         EditOptionRecord(OptionRecord(28), [](int16_t* w) { w[3] = -12; });
+    if (d < 0x0900000A) // 93
+        RetagTextBlocks();
     if (d < 0x0900000A) // 95
         ConvertTo(0x0900000A, [] { UpgradeTextExpressionsPre2K4v10(); });
     if (d < 0x0900000E) // 97

@@ -59,7 +59,8 @@ void SaveOtherWords(int16_t tag, uint16_t cmper, const int16_t* words, int count
     SaveOtherMultiInci(tag, cmper, 0, words, count * 2);
 }
 
-void WidenDetailRecords(int16_t tag, DetailWords (*build)(const eDetailKey& key, const int16_t* old)) {
+void WidenDetailRecords(int16_t tag,
+                        const std::function<DetailWords(const eDetailKey& key, const int16_t* old)>& build) {
     struct Old {
         eDetailKey key;
         int16_t words[kDetailInciWords];

@@ -8,6 +8,7 @@
 #include "Mensor/File/RecordTags.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
@@ -93,4 +94,5 @@ template <typename Change> void ForEachDetailIncident(int16_t tag, Change&& chan
 // incidents): every old record is read before the first is written, so that a rewritten record is never read again.
 // A build that returns an empty record drops it.
 using DetailWords = std::vector<int16_t>;
-void WidenDetailRecords(int16_t tag, DetailWords (*build)(const eDetailKey& key, const int16_t* old));
+void WidenDetailRecords(int16_t tag,
+                        const std::function<DetailWords(const eDetailKey& key, const int16_t* old)>& build);

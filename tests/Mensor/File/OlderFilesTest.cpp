@@ -259,7 +259,8 @@ const OptionRecords kOption112Of2004 = {{112, {9, 8, 0, 0, 0, 40}, 0},
                                         {112, {0, 0, 40, 0, 0, 40}, 2},
                                         {112, {9, 36, 40, 9, 36, 40}, 3}};
 
-// The option records of a dump but the clef table, which its own test follows through its layouts.
+// The option records of a dump but the clef table and the default-font table, which tests of their own follow
+// through their layouts.
 std::string OptionRecordsOnly(const std::string& dump) {
     std::istringstream in(dump);
     std::string out, line;
@@ -267,7 +268,7 @@ std::string OptionRecordsOnly(const std::string& dump) {
         int tag = 0;
         unsigned cmper = 0;
         if (std::sscanf(line.c_str(), "O %d %u", &tag, &cmper) == 2 && cmper == kOptions && tag >= 15 && tag <= 113 &&
-            tag != 109)
+            tag != 109 && tag != 38)
             out += line + "\n";
     }
     return out;
@@ -406,8 +407,8 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
         {0x0300021A,
          {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}},
          {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}}},
-        // Before 3.0 three tags move, the old word 4 of the LD details is cleared, and the moved shape details lose
-        // their stale words and the number of a shape that does not exist.
+        // Before 3.0 three tags move, and the moved shape details lose their stale words and the number of a shape
+        // that does not exist; the LD details (their word 4 cleared first) go with the text definitions of 3.6.
         {0x02FFFFFF,
          {{DetailTag::OldDotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
           {DetailTag::TagSL, 1, 2, 0, {2, 2, 2, 2, 2}},
@@ -415,8 +416,7 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
           {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 4}}},
          {{DetailTag::DotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
           {DetailTag::Tagsl, 1, 2, 0, {0, 0, 2, 2, 0}},
-          {DetailTag::NotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}},
-          {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 0}}}},
+          {DetailTag::NotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}}}},
     };
     for (const auto& row : rows) {
         SetCurrentDocument(document);

@@ -10,6 +10,7 @@
 #include "Mensor/File/UpgradeGroupRecords.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "OlderFilesFixture.h"
 
 #include <gtest/gtest.h>
@@ -365,6 +366,85 @@ TEST_F(UpgradeConvertersTest, OptionAndSettingRecordsReachTheirCurrentForm) {
     };
     for (const Row& row : rows)
         Check(row);
+}
+
+// Blocks of 3.6 are built from the older assignment and definition records, which go; 2004 gives every block
+// the block tag. Without the text engine a new block starts from zeros.
+TEST_F(UpgradeConvertersTest, TextBlocksAreBuiltFromTheOlderAssignmentRecords) {
+    const Row row = {"text blocks of 3.6",
+                     0x03600106,
+                     {O(OtherTag::OldTextBlockAssign, 3, 0, {7, 2, 10, 20, 0, 1}),
+                      O(OtherTag::OldTextDef, 2, 0, {1, 0, 3, 4, 5, 0x0A01}),
+                      D(DetailTag::TagLD, 1, 1, 0, {1, 2, 3, 4, 5})},
+                     Os(OtherTag::TextBlock, 3, {7, 10, 20, 1, 3, 4, 5, 0x0A09, 0, 0, 0, 0, TextTag::Block})};
+    Check(row);
+}
+
+// 3.7b10: a text that two blocks name is copied for the later one; a block that a later page or measure text
+// names again is copied with its text for it.
+TEST_F(UpgradeConvertersTest, SharedTextsAndBlocksAreCopied) {
+    auto block = [](uint16_t number, int16_t text) {
+        Bytes out;
+        const std::vector<int16_t> w = {text, 0, 0, 0, 0, 0, 0, 0x0208, 0, 0, 0, 0, TextTag::Block, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            out += OtherRecord(OtherTag::TextBlock, static_cast<int16_t>(number),
+                               {w[6 * i], w[6 * i + 1], w[6 * i + 2], w[6 * i + 3], w[6 * i + 4], w[6 * i + 5]}, false,
+                               static_cast<int16_t>(i));
+        return out;
+    };
+    const Bytes others = block(1, 4) + block(2, 4) + OtherRecord(OtherTag::PageTextAssign, 1, {1, 5, 5, 1, 0, 0}) +
+                         OtherRecord(OtherTag::PageTextAssign, 1, {0, 0, 0, 0, 0, 0}, false, 1);
+    const Bytes details = DetailRecord(DetailTag::MeasureTextAssign, 1, 1, {1, 0, 0, 0, 0});
+    ASSERT_EQ(Open(OlderScoreFile({0x03700209, 0x03700209, 0x03700209}, Container::Zlib, others, details,
+                                  "^block(4)Hello^end")),
+              0);
+    auto textOf = [](uint16_t number) {
+        int16_t w[13];
+        LoadOtherWords(OtherTag::TextBlock, number, w, 13);
+        ScvString text;
+        LoadText(TextTag::Block, static_cast<uint16_t>(w[0]), text);
+        return std::make_pair(w[0], std::string(text.GetText()));
+    };
+    EXPECT_EQ(textOf(1), std::make_pair(int16_t{4}, std::string("Hello")));
+    EXPECT_EQ(textOf(2), std::make_pair(int16_t{5}, std::string("Hello")));
+    int16_t measureText[kDetailInciWords] = {};
+    ASSERT_TRUE(LoadDetailInci(DetailTag::MeasureTextAssign, 1, 1, 0, measureText));
+    EXPECT_EQ(measureText[0], 3);
+    EXPECT_EQ(textOf(3), std::make_pair(int16_t{6}, std::string("Hello")));
+    EXPECT_EQ(Incidents(OtherTag::PageTextAssign, 1).at(0)[0], 1);
+}
+
+// 3.8b4: the tie alterations of an entry grow to three incidents with the value of the older record of their note.
+TEST_F(UpgradeConvertersTest, TieAlterationsTakeTheValueOfTheirOlderRecord) {
+    const Row row = {"tie alterations",
+                     0x03800103,
+                     {D(DetailTag::TieAlterEnd, 0, 5, 0, {2, 11, 12, 13, 14}),
+                      D(DetailTag::TieAlterStart, 0, 5, 0, {3, 1, 1, 1, 1}), D(DetailTag::Tagte, 0, 5, 0, {1, 50}),
+                      D(DetailTag::Tagte, 0, 5, 1, {2, 60})},
+                     Ds(DetailTag::TieAlterEnd, 0, 5, {2, 11, 12, 0, 14, 0, 60, 60, 0, 0, 0, 13, 0, 13, 0}) +
+                         Ds(DetailTag::TieAlterStart, 0, 5, {3, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0})};
+    Check(row);
+}
+
+// The font kinds that 3.5 to 3.7 added take the fonts of the kinds they grew out of.
+TEST_F(UpgradeConvertersTest, NewFontKindsTakeTheFontsOfOlderKinds) {
+    // A table of 45 kinds, each font numbered after its kind.
+    Bytes table;
+    for (int16_t kind = 0; kind < 45; kind += 2)
+        table += OtherRecord(38, static_cast<int16_t>(kOptions), {kind, 10, 0, static_cast<int16_t>(kind + 1), 10, 0},
+                             false, static_cast<int16_t>(kind / 2));
+    ASSERT_EQ(Open(OlderScoreFile({0x03500205, 0x03500205, 0x03500205}, Container::Zlib, table, "")), 0);
+    auto fontOf = [](int kind) {
+        MENSORFONT font;
+        EXPECT_TRUE(GetDefaultFont(kind, font)) << kind;
+        return font.font;
+    };
+    const struct {
+        int kind, from;
+    } rows[] = {{18, 0}, {26, 0}, {27, 0},  {44, 0},  {28, 13}, {29, 0},  {34, 0},
+                {38, 0}, {14, 4}, {33, 31}, {39, 31}, {13, 13}, {31, 31}, {40, 40}};
+    for (const auto& r : rows)
+        EXPECT_EQ(fontOf(r.kind), r.from) << r.kind;
 }
 
 // 2007: the view record from the option records (a record of the view's own: read directly).
