@@ -242,6 +242,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
         ResaveRepeatItems();
     if (d < 0x05000205) // 70
         ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[1] = (w[1] & 0x0080) ? 1 : 0; });
+    if (v.build < 0x05010209) // 71
+        UpgradeGroupedStaffFlags();
     if (d < 0x0600000A) // 74
         ConvertTo(0x0600000A, [] { UpgradeOptionList109(); });
     if (d < 0x06000102) // 75

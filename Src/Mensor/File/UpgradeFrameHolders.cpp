@@ -226,3 +226,49 @@ void UpgradeStaffNotationKinds() {
         return true;
     });
 }
+
+void UpgradeGroupedStaffFlags() {
+    AdvanceUpgradeProgress();
+    // The score's slots: two incidents each, the staff in the first word.
+    std::vector<int16_t> slots;
+    IncidentWords slot;
+    for (int16_t inci = 0; LoadOtherInci(OtherTag::InstrumentUseList, 0, inci, slot.w); inci += 2)
+        slots.push_back(slot.w[0]);
+    auto slotOf = [&](int16_t staff) {
+        const auto at = std::find(slots.begin(), slots.end(), staff);
+        return at == slots.end() ? -1 : static_cast<int>(at - slots.begin());
+    };
+    // The fields of a staff record of 36 bytes: the flag word (byte 10), byte 14, the word at byte 16, byte 22.
+    struct Staff {
+        IncidentWords w[2];
+        uint16_t& Flags() { return reinterpret_cast<uint16_t&>(w[0].w[5]); }
+    };
+    eDetailKey key;
+    key.tag = kNoTag;
+    while (NextDetailInci(key, DetailTag::StaffGroup)) {
+        int16_t group[kDetailInciWords];
+        if (key.inci != 0 || key.cmper1 != 0 || !LoadDetailInciByKey(key, group))
+            continue;
+        const int first = slotOf(group[0]), last = slotOf(group[1]);
+        if (first < 0 || last < 0 || last < first)
+            continue;
+        std::vector<std::pair<uint16_t, Staff>> staves;
+        bool passes = true;
+        for (int i = first; i <= last && passes; ++i) {
+            Staff st;
+            const auto staff = static_cast<uint16_t>(slots[static_cast<size_t>(i)]);
+            LoadOtherIncis(OtherTag::StaffSpec, staff, 0, 2, st.w);
+            const uint16_t f = st.Flags();
+            passes = !(f & 0x2000) && (f & 0x0200) && (f & 0x0040) && (f & 0x8000) && !(st.w[1].w[1] & 0x0001) &&
+                     st.w[1].w[2] == 1 && (st.w[1].w[5] & 0x0040);
+            staves.emplace_back(staff, st);
+        }
+        if (!passes)
+            continue;
+        for (auto& [staff, st] : staves) {
+            st.w[1].w[5] = static_cast<int16_t>(st.w[1].w[5] & ~0x0040);
+            st.Flags() |= 0x8040;
+            SaveOtherIncis(OtherTag::StaffSpec, staff, 0, 2, st.w);
+        }
+    }
+}

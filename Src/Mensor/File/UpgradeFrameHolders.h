@@ -8,6 +8,7 @@
 constexpr int kFrameHolderWords = 7;
 
 void UpgradeFrameHoldersPre98b5();
+void UpgradeGroupedStaffFlags();
 void UpgradeMidMeasureClefs();
 void UpgradeFrameHoldersPre2K4v14();
 void UpgradeStaffSystemFlags();
