@@ -176,8 +176,7 @@ void ClearEntryFlag800000() {
 void SetEntrySmartShapeLinkFlag() {
     AdvanceUpgradeProgress();
     ForEachDetailIncident(DetailTag::SmartShapeEntryMark, [](const eDetailKey& key, int16_t*) {
-        const int32_t number = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(key.cmper1)) << 16) |
-                                                    static_cast<uint16_t>(key.cmper2));
+        const int32_t number = EntryOfKey(key);
         ENTRYREC entry;
         if (LoadEntry(number, entry) && !(static_cast<uint16_t>(entry.wordC) & kSmartShapeMarksFlag)) {
             entry.wordC = static_cast<int16_t>(entry.wordC | kSmartShapeMarksFlag);

@@ -32,6 +32,7 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -136,6 +137,19 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         EditOptionRecord(OptionRecord(26), [](int16_t* w) { w[5] = 195; });
         SaveOptionRecord(OptionRecord(41), IncidentWords{{0, 0, 0, 224, 128, 24}});
         EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[4] = w[3]; });
+        ForEachOtherIncident(OtherTag::StaffSpec, [](const eOtherKey&, int16_t* w) {
+            if (!(w[5] & 0x00C0))
+                return false;
+            w[5] = static_cast<int16_t>(w[5] & ~0x00C0);
+            return true;
+        });
+        // The flag word of the measure records (bytes 8-9).
+        ForEachMeasureSpecForUpgrade([](int, int16_t* w) {
+            if (!(w[4] & 0x4000))
+                return false;
+            w[4] = static_cast<int16_t>(w[4] & ~0x4000);
+            return true;
+        });
     }
     if (d < 0x03500202) { // 27
         AdvanceUpgradeProgress();
@@ -165,6 +179,10 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
     if (d < 0x03700206) // 43
         CopyFontKinds(33, {39});
+    if (d < 0x03700207) { // 44: block texts of these layouts begin without their font
+        AdvanceUpgradeProgress();
+        Subsystem<TextEngineServices>().AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
+    }
     if (d < 0x0370020A) { // 45
         UpgradeGroupSpecFields();
         UnshareTextBlocks();
@@ -389,6 +407,42 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform) {
         UpgradeExpressionCategoryKinds();
     if (d < 0x0E00020B) // 134
         UpgradeStaffNotationKinds();
+    if (d < 0x0F000001) // 136
+        ClearHeaderFlags();
+}
+
+// The steps of the 2011 layouts that are built: the option word of 2011b2, the entries' smart-shape links, the
+// measures' chord flags.
+void RunSteps2011(const FileVersions& v) {
+    const uint32_t d = v.data;
+    if (d < 0x10000102) // 3
+        ForceOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x10000209) // 6: the entries that carry older links, found by their links
+        ConvertTo(0x10000209, [] {
+            AdvanceUpgradeProgress();
+            std::vector<int32_t> entries;
+            ForEachDetailIncident(DetailTag::OldSmartShapeEntryMark, [&](const eDetailKey& key, int16_t*) {
+                const int32_t entry = EntryOfKey(key);
+                if (entries.empty() || entries.back() != entry)
+                    entries.push_back(entry);
+                return false;
+            });
+            for (int32_t entry : entries)
+                ConvertEntrySmartShapeLinks(entry);
+        });
+    if (d < 0x1000022A) { // 9: the chord flag of a measure (bytes 16-17) follows its chord assignments
+        AdvanceUpgradeProgress();
+        constexpr int kChordFlagWord = 8;
+        constexpr int16_t kHasChords = 0x0008;
+        ForEachMeasureSpecForUpgrade([](int measure, int16_t* w) {
+            const bool chords = DetailInciExists(DetailTag::ChordAssign, 0, static_cast<uint16_t>(measure), 0);
+            if (chords == ((w[kChordFlagWord] & kHasChords) != 0))
+                return false;
+            w[kChordFlagWord] =
+                static_cast<int16_t>(chords ? (w[kChordFlagWord] | kHasChords) : (w[kChordFlagWord] & ~kHasChords));
+            return true;
+        });
+    }
 }
 
 // The steps of the 2012 layouts after the texts: the clef table in its twenty-byte layout with Unicode characters.
@@ -529,6 +583,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         RunSteps4_0To2001(v);
         RunSteps2002To2006(v);
         RunSteps2006To2009(v, platform);
+        RunSteps2011(v);              // 145
         ConvertEightBitTexts(v.data); // 146
         RunSteps2012(v);
         SaveDefaultFonts();                                 // 148

@@ -1,8 +1,39 @@
 #include "Mensor/File/UpgradeMeasureItems.h"
 
+#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+
+static_assert(kUpgradeMeasureSpecWords * 2 == kMeasureSpecSize);
+
+bool LoadMeasureSpecForUpgrade(int measure, int16_t* words) {
+    const MeasSpecListMgr* manager = GetMeasSpecListMgr();
+    return manager && manager->HasMeasure(measure) && manager->LoadMeasure(measure, words);
+}
+
+bool SaveMeasureSpecForUpgrade(int measure, const int16_t* words) {
+    MeasSpecListMgr* manager = GetMeasSpecListMgr();
+    return manager && manager->HasMeasure(measure) && manager->SaveMeasure(measure, words, false);
+}
+
+void ConvertEntrySmartShapeLinks(int32_t entry) {
+    constexpr uint16_t kSmartShapeMarks = 0x0020;
+    const auto c1 = static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16);
+    const auto c2 = static_cast<uint16_t>(static_cast<uint32_t>(entry) & 0xFFFF);
+    int16_t link[kDetailInciWords];
+    while (LoadDetailInci(DetailTag::OldSmartShapeEntryMark, c1, c2, 0, link)) {
+        ENTRYREC record;
+        if (LoadEntry(entry, record)) {
+            record.wordC = static_cast<int16_t>(record.wordC | kSmartShapeMarks);
+            SaveEntry(record);
+            const int16_t mark[kDetailInciWords] = {link[0], 0, 0, 0, 0};
+            AppendDetailInci(DetailTag::SmartShapeEntryMark, c1, c2, mark);
+        }
+        DeleteDetailInci(DetailTag::OldSmartShapeEntryMark, c1, c2, 0);
+    }
+}
 
 void ResaveMultimeasureRests() {
     AdvanceUpgradeProgress();

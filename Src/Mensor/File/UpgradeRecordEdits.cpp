@@ -2,6 +2,7 @@
 
 #include "Mensor/File/OtherMultiInci.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,7 +57,12 @@ int LoadOtherWords(int16_t tag, uint16_t cmper, int16_t* words, int count) {
 }
 
 void SaveOtherWords(int16_t tag, uint16_t cmper, const int16_t* words, int count) {
-    SaveOtherMultiInci(tag, cmper, 0, words, count * 2);
+    // Whole incidents: the words past count in the last one and the incidents after it stay as they are.
+    const int n = (count + kOtherInciWords - 1) / kOtherInciWords;
+    std::vector<int16_t> incidents(static_cast<size_t>(n * kOtherInciWords), 0);
+    LoadOtherIncis(tag, cmper, 0, static_cast<int16_t>(n), incidents.data());
+    std::copy(words, words + count, incidents.begin());
+    SaveOtherIncis(tag, cmper, 0, static_cast<int16_t>(n), incidents.data());
 }
 
 void WidenDetailRecords(int16_t tag,

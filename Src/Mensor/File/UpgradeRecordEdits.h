@@ -73,9 +73,16 @@ template <typename Change> void ForEachOtherIncident(int16_t tag, Change&& chang
             SaveOtherInci(tag, static_cast<uint16_t>(cursor.key.cmper), cursor.key.inci, w);
     }
 }
-// A record of several incidents as words: the words read (the rest zero), and saved back whole.
+// A record of several incidents as words: the words read (the rest zero), and saved back over the incidents they
+// cover (incidents after them stay: a definition's name, a record's later part).
 int LoadOtherWords(int16_t tag, uint16_t cmper, int16_t* words, int count);
 void SaveOtherWords(int16_t tag, uint16_t cmper, const int16_t* words, int count);
+
+// The entry number that an entry-attached Details key names: cmper1 the high half, cmper2 the low half.
+inline int32_t EntryOfKey(const eDetailKey& key) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(key.cmper1)) << 16) |
+                                static_cast<uint16_t>(key.cmper2));
+}
 
 // Every incident of the Details tag of the current part, in key order: the change answers whether to save it.
 template <typename Change> void ForEachDetailIncident(int16_t tag, Change&& change) {

@@ -8,6 +8,7 @@
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeExpressions.h"
 #include "Mensor/File/UpgradeGroupRecords.h"
+#include "Mensor/File/UpgradeMeasureItems.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -142,11 +143,14 @@ TEST_F(UpgradeConvertersTest, ExpressionRecordsReachTheirCurrentForm) {
          {O(OtherTag::ShapeExprDef, 4, 0, {9, 99, 1, 2, 3, static_cast<int16_t>(0xC010)})},
          Os(OtherTag::ShapeExprDef, 4, Def({9, 0, 1, 2, 3, static_cast<int16_t>(0xC010)}))},
         // The category word of a current definition becomes 7; the old one is kept in word 15, the playback word
-        // 16 is cleared (2004b); a definition that note expressions made keeps its category in word 15.
+        // 16 is cleared (2004b); a definition that note expressions made keeps its category in word 15. The word
+        // after the definition and the name after it stay.
         {"definition categories", 0x09000215,
-         Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 12, 3, 0, 44}) +
+         Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 12, 3, 0, 44, 77}) +
+             std::vector<Rec>{O(OtherTag::TextExprDef, 2, 3, {'N' | 'a' << 8, 'm' | 'e' << 8})} +
              Os(OtherTag::ShapeExprDef, 3, {6, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 6969, 3, 0, 55}),
-         Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 7, 3, 12, 0}) +
+         Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 7, 3, 12, 0, 77}) +
+             std::vector<Rec>{O(OtherTag::TextExprDef, 2, 3, {'N' | 'a' << 8, 'm' | 'e' << 8})} +
              Os(OtherTag::ShapeExprDef, 3, {6, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 7, 3, 0, 0})},
     };
     for (const Row& row : rows)
@@ -469,6 +473,66 @@ TEST_F(UpgradeConvertersTest, NewFontKindsTakeTheFontsOfOlderKinds) {
                 {38, 0}, {14, 4}, {33, 31}, {39, 31}, {13, 13}, {31, 31}, {40, 40}};
     for (const auto& r : rows)
         EXPECT_EQ(fontOf(r.kind), r.from) << r.kind;
+}
+
+// 3.5b9: the staff records lose two display bits and the measure records an older flag; 2011: the measure's chord
+// flag follows its chord assignments.
+TEST_F(UpgradeConvertersTest, MeasureAndStaffFlagsOfOlderLayoutsAreCleared) {
+    const Row rows[] = {
+        {"staff and measure flags of 3.5", 0x03500008,
+         Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x00C3, 0, 0, 0, 0, 0, 0x0040}) +
+             Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0x4001, 0, 0, 0, 0x00F0, 0, 0, 0, 0}),
+         Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x0003, 0, 0, 0, 0, 0, 0}) +
+             Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0x0001, 0, 0, 0, 0x00F0, 0, 0, 0, 0})},
+        {"chord flags of 2011", 0x10000229,
+         Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F0, 0, 0, 0, 0}) +
+             Os(OtherTag::MeasureSpec, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
+             Os(OtherTag::MeasureSpec, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
+             std::vector<Rec>{D(DetailTag::ChordAssign, 0, 1, 0, {1}), D(DetailTag::ChordAssign, 0, 3, 0, {1})},
+         Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
+             Os(OtherTag::MeasureSpec, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F0, 0, 0, 0, 0}) +
+             Os(OtherTag::MeasureSpec, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
+             std::vector<Rec>{D(DetailTag::ChordAssign, 0, 1, 0, {1}), D(DetailTag::ChordAssign, 0, 3, 0, {1})}},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+// 2011b2: the older smart-shape links of an entry become the newer ones in their order; the entry is marked.
+TEST_F(UpgradeConvertersTest, OlderSmartShapeLinksOfAnEntryBecomeTheNewerOnes) {
+    ENTRYREC e{};
+    e.number = 1;
+    e.flags = 0x80000000u;
+    ASSERT_TRUE(SaveEntry(e));
+    ASSERT_TRUE(ScoreRecords()
+                    .Detail(DetailTag::OldSmartShapeEntryMark, 0, 1, 0, {4, 1, 2, 3, 4})
+                    .Detail(DetailTag::OldSmartShapeEntryMark, 0, 1, 1, {6, 1, 2, 3, 4})
+                    .Detail(DetailTag::OldSmartShapeEntryMark, 0, 2, 0, {7, 1, 2, 3, 4})
+                    .ok);
+    ConvertEntrySmartShapeLinks(1);
+    ConvertEntrySmartShapeLinks(2); // no such entry: its links go without a trace
+    int16_t w[kDetailInciWords];
+    ASSERT_TRUE(LoadDetailInci(DetailTag::SmartShapeEntryMark, 0, 1, 0, w));
+    EXPECT_EQ(std::vector<int16_t>(w, w + 5), (std::vector<int16_t>{4, 0, 0, 0, 0}));
+    ASSERT_TRUE(LoadDetailInci(DetailTag::SmartShapeEntryMark, 0, 1, 1, w));
+    EXPECT_EQ(w[0], 6);
+    EXPECT_EQ(CountDetailIncis(DetailTag::OldSmartShapeEntryMark, 0, 1), 0);
+    EXPECT_EQ(CountDetailIncis(DetailTag::OldSmartShapeEntryMark, 0, 2), 0);
+    EXPECT_EQ(CountDetailIncis(DetailTag::SmartShapeEntryMark, 0, 2), 0);
+    ENTRYREC after{};
+    ASSERT_TRUE(LoadEntry(1, after));
+    EXPECT_EQ(after.wordC, 0x0020);
+}
+
+// 2010: the document's copy of the file header loses two flags of its first flag byte (bytes 96-99 of the copy).
+TEST_F(UpgradeConvertersTest, TheHeaderCopyLosesTwoFlags) {
+    constexpr int16_t kCopyIncidents = 32, kFlagsIncident = 8;
+    Bytes copy;
+    for (int16_t inci = 0; inci < kCopyIncidents; ++inci)
+        copy += OtherRecord(OtherTag::FileHeader, 1,
+                            {static_cast<int16_t>(inci == kFlagsIncident ? 0x031F : 0), 0, 0, 0, 0, 0}, false, inci);
+    ASSERT_EQ(Open(OlderScoreFile({0x0F000000, 0x0F000000, 0x0F000000}, Container::Zlib, copy, "")), 0);
+    EXPECT_EQ(Incidents(OtherTag::FileHeader, 1).at(kFlagsIncident)[0], 0x0307);
 }
 
 // 2007: the view record from the option records (a record of the view's own: read directly).

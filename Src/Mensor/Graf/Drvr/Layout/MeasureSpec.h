@@ -7,10 +7,12 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 
 #include <cstdint>
 #include <cstring>
+
+// TextRepeats.h: not included here, its repeat records would come into every file that registers layout.
+void ConvertOldTextRepeats();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
