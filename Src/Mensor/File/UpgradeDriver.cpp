@@ -143,13 +143,6 @@ void RunSteps3_3To3_8(const FileVersions& v) {
             w[5] = static_cast<int16_t>(w[5] & ~0x00C0);
             return true;
         });
-        // The flag word of the measure records (bytes 8-9).
-        ForEachMeasureSpecForUpgrade([](int, int16_t* w) {
-            if (!(w[4] & 0x4000))
-                return false;
-            w[4] = static_cast<int16_t>(w[4] & ~0x4000);
-            return true;
-        });
     }
     if (d < 0x03500202) { // 27
         AdvanceUpgradeProgress();
@@ -407,16 +400,14 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform) {
         UpgradeExpressionCategoryKinds();
     if (d < 0x0E00020B) // 134
         UpgradeStaffNotationKinds();
-    if (d < 0x0F000001) // 136
-        ClearHeaderFlags();
 }
 
 // The steps of the 2011 layouts that are built: the option word of 2011b2, the entries' smart-shape links, the
 // measures' chord flags.
 void RunSteps2011(const FileVersions& v) {
     const uint32_t d = v.data;
-    if (d < 0x10000102) // 3
-        ForceOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x10000102) // 3 (a file without the record takes the current defaults)
+        EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
     if (d < 0x10000209) // 6: the entries that carry older links, found by their links
         ConvertTo(0x10000209, [] {
             AdvanceUpgradeProgress();
@@ -430,19 +421,8 @@ void RunSteps2011(const FileVersions& v) {
             for (int32_t entry : entries)
                 ConvertEntrySmartShapeLinks(entry);
         });
-    if (d < 0x1000022A) { // 9: the chord flag of a measure (bytes 16-17) follows its chord assignments
-        AdvanceUpgradeProgress();
-        constexpr int kChordFlagWord = 8;
-        constexpr int16_t kHasChords = 0x0008;
-        ForEachMeasureSpecForUpgrade([](int measure, int16_t* w) {
-            const bool chords = DetailInciExists(DetailTag::ChordAssign, 0, static_cast<uint16_t>(measure), 0);
-            if (chords == ((w[kChordFlagWord] & kHasChords) != 0))
-                return false;
-            w[kChordFlagWord] =
-                static_cast<int16_t>(chords ? (w[kChordFlagWord] | kHasChords) : (w[kChordFlagWord] & ~kHasChords));
-            return true;
-        });
-    }
+    if (d < 0x1000022A) // 9
+        SyncMeasureChordFlags();
 }
 
 // The steps of the 2012 layouts after the texts: the clef table in its twenty-byte layout with Unicode characters.

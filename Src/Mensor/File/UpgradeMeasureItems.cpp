@@ -35,6 +35,20 @@ void ConvertEntrySmartShapeLinks(int32_t entry) {
     }
 }
 
+void SyncMeasureChordFlags() {
+    AdvanceUpgradeProgress();
+    constexpr int kChordFlagWord = 8;
+    constexpr int16_t kHasChords = 0x0008;
+    ForEachMeasureSpecForUpgrade([](int measure, int16_t* w) {
+        const bool chords = DetailInciExists(DetailTag::ChordAssign, 0, static_cast<uint16_t>(measure), 0);
+        if (chords == ((w[kChordFlagWord] & kHasChords) != 0))
+            return false;
+        w[kChordFlagWord] =
+            static_cast<int16_t>(chords ? (w[kChordFlagWord] | kHasChords) : (w[kChordFlagWord] & ~kHasChords));
+        return true;
+    });
+}
+
 void ResaveMultimeasureRests() {
     AdvanceUpgradeProgress();
     // The record's second half, which the older layouts lacked, takes its defaults.

@@ -19,6 +19,9 @@ template <typename Change> void ForEachMeasureSpecForUpgrade(Change&& change) {
 // The older smart-shape links of an entry become the newer ones, in their order; the entry is marked.
 void ConvertEntrySmartShapeLinks(int32_t entry);
 
+// The chord flag of every measure record (bytes 16-17) follows the measure's chord assignments.
+void SyncMeasureChordFlags();
+
 void ResaveMultimeasureRests();
 void UpgradeTuplets2005();
 void ResetRecord190Word2();

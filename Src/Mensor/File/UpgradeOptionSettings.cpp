@@ -2,7 +2,6 @@
 
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
@@ -303,15 +302,4 @@ void WriteViewStateRecord() {
 void ClearOptionFlag2007() {
     AdvanceUpgradeProgress();
     EditOptionRecord(OptionRecord(97), [](int16_t* w) { w[4] = 0; });
-}
-
-void ClearHeaderFlags() {
-    AdvanceUpgradeProgress();
-    // The document's copy of the file header, when it has one.
-    if (!OtherInciExists(OtherTag::FileHeader, kHeaderCopyCmper, 0))
-        return;
-    SCOREFILEHEADER header;
-    header.LoadFromDocument();
-    header.fields.flags[0] &= static_cast<uint8_t>(~(0x08 | 0x10));
-    header.StoreInDocument();
 }

@@ -24,7 +24,6 @@ void ExtendOption108();
 void MarkRecords162WithDetails();
 void WriteViewStateRecord();
 void ClearOptionFlag2007();
-void ClearHeaderFlags();
 
 // A tool command id of the layouts before 2002 as the later layouts number it.
 int32_t RenumberedToolId(int32_t id);

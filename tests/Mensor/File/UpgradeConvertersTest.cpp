@@ -475,27 +475,36 @@ TEST_F(UpgradeConvertersTest, NewFontKindsTakeTheFontsOfOlderKinds) {
         EXPECT_EQ(fontOf(r.kind), r.from) << r.kind;
 }
 
-// 3.5b9: the staff records lose two display bits and the measure records an older flag; 2011: the measure's chord
-// flag follows its chord assignments.
-TEST_F(UpgradeConvertersTest, MeasureAndStaffFlagsOfOlderLayoutsAreCleared) {
-    const Row rows[] = {
-        {"staff and measure flags of 3.5", 0x03500008,
-         Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x00C3, 0, 0, 0, 0, 0, 0x0040}) +
-             Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0x4001, 0, 0, 0, 0x00F0, 0, 0, 0, 0}),
-         Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x0003, 0, 0, 0, 0, 0, 0}) +
-             Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0x0001, 0, 0, 0, 0x00F0, 0, 0, 0, 0})},
-        {"chord flags of 2011", 0x10000229,
-         Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F0, 0, 0, 0, 0}) +
-             Os(OtherTag::MeasureSpec, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
-             Os(OtherTag::MeasureSpec, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
-             std::vector<Rec>{D(DetailTag::ChordAssign, 0, 1, 0, {1}), D(DetailTag::ChordAssign, 0, 3, 0, {1})},
-         Os(OtherTag::MeasureSpec, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
-             Os(OtherTag::MeasureSpec, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F0, 0, 0, 0, 0}) +
-             Os(OtherTag::MeasureSpec, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0x00F8, 0, 0, 0, 0}) +
-             std::vector<Rec>{D(DetailTag::ChordAssign, 0, 1, 0, {1}), D(DetailTag::ChordAssign, 0, 3, 0, {1})}},
-    };
-    for (const Row& row : rows)
-        Check(row);
+// 3.5b9: the staff records lose two display bits in every incident.
+TEST_F(UpgradeConvertersTest, StaffFlagsOfOlderLayoutsAreCleared) {
+    const Row row = {"staff flags of 3.5", 0x03500008,
+                     Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x00C3, 0, 0, 0, 0, 0, 0x0040}),
+                     Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x0003, 0, 0, 0, 0, 0, 0})};
+    Check(row);
+}
+
+// 2011: the chord flag of a measure record follows its chord assignments; a measure that agrees is not rewritten.
+TEST_F(UpgradeConvertersTest, TheMeasuresChordFlagFollowsItsChordAssignments) {
+    ScoreRecords r;
+    r.Measure(0)
+        .Measure(0)
+        .Measure(0)
+        .Detail(DetailTag::ChordAssign, 0, 1, 0, {1})
+        .Detail(DetailTag::ChordAssign, 0, 3, 0, {1});
+    ASSERT_TRUE(r.ok);
+    const int16_t before[] = {0x00F0, 0x00F8, 0x00F8}, after[] = {0x00F8, 0x00F0, 0x00F8};
+    for (int m = 1; m <= 3; ++m) {
+        int16_t w[kUpgradeMeasureSpecWords];
+        ASSERT_TRUE(LoadMeasureSpecForUpgrade(m, w));
+        w[8] = before[m - 1];
+        ASSERT_TRUE(SaveMeasureSpecForUpgrade(m, w));
+    }
+    SyncMeasureChordFlags();
+    for (int m = 1; m <= 3; ++m) {
+        int16_t w[kUpgradeMeasureSpecWords];
+        ASSERT_TRUE(LoadMeasureSpecForUpgrade(m, w));
+        EXPECT_EQ(w[8], after[m - 1]) << m;
+    }
 }
 
 // 2011b2: the older smart-shape links of an entry become the newer ones in their order; the entry is marked.
@@ -522,17 +531,6 @@ TEST_F(UpgradeConvertersTest, OlderSmartShapeLinksOfAnEntryBecomeTheNewerOnes) {
     ENTRYREC after{};
     ASSERT_TRUE(LoadEntry(1, after));
     EXPECT_EQ(after.wordC, 0x0020);
-}
-
-// 2010: the document's copy of the file header loses two flags of its first flag byte (bytes 96-99 of the copy).
-TEST_F(UpgradeConvertersTest, TheHeaderCopyLosesTwoFlags) {
-    constexpr int16_t kCopyIncidents = 32, kFlagsIncident = 8;
-    Bytes copy;
-    for (int16_t inci = 0; inci < kCopyIncidents; ++inci)
-        copy += OtherRecord(OtherTag::FileHeader, 1,
-                            {static_cast<int16_t>(inci == kFlagsIncident ? 0x031F : 0), 0, 0, 0, 0, 0}, false, inci);
-    ASSERT_EQ(Open(OlderScoreFile({0x0F000000, 0x0F000000, 0x0F000000}, Container::Zlib, copy, "")), 0);
-    EXPECT_EQ(Incidents(OtherTag::FileHeader, 1).at(kFlagsIncident)[0], 0x0307);
 }
 
 // 2007: the view record from the option records (a record of the view's own: read directly).
