@@ -329,6 +329,7 @@ void RunSteps2002To2006(const FileVersions& v) {
         ExtendOption108();
         EditOptionRecord(OptionRecord(34), [](int16_t* w) { w[3] = 20; });
         EditOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 100; });
+        ClearEntryNoteFlag80();
     }
     if (d < 0x0A000109) // 106
         UpgradeRepeatItemsForParts();
