@@ -39,6 +39,8 @@ public:
     // While a document of an older data version is upgraded: the layout's records kept in older layouts are
     // rewritten in the current one.
     virtual void UpgradeLayoutRecords() {}
+    // The older one-incident text-repeat assignments of the document rewritten as incident pairs (upgrade).
+    virtual void RewriteTextRepeatAssignments() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.
@@ -153,6 +155,13 @@ public:
     virtual std::string GetFileInfoText(uint16_t /*item*/, int /*maxLength*/) { return {}; }
     // After a score file is read: the lyric texts get the font commands of their default fonts that they lack.
     virtual void AddDefaultLyricFontCarets(uint32_t /*dataVersion*/) {}
+    // The texts of a tag get the font commands of the font that they lack (upgrade of older files).
+    virtual void AddDefaultFontCarets(uint16_t /*tag*/, const MENSORFONT& /*font*/, uint32_t /*dataVersion*/) {}
+    // The font, size and effects commands of a font, and the effects command alone, as 8-bit caret text.
+    virtual std::string FontCaretCommands(const MENSORFONT& /*font*/) { return {}; }
+    virtual std::string EffectsCaretCommand(uint16_t /*effects*/) { return {}; }
+    // A new text block with its defaults showing text number of the text tag: its id, 0 when it was not saved.
+    virtual uint16_t CreateTextBlock(uint16_t /*tag*/, uint16_t /*textNumber*/) { return 0; }
     // After a document is read: the Mac Roman fonts that the symbol-font list names become Mac symbol fonts; true
     // when one did. With report, unlistedSeen tells of a Mac symbol font the list does not name.
     virtual bool MarkSymbolFonts(bool /*report*/, bool /*ownEdit*/, bool& /*unlistedSeen*/) { return false; }

@@ -1,25 +1,38 @@
 #include "Mensor/File/UpgradeDriver.h"
 
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
+#include "Mensor/File/UpgradeExpressions.h"
 #include "Mensor/File/UpgradeFontRecords.h"
+#include "Mensor/File/UpgradeFrameHolders.h"
+#include "Mensor/File/UpgradeGroupRecords.h"
+#include "Mensor/File/UpgradeMeasureItems.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
+#include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/UpgradeRepeats.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
 #include "Mensor/File/UpgradeStaffRecords.h"
+#include "Mensor/File/UpgradeTextBlocks.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -41,6 +54,8 @@ constexpr uint32_t kDataCheckFixedRelease = 0x06010000;
 constexpr uint32_t kTextEncodingRecordedBuild = 0x07010302;
 // The platform code of the version blocks written on this platform.
 constexpr int16_t kThisPlatformCode = 2;
+// The default font of text blocks.
+constexpr int kBlockTextFontKind = 8;
 // The cmper of the record that the oldest layouts lacked (Others 128, cmper 1).
 constexpr uint16_t kOldLayoutMarkerCmper = 1;
 
@@ -86,7 +101,25 @@ void RunStep15(const FileVersions& v) {
     RenumberSpecialIULists();
 }
 
-void RunOptionSteps(const FileVersions& v) {
+// Font kinds of the default-font table take the font of another kind.
+void CopyFontKinds(int from, std::initializer_list<int> kinds) {
+    MENSORFONT font;
+    if (!GetDefaultFont(from, font))
+        return;
+    for (int kind : kinds)
+        StoreDefaultFont(kind, font);
+}
+
+// A step that lifts the layout to a version of its own: the converters read the old layout and write the new one,
+// and the records have the new layout after it.
+template <typename Steps> void ConvertTo(uint32_t version, Steps&& steps) {
+    SetConversionTargetVersion(version);
+    steps();
+    SetDataVersion(version);
+}
+
+// Steps 23 to 54: the layouts of 3.3 to 3.8.
+void RunSteps3_3To3_8(const FileVersions& v) {
     const uint32_t d = v.data;
     if (d < 0x03300003) { // 23
         ConvertTupletDefs();
@@ -104,21 +137,58 @@ void RunOptionSteps(const FileVersions& v) {
         EditOptionRecord(OptionRecord(26), [](int16_t* w) { w[5] = 195; });
         SaveOptionRecord(OptionRecord(41), IncidentWords{{0, 0, 0, 224, 128, 24}});
         EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[4] = w[3]; });
+        ForEachOtherIncident(OtherTag::StaffSpec, [](const eOtherKey&, int16_t* w) {
+            if (!(w[5] & 0x00C0))
+                return false;
+            w[5] = static_cast<int16_t>(w[5] & ~0x00C0);
+            return true;
+        });
     }
     if (d < 0x03500202) { // 27
         AdvanceUpgradeProgress();
         for (int record = 42; record <= 49; ++record)
             EditOptionRecord(OptionRecord(record), [](int16_t* w) { w[1] = 0; });
     }
+    if (d < 0x03500206) // 28: the font kinds (option record 60 of this step is not built)
+        CopyFontKinds(0, {18, 19, 20, 21, 22, 23, 24, 25, 26, 44, 27});
+    if (d < 0x03500206)
+        CopyFontKinds(13, {28, 29});
+    if (d < 0x03500208) // 29
+        CopyFontKinds(0, {29});
+    if (d < 0x03600103) // 36
+        UpgradeExpressionAssignmentFlags();
+    if (d < 0x03600107) { // 38
+        UpgradeTextBlockAssignments();
+        CopyFontKinds(29, {34, 35, 36, 37, 38});
+        CopyFontKinds(4, {14});
+        CopyFontKinds(31, {33});
+    }
     if (d < 0x03700203) { // 40
         ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 1; });
+        UpgradeGroupSpecFlags();
         EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[5] = w[3]; });
     }
     if (d < 0x03700204) // 41
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x03700206) // 43
+        CopyFontKinds(33, {39});
+    if (d < 0x03700207) { // 44: block texts of these layouts begin without their font
+        AdvanceUpgradeProgress();
+        Subsystem<TextEngineServices>().AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
+    }
+    if (d < 0x0370020A) { // 45
+        UpgradeGroupSpecFields();
+        UnshareTextBlocks();
+    }
     if (d < 0x0370020C) { // 46
         ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 0; });
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
+    }
+    if (d < 0x03800007) // 48
+        SpreadOption42();
+    if (d < 0x03800104) { // 50
+        RetagEntryTextDetails(DetailTag::TieAlterEnd, DetailTag::Tagte);
+        RetagEntryTextDetails(DetailTag::TieAlterStart, DetailTag::Tagts);
     }
     if (d < 0x03800202) // 51
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 183; });
@@ -129,10 +199,25 @@ void RunOptionSteps(const FileVersions& v) {
                 w[k] = static_cast<int16_t>(w[k] - 24);
         });
     }
+    if (d < 0x03800207) // 54
+        WidenToolIdTable();
 }
 
-void RunLaterSteps(const FileVersions& v, int16_t platform) {
+// Steps 56 to 78: the layouts of 4.0 (1998) to 2001.
+void RunSteps4_0To2001(const FileVersions& v) {
     const uint32_t d = v.data;
+    if (d < 0x04000205) // 56
+        UpgradeFrameHoldersPre98b5();
+    if (d < 0x0400020A) { // 58: texts of these layouts begin without their font
+        AdvanceUpgradeProgress();
+        TextEngineServices& text = Subsystem<TextEngineServices>();
+        text.AddDefaultLyricFontCarets(d);
+        text.AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
+        ForceOptionRecord(OptionRecord(36), [](int16_t* w) { w[5] = 1; });
+        ForceOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 0; });
+    }
+    if (d < 0x05000001) // 60
+        WidenBeamDetails();
     if (d < 0x05000002) { // 61: five old option words fold into one flag word
         AdvanceUpgradeProgress();
         IncidentWords o23, o30, o36, o55;
@@ -164,19 +249,107 @@ void RunLaterSteps(const FileVersions& v, int16_t platform) {
         AdvanceUpgradeProgress();
         ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
     }
+    if (d < 0x05000104) // 69
+        ResaveRepeatItems();
     if (d < 0x05000205) // 70
         ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[1] = (w[1] & 0x0080) ? 1 : 0; });
+    if (v.build < 0x05010209) // 71
+        UpgradeGroupedStaffFlags();
+    if (d < 0x0600000A) // 74
+        ConvertTo(0x0600000A, [] { UpgradeOptionList109(); });
     if (d < 0x06000102) // 75
         ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[2] = w[3] = 3; });
+    if (d < 0x06000107) // 77
+        ResaveMultimeasureRests();
+}
+
+// Steps 79 to 110: the layouts of 2002 to 2006.
+void RunSteps2002To2006(const FileVersions& v) {
+    const uint32_t d = v.data;
+    if (d < 0x07000103) { // 79
+        BracketFlaggedExpressionTexts();
+        MoveOption73Field();
+    }
+    if (d < 0x07000106) // 80
+        SetLayerAttributeBits3000();
+    if (d < 0x07000107) // 81
+        SetOptions65And67();
+    if (d < 0x07000108) { // 82
+        UpgradeEntryNoteFlags();
+        ScaleBeamDetailValues();
+    }
+    if (d < 0x07000203) // 83
+        UpgradeStaffSystemFlags();
+    if (d < 0x07000204) { // 84
+        DeleteEmptyExpressionAssignments();
+        RenumberToolIds();
+    }
+    if (d < 0x0700020F) // 86
+        ClearLayerAttributeBit4000();
+    if (d < 0x07000210) { // 87
+        AddOption55Incident2();
+        AddOption67Incident1();
+    }
+    if (d < 0x08000002) // 88
+        CopyOption67Incident();
+    if (d < 0x08000106) // 89
+        UpgradeOptionList109Entries16And17();
+    if (d < 0x08000202) // 90
+        ExtendOption40();
+    if (d < 0x08000205) // 91
+        UpgradeMidMeasureClefs();
     if (d < 0x09000001) // 92
         EditOptionRecord(OptionRecord(28), [](int16_t* w) { w[3] = -12; });
+    if (d < 0x0900000A) // 93
+        RetagTextBlocks();
+    if (d < 0x0900000A) // 95
+        ConvertTo(0x0900000A, [] { UpgradeTextExpressionsPre2K4v10(); });
+    if (d < 0x0900000E) // 97
+        UpgradeFrameHoldersPre2K4v14();
+    if (d < 0x09000102) // 98
+        ResaveTextExprDefs();
+    if (d < 0x09000103) // 99
+        ConvertTo(0x09000103, [] {
+            ResaveShapeExprDefs();
+            AddDetails1011And1012();
+        });
+    if (d < 0x09000206) { // 100
+        ResetOption112();
+        SetOptions2004a();
+    }
+    if (d < 0x09000216) { // 102
+        SetOptions2004b();
+        ClearExprDefPlaybackFields();
+    }
     if (d < 0x0A000002) // 103
         EditOptionRecord(OptionRecord(83), [](int16_t* w) { w[1] = 0; });
+    if (d < 0x0A000003) // 104
+        UpgradeTextRepeatDefinitions();
     if (d < 0x0A000004) { // 105
+        ExtendOption108();
         EditOptionRecord(OptionRecord(34), [](int16_t* w) { w[3] = 20; });
         EditOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 100; });
+        ClearEntryNoteFlag80();
     }
+    if (d < 0x0A000109) // 106
+        UpgradeRepeatItemsForParts();
+    if (d < 0x0A00010A) { // 107
+        ClearRepeatItemFields();
+        UpgradeTuplets2005();
+    }
+    if (d < 0x0B000008) // 109
+        ResetRecord190Word2();
+    if (d < 0x0B00000A) { // 110
+        MarkRecords162WithDetails();
+        UpgradeStaffSpecFlag1000();
+    }
+}
+
+// Steps 115 to 134: the layouts of 2006 to 2009.
+void RunSteps2006To2009(const FileVersions& v, int16_t platform) {
+    const uint32_t d = v.data;
     if (d < 0x0B00020D) { // 115
+        ResaveSecondaryInstrumentUseLists();
         // Files of the other platform counted this value from 0.
         if (platform != kThisPlatformCode)
             EditOptionRecord(OptionRecord(51), [](int16_t* w) {
@@ -194,6 +367,18 @@ void RunLaterSteps(const FileVersions& v, int16_t platform) {
             SaveOtherInci(OtherTag::StaffSpec, kDefaultStaffSpec, kWord11Incident, spec.w);
         }
     }
+    if (d < 0x0C000120) // 117
+        WidenDetail1009();
+    if (d < 0x0C000126) // 118
+        ClearPageFlagBit0();
+    if (d < 0x0C00020B) // 119
+        ClearSeparatePositionFields();
+    if (d < 0x0C00020F) // 120
+        RetagDetailPairs();
+    if (d < 0x0C000215) // 121
+        UnhideMeasNumbRegions();
+    if (d < 0x0C000218) // 122
+        WriteViewStateRecord();
     if (d < 0x0C000244) { // 125
         AdvanceUpgradeProgress();
         EditOptionRecord(OptionRecord(61), [](int16_t* w) {
@@ -202,7 +387,57 @@ void RunLaterSteps(const FileVersions& v, int16_t platform) {
                     w[k] = 1;
         });
         EditOptionRecord(OptionRecord(107), [](int16_t* w) { w[5] = 1; });
+        ClearOptionFlag2007();
     }
+    if (v.build < 0x0C01021B) // 126
+        ClearEntryFlag800000();
+    if (d < 0x0D000003) { // 127
+        UpgradeStaffSpecFlag4();
+        SplitExpressionAssignmentFlags();
+    }
+    if (v.build < 0x0D010242) // 128
+        SetEntrySmartShapeLinkFlag();
+    if (d < 0x0E00000B) // 133
+        UpgradeExpressionCategoryKinds();
+    if (d < 0x0E00020B) // 134
+        UpgradeStaffNotationKinds();
+}
+
+// The steps of the 2011 layouts that are built: the option word of 2011b2, the entries' smart-shape links, the
+// measures' chord flags.
+void RunSteps2011(const FileVersions& v) {
+    const uint32_t d = v.data;
+    if (d < 0x10000102) // 3 (a file without the record takes the current defaults)
+        EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x10000209) // 6: the entries that carry older links, found by their links
+        ConvertTo(0x10000209, [] {
+            AdvanceUpgradeProgress();
+            std::vector<int32_t> entries;
+            ForEachDetailIncident(DetailTag::OldSmartShapeEntryMark, [&](const eDetailKey& key, int16_t*) {
+                const int32_t entry = EntryOfKey(key);
+                if (entries.empty() || entries.back() != entry)
+                    entries.push_back(entry);
+                return false;
+            });
+            for (int32_t entry : entries)
+                ConvertEntrySmartShapeLinks(entry);
+        });
+    if (d < 0x1000022A) // 9
+        SyncMeasureChordFlags();
+}
+
+// The steps of the 2012 layouts after the texts: the clef table in its twenty-byte layout with Unicode characters.
+void RunSteps2012(const FileVersions& v) {
+    if (v.data < 0x11000222)
+        ConvertTo(0x11000222, [] {
+            AdvanceUpgradeProgress();
+            UpgradeClefDefsFromBytes();
+        });
+    if (v.data < 0x11000225)
+        ConvertTo(0x11000225, [] {
+            AdvanceUpgradeProgress();
+            UpgradeClefDefsToUnicode();
+        });
 }
 
 // Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.
@@ -323,12 +558,16 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
             SplitIUListIncidents();
             DeleteExpressionsFlag8000();
         }
-        RunOptionSteps(v);
+        RunSteps3_3To3_8(v);
         if (ranOldBlock) // 55
             FixOldMusicFontSize();
-        RunLaterSteps(v, platform);
+        RunSteps4_0To2001(v);
+        RunSteps2002To2006(v);
+        RunSteps2006To2009(v, platform);
+        RunSteps2011(v);              // 145
         ConvertEightBitTexts(v.data); // 146
-        SaveDefaultFonts();           // 148
+        RunSteps2012(v);
+        SaveDefaultFonts(); // 148
         // Last: until then the layout's records are read in the layout of the file's data version.
         Notify<LayoutServices>().UpgradeLayoutRecords();
         if (header && v.build < kTextEncodingRecordedBuild) // 156

@@ -8,6 +8,9 @@
 #include "Mensor/File/RecordTags.h"
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 // Option record n is Others tag n at the option cmper, incident 0.
@@ -53,6 +56,34 @@ void DeleteOtherCmper(int16_t tag, uint16_t cmper);
 int32_t OptionLong(const int16_t* words);
 void SetOptionLong(int16_t* words, int32_t value);
 
+// Every incident of the Others tag of the current part, in key order: a change that answers a bool saves the
+// incident when it answers true, any other saves it always.
+template <typename Change> void ForEachOtherIncident(int16_t tag, Change&& change) {
+    OtherTagCursor cursor(tag);
+    while (cursor.Next()) {
+        int16_t w[kOtherInciWords];
+        if (!cursor.Load(w))
+            continue;
+        bool save = true;
+        if constexpr (std::is_same_v<decltype(change(cursor.key, w)), bool>)
+            save = change(cursor.key, w);
+        else
+            change(cursor.key, w);
+        if (save)
+            SaveOtherInci(tag, static_cast<uint16_t>(cursor.key.cmper), cursor.key.inci, w);
+    }
+}
+// A record of several incidents as words: the words read (the rest zero), and saved back over the incidents they
+// cover (incidents after them stay: a definition's name, a record's later part).
+int LoadOtherWords(int16_t tag, uint16_t cmper, int16_t* words, int count);
+void SaveOtherWords(int16_t tag, uint16_t cmper, const int16_t* words, int count);
+
+// The entry number that an entry-attached Details key names: cmper1 the high half, cmper2 the low half.
+inline int32_t EntryOfKey(const eDetailKey& key) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(key.cmper1)) << 16) |
+                                static_cast<uint16_t>(key.cmper2));
+}
+
 // Every incident of the Details tag of the current part, in key order: the change answers whether to save it.
 template <typename Change> void ForEachDetailIncident(int16_t tag, Change&& change) {
     eDetailKey key;
@@ -65,3 +96,10 @@ template <typename Change> void ForEachDetailIncident(int16_t tag, Change&& chan
             SaveDetailInci(tag, static_cast<uint16_t>(key.cmper1), static_cast<uint16_t>(key.cmper2), key.inci, words);
     }
 }
+
+// Every record of the Details tag is rewritten from its one incident to the record the build makes of it (several
+// incidents): every old record is read before the first is written, so that a rewritten record is never read again.
+// A build that returns an empty record drops it.
+using DetailWords = std::vector<int16_t>;
+void WidenDetailRecords(int16_t tag,
+                        const std::function<DetailWords(const eDetailKey& key, const int16_t* old)>& build);

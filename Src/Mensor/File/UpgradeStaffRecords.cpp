@@ -8,18 +8,6 @@
 
 namespace {
 
-// Applies the change to every incident of the tag and saves it.
-template <typename Change> void ForEachOtherIncident(int16_t tag, Change&& change) {
-    OtherTagCursor cursor(tag);
-    while (cursor.Next()) {
-        IncidentWords w;
-        if (!cursor.Load(w.w))
-            continue;
-        change(cursor.key, w.w);
-        SaveOtherInci(tag, static_cast<uint16_t>(cursor.key.cmper), cursor.key.inci, w.w);
-    }
-}
-
 // The old display bits 0x00E0 of a flag word as the four bits 4-7 of the current layout.
 uint16_t DisplayBits(uint16_t flags) {
     switch (flags & 0x00E0) {

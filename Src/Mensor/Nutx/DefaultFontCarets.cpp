@@ -100,3 +100,13 @@ void AddDefaultLyricFontCarets(uint32_t dataVersion) {
     for (const LyricFontKind& lyric : kLyricFontKinds)
         AddDefaultFontCarets(lyric.tag, MENSORFONT::OfKind(lyric.kind), dataVersion);
 }
+
+std::string FontCaretCommands(const MENSORFONT& font) {
+    const FontCommands<char> commands(font);
+    return commands.font + commands.size + commands.effects;
+}
+
+std::string EffectsCaretCommand(uint16_t effects) {
+    char buffer[kCommandBuffer];
+    return FormatEfxCaret(effects, buffer, kCommandBuffer) > 0 ? std::string(buffer) : std::string();
+}

@@ -5,9 +5,14 @@
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
+#include <string>
 
 // Every text of the tag gets the missing commands of the font. Texts of files above kLastEightBitTextVersion are
 // UTF-8; older ones hold 8-bit texts. Texts that already carry all three commands stay as they are.
 void AddDefaultFontCarets(uint16_t tag, const MENSORFONT& font, uint32_t dataVersion);
 // The lyric texts: verses with the default font of kind 9, choruses with kind 10, sections with kind 11.
 void AddDefaultLyricFontCarets(uint32_t dataVersion);
+// The three commands of the font as 8-bit caret text (a command the font cannot give is left out), and the effects
+// command alone.
+std::string FontCaretCommands(const MENSORFONT& font);
+std::string EffectsCaretCommand(uint16_t effects);

@@ -10,6 +10,7 @@
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/SyllableScan.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextTagEncoding.h"
@@ -53,6 +54,17 @@ inline void RegisterTextEngineServices() {
             return std::string(text.GetText(), static_cast<size_t>(text.GetLength()));
         }
         void AddDefaultLyricFontCarets(uint32_t dataVersion) override { ::AddDefaultLyricFontCarets(dataVersion); }
+        void AddDefaultFontCarets(uint16_t tag, const MENSORFONT& font, uint32_t dataVersion) override {
+            ::AddDefaultFontCarets(tag, font, dataVersion);
+        }
+        std::string FontCaretCommands(const MENSORFONT& font) override { return ::FontCaretCommands(font); }
+        std::string EffectsCaretCommand(uint16_t effects) override { return ::EffectsCaretCommand(effects); }
+        uint16_t CreateTextBlock(uint16_t tag, uint16_t textNumber) override {
+            TextBlockDef block;
+            block.SetTextTag(static_cast<int16_t>(tag));
+            block.SetTextNumber(static_cast<int16_t>(textNumber));
+            return block.Save(0);
+        }
         bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) override {
             return ::MarkSymbolFonts(report, ownEdit, unlistedSeen);
         }

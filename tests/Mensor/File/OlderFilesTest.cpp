@@ -2,7 +2,6 @@
 // document that the same records make in the current layout, in either byte order; the upgrade driver runs its
 // steps by data version and refuses the betas it cannot convert; damaged older files are refused whole.
 
-#include "support/Mensor/File/OlderFiles.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/OlderBlockFile.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -15,99 +14,22 @@
 #include "Mensor/File/UpgradeStaffRecords.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
+#include "OlderFilesFixture.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
 
-using namespace OlderFiles;
-
-constexpr uint16_t kOptions = kOptionBlockCmper;
-
-class OlderFilesTest : public CleanStateTest {
-protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        document = CreateDocumentSlot();
-        ASSERT_GT(document, 0);
-    }
-
-    // Opens the bytes as a file into a fresh document slot, which stays current; on failure the slot is closed
-    // and the document before made current again, as the open worker does.
-    int Open(const Bytes& bytes) {
-        folder.Write("old.scv", bytes);
-        int16_t previous = GetCurrentDocumentNumber();
-        int16_t slot = CreateDocumentSlot();
-        EXPECT_GT(slot, 0);
-        MENSORFILE file(folder.File("old.scv").c_str());
-        int32_t kind = 0;
-        int status = OpenScoreFile(nullptr, file, &kind, false, false, true);
-        if (status != 0) {
-            CloseDocumentRecord(slot);
-            ClearDocument(slot);
-            SetCurrentDocument(previous);
-        }
-        return status;
-    }
-    // The records of the document now current, after a save in the current layout and a reopen: what the score
-    // builder's document of the same music becomes, and what an upgraded document must equal.
-    std::string SavedAndReopened() {
-        MENSORFILE file(folder.File("current.scv").c_str());
-        EXPECT_EQ(file.Open(1), 0);
-        EXPECT_EQ(SaveScoreFile(file, nullptr), 0);
-        file.Close();
-        EXPECT_EQ(Open(folder.Read("current.scv")), 0);
-        return ScoreRecords::Dump();
-    }
-    // The records that the builder makes in an empty document, saved and reopened: a file of the current layout
-    // holding just those records.
-    template <typename Build> std::string Expected(Build&& build) {
-        EXPECT_GT(CreateDocumentSlot(), 0);
-        ClearCurrentDocument();
-        return BuiltAndReopened(build);
-    }
-    // The same over the document that an older file without records upgrades to: what the upgrade adds to any
-    // document of that layout, and the records the builder makes.
-    template <typename Build> std::string ExpectedOver(const Bytes& emptyFile, Build&& build) {
-        EXPECT_EQ(Open(emptyFile), 0);
-        return BuiltAndReopened(build);
-    }
-    template <typename Build> std::string BuiltAndReopened(Build&& build) {
-        ScoreRecords records;
-        build(records);
-        EXPECT_TRUE(records.ok);
-        return SavedAndReopened();
-    }
-
-    ScratchFolder folder;
-    int16_t document = 0;
-};
-
-// The lines of two dumps that differ, for a short failure message.
-std::string Difference(const std::string& a, const std::string& b) {
-    std::istringstream x(a), y(b);
-    std::string out, l, r;
-    while (true) {
-        bool more = static_cast<bool>(std::getline(x, l)), more2 = static_cast<bool>(std::getline(y, r));
-        if (!more && !more2)
-            break;
-        if (l != r)
-            out += "- " + l + "\n+ " + r + "\n";
-        if (!more)
-            l.clear();
-        if (!more2)
-            r.clear();
-    }
-    return out;
-}
+using namespace OlderFilesFixture;
 
 // A layout after every option step the driver takes itself: only the records themselves change form.
-constexpr Versions kPlainLayout = {0x0A000010, 0x0A000010, 0x0A000010};
+constexpr Versions kPlainLayout = {0x1100021A, 0x1100021A, 0x1100021A};
 
 TEST_F(OlderFilesTest, EveryContainerAndByteOrderOpensIntoTheSameDocument) {
     const std::string expected = Expected([](ScoreRecords& r) {
@@ -301,6 +223,7 @@ TEST_F(OlderFilesTest, RecordsWithoutATagAreSkippedWithOneAlert) {
 struct OptionRecordWords {
     int16_t record;
     Words12 words;
+    int16_t inci = 0;
 };
 using OptionRecords = std::vector<OptionRecordWords>;
 OptionRecords operator+(OptionRecords a, const OptionRecords& b) {
@@ -313,6 +236,7 @@ OptionRecords operator+(OptionRecords a, const OptionRecords& b) {
 const OptionRecords kForcedBefore3_8 = {
     {36, {0, -24, -24, -24, 0, 0}}, {57, {0, 0, 0, -24, -24, -24}}, {30, {0, 0, 0, 0, 0, 0}},
     {55, {0, 0xB2, 0, 0, 0, 0}},    {50, {0, 0, 0, 0, 0, 0}},       {15, {0, 0, 3, 3, 0, 0}},
+    {37, {0, 0, 46, 46, 0, 100}}, // forced by the step of 1998 (words 2 and 3 are option values of their own)
 };
 const OptionRecords kForcedBefore3_7 =
     OptionRecords{{20, {0, 0, 0, 0, 0, 0}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8;
@@ -328,6 +252,27 @@ const OptionRecords kFontOptions3_5 = {
     {17, {0, 0, 18, 18, 0, 0}},
     {41, {0, 0, 0, 224, 128, 24}},
 };
+
+// Record 112 as the step of 2004 writes it whatever the file holds.
+const OptionRecords kOption112Of2004 = {{112, {9, 8, 0, 0, 0, 40}, 0},
+                                        {112, {0, 0, 40, 0, 0, 4}, 1},
+                                        {112, {0, 0, 40, 0, 0, 40}, 2},
+                                        {112, {9, 36, 40, 9, 36, 40}, 3}};
+
+// The option records of a dump but the clef table and the default-font table, which tests of their own follow
+// through their layouts.
+std::string OptionRecordsOnly(const std::string& dump) {
+    std::istringstream in(dump);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        int tag = 0;
+        unsigned cmper = 0;
+        if (std::sscanf(line.c_str(), "O %d %u", &tag, &cmper) == 2 && cmper == kOptions && tag >= 15 && tag <= 113 &&
+            tag != 109 && tag != 38)
+            out += line + "\n";
+    }
+    return out;
+}
 
 TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
     const struct {
@@ -367,7 +312,8 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
           {30, {0, 0, 0, 0, 0, 0}},
           {55, {0, 0xF2, 0, 0, 0, 0}},
           {50, {0, 0, 0, 0, 0, 0}},
-          {15, {0, 0, 3, 3, 0, 0}}}},
+          {15, {0, 0, 3, 3, 0, 0}},
+          {37, {0, 0, 46, 46, 0, 100}}}},
         {0x0370020B,
          {{20, {5, 5, 5, 5, 5, 5}}, {23, {0, 0, 0, 0, 7, 0}}},
          OptionRecords{{20, {0, 5, 5, 5, 5, 5}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8},
@@ -387,7 +333,8 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
                        {36, {0, -24, -24, -24, 0, 0}},
                        {57, {0, 0, 0, -24, -24, -24}},
                        {50, {0, 0, 0, 0, 0, 0}},
-                       {15, {0, 0, 3, 3, 0, 0}}} +
+                       {15, {0, 0, 3, 3, 0, 0}},
+                       {37, {0, 0, 46, 46, 0, 100}}} +
              kFontOptions3_5 + kMusicFontOptions},
         // Spacing words twelve times larger; record 34's word 3 then follows 2005.
         {0x03300002,
@@ -399,14 +346,20 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
         SetCurrentDocument(document);
         const std::string expected = Expected([&](ScoreRecords& r) {
             for (const auto& o : row.after)
-                r.Other(o.record, kOptions, 0, o.words);
+                r.Other(o.record, kOptions, o.inci, o.words);
+            if (row.version < 0x09000206)
+                for (const auto& o : kOption112Of2004)
+                    r.Other(o.record, kOptions, o.inci, o.words);
         });
         Bytes others;
         for (const auto& o : row.before)
             others += OtherRecord(o.record, static_cast<int16_t>(kOptions), o.words);
         ASSERT_EQ(Open(OlderScoreFile({row.version, row.version, row.version}, Container::Zlib, others, "")), 0);
-        EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "") << std::hex << row.version;
-        EXPECT_EQ(Difference(SavedAndReopened(), expected), "") << std::hex << row.version;
+        // The records of other stores that the converters of these layouts write have tests of their own.
+        EXPECT_EQ(Difference(OptionRecordsOnly(ScoreRecords::Dump()), OptionRecordsOnly(expected)), "")
+            << std::hex << row.version;
+        EXPECT_EQ(Difference(OptionRecordsOnly(SavedAndReopened()), OptionRecordsOnly(expected)), "")
+            << std::hex << row.version;
     }
 }
 
@@ -434,7 +387,8 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
         {0x03300002,
          {{DetailTag::TupletDef, 1, 2, 0, {1, 2, 3, 4, 5}},
           {DetailTag::OldTupletDefRest, 1, 2, 0, {6, 7, 8, 9, 0x0402}}},
-         {{DetailTag::TupletDef, 1, 2, 0, {1, 2, 3, 4, 5}},
+         // The 2005 step clears the 32-bit value at bytes 8-11.
+         {{DetailTag::TupletDef, 1, 2, 0, {1, 2, 3, 4, 0}},
           {DetailTag::TupletDef, 1, 2, 1, {0, 6, 0, 8, 0x1402}},
           {DetailTag::TupletDef, 1, 2, 2, {-1, 0, -1, 0, 2}}}},
         // Chord bits flip; measure texts move to their tag of the current layout (up to 3.0b25 inclusive).
@@ -453,8 +407,8 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
         {0x0300021A,
          {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}},
          {{DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}}},
-        // Before 3.0 three tags move, the old word 4 of the LD details is cleared, and the moved shape details lose
-        // their stale words and the number of a shape that does not exist.
+        // Before 3.0 three tags move, and the moved shape details lose their stale words and the number of a shape
+        // that does not exist; the LD details (their word 4 cleared first) go with the text definitions of 3.6.
         {0x02FFFFFF,
          {{DetailTag::OldDotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
           {DetailTag::TagSL, 1, 2, 0, {2, 2, 2, 2, 2}},
@@ -462,15 +416,15 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
           {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 4}}},
          {{DetailTag::DotOffset, 1, 2, 0, {1, 1, 1, 1, 1}},
           {DetailTag::Tagsl, 1, 2, 0, {0, 0, 2, 2, 0}},
-          {DetailTag::NotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}},
-          {DetailTag::TagLD, 1, 2, 0, {4, 4, 4, 4, 0}}}},
+          {DetailTag::NotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}}}},
     };
     for (const auto& row : rows) {
         SetCurrentDocument(document);
-        const std::string expected = Expected([&](ScoreRecords& r) {
-            for (const auto& d : row.after)
-                r.Detail(d.tag, static_cast<uint16_t>(d.cmper1), static_cast<uint16_t>(d.cmper2), d.inci, d.words);
-        });
+        const std::string expected = ExpectedOver(
+            OlderScoreFile({row.version, row.version, row.version}, Container::Plain, "", ""), [&](ScoreRecords& r) {
+                for (const auto& d : row.after)
+                    r.Detail(d.tag, static_cast<uint16_t>(d.cmper1), static_cast<uint16_t>(d.cmper2), d.inci, d.words);
+            });
         Bytes details;
         for (const auto& d : row.before)
             details += DetailRecord(d.tag, d.cmper1, d.cmper2, d.words);
@@ -502,16 +456,6 @@ TEST_F(OlderFilesTest, TheOldTupletTableKeepsItsHalvesAndGainsTheConvertedTable)
     // Nothing else changed: the dump before, with the converted table added.
     DeleteOtherRecords(OtherTag::ToolSettings, kConverted);
     EXPECT_EQ(ScoreRecords::Dump(), before);
-}
-
-std::vector<Words12> Incidents(int16_t tag, uint16_t cmper) {
-    std::vector<Words12> out;
-    for (int16_t i = 0; i < CountOtherIncis(tag, cmper); ++i) {
-        Words12 w{};
-        LoadOtherInci(tag, cmper, i, w.data());
-        out.push_back(w);
-    }
-    return out;
 }
 
 TEST_F(OlderFilesTest, CompositeTimeRecordsSplitIntoOneIncidentPerGroup) {

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <cstring>
 
+// TextRepeats.h: not included here, its repeat records would come into every file that registers layout.
+void ConvertOldTextRepeats();
+
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
         // A measure record gives up the composite-meter records it names.
@@ -39,6 +42,7 @@ inline void RegisterLayoutServices() {
             UpgradePercussionEntries();
             UpkeepKeyFormats();
         }
+        void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

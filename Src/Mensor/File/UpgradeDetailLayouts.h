@@ -1,0 +1,18 @@
+#pragma once
+// Upgrades of the Details records that grew from one incident to two per item or moved to newer tags, and of the
+// entry and note flags that changed meaning (the layouts of 2000 to 2008).
+
+#include <cstdint>
+
+void WidenBeamDetails();
+// The tie alterations of an entry (end or start) from one incident to three, taking the value of the older
+// record of the same entry and note; the older records go.
+void RetagEntryTextDetails(int16_t tag, int16_t olderTag);
+void ScaleBeamDetailValues();
+void WidenDetail1009();
+void AddDetails1011And1012();
+void RetagDetailPairs();
+void UpgradeEntryNoteFlags();
+void ClearEntryNoteFlag80();
+void ClearEntryFlag800000();
+void SetEntrySmartShapeLinkFlag();

@@ -1,0 +1,31 @@
+#pragma once
+// Upgrades of the expression records: the measure assignments (Others MeasureExpression), the text and shape
+// expression definitions (Others TextExprDef and ShapeExprDef) and the older texts of the definitions.
+
+#include <cstdint>
+#include <string>
+
+// The words 6-16 that every upgraded definition takes: alignment, adjustment and category.
+constexpr int kExprDefWords = 17;
+constexpr int kOldExprDefWords = 6;
+constexpr int16_t kExprDefDefaults[kExprDefWords - kOldExprDefWords] = {3, 0, 0, 1, 0, 0, 2, 7, 3, 0, 0};
+constexpr int kExprDefCategoryWord = 13;
+constexpr int kExprDefOldCategoryWord = 15;
+constexpr int16_t kDefaultExprCategory = 7;
+// The category that note expressions converted to measure assignments mark their definitions with.
+constexpr int16_t kConvertedNoteExprCategory = 6969;
+
+void UpgradeExpressionAssignmentFlags();
+void BracketFlaggedExpressionTexts();
+void UpgradeTextExpressionsPre2K4v10();
+void DeleteEmptyExpressionAssignments();
+void ResaveTextExprDefs();
+void ResaveShapeExprDefs();
+void ClearExprDefPlaybackFields();
+void SplitExpressionAssignmentFlags();
+void UpgradeExpressionCategoryKinds();
+
+// The flag word of an assignment of the layouts before 3.6b3 in its later form.
+uint16_t UpgradeAssignmentFlagWord(uint16_t flags);
+// The older text of a flagged text expression with its hidden runs bracketed: at most 96 characters.
+std::string BracketExpressionText(const std::string& text);

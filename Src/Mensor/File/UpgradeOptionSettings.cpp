@@ -1,0 +1,305 @@
+#include "Mensor/File/UpgradeOptionSettings.h"
+
+#include "Mensor/File/ClefDef.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Others ToolSettings cmper 9: the tool command ids of the tool palette, bytes before 3.8b7, int32 values since.
+constexpr uint16_t kToolIdTable = 9;
+constexpr int kToolIds = 12;
+constexpr int kLastLayerAttributes = 3;
+constexpr int kLayerFlagWord = 5;
+
+// A multi-incident option record as words: the words read, the rest zero. The steps that change some fields of a
+// record change it only where the file has it: a record the file lacks takes the current defaults.
+void LoadOptionWords(int16_t record, int16_t* words, int count) {
+    LoadOtherWords(record, kOptionBlockCmper, words, count);
+}
+void SaveOptionWords(int16_t record, const int16_t* words, int count) {
+    SaveOtherWords(record, kOptionBlockCmper, words, count);
+}
+
+template <typename Change> void EditLayerAttributes(Change&& change) {
+    for (uint16_t layer = 0; layer <= kLastLayerAttributes; ++layer) {
+        IncidentWords w;
+        if (!LoadOtherInci(OtherTag::LayerAttributes, layer, 0, w.w))
+            continue;
+        change(w.w[kLayerFlagWord]);
+        SaveOtherInci(OtherTag::LayerAttributes, layer, 0, w.w);
+    }
+}
+
+} // namespace
+
+void WidenToolIdTable() {
+    AdvanceUpgradeProgress();
+    unsigned char bytes[kOtherInciSize];
+    if (!LoadOtherInci(OtherTag::ToolSettings, kToolIdTable, 0, bytes))
+        return;
+    int32_t ids[kToolIds];
+    for (int i = 0; i < kToolIds; ++i)
+        ids[i] = bytes[i];
+    DeleteOtherCmper(OtherTag::ToolSettings, kToolIdTable);
+    SaveOtherMultiInci(OtherTag::ToolSettings, kToolIdTable, 0, ids, sizeof ids);
+}
+
+void SpreadOption42() {
+    AdvanceUpgradeProgress();
+    constexpr int kFirst = 42, kLast = 49;
+    IncidentWords w;
+    if (LoadOptionRecord(OptionRecord(kFirst), w) && w.w[5] != 0) {
+        w.w[5] = 0;
+        SaveOptionRecord(OptionRecord(kFirst), w);
+        return;
+    }
+    for (int record = kFirst; record <= kLast; ++record)
+        EditOptionRecord(OptionRecord(record), [](int16_t* words) { words[4] = 0; });
+}
+
+void UpgradeOptionList109() {
+    AdvanceUpgradeProgress();
+    constexpr int kEntries = 16, kFromOptionRecords = 8;
+    // The 2000 layout kept the fine adjustment in units of 12 MVPU.
+    constexpr int16_t kOldAdjustUnit = 768;
+    constexpr int16_t kDefaults[kEntries][3] = {{-10, 38, -6},  {-4, 66, -4},   {-2, 66, -2},  {2, 63, -2},
+                                                {-10, 214, -4}, {-3, 86, -6},   {9, 116, -2},  {0, 63, -4},
+                                                {-12, 38, -8},  {0, 66, 0},     {-6, 66, -6},  {-8, 66, -8},
+                                                {-10, 139, -6}, {-17, 160, -6}, {-5, 230, -2}, {-10, 0, -6}};
+    ClefDefShort table[kEntries] = {};
+    auto entry = [&](int i, int16_t a, int16_t b, int16_t c, int16_t size) {
+        table[i].adjust = a;
+        table[i].clefChar = static_cast<uint16_t>(b);
+        table[i].clefYdisp = c;
+        table[i].baseAdjust = static_cast<int16_t>(size * kOldAdjustUnit);
+    };
+    for (int i = 0; i < kEntries; ++i)
+        entry(i, kDefaults[i][0], kDefaults[i][1], kDefaults[i][2], 0);
+    for (int i = 0; i < kFromOptionRecords; ++i) {
+        IncidentWords w;
+        if (LoadOptionRecord(OptionRecord(42 + i), w))
+            entry(i, w.w[0], w.w[2], w.w[3], w.w[4]);
+    }
+    // The older table's eight-byte entries (adjust, character, displacement, size); entries a short table lacks
+    // keep their defaults.
+    int16_t old[kFromOptionRecords][4] = {};
+    const int read = ClefDefs::LoadTiny(old, kFromOptionRecords);
+    for (int i = 0; i < read; ++i)
+        entry(kFromOptionRecords + i, old[i][0], old[i][1], old[i][2], old[i][3]);
+    ClefDefs::Delete();
+    ClefDefs::SaveShort(table, kEntries);
+    constexpr uint16_t kFirstDeleted = 8, kLastDeleted = 15;
+    for (uint16_t c2 = kFirstDeleted; c2 <= kLastDeleted; ++c2)
+        for (int16_t tag : {DetailTag::KeyClefOctavesFlat, DetailTag::KeyClefOctavesSharp}) {
+            const int n = CountDetailIncis(tag, 0, c2);
+            if (n > 0)
+                DeleteDetailIncis(tag, 0, c2, 0, static_cast<int16_t>(n));
+        }
+}
+
+void UpgradeOptionList109Entries16And17() {
+    AdvanceUpgradeProgress();
+    // Without a table the document takes the current one.
+    if (!ClefDefs::Exists())
+        return;
+    ClefDefShort table[kClefCount] = {};
+    ClefDefs::LoadShort(table, kClefCount);
+    // The two tablature clefs are drawn from shapes of their letters, built in this document.
+    constexpr int kDrawnFromShape = 5;
+    for (int clef : {16, 17}) {
+        table[clef] = ClefDefShort{};
+        table[clef].adjust = -10;
+        table[clef].shapeID = BuildTabClefShape(clef);
+        table[clef].flag = kDrawnFromShape;
+    }
+    ClefDefs::Delete();
+    ClefDefs::SaveShort(table, kClefCount);
+}
+
+void MoveOption73Field() {
+    AdvanceUpgradeProgress();
+    int16_t v = 0;
+    const bool moved = EditOptionRecord(OptionRecord(73), [&](int16_t* w) {
+        v = w[5];
+        w[5] = 0;
+    });
+    if (moved)
+        SaveOptionRecord(OptionRecord(64), IncidentWords{{0, v, 0, v, 0, 0}});
+}
+
+void SetLayerAttributeBits3000() {
+    AdvanceUpgradeProgress();
+    EditLayerAttributes([](int16_t& flags) { flags = static_cast<int16_t>(flags | 0x3000); });
+}
+
+void ClearLayerAttributeBit4000() {
+    AdvanceUpgradeProgress();
+    EditLayerAttributes([](int16_t& flags) { flags = static_cast<int16_t>(flags & 0xBFFF); });
+}
+
+void SetOptions65And67() {
+    AdvanceUpgradeProgress();
+    SaveOptionRecord(OptionRecord(65), IncidentWords{{0, 0x0600, 0, 0x0600, 0x2134, 0x0001}});
+    EditOptionRecord(OptionRecord(67), [](int16_t* w) {
+        w[3] = 1;
+        w[4] = 18;
+        w[5] = 4500;
+    });
+}
+
+int32_t RenumberedToolId(int32_t id) {
+    static constexpr int32_t kMap[][2] = {
+        {33000, 33001}, {33001, 33002}, {33002, 33003}, {33003, 33004}, {33004, 33005}, {33005, 33006},
+        {33006, 33019}, {33016, 0},     {33062, 33000}, {33110, 33115}, {33112, 33115}, {33111, 33116},
+        {33113, 33116}, {33115, 33119}, {33116, 33111}, {33118, 33120}, {33119, 33121}, {33120, 33122},
+        {33121, 33123}, {33122, 33124}, {33123, 33125}, {33124, 33126}, {33125, 33127}, {33126, 33128}};
+    for (const auto& m : kMap)
+        if (m[0] == id)
+            return m[1];
+    return id;
+}
+
+void RenumberToolIds() {
+    AdvanceUpgradeProgress();
+    int32_t ids[kToolIds] = {};
+    if (LoadOtherMultiInci(OtherTag::ToolSettings, kToolIdTable, 0, ids, sizeof ids) <= 0)
+        return;
+    for (int32_t& id : ids)
+        id = RenumberedToolId(id);
+    SaveOtherMultiInci(OtherTag::ToolSettings, kToolIdTable, 0, ids, sizeof ids);
+}
+
+void AddOption55Incident2() {
+    AdvanceUpgradeProgress();
+    // Behind an incident 1 only: a record cut short takes its current defaults.
+    if (OtherInciExists(OptionRecord(55), kOptionBlockCmper, 1) &&
+        !OtherInciExists(OptionRecord(55), kOptionBlockCmper, 2)) {
+        const int16_t w[kOtherInciWords] = {1, 0, 0, 0, 0, 0};
+        SaveOtherInci(OptionRecord(55), kOptionBlockCmper, 2, w);
+    }
+}
+
+void AddOption67Incident1() {
+    AdvanceUpgradeProgress();
+    if (!OptionRecordExists(OptionRecord(67)))
+        return;
+    const int16_t w[kOtherInciWords] = {3, 1, 1, 1500, 0, 0};
+    SaveOtherInci(OptionRecord(67), kOptionBlockCmper, 1, w);
+}
+
+void CopyOption67Incident() {
+    AdvanceUpgradeProgress();
+    if (!OptionRecordExists(OptionRecord(67)) || OtherInciExists(OptionRecord(67), kOptionBlockCmper, 1))
+        return;
+    IncidentWords first;
+    LoadOptionRecord(OptionRecord(67), first);
+    const int16_t w[kOtherInciWords] = {first.w[4], 0, 1, 1500, 0, 0};
+    SaveOtherInci(OptionRecord(67), kOptionBlockCmper, 1, w);
+}
+
+void ExtendOption40() {
+    AdvanceUpgradeProgress();
+    constexpr int kOldWords = 75, kWords = 87;
+    int16_t w[kWords] = {};
+    if (!OptionRecordExists(OptionRecord(40)))
+        return;
+    LoadOptionWords(OptionRecord(40), w, kOldWords);
+    constexpr int16_t kAdded[kWords - kOldWords] = {1, 0, 8, 1, 0, 8, 3, 0, -8, 3, 0, -8};
+    std::copy(std::begin(kAdded), std::end(kAdded), w + kOldWords);
+    DeleteOptionRecord(OptionRecord(40));
+    SaveOptionWords(OptionRecord(40), w, kWords);
+}
+
+void ResetOption112() {
+    AdvanceUpgradeProgress();
+    const int16_t w[] = {9, 8, 0, 0, 0, 40, 0, 0, 40, 0, 0, 4, 0, 0, 40, 0, 0, 40, 9, 36, 40, 9, 36, 40};
+    DeleteOptionRecord(OptionRecord(112));
+    SaveOptionWords(OptionRecord(112), w, static_cast<int>(std::size(w)));
+}
+
+namespace {
+constexpr int kOption69Words = 27;
+template <typename Change> void EditOption69(Change&& change) {
+    if (!OptionRecordExists(OptionRecord(69)))
+        return;
+    int16_t w[kOption69Words];
+    LoadOptionWords(OptionRecord(69), w, kOption69Words);
+    change(w);
+    SaveOptionWords(OptionRecord(69), w, kOption69Words);
+}
+} // namespace
+
+void SetOptions2004a() {
+    AdvanceUpgradeProgress();
+    EditOptionRecord(OptionRecord(71), [](int16_t* w) {
+        w[2] = 38;
+        w[3] = 1;
+    });
+    IncidentWords o44;
+    LoadOptionRecord(OptionRecord(44), o44);
+    EditOption69([&](int16_t* w) {
+        const int16_t values[] = {19, -8, 0, 16, static_cast<int16_t>(o44.w[5] + 38), 0};
+        std::copy(std::begin(values), std::end(values), w + 15);
+    });
+}
+
+void SetOptions2004b() {
+    AdvanceUpgradeProgress();
+    EditOption69([](int16_t* w) {
+        const int16_t values[] = {16, 0, 0, 17, 0, 0};
+        std::copy(std::begin(values), std::end(values), w + 21);
+    });
+}
+
+void ExtendOption108() {
+    AdvanceUpgradeProgress();
+    constexpr int kOldWords = 13, kWords = 17;
+    int16_t w[kWords] = {};
+    if (!OptionRecordExists(OptionRecord(108)))
+        return;
+    LoadOptionWords(OptionRecord(108), w, kOldWords);
+    const int16_t added[] = {84, 12, 0, 2};
+    std::copy(std::begin(added), std::end(added), w + kOldWords);
+    DeleteOptionRecord(OptionRecord(108));
+    SaveOptionWords(OptionRecord(108), w, kWords);
+}
+
+void MarkRecords162WithDetails() {
+    AdvanceUpgradeProgress();
+    ForEachOtherIncident(OtherTag::KeySigAttrib, [](const eOtherKey& key, int16_t* w) {
+        if (key.inci != 0)
+            return false;
+        w[5] = static_cast<int16_t>(w[5] & 0xFFFE);
+        return true;
+    });
+    for (int16_t tag : {DetailTag::KeyClefOctavesFlat, DetailTag::KeyClefOctavesSharp})
+        ForEachDetailIncident(tag, [](const eDetailKey& key, int16_t*) {
+            IncidentWords w;
+            const auto number = static_cast<uint16_t>(key.cmper1);
+            if (LoadOtherInci(OtherTag::KeySigAttrib, number, 0, w.w) && !(w.w[5] & 1)) {
+                w.w[5] = static_cast<int16_t>(w.w[5] | 1);
+                SaveOtherInci(OtherTag::KeySigAttrib, number, 0, w.w);
+            }
+            return false;
+        });
+}
+
+void WriteViewStateRecord() {
+    AdvanceUpgradeProgress();
+    IncidentWords o26, o37;
+    const bool has26 = LoadOptionRecord(OptionRecord(26), o26);
+    LoadOptionRecord(OptionRecord(37), o37);
+    const int16_t f = (!has26 || o26.w[0] != 0) ? 1 : 0;
+    const int16_t w[kOtherInciWords] = {f, 0, -136, o37.w[4], 0, 0};
+    SaveOtherInci(OtherTag::ViewRecord, kOptionBlockCmper, 0, w);
+}
+
+void ClearOptionFlag2007() {
+    AdvanceUpgradeProgress();
+    EditOptionRecord(OptionRecord(97), [](int16_t* w) { w[4] = 0; });
+}

@@ -1,0 +1,156 @@
+#include "Mensor/File/UpgradeTextBlocks.h"
+
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The thirteen words of a text block: text number, the values of its assignment, flags in word 7, text tag in 12.
+constexpr int kBlockWords = 13;
+constexpr int kBlockFlagWord = 7;
+constexpr int kBlockTagWord = 12;
+constexpr uint16_t kLastBlock = 0xFFFF;
+constexpr uint16_t kJustification = 0x0007;
+constexpr uint16_t kFirstLineFromAscent = 0x0008;
+constexpr uint16_t kDefinitionFlags = 0x0200 | 0x0400 | 0x0800 | 0x1000;
+
+struct Block {
+    int16_t w[kBlockWords] = {};
+};
+
+Block LoadBlock(uint16_t number) {
+    Block b;
+    LoadOtherWords(OtherTag::TextBlock, number, b.w, kBlockWords);
+    return b;
+}
+void SaveBlock(uint16_t number, const Block& b) {
+    SaveOtherWords(OtherTag::TextBlock, number, b.w, kBlockWords);
+}
+
+// A text block with the current defaults, saved under the number.
+Block DefaultBlockAt(uint16_t number) {
+    const uint16_t made = Subsystem<TextEngineServices>().CreateTextBlock(TextTag::Block, 0);
+    if (made != 0 && made != number)
+        MoveOtherCmper(OtherTag::TextBlock, made, number);
+    return LoadBlock(number);
+}
+
+// A copy of the text under the next free number of its tag; 0 when none could be made.
+int16_t CopyText(int16_t tag, int16_t number) {
+    return static_cast<int16_t>(DuplicateText(static_cast<uint16_t>(tag), static_cast<uint16_t>(number)));
+}
+
+// A copy of the block and of its text under the next free numbers; the new block number.
+uint16_t CopyBlock(uint16_t number) {
+    Block b = LoadBlock(number);
+    const uint16_t copy = GetFreeOtherCmper(OtherTag::TextBlock, 1, kLastBlock, true);
+    if (copy == 0)
+        return number;
+    if (b.w[0] != 0)
+        b.w[0] = CopyText(b.w[kBlockTagWord], b.w[0]);
+    SaveBlock(copy, b);
+    return copy;
+}
+
+struct Assignment {
+    bool page; // a page text (Others) or a measure text (Details)
+    eOtherKey other;
+    eDetailKey detail;
+};
+
+} // namespace
+
+void UpgradeTextBlockAssignments() {
+    AdvanceUpgradeProgress();
+    for (uint16_t number : OtherCmpersOf(OtherTag::OldTextBlockAssign)) {
+        IncidentWords pt;
+        LoadOtherInci(OtherTag::OldTextBlockAssign, number, 0, pt.w);
+        Block b = DefaultBlockAt(number);
+        b.w[0] = pt.w[0];
+        b.w[1] = pt.w[2];
+        b.w[2] = pt.w[3];
+        auto flags = static_cast<uint16_t>(b.w[kBlockFlagWord] & ~kFirstLineFromAscent);
+        IncidentWords td;
+        if (pt.w[1] != 0 && LoadOtherInci(OtherTag::OldTextDef, static_cast<uint16_t>(pt.w[1]), 0, td.w)) {
+            b.w[3] = td.w[0];
+            b.w[4] = td.w[2];
+            b.w[5] = td.w[3];
+            b.w[6] = td.w[4];
+            const auto tdFlags = static_cast<uint16_t>(td.w[5]);
+            flags = static_cast<uint16_t>((flags & ~(kDefinitionFlags | kJustification)) |
+                                          (tdFlags & kDefinitionFlags) | (tdFlags & 3));
+        }
+        if (pt.w[5] & 1)
+            flags |= kFirstLineFromAscent;
+        b.w[kBlockFlagWord] = static_cast<int16_t>(flags);
+        SaveBlock(number, b);
+    }
+    DeleteAllOthersOfTag(OtherTag::OldTextBlockAssign);
+    DeleteAllOthersOfTag(OtherTag::OldTextDef);
+    DeleteAllDetailsOfTag(DetailTag::TagLD);
+}
+
+void UnshareTextBlocks() {
+    AdvanceUpgradeProgress();
+    const std::vector<uint16_t> blocks = OtherCmpersOf(OtherTag::TextBlock);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block first = LoadBlock(blocks[i]);
+        if (first.w[0] == 0)
+            continue;
+        for (size_t j = i + 1; j < blocks.size(); ++j) {
+            Block later = LoadBlock(blocks[j]);
+            if (later.w[0] != first.w[0] || later.w[kBlockTagWord] != first.w[kBlockTagWord])
+                continue;
+            later.w[0] = CopyText(later.w[kBlockTagWord], later.w[0]);
+            SaveBlock(blocks[j], later);
+        }
+    }
+    // The assignments in order: page texts, then measure texts; each later one naming a block already named gets
+    // a copy of it.
+    std::vector<Assignment> assignments;
+    {
+        eOtherKey key;
+        key.tag = kNoTag;
+        // A page text is two incidents: the block is named in the first.
+        while (NextOtherInci(key, OtherTag::PageTextAssign))
+            if (key.inci % 2 == 0)
+                assignments.push_back({true, key, {}});
+        eDetailKey detail;
+        detail.tag = kNoTag;
+        while (NextDetailInci(detail, DetailTag::MeasureTextAssign))
+            assignments.push_back({false, {}, detail});
+    }
+    std::vector<uint16_t> named;
+    for (const Assignment& a : assignments) {
+        IncidentWords w;
+        if (a.page ? !LoadOtherInciByKey(a.other, w.w) : !LoadDetailInciByKey(a.detail, w.w))
+            continue;
+        const auto block = static_cast<uint16_t>(w.w[0]);
+        if (block == 0)
+            continue;
+        if (std::find(named.begin(), named.end(), block) == named.end()) {
+            named.push_back(block);
+            continue;
+        }
+        w.w[0] = static_cast<int16_t>(CopyBlock(block));
+        if (a.page)
+            SaveOtherInci(OtherTag::PageTextAssign, static_cast<uint16_t>(a.other.cmper), a.other.inci, w.w);
+        else
+            SaveDetailInci(DetailTag::MeasureTextAssign, static_cast<uint16_t>(a.detail.cmper1),
+                           static_cast<uint16_t>(a.detail.cmper2), a.detail.inci, w.w);
+    }
+}
+
+void RetagTextBlocks() {
+    AdvanceUpgradeProgress();
+    for (uint16_t number : OtherCmpersOf(OtherTag::TextBlock)) {
+        Block b = LoadBlock(number);
+        b.w[kBlockTagWord] = TextTag::Block;
+        SaveBlock(number, b);
+    }
+}

@@ -1,0 +1,637 @@
+// The converters that the upgrade driver runs for the layouts of 1997 to 2009: each table row is an older file of
+// one data version, written record by record; it opens, upgrades and equals the document that the same music makes
+// in the current layout (over what that version's empty file upgrades to), and saved and reopened it stays equal.
+
+#include "Mensor/File/ClefDef.h"
+#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/UpgradeDetailLayouts.h"
+#include "Mensor/File/UpgradeExpressions.h"
+#include "Mensor/File/UpgradeGroupRecords.h"
+#include "Mensor/File/UpgradeMeasureItems.h"
+#include "Mensor/File/UpgradeOptionSettings.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "OlderFilesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace OlderFilesFixture;
+
+// One incident of an Others record (c2 unused) or of a Details record (five words).
+struct Rec {
+    bool detail;
+    int16_t tag;
+    uint16_t c1, c2;
+    int16_t inci;
+    std::vector<int16_t> words;
+};
+Rec O(int16_t tag, uint16_t cmper, int16_t inci, std::vector<int16_t> words) {
+    words.resize(kOtherInciWords);
+    return {false, tag, cmper, 0, inci, words};
+}
+Rec D(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, std::vector<int16_t> words) {
+    words.resize(kDetailInciWords);
+    return {true, tag, c1, c2, inci, words};
+}
+// The incidents of a record of several incidents, from its words.
+std::vector<Rec> Os(int16_t tag, uint16_t cmper, std::vector<int16_t> words) {
+    std::vector<Rec> out;
+    for (size_t i = 0; i < words.size(); i += kOtherInciWords)
+        out.push_back(O(tag, cmper, static_cast<int16_t>(i / kOtherInciWords),
+                        std::vector<int16_t>(words.begin() + static_cast<long>(i),
+                                             words.begin() + static_cast<long>(std::min(words.size(), i + 6)))));
+    return out;
+}
+std::vector<Rec> Ds(int16_t tag, uint16_t c1, uint16_t c2, std::vector<int16_t> words) {
+    std::vector<Rec> out;
+    for (size_t i = 0; i < words.size(); i += kDetailInciWords)
+        out.push_back(D(tag, c1, c2, static_cast<int16_t>(i / kDetailInciWords),
+                        std::vector<int16_t>(words.begin() + static_cast<long>(i),
+                                             words.begin() + static_cast<long>(std::min(words.size(), i + 5)))));
+    return out;
+}
+std::vector<int16_t> Cat(std::vector<int16_t> a, const std::vector<int16_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+std::vector<Rec> operator+(std::vector<Rec> a, const std::vector<Rec>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Row {
+    const char* what;
+    uint32_t version;
+    std::vector<Rec> before, after;
+};
+
+class UpgradeConvertersTest : public OlderFilesTest {
+protected:
+    Bytes FileOf(uint32_t version, const std::vector<Rec>& records) {
+        Bytes others, details;
+        for (const Rec& r : records) {
+            if (r.detail) {
+                Words10 w{};
+                std::copy(r.words.begin(), r.words.end(), w.begin());
+                details +=
+                    DetailRecord(r.tag, static_cast<int16_t>(r.c1), static_cast<int16_t>(r.c2), w, false, r.inci);
+            } else {
+                Words12 w{};
+                std::copy(r.words.begin(), r.words.end(), w.begin());
+                others += OtherRecord(r.tag, static_cast<int16_t>(r.c1), w, false, r.inci);
+            }
+        }
+        return OlderScoreFile({version, version, version}, Container::Zlib, others, details);
+    }
+    void Check(const Row& row) {
+        SetCurrentDocument(document);
+        const std::string expected = ExpectedOver(FileOf(row.version, {}), [&](ScoreRecords& r) {
+            for (const Rec& x : row.after) {
+                if (x.detail) {
+                    Words10 w{};
+                    std::copy(x.words.begin(), x.words.end(), w.begin());
+                    r.Detail(x.tag, x.c1, x.c2, x.inci, w);
+                } else {
+                    Words12 w{};
+                    std::copy(x.words.begin(), x.words.end(), w.begin());
+                    r.Other(x.tag, x.c1, x.inci, w);
+                }
+            }
+        });
+        ASSERT_EQ(Open(FileOf(row.version, row.before)), 0) << row.what;
+        EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "") << row.what;
+        EXPECT_EQ(Difference(SavedAndReopened(), expected), "") << row.what;
+    }
+};
+
+// The expression definition words 6-16 after every upgrade: alignment defaults, the category 7, the older category
+// word 7 kept in word 15.
+const std::vector<int16_t> kDefTail = {3, 0, 0, 1, 0, 0, 2, 7, 3, 7, 0};
+std::vector<int16_t> Def(std::vector<int16_t> first6) {
+    first6.insert(first6.end(), kDefTail.begin(), kDefTail.end());
+    return first6;
+}
+
+TEST_F(UpgradeConvertersTest, ExpressionRecordsReachTheirCurrentForm) {
+    const Row rows[] = {
+        // 3.6b2: the flag words are rewritten, then their low ten bits move to word 4 (2012); an assignment without
+        // a definition goes (2002).
+        {"assignment flags",
+         0x03600102,
+         {O(OtherTag::MeasureExpression, 1, 0, {1, 2, 3, 4, 0, 0x0100}),
+          O(OtherTag::MeasureExpression, 1, 1, {0, 2, 3, 4, 0, 0x0100}),
+          O(OtherTag::MeasureExpression, 1, 2, {2, 0, 0, 0, 0, 0x1301}),
+          O(OtherTag::MeasureExpression, 2, 0, {3, 0, 0, 0, 0, 0x00FF}),
+          O(OtherTag::MeasureExpression, 2, 1, {4, 0, 0, 0, 0, 0x0455})},
+         {O(OtherTag::MeasureExpression, 1, 0, {1, 2, 3, 4, 0, 0x0400}),
+          O(OtherTag::MeasureExpression, 1, 1, {2, 0, 0, 0, 0x0001, 0x1400}),
+          O(OtherTag::MeasureExpression, 2, 0, {3, 0, 0, 0, 0, 0}),
+          O(OtherTag::MeasureExpression, 2, 1, {4, 0, 0, 0, 0x0055, 0})}},
+        {"split assignment flags",
+         0x0D000002,
+         {O(OtherTag::MeasureExpression, 3, 0, {7, 1, 2, 3, 0, static_cast<int16_t>(0x8C17)})},
+         {O(OtherTag::MeasureExpression, 3, 0, {7, 1, 2, 3, 0x0017, static_cast<int16_t>(0x8C00)})}},
+        // 2004: the shape definition grows to its 34 bytes; word 1 goes, bits 14-15 of the flags stay for shapes.
+        {"shape definitions",
+         0x09000102,
+         {O(OtherTag::ShapeExprDef, 4, 0, {9, 99, 1, 2, 3, static_cast<int16_t>(0xC010)})},
+         Os(OtherTag::ShapeExprDef, 4, Def({9, 0, 1, 2, 3, static_cast<int16_t>(0xC010)}))},
+        // The category word of a current definition becomes 7; the old one is kept in word 15, the playback word
+        // 16 is cleared (2004b); a definition that note expressions made keeps its category in word 15. The word
+        // after the definition and the name after it stay.
+        {"definition categories", 0x09000215,
+         Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 12, 3, 0, 44, 77}) +
+             std::vector<Rec>{O(OtherTag::TextExprDef, 2, 3, {'N' | 'a' << 8, 'm' | 'e' << 8})} +
+             Os(OtherTag::ShapeExprDef, 3, {6, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 6969, 3, 0, 55}),
+         Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 7, 3, 12, 0, 77}) +
+             std::vector<Rec>{O(OtherTag::TextExprDef, 2, 3, {'N' | 'a' << 8, 'm' | 'e' << 8})} +
+             Os(OtherTag::ShapeExprDef, 3, {6, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 7, 3, 0, 0})},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+TEST_F(UpgradeConvertersTest, AssignmentFlagWordsAndBracketedTextsFollowTheirRules) {
+    const struct {
+        uint16_t before, after;
+    } flags[] = {{0x0100, 0x0400}, {0x1301, 0x1401}, {0x00FF, 0x0000}, {0x0455, 0x0055}};
+    for (const auto& f : flags)
+        EXPECT_EQ(UpgradeAssignmentFlagWord(f.before), f.after) << std::hex << f.before;
+    EXPECT_EQ(BracketExpressionText("a<b"), "<a\\<b>");
+    EXPECT_EQ(BracketExpressionText(std::string(96, 'x')), "<" + std::string(94, 'x') + ">");
+    // A backslash cut before the closing bracket would escape it: it becomes a space.
+    EXPECT_EQ(BracketExpressionText(std::string(93, 'x') + "<<"), "<" + std::string(93, 'x') + " >");
+}
+
+// A flagged text of 2001 is bracketed whole, then (2004) becomes a text of its own with the hidden runs and the
+// playback insert; the definition grows to 34 bytes. Without the text engine the commands are empty.
+TEST_F(UpgradeConvertersTest, OlderTextExpressionsBecomeTextsAndDefinitions) {
+    Bytes others =
+        OtherRecord(OtherTag::TextExprDef, 1, {0x0C01, 0, 5, 6, 7, 0x0200}) +
+        OtherRecord(OtherTag::TextExprDef, 1, {'a' | '<' << 8, 'b' | '#' << 8, '^', 0, 0, 0}, false, 1) +
+        OtherRecord(OtherTag::TextExprDef, 2, {0x0C01, 0, 1, 1, 1, 0x4807}) +
+        OtherRecord(OtherTag::TextExprDef, 2, {'a' | ' ' << 8, '#' | '#' << 8, ' ' | 'b' << 8, 0, 0, 0}, false, 1);
+    ASSERT_EQ(Open(OlderScoreFile({0x07000102, 0x07000102, 0x07000102}, Container::Zlib, others, "")), 0);
+    ScvString text;
+    int16_t w[kExprDefWords];
+    ASSERT_EQ(LoadOtherWords(OtherTag::TextExprDef, 1, w, kExprDefWords), kExprDefWords);
+    // "<a\<b#^>": the escaped bracket keeps its backslash inside the run, the '#' becomes the value insert, the caret
+    // is doubled.
+    EXPECT_EQ(std::vector<int16_t>(w + 1, w + kExprDefWords),
+              (std::vector<int16_t>{0, 5, 6, 7, 0x0200, 3, 0, 0, 1, 0, 0, 2, 7, 3, 7, 0}));
+    ASSERT_TRUE(LoadText(TextTag::Expression, 1, text));
+    EXPECT_STREQ(text.GetText(), "a\\<b^value()^^");
+    // Definition 2 names an enclosure it lacks: the flag goes; "##" is one '#'; the control insert has no lone '#'.
+    LoadOtherWords(OtherTag::TextExprDef, 2, w, kExprDefWords);
+    EXPECT_EQ(w[5], 0x0007);
+    ASSERT_TRUE(LoadText(TextTag::Expression, 2, text));
+    EXPECT_STREQ(text.GetText(), "a # b");
+}
+
+TEST_F(UpgradeConvertersTest, RepeatRecordsReachTheirCurrentForm) {
+    const Row rows[] = {
+        // 2000: the position mode from the older bits, then (2005) the mode field is re-derived for the parts.
+        {"backward repeats of 2000",
+         0x05000103,
+         {O(OtherTag::RepeatBack, 3, 0, {0, 0, 5, 0, 0, 0x0100}), O(OtherTag::RepeatBack, 3, 1, {9, 0, 0, 0, 0, 0}),
+          O(OtherTag::RepeatBack, 4, 0, {0, 0, -1, 0, 0, 0}), O(OtherTag::RepeatBack, 4, 1, {0, 0, 0, 0, 0, 0})},
+         // 0x0020, then field 0 and mode 1; the stale word of incident 1 goes.
+         {O(OtherTag::RepeatBack, 3, 0, {0, 0, 5, 0, 0, 0x0010}), O(OtherTag::RepeatBack, 3, 1, {}),
+          O(OtherTag::RepeatBack, 4, 0, {0, 0, 0, 0, 0, 0x0010}), O(OtherTag::RepeatBack, 4, 1, {})}},
+        {"repeats for parts",
+         0x0A000108,
+         {O(OtherTag::RepeatBack, 3, 0, {0, 0, 7, 0, 0, 0x0C40}), O(OtherTag::RepeatBack, 3, 1, {9, 1, 0, 0, 0, 0}),
+          O(OtherTag::RepeatEndingStart, 3, 0, {5, 7, 0, 0, 0, 0x140A}),
+          O(OtherTag::TextRepeatAssign, 4, 0, {1, 2, 3, 4, 5, 0x0200})},
+         // Field 3: the position is unset and the mode 4; bit 6 shows in bit 2.
+         {O(OtherTag::RepeatBack, 3, 0, {0, 0, -1, 0, 0, 0x0444}), O(OtherTag::RepeatBack, 3, 1, {0, 1, 0, 0, 0, 0}),
+          O(OtherTag::RepeatEndingStart, 3, 0, {0, 7, 0, 0, 0, 0x0420}),
+          O(OtherTag::TextRepeatAssign, 4, 0, {1, 2, 3, 4, 5, 0x0030})}},
+        {"text-repeat definitions",
+         0x0A000002,
+         {O(OtherTag::TextRepeatDef, 2, 0, {11, 12, 13, 14, 15, 16}),
+          O(OtherTag::TextRepeatAssign, 4, 0, {0, 0, 0, 2, 0, 0x1000}),
+          O(OtherTag::TextRepeatAssign, 4, 1, {0, 0, 0, 3, 0, 0x1000})},
+         {O(OtherTag::TextRepeatDef, 2, 0, {0, 12, 13, 14, 15, 16}),
+          O(OtherTag::TextRepeatAssign, 4, 0, {11, 0, 0, 2, 12, 0x0020}),
+          O(OtherTag::TextRepeatAssign, 4, 1, {0, 0, 0, 3, 0, 0x0020})}},
+        {"per-staff positions",
+         0x0C00020A,
+         {O(OtherTag::SeparatesDynamic, 1, 0, {1, 2, 3, 4, 5, 6}),
+          O(OtherTag::SeparatesTextRepeat, 1, 0, {1, 2, 3, 4, 5, 6}),
+          O(OtherTag::SeparatesRepeatBack, 1, 0, {1, 2, 3, 4, 5, 6}),
+          O(OtherTag::SeparatesEndingLine, 1, 0, {1, 2, 3, 4, 5, 6}),
+          O(OtherTag::SeparatesEndingText, 1, 0, {1, 2, 3, 4, 5, 6})},
+         {O(OtherTag::SeparatesDynamic, 1, 0, {1, 2, 3, 4, 5, 0}),
+          O(OtherTag::SeparatesTextRepeat, 1, 0, {1, 2, 3, 4, 5, 0}),
+          O(OtherTag::SeparatesRepeatBack, 1, 0, {1, 0, 3, 4, 5, 6}),
+          O(OtherTag::SeparatesEndingLine, 1, 0, {1, 0, 3, 4, 5, 6}),
+          O(OtherTag::SeparatesEndingText, 1, 0, {1, 0, 3, 4, 5, 6})}},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) {
+    const Row rows[] = {
+        // 1998: layers 2-4 come from the older layer records, which go; then the current order with the document's
+        // clef percent (75 without the option).
+        {"frame holders of 1998",
+         0x04000204,
+         {D(DetailTag::FrameHolder, 1, 2, 0, {12, 3, 0, 7, 0x0220}), D(DetailTag::OldLayerList, 7, 1, 0, {13}),
+          D(DetailTag::OldLayerList, 7, 3, 0, {15})},
+         Ds(DetailTag::FrameHolder, 1, 2, {3, 0, 75, 12, 13, 0, 15, 0, 0, 0})},
+        // 2003: two holders share clef list 5: the second gets a copy of its own.
+        {"shared clef lists", 0x08000204,
+         Ds(DetailTag::FrameHolder, 1, 1, {5, 0x0400, 12, 0, 0, 0, 80, 0, 0, 0}) +
+             Ds(DetailTag::FrameHolder, 2, 1, {5, 0x0400, 14, 0, 0, 0, 0, 0, 0, 0}) +
+             std::vector<Rec>{O(OtherTag::ClefList, 5, 0, {1, 2, 3, 0, 0, 0}), O(OtherTag::ClefList, 5, 1, {4})},
+         Ds(DetailTag::FrameHolder, 1, 1, {5, 0x0400, 80, 12, 0, 0, 0, 0, 0, 0}) +
+             Ds(DetailTag::FrameHolder, 2, 1, {1, 0x0400, 75, 14, 0, 0, 0, 0, 0, 0}) +
+             std::vector<Rec>{O(OtherTag::ClefList, 5, 0, {1, 2, 3, 0, 0, 0}), O(OtherTag::ClefList, 5, 1, {4}),
+                              O(OtherTag::ClefList, 1, 0, {1, 2, 3, 0, 0, 0}), O(OtherTag::ClefList, 1, 1, {4})}},
+        {"staff systems of 2002", 0x07000202, Os(OtherTag::StaffSystemSpec, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         Os(OtherTag::StaffSystemSpec, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1536})},
+        // 2005: the staff shows its style record in 0x1000; 2007 clears 0x4; 2009 marks tablature as strict.
+        {"staff flags",
+         0x0B000009,
+         {O(OtherTag::StaffSpec, 1, 0, {0, 0, 3, 0, 0, 0x0004}), O(OtherTag::StaffStyleAssign, 1, 0, {1}),
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 1, 0, 0, 0x1000})},
+         {O(OtherTag::StaffSpec, 1, 0, {0, 0, 0x0103, 0, 0, 0x1000}), O(OtherTag::StaffStyleAssign, 1, 0, {1}),
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 1, 0, 0, 0})}},
+        // Builds before 2000b2a9: a group whose staves all show the grouped-staff fields gets its flags; a group
+        // with a staff that does not keeps them.
+        {"grouped staves",
+         0x05010208,
+         {O(OtherTag::InstrumentUseList, 0, 0, {1}), O(OtherTag::InstrumentUseList, 0, 1, {}),
+          O(OtherTag::InstrumentUseList, 0, 2, {2}), O(OtherTag::InstrumentUseList, 0, 3, {}),
+          O(OtherTag::InstrumentUseList, 0, 4, {3}), O(OtherTag::InstrumentUseList, 0, 5, {}),
+          D(DetailTag::StaffGroup, 0, 1, 0, {1, 2}), D(DetailTag::StaffGroup, 0, 2, 0, {2, 3}),
+          O(OtherTag::StaffSpec, 1, 0, {0, 0, 0, 0, 0, static_cast<int16_t>(0x8240)}),
+          O(OtherTag::StaffSpec, 1, 1, {0, 0, 1, 0, 0, 0x0041}),
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0, 0, 0, static_cast<int16_t>(0x8240)}),
+          O(OtherTag::StaffSpec, 2, 1, {0, 0, 1, 0, 0, 0x0040}),
+          O(OtherTag::StaffSpec, 3, 0, {0, 0, 0, 0, 0, static_cast<int16_t>(0x8240)}),
+          O(OtherTag::StaffSpec, 3, 1, {0, 0, 2, 0, 0, 0x0040})},
+         {O(OtherTag::InstrumentUseList, 0, 0, {1}), O(OtherTag::InstrumentUseList, 0, 1, {}),
+          O(OtherTag::InstrumentUseList, 0, 2, {2}), O(OtherTag::InstrumentUseList, 0, 3, {}),
+          O(OtherTag::InstrumentUseList, 0, 4, {3}), O(OtherTag::InstrumentUseList, 0, 5, {}),
+          D(DetailTag::StaffGroup, 0, 1, 0, {1, 2}), D(DetailTag::StaffGroup, 0, 2, 0, {2, 3}),
+          O(OtherTag::StaffSpec, 1, 0, {0, 0, 0, 0, 0, static_cast<int16_t>(0x8240)}),
+          O(OtherTag::StaffSpec, 1, 1, {0, 0, 1, 0, 0, 0x0001}),
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0, 0, 0, static_cast<int16_t>(0x8240)}),
+          O(OtherTag::StaffSpec, 2, 1, {0, 0, 1, 0, 0, 0x0000}),
+          O(OtherTag::StaffSpec, 3, 0, {0, 0, 0, 0, 0, static_cast<int16_t>(0x8240)}),
+          O(OtherTag::StaffSpec, 3, 1, {0, 0, 2, 0, 0, 0x0040})}},
+        {"pages of 2007",
+         0x0C000125,
+         {O(OtherTag::PageSpec, 0, 0, {0, 0, 0, 0, 0, 3}), O(OtherTag::PageSpec, 1, 0, {0, 0, 0, 0, 0, 3})},
+         {O(OtherTag::PageSpec, 0, 0, {0, 0, 0, 0, 0, 3}), O(OtherTag::PageSpec, 1, 0, {0, 0, 0, 0, 0, 2})}},
+        // The special lists: slot 2 of list 65403 stands 736 below the top (as a 32-bit value, low word first).
+        {"special staff lists",
+         0x0B00020C,
+         {O(OtherTag::InstrumentUseList, 65403, 0, {0x7FFF}), O(OtherTag::InstrumentUseList, 65403, 1, {}),
+          O(OtherTag::InstrumentUseList, 65403, 2, {-1}), O(OtherTag::InstrumentUseList, 65403, 3, {}),
+          O(OtherTag::InstrumentUseList, 65403, 4, {-2}), O(OtherTag::InstrumentUseList, 65403, 5, {})},
+         {O(OtherTag::InstrumentUseList, 65403, 0, {0x7FFF}), O(OtherTag::InstrumentUseList, 65403, 1, {}),
+          O(OtherTag::InstrumentUseList, 65403, 2, {-1, 0, 0, 0, -316, -1}),
+          O(OtherTag::InstrumentUseList, 65403, 3, {}),
+          O(OtherTag::InstrumentUseList, 65403, 4, {-2, 0, 0, 0, -736, -1}),
+          O(OtherTag::InstrumentUseList, 65403, 5, {})}},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+TEST_F(UpgradeConvertersTest, MeasureItemsAndDetailRecordsReachTheirCurrentForm) {
+    const Row rows[] = {
+        {"multimeasure rests",
+         0x06000106,
+         {O(OtherTag::MultimeasureRest, 3, 0, {1, 2, 3, 4, 5, 6})},
+         {O(OtherTag::MultimeasureRest, 3, 0, {1, 2, 3, 4, 5, 6}), O(OtherTag::MultimeasureRest, 3, 1, {48})}},
+        {"tuplets of 2005", 0x0A000109,
+         Ds(DetailTag::TupletDef, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0x4001, 11, 12, 13, 14, 15}),
+         Ds(DetailTag::TupletDef, 1, 2, {1, 2, 3, 4, 0, 0, 7, 8, 9, 0x0001, 11, 12, 13, 14, 15})},
+        {"playback settings",
+         0x0B000007,
+         {O(OtherTag::PlaybackSettings, 0, 0, {1, 2, 3, 4, 5, 6})},
+         {O(OtherTag::PlaybackSettings, 0, 0, {1, 2, 0, 4, 5, 6}), O(OtherTag::PlaybackSettings, 0, 1, {})}},
+        {"measure-number regions", 0x0C000214,
+         Os(OtherTag::MeasNumbRegion, 1, Cat(std::vector<int16_t>(41, 1), {0x0011, 2})),
+         Os(OtherTag::MeasNumbRegion, 1, Cat(std::vector<int16_t>(41, 1), {0x0001, 2}))},
+        // 2000: the beam details get their second incident; 2002 scales its positive word by 64.
+        {"beam details of 2000",
+         0x05000000,
+         {D(DetailTag::PrimaryBeamAlterUp, 1, 2, 0, {1, 2, 3, 4, 5})},
+         Ds(DetailTag::PrimaryBeamAlterUp, 1, 2, {1, 2, 3, 4, 5, 0, -1, 0, 0, 0})},
+        {"beam values of 2002", 0x07000107,
+         Ds(DetailTag::SecondaryBeamAlterDown, 1, 2, {1, 2, 3, 4, 5, 0, 3, 0, 0, 0}) +
+             Ds(DetailTag::SecondaryBeamAlterDown, 1, 3, {1, 2, 3, 4, 5, 0, -1, 0, 0, 0}),
+         Ds(DetailTag::SecondaryBeamAlterDown, 1, 2, {1, 2, 3, 4, 5, 0, 192, 0, 0, 0}) +
+             Ds(DetailTag::SecondaryBeamAlterDown, 1, 3, {1, 2, 3, 4, 5, 0, -1, 0, 0, 0})},
+        // 2007: articulation assignments get their second incident; one without an articulation goes.
+        {"articulation assignments",
+         0x0C00011F,
+         {D(DetailTag::ArticAssign, 1, 2, 0, {5, 1, 2, 3, 4}), D(DetailTag::ArticAssign, 1, 3, 0, {0, 1, 2, 3, 4})},
+         Ds(DetailTag::ArticAssign, 1, 2, {5, 1, 2, 3, 4, 0, 0, 0, 0, 0})},
+        // 2007: the baselines of systems move to their own tags; those of the whole document (cmper1 0) stay.
+        {"system baselines",
+         0x0C00020E,
+         {D(DetailTag::TagGL, 2, 0, 0, {1, 2, 3, 4, 5}), D(DetailTag::TagGL, 0, 5, 0, {6}),
+          D(DetailTag::VerseBaseline, 3, 1, 0, {7}), D(DetailTag::VerseBaseline, 3, 1, 1, {8})},
+         {D(DetailTag::TagGl, 2, 0, 0, {1, 2, 3, 4, 5}), D(DetailTag::TagGL, 0, 5, 0, {6}),
+          D(DetailTag::SystemVerseBaseline, 3, 1, 0, {7}), D(DetailTag::SystemVerseBaseline, 3, 1, 1, {8})}},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+TEST_F(UpgradeConvertersTest, OptionAndSettingRecordsReachTheirCurrentForm) {
+    const Row rows[] = {
+        // 3.7b2: the group flags move to word 10, then (3.7b10) word 10 is re-packed and word 9 derived from it.
+        {"staff groups", 0x03700202,
+         Ds(DetailTag::StaffGroup, 0, 1, Cat(std::vector<int16_t>(9, 0), {0x001A, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0})),
+         Ds(DetailTag::StaffGroup, 0, 1, Cat(std::vector<int16_t>(9, 0), {0, 0x1440, 0, 0, 0, 0, 0, 0, 0, 0, 0}))},
+        // 3.8b7: the tool ids of the palette become 32-bit values, then (2002) take their new numbers.
+        {"tool ids",
+         0x03800206,
+         {O(OtherTag::ToolSettings, 9, 0, {0x0102, 0x0304})},
+         // The bytes of the older table, low byte first, each a 32-bit value.
+         Os(OtherTag::ToolSettings, 9, Cat({2, 0, 1, 0, 4, 0, 3, 0}, std::vector<int16_t>(16, 0)))},
+        {"tool ids of 2002", 0x07000203,
+         Os(OtherTag::ToolSettings, 9,
+            Cat({static_cast<int16_t>(33016 - 65536), 0, static_cast<int16_t>(33062 - 65536), 0,
+                 static_cast<int16_t>(33114 - 65536), 0, 7, 0},
+                std::vector<int16_t>(16, 0))),
+         Os(OtherTag::ToolSettings, 9,
+            Cat({0, 0, static_cast<int16_t>(33000 - 65536), 0, static_cast<int16_t>(33114 - 65536), 0, 7, 0},
+                std::vector<int16_t>(16, 0)))},
+        {"layer attributes",
+         0x07000105,
+         {O(OtherTag::LayerAttributes, 0, 0, {0, 0, 0, 0, 0, 0x4001}),
+          O(OtherTag::LayerAttributes, 3, 0, {0, 0, 0, 0, 0, 0})},
+         {O(OtherTag::LayerAttributes, 0, 0, {0, 0, 0, 0, 0, 0x3001}),
+          O(OtherTag::LayerAttributes, 3, 0, {0, 0, 0, 0, 0, 0x3000})}},
+        // 2003b2: the 150 bytes of option record 40 gain their twelve words.
+        {"option record 40", 0x08000201, Os(40, kOptions, std::vector<int16_t>(75, 5)),
+         Os(40, kOptions, Cat(std::vector<int16_t>(75, 5), {1, 0, 8, 1, 0, 8, 3, 0, -8, 3, 0, -8}))},
+        {"option record 67",
+         0x08000001,
+         {O(67, kOptions, 0, {1, 2, 3, 4, 5, 6})},
+         {O(67, kOptions, 0, {1, 2, 3, 4, 5, 6}), O(67, kOptions, 1, {5, 0, 1, 1500, 0, 0})}},
+        {"key signatures with octave details",
+         0x0B000009,
+         {O(OtherTag::KeySigAttrib, 2, 0, {0, 0, 0, 0, 0, 3}), O(OtherTag::KeySigAttrib, 5, 0, {0, 0, 0, 0, 0, 2}),
+          D(DetailTag::KeyClefOctavesSharp, 5, 0, 0, {1})},
+         {O(OtherTag::KeySigAttrib, 2, 0, {0, 0, 0, 0, 0, 2}), O(OtherTag::KeySigAttrib, 5, 0, {0, 0, 0, 0, 0, 3}),
+          D(DetailTag::KeyClefOctavesSharp, 5, 0, 0, {1})}},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+// Blocks of 3.6 are built from the older assignment and definition records, which go; 2004 gives every block
+// the block tag. Without the text engine a new block starts from zeros.
+TEST_F(UpgradeConvertersTest, TextBlocksAreBuiltFromTheOlderAssignmentRecords) {
+    const Row row = {"text blocks of 3.6",
+                     0x03600106,
+                     {O(OtherTag::OldTextBlockAssign, 3, 0, {7, 2, 10, 20, 0, 1}),
+                      O(OtherTag::OldTextDef, 2, 0, {1, 0, 3, 4, 5, 0x0A01}),
+                      D(DetailTag::TagLD, 1, 1, 0, {1, 2, 3, 4, 5})},
+                     Os(OtherTag::TextBlock, 3, {7, 10, 20, 1, 3, 4, 5, 0x0A09, 0, 0, 0, 0, TextTag::Block})};
+    Check(row);
+}
+
+// 3.7b10: a text that two blocks name is copied for the later one; a block that a later page or measure text
+// names again is copied with its text for it.
+TEST_F(UpgradeConvertersTest, SharedTextsAndBlocksAreCopied) {
+    auto block = [](uint16_t number, int16_t text) {
+        Bytes out;
+        const std::vector<int16_t> w = {text, 0, 0, 0, 0, 0, 0, 0x0208, 0, 0, 0, 0, TextTag::Block, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            out += OtherRecord(OtherTag::TextBlock, static_cast<int16_t>(number),
+                               {w[6 * i], w[6 * i + 1], w[6 * i + 2], w[6 * i + 3], w[6 * i + 4], w[6 * i + 5]}, false,
+                               static_cast<int16_t>(i));
+        return out;
+    };
+    const Bytes others = block(1, 4) + block(2, 4) + OtherRecord(OtherTag::PageTextAssign, 1, {1, 5, 5, 1, 0, 0}) +
+                         OtherRecord(OtherTag::PageTextAssign, 1, {0, 0, 0, 0, 0, 0}, false, 1);
+    const Bytes details = DetailRecord(DetailTag::MeasureTextAssign, 1, 1, {1, 0, 0, 0, 0});
+    ASSERT_EQ(Open(OlderScoreFile({0x03700209, 0x03700209, 0x03700209}, Container::Zlib, others, details,
+                                  "^block(4)Hello^end")),
+              0);
+    auto textOf = [](uint16_t number) {
+        int16_t w[13];
+        LoadOtherWords(OtherTag::TextBlock, number, w, 13);
+        ScvString text;
+        LoadText(TextTag::Block, static_cast<uint16_t>(w[0]), text);
+        return std::make_pair(w[0], std::string(text.GetText()));
+    };
+    EXPECT_EQ(textOf(1), std::make_pair(int16_t{4}, std::string("Hello")));
+    EXPECT_EQ(textOf(2), std::make_pair(int16_t{5}, std::string("Hello")));
+    int16_t measureText[kDetailInciWords] = {};
+    ASSERT_TRUE(LoadDetailInci(DetailTag::MeasureTextAssign, 1, 1, 0, measureText));
+    EXPECT_EQ(measureText[0], 3);
+    EXPECT_EQ(textOf(3), std::make_pair(int16_t{6}, std::string("Hello")));
+    EXPECT_EQ(Incidents(OtherTag::PageTextAssign, 1).at(0)[0], 1);
+}
+
+// 3.8b4: the tie alterations of an entry grow to three incidents with the value of the older record of their note.
+TEST_F(UpgradeConvertersTest, TieAlterationsTakeTheValueOfTheirOlderRecord) {
+    const Row row = {"tie alterations",
+                     0x03800103,
+                     {D(DetailTag::TieAlterEnd, 0, 5, 0, {2, 11, 12, 13, 14}),
+                      D(DetailTag::TieAlterStart, 0, 5, 0, {3, 1, 1, 1, 1}), D(DetailTag::Tagte, 0, 5, 0, {1, 50}),
+                      D(DetailTag::Tagte, 0, 5, 1, {2, 60})},
+                     Ds(DetailTag::TieAlterEnd, 0, 5, {2, 11, 12, 0, 14, 0, 60, 60, 0, 0, 0, 13, 0, 13, 0}) +
+                         Ds(DetailTag::TieAlterStart, 0, 5, {3, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0})};
+    Check(row);
+}
+
+// The font kinds that 3.5 to 3.7 added take the fonts of the kinds they grew out of.
+TEST_F(UpgradeConvertersTest, NewFontKindsTakeTheFontsOfOlderKinds) {
+    // A table of 45 kinds, each font numbered after its kind.
+    Bytes table;
+    for (int16_t kind = 0; kind < 45; kind += 2)
+        table += OtherRecord(38, static_cast<int16_t>(kOptions), {kind, 10, 0, static_cast<int16_t>(kind + 1), 10, 0},
+                             false, static_cast<int16_t>(kind / 2));
+    ASSERT_EQ(Open(OlderScoreFile({0x03500205, 0x03500205, 0x03500205}, Container::Zlib, table, "")), 0);
+    auto fontOf = [](int kind) {
+        MENSORFONT font;
+        EXPECT_TRUE(GetDefaultFont(kind, font)) << kind;
+        return font.font;
+    };
+    const struct {
+        int kind, from;
+    } rows[] = {{18, 0}, {26, 0}, {27, 0},  {44, 0},  {28, 13}, {29, 0},  {34, 0},
+                {38, 0}, {14, 4}, {33, 31}, {39, 31}, {13, 13}, {31, 31}, {40, 40}};
+    for (const auto& r : rows)
+        EXPECT_EQ(fontOf(r.kind), r.from) << r.kind;
+}
+
+// 3.5b9: the staff records lose two display bits in every incident.
+TEST_F(UpgradeConvertersTest, StaffFlagsOfOlderLayoutsAreCleared) {
+    const Row row = {"staff flags of 3.5", 0x03500008,
+                     Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x00C3, 0, 0, 0, 0, 0, 0x0040}),
+                     Os(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0x0003, 0, 0, 0, 0, 0, 0})};
+    Check(row);
+}
+
+// 2011: the chord flag of a measure record follows its chord assignments; a measure that agrees is not rewritten.
+TEST_F(UpgradeConvertersTest, TheMeasuresChordFlagFollowsItsChordAssignments) {
+    ScoreRecords r;
+    r.Measure(0)
+        .Measure(0)
+        .Measure(0)
+        .Detail(DetailTag::ChordAssign, 0, 1, 0, {1})
+        .Detail(DetailTag::ChordAssign, 0, 3, 0, {1});
+    ASSERT_TRUE(r.ok);
+    const int16_t before[] = {0x00F0, 0x00F8, 0x00F8}, after[] = {0x00F8, 0x00F0, 0x00F8};
+    for (int m = 1; m <= 3; ++m) {
+        int16_t w[kUpgradeMeasureSpecWords];
+        ASSERT_TRUE(LoadMeasureSpecForUpgrade(m, w));
+        w[8] = before[m - 1];
+        ASSERT_TRUE(SaveMeasureSpecForUpgrade(m, w));
+    }
+    SyncMeasureChordFlags();
+    for (int m = 1; m <= 3; ++m) {
+        int16_t w[kUpgradeMeasureSpecWords];
+        ASSERT_TRUE(LoadMeasureSpecForUpgrade(m, w));
+        EXPECT_EQ(w[8], after[m - 1]) << m;
+    }
+}
+
+// 2011b2: the older smart-shape links of an entry become the newer ones in their order; the entry is marked.
+TEST_F(UpgradeConvertersTest, OlderSmartShapeLinksOfAnEntryBecomeTheNewerOnes) {
+    ENTRYREC e{};
+    e.number = 1;
+    e.flags = 0x80000000u;
+    ASSERT_TRUE(SaveEntry(e));
+    ASSERT_TRUE(ScoreRecords()
+                    .Detail(DetailTag::OldSmartShapeEntryMark, 0, 1, 0, {4, 1, 2, 3, 4})
+                    .Detail(DetailTag::OldSmartShapeEntryMark, 0, 1, 1, {6, 1, 2, 3, 4})
+                    .Detail(DetailTag::OldSmartShapeEntryMark, 0, 2, 0, {7, 1, 2, 3, 4})
+                    .ok);
+    ConvertEntrySmartShapeLinks(1);
+    ConvertEntrySmartShapeLinks(2); // no such entry: its links go without a trace
+    int16_t w[kDetailInciWords];
+    ASSERT_TRUE(LoadDetailInci(DetailTag::SmartShapeEntryMark, 0, 1, 0, w));
+    EXPECT_EQ(std::vector<int16_t>(w, w + 5), (std::vector<int16_t>{4, 0, 0, 0, 0}));
+    ASSERT_TRUE(LoadDetailInci(DetailTag::SmartShapeEntryMark, 0, 1, 1, w));
+    EXPECT_EQ(w[0], 6);
+    EXPECT_EQ(CountDetailIncis(DetailTag::OldSmartShapeEntryMark, 0, 1), 0);
+    EXPECT_EQ(CountDetailIncis(DetailTag::OldSmartShapeEntryMark, 0, 2), 0);
+    EXPECT_EQ(CountDetailIncis(DetailTag::SmartShapeEntryMark, 0, 2), 0);
+    ENTRYREC after{};
+    ASSERT_TRUE(LoadEntry(1, after));
+    EXPECT_EQ(after.wordC, 0x0020);
+}
+
+// 2007: the view record from the option records (a record of the view's own: read directly).
+TEST_F(UpgradeConvertersTest, TheViewRecordIsWrittenFromTheOptionRecords) {
+    for (const bool hidden : {false, true}) {
+        SetCurrentDocument(document);
+        // Word 4 of record 37 marks a scrolling view.
+        Bytes others = OtherRecord(37, static_cast<int16_t>(kOptions), {0, 0, 0, 0, -8, 0});
+        if (hidden)
+            others += OtherRecord(26, static_cast<int16_t>(kOptions), {0, 0, 0, 0, 0, 195});
+        ASSERT_EQ(Open(OlderScoreFile({0x0C000217, 0x0C000217, 0x0C000217}, Container::Zlib, others, "")), 0);
+        EXPECT_EQ(Incidents(OtherTag::ViewRecord, kOptions).at(0),
+                  (Words12{static_cast<int16_t>(hidden ? 0 : 1), 0, -136, -8, 0, 0}));
+    }
+}
+
+// The clef table of 2001 from the older records 42-49 and the older table's eight-byte entries (a short table
+// leaves the defaults after it); 2003 adds the tablature clefs drawn from shapes of their letters; 2012 widens the
+// characters.
+TEST_F(UpgradeConvertersTest, TheClefTableIsBuiltFromTheOlderRecords) {
+    const Bytes others = OtherRecord(42, static_cast<int16_t>(kOptions), {1, 99, 2, 3, 1, 99}) +
+                         OtherRecord(109, static_cast<int16_t>(kOptions), {4, 5, 6, 2, 7, 8}) +
+                         OtherRecord(109, static_cast<int16_t>(kOptions), {9, 1, 1, 1, 1, 1}, false, 1);
+    const Bytes details = DetailRecord(DetailTag::KeyClefOctavesFlat, 0, 9, {1, 0, 0, 0, 0}) +
+                          DetailRecord(DetailTag::KeyClefOctavesFlat, 0, 16, {2, 0, 0, 0, 0});
+    ASSERT_EQ(Open(OlderScoreFile({0x06000009, 0x06000009, 0x06000009}, Container::Zlib, others, details)), 0);
+    ClefDef table[kClefCount];
+    ASSERT_EQ(ClefDefs::Load(table, kClefCount), kClefCount);
+    const struct {
+        int clef;
+        int16_t adjust;
+        uint32_t character;
+        int16_t ydisp, baseAdjust;
+    } rows[] = {{0, 1, 2, 3, 768}, {3, 2, 63, -2, 0},  {8, 4, 5, 6, 1536},
+                {9, 7, 8, 9, 768}, {10, 1, 1, 1, 768}, {15, -10, 0, -6, 0}};
+    for (const auto& r : rows) {
+        const ClefDef& def = table[r.clef];
+        EXPECT_EQ(def.adjust, r.adjust) << r.clef;
+        EXPECT_EQ(uint32_t{def.clefChar}, r.character) << r.clef;
+        EXPECT_EQ(def.clefYdisp, r.ydisp) << r.clef;
+        EXPECT_EQ(def.baseAdjust, r.baseAdjust) << r.clef;
+    }
+    for (int clef : {16, 17}) {
+        EXPECT_EQ(table[clef].adjust, -10);
+        EXPECT_EQ(table[clef].flag, 5);
+        EXPECT_NE(table[clef].shapeID, 0) << clef;
+        EXPECT_TRUE(OtherInciExists(OtherTag::Shape, static_cast<uint16_t>(table[clef].shapeID), 0)) << clef;
+    }
+    EXPECT_NE(table[16].shapeID, table[17].shapeID);
+    EXPECT_FALSE(DetailInciExists(DetailTag::KeyClefOctavesFlat, 0, 9, 0));
+    EXPECT_TRUE(DetailInciExists(DetailTag::KeyClefOctavesFlat, 0, 16, 0));
+}
+
+TEST_F(UpgradeConvertersTest, GroupWordsAndToolIdsFollowTheirTables) {
+    int16_t w9 = 0x00F6, w10 = 0;
+    UpgradeGroupFlagWords(w9, w10);
+    EXPECT_EQ(w9, 0);
+    EXPECT_EQ(w10, 0x00F0);
+    w9 = 0x001A;
+    UpgradeGroupFlagWords(w9, w10);
+    EXPECT_EQ(w9, 0);
+    EXPECT_EQ(w10, 0x1110);
+    // Values above 3 leave the two bits of word 9 alone.
+    w9 = 0x000F;
+    w10 = 0x000C;
+    UpgradeGroupFieldWords(w9, w10);
+    EXPECT_EQ(w10, 0x0006);
+    EXPECT_EQ(w9, 0x0003);
+    EXPECT_EQ(RenumberedToolId(33016), 0);
+    EXPECT_EQ(RenumberedToolId(33114), 33114);
+    EXPECT_EQ(RenumberedToolId(33116), 33111);
+    EXPECT_EQ(RenumberedToolId(12), 12);
+}
+
+// Entries of the older builds and layouts: note and entry flags that changed meaning.
+TEST_F(UpgradeConvertersTest, EntryAndNoteFlagsLoseTheBitsOfTheirOlderMeanings) {
+    auto note = [](uint32_t flags) {
+        return ENTRYNOTE{{0x0010, static_cast<uint16_t>(flags & 0xFFFF), static_cast<uint16_t>(flags >> 16)}};
+    };
+    ENTRYREC e{};
+    e.number = 1;
+    e.flags = 0x80000000u | 0x0A008000u;
+    e.wordC = 0x0800;
+    e.count = 3;
+    e.notes[0] = note(0x80000000u | 0x00600080u);
+    e.notes[1] = note(0x80000000u | 0x00800000u);
+    e.notes[2] = note(0x80000000u | 0x00800002u);
+    ASSERT_TRUE(SaveEntry(e));
+    ASSERT_TRUE(ScoreRecords().Detail(DetailTag::SmartShapeEntryMark, 0, 1, 0, {4, 0, 0, 0, 0}).ok);
+    UpgradeEntryNoteFlags();
+    ClearEntryNoteFlag80();
+    ClearEntryFlag800000();
+    SetEntrySmartShapeLinkFlag();
+    ENTRYREC after{};
+    ASSERT_TRUE(LoadEntry(1, after));
+    EXPECT_EQ(after.flags, 0x80008000u);
+    EXPECT_EQ(after.wordC, 0x0420); // 0x400 from entry flag 0x8000, 0x800 gone, the smart-shape mark
+    EXPECT_EQ(after.notes[0].words[1], 0);
+    EXPECT_EQ(after.notes[0].words[2], 0x8000);
+    EXPECT_EQ(after.notes[1].words[2], 0x8000);
+    EXPECT_EQ(after.notes[2].words[2], 0x8080); // backed by note flag 0x2
+}
+
+} // namespace
