@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffStyleInstruments.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
