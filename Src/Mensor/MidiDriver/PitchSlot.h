@@ -56,7 +56,8 @@ public:
 private:
     intptr_t Get(int32_t parameter, intptr_t fallback) const;
     void* handle_ = nullptr;
-    void* device_ = nullptr; // a wave-file device the recogniser hears, owned here
+    // A wave-file device the recogniser hears, owned here (the program's build only: the driver module has none).
+    [[maybe_unused]] void* device_ = nullptr;
 };
 
 bool ScvGetUsePitchquill();

@@ -1,6 +1,7 @@
 #include "Mensor/Nutx/TextScratch.h"
 
 #include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -14,6 +15,7 @@ void ResetSlot(TextScratch& slot) {
     ReleaseTextScratch(&slot);
     slot.style = TextStyle{};
     slot.text.Clear();
+    slot.storedBytes.clear();
     slot.kind = slot.number = 0;
     slot.syllableIndex = slot.syllableOffset = 0;
     slot.useCount = 0;
@@ -59,16 +61,24 @@ TextScratch* GetLyricSyllable(int16_t kind, int16_t number, int32_t syllable) {
     TextScratch* slot = AcquireTextScratch(kind, number, syllable);
     if (!slot)
         return nullptr;
-    ScvUString decoded;
     if (!TextExists(static_cast<uint16_t>(kind), static_cast<uint16_t>(number))) {
         slot->syllableIndex = -1;
         return nullptr;
     }
-    LoadTextUString(static_cast<uint16_t>(kind), static_cast<uint16_t>(number), decoded);
-    // A cached position serves only the text it was found in.
-    if (slot->syllableIndex > 0 && !(slot->text == decoded))
-        Prepare(*slot, kind, number);
-    const WCHAR* start = decoded.GetText();
+    // Decoding costs as much as the text is long: a slot whose stored bytes are unchanged keeps its copy, so the
+    // syllables of a long lyric are not each paid for with the whole text.
+    const char* bytes =
+        IsConvertingDocument() ? nullptr : GetTextBytes(static_cast<uint16_t>(kind), static_cast<uint16_t>(number));
+    ScvUString decoded;
+    const ScvUString* text = &slot->text;
+    if (!(slot->syllableIndex > 0 && bytes && !slot->storedBytes.empty() && slot->storedBytes == bytes)) {
+        LoadTextUString(static_cast<uint16_t>(kind), static_cast<uint16_t>(number), decoded);
+        // A cached position serves only the text it was found in.
+        if (slot->syllableIndex > 0 && !(slot->text == decoded))
+            Prepare(*slot, kind, number);
+        text = &decoded;
+    }
+    const WCHAR* start = text->GetText();
     const WCHAR* p = start;
     if (syllable > 0) {
         int32_t counter = 0;
@@ -96,7 +106,10 @@ TextScratch* GetLyricSyllable(int16_t kind, int16_t number, int32_t syllable) {
     }
     if (slot->useCount != 0)
         return nullptr;
-    slot->text = decoded;
+    if (text == &decoded) {
+        slot->text = decoded;
+        slot->storedBytes = bytes ? bytes : "";
+    }
     slot->textStart = slot->text.GetText();
     slot->syllable = slot->textStart + (p - start);
     slot->useCount = 1;

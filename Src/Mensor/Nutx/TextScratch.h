@@ -7,12 +7,14 @@
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
+#include <string>
 
 struct TextScratch {
     const WCHAR* textStart = nullptr; // non-null while borrowed
     const WCHAR* syllable = nullptr;
     TextStyle style;
     ScvUString text;
+    std::string storedBytes; // the stored bytes text was decoded from; empty while a document is converted
     int16_t kind = 0;
     int16_t number = 0;
     int32_t syllableIndex = 0; // 1-based; 0 nothing decoded yet; -1 the text or syllable does not exist
