@@ -10,17 +10,21 @@ constexpr uint16_t kEncryptC2 = 22719;
 // The bytes are handed on in pieces of this size.
 constexpr size_t kPieceSize = 4096;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// Unsigned: the product leaves the range of int, and only its low 16 bits are kept.
+uint16_t NextEncryptKey(uint8_t cipher, uint16_t key) {
+    return static_cast<uint16_t>((uint32_t{cipher} + key) * kEncryptC1 + kEncryptC2);
+}
 } // namespace
 
 uint8_t Type1Encrypt(uint8_t plain, uint16_t& key) {
     const uint8_t cipher = static_cast<uint8_t>(plain ^ (key >> 8));
-    key = static_cast<uint16_t>((cipher + key) * kEncryptC1 + kEncryptC2);
+    key = NextEncryptKey(cipher, key);
     return cipher;
 }
 
 uint8_t Type1Decrypt(uint8_t cipher, uint16_t& key) {
     const uint8_t plain = static_cast<uint8_t>(cipher ^ (key >> 8));
-    key = static_cast<uint16_t>((cipher + key) * kEncryptC1 + kEncryptC2);
+    key = NextEncryptKey(cipher, key);
     return plain;
 }
 
