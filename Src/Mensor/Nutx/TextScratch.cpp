@@ -6,6 +6,9 @@
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 TextScratch slots[kTextScratchSlots];
@@ -16,6 +19,7 @@ void ResetSlot(TextScratch& slot) {
     slot.style = TextStyle{};
     slot.text.Clear();
     slot.storedBytes.clear();
+    slot.marks.clear();
     slot.kind = slot.number = 0;
     slot.syllableIndex = slot.syllableOffset = 0;
     slot.useCount = 0;
@@ -26,6 +30,52 @@ void Prepare(TextScratch& slot, int16_t kind, int16_t number) {
     slot.style.font = DefaultFontForTextKind(kind);
     slot.kind = kind;
     slot.number = number;
+}
+
+// Back to the text start with the kind's default style; the decoded copy and its marks stay.
+void Rewind(TextScratch& slot) {
+    slot.style = TextStyle{};
+    slot.style.font = DefaultFontForTextKind(slot.kind);
+    slot.syllableIndex = slot.syllableOffset = 0;
+}
+
+// Whether the slot's copy was decoded from these stored bytes.
+bool HoldsBytes(const TextScratch& slot, const char* bytes) {
+    return bytes && !slot.storedBytes.empty() && slot.storedBytes == bytes;
+}
+
+// Another slot's copy of the same stored bytes, taken over with its marks (and its position when it lies at or
+// before the syllable) so that the text is neither decoded nor stepped through again.
+bool TakeSiblingCopy(TextScratch& slot, const char* bytes, int32_t syllable) {
+    for (const TextScratch& other : slots) {
+        if (&other == &slot || other.kind != slot.kind || other.number != slot.number || !HoldsBytes(other, bytes))
+            continue;
+        Prepare(slot, other.kind, other.number);
+        slot.text = other.text;
+        slot.storedBytes = other.storedBytes;
+        slot.marks = other.marks;
+        if (other.syllableIndex > 0 && other.syllableIndex <= syllable) {
+            slot.style = other.style;
+            slot.syllableIndex = other.syllableIndex;
+            slot.syllableOffset = other.syllableOffset;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Steps to the mark nearest before the syllable, if it lies beyond the slot's own position.
+void StepToMark(TextScratch& slot, int32_t syllable) {
+    auto after = std::upper_bound(slot.marks.begin(), slot.marks.end(), syllable,
+                                  [](int32_t k, const SyllableMark& m) { return k < m.index; });
+    if (after == slot.marks.begin())
+        return;
+    const SyllableMark& mark = *std::prev(after);
+    if (mark.index <= slot.syllableIndex)
+        return;
+    slot.syllableIndex = mark.index;
+    slot.syllableOffset = mark.offset;
+    slot.style = mark.style;
 }
 
 bool IsPoolSlot(const TextScratch* slot) {
@@ -43,7 +93,7 @@ TextScratch* AcquireTextScratch(int16_t kind, int16_t number, int32_t syllable) 
     for (TextScratch& slot : slots)
         if (slot.IsFree() && slot.syllableIndex >= 0 && slot.kind == kind && slot.number == number) {
             if (slot.syllableIndex > syllable)
-                Prepare(slot, kind, number);
+                Rewind(slot);
             return &slot;
         }
     for (int tries = 0; tries < kTextScratchSlots; ++tries) {
@@ -65,16 +115,16 @@ TextScratch* GetLyricSyllable(int16_t kind, int16_t number, int32_t syllable) {
         slot->syllableIndex = -1;
         return nullptr;
     }
-    // Decoding costs as much as the text is long: a slot whose stored bytes are unchanged keeps its copy, so the
-    // syllables of a long lyric are not each paid for with the whole text.
+    // Decoding costs as much as the text is long: a copy of unchanged stored bytes, in this slot or another, is
+    // used again, so the syllables of a long lyric are not each paid for with the whole text.
     const char* bytes =
         IsConvertingDocument() ? nullptr : GetTextBytes(static_cast<uint16_t>(kind), static_cast<uint16_t>(number));
     ScvUString decoded;
     const ScvUString* text = &slot->text;
-    if (!(slot->syllableIndex > 0 && bytes && !slot->storedBytes.empty() && slot->storedBytes == bytes)) {
+    if (!HoldsBytes(*slot, bytes) && !TakeSiblingCopy(*slot, bytes, syllable)) {
         LoadTextUString(static_cast<uint16_t>(kind), static_cast<uint16_t>(number), decoded);
-        // A cached position serves only the text it was found in.
-        if (slot->syllableIndex > 0 && !(slot->text == decoded))
+        // A cached position and its marks serve only the text they were found in.
+        if (!(slot->text == decoded))
             Prepare(*slot, kind, number);
         text = &decoded;
     }
@@ -82,6 +132,7 @@ TextScratch* GetLyricSyllable(int16_t kind, int16_t number, int32_t syllable) {
     const WCHAR* p = start;
     if (syllable > 0) {
         int32_t counter = 0;
+        StepToMark(*slot, syllable);
         if (slot->syllableIndex == 0) {
             p = SkipToSyllable(start, &slot->style, false, counter);
             if (*p == 0) {
@@ -97,6 +148,9 @@ TextScratch* GetLyricSyllable(int16_t kind, int16_t number, int32_t syllable) {
             ++slot->syllableIndex;
             if (*p == 0)
                 break;
+            if (slot->syllableIndex % kSyllableMarkStep == 0 &&
+                (slot->marks.empty() || slot->marks.back().index < slot->syllableIndex))
+                slot->marks.push_back({slot->syllableIndex, static_cast<int32_t>(p - start), slot->style});
         }
         slot->syllableOffset = static_cast<int32_t>(p - start);
     }

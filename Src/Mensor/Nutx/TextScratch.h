@@ -8,6 +8,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A syllable passed on the way through a slot's text, with the style in force there: a request for an earlier
+// syllable steps on from the nearest one instead of from the text start.
+struct SyllableMark {
+    int32_t index = 0;
+    int32_t offset = 0;
+    TextStyle style;
+};
 
 struct TextScratch {
     const WCHAR* textStart = nullptr; // non-null while borrowed
@@ -20,11 +29,13 @@ struct TextScratch {
     int32_t syllableIndex = 0; // 1-based; 0 nothing decoded yet; -1 the text or syllable does not exist
     int32_t syllableOffset = 0;
     int16_t useCount = 0;
+    std::vector<SyllableMark> marks; // every kSyllableMarkStep-th syllable of text, in order
 
     bool IsFree() const { return textStart == nullptr; }
 };
 
 constexpr int kTextScratchSlots = 8;
+constexpr int32_t kSyllableMarkStep = 32;
 
 // A free slot for the text, prepared but not yet borrowed; null when all are borrowed.
 TextScratch* AcquireTextScratch(int16_t kind, int16_t number, int32_t syllable);

@@ -143,6 +143,53 @@ TEST_F(TextScratchTest, AChangedTextIsSteppedAfresh) {
     EXPECT_EQ(At(TextTag::Verse, 1, 4), "w");
 }
 
+// The syllable's characters up to its separator.
+std::string Head(const WCHAR* p) {
+    std::u16string out;
+    while (*p && *p != u'-' && *p != u' ' && *p != u'^')
+        out += *p++;
+    return Bytes(out);
+}
+
+// A long text with a size change every 50 syllables: syllable k (1-based) is "s<k>", set at size 10 + (k-1)/50.
+std::string SizedSyllables(int count, const char* prefix) {
+    std::string text;
+    for (int k = 1; k <= count; ++k) {
+        if ((k - 1) % 50 == 0)
+            text += "^size(" + std::to_string(10 + (k - 1) / 50) + ")";
+        text += prefix + std::to_string(k) + (k % 3 == 0 ? " " : "-");
+    }
+    return text;
+}
+
+TEST_F(TextScratchTest, EarlierSyllablesOfALongTextStepOnFromAPassedOne) {
+    Store(TextTag::Verse, 1, SizedSyllables(300, "s").c_str());
+    // Forward and backward, alternating far apart as two staves of one lyric line ask, and a syllable asked again
+    // while the slot of the one before it is still borrowed (a hyphen looking for its next syllable).
+    for (int32_t k : {250, 7, 251, 8, 299, 1, 100, 64, 65, 33, 32, 31, 96, 300}) {
+        TextScratch* slot = GetLyricSyllable(TextTag::Verse, 1, k);
+        ASSERT_NE(slot, nullptr) << k;
+        EXPECT_EQ(Head(slot->syllable), "s" + std::to_string(k));
+        EXPECT_EQ(int{slot->style.font.size}, 10 + (k - 1) / 50) << k;
+        if (k < 300) {
+            TextScratch* next = GetLyricSyllable(TextTag::Verse, 1, k + 1);
+            ASSERT_NE(next, nullptr) << k;
+            EXPECT_EQ(int{next->style.font.size}, 10 + k / 50) << k;
+            ReleaseTextScratch(next);
+        }
+        ReleaseTextScratch(slot);
+    }
+    EXPECT_EQ(At(TextTag::Verse, 1, 301), "<none>");
+    // A changed text is not stepped through the marks of the old one.
+    Store(TextTag::Verse, 1, SizedSyllables(120, "t").c_str());
+    EXPECT_EQ(At(TextTag::Verse, 1, 110).substr(0, 5), "t110-");
+    TextScratch* slot = GetLyricSyllable(TextTag::Verse, 1, 70);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(Head(slot->syllable), "t70");
+    EXPECT_EQ(int{slot->style.font.size}, 11);
+    ReleaseTextScratch(slot);
+}
+
 TEST_F(TextScratchTest, NineBorrowedSlotsAreOneTooMany) {
     Store(TextTag::Verse, 1, "a b");
     std::vector<TextScratch*> borrowed;

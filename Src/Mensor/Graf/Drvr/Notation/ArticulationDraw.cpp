@@ -208,8 +208,20 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
     return true;
 }
 
+const ArticulationStaff& ArticulationStaffCache::Get(const StaffMeasureContext& ctx) {
+    if (known && staffNumber == ctx.staff && measure == ctx.measure && staffTop == ctx.staffTop)
+        return staff;
+    const StaffSpec spec(ctx.staff, MeasPoint{ctx.measure, 0});
+    staff.topLine = ctx.staffTop;
+    staff.bottomLine = Round64(spec.GetBottomLineY64(ctx.staffTop, 100));
+    staff.lineSpace = spec.lineSpace / kArticHiRes;
+    staffNumber = ctx.staff, measure = ctx.measure, staffTop = ctx.staffTop;
+    known = true;
+    return staff;
+}
+
 void DrawEntryArticulations(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
-                            const RECT* body) {
+                            const RECT* body, ArticulationStaffCache& staves) {
     if (!(entry.ef & EntryFlag::Articulations) || !(entry.display & AltNotationDisplay::Articulations))
         return;
     const MENSORFONT savedFont = CurrentContext() ? GetCurrentFont() : MENSORFONT{};
@@ -218,11 +230,7 @@ void DrawEntryArticulations(const TENTRY& entry, const EntryGraphics& g, const S
     const int32_t topY = g.TopNote();
     const int32_t bottomY = g.noteCount > 0 ? g.heads[0].y : g.restY;
     const int32_t x = ctx.left + entry.xpos;
-    const StaffSpec spec(ctx.staff, MeasPoint{ctx.measure, 0});
-    ArticulationStaff staff;
-    staff.topLine = ctx.staffTop;
-    staff.bottomLine = Round64(spec.GetBottomLineY64(ctx.staffTop, 100));
-    staff.lineSpace = spec.lineSpace / kArticHiRes;
+    const ArticulationStaff& staff = staves.Get(ctx);
     // A rest's articulations stand around the point where its first note would be.
     RECT point{x * kArticHiRes, bottomY * kArticHiRes, x * kArticHiRes, bottomY * kArticHiRes};
     const RECT* rect = entry.IsNote() ? body : &point;

@@ -37,6 +37,19 @@ struct ArticulationStaff {
     int32_t topLine = 0, bottomLine = 0, lineSpace = 24;
 };
 
+// The staff lines of the staff-measure at its start, worked out for its first articulated entry and kept for the
+// others: the staff's record and styles are read once per staff-measure.
+class ArticulationStaffCache {
+public:
+    const ArticulationStaff& Get(const StaffMeasureContext& ctx);
+
+private:
+    ArticulationStaff staff;
+    int16_t staffNumber = 0, measure = 0;
+    int32_t staffTop = 0;
+    bool known = false;
+};
+
 // The stem direction code of an entry: 1 up, 2 down (a fixed stem, or the staff's or layer's direction), else 0.
 int ArticulationStemCode(const TENTRY& entry);
 
@@ -59,4 +72,4 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
 // reported to the current report table; nothing for an entry without articulations or one whose notation hides
 // them.
 void DrawEntryArticulations(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
-                            const RECT* body);
+                            const RECT* body, ArticulationStaffCache& staves);

@@ -630,7 +630,7 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     g.bounds = body.GetBounds();
     if (visible) {
         RecordEntryReport(e, g, ctx, markerId);
-        DrawEntryArticulations(e, g, ctx, &g.bounds);
+        DrawEntryArticulations(e, g, ctx, &g.bounds, articulationStaves);
     }
     if (faded)
         SetDrawColor(savedColor);

@@ -4,6 +4,7 @@
 // rests) and the beams of each group.
 
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 
 #include <cstdint>
@@ -64,6 +65,7 @@ public:
     TGRAF layers[kLayers];
     // What the drawing computed for each entry of the current layer.
     std::vector<EntryGraphics> graphics;
+    ArticulationStaffCache articulationStaves;
 
     // The tuplets of the current layer: the view is opened before the walk, a tuplet placed by its first entry is
     // drawn with that entry, the others after the walk when every entry's extents are known.

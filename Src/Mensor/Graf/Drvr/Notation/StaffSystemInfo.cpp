@@ -751,10 +751,46 @@ void IMTReportTable::AddArticulation(const Articulation_Object& report) {
         articulations.push_back(report);
 }
 
+namespace {
+uint32_t StaffMeasureKey(uint16_t staff, int16_t measure) {
+    return static_cast<uint32_t>(staff) << 16 | static_cast<uint16_t>(measure);
+}
+} // namespace
+
+void IMTReportTable::IndexReports() {
+    if (earlierReportOfKey.size() > reports.size()) {
+        lastReportOfKey.clear();
+        earlierReportOfKey.clear();
+    }
+    for (size_t i = earlierReportOfKey.size(); i < reports.size(); ++i) {
+        const auto [at, added] =
+            lastReportOfKey.try_emplace(StaffMeasureKey(reports[i].staff, reports[i].measure), static_cast<int32_t>(i));
+        earlierReportOfKey.push_back(added ? -1 : at->second);
+        at->second = static_cast<int32_t>(i);
+    }
+}
+
+int32_t IMTReportTable::FindReport(uint16_t staff, int16_t measure, bool slotZero) {
+    IndexReports();
+    const auto at = lastReportOfKey.find(StaffMeasureKey(staff, measure));
+    for (int32_t i = at == lastReportOfKey.end() ? -1 : at->second; i >= 0;
+         i = earlierReportOfKey[static_cast<size_t>(i)]) {
+        const IMTREPORT& r = reports[static_cast<size_t>(i)];
+        // A report changed in place by someone else: the index is built again.
+        if (r.staff != staff || r.measure != measure) {
+            lastReportOfKey.clear();
+            earlierReportOfKey.clear();
+            return FindReport(staff, measure, slotZero);
+        }
+        if (!slotZero || r.slot == 0)
+            return i;
+    }
+    return -1;
+}
+
 IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
-    for (auto it = reports.rbegin(); it != reports.rend(); ++it)
-        if (it->staff == static_cast<uint16_t>(staff) && it->measure == measure)
-            return *it;
+    if (const int32_t i = FindReport(static_cast<uint16_t>(staff), measure, false); i >= 0)
+        return reports[static_cast<size_t>(i)];
     IMTREPORT& block = reports.emplace_back();
     block.page = page;
     block.staff = block.attached.staff = static_cast<uint16_t>(staff);
@@ -765,12 +801,8 @@ IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
 void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
     if (!(GetDrawFlags() & DrawFlag::HitReports))
         return;
-    IMTREPORT* target = nullptr;
-    for (auto it = reports.rbegin(); it != reports.rend() && !target; ++it)
-        if (it->slot == 0 && it->staff == frame.staff && it->measure == frame.measure)
-            target = &*it;
-    if (!target)
-        target = &reports.emplace_back();
+    const int32_t i = FindReport(frame.staff, frame.measure, true);
+    IMTREPORT* target = i >= 0 ? &reports[static_cast<size_t>(i)] : &reports.emplace_back();
     static_cast<IMTRACKER&>(*target) = frame;
     target->attached.staff = frame.staff;
     target->attached.measure = frame.measure;
@@ -855,11 +887,15 @@ void IMTReportTable::SortStaffMeasureReports() {
             return a.system < b.system;
         return a.measure != b.measure ? a.measure < b.measure : a.slot < b.slot;
     });
+    lastReportOfKey.clear();
+    earlierReportOfKey.clear();
 }
 
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     reports.clear();
+    lastReportOfKey.clear();
+    earlierReportOfKey.clear();
     scratch.clear();
     multiPoint.Clear();
     pages.clear();

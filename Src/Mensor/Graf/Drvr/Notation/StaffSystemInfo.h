@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 class IMTReportTable;
@@ -336,6 +337,15 @@ public:
     std::vector<Repeat_Object> repeats;
     std::vector<Group_Repeat_Object> groupRepeats;
     std::vector<Lyric_Object> lyrics;
+
+private:
+    // The staff-measure reports by staff and measure, brought up to date with reports before each lookup: for a
+    // key, the last report with it; for a report, the one before it with the same key (-1 for none).
+    void IndexReports();
+    // The last report with the keys (and slot 0 when asked), -1 for none.
+    int32_t FindReport(uint16_t staff, int16_t measure, bool slotZero);
+    std::unordered_map<uint32_t, int32_t> lastReportOfKey;
+    std::vector<int32_t> earlierReportOfKey;
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();
