@@ -35,13 +35,18 @@ struct LyricType {
     int16_t assignTag;
     int16_t textTag;
     int16_t baselineTag;
+    int16_t systemBaselineTag;
     int16_t numberFontKind;
 };
 constexpr LyricType kLyricTypes[] = {
-    {DetailTag::ChorusLyricAssign, TextTag::Chorus, DetailTag::ChorusBaseline, 10},
-    {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline, 11},
-    {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline, 9},
+    {DetailTag::ChorusLyricAssign, TextTag::Chorus, DetailTag::ChorusBaseline, DetailTag::SystemChorusBaseline, 10},
+    {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline, DetailTag::SystemSectionBaseline, 11},
+    {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline, DetailTag::SystemVerseBaseline, 9},
 };
+
+// Alignment (on the note) and justification (of syllables of different widths) codes.
+constexpr int kLyricLeft = 2;
+constexpr int kLyricRight = 3;
 
 constexpr int32_t kLyricBounds = 13;
 
@@ -88,6 +93,18 @@ int32_t SyllableLength(const WCHAR* text) {
     return n;
 }
 
+// How an entry's syllables stand on it: its own lyric settings, else centred. widest is the entry's widest syllable,
+// needed only when something is not centred.
+struct EntryLyricAlign {
+    int alignment = 0;
+    int justification = 0;
+    float widest = 0;
+    bool Centred() const {
+        return alignment != kLyricLeft && alignment != kLyricRight && justification != kLyricLeft &&
+               justification != kLyricRight;
+    }
+};
+
 // Where a syllable of an entry stands: its text, left x and width (MVPU), baseline, and whether a hyphen follows it
 // in its lyric text.
 struct SyllablePlace {
@@ -101,7 +118,7 @@ struct SyllablePlace {
 // Measures the syllable and places it centred under the notehead; false when it is absent or empty. The slot is
 // the caller's to release.
 bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricAssignment& a, float noteheadWidth,
-                   int32_t baselineOffset, TextScratch* slot, SyllablePlace& place) {
+                   const EntryLyricAlign& align, int32_t baselineOffset, TextScratch* slot, SyllablePlace& place) {
     EGraphicsContext* c = CurrentContext();
     if (!slot || !slot->syllable || !c)
         return false;
@@ -116,10 +133,45 @@ bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricA
     measure.widthOut = &place.width;
     c->DrawTextW(place.text, place.length, 0, 0, nullptr, measure);
     place.x = static_cast<float>(ctx.left + e.xpos + a.words[kHorizontalWord] + a.words[kFloatingHorizontalWord]) +
-              AlignLyricBlockX(0, noteheadWidth / 2, 0, noteheadWidth, place.width);
+              (align.Centred() ? AlignLyricBlockX(0, noteheadWidth / 2, 0, noteheadWidth, place.width)
+                               : AlignLyricX(align.alignment, align.justification, noteheadWidth / 2, 0, noteheadWidth,
+                                             std::max(align.widest, place.width), place.width, 0));
     place.baseline = ctx.staffTop + baselineOffset + a.words[kVerticalWord];
     place.hyphenAfter = place.text[place.length] == u'-';
     return true;
+}
+
+// The entry's own alignment and justification; with either not centred, also its widest syllable.
+EntryLyricAlign GetEntryLyricAlign(const TENTRY& e) {
+    EntryLyricAlign align;
+    LyricEntryInfo info;
+    if (!LoadLyricEntryInfo(info, e.entnum))
+        return align;
+    align.alignment = GetLyricAlignment(info);
+    align.justification = GetLyricJustification(info);
+    EGraphicsContext* c = CurrentContext();
+    if (align.Centred() || !c)
+        return align;
+    for (const LyricType& type : kLyricTypes) {
+        LyricAssignment a;
+        for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, nullptr); ++k) {
+            TextScratch* slot = GetLyricSyllable(type.textTag, LyricNumber(a), a.words[kSyllableWord]);
+            if (!slot)
+                continue;
+            if (const int32_t length = SyllableLength(slot->syllable); length > 0) {
+                SetCurrentFontOrDefault(slot->style.font);
+                float width = 0;
+                TextRunArgs measure;
+                measure.draw = false;
+                measure.encoding = 1;
+                measure.widthOut = &width;
+                c->DrawTextW(slot->syllable, length, 0, 0, nullptr, measure);
+                align.widest = std::max(align.widest, width);
+            }
+            ReleaseTextScratch(slot);
+        }
+    }
+    return align;
 }
 
 // The left x of the next syllable of the same lyric line among the layer's entries after entry i; none: false.
@@ -133,9 +185,10 @@ bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, co
         for (int16_t k = 0; LoadLyricAssignment(type.assignTag, next.entnum, k, a, nullptr); ++k) {
             if (LyricNumber(a) != number)
                 continue;
+            const EntryLyricAlign align = GetEntryLyricAlign(next);
             TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
             SyllablePlace place;
-            const bool found = PlaceSyllable(ctx, next, a, noteheadWidth, 0, slot, place);
+            const bool found = PlaceSyllable(ctx, next, a, noteheadWidth, align, 0, slot, place);
             if (slot)
                 ReleaseTextScratch(slot);
             if (found) {
@@ -186,12 +239,14 @@ float LineEnd(const StaffMeasureContext& ctx) {
 
 // Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
 bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
-                  const LyricAssignment& a, float noteheadWidth, SyllablePlace& place, Lyric_Object& report) {
+                  const LyricAssignment& a, float noteheadWidth, const EntryLyricAlign& align, SyllablePlace& place,
+                  Lyric_Object& report) {
     const TENTRY& e = *layer.GetEntry(i);
     const int16_t number = LyricNumber(a);
     TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
-    const bool drawn =
-        PlaceSyllable(ctx, e, a, noteheadWidth, GetLyricBaselineOffset(type.assignTag, ctx.staff, number), slot, place);
+    const int16_t system = ctx.system ? ctx.system->system : int16_t{0};
+    const bool drawn = PlaceSyllable(ctx, e, a, noteheadWidth, align,
+                                     GetLyricBaselineOffset(type.assignTag, system, ctx.staff, number), slot, place);
     if (drawn) {
         EGraphicsContext* c = CurrentContext();
         const MarkerKey marker = BeginObjectMarker(ObjectKind::Lyric, 0);
@@ -306,11 +361,21 @@ bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_
 }
 
 float AlignLyricBlockX(int alignment, float centre, float left, float right, float width) {
-    if (alignment == 2)
+    if (alignment == kLyricLeft)
         return left;
-    if (alignment == 3)
+    if (alignment == kLyricRight)
         return right - width;
     return centre - width / 2;
+}
+
+float AlignLyricX(int alignment, int justification, float centre, float left, float right, float widest, float width,
+                  float leading) {
+    const float h = AlignLyricBlockX(alignment, centre, left, right, widest);
+    if (justification == kLyricLeft)
+        return h - leading;
+    if (justification == kLyricRight)
+        return h + (widest - width) - leading;
+    return h + (widest - width) / 2 - leading;
 }
 
 std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidth, float maxSpacing, bool toSystemEnd,
@@ -343,12 +408,16 @@ float DrawWordExtension(int32_t length, float x, float y) {
     return end;
 }
 
-int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t staff, int16_t number) {
+int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t system, int16_t staff, int16_t number) {
     const LyricType* type = FindType(assignTag);
     int32_t offset = kDefaultLyricBaseline + kLyricLineStep * (number > 1 ? number - 1 : 0);
-    if (type)
+    if (type) {
         offset += BaselineRecordOffset(type->baselineTag, 0, 0, number) +
                   BaselineRecordOffset(type->baselineTag, 0, static_cast<uint16_t>(staff), number);
+        if (system > 0)
+            offset += BaselineRecordOffset(type->systemBaselineTag, static_cast<uint16_t>(system),
+                                           static_cast<uint16_t>(staff), number);
+    }
     return offset;
 }
 
@@ -373,6 +442,7 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
             if (partial && !IsXInMeasurePart(e.xpos, rangeStart, rangeEnd, storedWidth))
                 continue;
             resize.Apply(i);
+            const EntryLyricAlign align = GetEntryLyricAlign(e);
             std::vector<VerseNumber> numbers;
             float leftmost = FLT_MAX;
             int16_t assignIndex = 0;
@@ -383,7 +453,7 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
                     SyllablePlace place;
                     Lyric_Object report;
                     report.indexInType = k, report.assignIndex = assignIndex++;
-                    if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, place, report))
+                    if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, align, place, report))
                         continue;
                     GetCurrentReportTable().lyrics.push_back(report);
                     leftmost = std::min(leftmost, place.x);

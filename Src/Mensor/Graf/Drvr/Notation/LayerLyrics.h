@@ -30,6 +30,10 @@ bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_
                         int entryIndex);
 // The x of a block of the width aligned on a note: 2 at its left, 3 at its right, otherwise on its centre.
 float AlignLyricBlockX(int alignment, float centre, float left, float right, float width);
+// The x of a syllable of the width among the entry's syllables, the widest of which is aligned on the note: the
+// justification 2 puts it at the block's left, 3 at its right, otherwise in its middle; less the leading offset.
+float AlignLyricX(int alignment, int justification, float centre, float left, float right, float widest, float width,
+                  float leading);
 // Where the hyphens between a syllable ending at start and the next one at end stand: one in the middle of the gap,
 // more while the space between them would be wider than the maximum; one-sided, the gap is all after them. A single
 // hyphen running to the system's end is always drawn at its place.
@@ -44,8 +48,9 @@ inline constexpr int32_t kDefaultLyricBaseline = -168;
 inline constexpr int32_t kLyricLineStep = -72;
 
 // The baseline of lyric number `number` of the lyric type (its assignment tag) on the staff, below the top line:
-// the default line moved by the score's and the staff's baseline records of that type and number.
-int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t staff, int16_t number);
+// the default line moved by the score's, the staff's and the staff's in the system (0: none) baseline records of
+// that type and number.
+int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t system, int16_t staff, int16_t number);
 
 // Whether x lies in the drawn part [start, end) of a measure split across systems: the part that starts the measure
 // also takes what lies left of it, the part that reaches its stored width what lies at or beyond it.

@@ -8,6 +8,8 @@
 #include "Mensor/Nutx/LyricTexts.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -174,6 +176,65 @@ TEST(LyricHyphens, BlocksAlignOnTheirNote) {
     EXPECT_EQ(AlignLyricBlockX(0, 50, 40, 60, 30), 35);
     EXPECT_EQ(AlignLyricBlockX(2, 50, 40, 60, 30), 40);
     EXPECT_EQ(AlignLyricBlockX(3, 50, 40, 60, 30), 30);
+    // A syllable of width 10 among syllables up to 30 wide: the widest block aligned, the syllable justified in it.
+    EXPECT_EQ(AlignLyricX(2, 2, 50, 40, 60, 30, 10, 0), 40);
+    EXPECT_EQ(AlignLyricX(2, 3, 50, 40, 60, 30, 10, 0), 60);
+    EXPECT_EQ(AlignLyricX(2, 0, 50, 40, 60, 30, 10, 0), 50);
+    EXPECT_EQ(AlignLyricX(3, 3, 50, 40, 60, 30, 10, 4), 46);
+}
+
+// Verse 1's and verse 2's reports on the first note.
+std::pair<const Lyric_Object*, const Lyric_Object*> FirstNoteSyllables() {
+    const Lyric_Object *one = nullptr, *two = nullptr;
+    for (const Lyric_Object& r : GetCurrentReportTable().lyrics) {
+        if (r.entry != LoadedLayer(1, 1, 0).GetEntry(0)->entnum)
+            continue;
+        (r.lyricNumber == 1 ? one : two) = &r;
+    }
+    return {one, two};
+}
+
+TEST_F(LyricDrawingTest, AnEntrysLyricSettingsAlignAndJustifyItsSyllables) {
+    TwoVersesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    auto [twin, up] = FirstNoteSyllables();
+    ASSERT_TRUE(twin && up);
+    // Centred by default: "Twin" and "Up" share their middle.
+    const float centre = twin->x64 / 64.0f + (twin->right - twin->x64 / 64.0f) / 2;
+    EXPECT_NEAR(up->x64 / 64.0f + (up->right - up->x64 / 64.0f) / 2, centre, 1);
+    const float twinWidth = twin->right - twin->x64 / 64.0f;
+    const int32_t entry = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+    // Aligned left on the note, justified right: the wider "Twin" starts at the notehead's left, "Up" ends with it.
+    LyricEntryInfo info;
+    SetLyricAlignment(info, 2);
+    SetLyricJustification(info, 3);
+    ASSERT_TRUE(SaveLyricEntryInfo(info, entry, false));
+    DrawAndDump(1);
+    std::tie(twin, up) = FirstNoteSyllables();
+    ASSERT_TRUE(twin && up);
+    EXPECT_NEAR(up->right, twin->right, 1);
+    // The notehead is narrower than "Twin": its left edge lies right of the centred syllable's and left of the
+    // note's middle.
+    EXPECT_GT(twin->x64 / 64.0f, centre - twinWidth / 2 + 1);
+    EXPECT_LT(twin->x64 / 64.0f, centre);
+}
+
+TEST_F(LyricDrawingTest, ASystemsBaselineRecordMovesItsLyricLine) {
+    TwoVersesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const int32_t before = FirstNoteSyllables().first->baseline64;
+    const int16_t system = GetCurrentReportTable().systems.at(0).system;
+    // Verse 1 on staff 1 of this system 30 lower; verse 2 keeps its line.
+    const int16_t words[5] = {-30, 0, 1, 0, 0};
+    ASSERT_TRUE(SaveDetailInci(DetailTag::SystemVerseBaseline, static_cast<uint16_t>(system), 1, 0, words));
+    const int32_t verse2 = FirstNoteSyllables().second->baseline64;
+    DrawAndDump(1);
+    EXPECT_EQ(FirstNoteSyllables().first->baseline64, before - 30 * 64);
+    EXPECT_EQ(FirstNoteSyllables().second->baseline64, verse2);
 }
 
 } // namespace
