@@ -142,6 +142,15 @@ void EGraphicsContext::RectangleWithBounds(const FRECT& rect, float lineWidth, i
     AddBox(rect, lineWidth > 0 ? lineWidth / 2 : 0);
 }
 
+void EGraphicsContext::EllipsePolygonWithBounds(float cx, float cy, float width, float height, int32_t count,
+                                                float lineWidth, int32_t fill, int32_t shade) {
+    if (width == 0 || height == 0)
+        return;
+    if (!BoundsOnly())
+        EllipsePolygon(cx, cy, width, height, count, lineWidth, fill, shade);
+    AddBox({cx - width / 2, cy + height / 2, cx + width / 2, cy - height / 2}, lineWidth > 0 ? lineWidth / 2 : 0);
+}
+
 void EGraphicsContext::BeamWithBounds(float x1, float y1, float x2, float y2, float thickness, float stemWidth,
                                       int32_t leftMode, int32_t rightMode) {
     if (!BoundsOnly())

@@ -125,6 +125,8 @@ public:
     void VerticalLineAltWithBounds(float x, float y1, float y2, int32_t alignment);
     void EllipseWithBounds(float cx, float cy, float width, float height, float lineWidth, int32_t fill, int32_t shade);
     void RectangleWithBounds(const FRECT& rect, float lineWidth, int32_t fill, int32_t shade);
+    void EllipsePolygonWithBounds(float cx, float cy, float width, float height, int32_t count, float lineWidth,
+                                  int32_t fill, int32_t shade);
     void BeamWithBounds(float x1, float y1, float x2, float y2, float thickness, float stemWidth, int32_t leftMode,
                         int32_t rightMode);
     void PolyCurveWithBounds(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade);

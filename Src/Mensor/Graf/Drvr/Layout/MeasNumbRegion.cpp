@@ -1,12 +1,16 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordStoreEdits.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,25 +77,104 @@ void MeasNumbRegion::SetData(const MeasNumbScorePartData& data, bool score) {
     std::memcpy(score ? scoreData : partData, &data, sizeof data);
 }
 
+namespace {
+
+constexpr int kMostDigits = 63;
+
+void AppendCodePoint(std::u16string& text, char32_t c) {
+    if (c > 0xFFFF && c <= 0x10FFFF) {
+        c -= 0x10000;
+        text += static_cast<char16_t>(0xD800 + (c >> 10));
+        text += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(c);
+    }
+}
+
+// Per measure of the current part, how many measures before it are counted and whether it is, read again only when
+// the records changed: every measure number drawn counts the measures of its region.
+class CountedMeasures {
+public:
+    // Counted measures from first up to the one before measure (measures past the last all count).
+    int Between(int16_t first, int16_t measure) {
+        Refresh();
+        return Before(measure) - Before(first);
+    }
+    bool IsCounted(int16_t measure) {
+        Refresh();
+        return measure < 1 || measure >= static_cast<int>(before.size()) - 1 ||
+               before[static_cast<size_t>(measure) + 1] > before[static_cast<size_t>(measure)];
+    }
+
+private:
+    int Before(int16_t measure) const {
+        if (measure <= 1)
+            return 0;
+        const int last = static_cast<int>(before.size()) - 1;
+        return measure <= last ? before[static_cast<size_t>(measure)] : before.back() + (measure - last);
+    }
+    void Refresh() {
+        const MeasSpecListMgr* store = GetMeasSpecListMgr();
+        const uint64_t identity = store ? store->Identity() : 0;
+        if (identity == storeIdentity && GetRecordStoreEdits() == edits && GetCurrentPartId() == part &&
+            !before.empty())
+            return;
+        storeIdentity = identity;
+        edits = GetRecordStoreEdits();
+        part = GetCurrentPartId();
+        const int count = MSPEC::CountMeasures();
+        before.assign(static_cast<size_t>(count) + 2, 0);
+        MSPEC spec;
+        for (int m = 1; m <= count; ++m) {
+            const bool counted = !(spec.Load(m) && (spec.meflag & MeasureFlag::NotCounted));
+            before[static_cast<size_t>(m) + 1] = before[static_cast<size_t>(m)] + (counted ? 1 : 0);
+        }
+    }
+
+    // before[m]: the counted measures among 1 .. m - 1, for m up to the last measure + 1.
+    std::vector<int> before;
+    uint64_t storeIdentity = 0, edits = 0;
+    uint16_t part = 0;
+};
+
+CountedMeasures countedMeasures;
+
+} // namespace
+
+int MeasNumbRegion::GetPosition(int16_t measure) const {
+    return countedMeasures.Between(startMeas, measure);
+}
+
 ScvUString MeasNumbRegion::GetNumberText(int16_t measure) const {
-    std::u16string text(prefix, BoundedLength(prefix));
+    std::u16string text;
     if (base <= 1) {
+        text.assign(prefix, BoundedLength(prefix));
         const std::string plain = std::to_string(measure);
         text.append(plain.begin(), plain.end());
-    } else {
-        int value = measure - startMeas + offset + ((flag & kCountsFromOne) ? 1 : 0);
-        const bool negative = value < 0;
-        value = negative ? -value : value;
-        const auto first = static_cast<char32_t>(startCharLo | static_cast<uint32_t>(startCharHi) << 16);
-        std::u16string digits;
-        do {
-            digits.insert(digits.begin(), static_cast<char16_t>(first + static_cast<char32_t>(value % base)));
-            value /= base;
-        } while (value > 0);
-        if (negative)
-            text += u'-';
-        text += digits;
+        text.append(suffix, BoundedLength(suffix));
+        return ScvUString(reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<int>(text.size()));
     }
+    if (!countedMeasures.IsCounted(measure))
+        return ScvUString();
+    int value = GetPosition(measure) + offset + ((flag & kCountsFromOne) ? 1 : 0);
+    value = value < 0 ? -value : value;
+    const auto first = static_cast<char32_t>(startCharLo | static_cast<uint32_t>(startCharHi) << 16);
+    std::vector<char32_t> digits; // most significant first
+    if (flag & kRepeatedSymbols) {
+        // a ... z, aa, bb ...: one symbol, written once more for every round of the base.
+        digits.assign(static_cast<size_t>(std::min(value / base + 1, kMostDigits)),
+                      first + static_cast<char32_t>(value % base));
+    } else if (flag & kLetterSequence) {
+        // a ... z, aa, ab ...: bijective, every digit one more than in the plain positional form.
+        for (int v = value + 1; v > 0 && static_cast<int>(digits.size()) < kMostDigits; v = (v - 1) / base)
+            digits.insert(digits.begin(), first + static_cast<char32_t>((v - 1) % base));
+    } else {
+        for (int v = value; v > 0 && static_cast<int>(digits.size()) < kMostDigits; v /= base)
+            digits.insert(digits.begin(), first + static_cast<char32_t>(v % base));
+    }
+    text.assign(prefix, BoundedLength(prefix));
+    for (char32_t c : digits)
+        AppendCodePoint(text, c);
     text.append(suffix, BoundedLength(suffix));
     return ScvUString(reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<int>(text.size()));
 }

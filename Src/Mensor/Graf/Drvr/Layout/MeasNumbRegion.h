@@ -38,6 +38,8 @@ public:
     // unless asked for; the numeric style counts from 1.
     static constexpr uint16_t kPartUsesScoreData = 0x0002;
     static constexpr uint16_t kTimeCodeFlag = 0x0010;
+    static constexpr uint16_t kRepeatedSymbols = 0x0020;
+    static constexpr uint16_t kLetterSequence = 0x0040;
     static constexpr uint16_t kCountsFromOne = 0x0080;
     // flag2: not shown in the page view, in the scroll view.
     static constexpr uint16_t kHiddenInPageView = 0x0010;
@@ -69,11 +71,14 @@ public:
     // The score block, or in a linked part that does not follow the score the part block.
     MeasNumbScorePartData GetData() const;
     void SetData(const MeasNumbScorePartData& data, bool score);
-    // The number the region shows for the measure: prefix, the measure's position in the region (plus the offset,
-    // from 1 in the numeric style) in digits of the region's base from its first character, suffix; the plain
-    // measure number for base 0.
+    // The number the region shows for the measure: prefix, the count of counted measures before it in the region
+    // (plus the offset, from 1 in the numeric style) in the region's symbols, suffix; the plain measure number for
+    // base 0; nothing for a measure not counted. The symbols are digits of the base from the first character,
+    // one symbol repeated (a ... z, aa, bb), or a letter sequence (a ... z, aa, ab).
     ScvUString GetNumberText(int16_t measure) const;
     bool Covers(int16_t measure) const { return startMeas <= measure && measure < endMeas; }
+    // The measure's place in the region from 0: the measures before it from the region's start that are counted.
+    int GetPosition(int16_t measure) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(MeasNumbRegion) == 350, "a measure-number region is stored as 350 bytes");

@@ -46,3 +46,19 @@ int16_t GetExpressionStaff(const ScoreExpressionRecord& record) {
         return SlotToInst(kScoreIUList, CountInstruments(kScoreIUList, -1), -1);
     return 0;
 }
+
+bool HasNumberHidingExpression(int16_t staff, int16_t measure) {
+    constexpr uint16_t kShapeExpression = 0x2000;
+    constexpr int kDefinitionFlagWord = 5;
+    constexpr uint16_t kHidesMeasureNumbers = 0x8000;
+    ScoreExpressionRecord record;
+    for (int i = 0; LoadMeasureExpression(measure, i, record); ++i) {
+        if ((record.flag & kShapeExpression) || GetExpressionStaff(record) != staff)
+            continue;
+        int16_t definition[6] = {};
+        if (LoadOtherInci(OtherTag::TextExprDef, static_cast<uint16_t>(record.dynumber), 0, definition) &&
+            (static_cast<uint16_t>(definition[kDefinitionFlagWord]) & kHidesMeasureNumbers))
+            return true;
+    }
+    return false;
+}

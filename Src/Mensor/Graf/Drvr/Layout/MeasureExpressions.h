@@ -40,3 +40,5 @@ int AppendMeasureExpression(int16_t measure, const ScoreExpressionRecord& record
 bool DeleteMeasureExpression(int16_t measure, int index);
 // The staff of the assignment: the top or bottom staff of the score's staff list resolved; 0 for none.
 int16_t GetExpressionStaff(const ScoreExpressionRecord& record);
+// Whether a text expression on the staff in the measure has a definition that hides the measure's number.
+bool HasNumberHidingExpression(int16_t staff, int16_t measure);

@@ -1,6 +1,11 @@
 #include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
 
-// The measure's own number until the measure-number regions give each measure the text of its numbering.
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
+
 ScvUString GetMeasureNumberText(int16_t measure) {
+    const MeasNumbRegionReader regions(measure);
+    MeasNumbRegion region;
+    if (regions.GetRegion(0, region))
+        return region.GetNumberText(measure);
     return ScvUString::Format(u"%d", static_cast<int>(measure));
 }

@@ -5,4 +5,5 @@
 
 #include <cstdint>
 
+// The text of the first measure-number region holding the measure; the plain number outside every region.
 ScvUString GetMeasureNumberText(int16_t measure);

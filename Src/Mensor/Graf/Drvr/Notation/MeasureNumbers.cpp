@@ -2,11 +2,13 @@
 
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbIndivPos.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/EnclosureSpec.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 
@@ -48,7 +50,7 @@ int GetNumberVisibility(const MeasNumbRegion& region, const IULIST& staves, cons
         (query.view != MeasureNumberView::Page && (region.flag2 & MeasNumbRegion::kHiddenInScrollView)))
         return 0;
     const Data d = region.GetData();
-    const int p = query.measure - region.startMeas;
+    const int p = region.GetPosition(query.measure);
     bool first = false, fromEveryN = false, suppressed = false;
     if ((d.flags & Data::kAtSystemStart) && query.systemStart && !restBreak) {
         if ((d.flags & Data::kNotFirstMeasure) && p == 0)
@@ -60,12 +62,20 @@ int GetNumberVisibility(const MeasNumbRegion& region, const IULIST& staves, cons
         p % d.incidence == d.startWith % d.incidence)
         first = fromEveryN = true;
     bool answers[2] = {first, first};
+    // Looked up only when it can change an answer.
+    int hidingExpression = -1;
+    auto hiddenByExpressionAt = [&] {
+        if (hidingExpression < 0)
+            hidingExpression = query.staff != 0 && !(query.rest && (d.flags & Data::kRestRanges)) &&
+                               HasNumberHidingExpression(query.staff, query.measure);
+        return hidingExpression != 0;
+    };
     for (int k = 0; k < 2; ++k) {
         MeasNumbIndivPos own;
         if (query.staff != 0 && (spec.auxflag & kHasIndividualPositions))
             own.Find(query.staff, query.measure, region.region, k);
-        // Expressions that hide measure numbers wait for the expression records.
-        const bool hiddenByExpression = false;
+        const bool hiddenByExpression =
+            (answers[k] || (own.flags & MeasNumbIndivPos::kShown)) && hiddenByExpressionAt();
         if (answers[k]) {
             if (((own.flags & MeasNumbIndivPos::kHidden) && !showHidden) || hiddenByExpression)
                 answers[k] = false;
@@ -138,7 +148,16 @@ int32_t DrawMeasureNumberText(const MeasNumbRegion& region, int16_t measure, int
     } else {
         append(region.GetNumberText(measure));
     }
-    // Enclosures wait for the enclosure drawing of the shapes subsystem.
+    const int16_t* enclosure = nullptr;
+    if (settings == kStart && (d.flags & Data::kStartEnclosed))
+        enclosure = d.startEnclosure;
+    else if (settings == kMultiple && (d.flags & Data::kMultipleEnclosed))
+        enclosure = d.multipleEnclosure;
+    if (draw && enclosure && !text.empty()) {
+        const EnclosureSpec spec = EnclosureSpec::FromWords(enclosure);
+        const int32_t width = DrawRepeatTextRun(text.c_str(), static_cast<int32_t>(text.size()), x, y, false) - x;
+        spec.DrawAroundText(x, y, width);
+    }
     const int32_t end = DrawRepeatTextRun(text.c_str(), static_cast<int32_t>(text.size()), x, y, draw);
     SetCurrentFontOrDefault(saved);
     return end;

@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/DrawingObserver.h"
+#include "Mensor/Graf/Output/EnclosureSpec.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -266,7 +267,13 @@ bool DrawTextRepeat(const RepeatItemPlace& place, int16_t index) {
         start = right - width;
     else if (def.GetJustification() == 2)
         start = left + (right - width - left) / 2;
-    // The enclosure waits for the enclosure drawing of the shapes subsystem.
+    EnclosureSpec enclosure;
+    if (def.IsEnclosed() && enclosure.LoadForTextRepeat(assign.repnum())) {
+        const MENSORFONT saved = GetCurrentFont();
+        SetCurrentFontOrDefault(font);
+        enclosure.DrawAroundText(start, y, width);
+        SetCurrentFontOrDefault(saved);
+    }
     DrawTextRepeatText(assign, assign.repnum(), start, y, font, def.KeepsFont(), false, 0);
     return true;
 }

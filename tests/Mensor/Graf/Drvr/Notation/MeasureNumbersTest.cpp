@@ -7,6 +7,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
@@ -255,6 +257,60 @@ TEST_F(NumberRulesTest, TheNumberTextFollowsTheRegionsStyle) {
     ASSERT_TRUE(loaded.Load(0));
     EXPECT_EQ(loaded.suffix[MeasNumbRegion::kTextLength - 1], 0);
     EXPECT_EQ(Ascii(loaded.GetNumberText(7)), "m7" + std::string(MeasNumbRegion::kTextLength - 1, 'x'));
+}
+
+TEST_F(NumberRulesTest, LettersRepeatedOrInSequenceAndMeasuresNotCounted) {
+    MeasNumbRegion region = Region(0);
+    region.base = 26;
+    region.startCharLo = u'a';
+    const struct {
+        uint16_t flag;
+        int16_t offset;
+        const char* text;
+    } cases[] = {
+        {MeasNumbRegion::kLetterSequence, 0, "a"},
+        {MeasNumbRegion::kLetterSequence, 25, "z"},
+        {MeasNumbRegion::kLetterSequence, 26, "aa"},
+        {MeasNumbRegion::kLetterSequence, 27, "ab"},
+        {MeasNumbRegion::kRepeatedSymbols, 0, "a"},
+        {MeasNumbRegion::kRepeatedSymbols, 26, "aa"},
+        {MeasNumbRegion::kRepeatedSymbols, 27, "bb"},
+        {0, 27, "bb"},
+        {0, 0, ""},
+        {0, -3, "d"},
+    };
+    for (const auto& c : cases) {
+        region.flag = c.flag;
+        region.offset = c.offset;
+        EXPECT_EQ(Ascii(region.GetNumberText(1)), c.text) << c.flag << " " << c.offset;
+    }
+    // A measure not counted has no number and is left out of the count of the measures after it.
+    MSPEC spec(3);
+    spec.meflag |= MeasureFlag::NotCounted;
+    ASSERT_TRUE(spec.Save());
+    region = Region(0);
+    EXPECT_EQ(Ascii(region.GetNumberText(3)), "");
+    EXPECT_EQ(Ascii(region.GetNumberText(4)), "3");
+    // Every second measure by place: measures 1, 4 and 6 (places 0, 2 and 4), not 5.
+    EXPECT_EQ(region.GetPosition(5), 3);
+    const MeasNumbRegion everySecond = Region(Data::kEveryN, 2);
+    EXPECT_NE(Visibility(everySecond, 4), 0);
+    EXPECT_EQ(Visibility(everySecond, 5), 0);
+    EXPECT_NE(Visibility(everySecond, 6), 0);
+    // A text expression whose definition hides measure numbers, on staff 1 of measure 6.
+    const int16_t hiding[6] = {0, 0, 0, 0, 0, static_cast<int16_t>(0x8000)};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TextExprDef, 1, 0, hiding));
+    ScoreExpressionRecord expression;
+    expression.dynumber = 1;
+    expression.staffAssign = 1;
+    ASSERT_GE(AppendMeasureExpression(6, expression), 0);
+    EXPECT_EQ(Visibility(everySecond, 6), 0);
+    EXPECT_NE(Visibility(everySecond, 6, false, 2), 0) << "only on its own staff";
+    // A text repeat's target measure is named by the region that holds it.
+    EXPECT_EQ(Ascii(GetMeasureNumberText(4)), "4");
+    region.prefix[0] = u'm';
+    StoreRegion(region);
+    EXPECT_EQ(Ascii(GetMeasureNumberText(4)), "m3");
 }
 
 } // namespace measure_numbers_test

@@ -5,14 +5,18 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/EnclosureSpec.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Util/Rounding.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace repeat_barlines_test {
@@ -299,6 +303,65 @@ TEST_F(RepeatBarlinesTest, TextRepeatsSubstituteTheirTargetAndAlignInTheMeasure)
             EXPECT_NE(r.index, 0) << "assignment 0 does not show on staff 1";
         }
     EXPECT_EQ(texts, 3);
+}
+
+TEST(EnclosureSpecBox, MarginsAndSizeRulesAroundATextBox) {
+    struct Case {
+        uint16_t flag;
+        RECT box;
+    } cases[] = {
+        {EnclosureSpec::kRectangle, {-9, 49, 109, -9}},
+        {EnclosureSpec::kRectangle | EnclosureSpec::kNotNarrowerThanTall, {-9, 49, 109, -9}},
+        {EnclosureSpec::kRectangle | EnclosureSpec::kEqualSides, {-9, 79, 109, -39}},
+        {EnclosureSpec::kRectangle | EnclosureSpec::kFixedSize, {41, 29, 59, 11}},
+    };
+    EnclosureSpec spec;
+    spec.xMargin = spec.yMargin = 9;
+    for (const Case& c : cases) {
+        spec.flag = c.flag;
+        RECT box{};
+        ASSERT_TRUE(spec.Draw(0, 40, 100, 0, false, &box));
+        EXPECT_EQ(box.right - box.left, c.box.right - c.box.left) << c.flag;
+        EXPECT_EQ(box.top - box.bottom, c.box.top - c.box.bottom) << c.flag;
+        EXPECT_EQ(box.left, c.box.left) << c.flag;
+        EXPECT_EQ(box.top, c.box.top) << c.flag;
+    }
+    spec.flag = 0;
+    EXPECT_FALSE(spec.Draw(0, 40, 100, 0, false, nullptr)) << "shape 0 draws nothing";
+}
+
+TEST_F(RepeatBarlinesTest, AnEnclosedTextRepeatAndMeasureNumberAreFramed) {
+    StartAfresh({"Enclosed", [](ScoreBuilder& b) {
+                     Quarters(b, 1, 2);
+                     TextRepeatDefinition(1, u"Fine", 0);
+                     TextRepeatDef def(1);
+                     def.flag = static_cast<int16_t>(def.flag | TextRepeatDef::kEnclosed);
+                     ASSERT_TRUE(def.Save(1));
+                     PlaceTextRepeat(2, 1);
+                 }});
+    BeginBitmap(96);
+    EXPECT_EQ(CountOccurrences(DrawAndDump(1), "DLDATA_RECTANGLE"), 1) << "the page frame only: no enclosure record";
+    EnclosureSpec frame;
+    frame.SetDefaults();
+    ASSERT_TRUE(frame.SaveForTextRepeat(1));
+    std::string dump = DrawAndDump(1);
+    EXPECT_EQ(CountOccurrences(dump, "DLDATA_RECTANGLE"), 2);
+    EXPECT_LT(dump.find("OBJECT:\tTEXT_REPEAT"), dump.rfind("DLDATA_RECTANGLE"));
+    EXPECT_LT(dump.rfind("DLDATA_RECTANGLE"), dump.find("'Fine'")) << "the frame under the text";
+    // A hexagon around the start-of-system numbers of a region.
+    MeasNumbRegion region;
+    region.InitDefault();
+    region.flag |= MeasNumbRegion::kPartUsesScoreData;
+    MeasNumbScorePartData data = region.GetData();
+    data.flags =
+        MeasNumbScorePartData::kAtSystemStart | MeasNumbScorePartData::kStartEnclosed | MeasNumbScorePartData::kEveryN;
+    data.incidence = 1;
+    const int16_t hexagon[6] = {0, 0, 9, 9, 224, 6};
+    std::copy(std::begin(hexagon), std::end(hexagon), std::begin(data.startEnclosure));
+    region.SetData(data, true);
+    ASSERT_TRUE(region.Save(0));
+    dump = DrawAndDump(1);
+    EXPECT_EQ(CountOccurrences(dump, "DLDATA_POLYGON"), 1);
 }
 
 TEST_F(RepeatBarlinesTest, NestedTargetTextsStopAtDepthNine) {
