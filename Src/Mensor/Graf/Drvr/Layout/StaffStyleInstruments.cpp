@@ -691,11 +691,13 @@ void FinishStaffStyles2012() {
         IULIST list(kScoreIUList);
         for (int slot = 1; slot <= list.GetSize(); ++slot) {
             const int16_t staff = list.GetEntry(slot, kIUPlainStaff);
-            MeasPointRange overlap;
-            // Each combination removes one overlap; the bound guards against one that stays.
-            for (int tries = 0; staff > 0 && tries < kLastStaffStyleId && FindInstrumentOverlap(staff, overlap);
-                 ++tries)
+            // Each combination removes one overlap; one that stays ends the staff's walk.
+            MeasPointRange overlap, last;
+            for (bool first = true; staff > 0 && FindInstrumentOverlap(staff, overlap) && (first || overlap != last);
+                 first = false) {
                 CombineOverlappingInstrumentStyles(staff, overlap);
+                last = overlap;
+            }
         }
         return true;
     });
@@ -728,7 +730,7 @@ void UpgradeOldStaffStyleRecord(int16_t styleId, uint8_t (&record)[kOldStaffStyl
     std::memcpy(record + kMask2At, &mask2, sizeof mask2);
     std::memset(record + kReservedAt, 0, kReservedBytes);
     StaffSpecData spec;
-    std::memcpy(&spec, old, kOldestStaffSpecBytes);
+    std::memcpy(static_cast<void*>(&spec), old, kOldestStaffSpecBytes);
     WidenOldestStaffRecord(spec);
     std::memcpy(record, &spec, kOldStaffSpecBytes);
 }

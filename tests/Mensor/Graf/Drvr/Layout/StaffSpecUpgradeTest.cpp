@@ -18,12 +18,12 @@ class StaffSpecUpgradeTest : public ScoreTest {};
 
 StaffSpecData Oldest(uint16_t flag, uint8_t fretInst, int8_t tabOffset) {
     StaffSpecData record;
-    std::memset(&record, 0xAB, sizeof record); // what lies after the 36 bytes must not count
+    std::memset(static_cast<void*>(&record), 0xAB, sizeof record); // what lies after the 36 bytes must not count
     uint8_t bytes[kOldestStaffSpecBytes] = {};
     bytes[2] = fretInst;
     bytes[3] = static_cast<uint8_t>(tabOffset);
     std::memcpy(bytes + 10, &flag, sizeof flag);
-    std::memcpy(&record, bytes, sizeof bytes);
+    std::memcpy(static_cast<void*>(&record), bytes, sizeof bytes);
     return record;
 }
 
@@ -31,6 +31,8 @@ StaffSpecData Oldest(uint16_t flag, uint8_t fretInst, int8_t tabOffset) {
 
 TEST_F(StaffSpecUpgradeTest, ATablatureRecordTakesItsOffsetAndFretInstrumentFromBytesTwoAndThree) {
     ScoreBuilder().Measures(1);
+    int16_t option[kOtherInciSize / 2] = {0};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::OptionBlock06, 0xFFFE, 0, option));
     StaffSpecData record = Oldest(StaffFlag::Tablature, 2, -4);
     WidenOldestStaffRecord(record);
     EXPECT_EQ(record.vertTabNumOff, -1024);
@@ -41,7 +43,7 @@ TEST_F(StaffSpecUpgradeTest, ATablatureRecordTakesItsOffsetAndFretInstrumentFrom
     EXPECT_EQ(record.horzStemOffUp, 0);
     EXPECT_EQ(record.vertStemEndOffDown, 0);
 
-    int16_t option[kOtherInciSize / 2] = {1};
+    option[0] = 1;
     ASSERT_TRUE(SaveOtherInci(OtherTag::OptionBlock06, 0xFFFE, 0, option));
     record = Oldest(StaffFlag::Tablature, 2, 3);
     WidenOldestStaffRecord(record);
@@ -72,7 +74,7 @@ TEST_F(StaffSpecUpgradeTest, RepeatDotsSitAroundTheMiddleOfTheCustomLines) {
         lines.Stored() = record;
         if (c.mask)
             lines.SetCustomLineMask(c.mask);
-        std::memcpy(&record, &lines.Stored(), kOldestStaffSpecBytes);
+        std::memcpy(static_cast<void*>(&record), &lines.Stored(), kOldestStaffSpecBytes);
         WidenOldestStaffRecord(record);
         EXPECT_EQ(record.repeatDotsOff[1], c.upper) << std::hex << c.mask;
         EXPECT_EQ(record.repeatDotsOff[0], c.lower) << std::hex << c.mask;
