@@ -17,6 +17,7 @@
 #include "Scv/ScvRegion.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -215,6 +216,61 @@ void AppendFrameNotes(const TGRAF& graph, const KeySigInfo& key, ScrbList& list)
     }
 }
 
+// A source frame of the note-list path, kept until every destination has taken the details of its entries.
+struct SourceFrame {
+    int16_t staff = 0;
+    TGRAF graph;
+    bool replaced = false;
+};
+
+// Each written note that starts a note of the list remembers the entry and note it came from, so that its details
+// follow it.
+void RecordNoteOrigins(TGRAF& graph, const ScrbList& kept, const KeySigInfo& key) {
+    std::vector<bool> used(static_cast<size_t>(kept.EndIndex()), false);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& e = graph.entries[i];
+        if (!e.IsValid() || !e.IsNote())
+            continue;
+        NotePitchContext context;
+        context.InitFromEntry(&key, e);
+        for (int j = 0; j < e.NoteCount(); ++j) {
+            const int midi = std::clamp(key.NoteToMidi(e.notes[j], context, 0, e.entnum), 0, 127);
+            for (int r = 0; r < kept.EndIndex(); ++r)
+                if (!used[static_cast<size_t>(r)] && kept[r].attack == e.elldur && kept[r].key == midi) {
+                    e.SetNoteOrigin(j, kept[r].sourceNoteId, kept[r].sourceEntry);
+                    used[static_cast<size_t>(r)] = true;
+                    break;
+                }
+        }
+    }
+}
+
+// The source's entries with the details of those that gave the graph no note left out: an entry's own details
+// (articulations, lyrics, stems) go only where its notes went.
+std::vector<TENTRY> ContributingEntries(const TGRAF& source, const TGRAF& graph) {
+    uint32_t detailBits = 0;
+    uint16_t extraBits = 0;
+    for (const EntryDetailKind* row = EntryDetailKinds; row->entryMask != 0 || row->extraMask != 0; ++row) {
+        detailBits |= row->entryMask;
+        extraBits |= row->extraMask;
+    }
+    std::vector<TENTRY> entries(source.entries.GetPointer(0), source.entries.GetPointer(0) + source.GetEntryCount());
+    for (TENTRY& e : entries) {
+        bool contributed = false;
+        for (int i = 0; i < graph.GetEntryCount() && !contributed; ++i)
+            for (int j = 0; j < graph.entries[i].NoteCount() && !contributed; ++j) {
+                int16_t noteId = 0;
+                int32_t entry = 0;
+                contributed = graph.entries[i].GetNoteOrigin(j, noteId, entry) && entry == e.entnum;
+            }
+        if (!contributed) {
+            e.ef &= ~detailBits;
+            e.xef = static_cast<uint16_t>(e.xef & ~extraBits);
+        }
+    }
+    return entries;
+}
+
 void EndNoteList(ScrbList& list) {
     SCRBRECORD end{};
     end.attack = end.release = kNoTime;
@@ -222,8 +278,9 @@ void EndNoteList(ScrbList& list) {
 }
 
 // The note-list path: the notes of every staff of the region, grouped by onset, written anew into each
-// destination staff by the transcription's notation.
-void DistributeNoteList(ScrbList& notes, int16_t v, int layer, const SCVMUSICPOINT& destination, int16_t n) {
+// destination staff by the transcription's notation, with the details of the notes they came from.
+void DistributeNoteList(ScrbList& notes, std::vector<SourceFrame>& sources, int16_t w, int16_t v, int layer,
+                        const SCVMUSICPOINT& destination, int16_t n) {
     notes.SortByTime(0);
     AssignNotesToStaves(notes, n, settings.oneNotePerStaff != 0, settings.extraNoteMode, settings.direction,
                         settings.extraNoteStaves);
@@ -244,15 +301,42 @@ void DistributeNoteList(ScrbList& notes, int16_t v, int layer, const SCVMUSICPOI
         TGRAF graph;
         ScrbList kept = notes;
         NotateScrbList(kept, graph, holder.data.clef, timeSig.GetDuration(), timeSig, key);
-        DeleteLayerFrame(target, v, layer);
+        RecordNoteOrigins(graph, notes, key);
+        // A source frame written over leaves its entries until every destination has copied their details.
+        auto source = std::find_if(sources.begin(), sources.end(), [&](const SourceFrame& f) {
+            return f.staff == target && v == w && !holder.IsMirror();
+        });
+        if (source != sources.end()) {
+            source->replaced = RemoveFrameFromHolder(target, v, holder.GetFrame(layer)) || source->replaced;
+        } else {
+            DeleteLayerFrame(target, v, layer);
+        }
         if (graph.GetEntryCount() > 0) {
             GrafLayout::UpdateAccidentalFlags(graph, target, v, false, &key, true);
             graph.SaveFrame(target, v, layer, &holder, kDistributionSaveMode, false, false, 1);
+            bool copied = false;
+            for (const SourceFrame& from : sources) {
+                const std::vector<TENTRY> entries = ContributingEntries(from.graph, graph);
+                copied =
+                    CopyEntryDetails(from.staff, w, entries.data(), static_cast<int16_t>(entries.size()), 0,
+                                     kEndOfMeasure, target, v, graph, EntryDetailKinds, false, true, true, nullptr) ||
+                    copied;
+            }
+            if (copied)
+                graph.SaveFrame(target, v, layer, settings.setClefs ? &holder : nullptr, kDistributionSaveMode, false,
+                                false, 1);
         } else if (settings.setClefs) {
             holder.Save(target, v);
         }
         notes = spare;
     }
+    for (const SourceFrame& from : sources)
+        if (from.replaced)
+            for (int i = 0; i < from.graph.GetEntryCount(); ++i)
+                if (const int32_t number = from.graph.entries[i].entnum; number != 0) {
+                    DeleteEntryDetails(number);
+                    DeleteEntry(number);
+                }
 }
 
 } // namespace
@@ -306,6 +390,7 @@ bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& des
         KeySigInfo referenceKey;
         referenceKey.LoadForMeasure(firstStaff > 0 ? firstStaff : 1, w);
         ScrbList notes;
+        std::vector<SourceFrame> sources;
         for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
             INSTUSED entry;
             const int16_t staff = SlotToInst(regionList, slot, -1, &entry);
@@ -319,10 +404,11 @@ bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& des
                 continue;
             }
             AppendFrameNotes(source, referenceKey, notes);
+            sources.push_back({staff, source, false});
         }
         if (notes.GetSize() > 0) {
             EndNoteList(notes);
-            DistributeNoteList(notes, v, layer, destination, n);
+            DistributeNoteList(notes, sources, w, v, layer, destination, n);
         }
     }
     return true;

@@ -1,7 +1,11 @@
 // Chord note distribution: the share of each destination staff, and chords of one staff spread over three.
 #include "Scv/StaffDistribution.h"
 
+#include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -93,6 +97,51 @@ TEST_F(StaffDistributionTest, SeveralStavesShareTheirNotesThroughANoteListNotate
     // Three notes struck together, one a staff and the extra one to the bottom staff; then F alone, to the top.
     EXPECT_EQ(DistributedTones(1, 1), "| 64 | 48");
     EXPECT_EQ(DistributedTones(2, 1), "| 0 32");
+}
+
+// The dot offset of the entry's note of the tone, 0 for none.
+int16_t DotOffsetOfTone(const TENTRY& e, int16_t tone) {
+    for (int n = 0; n < e.numNotes; ++n)
+        if (e.notes[n].tcd == tone)
+            if (const int16_t at = FindDotOffsetIndex(e.entnum, static_cast<int>(e.notes[n].GetNoteID())); at >= 0) {
+                DotOffset record;
+                LoadEntryDetailInci(DetailTag::DotOffset, e.entnum, at, &record);
+                return record.x;
+            }
+    return 0;
+}
+
+TEST_F(StaffDistributionTest, NotesWrittenAnewThroughTheNoteListKeepTheirDetailsAsOneUndoStep) {
+    ScoreBuilder()
+        .Measures(2)
+        .Staff(1)
+        .Staff(2)
+        .Layer(1, 1, 0, {Note(WHOLE, {0, 32})})
+        .Layer(2, 1, 0, {Note(HALF, {64}), Note(HALF, {48})});
+    const TGRAF first = LoadedLayer(1, 1, 0), second = LoadedLayer(2, 1, 0);
+    ASSERT_TRUE(SetDotOffset(first.entries[0].entnum, static_cast<int16_t>(first.entries[0].notes[1].GetNoteID()), 5));
+    ASSERT_TRUE(
+        SetDotOffset(second.entries[0].entnum, static_cast<int16_t>(second.entries[0].notes[0].GetNoteID()), 7));
+    GetStaffDistributionSettings().staffCount = 2;
+    const std::string before = ScoreBuilder::Dump();
+    SCVREGION region{};
+    region.start = {kScoreIUList, 1, 1, 0};
+    region.end = {kScoreIUList, 2, 1, kEndOfMeasure};
+    ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
+    ASSERT_TRUE(EndEditTransaction(true, true));
+    const TGRAF top = LoadedLayer(1, 1, 0), bottom = LoadedLayer(2, 1, 0);
+    ASSERT_EQ(DistributedTones(1, 1), "| 64 | 48");
+    ASSERT_EQ(DistributedTones(2, 1), "| 0 32");
+    EXPECT_EQ(DotOffsetOfTone(top.entries[0], 64), 7) << "the top note took its dot offset to the top staff";
+    EXPECT_EQ(DotOffsetOfTone(top.entries[1], 48), 0);
+    EXPECT_EQ(DotOffsetOfTone(bottom.entries[0], 32), 5) << "and the chord's upper note kept its own";
+    EXPECT_EQ(DotOffsetOfTone(bottom.entries[0], 0), 0);
+    for (const TGRAF* source : {&first, &second})
+        for (int i = 0; i < source->GetEntryCount(); ++i)
+            EXPECT_FALSE(EntryExists(source->entries[i].entnum)) << "the written-over music went";
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
 
 TEST(StaffDistributionNoteListTest, NotesStruckTogetherFormGroupsOfAtMostTwelve) {

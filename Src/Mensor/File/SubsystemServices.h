@@ -41,6 +41,11 @@ public:
     virtual void UpgradeLayoutRecords() {}
     // The older one-incident text-repeat assignments of the document rewritten as incident pairs (upgrade).
     virtual void RewriteTextRepeatAssignments() {}
+    // Upgrade: the staff-style records of the oldest layout brought to the layout of 2001.
+    virtual void UpgradeOldStaffStyles() {}
+    // Upgrade: the staff-style passes that finish the layouts before 2012 (instrument styles completed, overlapping
+    // ones combined, duplicates merged).
+    virtual void FinishStaffStyles2012() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -270,8 +270,10 @@ void RunSteps2002To2006(const FileVersions& v) {
         BracketFlaggedExpressionTexts();
         MoveOption73Field();
     }
-    if (d < 0x07000106) // 80
+    if (d < 0x07000106) { // 80
         SetLayerAttributeBits3000();
+        Notify<LayoutServices>().UpgradeOldStaffStyles();
+    }
     if (d < 0x07000107) // 81
         SetOptions65And67();
     if (d < 0x07000108) { // 82
@@ -426,8 +428,11 @@ void RunSteps2011(const FileVersions& v) {
         SyncMeasureChordFlags();
 }
 
-// The steps of the 2012 layouts after the texts: the clef table in its twenty-byte layout with Unicode characters.
+// The steps of the 2012 layouts after the texts: the staff styles finished, the clef table in its twenty-byte layout
+// with Unicode characters.
 void RunSteps2012(const FileVersions& v) {
+    if (v.data < 0x1100000C)
+        Notify<LayoutServices>().FinishStaffStyles2012();
     if (v.data < 0x11000222)
         ConvertTo(0x11000222, [] {
             AdvanceUpgradeProgress();

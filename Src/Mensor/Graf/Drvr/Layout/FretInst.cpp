@@ -48,3 +48,7 @@ int FretInst::GetOpenKey(int string) const {
 int16_t GetDefaultFretInst() {
     return 0;
 }
+
+int16_t ConvertOldFretInstNumber(int16_t) {
+    return GetDefaultFretInst();
+}

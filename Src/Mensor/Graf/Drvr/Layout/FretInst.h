@@ -28,3 +28,6 @@ private:
 
 // The fretted instrument that staves without one of their own use: 0, the default instrument.
 int16_t GetDefaultFretInst();
+// The fretted instrument of a tablature staff of the oldest layout, which numbered a few built-in instruments.
+// Until the fretboard subsystem converts those numbers, every one becomes the default instrument.
+int16_t ConvertOldFretInstNumber(int16_t number);

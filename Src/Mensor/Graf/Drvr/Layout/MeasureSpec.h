@@ -16,6 +16,9 @@
 
 // TextRepeats.h: not included here, its repeat records would come into every file that registers layout.
 void ConvertOldTextRepeats();
+// StaffStyleInstruments.h: the same, for the staff-style records.
+void UpgradeOldStaffStyles();
+void FinishStaffStyles2012();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -43,6 +46,8 @@ inline void RegisterLayoutServices() {
             UpkeepKeyFormats();
         }
         void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
+        void UpgradeOldStaffStyles() override { ::UpgradeOldStaffStyles(); }
+        void FinishStaffStyles2012() override { ::FinishStaffStyles2012(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

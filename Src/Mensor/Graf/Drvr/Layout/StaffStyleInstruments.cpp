@@ -3,17 +3,20 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpecUpgrade.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,14 @@ void SetNameWithSuffix(StaffStyle& style, std::u16string name) {
     name += CachedStringResource(LibraryString::CombinedStaffStyleSuffix);
     name.resize(std::min<size_t>(name.size(), kStaffStyleNameLength));
     style.SetName(name.c_str());
+}
+
+// Runs work(mask word, bit) for every bit of the tablature family that comes with a tablature notation style.
+template <class Work> void ForEachTablatureBit(Work work) {
+    for (auto [word, bits] : {std::pair{kMask1, kTabMask1}, {kMask2, kTabMask2}, {kMask3, kTabMask3}})
+        for (uint16_t bit = 1; bit != 0; bit = static_cast<uint16_t>(bit << 1))
+            if (bits & bit)
+                work(word, bit);
 }
 
 int16_t DuplicateBlock(int16_t block) {
@@ -374,9 +385,11 @@ bool TakeInstrumentFields(StaffStyle& target, int16_t targetId, const StaffSpec&
             t.moreFlags = static_cast<uint16_t>((t.moreFlags & ~kTabMoreFlags) | (source.moreFlags & kTabMoreFlags));
             t.instflag = static_cast<uint16_t>((t.instflag & ~kTabInstFlags) | (source.instflag & kTabInstFlags));
             t.flag = static_cast<uint16_t>((t.flag & ~kTabFlags) | (source.flag & kTabFlags));
-            target.mask1 |= kTabMask1;
-            target.mask2 |= kTabMask2;
-            target.mask3 |= kTabMask3;
+            // The tablature settings themselves: every group of the tablature family, each with its mask bit.
+            ForEachTablatureBit([&](StyleMaskWord word, uint16_t bit) {
+                CopyStaffStyleGroup(source, t, word, bit);
+                target.SetMask(word, target.Mask(word) | bit);
+            });
         }
         target.mask1 |= StyleMask1::NotationStyle;
     }
@@ -440,12 +453,12 @@ int16_t SplitOffInstrumentStyle(StaffStyle& style, int16_t styleId) {
         if (s.flag & StaffFlag::Percussion) {
             MoveOtherCmper(OtherTag::DrumStaffStyle, static_cast<uint16_t>(styleId), static_cast<uint16_t>(newId));
         } else if (style.IsTablatureStyle()) {
-            for (auto [word, bits] : {std::pair{kMask1, kTabMask1}, {kMask2, kTabMask2}, {kMask3, kTabMask3}})
-                for (uint16_t bit = 1; bit != 0; bit = static_cast<uint16_t>(bit << 1))
-                    if ((bits & bit) && (style.Mask(word) & bit)) {
-                        CopyStaffStyleGroup(s, split.spec, word, bit);
-                        split.SetMask(word, split.Mask(word) | bit);
-                    }
+            ForEachTablatureBit([&](StyleMaskWord word, uint16_t bit) {
+                if (style.Mask(word) & bit) {
+                    CopyStaffStyleGroup(s, split.spec, word, bit);
+                    split.SetMask(word, split.Mask(word) | bit);
+                }
+            });
             s.capoLowFret = 0;
             s.fretInstID = 0;
             s.vertTabNumOff = kDefaultTabNumberOffset;
@@ -567,4 +580,175 @@ void PurgeUnusedStaffStyles() {
             StaffStyle(id).Save(id);
     }
     Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(false);
+}
+
+void CompleteInstrumentStyles() {
+    std::vector<int16_t> ids;
+    StaffStyle step;
+    for (int16_t id = 0; step.LoadNext(id, 2);)
+        ids.push_back(id);
+    const uint16_t entered = GetCurrentPartId();
+    for (int16_t id : ids) {
+        // Each pass gives one use a copy of its own; the last use keeps the definition. The bound only guards
+        // against a use that could not be moved.
+        for (int uses = 0; uses <= kLastStaffStyleId; ++uses) {
+            const StaffStyle style(id);
+            uint16_t part = SCORE_PART_ID;
+            int16_t staff = 0;
+            MeasPoint start;
+            if (!style.DefinesInstrument() || !style.HasOtherAttributes() || !FindStaffStyleUse(id, part, staff, start))
+                break;
+            SetCurrentPart(part, false);
+            const bool shared = IsStaffStyleUsed(id, staff, start.meas);
+            const int16_t target = shared ? StaffStyle::GetFreeId() : id;
+            if (target == 0 || !IsStaffInScoreList(staff))
+                break;
+            StaffSpec spec(staff, start);
+            spec.staffID = staff;
+            StaffStyle completed = style;
+            if (shared) {
+                // The copy owns what the definition owns: its drum staff and its name blocks.
+                if ((style.mask1 & StyleMask1::NotationStyle) && (style.spec.flag & StaffFlag::Percussion))
+                    CopyOtherCmper(OtherTag::DrumStaffStyle, static_cast<uint16_t>(id), static_cast<uint16_t>(target));
+                if (style.mask2 & StyleMask2::FullName)
+                    completed.spec.fullName = DuplicateBlock(style.spec.fullName);
+                if (style.mask2 & StyleMask2::AbbrvName)
+                    completed.spec.abbrvName = DuplicateBlock(style.spec.abbrvName);
+            }
+            TakeInstrumentFields(completed, target, spec);
+            completed.Save(target);
+            if (!shared)
+                break;
+            ReplaceStaffStyleInAssignments(id, target, staff, start.meas);
+            uint16_t nextPart = SCORE_PART_ID;
+            int16_t nextStaff = 0;
+            MeasPoint next;
+            if (FindStaffStyleUse(id, nextPart, nextStaff, next) && nextPart == part && nextStaff == staff &&
+                next == start)
+                break;
+            SetCurrentPart(entered, false);
+        }
+        SetCurrentPart(entered, false);
+    }
+}
+
+void CombineOverlappingInstrumentStyles(int16_t staff, const MeasPointRange& range) {
+    StaffStyleAssignList list;
+    list.LoadForRange(staff, range, false, false, true);
+    int16_t previous = 0, combined = 0;
+    std::vector<int16_t> remembered;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const int16_t style = list[i].style;
+        if (!DefinesInstrument(style))
+            continue;
+        if (previous == 0) {
+            previous = style;
+            continue;
+        }
+        const int16_t base = combined ? combined : previous;
+        const int16_t made = StaffStyle(base).Combine(base, style, StaffStyle(style));
+        if (made == 0)
+            break;
+        if (combined)
+            StaffStyle::Delete(combined);
+        for (int16_t s : {previous, style})
+            if (std::find(remembered.begin(), remembered.end(), s) == remembered.end())
+                remembered.push_back(s);
+        combined = made;
+        previous = style;
+    }
+    if (combined == 0)
+        return;
+    for (int16_t style : remembered)
+        ClearStaffStylesInRange(staff, range, GetCurrentPartId(), style, true);
+    StaffStyleAssignList stored;
+    stored.Load(staff);
+    StaffStyleAssignRec rec;
+    rec.style = combined;
+    rec.range = range;
+    rec.index = -1;
+    stored.Append(rec);
+    stored.Save(staff, false);
+}
+
+namespace {
+
+// The first stretch where two instrument styles of the staff's list overlap.
+bool FindInstrumentOverlap(int16_t staff, MeasPointRange& overlap) {
+    const StaffStyleAssignList list = InstrumentAssignments(staff);
+    for (int i = 0; i < list.GetSize(); ++i)
+        for (int j = i + 1; j < list.GetSize(); ++j)
+            if (list[i].style != list[j].style && MeasPointRange::Intersect(list[i].range, list[j].range, &overlap))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void FinishStaffStyles2012() {
+    CompleteInstrumentStyles();
+    ForEachPart([](uint16_t) {
+        IULIST list(kScoreIUList);
+        for (int slot = 1; slot <= list.GetSize(); ++slot) {
+            const int16_t staff = list.GetEntry(slot, kIUPlainStaff);
+            // Each combination removes one overlap; one that stays ends the staff's walk.
+            MeasPointRange overlap, last;
+            for (bool first = true; staff > 0 && FindInstrumentOverlap(staff, overlap) && (first || overlap != last);
+                 first = false) {
+                CombineOverlappingInstrumentStyles(staff, overlap);
+                last = overlap;
+            }
+        }
+        return true;
+    });
+    MergeDuplicateStaffStyles();
+}
+
+void UpgradeOldStaffStyleRecord(int16_t styleId, uint8_t (&record)[kOldStaffStyleBytes]) {
+    if (styleId != -1 && LoadOtherMultiInci(OtherTag::StaffStyle, static_cast<uint16_t>(styleId), 0, record,
+                                            kOldStaffStyleBytes) != kOldStaffStyleBytes)
+        return;
+    if (record[kOldStaffStyleBytes - 1] == kStaffStyleConvertedMark)
+        return;
+    // The oldest layout: the 36-byte staff part, the masks as one 32-bit value at 36, the flags at 46 and an 8-bit
+    // name at 48; the later one: the 72-byte staff part, mask1 at 72, mask2 at 74, mask3 and two words zero, the
+    // flags at 82 and the name at 84.
+    constexpr int kOldMasks = 36, kOldFlags = 46, kOldName = 48, kOldNameBytes = 48;
+    constexpr int kMask1At = 72, kMask2At = 74, kReservedAt = 76, kReservedBytes = 6, kFlagsAt = 82, kNameAt = 84;
+    constexpr int kNameChars = 47;
+    constexpr uint32_t kMask2Bits = 0x1FFF;
+    uint8_t old[kOldStaffStyleBytes];
+    std::memcpy(old, record, sizeof old);
+    std::memset(record + kNameAt, 0, kOldStaffStyleBytes - kNameAt);
+    const size_t nameLength = strnlen(reinterpret_cast<const char*>(old + kOldName), kOldNameBytes);
+    std::memcpy(record + kNameAt, old + kOldName, std::min<size_t>(nameLength, kNameChars));
+    std::memcpy(record + kFlagsAt, old + kOldFlags, sizeof(uint16_t));
+    uint32_t masks = 0;
+    std::memcpy(&masks, old + kOldMasks, sizeof masks);
+    const uint16_t mask1 = static_cast<uint16_t>(masks), mask2 = static_cast<uint16_t>((masks >> 16) & kMask2Bits);
+    std::memcpy(record + kMask1At, &mask1, sizeof mask1);
+    std::memcpy(record + kMask2At, &mask2, sizeof mask2);
+    std::memset(record + kReservedAt, 0, kReservedBytes);
+    StaffSpecData spec;
+    std::memcpy(static_cast<void*>(&spec), old, kOldestStaffSpecBytes);
+    WidenOldestStaffRecord(spec);
+    std::memcpy(record, &spec, kOldStaffSpecBytes);
+}
+
+void UpgradeOldStaffStyles() {
+    SCVLIST<short> ids;
+    ListOtherCmpers(OtherTag::StaffStyle, 1, static_cast<uint16_t>(kLastStaffStyleId), ids);
+    for (int i = 0; i < ids.GetSize(); ++i) {
+        const uint16_t cmper = static_cast<uint16_t>(ids[i]);
+        // A record of another size is not of this layout; the upgrade goes on without it.
+        if (CountOtherIncis(OtherTag::StaffStyle, cmper) * kOtherInciSize != kOldStaffStyleBytes)
+            continue;
+        uint8_t record[kOldStaffStyleBytes];
+        LoadOtherMultiInci(OtherTag::StaffStyle, cmper, 0, record, kOldStaffStyleBytes);
+        if (record[kOldStaffStyleBytes - 1] == kStaffStyleConvertedMark)
+            continue;
+        UpgradeOldStaffStyleRecord(-1, record);
+        record[kOldStaffStyleBytes - 1] = kStaffStyleConvertedMark;
+        SaveOtherMultiInci(OtherTag::StaffStyle, cmper, 0, record, kOldStaffStyleBytes);
+    }
 }

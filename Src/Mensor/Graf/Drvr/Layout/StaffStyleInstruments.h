@@ -69,3 +69,21 @@ int16_t SeparateInstrumentChange(StaffStyle& style, int16_t styleId);
 void MergeDuplicateStaffStyles();
 // Styles nothing uses are deleted while the clean-up is enabled; used ones upgraded on loading are saved.
 void PurgeUnusedStaffStyles();
+// Every instrument-defining style that sets more than the instrument groups is made a complete instrument at
+// each of its uses (a copy per use while it has others), filled from the staff there (document upgrade).
+void CompleteInstrumentStyles();
+// Instrument styles overlapping in the range on the staff become one combined style over the range (document
+// upgrade).
+void CombineOverlappingInstrumentStyles(int16_t staff, const MeasPointRange& range);
+// The three passes that finish the staff styles of a document of the layouts before 2012: styles completed,
+// overlapping instrument styles combined on every staff of every part, duplicates merged.
+void FinishStaffStyles2012();
+
+// The oldest stored layout of a style record (132 bytes: a 36-byte staff part, the masks in one 32-bit value, the
+// flags and an 8-bit name) rearranged into the 132-byte layout of 2001; with a style id the record is read first.
+// A buffer whose last byte is the conversion marker is left as it is.
+constexpr int kOldStaffStyleBytes = 132;
+constexpr uint8_t kStaffStyleConvertedMark = '7';
+void UpgradeOldStaffStyleRecord(int16_t styleId, uint8_t (&record)[kOldStaffStyleBytes]);
+// Every style record of the oldest layout converted and stored again with the conversion marker.
+void UpgradeOldStaffStyles();

@@ -4,12 +4,15 @@
 #include "Mensor/Graf/Drvr/Layout/StaffStyleInstruments.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
 #include "support/Mensor/ScoreBuilder.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -169,6 +172,118 @@ TEST_F(StaffStyleInstrumentsTest, DeletedMeasuresMoveTheAssignmentsOfEveryPartAs
     SetCurrentPart(SCORE_PART_ID, false);
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(StaffStyleInstrumentsTest, AStyleMadeFromATablatureStaffCarriesItsTablatureSettings) {
+    StaffSpec tab(kStaff);
+    tab.SetNotationStyle(kNotationTablature);
+    tab.fretInstID = 3;
+    tab.altFlag = 0x1234;
+    tab.instflag |= 0x0010;
+    ASSERT_TRUE(tab.Save(kStaff));
+    const int16_t id = CreateStaffStyleFromStaff(kStaff, 1);
+    ASSERT_NE(id, 0);
+    const StaffStyle style(id);
+    EXPECT_TRUE(style.mask2 & StyleMask2::AltNotation);
+    EXPECT_EQ(style.spec.altFlag, 0x1234) << "the alternate notation the style claims is the staff's";
+    EXPECT_EQ(style.spec.instflag & 0x0010, 0x0010);
+    EXPECT_EQ(style.spec.fretInstID, 3);
+}
+
+// Assignments written as they stand: two instrument styles may overlap in a document of an older layout.
+void StoreOverlapping(int16_t staff, std::initializer_list<StaffStyleAssign> assignments) {
+    StaffStyleAssignList list;
+    for (const StaffStyleAssign& a : assignments) {
+        StaffStyleAssignRec rec;
+        static_cast<StaffStyleAssign&>(rec) = a;
+        rec.index = -1;
+        list.Append(rec);
+    }
+    ASSERT_TRUE(list.Save(staff, false));
+}
+
+StaffStyleAssign Over(int16_t style, int16_t first, int16_t last) {
+    StaffStyleAssign a;
+    a.style = style;
+    a.range = {{first, 0}, {last, kEndOfMeasure}};
+    return a;
+}
+
+TEST_F(StaffStyleInstrumentsTest, OverlappingInstrumentStylesBecomeOneCombinedStyleOverTheOverlap) {
+    StoreOverlapping(kStaff, {Over(kBassStyle, 2, 5), Over(kTransposing, 4, 7)});
+    FinishStaffStyles2012();
+    StaffStyleAssignList list;
+    list.Load(kStaff);
+    ASSERT_EQ(list.GetSize(), 3) << Stored();
+    const int16_t combined = list[1].style;
+    EXPECT_EQ(Stored(), "1@2-3 " + std::to_string(combined) + "@4-5 2@6-7");
+    const StaffSpec inside(kStaff, MeasPoint{4, 0});
+    EXPECT_EQ(inside.clefs[0], kBassClef);
+    EXPECT_EQ(inside.transposition, 0x0042) << "both instruments' groups hold over the overlap";
+    EXPECT_EQ(StaffSpec(kStaff, MeasPoint{6, 0}).clefs[0], StaffSpec(kStaff, MeasPoint{1, 0}).clefs[0]);
+}
+
+TEST_F(StaffStyleInstrumentsTest, AStyleOfInstrumentAndOtherGroupsIsCompletedOnceForEachUse) {
+    StaffStyle mixed(kBassStyle);
+    mixed.mask2 |= StyleMask2::HideMode;
+    ASSERT_TRUE(mixed.Save(kBassStyle));
+    StaffSpec staff2(2);
+    staff2.transposition = 0x0013;
+    ASSERT_TRUE(staff2.Save(2));
+    ScoreBuilder().StyleOver(kStaff, kBassStyle, 2, 3).StyleOver(2, kBassStyle, 5, 6).StyleOver(kStaff, kOneLine, 7, 7);
+    CompleteInstrumentStyles();
+    StaffStyleAssignList first, second;
+    first.Load(kStaff);
+    second.Load(2);
+    ASSERT_EQ(first.GetSize(), 2);
+    ASSERT_EQ(second.GetSize(), 1);
+    const int16_t copy = first[0].style;
+    EXPECT_NE(copy, kBassStyle) << "the first use gets a copy while the style has another";
+    EXPECT_EQ(second[0].style, kBassStyle) << "the last use keeps the definition";
+    EXPECT_EQ(first[1].style, kOneLine) << "a style that sets no instrument is left alone";
+    for (auto [style, transposition] : {std::pair{copy, 0}, {kBassStyle, 0x0013}}) {
+        const StaffStyle completed(style);
+        EXPECT_EQ(completed.mask3 & StyleMask3::Instrument, StyleMask3::Instrument) << style;
+        EXPECT_EQ(completed.mask1 & StyleMask1::Transposition, StyleMask1::Transposition) << style;
+        EXPECT_EQ(completed.spec.transposition, transposition) << "taken from the staff of the use";
+        EXPECT_EQ(completed.spec.clefs[0], kBassClef) << "the style's own clef stays";
+        EXPECT_TRUE(completed.mask2 & StyleMask2::HideMode) << "and so do its other groups";
+    }
+}
+
+TEST_F(StaffStyleInstrumentsTest, AStyleRecordOfTheOldestLayoutIsRearranged) {
+    uint8_t record[kOldStaffStyleBytes] = {};
+    record[10] = 0x00; // flag word: a standard staff
+    record[12] = kBassClef;
+    const uint32_t masks = 0x00050040; // clef in the low half; mask2 0x0005 in bits 16-28
+    std::memcpy(record + 36, &masks, sizeof masks);
+    const uint16_t flags = 0x0003;
+    std::memcpy(record + 46, &flags, sizeof flags);
+    const std::string name(60, 'x');
+    std::memcpy(record + 48, name.data(), 48);
+    ASSERT_TRUE(SaveOtherMultiInci(OtherTag::StaffStyle, 9, 0, record, kOldStaffStyleBytes));
+
+    UpgradeOldStaffStyles();
+
+    uint8_t stored[kOldStaffStyleBytes];
+    ASSERT_EQ(LoadOtherMultiInci(OtherTag::StaffStyle, 9, 0, stored, kOldStaffStyleBytes), kOldStaffStyleBytes);
+    uint16_t mask1 = 0, mask2 = 0, sfflag = 0;
+    std::memcpy(&mask1, stored + 72, 2);
+    std::memcpy(&mask2, stored + 74, 2);
+    std::memcpy(&sfflag, stored + 82, 2);
+    EXPECT_EQ(mask1, 0x0040);
+    EXPECT_EQ(mask2, 0x0005);
+    EXPECT_EQ(sfflag, 0x0003);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored + 84), 47), std::string(47, 'x'));
+    EXPECT_EQ(stored[131], kStaffStyleConvertedMark);
+    EXPECT_EQ(stored[12], kBassClef);
+    int32_t lineSpace = 0;
+    std::memcpy(&lineSpace, stored + 36, 4);
+    EXPECT_EQ(lineSpace, 1536) << "the staff part widened to 72 bytes";
+
+    std::memcpy(record, stored, sizeof record);
+    UpgradeOldStaffStyleRecord(9, record);
+    EXPECT_EQ(std::memcmp(record, stored, sizeof record), 0) << "a converted record is left as it is";
 }
 
 } // namespace instrument_styles_test
