@@ -27,9 +27,12 @@ template <typename Unit, int KeyBits> class CmperMap {
     static constexpr unsigned ShiftAt(int d) { return kShifts[static_cast<size_t>(d)]; }
     static constexpr int kLeafSlots = 64;
 
-    // An inner node: a mask of the children present, followed by as many child pointers as its level's fanout.
+    // An inner node: a mask of the children present and a mask of those holding every key of their range,
+    // followed by as many child pointers as its level's fanout. The second lets a search for a free key pass a
+    // full stretch in one step instead of visiting every leaf of it.
     struct Node {
         uint64_t mask;
+        uint64_t full;
     };
     static void** Children(const Node* n) {
         return reinterpret_cast<void**>(reinterpret_cast<char*>(const_cast<Node*>(n)) + sizeof(Node));
@@ -214,7 +217,7 @@ private:
         if (created)
             *created = false;
         if (lastLeaf && (k >> kLeafShift) == lastLeafPrefix)
-            return Occupy(lastLeaf, Digit(k, kLevels - 1), created);
+            return Occupy(lastLeaf, k, created);
         if (!root && !(root = NewNode(0)))
             return nullptr;
         Node* node = root;
@@ -232,13 +235,14 @@ private:
             } else {
                 lastLeaf = static_cast<Leaf*>(child);
                 lastLeafPrefix = k >> kLeafShift;
-                return Occupy(lastLeaf, Digit(k, kLevels - 1), created);
+                return Occupy(lastLeaf, k, created);
             }
         }
         return nullptr;
     }
 
-    Unit* Occupy(Leaf* leaf, unsigned digit, bool* created) {
+    Unit* Occupy(Leaf* leaf, Key k, bool* created) {
+        const unsigned digit = Digit(k, kLevels - 1);
         __builtin_prefetch(leaf->slot[digit]);
         if (!((leaf->mask >> digit) & 1)) {
             new (leaf->slot[digit]) Unit();
@@ -246,8 +250,31 @@ private:
             ++count;
             if (created)
                 *created = true;
+            if (leaf->mask == ~uint64_t(0))
+                MarkFull(k);
         }
         return leaf->At(digit);
+    }
+
+    static constexpr uint64_t AllChildren(int d) {
+        return Fanout(d) >= 64 ? ~uint64_t(0) : (uint64_t(1) << Fanout(d)) - 1;
+    }
+
+    // The leaf of k became full: its parent marks it, and each node made full by that marks it in its own parent.
+    void MarkFull(Key k) {
+        Node* path[kLevels - 1] = {};
+        void* n = root;
+        for (int d = 0; d < kLevels - 1; ++d) {
+            if (!n)
+                return;
+            path[d] = static_cast<Node*>(n);
+            n = Children(path[d])[Digit(k, d)];
+        }
+        for (int d = kLevels - 2; d >= 0; --d) {
+            path[d]->full |= uint64_t(1) << Digit(k, d);
+            if (path[d]->full != AllChildren(d))
+                return;
+        }
     }
 
     // Bits of mask at or above `from`, at or below `to`.
@@ -306,6 +333,8 @@ private:
         }
         const Node* node = static_cast<const Node*>(n);
         for (unsigned i = start; i < Fanout(d); ++i) {
+            if ((node->full >> i) & 1)
+                continue;
             Key at = prefix | (i << ShiftAt(d));
             bool within = tight && i == start;
             if (!((node->mask >> i) & 1)) {
@@ -371,7 +400,10 @@ private:
         Node* node = static_cast<Node*>(n);
         if (!((node->mask >> digit) & 1))
             return false;
-        if (EraseIn(Children(node)[digit], d + 1, k, erased)) {
+        const bool emptied = EraseIn(Children(node)[digit], d + 1, k, erased);
+        if (erased)
+            node->full &= ~(uint64_t(1) << digit);
+        if (emptied) {
             FreeNode(Children(node)[digit], d + 1);
             Children(node)[digit] = nullptr;
             node->mask &= ~(uint64_t(1) << digit);

@@ -58,6 +58,7 @@ const AbsentCase kShortKeyCases[] = {
     {"whole leaves", {{0, 64 * 5}}, {}, {0, 63, 64, 65, 64 * 5 - 1, 64 * 5}},
     {"a missing leaf between", {{0, 64}, {128, 64}}, {}, {0, 60, 64, 100, 127, 128, 191, 192}},
     {"a missing inner node between", {{0, 4096}, {8192, 10}}, {}, {0, 4095, 4096, 5000, 8191, 8192, 8202}},
+    {"full inner nodes with a key taken out", {{0, 8192}}, {4100}, {0, 4095, 4096, 4100, 4101, 8191, 8192}},
     {"up to the last key", {{0xFF00, 0x100}}, {}, {0xFEFF, 0xFF00, 0xFF80, 0xFFFF}},
     {"up to the last key but one taken out", {{0xF000, 0x1000}}, {0xFFFE}, {0xF000, 0xFFFD, 0xFFFE, 0xFFFF}},
 };
@@ -73,6 +74,24 @@ TEST(CmperMapTest, TheFirstAbsentKeyIsTheOneAStepByStepSearchFinds) {
         ExpectSameAsKeyByKey<16>(c, 0xFFFF);
     for (const AbsentCase& c : kLongKeyCases)
         ExpectSameAsKeyByKey<32>(c, 0xFFFFFFFF);
+}
+
+TEST(CmperMapTest, AStretchFilledAgainAfterAKeyWentIsPassedAgain) {
+    CmperMap<int, 16> map;
+    for (uint32_t k = 0; k < 8192; ++k)
+        ASSERT_NE(map.FindOrCreate(k), nullptr);
+    uint32_t found = 0;
+    ASSERT_TRUE(map.FirstAbsent(0, found));
+    EXPECT_EQ(found, 8192u);
+    map.Erase(70);
+    ASSERT_TRUE(map.FirstAbsent(0, found));
+    EXPECT_EQ(found, 70u);
+    ASSERT_NE(map.FindOrCreate(70), nullptr);
+    ASSERT_TRUE(map.FirstAbsent(0, found));
+    EXPECT_EQ(found, 8192u);
+    CmperMap<int, 16> copy = map;
+    ASSERT_TRUE(copy.FirstAbsent(1, found));
+    EXPECT_EQ(found, 8192u);
 }
 
 } // namespace
