@@ -25,7 +25,7 @@ protected:
     static std::u16string InfoText(CaretToken token) {
         ScvUString text;
         GetFileInfoStringU(text, token);
-        return std::u16string(text.GetText(), static_cast<size_t>(text.GetLength()));
+        return std::u16string(text.GetText(), static_cast<size_t>(text.GetStrLength()));
     }
 };
 
