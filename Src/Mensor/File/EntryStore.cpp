@@ -498,9 +498,10 @@ void StoreLegacyEntryRecord(int32_t number, const int32_t record[8]) {
         return;
     if (number == 0)
         store->legacy.clear();
-    EntryRecordList::LegacyRecord r;
-    std::memcpy(r.w, record, sizeof r.w);
-    store->legacy[number] = r;
+    EntryRecordList::LegacyStaged r;
+    r.number = number;
+    std::memcpy(r.record.w, record, sizeof r.record.w);
+    store->legacy.push_back(r);
 }
 
 namespace {
@@ -526,31 +527,48 @@ void ConvertLegacyEntries() {
     EntryRecordList* store = Store(true);
     if (!store)
         return;
+    // By number, the last record stored for a number holding; a record taken is marked used, as if removed.
     auto& staging = store->legacy;
-    auto zero = staging.find(0);
-    if (zero != staging.end()) {
-        int32_t limit = zero->second.w[0];
-        int32_t next = zero->second.w[1];
-        staging.erase(zero);
+    auto byNumber = [](const EntryRecordList::LegacyStaged& a, const EntryRecordList::LegacyStaged& b) {
+        return a.number < b.number;
+    };
+    if (!std::is_sorted(staging.begin(), staging.end(), byNumber))
+        std::stable_sort(staging.begin(), staging.end(), byNumber);
+    size_t kept = 0;
+    for (size_t i = 0; i < staging.size(); ++i) {
+        if (kept > 0 && staging[kept - 1].number == staging[i].number)
+            --kept;
+        staging[kept++] = staging[i];
+    }
+    staging.resize(kept);
+    std::vector<bool> used(kept, false);
+    // The index of the unused record of the number, or -1.
+    auto take = [&](int32_t number) -> long {
+        auto at = std::lower_bound(staging.begin(), staging.end(), EntryRecordList::LegacyStaged{number, {}}, byNumber);
+        if (at == staging.end() || at->number != number || used[static_cast<size_t>(at - staging.begin())])
+            return -1;
+        used[static_cast<size_t>(at - staging.begin())] = true;
+        return at - staging.begin();
+    };
+    if (const long zero = take(0); zero >= 0) {
+        const int32_t limit = staging[static_cast<size_t>(zero)].record.w[0];
+        int32_t next = staging[static_cast<size_t>(zero)].record.w[1];
         while (next <= limit) {
-            auto it = staging.find(next);
-            if (it == staging.end())
+            const long at = take(next);
+            if (at < 0)
                 break;
-            next = it->second.w[1];
-            staging.erase(it);
+            next = staging[static_cast<size_t>(at)].record.w[1];
         }
     }
-    auto it = staging.begin();
-    while (it != staging.end()) {
-        if (it->second.w[2] != 0) {
-            ++it;
+    std::vector<ENTRYNOTE> notes;
+    for (size_t i = 0; i < staging.size(); ++i) {
+        if (used[i] || staging[i].record.w[2] != 0)
             continue;
-        }
-        int32_t number = it->first;
-        EntryRecordList::LegacyRecord head = it->second;
-        it = staging.erase(it);
+        used[i] = true;
+        const int32_t number = staging[i].number;
+        const EntryRecordList::LegacyRecord head = staging[i].record;
         bool valid = (static_cast<uint32_t>(head.w[5]) & 0x80000000u) != 0;
-        std::vector<ENTRYNOTE> notes;
+        notes.clear();
         ScvEntry entry;
         if (valid) {
             entry.previous = head.w[0];
@@ -563,32 +581,30 @@ void ConvertLegacyEntries() {
         }
         int32_t chain = head.w[3];
         while (chain != 0 && notes.size() < kMaxEntryNotes) {
-            auto note = staging.find(chain);
-            if (note == staging.end())
+            const long note = take(chain);
+            if (note < 0)
                 break;
-            EntryRecordList::LegacyRecord r = note->second;
-            if (note == it)
-                ++it;
-            staging.erase(note);
+            const EntryRecordList::LegacyRecord& r = staging[static_cast<size_t>(note)].record;
             for (int k = 6; k <= 7 && notes.size() < kMaxEntryNotes; ++k)
                 notes.push_back(NoteFromWord(r.w[k]));
             chain = r.w[3];
         }
         if (!valid)
             continue;
-        size_t used = 0;
-        while (used < notes.size() && (notes[used].words[2] & 0x8000))
-            ++used;
-        notes.resize(used);
+        size_t usedNotes = 0;
+        while (usedNotes < notes.size() && (notes[usedNotes].words[2] & 0x8000))
+            ++usedNotes;
+        notes.resize(usedNotes);
         if (notes.size() >= 2)
             std::stable_sort(notes.begin(), notes.end(),
                              [](const ENTRYNOTE& a, const ENTRYNOTE& b) { return PitchOf(a) < PitchOf(b); });
         if (!entry.SetNoteCount(static_cast<int>(notes.size())))
             continue;
-        for (size_t i = 0; i < notes.size(); ++i)
-            entry.notes[i] = notes[i];
+        for (size_t k = 0; k < notes.size(); ++k)
+            entry.notes[k] = notes[k];
         if (ScvEntry* target = store->FindOrCreate(number))
             *target = entry;
     }
     staging.clear();
+    staging.shrink_to_fit();
 }

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
+#include <vector>
 
 constexpr int kMaxEntryNotes = 12;
 constexpr uint32_t kEntryValidFlag = 0x80000000;
@@ -157,7 +157,12 @@ public:
     void RestoreReplace(int32_t number, const ScvEntry& entry);
     void RestoreDelete(int32_t number);
 
-    std::map<int32_t, LegacyRecord> legacy;
+    // The legacy records in the order they were stored (a later record of a number replaces the earlier one).
+    struct LegacyStaged {
+        int32_t number;
+        LegacyRecord record;
+    };
+    std::vector<LegacyStaged> legacy;
 
     int32_t GetBytesInUse() const override;
     int32_t GetObjectCount() const override { return entries.Count() + 1; }

@@ -5,6 +5,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -173,6 +174,30 @@ void SCOREFILEHEADER::FillFromFileInfo() {
     CopyText(fields.copyright, text.GetFileInfoText(kInfoCopyright, sizeof fields.copyright - 1).c_str());
     std::string info = text.GetFileInfoText(kInfoDescription, kMaxInfoDescription);
     description.assign(info.c_str());
+}
+
+void SCOREFILEHEADER::StoreAsFileInfoTexts() const {
+    TextEngineServices& text = Subsystem<TextEngineServices>();
+    const struct {
+        uint16_t item;
+        std::string value;
+    } texts[] = {{kInfoTitle, std::string(fields.title, strnlen(fields.title, sizeof fields.title))},
+                 {kInfoComposer, std::string(fields.composer, strnlen(fields.composer, sizeof fields.composer))},
+                 {kInfoCopyright, std::string(fields.copyright, strnlen(fields.copyright, sizeof fields.copyright))},
+                 {kInfoDescription, description}};
+    for (const auto& t : texts) {
+        const uint16_t number = text.GetFileInfoTextNumber(t.item);
+        if (number == 0 || t.value.empty())
+            continue;
+        // File-information texts are plain: a caret stands doubled.
+        std::string stored;
+        for (char c : t.value) {
+            stored += c;
+            if (c == '^')
+                stored += c;
+        }
+        SaveText(static_cast<uint16_t>(TextTag::FileInfo), number, stored.data(), static_cast<int>(stored.size()));
+    }
 }
 
 int SCOREFILEHEADER::LoadFromDocument() {

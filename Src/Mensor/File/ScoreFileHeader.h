@@ -88,6 +88,10 @@ public:
     // Title, composer, copyright and description from the document's file-information texts, each cut to what
     // its field holds (the description to 4095 bytes).
     void FillFromFileInfo();
+    // The other way, for files whose header held them: the title, composer, copyright and description stored as the
+    // document's file-information texts in the 8-bit form the file's other texts have until they are converted.
+    // Empty fields leave the texts as they are.
+    void StoreAsFileInfoTexts() const;
 
     int GetRecordedTextEncoding() const;
     void SetRecordedTextEncoding(int value);

@@ -158,6 +158,8 @@ public:
     // A file-information text (title, composer, copyright, description: their two-letter insert codes) in the
     // system code page, cut to maxLength bytes.
     virtual std::string GetFileInfoText(uint16_t /*item*/, int /*maxLength*/) { return {}; }
+    // The text number of a file-information text under its two-letter item code (0: none).
+    virtual uint16_t GetFileInfoTextNumber(uint16_t /*item*/) { return 0; }
     // After a score file is read: the lyric texts get the font commands of their default fonts that they lack.
     virtual void AddDefaultLyricFontCarets(uint32_t /*dataVersion*/) {}
     // The texts of a tag get the font commands of the font that they lack (upgrade of older files).

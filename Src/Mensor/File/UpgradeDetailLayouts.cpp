@@ -1,6 +1,7 @@
 #include "Mensor/File/UpgradeDetailLayouts.h"
 
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
@@ -12,6 +13,10 @@ namespace {
 constexpr int16_t kBeamDetailTags[] = {DetailTag::PrimaryBeamAlterUp, DetailTag::PrimaryBeamAlterDown,
                                        DetailTag::SecondaryBeamAlterUp, DetailTag::SecondaryBeamAlterDown};
 constexpr int kTwoIncidentWords = 2 * kDetailInciWords;
+
+// The note's id in bits 16-20 of its flags.
+constexpr uint32_t kNoteIdMask = 0x001F0000;
+constexpr int kNoteIdShift = 16;
 
 // The second flag word of an entry and the flags of its notes.
 constexpr uint16_t kSmartShapeMarksFlag = 0x0020;
@@ -50,14 +55,50 @@ bool ClearNoteFlag(ENTRYREC& entry, uint32_t flag) {
 void WidenBeamDetails() {
     AdvanceUpgradeProgress();
     for (int16_t tag : kBeamDetailTags)
-        WidenDetailRecords(tag, [](const eDetailKey&, const int16_t* old) {
-            return DetailWords{old[0], old[1], old[2], old[3], old[4], 0, -1, 0, 0, 0};
+        WidenDetailRecords(tag, [](const eDetailKey&, const int16_t* old, DetailWords& record) {
+            record.insert(record.end(), {old[0], old[1], old[2], old[3], old[4], 0, -1, 0, 0, 0});
         });
+}
+
+void UpgradeFloatDetails() {
+    AdvanceUpgradeProgress();
+    constexpr int16_t kTag = DetailTag::IndependentTimeSig;
+    eDetailKey key;
+    key.tag = kNoTag;
+    while (NextDetailInci(key, kTag)) {
+        const auto c1 = static_cast<uint16_t>(key.cmper1), c2 = static_cast<uint16_t>(key.cmper2);
+        int16_t old[kDetailInciWords] = {};
+        LoadDetailInci(kTag, c1, c2, 0, old);
+        const int16_t record[kTwoIncidentWords] = {old[0], old[1], old[2], 0, old[4]};
+        SaveDetailIncis(kTag, c1, c2, 0, 2, record);
+        key.inci = kInciToEnd;
+    }
+}
+
+void SplitNoteAlterDetails() {
+    AdvanceUpgradeProgress();
+    constexpr int16_t kFullSize = 100;
+    ForEachDetailIncident(DetailTag::TagCN, [&](const eDetailKey& key, const int16_t* old) {
+        const int32_t entry = EntryOfKey(key);
+        NOTEALTER head(old[0]);
+        head.resizePercent = old[1] != 0 ? old[1] : kFullSize;
+        head.horizPos = old[2];
+        head.fontCharLow = static_cast<uint16_t>(old[4] & 0x00FF);
+        if (!head.IsDefault())
+            SaveNoteAlter(head, entry, true);
+        ACCIALTER accidental(old[0]);
+        accidental.resizePercent = kFullSize;
+        accidental.vertPos = old[3];
+        if (!accidental.IsDefault())
+            SaveAcciAlter(accidental, entry);
+        return false;
+    });
+    DeleteAllDetailsOfTag(DetailTag::TagCN);
 }
 
 void RetagEntryTextDetails(int16_t tag, int16_t olderTag) {
     AdvanceUpgradeProgress();
-    WidenDetailRecords(tag, [olderTag](const eDetailKey& key, const int16_t* old) {
+    WidenDetailRecords(tag, [olderTag](const eDetailKey& key, const int16_t* old, DetailWords& record) {
         // The value of the entry's first older record for the same note.
         int16_t v = 0;
         const auto c1 = static_cast<uint16_t>(key.cmper1), c2 = static_cast<uint16_t>(key.cmper2);
@@ -67,7 +108,7 @@ void RetagEntryTextDetails(int16_t tag, int16_t olderTag) {
                 v = w[1];
                 break;
             }
-        return DetailWords{old[0], old[1], old[2], 0, old[4], 0, v, v, 0, 0, 0, old[3], 0, old[3], 0};
+        record.insert(record.end(), {old[0], old[1], old[2], 0, old[4], 0, v, v, 0, 0, 0, old[3], 0, old[3], 0});
     });
     DeleteAllDetailsOfTag(olderTag);
 }
@@ -94,10 +135,9 @@ void ScaleBeamDetailValues() {
 
 void WidenDetail1009() {
     AdvanceUpgradeProgress();
-    WidenDetailRecords(DetailTag::ArticAssign, [](const eDetailKey& key, const int16_t* old) {
-        if (old[0] == 0 || (key.cmper1 == 0 && key.cmper2 == 0))
-            return DetailWords{};
-        return DetailWords{old[0], old[1], old[2], old[3], old[4], 0, 0, 0, 0, 0};
+    WidenDetailRecords(DetailTag::ArticAssign, [](const eDetailKey& key, const int16_t* old, DetailWords& record) {
+        if (old[0] != 0 && (key.cmper1 != 0 || key.cmper2 != 0))
+            record.insert(record.end(), {old[0], old[1], old[2], old[3], old[4], 0, 0, 0, 0, 0});
     });
 }
 
@@ -134,6 +174,29 @@ void RetagDetailPairs() {
             DeleteDetailInci(pair.from, static_cast<uint16_t>(key->cmper1), static_cast<uint16_t>(key->cmper2),
                              key->inci);
     }
+}
+
+void UpgradeNoteDetail1037() {
+    AdvanceUpgradeProgress();
+    constexpr uint32_t kEntryFlags = 0x40 | 0x1000;
+    constexpr uint32_t kNoteFlag = 0x10000000;
+    ForEachEntry([](ENTRYREC& entry) {
+        if ((entry.flags & kEntryFlags) != kEntryFlags)
+            return false;
+        for (int i = 0; i < entry.count && i < kMaxEntryNotes; ++i) {
+            const uint32_t flags = NoteFlags(entry.notes[i]);
+            if (!(flags & kNoteFlag))
+                continue;
+            const auto id = static_cast<int16_t>((flags & kNoteIdMask) >> kNoteIdShift);
+            int16_t w[kDetailInciWords];
+            if (FindEntryDetailByValue(DetailTag::DotOffset, entry.number, id, w) < 0)
+                continue;
+            w[0] = id;
+            w[2] = 0;
+            SaveEntryDetailByValue(DetailTag::DotOffset, entry.number, id, w);
+        }
+        return false;
+    });
 }
 
 void UpgradeEntryNoteFlags() {

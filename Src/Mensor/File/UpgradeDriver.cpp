@@ -25,8 +25,11 @@
 #include "Mensor/File/UpgradeToolRecords.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/UiService.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,6 +59,10 @@ constexpr uint32_t kTextEncodingRecordedBuild = 0x07010302;
 constexpr int16_t kThisPlatformCode = 2;
 // The default font of text blocks.
 constexpr int kBlockTextFontKind = 8;
+// The tool settings whose flag word step 27 rewrites.
+constexpr uint16_t kToolFlagsCmper = 10;
+// Header flags that files before 2010 set and the current layout leaves clear.
+constexpr uint8_t kHeaderFlagsOf2009 = 0x08 | 0x10;
 // The cmper of the record that the oldest layouts lacked (Others 128, cmper 1).
 constexpr uint16_t kOldLayoutMarkerCmper = 1;
 
@@ -148,6 +155,13 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         AdvanceUpgradeProgress();
         for (int record = 42; record <= 49; ++record)
             EditOptionRecord(OptionRecord(record), [](int16_t* w) { w[1] = 0; });
+        // The tool settings of cmper 10: the two older bits of word 2 become its newer flags.
+        IncidentWords tool;
+        if (LoadOtherInci(OtherTag::ToolSettings, kToolFlagsCmper, 0, tool.w)) {
+            const auto old = static_cast<uint16_t>(tool.w[2]);
+            tool.w[2] = static_cast<int16_t>(((old & 0x1) ? 0x8000 : 0) | ((old & 0x2) ? 0x0005 : 0));
+            SaveOtherInci(OtherTag::ToolSettings, kToolFlagsCmper, 0, tool.w);
+        }
     }
     if (d < 0x03500206) // 28: the font kinds (option record 60 of this step is not built)
         CopyFontKinds(0, {18, 19, 20, 21, 22, 23, 24, 25, 26, 44, 27});
@@ -216,6 +230,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
         ForceOptionRecord(OptionRecord(36), [](int16_t* w) { w[5] = 1; });
         ForceOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 0; });
     }
+    if (d < 0x05000000) // 59
+        DeleteShortFrameHolders();
     if (d < 0x05000001) // 60
         WidenBeamDetails();
     if (d < 0x05000002) { // 61: five old option words fold into one flag word
@@ -245,6 +261,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
         SaveOptionRecord(OptionRecord(36), o36);
         SaveOptionRecord(OptionRecord(55), o55);
     }
+    if (d < 0x05000005) // 63
+        UpgradeFloatDetails();
     if (d < 0x0500000D) { // 66
         AdvanceUpgradeProgress();
         ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
@@ -257,8 +275,10 @@ void RunSteps4_0To2001(const FileVersions& v) {
         UpgradeGroupedStaffFlags();
     if (d < 0x0600000A) // 74
         ConvertTo(0x0600000A, [] { UpgradeOptionList109(); });
-    if (d < 0x06000102) // 75
+    if (d < 0x06000102) { // 75
+        SplitNoteAlterDetails();
         ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[2] = w[3] = 3; });
+    }
     if (d < 0x06000107) // 77
         ResaveMultimeasureRests();
 }
@@ -345,10 +365,12 @@ void RunSteps2002To2006(const FileVersions& v) {
         MarkRecords162WithDetails();
         UpgradeStaffSpecFlag1000();
     }
+    if (d < 0x0B000106) // 113: the block tags only
+        UpgradeTextBlockTags();
 }
 
-// Steps 115 to 134: the layouts of 2006 to 2009.
-void RunSteps2006To2009(const FileVersions& v, int16_t platform) {
+// Steps 115 to 136: the layouts of 2006 to 2009.
+void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER* header) {
     const uint32_t d = v.data;
     if (d < 0x0B00020D) { // 115
         ResaveSecondaryInstrumentUseLists();
@@ -381,6 +403,8 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform) {
         UnhideMeasNumbRegions();
     if (d < 0x0C000218) // 122
         WriteViewStateRecord();
+    if (d < 0x0C000228) // 123
+        UpgradeNoteDetail1037();
     if (d < 0x0C000244) { // 125
         AdvanceUpgradeProgress();
         EditOptionRecord(OptionRecord(61), [](int16_t* w) {
@@ -395,6 +419,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform) {
         ClearEntryFlag800000();
     if (d < 0x0D000003) { // 127
         UpgradeStaffSpecFlag4();
+        if (header) {
+            AdvanceUpgradeProgress();
+            header->StoreAsFileInfoTexts();
+        }
         SplitExpressionAssignmentFlags();
     }
     if (v.build < 0x0D010242) // 128
@@ -403,6 +431,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform) {
         UpgradeExpressionCategoryKinds();
     if (d < 0x0E00020B) // 134
         UpgradeStaffNotationKinds();
+    if (d < 0x0F000001 && header) { // 136: two header flags of the older layouts (the header is kept by the document)
+        AdvanceUpgradeProgress();
+        header->fields.flags[0] = static_cast<uint8_t>(header->fields.flags[0] & ~kHeaderFlagsOf2009);
+    }
 }
 
 // The steps of the 2011 layouts that are built: the option word of 2011b2, the entries' smart-shape links, the
@@ -495,7 +527,47 @@ void SettleDataCheck(SCOREFILEHEADER& header, const FileVersions& v) {
         header.fields.flags[0] |= kHeaderDataCheckSettled;
 }
 
+// The status bar shows the steps' progress while they run, and what it showed before comes back after them.
+class UpgradeStatusBar {
+public:
+    UpgradeStatusBar() : saved(GetUiService().GetStatusBar()) {
+        active = true;
+        Show(0, LibraryString::UpgradeStartedStatus);
+    }
+    ~UpgradeStatusBar() {
+        active = false;
+        GetUiService().SetStatusBar(saved);
+    }
+    UpgradeStatusBar(const UpgradeStatusBar&) = delete;
+    UpgradeStatusBar& operator=(const UpgradeStatusBar&) = delete;
+    void Finish() { Show(kUpgradeProgressRange, LibraryString::UpgradeDoneStatus); }
+    static void Step() {
+        if (!active)
+            return;
+        UiService::StatusBarState status = GetUiService().GetStatusBar();
+        status.progressPosition = std::min(UpgradeDriverState::progress, kUpgradeProgressRange);
+        GetUiService().SetStatusBar(status);
+    }
+
+private:
+    static void Show(int32_t position, UINT text) {
+        UiService::StatusBarState status;
+        status.progressRange = kUpgradeProgressRange;
+        status.progressPosition = position;
+        status.text = CachedStringResource(text);
+        status.idle = false;
+        GetUiService().SetStatusBar(status);
+    }
+    static inline bool active = false;
+    UiService::StatusBarState saved;
+};
+
 } // namespace
+
+void AdvanceUpgradeProgress() {
+    ++UpgradeDriverState::progress;
+    UpgradeStatusBar::Step();
+}
 
 int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t platform, int, const char*, bool, bool,
                         bool) {
@@ -514,6 +586,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
     SetDataVersion(v.data);
     UpgradeDriverState::progress = 0;
     if (v.data < kCurrentLayoutVersion || v.build < kCurrentLayoutVersion) {
+        UpgradeStatusBar statusBar;
         MoveOldDetailTags(v.data);
         if (v.data < 0x03200208) // 2
             RebuildFontInfoRecords();
@@ -568,7 +641,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
             FixOldMusicFontSize();
         RunSteps4_0To2001(v);
         RunSteps2002To2006(v);
-        RunSteps2006To2009(v, platform);
+        RunSteps2006To2009(v, platform, header);
         RunSteps2011(v);              // 145
         ConvertEightBitTexts(v.data); // 146
         RunSteps2012(v);
@@ -577,6 +650,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         Notify<LayoutServices>().UpgradeLayoutRecords();
         if (header && v.build < kTextEncodingRecordedBuild) // 156
             header->SetRecordedTextEncoding(DecideTextEncoding(*header));
+        statusBar.Finish();
     }
     if (header)
         SettleDataCheck(*header, v);

@@ -54,9 +54,8 @@ inline bool IsConvertingTo(uint32_t version) {
     return UpgradeDriverState::converting && UpgradeDriverState::targetVersion == version &&
            UpgradeDriverState::dataVersion < version;
 }
-inline void AdvanceUpgradeProgress() {
-    ++UpgradeDriverState::progress;
-}
+// One step of the status bar's progress while the steps run.
+void AdvanceUpgradeProgress();
 
 inline void ResetUpgradeDriverState() {
     UpgradeDriverState::converting = false;

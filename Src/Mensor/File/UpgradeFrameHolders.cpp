@@ -43,9 +43,8 @@ int LoadHolder(const Holder& h, int16_t* w) {
 void SaveHolder(const Holder& h, const int16_t* words) {
     int16_t w[2 * kDetailInciWords] = {};
     std::copy(words, words + kFrameHolderWords, w);
-    DeleteDetailIncis(DetailTag::FrameHolder, h.staff, h.measure, 0,
-                      static_cast<int16_t>(CountDetailIncis(DetailTag::FrameHolder, h.staff, h.measure)));
-    AppendDetailIncis(DetailTag::FrameHolder, h.staff, h.measure, 2, w);
+    ReplaceDetailRecord(DetailTag::FrameHolder, h.staff, h.measure,
+                        CountDetailIncis(DetailTag::FrameHolder, h.staff, h.measure), w, 2);
 }
 
 // The staff records of the staves and of the staff styles: incident and word of a field at a byte offset.
@@ -225,6 +224,14 @@ void UpgradeStaffNotationKinds() {
         notation |= kStrictKindFlag;
         return true;
     });
+}
+
+void DeleteShortFrameHolders() {
+    for (const Holder& h : FrameHolders()) {
+        const int count = CountDetailIncis(DetailTag::FrameHolder, h.staff, h.measure);
+        if (count * kDetailInciWords < kFrameHolderWords)
+            DeleteDetailIncis(DetailTag::FrameHolder, h.staff, h.measure, 0, static_cast<int16_t>(count));
+    }
 }
 
 void UpgradeGroupedStaffFlags() {

@@ -8,6 +8,8 @@
 constexpr int kFrameHolderWords = 7;
 
 void UpgradeFrameHoldersPre98b5();
+// Holders too short for the 14 bytes of the 2004 layout are deleted.
+void DeleteShortFrameHolders();
 void UpgradeGroupedStaffFlags();
 void UpgradeMidMeasureClefs();
 void UpgradeFrameHoldersPre2K4v14();

@@ -65,25 +65,49 @@ void SaveOtherWords(int16_t tag, uint16_t cmper, const int16_t* words, int count
     SaveOtherIncis(tag, cmper, 0, static_cast<int16_t>(n), incidents.data());
 }
 
-void WidenDetailRecords(int16_t tag,
-                        const std::function<DetailWords(const eDetailKey& key, const int16_t* old)>& build) {
-    struct Old {
-        eDetailKey key;
-        int16_t words[kDetailInciWords];
-    };
-    std::vector<Old> old;
-    ForEachDetailIncident(tag, [&](const eDetailKey& key, const int16_t* words) {
-        Old o{key, {}};
-        std::memcpy(o.words, words, sizeof o.words);
-        old.push_back(o);
+namespace {
+
+// Whether a rewrite of the record must go through a delete and an append to leave what a new record holds.
+bool RecordHasPartLists(int16_t tag, uint16_t c1, uint16_t c2) {
+    if (GetCurrentPartId() != 0)
+        return true;
+    const auto* partial = dynamic_cast<const DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));
+    if (!partial)
         return false;
-    });
-    DeleteAllDetailsOfTag(tag);
-    for (const Old& o : old) {
-        const DetailWords record = build(o.key, o.words);
-        if (record.empty())
-            continue;
-        AppendDetailIncis(tag, static_cast<uint16_t>(o.key.cmper1), static_cast<uint16_t>(o.key.cmper2),
-                          static_cast<int16_t>(record.size() / kDetailInciWords), record.data());
+    const auto* unit = partial->Map().Find(DetailRecordFamily::Packed(c1, c2));
+    return unit && (unit->GetSize() > 1 || (unit->PairOf(0) && unit->PairOf(0)->masks.GetSize() > 0));
+}
+
+} // namespace
+
+void ReplaceDetailRecord(int16_t tag, uint16_t c1, uint16_t c2, int count, const int16_t* words, int n) {
+    if (n > 0 && RecordHasPartLists(tag, c1, c2)) {
+        DeleteDetailIncis(tag, c1, c2, 0, static_cast<int16_t>(count));
+        AppendDetailIncis(tag, c1, c2, static_cast<int16_t>(n), words);
+        return;
+    }
+    if (n < count)
+        DeleteDetailIncis(tag, c1, c2, static_cast<int16_t>(n), static_cast<int16_t>(count - n));
+    if (n > 0)
+        SaveDetailIncis(tag, c1, c2, 0, static_cast<int16_t>(n), words);
+}
+
+void WidenDetailRecords(int16_t tag, const WidenBuild& build) {
+    DetailWords old, record;
+    eDetailKey key;
+    key.tag = kNoTag;
+    while (NextDetailInci(key, tag)) {
+        const auto c1 = static_cast<uint16_t>(key.cmper1), c2 = static_cast<uint16_t>(key.cmper2);
+        const int count = CountDetailIncis(tag, c1, c2);
+        old.assign(static_cast<size_t>(count) * kDetailInciWords, 0);
+        LoadDetailIncis(tag, c1, c2, 0, static_cast<int16_t>(count), old.data());
+        record.clear();
+        for (int i = 0; i < count; ++i) {
+            key.inci = static_cast<int16_t>(i);
+            build(key, old.data() + static_cast<size_t>(i) * kDetailInciWords, record);
+        }
+        ReplaceDetailRecord(tag, c1, c2, count, record.data(), static_cast<int>(record.size() / kDetailInciWords));
+        // On to the next record: the incidents just written are not read again.
+        key.inci = kInciToEnd;
     }
 }

@@ -97,9 +97,14 @@ template <typename Change> void ForEachDetailIncident(int16_t tag, Change&& chan
     }
 }
 
-// Every record of the Details tag is rewritten from its one incident to the record the build makes of it (several
-// incidents): every old record is read before the first is written, so that a rewritten record is never read again.
-// A build that returns an empty record drops it.
+// A Details record of `count` incidents rewritten in place to the n incidents of `words`: the incidents it keeps
+// are saved over, the list grows or is cut to n, and n = 0 deletes it. A partially shared record with lists of
+// its own in the parts (or a walk of a part) is deleted and appended again instead: a new record has no part lists.
+void ReplaceDetailRecord(int16_t tag, uint16_t c1, uint16_t c2, int count, const int16_t* words, int n);
+
+// Every record of the Details tag is rewritten, one pass in key order: each of its incidents is handed to the build,
+// which appends the words of what it becomes (several incidents, or nothing to drop it), and the record is replaced
+// in place by what the builds of its incidents appended.
 using DetailWords = std::vector<int16_t>;
-void WidenDetailRecords(int16_t tag,
-                        const std::function<DetailWords(const eDetailKey& key, const int16_t* old)>& build);
+using WidenBuild = std::function<void(const eDetailKey& key, const int16_t* old, DetailWords& record)>;
+void WidenDetailRecords(int16_t tag, const WidenBuild& build);

@@ -154,3 +154,23 @@ void RetagTextBlocks() {
         SaveBlock(number, b);
     }
 }
+
+void UpgradeTextBlockTags() {
+    AdvanceUpgradeProgress();
+    const struct {
+        char code[3];
+        int16_t tag;
+    } codes[] = {{"bl", TextTag::Block},      {"bm", TextTag::Bookmark}, {"ch", TextTag::Chorus},
+                 {"fi", TextTag::FileInfo},   {"rp", TextTag::Repeat},   {"se", TextTag::Section},
+                 {"ss", TextTag::SmartShape}, {"ve", TextTag::Verse},    {"xp", TextTag::Expression}};
+    for (uint16_t number : OtherCmpersOf(OtherTag::TextBlock)) {
+        Block b = LoadBlock(number);
+        const auto word = static_cast<uint16_t>(b.w[kBlockTagWord]);
+        for (const auto& c : codes)
+            if (word == ((static_cast<uint16_t>(c.code[0]) << 8) | static_cast<uint16_t>(c.code[1]))) {
+                b.w[kBlockTagWord] = c.tag;
+                SaveBlock(number, b);
+                break;
+            }
+    }
+}

@@ -5,3 +5,5 @@
 void UpgradeTextBlockAssignments();
 void UnshareTextBlocks();
 void RetagTextBlocks();
+// The text tags that blocks held as two-letter codes become the tag numbers.
+void UpgradeTextBlockTags();

@@ -53,6 +53,10 @@ inline void RegisterTextEngineServices() {
             GetFileInfoStringCut(text, static_cast<CaretToken>(item), maxLength);
             return std::string(text.GetText(), static_cast<size_t>(text.GetLength()));
         }
+        uint16_t GetFileInfoTextNumber(uint16_t item) override {
+            const int16_t number = GetFileInfoTextID(static_cast<CaretToken>(item));
+            return number > 0 ? static_cast<uint16_t>(number) : 0;
+        }
         void AddDefaultLyricFontCarets(uint32_t dataVersion) override { ::AddDefaultLyricFontCarets(dataVersion); }
         void AddDefaultFontCarets(uint16_t tag, const MENSORFONT& font, uint32_t dataVersion) override {
             ::AddDefaultFontCarets(tag, font, dataVersion);

@@ -274,6 +274,31 @@ TEST_F(EntryStoreTest, LegacyEntriesAreConverted) {
     EXPECT_TRUE(eDocList::GetCurrentDocRec(false)->entries.legacy.empty());
 }
 
+// Records stored out of order convert as in order; a number stored twice keeps its later record.
+TEST_F(EntryStoreTest, LegacyRecordsConvertByNumberWhateverTheirOrder) {
+    const auto note = [](uint16_t tone) { return static_cast<int32_t>(0x80000000u | tone); };
+    const int32_t zero[8] = {};
+    const int32_t invalid[8] = {0, 0, 0, 0, 0, 0, note(1), 0};
+    const int32_t head[8] = {0, 0, 0, 11, 0, static_cast<int32_t>(0x80000000u), note(5 << 4), note(1 << 4)};
+    const int32_t more[8] = {0, 0, 1, 0, 0, 0, note(3 << 4), 0};
+    const int32_t single[8] = {0, 10, 0, 0, 0, static_cast<int32_t>(0x80000000u), note(2 << 4), 0};
+    StoreLegacyEntryRecord(0, zero);
+    StoreLegacyEntryRecord(11, more);
+    StoreLegacyEntryRecord(10, invalid);
+    StoreLegacyEntryRecord(7, single);
+    StoreLegacyEntryRecord(10, head);
+    ConvertLegacyEntries();
+    ENTRYREC r;
+    ASSERT_TRUE(LoadEntry(10, r));
+    ASSERT_EQ(r.count, 3);
+    EXPECT_EQ(r.notes[0].words[0], 1 << 4);
+    EXPECT_EQ(r.notes[2].words[0], 5 << 4);
+    ASSERT_TRUE(LoadEntry(7, r));
+    EXPECT_EQ(r.next, 10);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_FALSE(EntryExists(11));
+}
+
 TEST_F(EntryStoreTest, WithoutADocumentEverythingIsNeutral) {
     SetCurrentDocument(0);
     ENTRYREC r = Record(1, 1);

@@ -5,6 +5,7 @@
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeExpressions.h"
 #include "Mensor/File/UpgradeGroupRecords.h"
@@ -12,7 +13,10 @@
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "OlderFilesFixture.h"
+#include "Platform/Win32/UiService.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +251,11 @@ TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) 
          {D(DetailTag::FrameHolder, 1, 2, 0, {12, 3, 0, 7, 0x0220}), D(DetailTag::OldLayerList, 7, 1, 0, {13}),
           D(DetailTag::OldLayerList, 7, 3, 0, {15})},
          Ds(DetailTag::FrameHolder, 1, 2, {3, 0, 75, 12, 13, 0, 15, 0, 0, 0})},
+        // 1999: a holder too short for the 2004 layout goes; the other one reaches the current order.
+        {"short frame holders", 0x04000300,
+         std::vector<Rec>{D(DetailTag::FrameHolder, 1, 2, 0, {3, 0, 12, 0, 0})} +
+             Ds(DetailTag::FrameHolder, 1, 3, {2, 0, 12, 0, 0, 0, 80, 0, 0, 0}),
+         Ds(DetailTag::FrameHolder, 1, 3, {2, 0, 80, 12, 0, 0, 0, 0, 0, 0})},
         // 2003: two holders share clef list 5: the second gets a copy of its own.
         {"shared clef lists", 0x08000204,
          Ds(DetailTag::FrameHolder, 1, 1, {5, 0x0400, 12, 0, 0, 0, 80, 0, 0, 0}) +
@@ -325,6 +334,37 @@ TEST_F(UpgradeConvertersTest, MeasureItemsAndDetailRecordsReachTheirCurrentForm)
         {"measure-number regions", 0x0C000214,
          Os(OtherTag::MeasNumbRegion, 1, Cat(std::vector<int16_t>(41, 1), {0x0011, 2})),
          Os(OtherTag::MeasNumbRegion, 1, Cat(std::vector<int16_t>(41, 1), {0x0001, 2}))},
+        // 3.5b2: the older bits 0 and 1 of the tool flag word become 0x8000 and 0x0005; the other bits go.
+        {"tool flags of 3.5",
+         0x03500201,
+         {O(OtherTag::ToolSettings, 10, 0, {7, 8, 0x00F3, 9})},
+         {O(OtherTag::ToolSettings, 10, 0, {7, 8, static_cast<int16_t>(0x8005), 9})}},
+        {"tool flags of 3.5 without bit 0",
+         0x03500201,
+         {O(OtherTag::ToolSettings, 10, 0, {7, 8, 0x0002})},
+         {O(OtherTag::ToolSettings, 10, 0, {7, 8, 0x0005})}},
+        // 2006: text blocks that name their text tag by its two-letter code get the tag's number.
+        {"text block tags of 2006", 0x0B000105,
+         Os(OtherTag::TextBlock, 3, {1, 0, 0, 0, 0, 0, 0, 0x208, 0, 0, 0, 0, 0x7665}) +
+             Os(OtherTag::TextBlock, 4, {2, 0, 0, 0, 0, 0, 0, 0x208, 0, 0, 0, 0, 0x7870}) +
+             Os(OtherTag::TextBlock, 5, {3, 0, 0, 0, 0, 0, 0, 0x208, 0, 0, 0, 0, 2004}),
+         Os(OtherTag::TextBlock, 3, {1, 0, 0, 0, 0, 0, 0, 0x208, 0, 0, 0, 0, 2001}) +
+             Os(OtherTag::TextBlock, 4, {2, 0, 0, 0, 0, 0, 0, 0x208, 0, 0, 0, 0, 2006}) +
+             Os(OtherTag::TextBlock, 5, {3, 0, 0, 0, 0, 0, 0, 0x208, 0, 0, 0, 0, 2004})},
+        // 2000: a staff's own key and time get their second incident; word 3 is cleared.
+        {"independent key and time of 2000",
+         0x05000004,
+         {D(DetailTag::IndependentTimeSig, 3, 4, 0, {1, 2, 3, 4, 5})},
+         Ds(DetailTag::IndependentTimeSig, 3, 4, {1, 2, 3, 0, 5, 0, 0, 0, 0, 0})},
+        // 2001: the older per-note records split into notehead and accidental records (a size of 0 reads 100, the
+        // character is the low byte); records left at their defaults are not written.
+        {"note changes of 2001",
+         0x06000101,
+         {D(DetailTag::TagCN, 0, 5, 0, {3, 0, 7, 9, 0x1234}), D(DetailTag::TagCN, 0, 5, 1, {4, 0, 0, 0, 0x0100}),
+          D(DetailTag::TagCN, 0, 6, 0, {2, 50, 0, 0, 0})},
+         Ds(DetailTag::NoteAlter, 0, 5, {3, 100, 7, 0x34, 0, 0, 0, 0, 0, 0}) +
+             Ds(DetailTag::AcciAlter, 0, 5, {3, 100, 9, 0, 0, 0, 0, 0, 0, 0}) +
+             Ds(DetailTag::NoteAlter, 0, 6, {2, 50, 0, 0, 0, 0, 0, 0, 0, 0})},
         // 2000: the beam details get their second incident; 2002 scales its positive word by 64.
         {"beam details of 2000",
          0x05000000,
@@ -632,6 +672,156 @@ TEST_F(UpgradeConvertersTest, EntryAndNoteFlagsLoseTheBitsOfTheirOlderMeanings) 
     EXPECT_EQ(after.notes[0].words[2], 0x8000);
     EXPECT_EQ(after.notes[1].words[2], 0x8000);
     EXPECT_EQ(after.notes[2].words[2], 0x8080); // backed by note flag 0x2
+}
+
+// 2007: the dot offset of a flagged note of an entry with both entry flags loses its word 2; others stay, and a
+// note without a dot offset gets none.
+TEST_F(UpgradeConvertersTest, DotOffsetsOfFlaggedNotesAreReset) {
+    const auto note = [](uint32_t flags) {
+        return ENTRYNOTE{{0x0010, static_cast<uint16_t>(flags & 0xFFFF), static_cast<uint16_t>(flags >> 16)}};
+    };
+    const struct {
+        int32_t number;
+        uint32_t flags;
+        int16_t word2Of2, word2Of3;
+    } cases[] = {{1, 0x80001040u, 0, 6}, {2, 0x80000040u, 6, 6}, {3, 0x80001000u, 6, 6}};
+    for (const auto& c : cases) {
+        ENTRYREC e{};
+        e.number = c.number;
+        e.flags = c.flags;
+        e.count = 3;
+        e.notes[0] = note(0x90000000u | (2u << 16));
+        e.notes[1] = note(0x80000000u | (3u << 16));
+        e.notes[2] = note(0x90000000u | (4u << 16));
+        ASSERT_TRUE(SaveEntry(e));
+        ASSERT_TRUE(ScoreRecords()
+                        .Detail(DetailTag::DotOffset, 0, static_cast<uint16_t>(c.number), 0, {3, 5, 6, 7, 8})
+                        .Detail(DetailTag::DotOffset, 0, static_cast<uint16_t>(c.number), 1, {2, 5, 6, 7, 8})
+                        .ok);
+    }
+    UpgradeNoteDetail1037();
+    for (const auto& c : cases) {
+        int16_t w[kDetailInciWords];
+        ASSERT_EQ(FindEntryDetailByValue(DetailTag::DotOffset, c.number, 2, w), 1) << c.number;
+        EXPECT_EQ(std::vector<int16_t>(w, w + 5), (std::vector<int16_t>{2, 5, c.word2Of2, 7, 8})) << c.number;
+        ASSERT_EQ(FindEntryDetailByValue(DetailTag::DotOffset, c.number, 3, w), 0) << c.number;
+        EXPECT_EQ(w[2], c.word2Of3) << c.number;
+        EXPECT_EQ(CountEntryDetailIncis(DetailTag::DotOffset, c.number), 2) << c.number;
+    }
+}
+
+// While the steps run the status bar shows their progress over its range of 280 and the conversion's text; what it
+// showed before comes back after them. The layout's upgrade, the last step, sees the bar.
+TEST_F(UpgradeConvertersTest, TheStatusBarShowsTheProgressOfTheSteps) {
+    struct Watcher : LayoutServices {
+        void UpgradeLayoutRecords() override { seen = GetUiService().GetStatusBar(); }
+        UiService::StatusBarState seen;
+    } watcher;
+    LayoutServices* previous = RegisterSubsystem<LayoutServices>(&watcher);
+    UiService::StatusBarState before;
+    before.text = u"Ready";
+    GetUiService().SetStatusBar(before);
+    const int status = Open(OlderScoreFile({0x03500000, 0x03500000, 0x03500000}, Container::Zlib, "", ""));
+    RegisterSubsystem<LayoutServices>(previous);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(watcher.seen.progressRange, 280);
+    EXPECT_GT(watcher.seen.progressPosition, 10);
+    EXPECT_LT(watcher.seen.progressPosition, 280);
+    EXPECT_EQ(watcher.seen.text, CachedStringResource(LibraryString::UpgradeStartedStatus));
+    EXPECT_FALSE(watcher.seen.idle);
+    const UiService::StatusBarState after = GetUiService().GetStatusBar();
+    EXPECT_EQ(after.text, u"Ready");
+    EXPECT_EQ(after.progressRange, 0);
+    EXPECT_TRUE(after.idle);
+}
+
+// Files before 2010 lose two header flags; the document keeps its header so.
+TEST_F(UpgradeConvertersTest, HeaderFlagsOfOlderFilesAreCleared) {
+    const struct {
+        uint32_t version;
+        uint8_t flags;
+    } cases[] = {{0x0F000000, 0x00}, {0x0F000001, 0x18}};
+    for (const auto& c : cases) {
+        Bytes file = OlderScoreFile({c.version, c.version, c.version}, Container::Zlib, "", "");
+        constexpr size_t kFlagsOffset = 98;
+        file[kFlagsOffset] = static_cast<char>(file[kFlagsOffset] | 0x18);
+        ASSERT_EQ(Open(file), 0) << std::hex << c.version;
+        SCOREFILEHEADER header;
+        header.LoadFromDocument();
+        EXPECT_EQ(header.fields.flags[0] & 0x18, c.flags) << std::hex << c.version;
+    }
+}
+
+// Widening a Details tag rewrites each record in place; the records it leaves are those that reading every record,
+// deleting the tag and appending each new record leave, byte for byte: records of several incidents, records and
+// incidents dropped, a record of the key 0, shared and partially shared tags, a record with lists in a part.
+TEST_F(UpgradeConvertersTest, WideningInPlaceLeavesTheRecordsOfADeleteAndAppend) {
+    // Word 0 zero drops the incident, odd grows it to three incidents, even to two.
+    const WidenBuild build = [](const eDetailKey& key, const int16_t* old, ::DetailWords& record) {
+        if (old[0] == 0 || (key.cmper1 == 0 && key.cmper2 == 0 && old[0] == 9))
+            return;
+        record.insert(record.end(), {old[0], old[1], old[2], old[3], old[4], key.inci, -1, 0, 0, 0});
+        if (old[0] & 1)
+            record.insert(record.end(), {0, old[1], 0, old[1], 0});
+    };
+    const auto reference = [&](int16_t tag) {
+        struct Old {
+            eDetailKey key;
+            int16_t words[kDetailInciWords];
+        };
+        std::vector<Old> old;
+        ForEachDetailIncident(tag, [&](const eDetailKey& key, const int16_t* words) {
+            Old o{key, {}};
+            std::memcpy(o.words, words, sizeof o.words);
+            old.push_back(o);
+            return false;
+        });
+        DeleteAllDetailsOfTag(tag);
+        for (const Old& o : old) {
+            ::DetailWords record;
+            build(o.key, o.words, record);
+            if (!record.empty())
+                AppendDetailIncis(tag, static_cast<uint16_t>(o.key.cmper1), static_cast<uint16_t>(o.key.cmper2),
+                                  static_cast<int16_t>(record.size() / kDetailInciWords), record.data());
+        }
+    };
+    const auto records = [](int16_t tag, bool parts) {
+        ScoreRecords r;
+        r.Detail(tag, 0, 0, 0, {9, 1, 1, 1, 1})
+            .Detail(tag, 0, 7, 0, {2, 1, 2, 3, 4})
+            .Detail(tag, 0, 7, 1, {0, 5, 5, 5, 5})
+            .Detail(tag, 0, 7, 2, {3, 6, 7, 8, 9})
+            .Detail(tag, 1, 2, 0, {0, 1, 1, 1, 1})
+            .Detail(tag, 1, 3, 0, {5, 1, 2, 3, 4})
+            .Detail(tag, 1, 3, 1, {4, 4, 4, 4, 4})
+            .Detail(tag, 2, 1, 0, {0, 0, 0, 0, 1})
+            .Detail(tag, 2, 1, 1, {0, 0, 0, 0, 2})
+            .Detail(tag, 0xFFFF, 0xFFFF, 0, {6, 6, 6, 6, 6});
+        if (parts)
+            r.Part(1).Detail(tag, 1, 3, 0, {7, 7, 7, 7, 7}).DetailMask(tag, 1, 3, 0, {-1, 0, 0, 0, 0});
+        EXPECT_TRUE(r.ok);
+    };
+    const struct {
+        const char* what;
+        int16_t tag;
+        bool parts;
+    } cases[] = {{"shared", DetailTag::PrimaryBeamAlterUp, false},
+                 {"partially shared", DetailTag::ArticAssign, false},
+                 {"partially shared with a part's lists", DetailTag::ArticAssign, true}};
+    for (const auto& c : cases) {
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        records(c.tag, c.parts);
+        reference(c.tag);
+        const std::string expected = ScoreRecords::Dump();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        records(c.tag, c.parts);
+        WidenDetailRecords(c.tag, build);
+        EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "") << c.what;
+        // Three incidents and two from (1, 3); nothing left of (2, 1) and (0, 0).
+        EXPECT_EQ(CountDetailIncis(c.tag, 1, 3), 5) << c.what;
+        EXPECT_EQ(CountDetailIncis(c.tag, 2, 1), 0) << c.what;
+        EXPECT_EQ(CountDetailIncis(c.tag, 0, 0), 0) << c.what;
+    }
 }
 
 } // namespace
