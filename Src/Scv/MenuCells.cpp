@@ -129,11 +129,7 @@ bool SVTableCellMidnamPatchPopupMenu::Activate(UINT, int x, int y) {
     if (chosen == -1)
         return true;
     UncheckPatchItem(menu, static_cast<UINT>(chosen));
-    ScvPatch carried;
-    int32_t count = 0;
-    GetMenuItemDataBlock(menu.GetHMenu(), static_cast<UINT>(chosen), false, sizeof(ScvPatch), &count, carried.bytes);
-    if (count == static_cast<int32_t>(sizeof(ScvPatch))) {
-        patch = carried;
+    if (GetItemPatch(menu.GetHMenu(), static_cast<UINT>(chosen), patch)) {
         ::SendMessageW(table_, TABLECELL_NOTIFY, CELL_ITEM_CHOSEN, chosen);
         return true;
     }

@@ -10,7 +10,6 @@
 #include "Scv/PatchMenus.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -20,10 +19,6 @@ constexpr int kHighestDataByte = 127;
 constexpr int kSelectionChange = 1; // a combo box's selection changed; a button was clicked
 constexpr int kTextChange = 0x300;  // an edit's text changed
 constexpr int kMidiChannels = 16;
-
-bool SamePatch(const ScvPatch& a, const ScvPatch& b) {
-    return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) == 0;
-}
 
 // A field's number, or none when it holds no number.
 bool FieldNumber(HWND dialog, int id, int& value) {
@@ -65,12 +60,7 @@ UINT MidnamPatchPopup::Track() {
         TrackPopupMenu(menu_->GetHMenu(), TPM_RETURNCMD | TPM_NONOTIFY, r.left, r.bottom, 0, dialog_, nullptr);
     if (chosen == 0)
         return 0;
-    int32_t count = 0;
-    ScvPatch carried;
-    GetMenuItemDataBlock(menu_->GetHMenu(), chosen, false, sizeof(ScvPatch), &count, carried.bytes);
-    lastCarried_ = count == static_cast<int32_t>(sizeof(ScvPatch));
-    if (lastCarried_)
-        lastPatch_ = carried;
+    lastCarried_ = GetItemPatch(menu_->GetHMenu(), chosen, lastPatch_);
     return chosen;
 }
 
@@ -101,9 +91,7 @@ bool MidnamPatchPopup::CheckPatchInMenu(const ScvPatch& patch) {
         for (int i = 0; i < items; ++i) {
             const UINT id = GetMenuItemID(bank, i);
             ScvPatch carried;
-            int32_t count = 0;
-            GetMenuItemDataBlock(bank, id, false, sizeof(ScvPatch), &count, carried.bytes);
-            if (count != static_cast<int32_t>(sizeof(ScvPatch)) || !SamePatch(carried, patch))
+            if (!GetItemPatch(bank, id, carried) || !SamePatch(carried, patch))
                 continue;
             CheckMenuItem(bank, static_cast<UINT>(i), MF_BYPOSITION | MF_CHECKED);
             CheckMenuItem(top, static_cast<UINT>(b), MF_BYPOSITION | MF_CHECKED);

@@ -150,10 +150,6 @@ PatchCaches& Caches() {
 
 const GlobalReset kPatchCachesReset([] { Caches() = PatchCaches(); });
 
-bool SamePatch(const ScvPatch& a, const ScvPatch& b) {
-    return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) == 0;
-}
-
 struct PatchSearch {
     const ScvPatch* patch;
     UINT found;
@@ -167,14 +163,26 @@ int FindPatchInItem(SVMenu& menu, int position, HMENU sub, void* context) {
     if (id == 0 || id == static_cast<UINT>(-1))
         return 0;
     ScvPatch carried;
-    int32_t count = 0;
-    GetMenuItemDataBlock(menu.GetHMenu(), id, false, sizeof(ScvPatch), &count, carried.bytes);
-    if (count == static_cast<int32_t>(sizeof(ScvPatch)) && SamePatch(carried, *search.patch))
+    if (GetItemPatch(menu.GetHMenu(), id, carried) && SamePatch(carried, *search.patch))
         search.found = id;
     return 0;
 }
 
 } // namespace
+
+bool SamePatch(const ScvPatch& a, const ScvPatch& b) {
+    return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) == 0;
+}
+
+bool GetItemPatch(HMENU menu, UINT command, ScvPatch& patch) {
+    ScvPatch carried;
+    int32_t count = 0;
+    GetMenuItemDataBlock(menu, command, false, sizeof(ScvPatch), &count, carried.bytes);
+    if (count != static_cast<int32_t>(sizeof(ScvPatch)))
+        return false;
+    patch = carried;
+    return true;
+}
 
 std::u16string EscapeXmlText(const std::u16string& text) {
     std::u16string out;

@@ -24,6 +24,11 @@ inline constexpr int32_t kPatchItemDataKind = 1;
 
 inline constexpr char16_t kGeneralMidiNameDocument[] = u"General MIDI 1 and 2.midnam";
 
+// All four bytes equal.
+bool SamePatch(const ScvPatch& a, const ScvPatch& b);
+// The patch the item (by command) of the menu carries; false when it carries none.
+bool GetItemPatch(HMENU menu, UINT command, ScvPatch& patch);
+
 // "&", "<", ">", the double and the single quote as XML entities, the ampersand first.
 std::u16string EscapeXmlText(const std::u16string& text);
 

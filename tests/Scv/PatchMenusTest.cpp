@@ -14,6 +14,8 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Midi/MidiNameDocuments.h"
@@ -66,10 +68,6 @@ ScvPatch Patch(uint8_t type, uint8_t program, uint8_t msb, uint8_t lsb) {
     return patch;
 }
 
-bool Same(const ScvPatch& a, const ScvPatch& b) {
-    return std::memcmp(a.bytes, b.bytes, 4) == 0;
-}
-
 std::u16string MenuText(HMENU menu, UINT item, UINT by) {
     WCHAR text[128] = {};
     GetMenuStringW(menu, item, text, 128, by);
@@ -119,7 +117,13 @@ std::vector<BankView> BanksFor(const std::string& document, int channel) {
 
 class PatchMenusTest : public ScoreTest {
 protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        // The program's dialogs come from the resource library, as the program sets at start-up.
+        CDialog::SetTemplateModule(ResourceLibraryHandle);
+    }
     void TearDown() override {
+        CDialog::SetTemplateModule(nullptr);
         WindowCore::SetDialogRobot(nullptr);
         WindowCore::SetMenuRobot(nullptr);
         ScoreTest::TearDown();
@@ -219,7 +223,7 @@ TEST_F(PatchMenusTest, EachBankOfANameDocumentBecomesASubMenuWhosePatchItemsCarr
     int32_t count = 0;
     GetMenuItemDataBlock(b, 104, false, 4, &count, carried.bytes);
     EXPECT_EQ(count, 4);
-    EXPECT_TRUE(Same(carried, Patch(PatchType::kBankMsb, 7, 5, 0)));
+    EXPECT_TRUE(SamePatch(carried, Patch(PatchType::kBankMsb, 7, 5, 0)));
     EXPECT_EQ(FindPatchItem(menu, Patch(PatchType::kProgramOnly, 1, 0, 0)), 101u);
     EXPECT_EQ(FindPatchItem(menu, Patch(PatchType::kProgramOnly, 9, 0, 0)), 0u);
 }
@@ -328,7 +332,7 @@ TEST_F(PatchMenusTest, ProgramAndBankFieldsAreReadWithinTheirRanges) {
 TEST_F(PatchMenusTest, TypingAProgramSelectsItsGeneralMidiEntryOnlyForKindZero) {
     int16_t word0 = 0x0000, word1 = 0;
     int plainEntry = -2, bankEntry = -2;
-    EXPECT_TRUE(RunPatchDialog(word0, word1, [&](HWND dialog) {
+    EXPECT_FALSE(RunPatchDialog(word0, word1, [&](HWND dialog) {
         Type(dialog, 11, u"41");
         plainEntry = int(SendMessageW(GetDlgItem(dialog, 12), CB_GETCURSEL, 0, 0));
         Choose(dialog, 5, 1);

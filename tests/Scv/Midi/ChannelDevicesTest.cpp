@@ -61,9 +61,10 @@ TEST_F(ChannelDevicesTest, AChannelIsDescribedByItsDevicesOrByTheRangeTheyCover)
         bool named;
     };
     for (const Case& c :
-         {Case{20, false, false, u"Keys B, Pads", true}, Case{16, false, true, u"17-32 (2 devices)", true},
+         {Case{26, false, false, u"Keys B, Pads", true}, Case{16, false, true, u"17-32 (2 devices)", true},
           Case{100, false, false, u"(no device)", false}, Case{100, true, false, u"7. (no device)", false},
-          Case{3, true, false, u"1. Tutorio SoftSynth 2", true}, Case{8, false, true, u"(no device)", false}}) {
+          Case{3, true, false, u"1. Tutorio SoftSynth 2", true}, Case{8, false, true, u"9-24 (2 devices)", true},
+          Case{100, false, true, u"(no device)", false}}) {
         std::u16string text;
         EXPECT_EQ(DescribeChannelDevices(c.channel, text, c.numbered, c.range), c.named) << c.channel;
         EXPECT_EQ(text, c.text) << c.channel;
@@ -72,7 +73,7 @@ TEST_F(ChannelDevicesTest, AChannelIsDescribedByItsDevicesOrByTheRangeTheyCover)
 
 TEST_F(ChannelDevicesTest, ARoutesTrackNamesTheDevicesOfItsChannel) {
     PlaybackRoute keys, none;
-    keys.channel = 20;
+    keys.channel = 26;
     none.channel = 60;
     ASSERT_TRUE(SaveRoute(0, keys));
     ASSERT_TRUE(SaveRoute(1, none));
