@@ -200,6 +200,8 @@ private:
     // which the staves then show as their own.
     uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
     void ImportTempos(int16_t measure);
+    // The markers of track 0 in the measure become bookmarks of it.
+    void ImportMarkers(int16_t measure);
     // The controllers, program changes, pressure and pitch wheel of the record's tracks in the measure, stored as
     // MIDI data of its first staff.
     void ImportContinuousData(const MidiStaffSetup& setup, int16_t measure);

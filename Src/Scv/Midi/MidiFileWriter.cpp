@@ -1,6 +1,9 @@
 #include "Scv/Midi/MidiFileWriter.h"
 
+#include "Scv/Midi/ChannelDevices.h"
+
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
@@ -32,6 +35,7 @@ constexpr uint8_t kMetaTimeSig = 0x58;
 constexpr uint8_t kMetaKeySig = 0x59;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTrackName = 0x03;
+constexpr uint8_t kMetaDeviceName = 0x09;
 constexpr uint8_t kMetaMarker = 0x06;
 constexpr uint8_t kControllerBankMsb = 0;
 constexpr uint8_t kControllerBankLsb = 32;
@@ -43,12 +47,6 @@ constexpr int kMostAccidentals = 7;
 constexpr double kMicrosecondsPerQuarterFactor = 1024.0 * 65536.0 * 1000.0;
 constexpr int16_t kFullPercent = 100;
 constexpr char16_t kTempName[] = u"~midifile.tmp";
-
-// A bookmark record (twelve words): its kind, the number of its name text and, for a bookmark of a measure, the
-// measure.
-constexpr int kBookmarkWords = 12;
-constexpr int kBookmarkKindWord = 0, kBookmarkNameWord = 3, kBookmarkMeasureWord = 6;
-constexpr int16_t kMeasureBookmark = 1;
 
 struct Marker {
     int16_t measure;
@@ -62,13 +60,12 @@ std::vector<Marker> CollectBookmarkMarkers() {
     if (!ListOtherCmpers(OtherTag::Bookmark, 1, 0xFFFF, numbers))
         return markers;
     for (int i = 0; i < numbers.GetSize(); ++i) {
-        int16_t words[kBookmarkWords] = {};
+        BookmarkRecord record;
         ScvString name;
-        if (LoadOtherMultiInci(OtherTag::Bookmark, static_cast<uint16_t>(numbers[i]), 0, words, sizeof words) <= 0 ||
-            words[kBookmarkKindWord] != kMeasureBookmark || words[kBookmarkNameWord] == 0 ||
-            !LoadText(TextTag::Bookmark, static_cast<uint16_t>(words[kBookmarkNameWord]), name))
+        if (!LoadBookmark(static_cast<uint16_t>(numbers[i]), record) || record.kind != BookmarkKind::kMeasure ||
+            record.nameText == 0 || !LoadText(TextTag::Bookmark, static_cast<uint16_t>(record.nameText), name))
             continue;
-        markers.push_back({words[kBookmarkMeasureWord], std::string(name.GetText(), name.GetLength())});
+        markers.push_back({record.position, std::string(name.GetText(), name.GetLength())});
     }
     return markers;
 }
@@ -213,6 +210,14 @@ public:
     }
 
     bool Start(const std::vector<int16_t>& routes, const std::string& name) {
+        // A route's own track names the devices that play its channel.
+        if (!conductor_ && options_.format == 1 && routes.size() == 1) {
+            std::u16string devices;
+            const int16_t channel = LoadRoute(routes.front()).channel;
+            if (channel >= 0 && DescribeChannelDevices(channel, devices, false, false) &&
+                !track_.Meta(0, kMetaDeviceName, TextBytes(Utf16ToUtf8(devices))))
+                return false;
+        }
         if (!name.empty() && !track_.Meta(0, kMetaTrackName, TextBytes(name)))
             return false;
         if (conductor_ && !track_.Meta(0, kMetaTempo, TempoBytes(tempo_)))

@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -18,6 +19,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 
@@ -77,6 +79,22 @@ public:
         int32_t micros;
     };
     std::vector<Tempo> tempos;
+};
+
+class MarkerSweeper : public MidiTrackSweeper {
+public:
+    explicit MarkerSweeper(int32_t end) {
+        metaList = MidiMeta::kMarkerList;
+        endTick = end;
+    }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        markers.push_back({tick, std::string(reinterpret_cast<const char*>(event + 3), event[2])});
+    }
+    struct Marker {
+        int32_t tick;
+        std::string text; // at most the bytes a meta event keeps, in the system code page
+    };
+    std::vector<Marker> markers;
 };
 
 // The events that the import makes notation of: notes, the other channel messages (as MIDI expressions), tempo,
@@ -296,6 +314,23 @@ void MidiFile::ImportTempos(int16_t measure) {
             SaveTempoChange(measure, position, value);
             tempo = event.micros;
         }
+    }
+}
+
+void MidiFile::ImportMarkers(int16_t measure) {
+    constexpr int16_t kBookmarkZoom = 100;
+    MarkerSweeper sweep(measureEnd);
+    sweep.Sweep(*this, 0);
+    for (const MarkerSweeper::Marker& marker : sweep.markers) {
+        if (marker.tick < measureStart)
+            continue;
+        std::u16string name;
+        MultiByteToWideText(GetACP(), 0, marker.text, name);
+        BookmarkRecord record;
+        record.kind = BookmarkKind::kMeasure;
+        record.zoom = kBookmarkZoom;
+        record.position = measure;
+        CreateBookmark(record, name);
     }
 }
 
@@ -576,6 +611,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             keyWord = FindKey(keyWord, lookAhead, firstMeasure);
         if (options.importTempoChanges)
             ImportTempos(number);
+        if (options.importMarkers)
+            ImportMarkers(number);
         if (IsNewDocument()) {
             while (MSPEC::CountMeasures() < measure) {
                 MSPEC added;

@@ -188,3 +188,11 @@ void LoadPercMIDIMapsFromNameDocument(const ScvString& path, std::vector<PercMid
                 map.AddNote({note.percNoteType, note.number, note.name});
     }
 }
+
+std::u16string FormatPatchLabel(const std::u16string& number, const std::u16string& name) {
+    if (!number.empty() && !name.empty())
+        return number + u" " + name;
+    if (!number.empty())
+        return number;
+    return name.empty() ? std::u16string(u"???") : name;
+}

@@ -182,3 +182,6 @@ private:
 // Appends one percussion MIDI map per note-name list of the program's document at the UTF-8 path (what was read before
 // a damage counts): the first note given for a note type wins, and a key is read as the first type given to it.
 void LoadPercMIDIMapsFromNameDocument(const ScvString& path, std::vector<PercMidiMap>& maps);
+
+// The label of a patch item: number and name joined by a blank, whichever is given, or "???".
+std::u16string FormatPatchLabel(const std::u16string& number, const std::u16string& name);

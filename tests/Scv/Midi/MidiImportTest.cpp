@@ -6,12 +6,14 @@
 #include "Scv/Midi/MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
@@ -337,6 +339,33 @@ TEST_F(MidiImportTest, ControllersProgramsAndPitchWheelBecomeTheStaffsMidiData) 
     EXPECT_EQ(data(1), first);
     const std::vector<std::tuple<int32_t, int, int, int>> second{{1024, 0xC0, 6, 0}};
     EXPECT_EQ(data(2), second);
+}
+
+TEST_F(MidiImportTest, MarkersOfTheFirstTrackBecomeBookmarksOfTheirMeasures) {
+    Track conductor, notes;
+    // 4/4: a marker at the start, one in measure 2, and one in a later track, which is no bookmark.
+    conductor.Text(0, 0x06, "Intro").Text(5 * kQuarterTicks, 0x06, "Caf\xE9").End(3 * kQuarterTicks);
+    notes.Text(0, 0x06, "Other").Event(0, {0x90, 60, 100}).Event(8 * kQuarterTicks, {0x80, 60, 0}).End();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {conductor, notes})));
+    std::vector<std::tuple<int, int, int, std::string>> bookmarks;
+    for (uint16_t number = kFirstProgramBookmark; number < kFirstProgramBookmark + 4; ++number) {
+        BookmarkRecord record;
+        if (!LoadBookmark(number, record))
+            continue;
+        ScvString name;
+        LoadText(TextTag::Bookmark, uint16_t(record.nameText), name);
+        bookmarks.emplace_back(record.kind, record.zoom, record.position, name.GetText() ? name.GetText() : "");
+    }
+    const std::vector<std::tuple<int, int, int, std::string>> expected{{1, 100, 1, "Intro"},
+                                                                       {1, 100, 2, "Caf\xC3\xA9"}};
+    EXPECT_EQ(bookmarks, expected);
+
+    TearDown();
+    SetUp();
+    GetMidiImportOptions().importMarkers = false;
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {conductor, notes})));
+    BookmarkRecord record;
+    EXPECT_FALSE(LoadBookmark(kFirstProgramBookmark, record));
 }
 
 // A file larger than one read block is read whole: every track reads to its end.

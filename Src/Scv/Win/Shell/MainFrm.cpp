@@ -11,6 +11,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/InstrumentList.h"
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -153,6 +154,8 @@ ON_COMMAND_RANGE(kMidiSetupCommand, kMidiSetupCommand, &CMainFrame::OnMidiSetup)
 ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
 ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
+ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)
+ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
 ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)

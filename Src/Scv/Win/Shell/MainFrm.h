@@ -120,6 +120,7 @@ private:
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
+    void OnInstrumentList();
     void OnMidiReset();
     void OnMidiEcho();
     void OnKeyboardShortcuts();

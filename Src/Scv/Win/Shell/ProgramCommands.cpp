@@ -6,7 +6,9 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Platform/Win32/Cursors.h"
+#include "Scv/InstrumentList.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/PatchMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -50,10 +52,17 @@ void CMainFrame::OnRestartMidiDriver() {
     const WaitCursorScope wait;
     StopMIDIDriver();
     StartMIDIDriver(false);
+    InvalidatePatchMenus();
 }
 
 void CMainFrame::OnMidiSetup(UINT id) {
     ToolBracket([this, id] { ShowMIDIDriverSetup(m_hWnd, id == kMidiSetupCommand ? 0 : 1); });
+    // The devices behind the channels, and so their patch names, may have changed.
+    InvalidatePatchMenus();
+}
+
+void CMainFrame::OnInstrumentList() {
+    ToolBracket([] { RunInstrumentListDialog(); });
 }
 
 void CMainFrame::OnPercussionInputMaps() {

@@ -1,9 +1,14 @@
 #include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <set>
 
@@ -143,6 +148,57 @@ bool IsPercMidiMapRefKnown(int reference) {
 
 void IndexPercMidiMapRef(uint16_t reference, int index) {
     PercMidiMapIndex()[reference] = index;
+}
+
+namespace {
+
+constexpr uint16_t kFirstPercMapRef = 1;
+constexpr uint16_t kLastPercMapRef = 0x7FFF;
+constexpr int16_t kPercMapRefNameInci = 1;
+
+std::u16string StoredPercMapRefName(uint16_t reference) {
+    ScvString name;
+    LoadOtherScvString(OtherTag::PercussionMidiMap, reference, kPercMapRefNameInci, name);
+    return Utf8ToUtf16(name.GetText() ? name.GetText() : "");
+}
+
+SCVLIST<short> StoredPercMapRefs() {
+    SCVLIST<short> references;
+    ListOtherCmpers(OtherTag::PercussionMidiMap, kFirstPercMapRef, kLastPercMapRef, references);
+    return references;
+}
+
+} // namespace
+
+int16_t StorePercMapRef(int index) {
+    const PercMidiMap* map = PercMidiMapAt(index);
+    if (!map)
+        return -1;
+    if (index == 0)
+        return 0;
+    const SCVLIST<short> references = StoredPercMapRefs();
+    for (int i = 0; i < references.GetSize(); ++i)
+        if (StoredPercMapRefName(uint16_t(references[i])) == map->name) {
+            IndexPercMidiMapRef(uint16_t(references[i]), index);
+            return references[i];
+        }
+    const uint16_t reference = GetFreeOtherCmper(OtherTag::PercussionMidiMap, kFirstPercMapRef, kLastPercMapRef, true);
+    // Incident 0: no external file, five zero words.
+    const int16_t head[6] = {};
+    if (reference < kFirstPercMapRef || !SaveOtherInci(OtherTag::PercussionMidiMap, reference, 0, head) ||
+        SaveOtherScvString(OtherTag::PercussionMidiMap, reference, kPercMapRefNameInci,
+                           ScvString(Utf16ToUtf8(map->name).c_str())) < 0)
+        return -1;
+    IndexPercMidiMapRef(reference, index);
+    return int16_t(reference);
+}
+
+void RebuildPercMapRefTable() {
+    PercMidiMapIndex() = {{0, 0}};
+    const SCVLIST<short> references = StoredPercMapRefs();
+    for (int i = 0; i < references.GetSize(); ++i)
+        if (const int index = FindPercMidiMapByName(StoredPercMapRefName(uint16_t(references[i]))); index >= 0)
+            IndexPercMidiMapRef(uint16_t(references[i]), index);
 }
 
 uint16_t GetNoteTypeOfKeyForRef(int reference, int key) {

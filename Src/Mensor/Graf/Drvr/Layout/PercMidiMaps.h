@@ -56,6 +56,12 @@ int FindPercMidiMapByName(const std::u16string& name);
 int GetPercMidiMapIndex(int reference);
 bool IsPercMidiMapRefKnown(int reference);
 void IndexPercMidiMapRef(uint16_t reference, int index);
+// The document's stored reference (Others PercussionMidiMap, the map's name from incident 1) for a loaded map,
+// made when the document has none: 0 for the default map, -1 for an index outside the table.
+int16_t StorePercMapRef(int index);
+// Ties every stored reference of the document to the loaded map of its name; references naming no loaded map
+// stay unresolved.
+void RebuildPercMapRefTable();
 
 // The note type a key plays in the map of a reference; 0 when the reference or key resolves to nothing.
 uint16_t GetNoteTypeOfKeyForRef(int reference, int key);
