@@ -16,11 +16,28 @@ const GlobalReset abortReset([] {
     abortHook = nullptr;
     stopped = false;
 });
+RenderStopHooks renderStop;
 
 } // namespace
 
 void SetPlaybackAbortHook(PlaybackAbortHook hook) {
     abortHook = hook;
+}
+
+void SetRenderStopHooks(const RenderStopHooks& hooks) {
+    renderStop = hooks;
+}
+
+RenderStopScope::RenderStopScope() {
+    if (renderStop.begin)
+        renderStop.begin();
+    SetPlaybackAbortHook(renderStop.clicked);
+}
+
+RenderStopScope::~RenderStopScope() {
+    SetPlaybackAbortHook(nullptr);
+    if (renderStop.end)
+        renderStop.end();
 }
 
 bool CheckPlaybackAbort() {
