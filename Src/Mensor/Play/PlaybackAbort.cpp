@@ -28,6 +28,12 @@ void SetRenderStopHooks(const RenderStopHooks& hooks) {
     renderStop = hooks;
 }
 
+AbortHookSetAside::AbortHookSetAside() : previous_(abortHook.exchange(nullptr)) {}
+
+AbortHookSetAside::~AbortHookSetAside() {
+    abortHook = previous_;
+}
+
 RenderStopScope::RenderStopScope() {
     if (renderStop.begin)
         renderStop.begin();

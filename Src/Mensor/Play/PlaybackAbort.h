@@ -26,6 +26,18 @@ public:
     RenderStopScope(const RenderStopScope&) = delete;
     RenderStopScope& operator=(const RenderStopScope&) = delete;
 };
+// Silent walks that only time the music are never cut short by the abort hook (which pumps the program's
+// messages): the hook is set aside for the scope's life.
+class AbortHookSetAside {
+public:
+    AbortHookSetAside();
+    ~AbortHookSetAside();
+    AbortHookSetAside(const AbortHookSetAside&) = delete;
+    AbortHookSetAside& operator=(const AbortHookSetAside&) = delete;
+
+private:
+    PlaybackAbortHook previous_;
+};
 // True when the performance must stop; once true, it stays true until the next run is prepared.
 bool CheckPlaybackAbort();
 void ClearPlaybackAbort();

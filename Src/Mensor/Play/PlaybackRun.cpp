@@ -412,6 +412,7 @@ bool WalkSilently(MusicPoint start, int16_t startPass, MusicPoint end, int16_t e
         *endMs = 0;
     if (start.measure < 1 || !MSPEC::MeasureExists(start.measure))
         return false;
+    const AbortHookSetAside uninterrupted;
     RunRequest request;
     if (!PrepareSilentWalk(request))
         return false;
@@ -448,6 +449,7 @@ bool WalkSilently(MusicPoint start, int16_t startPass, MusicPoint end, int16_t e
 bool TempoAtPoint(MusicPoint point, int16_t pass, int32_t* rate, int32_t* tempo) {
     if (point.measure < 1 || !MSPEC::MeasureExists(point.measure))
         return false;
+    const AbortHookSetAside uninterrupted;
     RunRequest request;
     if (!PrepareSilentWalk(request))
         return false;

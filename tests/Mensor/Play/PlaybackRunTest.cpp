@@ -552,7 +552,7 @@ TEST_F(PlaybackRunTest, ARunThatRestoresStartsWithTheStateTheLastSuchRunLeft) {
     recording_synth::Clear();
     ASSERT_TRUE(Play({1, 0}, firstMeasure));
     EXPECT_NE(Log().find("now C0 ch0 40"), std::string::npos) << Log();
-    EXPECT_EQ(Notes(), "0 60 on\n1249 60 off\n");
+    EXPECT_EQ(Notes(), "0 60 on\n1250 60 off\n");
 
     // A run that resets knows nothing of it.
     recording_synth::Clear();

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackAbort.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/Mensor/SelfChecks.h"
 
@@ -142,6 +143,22 @@ TEST_F(RealTimePositionsTest, APointIsFoundAtATimeWithoutAWalkBefore) {
     ASSERT_TRUE(RealTimeToMusicPoint(6000, &point, &pass));
     EXPECT_EQ(point.measure, 4);
     EXPECT_EQ(point.position, 0);
+}
+
+TEST_F(RealTimePositionsTest, AStopAskedOfThePerformanceDoesNotCutASilentWalkShort) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    GetDocOptions().playbackT53W3 = 60;
+    // The program's pump reports a stop (the music was stopped) while the counter looks for a time.
+    SetPlaybackAbortHook([] { return true; });
+    MusicPoint point;
+    int16_t pass = 0;
+    ASSERT_TRUE(FindPointAtTime(6000, &point, &pass));
+    EXPECT_EQ(point.measure, 2);
+    EXPECT_EQ(point.position, HALF);
+    EXPECT_EQ(TimeOf({4, 0}), 12000);
+    EXPECT_TRUE(CheckPlaybackAbort()) << "the hook is back";
+    SetPlaybackAbortHook(nullptr);
 }
 
 TEST_F(RealTimePositionsTest, TheSelfCheckTimesAHundredMeasuresAndLeavesTheScoreAsItWas) {
