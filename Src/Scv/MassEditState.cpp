@@ -2,10 +2,12 @@
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
+#include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 
@@ -38,6 +40,38 @@ bool TakeClickInView() {
     MSG msg;
     return view && TakeMessage(view, WM_LBUTTONDOWN, WM_LBUTTONDOWN, msg);
 }
+
+namespace {
+
+// While a performance is rendered the score view holds the mouse, so that a click anywhere lands there.
+HWND renderCaptureBefore = nullptr;
+bool renderCaptureHeld = false;
+
+void HoldMouseForRendering() {
+    HWND view = GetUiService().ScoreWindow();
+    renderCaptureBefore = GetCapture();
+    renderCaptureHeld = view != nullptr;
+    if (renderCaptureHeld)
+        SetCapture(view);
+}
+
+void ReleaseMouseAfterRendering() {
+    if (!renderCaptureHeld)
+        return;
+    renderCaptureHeld = false;
+    if (renderCaptureBefore)
+        SetCapture(renderCaptureBefore);
+    else
+        ReleaseCapture();
+}
+
+const GlobalReset renderStopRegistered(
+    [] {
+        SetRenderStopHooks({HoldMouseForRendering, TakeClickInView, ReleaseMouseAfterRendering});
+    },
+    ResetRound::StartUp);
+
+} // namespace
 
 bool DrainClicksInView() {
     bool any = false;

@@ -2,11 +2,14 @@
 
 #include "Scv/MassEditState.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackRun.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "support/CleanState.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +17,10 @@ namespace {
 
 constexpr WCHAR kClass[] = u"ScvMassEditTest";
 
-class MassEditStateTest : public CleanStateTest {
+class MassEditStateTest : public ScoreTest {
 protected:
     void SetUp() override {
-        CleanStateTest::SetUp();
+        ScoreTest::SetUp();
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = kClass;
@@ -36,7 +39,7 @@ protected:
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
-        CleanStateTest::TearDown();
+        ScoreTest::TearDown();
     }
     void Press(HWND window) { PostMessageW(window, WM_LBUTTONDOWN, 1, 0); }
     void Key(WPARAM key) { PostMessageW(score, WM_KEYDOWN, key, 0); }
@@ -81,6 +84,23 @@ TEST_F(MassEditStateTest, ClicksInTheScoreWindowAreTakenOneByOneOrAllAtOnce) {
     ui->scoreWindow = nullptr;
     Press(score);
     EXPECT_FALSE(TakeClickInView()) << "no score window, no click";
+}
+
+TEST_F(MassEditStateTest, AClickInTheScoreWindowStopsARenderingOfThePerformance) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {0})});
+    PLAYPACKET_LIST packets;
+    RunRequest request;
+    request.runType = RunType::kCaptureLast;
+    request.capture = &packets;
+    EXPECT_EQ(RenderPlaybackOffline(MusicPoint{1, 0}, 1, request), OfflineRender::kDone);
+    Press(other);
+    EXPECT_EQ(RenderPlaybackOffline(MusicPoint{1, 0}, 1, request), OfflineRender::kDone) << "a click elsewhere";
+    Press(score);
+    EXPECT_EQ(RenderPlaybackOffline(MusicPoint{1, 0}, 1, request), OfflineRender::kCancelled);
+    EXPECT_FALSE(TakeClickInView()) << "the click is taken";
+    EXPECT_EQ(GetCapture(), nullptr) << "the score window held the mouse only while rendering";
 }
 
 TEST_F(MassEditStateTest, TheStatusBarShowsTheProgressAndIsPutBack) {

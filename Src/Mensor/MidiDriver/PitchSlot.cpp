@@ -40,26 +40,21 @@ struct PitchLibraryBinding {
 
 PitchLibraryBinding pitchBinding;
 
-template <class F> bool BindPitch(F& entry, const char* name) {
-    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(pitchBinding.module, name)));
-    return entry != nullptr;
-}
-
 bool BindPitchLibrary() {
     if (pitchBinding.module)
         return true;
     pitchBinding.module = LoadLibraryW(SoftSynthLibraryPath().c_str());
     if (!pitchBinding.module)
         return false;
-    const bool all = BindPitch(pitchBinding.Init, "SONAREL_InitPitchRec") &&
-                     BindPitch(pitchBinding.InitCustom, "SONAREL_InitPitchRecCustom") &&
-                     BindPitch(pitchBinding.Free, "SONAREL_FreePitchRec") &&
-                     BindPitch(pitchBinding.SetParameter, "SONAREL_SetPRecParameter") &&
-                     BindPitch(pitchBinding.GetParameter, "SONAREL_GetPRecParameter") &&
-                     BindPitch(pitchBinding.GetSources, "SONAREL_GetPRecSources") &&
-                     BindPitch(pitchBinding.GetMessage, "SONAREL_GetPRecMessage") &&
-                     BindPitch(pitchBinding.SoundInInstance, "SONAREL_GetSoundInInstance") &&
-                     BindPitch(pitchBinding.SystemTime, "SONAREL_GetSystemTime");
+    const bool all = BindEntry(pitchBinding.module, pitchBinding.Init, "SONAREL_InitPitchRec") &&
+                     BindEntry(pitchBinding.module, pitchBinding.InitCustom, "SONAREL_InitPitchRecCustom") &&
+                     BindEntry(pitchBinding.module, pitchBinding.Free, "SONAREL_FreePitchRec") &&
+                     BindEntry(pitchBinding.module, pitchBinding.SetParameter, "SONAREL_SetPRecParameter") &&
+                     BindEntry(pitchBinding.module, pitchBinding.GetParameter, "SONAREL_GetPRecParameter") &&
+                     BindEntry(pitchBinding.module, pitchBinding.GetSources, "SONAREL_GetPRecSources") &&
+                     BindEntry(pitchBinding.module, pitchBinding.GetMessage, "SONAREL_GetPRecMessage") &&
+                     BindEntry(pitchBinding.module, pitchBinding.SoundInInstance, "SONAREL_GetSoundInInstance") &&
+                     BindEntry(pitchBinding.module, pitchBinding.SystemTime, "SONAREL_GetSystemTime");
     if (!all) {
         FreeLibrary(pitchBinding.module);
         pitchBinding = PitchLibraryBinding{};

@@ -57,11 +57,6 @@ bool synthWanted = false;
 int32_t outputSource = 0;
 std::u16string soundFontPath;
 
-template <class F> bool Bind(F& entry, const char* name) {
-    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(binding.module, name)));
-    return entry != nullptr;
-}
-
 bool BindLibrary() {
     if (binding.module)
         return true;
@@ -69,16 +64,16 @@ bool BindLibrary() {
     binding.module = LoadLibraryW(path.c_str());
     if (!binding.module)
         return false;
-    bool all = Bind(binding.InitSoftSynth, "SONAREL_InitSoftSynth") &&
-               Bind(binding.FreeSoftSynth, "SONAREL_FreeSoftSynth") &&
-               Bind(binding.SetParameter, "SONAREL_SetSoftSynthParameter") &&
-               Bind(binding.GetParameter, "SONAREL_GetSoftSynthParameter") &&
-               Bind(binding.GetSources, "SONAREL_GetSoftSynthSources") &&
-               Bind(binding.GetBankInfo, "SONAREL_GetSoftSynthBankInfo") &&
-               Bind(binding.SendMessage, "SONAREL_SendSoftSynthMessage") &&
-               Bind(binding.LoadBank, "SONAREL_LoadSoftSynthBank") &&
-               Bind(binding.FlushQueue, "SONAREL_FlushSoftSynthMIDIQueue") &&
-               Bind(binding.GetSystemTime, "SONAREL_GetSystemTime");
+    bool all = BindEntry(binding.module, binding.InitSoftSynth, "SONAREL_InitSoftSynth") &&
+               BindEntry(binding.module, binding.FreeSoftSynth, "SONAREL_FreeSoftSynth") &&
+               BindEntry(binding.module, binding.SetParameter, "SONAREL_SetSoftSynthParameter") &&
+               BindEntry(binding.module, binding.GetParameter, "SONAREL_GetSoftSynthParameter") &&
+               BindEntry(binding.module, binding.GetSources, "SONAREL_GetSoftSynthSources") &&
+               BindEntry(binding.module, binding.GetBankInfo, "SONAREL_GetSoftSynthBankInfo") &&
+               BindEntry(binding.module, binding.SendMessage, "SONAREL_SendSoftSynthMessage") &&
+               BindEntry(binding.module, binding.LoadBank, "SONAREL_LoadSoftSynthBank") &&
+               BindEntry(binding.module, binding.FlushQueue, "SONAREL_FlushSoftSynthMIDIQueue") &&
+               BindEntry(binding.module, binding.GetSystemTime, "SONAREL_GetSystemTime");
     if (!all) {
         FreeLibrary(binding.module);
         binding = SonarelBinding{};

@@ -5,6 +5,7 @@
 // synthesizer on only while some output port uses it. Settings live in section SSYNTHDRVR of the driver's settings.
 
 #include "Mensor/MidiDriver/MidiPacket.h"
+#include "Platform/Win32/Modules.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -84,5 +85,11 @@ void* SoftSynthHandle();
 // The library file the slot loads.
 std::u16string SoftSynthLibraryPath();
 void ResetSoftSynthSlot();
+
+// Binds one entry point of a loaded library module by name: false when the module lacks it.
+template <class F> bool BindEntry(HMODULE module, F& entry, const char* name) {
+    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return entry != nullptr;
+}
 
 extern "C" bool ScvFlushSoftSynthMIDIQueue();

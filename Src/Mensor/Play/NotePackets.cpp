@@ -1,6 +1,9 @@
 #include "Mensor/Play/NotePackets.h"
 
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayQueue.h"
@@ -28,6 +31,22 @@ PLAYPACKET NotePacket(const NoteSource& source, int32_t time, uint8_t kind, uint
     return p;
 }
 
+// The tone code keeps its displacement (on a percussion staff: the staff position) above bit 4.
+constexpr int kToneCodeStepShift = 4;
+constexpr uint8_t kHighestKey = 127;
+
+// A percussion note plays the key its note type has in the percussion MIDI map: the type kept with the note, else
+// the type the staff's percussion map places where the note stands. -1 when the map has no key for it.
+int PercussionNoteKey(const NoteRec& note, int32_t entry, int32_t map) {
+    uint16_t type = entry != 0 ? NoteCodeRec(entry, static_cast<int16_t>(note.GetNoteID())).noteType : 0;
+    if (type == 0)
+        type = GetPercussionNoteTypeAtPosition(static_cast<int16_t>(note.GetToneCode() >> kToneCodeStepShift));
+    if (type == 0)
+        return -1;
+    const uint8_t key = GetKeyOfTypeForRef(map, type);
+    return key <= kHighestKey ? key : -1;
+}
+
 bool Schedule(const PLAYPACKET& p, int16_t runType) {
     return SchedulePlayPacket(p, runType != RunType::kPlay);
 }
@@ -51,7 +70,9 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
         for (; n < notes; ++n) {
             const NoteRec& note = entry.notes[n];
             const PLAYDELTA& delta = deltas[e * kMaxEntryNotes + n];
-            const int midiKey = key.NoteToMidi(note, context, delta.percussionMap, entry.entnum) + delta.keyOffset;
+            const int midiKey = delta.percussionMap >= 0
+                                    ? PercussionNoteKey(note, entry.entnum, delta.percussionMap)
+                                    : key.NoteToMidi(note, context, -1, entry.entnum) + delta.keyOffset;
             if (midiKey < 0 || midiKey > 127)
                 continue;
             const auto k = static_cast<int16_t>(midiKey);

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
 namespace {
 
@@ -152,8 +153,12 @@ int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style) {
     return first;
 }
 
-SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t) {
+SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t measure) {
     SV_PlaySpec spec;
+    // An instrument change plays through its style's own record; a style that has none leaves the staff's.
+    const int16_t style = GetPlaybackStaffStyle(staff, measure);
+    if (style > 0 && spec.Load(static_cast<uint16_t>(style), true))
+        return spec;
     if (!spec.Load(static_cast<uint16_t>(staff), false))
         spec.MuteAll();
     return spec;

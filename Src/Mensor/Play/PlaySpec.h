@@ -75,5 +75,6 @@ bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route);
 int16_t GetPlaySpecRoute(uint16_t staff, bool style, int index);
 // The route of all six entries when they agree; kDifferingRoutes when they differ.
 int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style);
-// The play record that governs the staff's playback at the measure; a staff without one is silent (all muted).
+// The play record that governs the staff's playback at the measure: the record of the instrument-defining staff
+// style assigned there when it has one, else the staff's; a staff without one is silent (all muted).
 SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t measure);

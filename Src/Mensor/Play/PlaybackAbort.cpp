@@ -16,11 +16,34 @@ const GlobalReset abortReset([] {
     abortHook = nullptr;
     stopped = false;
 });
+RenderStopHooks renderStop;
 
 } // namespace
 
 void SetPlaybackAbortHook(PlaybackAbortHook hook) {
     abortHook = hook;
+}
+
+void SetRenderStopHooks(const RenderStopHooks& hooks) {
+    renderStop = hooks;
+}
+
+AbortHookSetAside::AbortHookSetAside() : previous_(abortHook.exchange(nullptr)) {}
+
+AbortHookSetAside::~AbortHookSetAside() {
+    abortHook = previous_;
+}
+
+RenderStopScope::RenderStopScope() {
+    if (renderStop.begin)
+        renderStop.begin();
+    SetPlaybackAbortHook(renderStop.clicked);
+}
+
+RenderStopScope::~RenderStopScope() {
+    SetPlaybackAbortHook(nullptr);
+    if (renderStop.end)
+        renderStop.end();
 }
 
 bool CheckPlaybackAbort() {

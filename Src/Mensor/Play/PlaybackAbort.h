@@ -10,6 +10,34 @@
 using PlaybackAbortHook = bool (*)();
 // Null: nothing stops a performance but its end.
 void SetPlaybackAbortHook(PlaybackAbortHook hook);
+// What stops a rendering of the performance into a file: the program registers a check that takes a click in the
+// score view, and the holding of the mouse by that view around the rendering (none registered: nothing stops it).
+struct RenderStopHooks {
+    void (*begin)() = nullptr;
+    bool (*clicked)() = nullptr;
+    void (*end)() = nullptr;
+};
+void SetRenderStopHooks(const RenderStopHooks& hooks);
+// The rendering's abort hook and mouse holding, for the scope's life.
+class RenderStopScope {
+public:
+    RenderStopScope();
+    ~RenderStopScope();
+    RenderStopScope(const RenderStopScope&) = delete;
+    RenderStopScope& operator=(const RenderStopScope&) = delete;
+};
+// Silent walks that only time the music are never cut short by the abort hook (which pumps the program's
+// messages): the hook is set aside for the scope's life.
+class AbortHookSetAside {
+public:
+    AbortHookSetAside();
+    ~AbortHookSetAside();
+    AbortHookSetAside(const AbortHookSetAside&) = delete;
+    AbortHookSetAside& operator=(const AbortHookSetAside&) = delete;
+
+private:
+    PlaybackAbortHook previous_;
+};
 // True when the performance must stop; once true, it stays true until the next run is prepared.
 bool CheckPlaybackAbort();
 void ClearPlaybackAbort();

@@ -1,6 +1,7 @@
 #include "Mensor/Play/PlaybackRun.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
@@ -15,11 +16,17 @@
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Play/ViewFollowing.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/WideFormat.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -32,12 +39,25 @@ int32_t countOffLength = 0;
 int16_t countOffMeasures = -1;
 bool countOffBeats = false;
 std::atomic<bool> runActive{false};
+// An offline rendering names every measure in the status bar before it renders it.
+bool measureStatus = false;
 const GlobalReset runReset([] {
     elapsed = countOffLength = 0;
     countOffMeasures = -1;
     countOffBeats = false;
     runActive = false;
+    measureStatus = false;
 });
+
+void ShowMeasureStatus(int16_t measure) {
+    WCHAR text[256] = {};
+    _snwprintf_s(text, std::size(text), _TRUNCATE, CachedStringResource(LibraryString::RenderingMeasureStatus).c_str(),
+                 GetMeasureNumberText(measure).GetText());
+    UiService::StatusBarState status = GetUiService().GetStatusBar();
+    status.text = text;
+    status.idle = false;
+    GetUiService().SetStatusBar(status);
+}
 
 // Count-off beats fall on the time signature's beats; a composite beat counts quarters.
 int32_t CountOffBeatLength(const TimeSig& sig) {
@@ -112,6 +132,12 @@ bool Live(const RunRequest& request) {
     return request.runType == RunType::kPlay;
 }
 
+// Live runs and the first capture type follow the start mode; the other capture types always start reset.
+bool RestoresState(const RunRequest& request) {
+    return request.startMode == RunStartMode::kRestore &&
+           (request.runType == RunType::kPlay || request.runType == RunType::kCaptureFirst);
+}
+
 // A walk that plays, one that only brings every channel to the state it has at the start point, and one that only
 // times the music (no notes).
 enum class Walk { kPlay, kChase, kTime };
@@ -179,7 +205,9 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     int16_t channels[kRouteCount];
     ScvPatch patches[kRouteCount];
     LoadRouteTables(channels, patches);
-    ResetPlaybackState(channels, nullptr, patches);
+    // A run that restores takes the state the last such run left (its tempo too), where the document keeps one.
+    if (!RestoresState(request) || !RestorePlaybackState(channels, patches))
+        ResetPlaybackState(channels, nullptr, patches);
     RebuildRepeatOrder(start.measure, request.repeats);
     elapsed = countOffLength;
     if (!Live(request)) {
@@ -287,6 +315,8 @@ bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& reques
     while (point.measure != 0) {
         if (point.measure == end.measure && end.position == 0 && (request.endPass == 0 || request.endPass == pass))
             break;
+        if (measureStatus && walk == Walk::kPlay)
+            ShowMeasureStatus(point.measure);
         if (!PlayOneMeasure(point, pass, request, end, walk))
             return false;
     }
@@ -300,6 +330,8 @@ bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& reques
 void FinishPlaybackRun(bool failed, const RunRequest& request) {
     countOffBeats = false;
     countOffMeasures = -1;
+    if (request.startMode == RunStartMode::kRestore)
+        StorePlaybackState();
     if (!Live(request)) {
         SetPlayPositionCallback(nullptr);
         EndPlayerRun();
@@ -380,6 +412,7 @@ bool WalkSilently(MusicPoint start, int16_t startPass, MusicPoint end, int16_t e
         *endMs = 0;
     if (start.measure < 1 || !MSPEC::MeasureExists(start.measure))
         return false;
+    const AbortHookSetAside uninterrupted;
     RunRequest request;
     if (!PrepareSilentWalk(request))
         return false;
@@ -416,6 +449,7 @@ bool WalkSilently(MusicPoint start, int16_t startPass, MusicPoint end, int16_t e
 bool TempoAtPoint(MusicPoint point, int16_t pass, int32_t* rate, int32_t* tempo) {
     if (point.measure < 1 || !MSPEC::MeasureExists(point.measure))
         return false;
+    const AbortHookSetAside uninterrupted;
     RunRequest request;
     if (!PrepareSilentWalk(request))
         return false;
@@ -465,6 +499,24 @@ bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request) {
     const bool completed = PlayMeasureRange(point, pass, request, Walk::kPlay);
     FinishPlaybackRun(!completed, request);
     return completed;
+}
+
+OfflineRender RenderPlaybackOffline(MusicPoint start, int16_t pass, const RunRequest& request) {
+    if (Live(request) || !request.capture)
+        return OfflineRender::kFailed;
+    const WaitCursorScope waiting;
+    const RenderStopScope clickStops;
+    const UiService::StatusBarState saved = GetUiService().GetStatusBar();
+    if (!PreparePlaybackRun(start, pass, request))
+        return OfflineRender::kFailed;
+    MusicPoint point = start;
+    measureStatus = true;
+    const bool completed = PlayMeasureRange(point, pass, request, Walk::kPlay);
+    measureStatus = false;
+    const bool cancelled = !completed && CheckPlaybackAbort();
+    FinishPlaybackRun(true, request);
+    GetUiService().SetStatusBar(saved);
+    return completed ? OfflineRender::kDone : cancelled ? OfflineRender::kCancelled : OfflineRender::kFailed;
 }
 
 bool IsPlaybackRunActive() {

@@ -62,6 +62,10 @@ void ApplyPlaybackSettings(RunRequest& request);
 
 // True when the whole range was generated (and, live, has sounded).
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request);
+// A capture run (types 1-3) that renders the range into the request's capture list measure by measure, naming each
+// measure in the status bar under the wait cursor; a click in the score view (RenderStopHooks) cancels it.
+enum class OfflineRender { kDone, kCancelled, kFailed };
+OfflineRender RenderPlaybackOffline(MusicPoint start, int16_t pass, const RunRequest& request);
 // Whether a run is preparing, generating or waiting.
 bool IsPlaybackRunActive();
 

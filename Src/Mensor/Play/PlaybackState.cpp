@@ -1,6 +1,9 @@
 #include "Mensor/Play/PlaybackState.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Win32/Checks.h"
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -25,6 +29,24 @@ struct PLAYBACKSTATE {
     SCVLIST<STAFFSTATE> staffStates;
     int32_t soloCount = 0;
 };
+
+// The stored form: per route {base velocity, transposition, swing}; per channel {patch, pressure, pitch wheel};
+// the tempo; and, per channel that has one set, its controllers.
+#pragma pack(push, 1)
+struct StoredRouteValues {
+    uint8_t baseVelocity;
+    int8_t transposition;
+    int16_t swing;
+};
+struct StoredChannelValues {
+    ScvPatch patch;
+    uint8_t pressure;
+    int16_t pitchWheel;
+};
+#pragma pack(pop)
+static_assert(sizeof(StoredRouteValues) * kPlaybackRoutes == 512, "the stored routes are 512 bytes");
+static_assert(sizeof(StoredChannelValues) * kPlaybackChannels == 896, "the stored channels are 896 bytes");
+constexpr uint16_t kStoredRoutesCmper = 0, kStoredTempoCmper = 1, kStoredChannelsCmper = kPlaybackChannels;
 
 PLAYBACKSTATE state;
 uint8_t chaseOptions = 0;
@@ -388,6 +410,88 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
         state.staffStates[s] = staff;
     }
     state.soloCount = 0;
+}
+
+bool HasStoredPlaybackState() {
+    return OtherInciExists(OtherTag::PlaybackRouteState, kStoredRoutesCmper, 0);
+}
+
+bool StorePlaybackState() {
+    StoredRouteValues routes[kPlaybackRoutes] = {};
+    StoredChannelValues channels[kPlaybackChannels] = {};
+    uint8_t controllers[kPlaybackChannels][128];
+    int32_t tempo = 0;
+    {
+        std::lock_guard lock(PlayerMutex());
+        if (state.routeStates.GetSize() < kPlaybackRoutes || state.channelStates.GetSize() < kPlaybackChannels)
+            return false;
+        for (int r = 0; r < kPlaybackRoutes; ++r) {
+            const OUTPUTROUTESTATE& route = state.routeStates[r];
+            routes[r] = StoredRouteValues{route.baseVelocity, route.transposition, route.swing};
+        }
+        for (int c = 0; c < kPlaybackChannels; ++c) {
+            const MIDICHANNELSTATE& channel = state.channelStates[c];
+            channels[c] = StoredChannelValues{channel.patch, channel.pressure, channel.pitchWheel};
+            std::memcpy(controllers[c], channel.controllers, sizeof controllers[c]);
+        }
+        tempo = HeldPlayerClock().playTempo;
+    }
+    bool saved =
+        SaveOtherMultiInci(OtherTag::PlaybackRouteState, kStoredRoutesCmper, 0, routes, sizeof routes) > 0 &&
+        SaveOtherMultiInci(OtherTag::PlaybackRouteState, kStoredTempoCmper, 0, &tempo, sizeof tempo) > 0 &&
+        SaveOtherMultiInci(OtherTag::PlaybackChannelState, kStoredChannelsCmper, 0, channels, sizeof channels) > 0;
+    for (uint16_t c = 0; c < kPlaybackChannels; ++c) {
+        const bool any = std::any_of(std::begin(controllers[c]), std::end(controllers[c]),
+                                     [](uint8_t value) { return value != kControllerUnset; });
+        if (any)
+            saved = SaveOtherMultiInci(OtherTag::PlaybackChannelState, c, 0, controllers[c], 128) > 0 && saved;
+        else
+            DeleteOtherRecords(OtherTag::PlaybackChannelState, c);
+    }
+    return saved;
+}
+
+bool RestorePlaybackState(const int16_t* channels, const ScvPatch* routePatches) {
+    ResetPlaybackState(channels, nullptr, routePatches);
+    StoredRouteValues routes[kPlaybackRoutes];
+    StoredChannelValues stored[kPlaybackChannels];
+    int32_t tempo = 0;
+    if (LoadOtherMultiInci(OtherTag::PlaybackRouteState, kStoredRoutesCmper, 0, routes, sizeof routes) != sizeof routes)
+        return false;
+    const bool haveChannels = LoadOtherMultiInci(OtherTag::PlaybackChannelState, kStoredChannelsCmper, 0, stored,
+                                                 sizeof stored) == sizeof stored;
+    const bool haveTempo =
+        LoadOtherMultiInci(OtherTag::PlaybackRouteState, kStoredTempoCmper, 0, &tempo, sizeof tempo) == sizeof tempo;
+    uint8_t controllers[128];
+    std::lock_guard lock(PlayerMutex());
+    for (int r = 0; r < std::min(state.routeStates.GetSize(), kPlaybackRoutes); ++r) {
+        OUTPUTROUTESTATE& route = state.routeStates[r];
+        route.baseVelocity = Clamp127(routes[r].baseVelocity);
+        route.transposition = routes[r].transposition;
+        route.swing = routes[r].swing;
+        state.routeValues[r] = routes[r].swing;
+    }
+    for (int c = 0; c < std::min(state.channelStates.GetSize(), kPlaybackChannels); ++c) {
+        MIDICHANNELSTATE& channel = state.channelStates[c];
+        if (haveChannels) {
+            // Copies: the stored fields are packed.
+            const StoredChannelValues values = stored[c];
+            const int16_t pitchWheel = values.pitchWheel;
+            channel.patch = values.patch;
+            channel.pressure = Clamp127(values.pressure);
+            channel.pitchWheel = std::clamp<int16_t>(pitchWheel, 0, kPitchWheelMax);
+        }
+        if (LoadOtherMultiInci(OtherTag::PlaybackChannelState, static_cast<uint16_t>(c), 0, controllers,
+                               sizeof controllers) == sizeof controllers)
+            std::memcpy(channel.controllers, controllers, sizeof controllers);
+    }
+    if (haveTempo && tempo > 0) {
+        PlayerClock& clock = HeldPlayerClock();
+        clock.playTempo = tempo;
+        clock.playTempoExact = tempo;
+        clock.playRate = RateFromTempo(tempo);
+    }
+    return true;
 }
 
 void SetChaseOptions(uint8_t options) {

@@ -75,6 +75,13 @@ void ClearPlaybackState();
 // document options; channel i takes patches[i] (null: each channel the patch of its first route, given in
 // routePatches, or the default patch), controllers unset and the reset pitch wheel.
 void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const ScvPatch* routePatches = nullptr);
+// The state a run leaves, kept in the document (Others tags 6 and 7) for a run whose start mode restores it: per
+// route the base velocity, transposition and swing, the tempo, and per channel the controllers, patch, pressure and
+// pitch wheel.
+bool HasStoredPlaybackState();
+bool StorePlaybackState();
+// Resets (as ResetPlaybackState) and then takes the stored values; false, with the reset state, when none is stored.
+bool RestorePlaybackState(const int16_t* channels, const ScvPatch* routePatches);
 void SetChaseOptions(uint8_t options);
 // The play-position callback of PP_CALLBACK packets (driver time, position, value1).
 using PlayPositionCallback = void (*)(int32_t driverTime, int32_t position, int16_t value);

@@ -233,6 +233,48 @@ bool FindTempoAtPoint(MusicPoint point, int32_t* rate, int32_t* tempo) {
     return TempoAtPoint(point, 1, rate, tempo);
 }
 
+bool FindPointAtTime(int32_t ms, MusicPoint* point, int16_t* pass) {
+    KeepToCurrentDocument();
+    if (!caches.mapComplete && !IsPlaybackRunActive() && !GetPlayerClock().playRunning)
+        WalkWholeScore();
+    MusicPoint found{1, 0};
+    int16_t foundPass = 1;
+    if (ms > 0 && caches.mapComplete) {
+        const bool inside = FromRealTime(ms, &found, &foundPass);
+        // Past the last measure's end (or with a map that holds no measure) the piece has ended.
+        if (!inside || found.position >= MeasureLength(found.measure)) {
+            found = MusicPoint{static_cast<int16_t>(MSPEC::CountMeasures() + 1), 0};
+            foundPass = 1;
+        }
+    }
+    if (point)
+        *point = found;
+    if (pass)
+        *pass = foundPass;
+    return true;
+}
+
+bool RealTimeToMusicPoint(int32_t ms, MusicPoint* point, int16_t* pass) {
+    KeepToCurrentDocument();
+    MeasPointAndPass found;
+    if (const auto cached = caches.times.find(ms); cached != caches.times.end()) {
+        found = cached->second;
+    } else {
+        MusicPoint located;
+        int16_t locatedPass = 1;
+        FindPointAtTime(ms, &located, &locatedPass);
+        found = MeasPointAndPass(located.measure, located.position, locatedPass);
+        // Only an answer from the whole performance's map is kept.
+        if (caches.mapComplete)
+            caches.times[ms] = found;
+    }
+    if (point)
+        *point = MusicPoint{found.measure, found.position};
+    if (pass)
+        *pass = found.pass;
+    return true;
+}
+
 void ClearRealTimeCaches() {
     caches.starts.clear();
     caches.ends.clear();

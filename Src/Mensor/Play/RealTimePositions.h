@@ -58,6 +58,12 @@ bool ComputeRealTimeSpan(MusicPoint start, int16_t startPass, MusicPoint end, in
 bool RealTimeOfMeasures(int16_t first, int16_t last, int32_t* startMs, int32_t* endMs, bool track);
 // The player's rate and tempo in effect at the point (first pass).
 bool FindTempoAtPoint(MusicPoint point, int32_t* rate, int32_t* tempo);
+// The point of the performance that sounds at the time: a time before the start is measure 1's start, one at or
+// after the end the piece's end (the measure after the last, pass 1). The real-time map gives it, recorded by a
+// silent walk of the whole piece when it is not complete (during a run only a complete map answers). Always true.
+bool FindPointAtTime(int32_t ms, MusicPoint* point, int16_t* pass);
+// FindPointAtTime with its answers kept (until the playback data is invalidated).
+bool RealTimeToMusicPoint(int32_t ms, MusicPoint* point, int16_t* pass);
 void ClearRealTimeCaches();
 // Throws every cache and the real-time map away (repeats: the repeat order changed as well).
 bool InvalidatePlaybackData(bool repeats, bool force);

@@ -5,11 +5,13 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <tuple>
@@ -49,6 +51,18 @@ void PlaceGraceNotes(TGRAF& graph, int32_t time) {
         entry->actdur = graceDuration;
     }
 }
+
+// The percussion-map mode as it was before a staff's notes were walked.
+class PercussionModeScope {
+public:
+    PercussionModeScope() : previous_(GetPercussionMapMode()) {}
+    ~PercussionModeScope() { SetPercussionMapMode(previous_); }
+    PercussionModeScope(const PercussionModeScope&) = delete;
+    PercussionModeScope& operator=(const PercussionModeScope&) = delete;
+
+private:
+    bool previous_;
+};
 
 // Ottava shape types and the semitones their notes sound away from the written pitch.
 struct OttavaKind {
@@ -137,13 +151,20 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
             const std::vector<SmartShape> shapes = ShapesOfMeasure(staff, range.measure);
             KeySigInfo key;
             key.LoadForMeasure(staff, range.measure);
+            // A percussion staff's notes play through its percussion map and their route's percussion MIDI map.
+            const PercussionModeScope percussionMode;
+            SelectPercussionMapForStaff(staff, range.measure, 0);
+            const bool percussion = GetPercussionMapMode();
             for (int layer = 0; layer < kLayerCount; ++layer) {
                 if (!spec.IsPlaying(layer) || spec.GetRoute(layer) < 0 || !LayerPlays(layer) ||
                     !graph.LoadFrameNumber(staff, range.measure, holder.GetFrame(layer), false, true, &key))
                     continue;
                 PlaceGraceNotes(graph, time);
                 const int count = graph.GetEntryCount();
-                deltas.assign(static_cast<size_t>(count) * kMaxEntryNotes, PLAYDELTA{});
+                PLAYDELTA reset;
+                if (percussion)
+                    reset.percussionMap = LoadRoute(spec.GetRoute(layer)).percussionMap;
+                deltas.assign(static_cast<size_t>(count) * kMaxEntryNotes, reset);
                 ApplyOttavas(graph, shapes, range.measure, deltas.data());
                 const NoteSource source{PlaybackStaffIndex(staff), staff, static_cast<uint16_t>(layer),
                                         spec.GetRoute(layer)};

@@ -1,6 +1,7 @@
 #include "Mensor/Play/ViewFollowing.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {
@@ -14,8 +15,21 @@ int32_t FollowedMeasureLength(int16_t measure) {
 
 } // namespace
 
-void FollowTimeline::Start(MusicPoint point, int16_t pass, int32_t timeBase, bool followRepeats) {
+bool FindRestStart(int16_t measure, int16_t* first, int16_t* last) {
+    int16_t from = -1, to = -1;
+    if (!IsMeasureInMultimeasureRest(measure) || !FindMultimeasureRests(measure, measure, from, to) || from < 1)
+        return false;
+    if (first)
+        *first = from;
+    if (last)
+        *last = to;
+    return true;
+}
+
+void FollowTimeline::Start(MusicPoint point, int16_t pass, int32_t timeBase, bool followRepeats, bool sweep) {
     repeats = followRepeats;
+    sweepRests = sweep;
+    restCount = 0;
     if (repeats)
         walker.Rebuild(point.measure, pass, true);
     current = 0;
@@ -38,10 +52,25 @@ bool FollowTimeline::Advance(int32_t time) {
             return true;
         current = pending;
         begin = end;
-        offset = startOffset;
-        end += FollowedMeasureLength(current) - startOffset;
+        const int32_t length = FollowedMeasureLength(current);
+        int16_t restFirst = 0, restLast = 0;
+        if (sweepRests && FindRestStart(current, &restFirst, &restLast) && restLast > restFirst) {
+            // The rest from this measure to its end is one sweep over the rest's first measure.
+            int32_t rest = 0;
+            for (int16_t m = current; m <= restLast; ++m)
+                rest += MSPEC::MeasureExists(m) ? FollowedMeasureLength(m) : 0;
+            end += rest - startOffset;
+            restCount = static_cast<int16_t>(restLast - restFirst + 1);
+            offset = startOffset + (current - restFirst) * length;
+            current = restFirst;
+            pending = NextAfter(restLast);
+        } else {
+            restCount = 0;
+            offset = startOffset;
+            end += length - startOffset;
+            pending = NextAfter(current);
+        }
         startOffset = 0;
-        pending = NextAfter(current);
     }
     if (time >= end && pending == 0)
         current = 0;

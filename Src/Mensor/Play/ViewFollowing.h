@@ -12,8 +12,9 @@
 class FollowTimeline {
 public:
     // The performance reaches the point (in its pass) at score time timeBase; with followRepeats the measures
-    // come in repeat play order, else one after the other.
-    void Start(MusicPoint point, int16_t pass, int32_t timeBase, bool followRepeats);
+    // come in repeat play order, else one after the other. With sweepRests (the page view, which draws a
+    // multimeasure rest as its first measure) the measures of a rest count as that one measure.
+    void Start(MusicPoint point, int16_t pass, int32_t timeBase, bool followRepeats, bool sweepRests = false);
     // Moves on to the measure that sounds at the score time; false once the order has ended.
     bool Advance(int32_t time);
     // 0 before the start point is reached and after the order ended.
@@ -21,8 +22,13 @@ public:
     bool Ended() const { return current == 0 && pending == 0; }
     int32_t MeasureBegin() const { return begin; }
     int32_t MeasureEnd() const { return end; }
-    // The position in the current measure at the score time (MDUR).
-    int32_t PositionAt(int32_t time) const { return offset + time - begin; }
+    // The position in the current measure at the score time (MDUR); across a multimeasure rest the position in
+    // the whole rest divided by its measure count, so that one sweep crosses the drawn rest.
+    int32_t PositionAt(int32_t time) const {
+        return restCount > 0 ? (offset + time - begin) / restCount : offset + time - begin;
+    }
+    // The measures of the multimeasure rest the current measure stands for (0: none).
+    int16_t RestCount() const { return restCount; }
 
 private:
     int16_t NextAfter(int16_t m);
@@ -34,8 +40,13 @@ private:
     // Where in the current measure its time begins (a start inside the measure), and the first measure's.
     int32_t offset = 0, startOffset = 0;
     bool repeats = false;
+    bool sweepRests = false;
+    int16_t restCount = 0;
     RepeatOrderWalker walker;
 };
+
+// Whether the measure lies in one of the score's multimeasure rests, and that rest's first and last measures.
+bool FindRestStart(int16_t measure, int16_t* first, int16_t* last = nullptr);
 
 // The program's follower of live runs.
 class ViewFollowing {

@@ -17,6 +17,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -457,8 +458,11 @@ int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode) {
     request.capture = &packets;
     request.list = kFirstSpecialIUList;
     std::vector<uint8_t> bytes;
-    const bool built = RunPlayback(MusicPoint{1, 0}, 1, request) && BuildStandardMidiFile(packets, options, bytes);
+    const OfflineRender rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
+    const bool built = rendered == OfflineRender::kDone && BuildStandardMidiFile(packets, options, bytes);
     CancelEditTransaction();
+    if (rendered == OfflineRender::kCancelled)
+        return MensorError::Cancelled;
     if (!built)
         return MensorError::OutputNotWritten;
     return file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));

@@ -40,9 +40,10 @@ public:
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;
     SaveAsWaveFunction Renderer() const {
-        return module_ ? reinterpret_cast<SaveAsWaveFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(module_, "SONAREL_SaveAsWave")))
-                       : nullptr;
+        SaveAsWaveFunction renderer = nullptr;
+        if (module_)
+            BindEntry(module_, renderer, "SONAREL_SaveAsWave");
+        return renderer;
     }
 
 private:
@@ -98,7 +99,8 @@ void Export() {
     const std::u16string defaultFile = record.file.path[0] ? record.file.path : record.title;
     TemporaryMidiFile midi;
     if (const int status = midi.Write(); status != 0) {
-        ReportMensorError(status, midi.Path());
+        if (status != MensorError::Cancelled)
+            ReportMensorError(status, midi.Path());
         return;
     }
     const std::string soundFont = Utf8(GetSoundFontPath());

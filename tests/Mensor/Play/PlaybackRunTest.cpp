@@ -6,10 +6,16 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
@@ -514,4 +520,127 @@ TEST_F(PlaybackRunTest, AStartAfterATempoChangePlaysAtThatTempo) {
         ASSERT_TRUE(Play({3, 0}, request));
         EXPECT_EQ(Notes(), "0 60 on\n2000 60 off\n") << mode;
     }
+}
+
+TEST_F(PlaybackRunTest, ARunThatRestoresStartsWithTheStateTheLastSuchRunLeft) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // Measure 2 sets a volume and a patch and doubles the tempo.
+    for (MidiExprs datum : {MidiExprs{0, 0xB0, 7, 50}, MidiExprs{0, 0xC0, 40, 0}})
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, 2, &datum), 0);
+    TempoChangeRecord change;
+    change.tempo = TempoFromBeatsPerMinute(192, QUARTER, nullptr);
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TempoChange, 2, 0, &change));
+    RunRequest restoring;
+    restoring.startMode = RunStartMode::kRestore;
+    RunRequest firstMeasure = restoring;
+    firstMeasure.end = MusicPoint{2, 0};
+
+    // Nothing stored yet: the run starts reset, and leaves its state in the document.
+    ASSERT_FALSE(HasStoredPlaybackState());
+    ASSERT_TRUE(Play({1, 0}, restoring));
+    ASSERT_TRUE(HasStoredPlaybackState());
+    uint8_t controllers[128] = {};
+    ASSERT_EQ(LoadOtherMultiInci(OtherTag::PlaybackChannelState, 0, 0, controllers, 128), 128);
+    EXPECT_EQ(controllers[7], 50);
+    EXPECT_EQ(controllers[8], kControllerUnset);
+
+    // The next such run sets its channels up with the stored patch and plays measure 1 at the stored tempo.
+    recording_synth::Clear();
+    ASSERT_TRUE(Play({1, 0}, firstMeasure));
+    EXPECT_NE(Log().find("now C0 ch0 40"), std::string::npos) << Log();
+    EXPECT_EQ(Notes(), "0 60 on\n1250 60 off\n");
+
+    // A run that resets knows nothing of it.
+    recording_synth::Clear();
+    RunRequest resetting = firstMeasure;
+    resetting.startMode = RunStartMode::kReset;
+    ASSERT_TRUE(Play({1, 0}, resetting));
+    EXPECT_EQ(Log().find("now C0 ch0 40"), std::string::npos) << Log();
+    EXPECT_EQ(Notes(), "0 60 on\n2499 60 off\n");
+}
+
+TEST_F(PlaybackRunTest, AnInstrumentChangePlaysThroughItsStylesOwnRoute) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // Measure 2 changes the instrument: a style with its own record, routed to channel 5.
+    StaffStyle instrument;
+    instrument.mask3 = StyleMask3::Instrument;
+    const int16_t style = StaffStyle::GetFreeId();
+    ASSERT_TRUE(instrument.Save(style));
+    builder.StyleOver(1, style, 2, 2);
+    PlaybackRoute route;
+    route.channel = 5;
+    ASSERT_TRUE(SaveRoute(1, route));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(static_cast<uint16_t>(style), true, 1));
+    // A style that changes only the staff lines keeps the staff's record.
+    StaffStyle lines;
+    lines.mask1 = StyleMask1::Lines;
+    const int16_t linesStyle = StaffStyle::GetFreeId();
+    ASSERT_TRUE(lines.Save(linesStyle));
+    builder.StyleOver(1, linesStyle, 3, 3);
+    ASSERT_TRUE(CreatePlaySpecWithRoute(static_cast<uint16_t>(linesStyle), true, 1));
+    EXPECT_EQ(GetPlaybackStaffStyle(1, 2), style);
+    EXPECT_EQ(GetPlaybackStaffStyle(1, 3), 0);
+
+    ASSERT_TRUE(Play());
+    const std::string log = Log();
+    EXPECT_NE(log.find("0 90 ch0 60 64"), std::string::npos) << log;
+    EXPECT_NE(log.find("2500 90 ch5 60 64"), std::string::npos) << log;
+    EXPECT_NE(log.find("5000 90 ch0 60 64"), std::string::npos) << log;
+}
+
+TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteTypes) {
+    constexpr uint16_t kBassDrum = 2, kSnare = 4, kUnkeyed = 30;
+    constexpr int16_t kBassDrumPosition = 3, kSnarePosition = 7;
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    StaffSpec spec(1);
+    spec.flag |= StaffFlag::Percussion;
+    ASSERT_TRUE(spec.Save(1));
+    // The staff's kit places the bass drum and the snare; the note types are kept with the notes, except on the
+    // third, whose type is the one its position takes in the kit.
+    ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Kit")));
+    for (auto [type, position] : {std::pair{kBassDrum, kBassDrumPosition}, std::pair{kSnare, kSnarePosition}}) {
+        PercussionNoteInfo info;
+        info.noteType = type;
+        info.staffPosition = position;
+        ASSERT_GE(AppendPercussionEntry(1, info), 0);
+    }
+    ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
+    auto tone = [](int16_t position) { return static_cast<int16_t>(position << 4); };
+    std::vector<EntrySpec> entries = {Note(QUARTER, {tone(kBassDrumPosition)}), Note(QUARTER, {tone(kSnarePosition)}),
+                                      Note(QUARTER, {tone(kSnarePosition)}), Note(QUARTER, {tone(5)})};
+    for (EntrySpec& e : entries)
+        e.flags |= EntryFlag::NoteDetails;
+    const std::vector<int32_t> run = StoreEntryRun(entries);
+    for (auto [index, type] : {std::pair{0, kBassDrum}, std::pair{1, kSnare}, std::pair{3, kUnkeyed}}) {
+        NoteCodeRec code;
+        code.noteType = type;
+        ASSERT_GE(code.SaveForNote(run[static_cast<size_t>(index)], 1), 0);
+    }
+    StoreFrame(1, 1, 0, run);
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // The route plays through a map of its own: bass drum on key 35, snare on 40.
+    PercMidiMap kit;
+    kit.AddNote({kBassDrum, 35, u"Bass Drum"});
+    kit.AddNote({kSnare, 40, u"Snare"});
+    std::vector<PercMidiMap>& maps = PercMidiMapTable();
+    const size_t mapsBefore = maps.size();
+    maps.push_back(kit);
+    constexpr uint16_t kReference = 7;
+    IndexPercMidiMapRef(kReference, static_cast<int>(maps.size() - 1));
+    PlaybackRoute route = LoadRoute(0);
+    route.percussionMap = kReference;
+    ASSERT_TRUE(SaveRoute(0, route));
+
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 40 on\n1874 40 off\n");
+    maps.resize(mapsBefore);
 }

@@ -10,7 +10,9 @@
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackAbort.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/SelfChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,74 @@ TEST_F(RealTimePositionsTest, TempoChangesAndRepeatsTimeTheMeasuresThatFollow) {
     ASSERT_TRUE(NextMarker(point, pass));
     EXPECT_EQ(point.measure, 2);
     EXPECT_EQ(pass, 2);
+
+    // Times of the performance name their points, in their passes; before the start and after the end the piece's
+    // ends.
+    struct Case {
+        int32_t ms;
+        MusicPoint point;
+        int16_t pass;
+    } cases[] = {
+        {-5, {1, 0}, 1},         {0, {1, 0}, 1},           {3000, {1, 3 * QUARTER}, 1},         {4000, {2, 0}, 1},
+        {9000, {2, QUARTER}, 2}, {12500, {3, QUARTER}, 1}, {13999, {3, 3 * QUARTER + 1022}, 1}, {14000, {4, 0}, 1},
+        {60000, {4, 0}, 1}};
+    for (const Case& c : cases) {
+        for (bool kept : {false, true}) {
+            MusicPoint found{0, -1};
+            int16_t foundPass = 0;
+            EXPECT_TRUE(kept ? RealTimeToMusicPoint(c.ms, &found, &foundPass)
+                             : FindPointAtTime(c.ms, &found, &foundPass));
+            EXPECT_EQ(found.measure, c.point.measure) << c.ms;
+            EXPECT_EQ(found.position, c.point.position) << c.ms;
+            EXPECT_EQ(foundPass, c.pass) << c.ms;
+        }
+    }
+}
+
+TEST_F(RealTimePositionsTest, APointIsFoundAtATimeWithoutAWalkBefore) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    GetDocOptions().playbackT53W3 = 60;
+    ASSERT_FALSE(IsRealTimeMapComplete());
+    MusicPoint point;
+    int16_t pass = 0;
+    ASSERT_TRUE(RealTimeToMusicPoint(6000, &point, &pass));
+    EXPECT_EQ(point.measure, 2);
+    EXPECT_EQ(point.position, HALF);
+    // The answer is kept until the timing changes.
+    GetDocOptions().playbackT53W3 = 120;
+    ASSERT_TRUE(RealTimeToMusicPoint(6000, &point, &pass));
+    EXPECT_EQ(point.position, HALF);
+    InvalidatePlaybackData(false, true);
+    ASSERT_TRUE(RealTimeToMusicPoint(6000, &point, &pass));
+    EXPECT_EQ(point.measure, 4);
+    EXPECT_EQ(point.position, 0);
+}
+
+TEST_F(RealTimePositionsTest, AStopAskedOfThePerformanceDoesNotCutASilentWalkShort) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    GetDocOptions().playbackT53W3 = 60;
+    // The program's pump reports a stop (the music was stopped) while the counter looks for a time.
+    SetPlaybackAbortHook([] { return true; });
+    MusicPoint point;
+    int16_t pass = 0;
+    ASSERT_TRUE(FindPointAtTime(6000, &point, &pass));
+    EXPECT_EQ(point.measure, 2);
+    EXPECT_EQ(point.position, HALF);
+    EXPECT_EQ(TimeOf({4, 0}), 12000);
+    EXPECT_TRUE(CheckPlaybackAbort()) << "the hook is back";
+    SetPlaybackAbortHook(nullptr);
+}
+
+TEST_F(RealTimePositionsTest, TheSelfCheckTimesAHundredMeasuresAndLeavesTheScoreAsItWas) {
+    ScoreBuilder builder;
+    builder.Measures(3, 3).Staff(1);
+    GetDocOptions().playbackT53W3 = 90;
+    ExpectSelfCheckPasses("ChaseRTUTest");
+    EXPECT_EQ(MSPEC::CountMeasures(), 3);
+    EXPECT_EQ(GetDocOptions().playbackT53W3, 90);
+    EXPECT_EQ(TimeOf({4, 0}), 6000);
 }
 
 TEST_F(RealTimePositionsTest, AnswersStayCachedUntilThePlaybackDataIsInvalidated) {

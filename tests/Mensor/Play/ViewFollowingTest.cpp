@@ -4,6 +4,7 @@
 #include "Mensor/Play/ViewFollowing.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -72,6 +73,40 @@ TEST_F(ViewFollowingTest, WithTheRepeatsTheCursorGoesBackForTheSecondPass) {
     plain.Start(MusicPoint{1, 0}, 1, 0, false);
     EXPECT_EQ(MeasuresAt(repeats, {0, 4096, 8192, 12288, 16384, 20480}), "1 2 2 3 0 0");
     EXPECT_EQ(MeasuresAt(plain, {0, 4096, 8192, 12288}), "1 2 3 0");
+}
+
+TEST_F(ViewFollowingTest, AMultimeasureRestIsCrossedByOneSweepOverItsFirstMeasure) {
+    ScoreBuilder builder;
+    builder.Measures(6).Staff(1);
+    // Measures 2-5 are one rest.
+    MultimeasureRest rest;
+    rest.stopBefore = 6;
+    ASSERT_TRUE(rest.Save(2));
+    int16_t first = 0, last = 0;
+    ASSERT_TRUE(FindRestStart(4, &first, &last));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 5);
+    EXPECT_FALSE(FindRestStart(6, &first));
+
+    FollowTimeline page, scroll;
+    page.Start(MusicPoint{1, 0}, 1, 0, false, true);
+    scroll.Start(MusicPoint{1, 0}, 1, 0, false, false);
+    EXPECT_EQ(MeasuresAt(page, {0, 4096, 8192, 20479, 20480}), "1 2 2 2 6");
+    EXPECT_EQ(MeasuresAt(scroll, {0, 4096, 8192, 20479, 20480}), "1 2 3 5 6");
+    // Halfway through the rest the cursor stands halfway through the measure that shows it.
+    FollowTimeline sweep;
+    sweep.Start(MusicPoint{1, 0}, 1, 0, false, true);
+    sweep.Advance(4096 + 8192);
+    EXPECT_EQ(sweep.Measure(), 2);
+    EXPECT_EQ(sweep.RestCount(), 4);
+    EXPECT_EQ(sweep.PositionAt(4096 + 8192), 2048);
+    // A start inside the rest sweeps on from that measure's share of it.
+    FollowTimeline inside;
+    inside.Start(MusicPoint{4, 1024}, 1, 0, false, true);
+    inside.Advance(0);
+    EXPECT_EQ(inside.Measure(), 2);
+    EXPECT_EQ(inside.PositionAt(0), (2 * 4096 + 1024) / 4);
+    EXPECT_EQ(inside.MeasureEnd(), 2 * 4096 - 1024);
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackSettings.h"
+#include "Platform/Win32/UiService.h"
 #include "Scv/Midi/MidiFile.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -166,6 +168,52 @@ TEST_F(MidiFileWriterTest, AFailedSaveLeavesThePreviousFileAndNoOther) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         ++files;
     EXPECT_EQ(files, 1) << "no temporary file is left";
+}
+
+namespace render_stop {
+int begun = 0, ended = 0;
+bool click = false;
+std::u16string status;
+} // namespace render_stop
+
+TEST_F(MidiFileWriterTest, AClickInTheScoreStopsTheWritingAndLeavesThePreviousFile) {
+    using namespace render_stop;
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    // The program's stop: the user clicks in the score view while the view holds the mouse.
+    begun = ended = 0;
+    click = true;
+    SetRenderStopHooks({[] { ++begun; },
+                        [] {
+                            status = GetUiService().GetStatusBar().text;
+                            return click;
+                        },
+                        [] { ++ended; }});
+    RecordingUiService& ui = ResetRecordingUiService();
+    ui.statusBar.text = u"before";
+    folder.Write("out.mid", "previous");
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("out.mid").c_str()));
+
+    EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kSave), MensorError::Cancelled);
+    const std::vector<uint8_t> kept = ReadAll(folder.File("out.mid"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1) << "no temporary file is left";
+    EXPECT_EQ(ui.statusBar.text, u"before");
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(ended, 1);
+
+    // Without a click the file is written, naming each measure in the status bar meanwhile.
+    click = false;
+    EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kSave), 0);
+    EXPECT_EQ(ReadAll(folder.File("out.mid")).size(), Saved().size());
+    EXPECT_EQ(ui.statusBar.text, u"before");
+    EXPECT_EQ(ended, 3);
+    EXPECT_EQ(status, u"Writing the performance: measure 3. Click in the score to stop.");
+    SetRenderStopHooks({});
 }
 
 TEST_F(MidiFileWriterTest, TooManyTracksAreRefused) {

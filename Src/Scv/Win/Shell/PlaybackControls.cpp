@@ -8,6 +8,7 @@
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/RealTimePositions.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -281,19 +282,20 @@ void SVPlaybackControls::Play() {
         Pause();
         return;
     }
+    // After a jump the counter is where playing starts.
+    const bool fromCounter = lastAction_ == Transport::CounterField;
     lastAction_ = Transport::Play;
     if (GetCurrentDocumentNumber() <= 0 || IsPlaybackRunActive() || (!IsMIDIDriverRunning() && !StartMIDIDriver(true)))
         return;
     ApplyTempoToDocument();
     // Staves that were never routed get a channel each, so that every score sounds.
     AssignDefaultRoutes(kFirstSpecialIUList);
-    MusicPoint start;
+    MeasurePos position;
     int16_t pass = 1;
-    {
-        MeasurePos position;
+    if (fromCounter)
+        ReadJumpedCounter(position, pass);
+    else
         GetStartPosition(position, pass);
-        start = MusicPoint{position.measure, position.offset};
-    }
     RunRequest request;
     ApplyPlaybackSettings(request);
     MeasurePos end;
@@ -301,11 +303,21 @@ void SVPlaybackControls::Play() {
     request.end = MusicPoint{end.measure, end.offset};
     request.list = kFirstSpecialIUList;
     request.countOff = CountOffFromClickSettings(true);
-    playState_ = PlaybackState::Playing;
-    EnablePlaybackButtons(true);
     playingControls = this;
     SetPlaybackAbortHook(PumpWhilePlaying);
-    RunPlayback(start, pass, request);
+    bool again = true;
+    while (again) {
+        playState_ = PlaybackState::Playing;
+        EnablePlaybackButtons(true);
+        RunPlayback(MusicPoint{position.measure, position.offset}, pass, request);
+        // A jump during the music stopped it: it goes on from the time jumped to.
+        again = lastAction_ == Transport::CounterField;
+        if (again) {
+            SetCounterToTime(jumpTime_);
+            ReadJumpedCounter(position, pass);
+            lastAction_ = Transport::Play;
+        }
+    }
     SetPlaybackAbortHook(nullptr);
     playingControls = nullptr;
     if (playState_ == PlaybackState::Playing)
@@ -465,6 +477,30 @@ void SVPlaybackControls::StepMeasure(int direction) {
     lastAction_ = direction > 0 ? Transport::FastForward : Transport::Rewind;
 }
 
+void SVPlaybackControls::SetCounterToTime(int32_t ms) {
+    MusicPoint point;
+    int16_t pass = 1;
+    RealTimeToMusicPoint(ms, &point, &pass);
+    SetCounter(MeasurePos{point.measure, point.position}, pass);
+}
+
+void SVPlaybackControls::ReadJumpedCounter(MeasurePos& position, int16_t& pass) const {
+    // The field shows the measure alone: the position inside it is the counter's, unless another measure was typed.
+    ReadCounter(position, pass);
+    if (position.measure == counter_.measure)
+        position = counter_;
+}
+
+void SVPlaybackControls::JumpToTime(int32_t ms) {
+    const bool playing = playState_ == PlaybackState::Playing;
+    if (playing)
+        playState_ = PlaybackState::Stopped;
+    else
+        SetCounterToTime(ms);
+    jumpTime_ = ms;
+    lastAction_ = Transport::CounterField;
+}
+
 void SVPlaybackControls::CounterTyped() {
     if (suppressCounter_ || !GetActiveScoreDocument())
         return;
@@ -515,6 +551,9 @@ BOOL SVPlaybackControls::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
         return TRUE;
     case Transport::StopMessage:
         Stop();
+        return TRUE;
+    case Transport::JumpToTimeMessage:
+        JumpToTime(static_cast<int32_t>(wParam));
         return TRUE;
     case WM_VSCROLL:
         if (reinterpret_cast<HWND>(lParam) == measureSpin_.m_hWnd && LOWORD(wParam) == SB_THUMBPOSITION) {

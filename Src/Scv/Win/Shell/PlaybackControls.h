@@ -72,6 +72,8 @@ inline constexpr UINT FastForwardStep = 32017;
 inline constexpr UINT RewindStep = 32018;
 inline constexpr UINT PlayMessage = 32020;
 inline constexpr UINT StopMessage = 32021;
+// wParam: a time of the performance in ms, at which the counter is set (and playing goes on).
+inline constexpr UINT JumpToTimeMessage = 32022;
 } // namespace Transport
 
 // The menu item of a tempo unit (the note value that gets the beat, MDUR) and the unit of an item.
@@ -134,6 +136,10 @@ private:
     void LoadButtons();
     void LayOut(CControlBar* referenceToolbar);
     void StepMeasure(int direction);
+    // The counter to the point of the performance at the time; while playing, the music stops and goes on there.
+    void JumpToTime(int32_t ms);
+    void SetCounterToTime(int32_t ms);
+    void ReadJumpedCounter(MeasurePos& position, int16_t& pass) const;
     void CounterTyped();
     void TempoTyped();
     void FillPassList();
@@ -147,6 +153,7 @@ private:
     std::unique_ptr<SVTempoMenu> tempoMenu_;
     CSpinButtonCtrl measureSpin_, tempoSpin_;
     UINT lastAction_ = 0;
+    int32_t jumpTime_ = 0;
     int32_t playState_ = PlaybackState::Stopped;
     UINT tempoItem_ = 29103;
     MeasurePos counter_{};

@@ -9,6 +9,8 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/PageView.h"
+#include "Scv/ScvRegion.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -16,6 +18,10 @@
 #include <algorithm>
 
 namespace {
+
+// The note-entry tools that must be off while the selection is put aside or brought back.
+constexpr int32_t kSpeedyEntryToolId = 33019;
+constexpr int32_t kTapscribeToolId = 33007;
 
 // The colour of the play cursor in the display colour table.
 constexpr int32_t kPlayCursorColorCategory = 19;
@@ -70,7 +76,8 @@ void ViewFollower::Start(MusicPoint point, int16_t pass, int32_t timeBase) {
         if (page > 0 && page != GetCurrentPage())
             SetCurrentPage(page, BarRedraw::Now);
     }
-    timeline_.Start(point, pass, timeBase, settings.Has(PlaybackSettingFlag::kRepeats));
+    SetToolAndSelectionAside();
+    timeline_.Start(point, pass, timeBase, settings.Has(PlaybackSettingFlag::kRepeats), !scrollView_);
     nextDue_ = 0;
     lastTime_ = 0x7FFFFFFF;
     drawn_ = false;
@@ -186,8 +193,32 @@ void ViewFollower::Stop() {
         return;
     EraseCursor();
     SetFollowPlayback(false);
+    BringToolAndSelectionBack();
     active_ = following_ = false;
     view_ = nullptr;
+}
+
+void ViewFollower::SetToolAndSelectionAside() {
+    ScorvoTool& tool = GetCurrentTool();
+    const bool entryTool = tool.toolId == kSpeedyEntryToolId || tool.toolId == kTapscribeToolId;
+    if (entryTool)
+        tool.DeactivateTool(ToolMode::Temporary);
+    savedRegion_ = GetStoredCurrentRegion();
+    savedRegionPart_ = GetCurrentRegionPart();
+    ClearCurrentRegion();
+    ::InvalidateRect(view_, nullptr, FALSE);
+    if (entryTool)
+        tool.ActivateTool(ToolMode::Temporary);
+    toolAside_ = tool.DeactivateTool(ToolMode::Temporary);
+}
+
+void ViewFollower::BringToolAndSelectionBack() {
+    SetCurrentRegion(savedRegion_, savedRegionPart_);
+    if (toolAside_)
+        GetCurrentTool().ActivateTool(ToolMode::Temporary);
+    toolAside_ = false;
+    if (view_ && ::IsWindow(view_))
+        ::InvalidateRect(view_, nullptr, FALSE);
 }
 
 void ViewFollower::DrawCursor() {

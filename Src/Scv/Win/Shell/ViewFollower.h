@@ -4,6 +4,7 @@
 // turns pages or scrolls so that the measure stays in sight. With the repeats option the cursor walks the
 // repeats as the performance does.
 
+#include "Mensor/File/SelectionRegion.h"
 #include "Mensor/Play/ViewFollowing.h"
 #include "Platform/Win32/WinTypes.h"
 
@@ -27,6 +28,10 @@ public:
     static constexpr DWORD kUpdateInterval = 50;
 
 private:
+    // While the view follows, the current tool is off and the selection is put aside, so that neither draws over
+    // the music that sounds; both come back at the stop.
+    void SetToolAndSelectionAside();
+    void BringToolAndSelectionBack();
     // Brings the measure into the view; false when it is not drawn there.
     bool ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int32_t& right);
     void DrawCursor();
@@ -41,4 +46,7 @@ private:
     int32_t cursorX_ = 0, cursorTop_ = 0, cursorHeight_ = 0;
     bool drawn_ = false;
     HWND view_ = nullptr;
+    bool toolAside_ = false;
+    SCVREGION savedRegion_{};
+    int16_t savedRegionPart_ = 0;
 };

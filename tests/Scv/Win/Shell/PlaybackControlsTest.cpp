@@ -11,6 +11,7 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Menus.h"
+#include "Scv/ScvRegion.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
@@ -65,6 +66,7 @@ void ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD) {
 namespace play_button {
 HWND stopBar = nullptr;
 int16_t followedMeasure = 0;
+bool selectionAside = false;
 RECT cursor{};
 LoopbackMidi midi;
 
@@ -280,6 +282,50 @@ TEST_F(PlaybackControlsTest, TheCounterNamesAMeasureABeatAndTicks) {
 
     SetItemText(Bar(), static_cast<int>(Transport::CounterField), "40");
     EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "9") << "past the end: the end of the piece";
+}
+
+TEST_F(PlaybackControlsTest, AJumpToATimeSetsTheCounterToThePointThatSoundsThen) {
+    // Four quarters at 96 a minute: a measure lasts 2.5 s.
+    ::SendMessageW(Bar(), Transport::JumpToTimeMessage, 3125, 0);
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{2, 1024}));
+    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "2");
+    EXPECT_EQ(Controls().LastAction(), Transport::CounterField);
+    ::SendMessageW(Bar(), Transport::JumpToTimeMessage, 3'600'000, 0);
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{9, 0})) << "past the end: the end of the piece";
+}
+
+TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
+    using namespace play_button;
+    SetMidiBackend(&midi);
+    recording_synth::Install();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    SetCountOffModes(false, false);
+    SetClickModes(false, false);
+    // The selection is put aside while the view follows the music, and comes back after.
+    SetCurrentRegionFullDocument(false);
+    ASSERT_FALSE(IsCurrentRegionEmpty());
+    ::SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        selectionAside = IsCurrentRegionEmpty();
+        ::SendMessageW(play_button::stopBar, Transport::JumpToTimeMessage, 5000, 0);
+        ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR next, DWORD) {
+            ::KillTimer(nullptr, next);
+            followedMeasure = GetMainFrame()->PlaybackControls().Follower().CurrentMeasure();
+            Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
+        });
+    });
+    stopBar = Bar();
+    followedMeasure = 0;
+    Click(Item(Transport::Play));
+    EXPECT_EQ(followedMeasure, 3);
+    EXPECT_TRUE(selectionAside);
+    EXPECT_FALSE(IsCurrentRegionEmpty());
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{3, 0}));
+    EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
+    EXPECT_EQ(Controls().LastAction(), Transport::Stop);
+    StopMIDIDriver();
+    recording_synth::Remove();
+    SetMidiBackend(nullptr);
 }
 
 TEST_F(PlaybackControlsTest, TheStepsAndEndsMoveTheCounterByMeasures) {

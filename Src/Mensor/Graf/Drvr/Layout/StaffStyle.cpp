@@ -897,6 +897,15 @@ bool HasInstrumentStyleAt(int16_t staff, const MeasPoint& point) {
     return false;
 }
 
+int16_t GetPlaybackStaffStyle(int16_t staff, int16_t measure) {
+    const MeasPoint point{measure, 0};
+    StaffStyleAssignList list(staff, point);
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i].range.Contains(point) && StaffStyle(list[i].style).DefinesInstrument())
+            return list[i].style;
+    return 0;
+}
+
 bool HasInstrumentStyleInAnyPart(int16_t staff) {
     bool found = false;
     InEveryPart([&] {

@@ -279,6 +279,9 @@ void CopyRegionStaffStylesToOtherParts(const SCVREGION& region);
 
 // Whether an assignment covering the point names a style that defines an instrument.
 bool HasInstrumentStyleAt(int16_t staff, const MeasPoint& point);
+// The first staff style assigned to the staff at the measure's start whose definition overrides its playback (an
+// instrument-defining style); 0 when none.
+int16_t GetPlaybackStaffStyle(int16_t staff, int16_t measure);
 bool HasInstrumentStyleInAnyPart(int16_t staff);
 
 // The score's assignments of the staff become the part's own.

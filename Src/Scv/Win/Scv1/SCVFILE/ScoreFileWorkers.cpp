@@ -196,7 +196,8 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     if (document != previous)
         SetCurrentDocument(document);
     auto done = [&](int status, const MENSORFILE* about) {
-        if (status != 0)
+        // A MIDI file whose writing the user stopped is no error.
+        if (status != 0 && status != MensorError::Cancelled)
             ReportMensorError(status, about);
         if (document != previous)
             SetCurrentDocument(previous);
