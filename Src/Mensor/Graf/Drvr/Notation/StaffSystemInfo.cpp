@@ -624,17 +624,12 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         const bool drawn = (report.flags & MeasureReportFlag::Drawn) != 0;
         // The part of a split measure after the system is drawn without a measure marker of its own.
         if (report.flags & (MeasureReportFlag::PreSplit | MeasureReportFlag::PostSplit)) {
-            const bool pre = (report.flags & MeasureReportFlag::PreSplit) != 0;
-            DrawMeasurePart(report, mspec, pre ? 0 : split.postSplitStart,
-                            pre ? split.preSplitWidth : split.postSplitWidth, drawn);
+            DrawReportedMeasure(report, mspec, drawn);
             continue;
         }
         AppendMeasureMarker(report.measure);
         const bool continues = (report.flags & MeasureReportFlag::ContinuesSplit) != 0;
-        if (continues)
-            DrawMeasurePart(report, mspec, split.postSplitStart, split.postSplitWidth, drawn);
-        else
-            DrawMeasure(report.measure, topY, report.x, mspec, report, drawn);
+        DrawReportedMeasure(report, mspec, drawn);
         if (report.repeatFront != 0 || report.repeatBack != 0) {
             int16_t next = report.measure;
             MeasureWidthInSystem(report.measure, mspec, next);
@@ -751,7 +746,24 @@ void IMTReportTable::AddArticulation(const Articulation_Object& report) {
         articulations.push_back(report);
 }
 
+bool IMTReportTable::RemoveArticulation(const Articulation_Object& report) {
+    auto same = [&](const Articulation_Object& a) { return a.entry == report.entry && a.index == report.index; };
+    const auto it = std::find_if(articulations.begin(), articulations.end(), same);
+    if (it == articulations.end())
+        return false;
+    articulations.erase(it);
+    for (Articulation_Object& later : articulations)
+        if (later.entry == report.entry && later.index > report.index)
+            --later.index;
+    return true;
+}
+
 IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
+    if (drawingBlock >= 0 && static_cast<size_t>(drawingBlock) < reports.size()) {
+        IMTREPORT& drawing = reports[static_cast<size_t>(drawingBlock)];
+        if (drawing.staff == static_cast<uint16_t>(staff) && drawing.measure == measure)
+            return drawing;
+    }
     for (auto it = reports.rbegin(); it != reports.rend(); ++it)
         if (it->staff == static_cast<uint16_t>(staff) && it->measure == measure)
             return *it;
@@ -765,12 +777,14 @@ IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
 void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
     if (!(GetDrawFlags() & DrawFlag::HitReports))
         return;
+    // A staff-measure drawn again fills its report of the same system.
     IMTREPORT* target = nullptr;
     for (auto it = reports.rbegin(); it != reports.rend() && !target; ++it)
-        if (it->slot == 0 && it->staff == frame.staff && it->measure == frame.measure)
+        if (it->staff == frame.staff && it->measure == frame.measure && (it->slot == 0 || it->system == frame.system))
             target = &*it;
     if (!target)
         target = &reports.emplace_back();
+    drawingBlock = static_cast<int32_t>(target - reports.data());
     static_cast<IMTRACKER&>(*target) = frame;
     target->attached.staff = frame.staff;
     target->attached.measure = frame.measure;
@@ -850,6 +864,7 @@ void IMTReportTable::KeepDrawingState() {
 }
 
 void IMTReportTable::SortStaffMeasureReports() {
+    drawingBlock = -1;
     std::stable_sort(reports.begin(), reports.end(), [](const IMTREPORT& a, const IMTREPORT& b) {
         if (a.system != b.system)
             return a.system < b.system;
@@ -860,6 +875,7 @@ void IMTReportTable::SortStaffMeasureReports() {
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     reports.clear();
+    drawingBlock = -1;
     scratch.clear();
     multiPoint.Clear();
     pages.clear();
