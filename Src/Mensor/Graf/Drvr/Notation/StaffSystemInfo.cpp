@@ -875,7 +875,7 @@ void IMTReportTable::SortStaffMeasureReports() {
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     reports.clear();
-    drawingBlock = -1;
+    drawingBlock = currentReport = -1;
     scratch.clear();
     multiPoint.Clear();
     pages.clear();

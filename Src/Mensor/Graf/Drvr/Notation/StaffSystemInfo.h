@@ -303,6 +303,8 @@ public:
     std::vector<IMTREPORT> reports;
     // The index of the report of the staff-measure being drawn (-1 none), which its entries and signs go to.
     int32_t drawingBlock = -1;
+    // The index of the report a tool follows under the pointer (-1 none).
+    int32_t currentReport = -1;
     // Reports of staff-measures not drawn here, built when a tool asks for them (FrameReports.cpp); appending keeps
     // the earlier ones in place.
     std::deque<IMTREPORT> scratch;
