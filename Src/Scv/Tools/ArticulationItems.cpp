@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/PageView.h"
+#include "Scv/ScoreViews.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/InPlaceUpdates.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr COLORREF kOutline = RGBColor(0, 96, 255);
-// The update hint of the document's other windows.
-constexpr LPARAM kOtherWindowsHint = 0x10;
 
 // The item's report as an articulation, null for any other item.
 const Articulation_Object* ArticulationOf(const HitList_Item& item) {
@@ -96,7 +95,7 @@ bool DeleteArticulation(const Articulation_Object& report) {
     GetCurrentReportTable().RemoveArticulation(report);
     deleter.Show();
     if (ToolHost* host = GetToolHost())
-        host->UpdateScoreViews(kOtherWindowsHint);
+        host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
     return true;
 }
 

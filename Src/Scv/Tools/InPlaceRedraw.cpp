@@ -4,19 +4,17 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Scv/ScoreViews.h"
 #include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 
 namespace {
 
-// Update hints of the views: drawn again at once; the other windows of the document.
-constexpr LPARAM kPaintNowHint = 0x1000;
-constexpr LPARAM kOtherWindowsHint = 0x10;
 // The kind of view update the current tool is told of.
 constexpr int kInPlaceViewUpdate = 2;
 
-void UpdateViews(LPARAM hint) {
+void UpdateDocumentViews(LPARAM hint) {
     if (ToolHost* host = GetToolHost())
         host->UpdateScoreViews(hint);
 }
@@ -47,8 +45,8 @@ bool RedrawStaffMeasure(int16_t measure, int16_t staff, bool fallback) {
             return true;
     }
     if (fallback) {
-        UpdateViews(kPaintNowHint);
-        UpdateViews(kOtherWindowsHint);
+        UpdateDocumentViews(ViewUpdateHint::PaintNow);
+        UpdateDocumentViews(ViewUpdateHint::OtherWindows);
     }
     return false;
 }
@@ -59,8 +57,8 @@ bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff) {
     if (!editor.IsValid() || FindIMTReport(staff, measure, nullptr) < 0 ||
         !HideStaffMeasureRanges(list, staff, measure)) {
         list.DeselectObject(0);
-        UpdateViews(kPaintNowHint);
-        UpdateViews(kOtherWindowsHint);
+        UpdateDocumentViews(ViewUpdateHint::PaintNow);
+        UpdateDocumentViews(ViewUpdateHint::OtherWindows);
         return false;
     }
     ScorvoTool& tool = GetCurrentTool();
@@ -73,6 +71,6 @@ bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff) {
     tool.SendEndRedraw();
     tool.SendEndViewUpdate();
     // A staff-measure that could not be drawn again left the list: the views draw the page anew.
-    UpdateViews(drawn ? kOtherWindowsHint : kPaintNowHint);
+    UpdateDocumentViews(drawn ? ViewUpdateHint::OtherWindows : ViewUpdateHint::PaintNow);
     return drawn;
 }

@@ -9,15 +9,9 @@
 
 namespace {
 
-HWND CurrentScoreView() {
+HWND ActiveScoreViewOfHost() {
     ToolHost* host = GetToolHost();
     return host ? host->ActiveScoreView() : nullptr;
-}
-
-void ForEachRect(const UpdateRectList& list, auto&& action) {
-    RECT r{};
-    for (int32_t i = 0; list.GetRect(i, &r); ++i)
-        action(r);
 }
 
 } // namespace
@@ -25,7 +19,7 @@ void ForEachRect(const UpdateRectList& list, auto&& action) {
 // ---------------------------------------------------------------------------------------------------------------
 // ScvEditor
 
-ScvEditor::ScvEditor() : ScvEditor(CurrentScoreView(), GetCurrentReportTable().drawZoom) {}
+ScvEditor::ScvEditor() : ScvEditor(ActiveScoreViewOfHost(), GetCurrentReportTable().drawZoom) {}
 
 ScvEditor::ScvEditor(HWND view, float viewZoom) : window(view), zoom(viewZoom) {
     RECT client{};
@@ -58,7 +52,7 @@ void ScvEditor::ResetUpdateRectsToClient() {
 }
 
 void ScvEditor::AddUpdateRects(const UpdateRectList& list) {
-    ForEachRect(list, [this](const RECT& r) { rects.AddRect(r); });
+    list.ForEach([this](const RECT& r) { rects.AddRect(r); });
 }
 
 void ScvEditor::SetUpdateRects(const UpdateRectList& list) {
@@ -123,7 +117,7 @@ void ScvEditor::EndUpdate(bool suppress, bool force) {
 void ScvEditor::BlitRects() {
     if (!copy || !windowDC)
         return;
-    ForEachRect(rects, [this](const RECT& r) {
+    rects.ForEach([this](const RECT& r) {
         copy->PaintPartOnto(WindowCore::CairoOf(windowDC), r.left, r.top, r.left, r.top, r.right - r.left,
                             r.bottom - r.top);
     });

@@ -20,6 +20,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/SelectionTool.h"
@@ -594,4 +595,15 @@ TEST_F(InPlaceRedrawTest, AnArticulationsContextMenuComesFromItsOwner) {
     WindowCore::SetMenuRobot(nullptr);
     EXPECT_FALSE(LoadArticulationAssign(kept, accent.entry, 0)) << "deleted from its menu";
     EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_F(InPlaceRedrawTest, ADeleterOfIdZeroShowsTheUnchangedPage) {
+    const int32_t items = GetCurrentReportTable().displayList.ItemCount();
+    {
+        ScvDeleter deleter(0);
+        deleter.Show();
+    }
+    EXPECT_EQ(GetCurrentReportTable().displayList.ItemCount(), items);
+    const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
+    EXPECT_EQ(DifferingPixels(*fresh), 0);
 }

@@ -13,23 +13,23 @@
 namespace {
 
 // The staff band's margin around a frame for the point near it (MVPU at the frame's scale).
-constexpr int32_t kNearMargin = 12;
+constexpr int32_t kNearStaffMargin = 12;
 
-std::vector<IMTREPORT>& Reports() {
+std::vector<IMTREPORT>& LookupReports() {
     return GetCurrentReportTable().reports;
 }
 
-int32_t CopyOut(int32_t index, IMTRACKER* tracker) {
+int32_t CopyFoundReport(int32_t index, IMTRACKER* tracker) {
     if (tracker)
-        *tracker = Reports()[static_cast<size_t>(index)];
+        *tracker = LookupReports()[static_cast<size_t>(index)];
     return index;
 }
 
-bool PassesFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
+bool PassesLookupFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
     return (withBeatStaff || r.staff != static_cast<uint16_t>(kBeatStaff)) && (withSpecial || r.specialStaff != 1);
 }
 
-int32_t RoundAway(double v) {
+int32_t RoundLookupValue(double v) {
     return static_cast<int32_t>(std::lround(v));
 }
 
@@ -38,7 +38,7 @@ int32_t RoundAway(double v) {
 bool GetIMTReport(int32_t index, IMTRACKER* tracker) {
     if (!GetIMTReportAt(index))
         return false;
-    CopyOut(index, tracker);
+    CopyFoundReport(index, tracker);
     return true;
 }
 
@@ -52,7 +52,7 @@ int32_t GetCurrentIMTReport(IMTRACKER* tracker) {
     IMTReportTable& table = GetCurrentReportTable();
     if (!GetIMTReportAt(table.currentReport))
         return table.currentReport = -1;
-    return CopyOut(table.currentReport, tracker);
+    return CopyFoundReport(table.currentReport, tracker);
 }
 
 void ClearCurrentIMTReport() {
@@ -60,7 +60,7 @@ void ClearCurrentIMTReport() {
 }
 
 int32_t FindIMTReportExact(int16_t system, int16_t slot, int16_t measure, IMTRACKER* tracker) {
-    const std::vector<IMTREPORT>& reports = Reports();
+    const std::vector<IMTREPORT>& reports = LookupReports();
     // The table is in system, measure and slot order.
     auto before = [](const IMTREPORT& r, const IMTRACKER& key) {
         if (r.system != key.system)
@@ -72,7 +72,7 @@ int32_t FindIMTReportExact(int16_t system, int16_t slot, int16_t measure, IMTRAC
     const auto it = std::lower_bound(reports.begin(), reports.end(), key, before);
     if (it == reports.end() || it->system != system || it->slot != slot || it->measure != measure)
         return -1;
-    return CopyOut(static_cast<int32_t>(it - reports.begin()), tracker);
+    return CopyFoundReport(static_cast<int32_t>(it - reports.begin()), tracker);
 }
 
 int16_t FindReportOfSystemMeasure(int16_t system, int16_t measure, IMTRACKER& tracker) {
@@ -95,7 +95,7 @@ int32_t FindFirstReportOfRegion(const SCVREGION& region, IMTRACKER* tracker) {
 
 bool GetSystemSummary(int16_t system, SystemSummary& out) {
     out = SystemSummary();
-    const std::vector<IMTREPORT>& reports = Reports();
+    const std::vector<IMTREPORT>& reports = LookupReports();
     const auto first = std::find_if(reports.begin(), reports.end(),
                                     [system](const IMTREPORT& r) { return system == 0 || r.system == system; });
     if (first == reports.end())
@@ -126,27 +126,27 @@ bool GetReportScales(int16_t system, int16_t staff, ReportScales& out) {
 int32_t FindReportNearPoint(POINT& point, IMTRACKER* tracker, int32_t startIndex, bool withBeatStaff,
                             bool withSpecial) {
     const EPOINT p = WindowPointToReportUnits(point);
-    const std::vector<IMTREPORT>& reports = Reports();
+    const std::vector<IMTREPORT>& reports = LookupReports();
     for (size_t i = static_cast<size_t>(std::max(startIndex, 0)); i < reports.size(); ++i) {
         const IMTREPORT& r = reports[i];
         const EHRECT frame = ScaleRectFrom64ths(r.frameRect);
-        const int32_t margin = RoundAway(kNearMargin * r.vScale / 100);
+        const int32_t margin = RoundLookupValue(kNearStaffMargin * r.vScale / 100);
         if (p.x < frame.left || p.x > frame.right || p.y > frame.top + margin || p.y < frame.bottom - margin)
             continue;
-        if (!PassesFilters(r, withBeatStaff, withSpecial))
+        if (!PassesLookupFilters(r, withBeatStaff, withSpecial))
             return -1;
         if (p.y > frame.top || p.y < frame.bottom) {
             const bool toTop = std::abs(p.y - frame.top) < std::abs(p.y - frame.bottom);
             const RECT line = ReportRectToWindow(r.frameRect);
             point.y = toTop ? line.top : line.bottom;
         }
-        return CopyOut(static_cast<int32_t>(i), tracker);
+        return CopyFoundReport(static_cast<int32_t>(i), tracker);
     }
     return -1;
 }
 
 int32_t FindFirstVisibleReport(const RECT& client, IMTRACKER* tracker, bool withBeatStaff, int specialFilter) {
-    const std::vector<IMTREPORT>& reports = Reports();
+    const std::vector<IMTREPORT>& reports = LookupReports();
     for (size_t i = 0; i < reports.size(); ++i) {
         const IMTREPORT& r = reports[i];
         if ((!withBeatStaff && r.staff == static_cast<uint16_t>(kBeatStaff)) ||
@@ -155,7 +155,7 @@ int32_t FindFirstVisibleReport(const RECT& client, IMTRACKER* tracker, bool with
         const RECT frame = ReportRectToWindow(r.frameRect);
         if (frame.left >= client.left && frame.left < client.right && frame.top >= client.top &&
             frame.top < client.bottom)
-            return CopyOut(static_cast<int32_t>(i), tracker);
+            return CopyFoundReport(static_cast<int32_t>(i), tracker);
     }
     return -1;
 }

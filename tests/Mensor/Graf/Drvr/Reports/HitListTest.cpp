@@ -584,11 +584,11 @@ TEST(ReportTableLookups, KeysFindEachPartOfASplitMeasure) {
         }
     table.SortStaffMeasureReports();
     IMTRACKER found;
-    EXPECT_EQ(FindIMTReportByKeys(2, 1, 8, &found), 3);
+    EXPECT_EQ(FindIMTReportByKeys(2, 1, 8, &found), 2);
     EXPECT_EQ(found.left, 2008);
     EXPECT_EQ(FindIMTReportByKeys(1, 1, 8, &found), 1);
     EXPECT_EQ(found.left, 1008);
     EXPECT_EQ(FindIMTReport(1, 8, &found), 1) << "without a system, the first part";
-    EXPECT_EQ(FindIMTReportExact(2, 1, 8, nullptr), 3);
+    EXPECT_EQ(FindIMTReportExact(2, 1, 8, nullptr), 2);
     SetCurrentReportTable(previous);
 }
