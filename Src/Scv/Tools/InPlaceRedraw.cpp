@@ -37,20 +37,6 @@ bool HideStaffMeasureRanges(DISPLIST& list, int16_t staff, int16_t measure) {
 
 } // namespace
 
-bool RedrawStaffMeasure(int16_t measure, int16_t staff, bool fallback) {
-    if (FindIMTReport(staff, measure, nullptr) >= 0) {
-        SetAllReportsSelected(false);
-        SetReportsSelected(staff, measure, true);
-        if (DrawStaffMeasureAgain(staff, measure))
-            return true;
-    }
-    if (fallback) {
-        UpdateDocumentViews(ViewUpdateHint::PaintNow);
-        UpdateDocumentViews(ViewUpdateHint::OtherWindows);
-    }
-    return false;
-}
-
 bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff) {
     DISPLIST& list = GetCurrentReportTable().displayList;
     ScvEditor editor;
@@ -66,7 +52,7 @@ bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff) {
     tool.SendBeginRedraw();
     list.RemoveSelectedObjects();
     editor.BeginUpdate(true);
-    const bool drawn = RedrawStaffMeasure(measure, staff, false);
+    const bool drawn = DrawStaffMeasureAgain(staff, measure);
     editor.EndUpdate(false, true);
     tool.SendEndRedraw();
     tool.SendEndViewUpdate();

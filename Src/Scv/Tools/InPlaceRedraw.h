@@ -7,10 +7,6 @@
 
 #include <cstdint>
 
-// Draws each drawn part of the staff-measure again into the current context and the recording display list, with
-// the report table's selection marks on that staff-measure alone. False when the table holds no drawing of it; then,
-// with fallback, the views are updated.
-bool RedrawStaffMeasure(int16_t measure, int16_t staff, bool fallback);
 // The in-place redraw of the staff-measure on the current score view; false when it fell back to updating the
 // views.
 bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff);

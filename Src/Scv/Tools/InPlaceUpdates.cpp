@@ -51,15 +51,6 @@ void ScvEditor::ResetUpdateRectsToClient() {
         rects.AppendRect(RECT{0, 0, copy->Width(), copy->Height()});
 }
 
-void ScvEditor::AddUpdateRects(const UpdateRectList& list) {
-    list.ForEach([this](const RECT& r) { rects.AddRect(r); });
-}
-
-void ScvEditor::SetUpdateRects(const UpdateRectList& list) {
-    rects.Clear();
-    AddUpdateRects(list);
-}
-
 bool ScvEditor::BeginDrawing() {
     if (!copy)
         return false;
@@ -137,10 +128,6 @@ void ScvEditor::BlitAll() {
 ScvDeleter::ScvDeleter(int32_t id) : ScvDeleter(std::vector<int32_t>{id}) {}
 
 ScvDeleter::ScvDeleter(const std::vector<int32_t>& ids) : view() {
-    Prepare(ids);
-}
-
-ScvDeleter::ScvDeleter(HWND window, float zoom, const std::vector<int32_t>& ids) : view(window, zoom) {
     Prepare(ids);
 }
 

@@ -17,7 +17,7 @@ public:
     // The current document window's score view at the zoom of the page's last drawing.
     ScvEditor();
     ScvEditor(HWND window, float zoom);
-    virtual ~ScvEditor();
+    ~ScvEditor();
     ScvEditor(const ScvEditor&) = delete;
     ScvEditor& operator=(const ScvEditor&) = delete;
 
@@ -29,23 +29,13 @@ public:
     // recording changed the list; only then do the rectangles reach the window.
     void EndUpdate(bool suppress, bool force);
 
-    UpdateRectList& GetUpdateRects() { return rects; }
-    void ClearUpdateRects() { rects.Clear(); }
-    void ResetUpdateRectsToClient();
-    void AddUpdateRect(const RECT& rect) { rects.AddRect(rect); }
-    // A page rectangle (1/64 MVPU) at the current zoom, grown by 2 pixels; the empty rectangle is ignored.
-    void AddUpdatePageRect(const RECT& hiRes) { rects.AddPageRect(hiRes); }
-    void AddUpdateRects(const UpdateRectList& list);
-    void SetUpdateRects(const UpdateRectList& list);
-    void CopyUpdateRects(const UpdateRectList& list) { rects = list; }
-    void AcquireDC();
-
     bool IsValid() const { return copy != nullptr; }
-    bool IsOpen() const { return open; }
-    GdiDC* Copy() const { return copy.get(); }
 
 private:
     friend class ScvDeleter;
+    void AcquireDC();
+    // The whole client area is refreshed unless the tool narrows the rectangles.
+    void ResetUpdateRectsToClient();
     // Closes an open update (replaying when asked) and, when it replayed, copies the rectangles to the window.
     void Close(bool replay);
     // Starts drawing into the copy at the zoom with the origin of the page's last drawing.
@@ -69,7 +59,6 @@ public:
     // The objects recorded under the ids (0 hides nothing) are left out of the copy at once.
     explicit ScvDeleter(int32_t id);
     explicit ScvDeleter(const std::vector<int32_t>& ids);
-    ScvDeleter(HWND window, float zoom, const std::vector<int32_t>& ids);
     ~ScvDeleter();
     ScvDeleter(const ScvDeleter&) = delete;
     ScvDeleter& operator=(const ScvDeleter&) = delete;

@@ -119,7 +119,7 @@ public:
                           const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
     // The measure of one of the system's reports drawn as the system draws it: a part of a split measure clipped to
     // its place, any other whole.
-    void DrawReportedMeasure(const MeasureReport& report, const MSPEC& spec, bool draw);
+    void DrawReportedMeasure(const MeasureReport& report, const MSPEC& mspec, bool draw);
     // The part of a split measure from start over part (stored widths) on the report's place, with the measure laid
     // out at the scale the report gives the part.
     void DrawMeasurePart(const MeasureReport& report, const MSPEC& spec, int32_t start, int32_t part, bool draw);
