@@ -131,6 +131,20 @@ void SetScoreViewTool(ScoreViewTool* tool) {
     currentTool = tool;
 }
 
+void PaintViewPaper(GdiDC& memory) {
+    const RECT area{0, 0, memory.Width(), memory.Height()};
+    const ScoreView* view = currentView;
+    if (view && view->viewMode == ViewMode::Page && view->paintDesk)
+        PaintDesk(*view, &memory, area, GetCurrentReportTable().pageObjects);
+    else
+        memory.FillRect(area.left, area.top, area.right, area.bottom, kWhite);
+}
+
+void PaintViewOverlays(GdiDC& memory) {
+    if (currentTool && (!currentView || currentView->viewMode != ViewMode::Overview))
+        currentTool->PaintOverlays(memory);
+}
+
 ScoreViewTool* GetScoreViewTool() {
     return currentTool;
 }

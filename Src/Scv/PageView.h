@@ -61,6 +61,11 @@ public:
     virtual void PaintOverlays(GdiDC& /*memory*/) {}
 };
 void SetScoreViewTool(ScoreViewTool* tool);
+// Under and over a replay of the page's display list into a copy of the current view's client area: the paper (the
+// desk with the arranged pages' white in the page view, white elsewhere and without a view), and what the current
+// tool shows over the drawn pages.
+void PaintViewPaper(GdiDC& memory);
+void PaintViewOverlays(GdiDC& memory);
 ScoreViewTool* GetScoreViewTool();
 // Sends the message to the current tool when there is one that receives messages; its answer, else false.
 bool SendToScoreViewTool(int message, intptr_t value);

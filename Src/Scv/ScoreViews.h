@@ -8,6 +8,9 @@ namespace ViewUpdateHint {
 inline constexpr uint32_t Full = 0;
 // The layout of the pages changed.
 inline constexpr uint32_t Layout = 4104;
+// Only the document's other windows; drawn again at once.
+inline constexpr uint32_t OtherWindows = 0x10;
+inline constexpr uint32_t PaintNow = 0x1000;
 } // namespace ViewUpdateHint
 
 // Redraws the document views: until the views read the hint's bits, every hint has the current document's score

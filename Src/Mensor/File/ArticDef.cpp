@@ -67,6 +67,13 @@ bool SaveArticulationAssign(int32_t entry, int n, const ArticAssign& assign) {
            SaveEntryDetailIncis(DetailTag::ArticAssign, entry, inci, ArticAssign::kIncis, &assign);
 }
 
+bool DeleteArticulationAssign(int32_t entry, int n) {
+    ArticAssign stored;
+    int16_t inci = 0;
+    return LoadArticulationAssign(stored, entry, n) && FirstIncident(n, inci) &&
+           DeleteEntryDetailIncis(DetailTag::ArticAssign, entry, inci, ArticAssign::kIncis);
+}
+
 int GetArticAssignLinkState(int32_t entry, int n) {
     int16_t inci = 0;
     auto* manager = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::ArticAssign));

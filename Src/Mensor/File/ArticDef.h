@@ -65,5 +65,7 @@ bool LoadArticulationAssign(ArticAssign& out, int32_t entry, int n, int16_t* cou
 int AppendArticulationAssign(int32_t entry, const ArticAssign& assign);
 // Writes over the n-th articulation of the entry; false when it has none.
 bool SaveArticulationAssign(int32_t entry, int n, const ArticAssign& assign);
+// Removes the n-th articulation of the entry; the later ones move one place down. False when it has none.
+bool DeleteArticulationAssign(int32_t entry, int n);
 // 2 when nothing of the assignment is the current part's own, else 1 or 3.
 int GetArticAssignLinkState(int32_t entry, int n);

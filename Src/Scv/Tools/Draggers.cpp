@@ -10,12 +10,6 @@ namespace {
 
 constexpr COLORREF kPaper = RGBColor(255, 255, 255);
 
-void ForEachRect(const UpdateRectList& list, auto&& action) {
-    RECT r{};
-    for (int32_t i = 0; list.GetRect(i, &r); ++i)
-        action(r);
-}
-
 } // namespace
 
 ScvDragger::ScvDragger(HWND trackedWindow, float viewZoom)
@@ -32,7 +26,7 @@ void ScvDragger::ResetUpdateRectsToClient() {
 }
 
 void ScvDragger::AddUpdateRects(const UpdateRectList& rects) {
-    ForEachRect(rects, [this](const RECT& r) { newRects.AddRect(r); });
+    rects.ForEach([this](const RECT& r) { newRects.AddRect(r); });
 }
 
 void ScvDragger::DrawCleanCopy(int32_t playMode) {
@@ -93,10 +87,10 @@ void ScvDragger::BlitToWindow(const GdiDC* source, const RECT& r) {
 
 void ScvDragger::RedrawFeedback() {
     UpdateRectList both = previousRects;
-    ForEachRect(newRects, [&both](const RECT& r) { both.AddRect(r); });
-    ForEachRect(both, [this](const RECT& r) { BlitToWindow(work.get(), r); });
+    newRects.ForEach([&both](const RECT& r) { both.AddRect(r); });
+    both.ForEach([this](const RECT& r) { BlitToWindow(work.get(), r); });
     previousRects = newRects;
-    ForEachRect(newRects, [this](const RECT& r) {
+    newRects.ForEach([this](const RECT& r) {
         if (work && clean)
             work->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, *clean, r.left, r.top);
     });

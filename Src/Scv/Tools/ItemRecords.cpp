@@ -1,8 +1,11 @@
 #include "Scv/Tools/ItemRecords.h"
 
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -14,7 +17,28 @@ const GlobalReset nudgeStepReset([] { nudgeStep = 1; });
 constexpr int32_t kHalfMVPU = 32;
 constexpr int32_t kOneMVPU = 64;
 
+// The context-menu resource is kept as one menu per sub-menu: sub-menu n is the popup of menu 15000 + n.
+constexpr int kContextMenuResource = 15000;
+
 } // namespace
+
+int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing) {
+    HMENU menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(kContextMenuResource + subMenu)));
+    int32_t command = nothing;
+    if (HMENU popup = GetSubMenu(menu, 0)) {
+        POINT screen = point;
+        if (window)
+            ClientToScreen(window, &screen);
+        const BOOL chosen =
+            TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, std::max<LONG>(screen.x, 0),
+                           std::max<LONG>(screen.y, 0), 0, window, nullptr);
+        if (chosen != 0)
+            command = chosen;
+    }
+    if (menu)
+        DestroyMenu(menu);
+    return command;
+}
 
 int32_t GetNudgeStep() {
     return nudgeStep;

@@ -60,6 +60,37 @@ public:
     int32_t startX = 0, startY = 0, curX = 0, curY = 0;
 };
 
+// The command of a context menu when nothing was chosen.
+inline constexpr int32_t kNoMenuCommand = 84;
+
+// An item's context menu: the owner shows its menu at the point (client pixels of the window) and stores the command
+// chosen; it sets switchTool when it wants to become the current tool before it carries the command out.
+class TM_ITEM_CONTEXTMENU_DISPLAY_DATA : public TM_RECORD<TM_ITEM_CONTEXTMENU_DISPLAY_DATA> {
+public:
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA(const HitList_Item& item, HWND window, POINT point)
+        : item(item), window(window), x(point.x), y(point.y) {}
+    HitList_Item item;
+    HWND window = nullptr;
+    int32_t x = 0, y = 0;
+    int32_t command = kNoMenuCommand;
+    bool switchTool = false;
+    bool spare = false;
+};
+
+// The command chosen from an item's context menu, for its owner to carry out.
+class TM_ITEM_CONTEXTMENU_COMMAND_DATA : public TM_RECORD<TM_ITEM_CONTEXTMENU_COMMAND_DATA> {
+public:
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA(const HitList_Item& item, int32_t command, POINT point)
+        : item(item), command(command), x(point.x), y(point.y) {}
+    HitList_Item item;
+    int32_t command = kNoMenuCommand;
+    int32_t x = 0, y = 0;
+};
+
+// Shows the sub-menu of the context-menu resource at a client point of the window and answers the command chosen;
+// nothing when the menu was closed without a choice or is not in the resource library.
+int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing = kNoMenuCommand);
+
 // The move of an arrow key: 1/64 MVPU (y upward) and device pixels.
 struct NudgeOffset {
     int32_t subDX = 0, subDY = 0, deviceDX = 0, deviceDY = 0;

@@ -142,6 +142,22 @@ bool ScorvoTool::LayerChanged(int16_t previousLayer) {
     return SendToCurrentTool(&ScorvoTool::OnLayerChanged, previousLayer);
 }
 
+bool ScorvoTool::SendBeginViewUpdate(int kind) {
+    return CanReceiveMessages(false, false) && OnBeginViewUpdate(kind);
+}
+
+bool ScorvoTool::SendEndViewUpdate() {
+    return CanReceiveMessages(false, false) && OnEndViewUpdate();
+}
+
+bool ScorvoTool::SendBeginRedraw() {
+    return CanReceiveMessages(false, false) && OnBeginRedraw();
+}
+
+bool ScorvoTool::SendEndRedraw() {
+    return CanReceiveMessages(false, false) && OnEndRedraw();
+}
+
 ScorvoTool& GetCurrentTool() {
     return GetToolTable().GetTool(GetCurrentToolID());
 }

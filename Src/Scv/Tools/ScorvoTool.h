@@ -118,6 +118,13 @@ public:
     static bool AppDeactivate();
     static bool LayerChanged(int16_t previousLayer);
 
+    // Around an in-place redraw of the view: the tool hides its own overlays before and shows them after. Each asks
+    // the gate first; the tool's answer, false when the gate refuses.
+    bool SendBeginViewUpdate(int kind);
+    bool SendEndViewUpdate();
+    bool SendBeginRedraw();
+    bool SendEndRedraw();
+
     void SetIdentity(int32_t id, int32_t menuId, Flags toolFlags) {
         toolId = id;
         toolMenuId = menuId;

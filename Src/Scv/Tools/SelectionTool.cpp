@@ -26,6 +26,8 @@ struct SelectionState {
     HitList hits;
     int32_t current = -1;
     int delegate = 0;
+    // Where the right button last went down; a context menu asked for elsewhere shows nothing.
+    POINT lastRightDown{INT32_MIN, INT32_MIN};
 };
 
 SelectionState& State() {
@@ -37,6 +39,7 @@ const GlobalReset selectionReset([] {
     State().hits.SetSize(0);
     State().current = -1;
     State().delegate = 0;
+    State().lastRightDown = POINT{INT32_MIN, INT32_MIN};
 });
 
 bool HasCurrentItem() {
@@ -89,6 +92,14 @@ public:
 
 bool IsStaffMeasureItem(const HitList_Item& item) {
     return dynamic_cast<const IMTRACKER*>(item.report.get()) != nullptr;
+}
+
+// The staff-measure report of a special staff under the point, within its frame's height.
+bool IsOnSpecialStaffMeasure(POINT point, IMTRACKER& frame) {
+    if (FindIMTReportAtPoint(point, 0, 0, false, nullptr, &frame, false, true) < 0 || frame.specialStaff != 1)
+        return false;
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    return point.y >= r.top && point.y <= r.bottom;
 }
 
 bool IsSpecialStaffMeasureItem(const HitList_Item& item) {
@@ -537,6 +548,7 @@ bool SelectionTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record || record->doubleClick)
         return false;
     const POINT point{record->x, record->y};
+    State().lastRightDown = point;
     IMTRACKER frame;
     if (FindReportAtPoint(point, &frame, 0, false, false, true, true) >= 0) {
         if (!ScvRegion(GetCurrentRegion(false))
@@ -547,4 +559,55 @@ bool SelectionTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!CurrentItemContainsPoint(point))
         SelectItemAtPoint(*record, true, nullptr);
     return CurrentItemContainsPoint(point);
+}
+
+// The context menu of the item under the pointer (or of the current item when asked for from the keyboard) comes from
+// the item's owner, activated for it; the owner then carries out the command chosen.
+bool SelectionTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
+    if (ScorvoTool* owner = ForwardingDelegate())
+        return owner->CanReceiveMessages(false, false) && owner->OnContextMenu(record);
+    if (!record)
+        return false;
+    const POINT point{record->x, record->y};
+    if (!record->keyboardMenu && (point.x != State().lastRightDown.x || point.y != State().lastRightDown.y))
+        return true;
+    const bool inRegion = HasMeasureSelection() && PointInCurrentRegion(GetCurrentRegion(false), point);
+    bool answer = false;
+    if (!record->keyboardMenu && !record->doubleClick && !CurrentItemContainsPoint(point) && !inRegion)
+        answer = SelectItemAtPoint(*record, true, nullptr);
+    POINT menuPoint = point;
+    bool hit = false;
+    if (record->keyboardMenu && HasCurrentItem()) {
+        ReportTableZoom zoom;
+        const RECT r = ReportRectToWindow(CurrentItem().report->GetHiResRect(true));
+        menuPoint = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        hit = true;
+    } else {
+        hit = CurrentItemContainsPoint(point);
+    }
+    HitList_Item item;
+    IMTRACKER special;
+    if (hit) {
+        item = CurrentItem();
+    } else if (IsOnSpecialStaffMeasure(point, special)) {
+        item = HitList_Item(special);
+    } else {
+        // The measure selection's own menu belongs to the region tools.
+        return answer;
+    }
+    Delegation owner(GetItemOwnerToolID(item));
+    if (owner.owner == 0)
+        return false;
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA display(item, record->window, menuPoint);
+    answer = owner.Send(&ScorvoTool::OnItemContextMenu, &display);
+    if (!answer || display.command == kNoMenuCommand || display.command == 0)
+        return answer;
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command(item, display.command, menuPoint);
+    HighlightCurrentItem(false);
+    owner.Send(&ScorvoTool::OnItemContextCommand, &command);
+    if (HasCurrentItem() && IsStaffMeasureItem(CurrentItem()))
+        ClearSelectionHitList();
+    RefreshCurrentItem();
+    HighlightCurrentItem(true);
+    return answer;
 }

@@ -43,6 +43,7 @@ public:
     bool OnRedoCommandDone(void* data) override;
     bool OnMouseMove(POINT* point) override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
 };
 class SimpleEntryTool : public ScorvoTool {};
 class SmartShapesTool : public ScorvoTool {};

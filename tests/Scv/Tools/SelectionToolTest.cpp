@@ -14,9 +14,13 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/ScvRegion.h"
+#include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/SelectionTool.h"
@@ -425,3 +429,181 @@ TEST_F(SelectionToolTest, FrameOutlinesOfTheStaffMeasures) {
 }
 
 } // namespace
+
+// In-place redraws: a changed staff-measure is drawn again into the page's display list in place of its old range
+// and the page played again reaches the view, which then shows what a complete redraw shows.
+class InPlaceRedrawTest : public SelectionToolTest {
+protected:
+    // The page drawn again from scratch, played into a bitmap of the view's size as a paint replays it.
+    static std::unique_ptr<GdiDC> FreshlyDrawnView() {
+        DrawPage();
+        std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(600, 400);
+        memory->FillRect(0, 0, 600, 400, RGBColor(255, 255, 255));
+        GState& g = GetGState();
+        EXPECT_TRUE(g.BeginDrawingOn(memory.get(), 100, OutputType::Screen, 0));
+        g.SetOrigin(0, 0);
+        GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
+        g.EndDrawing();
+        return memory;
+    }
+    // How many pixels of the view differ from the bitmap's.
+    int DifferingPixels(GdiDC& memory) const {
+        int differing = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x)
+                differing +=
+                    (WindowCore::BackingPixel(host->view, x, y) & 0xFFFFFF) != (memory.GetPixel(x, y) & 0xFFFFFF);
+        return differing;
+    }
+    // The dump lines of every drawn range of the staff-measure, marker ids left out.
+    static std::vector<std::string> StaffMeasureRanges(int16_t staff, int16_t measure) {
+        const DISPLIST& list = GetCurrentReportTable().displayList;
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < list.ObjectCount(); ++i) {
+            const ObjInfo* object = list.Object(i);
+            const auto* marker = dynamic_cast<const DLDATA_MARKER_OBJECT*>(list.Item(object->start));
+            if (object->kind != ObjectKind::StaffMeasure || !marker || marker->data.a != staff ||
+                marker->data.b != measure)
+                continue;
+            lines.push_back("range");
+            for (int32_t k = object->start; k <= object->end; ++k)
+                lines.push_back(DumpItemText(*list.Item(k)));
+        }
+        return lines;
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(host->log.begin(), host->log.end(), line) != host->log.end();
+    }
+};
+
+TEST_F(InPlaceRedrawTest, AnUnchangedStaffMeasureDrawnAgainRecordsWhatItRecordedBefore) {
+    const std::vector<std::string> before = StaffMeasureRanges(1, 1);
+    ASSERT_FALSE(before.empty());
+    const size_t reports = GetCurrentReportTable().reports.size();
+    const size_t entries = Measure(1).entries.size();
+    EXPECT_TRUE(RedrawStaffMeasureInPlace(1, 1));
+    EXPECT_EQ(StaffMeasureRanges(1, 1), before) << "one range again, drawn where and as it was";
+    EXPECT_EQ(GetCurrentReportTable().reports.size(), reports) << "its report is filled again, not repeated";
+    EXPECT_EQ(Measure(1).entries.size(), entries);
+    EXPECT_EQ(GetCurrentReportTable().articulations.size(), 1u);
+    EXPECT_FALSE(Logged("redraw 4096")) << "no complete redraw";
+    EXPECT_TRUE(Logged("redraw 16")) << "the document's other windows follow";
+}
+
+TEST_F(InPlaceRedrawTest, AChangedStaffMeasureShowsWhatACompleteRedrawShows) {
+    const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
+    ArticAssign assign;
+    ASSERT_TRUE(LoadArticulationAssign(assign, accent.entry, 0));
+    assign.xOffset = 30;
+    assign.yOffset = 48;
+    ASSERT_TRUE(SaveArticulationAssign(accent.entry, 0, assign));
+    EXPECT_TRUE(RedrawStaffMeasureInPlace(accent.measure, accent.staff));
+    const Articulation_Object moved = GetCurrentReportTable().articulations.at(0);
+    EXPECT_NEAR(moved.bounds.left - accent.bounds.left, 30, 1) << "its report moved with it";
+    EXPECT_NEAR(moved.bounds.top - accent.bounds.top, 48, 1);
+    EXPECT_NE(moved.reportId, accent.reportId) << "drawn anew";
+    const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
+    EXPECT_EQ(DifferingPixels(*fresh), 0);
+}
+
+TEST_F(InPlaceRedrawTest, AStaffMeasureNotDrawnUpdatesTheViews) {
+    const std::vector<std::string> before = StaffMeasureRanges(1, 1);
+    EXPECT_FALSE(RedrawStaffMeasureInPlace(7, 1));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"redraw 4096", "redraw 16"}));
+    EXPECT_EQ(StaffMeasureRanges(1, 1), before);
+}
+
+TEST_F(InPlaceRedrawTest, ANudgedArticulationIsRedrawnInPlace) {
+    const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
+    Press(CentreOf(accent));
+    host->log.clear();
+    TM_KEYDOWN_DATA left;
+    left.window = host->view;
+    left.key = kVirtualKeyMark | VK_LEFT;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&left));
+    EXPECT_FALSE(Logged("redraw 4096"));
+    EXPECT_NEAR(GetCurrentReportTable().articulations.at(0).bounds.left - accent.bounds.left, -3, 1);
+    ASSERT_NE(Current(), nullptr) << "the moved articulation stays selected";
+    EXPECT_NEAR(Current()->report->bounds.left - accent.bounds.left, -3, 1);
+}
+
+TEST_F(InPlaceRedrawTest, DeleteTakesTheSelectedArticulationOffThePageAtOnce) {
+    const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
+    const POINT centre = CentreOf(accent);
+    Press(centre);
+    ASSERT_NE(Current(), nullptr);
+    const uint32_t steps = GetLastUndoStepNumber();
+    host->log.clear();
+    TM_KEYDOWN_DATA del;
+    del.window = host->view;
+    del.key = kVirtualKeyMark | VK_DELETE;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&del));
+    ArticAssign gone;
+    EXPECT_FALSE(LoadArticulationAssign(gone, accent.entry, 0));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_TRUE(GetCurrentReportTable().articulations.empty());
+    EXPECT_LT(GetCurrentReportTable().displayList.FindObjectById(static_cast<uint32_t>(accent.reportId)), 0);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"redraw 16"}));
+    EXPECT_EQ(Current(), nullptr) << "nothing is selected";
+    const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
+    EXPECT_TRUE(GetCurrentReportTable().articulations.empty());
+    EXPECT_EQ(DifferingPixels(*fresh), 0) << "the view shows the page without it";
+    UndoStep();
+    ArticAssign back;
+    EXPECT_TRUE(LoadArticulationAssign(back, accent.entry, 0));
+}
+
+// A right click on an articulation asks its owner for the menu; the command chosen is carried out by the owner, and a
+// menu asked for away from the right click shows nothing.
+TEST_F(InPlaceRedrawTest, AnArticulationsContextMenuComesFromItsOwner) {
+    ASSERT_EQ(LoadResourceLibrary(), 0);
+    const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
+    const POINT centre = CentreOf(accent);
+    TM_MOUSECLICK_DATA record;
+    record.window = host->view;
+    record.x = centre.x, record.y = centre.y;
+    EXPECT_TRUE(GetCurrentTool().OnRightMouseDown(&record));
+    int offered = 0;
+    WindowCore::SetMenuRobot([&offered](HMENU menu) {
+        offered = GetMenuItemCount(menu);
+        return 0u;
+    });
+    EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
+    EXPECT_EQ(offered, 2) << "delete and select";
+    ArticAssign kept;
+    EXPECT_TRUE(LoadArticulationAssign(kept, accent.entry, 0)) << "nothing chosen, nothing done";
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_NE(dynamic_cast<const Articulation_Object*>(Current()->report.get()), nullptr);
+
+    TM_MOUSECLICK_DATA keyboard = record;
+    keyboard.x = keyboard.y = -1;
+    keyboard.keyboardMenu = true;
+    EXPECT_TRUE(GetCurrentTool().OnContextMenu(&keyboard));
+    POINT atItem = centre;
+    ClientToScreen(host->view, &atItem);
+    EXPECT_NEAR(WindowCore::LastPopupPoint().x, atItem.x, 2) << "from the keyboard, at the current item";
+    EXPECT_NEAR(WindowCore::LastPopupPoint().y, atItem.y, 2);
+
+    TM_MOUSECLICK_DATA elsewhere = record;
+    elsewhere.x += 40;
+    offered = 0;
+    EXPECT_TRUE(GetCurrentTool().OnContextMenu(&elsewhere));
+    EXPECT_EQ(offered, 0);
+
+    WindowCore::SetMenuRobot([](HMENU) { return 15001u; });
+    EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
+    WindowCore::SetMenuRobot(nullptr);
+    EXPECT_FALSE(LoadArticulationAssign(kept, accent.entry, 0)) << "deleted from its menu";
+    EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_F(InPlaceRedrawTest, ADeleterOfIdZeroShowsTheUnchangedPage) {
+    const int32_t items = GetCurrentReportTable().displayList.ItemCount();
+    {
+        ScvDeleter deleter(0);
+        deleter.Show();
+    }
+    EXPECT_EQ(GetCurrentReportTable().displayList.ItemCount(), items);
+    const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
+    EXPECT_EQ(DifferingPixels(*fresh), 0);
+}

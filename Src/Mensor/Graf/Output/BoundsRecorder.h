@@ -72,6 +72,11 @@ public:
     // Replaces the element at the index; false outside the list.
     bool SetRect(int32_t index, const RECT& r);
     int32_t Count() const { return rects.GetSize(); }
+    // Calls the action with each rectangle in order.
+    template <typename Action> void ForEach(Action&& action) const {
+        for (int32_t i = 0; i < rects.GetSize(); ++i)
+            action(rects[i]);
+    }
     void Clear() { rects.SetSize(0); }
 
 private:

@@ -26,10 +26,13 @@ namespace {
 EntryEditEngine* engine = nullptr;
 TranscriptionMeasureHookFunction measureHook = nullptr;
 PageProgressCallbackFunction pageProgress = nullptr;
+bool published = false;
+MeasureDrawOptions publishedOptions;
 const GlobalReset resetHooks([] {
     engine = nullptr;
     measureHook = nullptr;
     pageProgress = nullptr;
+    published = false;
 });
 
 // The mark of a plain measure drawing in the last word of its redraw request.
@@ -57,6 +60,21 @@ MeasureDrawOptions PlainMeasureDrawOptions() {
     MeasureDrawOptions options;
     options.request[1] = kPlainDrawingRequest;
     return options;
+}
+
+MeasureDrawOptions CurrentMeasureDrawOptions() {
+    return published ? publishedOptions : PlainMeasureDrawOptions();
+}
+
+PublishedDrawOptionsScope::PublishedDrawOptionsScope(const MeasureDrawOptions& options)
+    : hadPrevious(published), previous(publishedOptions) {
+    published = true;
+    publishedOptions = options;
+}
+
+PublishedDrawOptionsScope::~PublishedDrawOptionsScope() {
+    published = hadPrevious;
+    publishedOptions = previous;
 }
 
 void SetPageProgressCallback(PageProgressCallbackFunction callback) {

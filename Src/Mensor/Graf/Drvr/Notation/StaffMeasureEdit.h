@@ -35,6 +35,20 @@ void SetTranscriptionMeasureHook(TranscriptionMeasureHookFunction hook);
 TranscriptionMeasureHookFunction GetTranscriptionMeasureHook();
 // The options of a plain measure drawing: the last word of the redraw request marks it.
 MeasureDrawOptions PlainMeasureDrawOptions();
+// The options every measure drawing takes while a redraw publishes its own (a staff-measure drawn again in place),
+// else the plain ones.
+MeasureDrawOptions CurrentMeasureDrawOptions();
+class PublishedDrawOptionsScope {
+public:
+    explicit PublishedDrawOptionsScope(const MeasureDrawOptions& options);
+    ~PublishedDrawOptionsScope();
+    PublishedDrawOptionsScope(const PublishedDrawOptionsScope&) = delete;
+    PublishedDrawOptionsScope& operator=(const PublishedDrawOptionsScope&) = delete;
+
+private:
+    bool hadPrevious;
+    MeasureDrawOptions previous;
+};
 
 // Installed by a progress display while it draws a page: called with the stage (12: a barline is drawn), the
 // system and two zeros; what it returns is not used.

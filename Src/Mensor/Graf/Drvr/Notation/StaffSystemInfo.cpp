@@ -624,17 +624,12 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         const bool drawn = (report.flags & MeasureReportFlag::Drawn) != 0;
         // The part of a split measure after the system is drawn without a measure marker of its own.
         if (report.flags & (MeasureReportFlag::PreSplit | MeasureReportFlag::PostSplit)) {
-            const bool pre = (report.flags & MeasureReportFlag::PreSplit) != 0;
-            DrawMeasurePart(report, mspec, pre ? 0 : split.postSplitStart,
-                            pre ? split.preSplitWidth : split.postSplitWidth, drawn);
+            DrawReportedMeasure(report, mspec, drawn);
             continue;
         }
         AppendMeasureMarker(report.measure);
         const bool continues = (report.flags & MeasureReportFlag::ContinuesSplit) != 0;
-        if (continues)
-            DrawMeasurePart(report, mspec, split.postSplitStart, split.postSplitWidth, drawn);
-        else
-            DrawMeasure(report.measure, topY, report.x, mspec, report, drawn);
+        DrawReportedMeasure(report, mspec, drawn);
         if (report.repeatFront != 0 || report.repeatBack != 0) {
             int16_t next = report.measure;
             MeasureWidthInSystem(report.measure, mspec, next);
@@ -770,7 +765,7 @@ void IMTReportTable::IndexReports() {
     }
 }
 
-int32_t IMTReportTable::FindReport(uint16_t staff, int16_t measure, bool slotZero) {
+int32_t IMTReportTable::FindReport(uint16_t staff, int16_t measure, bool slotZero, int16_t system) {
     IndexReports();
     const auto at = lastReportOfKey.find(StaffMeasureKey(staff, measure));
     for (int32_t i = at == lastReportOfKey.end() ? -1 : at->second; i >= 0;
@@ -780,15 +775,32 @@ int32_t IMTReportTable::FindReport(uint16_t staff, int16_t measure, bool slotZer
         if (r.staff != staff || r.measure != measure) {
             lastReportOfKey.clear();
             earlierReportOfKey.clear();
-            return FindReport(staff, measure, slotZero);
+            return FindReport(staff, measure, slotZero, system);
         }
-        if (!slotZero || r.slot == 0)
+        if (!slotZero || r.slot == 0 || (system >= 0 && r.system == system))
             return i;
     }
     return -1;
 }
 
+bool IMTReportTable::RemoveArticulation(const Articulation_Object& report) {
+    auto same = [&](const Articulation_Object& a) { return a.entry == report.entry && a.index == report.index; };
+    const auto it = std::find_if(articulations.begin(), articulations.end(), same);
+    if (it == articulations.end())
+        return false;
+    articulations.erase(it);
+    for (Articulation_Object& later : articulations)
+        if (later.entry == report.entry && later.index > report.index)
+            --later.index;
+    return true;
+}
+
 IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
+    if (drawingBlock >= 0 && static_cast<size_t>(drawingBlock) < reports.size()) {
+        IMTREPORT& drawing = reports[static_cast<size_t>(drawingBlock)];
+        if (drawing.staff == static_cast<uint16_t>(staff) && drawing.measure == measure)
+            return drawing;
+    }
     if (const int32_t i = FindReport(static_cast<uint16_t>(staff), measure, false); i >= 0)
         return reports[static_cast<size_t>(i)];
     IMTREPORT& block = reports.emplace_back();
@@ -801,8 +813,10 @@ IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
 void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
     if (!(GetDrawFlags() & DrawFlag::HitReports))
         return;
-    const int32_t i = FindReport(frame.staff, frame.measure, true);
+    // A staff-measure drawn again fills its report of the same system.
+    const int32_t i = FindReport(frame.staff, frame.measure, true, frame.system);
     IMTREPORT* target = i >= 0 ? &reports[static_cast<size_t>(i)] : &reports.emplace_back();
+    drawingBlock = static_cast<int32_t>(target - reports.data());
     static_cast<IMTRACKER&>(*target) = frame;
     target->attached.staff = frame.staff;
     target->attached.measure = frame.measure;
@@ -882,6 +896,7 @@ void IMTReportTable::KeepDrawingState() {
 }
 
 void IMTReportTable::SortStaffMeasureReports() {
+    drawingBlock = -1;
     std::stable_sort(reports.begin(), reports.end(), [](const IMTREPORT& a, const IMTREPORT& b) {
         if (a.system != b.system)
             return a.system < b.system;
@@ -896,6 +911,7 @@ void IMTReportTable::ResetReports() {
     reports.clear();
     lastReportOfKey.clear();
     earlierReportOfKey.clear();
+    drawingBlock = currentReport = -1;
     scratch.clear();
     multiPoint.Clear();
     pages.clear();

@@ -118,6 +118,9 @@ public:
     // multimeasure rest when skipped. True when the engine edited the frame.
     bool EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
                           const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
+    // The measure of one of the system's reports drawn as the system draws it: a part of a split measure clipped to
+    // its place, any other whole.
+    void DrawReportedMeasure(const MeasureReport& report, const MSPEC& mspec, bool draw);
     // The part of a split measure from start over part (stored widths) on the report's place, with the measure laid
     // out at the scale the report gives the part.
     void DrawMeasurePart(const MeasureReport& report, const MSPEC& spec, int32_t start, int32_t part, bool draw);
@@ -293,9 +296,16 @@ public:
     // The articulations drawn; one drawn again replaces its report.
     std::vector<Articulation_Object> articulations;
     void AddArticulation(const Articulation_Object& report);
+    // Takes the articulation out; the later ones of its entry are numbered one lower, as deleting its assignment
+    // numbers them. False when the table holds none with its keys.
+    bool RemoveArticulation(const Articulation_Object& report);
 
     // One report per drawn staff-measure, by system, measure and slot, with the reports of its entries and signs.
     std::vector<IMTREPORT> reports;
+    // The index of the report of the staff-measure being drawn (-1 none), which its entries and signs go to.
+    int32_t drawingBlock = -1;
+    // The index of the report a tool follows under the pointer (-1 none).
+    int32_t currentReport = -1;
     // Reports of staff-measures not drawn here, built when a tool asks for them (FrameReports.cpp); appending keeps
     // the earlier ones in place.
     std::deque<IMTREPORT> scratch;
@@ -342,8 +352,8 @@ private:
     // The staff-measure reports by staff and measure, brought up to date with reports before each lookup: for a
     // key, the last report with it; for a report, the one before it with the same key (-1 for none).
     void IndexReports();
-    // The last report with the keys (and slot 0 when asked), -1 for none.
-    int32_t FindReport(uint16_t staff, int16_t measure, bool slotZero);
+    // The last report with the keys (and, when asked, slot 0 or the system given), -1 for none.
+    int32_t FindReport(uint16_t staff, int16_t measure, bool slotZero, int16_t system = -1);
     std::unordered_map<uint32_t, int32_t> lastReportOfKey;
     std::vector<int32_t> earlierReportOfKey;
 };

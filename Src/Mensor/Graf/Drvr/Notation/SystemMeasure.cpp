@@ -59,7 +59,19 @@ static void DrawStaffMeasureNumbers(const StaffSystemInfo& system, int16_t staff
 
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
                                      const MeasureReport& report, bool draw, const MeasurePart& part) {
-    return DrawMeasureWith(measure, y, x, mspec, report, draw, part, PlainMeasureDrawOptions());
+    return DrawMeasureWith(measure, y, x, mspec, report, draw, part, CurrentMeasureDrawOptions());
+}
+
+void StaffSystemInfo::DrawReportedMeasure(const MeasureReport& report, const MSPEC& mspec, bool draw) {
+    if (report.flags & (MeasureReportFlag::PreSplit | MeasureReportFlag::PostSplit)) {
+        const bool pre = (report.flags & MeasureReportFlag::PreSplit) != 0;
+        DrawMeasurePart(report, mspec, pre ? 0 : split.postSplitStart, pre ? split.preSplitWidth : split.postSplitWidth,
+                        draw);
+    } else if (report.flags & MeasureReportFlag::ContinuesSplit) {
+        DrawMeasurePart(report, mspec, split.postSplitStart, split.postSplitWidth, draw);
+    } else {
+        DrawMeasure(report.measure, topY, report.x, mspec, report, draw);
+    }
 }
 
 void StaffSystemInfo::RecordStaffMeasureReport(int slot, int16_t staff, int16_t measure,

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -503,3 +504,91 @@ TEST_F(HitListTest, AStaffGroupsNameAndBracketAreHitAndFoundAgain) {
 }
 
 } // namespace
+
+// The further lookups of the drawn staff-measures: exact keys, per system, by region, a system's summary, the scales,
+// the current report, the frame near a point and the first frame a window shows.
+TEST_F(HitListTest, FurtherLookupsOfTheDrawnStaffMeasures) {
+    IMTRACKER copy;
+    EXPECT_EQ(FindIMTReportExact(1, 2, 2, &copy), 4);
+    EXPECT_EQ(copy.staff, 2);
+    EXPECT_EQ(FindIMTReportExact(1, 4, 2, nullptr), -1);
+    EXPECT_EQ(FindIMTReportExact(2, 1, 1, nullptr), -1);
+    EXPECT_EQ(FindReportOfSystemMeasure(1, 2, copy), 2);
+    EXPECT_EQ(FindReportOfSystemMeasure(1, 3, copy), 0);
+    EXPECT_TRUE(GetIMTReport(5, &copy));
+    EXPECT_FALSE(GetIMTReport(6, &copy));
+
+    SCVREGION region;
+    region.start = SCVMUSICPOINT{0, 2, 2, 0};
+    region.end = SCVMUSICPOINT{0, 3, 2, 0};
+    EXPECT_EQ(FindFirstReportOfRegion(region, &copy), 4) << "staff 2 in measure 2";
+    std::swap(region.start.iuSlot, region.end.iuSlot);
+    EXPECT_EQ(FindFirstReportOfRegion(region, nullptr), -1) << "slots running backwards";
+
+    SystemSummary summary;
+    ASSERT_TRUE(GetSystemSummary(0, summary));
+    EXPECT_EQ(summary.system, 1);
+    EXPECT_EQ(summary.firstMeasure, 1);
+    EXPECT_EQ(summary.lastMeasure, 2);
+    EXPECT_LT(summary.startX, summary.endX);
+    EXPECT_FALSE(GetSystemSummary(9, summary));
+    EXPECT_EQ(summary.system, 0);
+
+    ReportScales scales;
+    EXPECT_TRUE(GetReportScales(1, 3, scales));
+    EXPECT_EQ(scales.horizontal, 100);
+    GetGState().SetUniformScale(150, true, false);
+    EXPECT_FALSE(GetReportScales(1, 7, scales));
+    EXPECT_EQ(scales.vertical, 150) << "the drawing state's zoom without a report";
+    GetGState().SetUniformScale(100, true, false);
+
+    EXPECT_EQ(SetCurrentIMTReport(3), 3);
+    EXPECT_EQ(GetCurrentIMTReport(&copy), 3);
+    EXPECT_EQ(copy.measure, 2);
+    EXPECT_EQ(SetCurrentIMTReport(6), -1);
+    EXPECT_EQ(GetCurrentIMTReport(nullptr), -1);
+    SetCurrentIMTReport(1);
+    ClearCurrentIMTReport();
+    EXPECT_EQ(GetCurrentIMTReport(nullptr), -1);
+}
+
+TEST_F(HitListTest, APointNearAStaffIsMovedOntoItsOuterLine) {
+    const RECT staff = ReportRectToWindow(Frame(1, 1).frameRect);
+    const int x = (staff.left + staff.right) / 2;
+    POINT above{x, staff.top - 3};
+    EXPECT_EQ(FindReportNearPoint(above, nullptr, 0, false, false), 0);
+    EXPECT_EQ(above.y, staff.top) << "onto the top line";
+    POINT inside{x, staff.top + 3};
+    EXPECT_EQ(FindReportNearPoint(inside, nullptr, 0, false, false), 0);
+    EXPECT_EQ(inside.y, staff.top + 3) << "a point on the staff stays";
+    POINT far{x, staff.top - 40};
+    EXPECT_EQ(FindReportNearPoint(far, nullptr, 0, false, false), -1);
+    IMTRACKER first;
+    EXPECT_EQ(FindFirstVisibleReport(RECT{0, 0, 816, 1056}, &first, false, -1), 0);
+    EXPECT_EQ(FindFirstVisibleReport(RECT{staff.left + 1, 0, 816, 1056}, &first, false, -1), 3)
+        << "measure 1 starts left of the window";
+    EXPECT_EQ(FindFirstVisibleReport(RECT{0, 0, 816, 1056}, nullptr, false, 1), -1) << "no special staff";
+}
+
+// A measure split over two systems has one report in each; the keys tell them apart.
+TEST(ReportTableLookups, KeysFindEachPartOfASplitMeasure) {
+    IMTReportTable table;
+    IMTReportTable* previous = SetCurrentReportTable(&table);
+    for (int16_t system : {1, 2})
+        for (int16_t measure : {7, 8, 9}) {
+            if ((system == 1 && measure == 9) || (system == 2 && measure == 7))
+                continue;
+            IMTREPORT& r = table.reports.emplace_back();
+            r.system = system, r.staff = 1, r.slot = 1, r.measure = measure;
+            r.left = system * 1000 + measure;
+        }
+    table.SortStaffMeasureReports();
+    IMTRACKER found;
+    EXPECT_EQ(FindIMTReportByKeys(2, 1, 8, &found), 2);
+    EXPECT_EQ(found.left, 2008);
+    EXPECT_EQ(FindIMTReportByKeys(1, 1, 8, &found), 1);
+    EXPECT_EQ(found.left, 1008);
+    EXPECT_EQ(FindIMTReport(1, 8, &found), 1) << "without a system, the first part";
+    EXPECT_EQ(FindIMTReportExact(2, 1, 8, nullptr), 2);
+    SetCurrentReportTable(previous);
+}

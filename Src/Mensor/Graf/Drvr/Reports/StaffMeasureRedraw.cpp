@@ -1,0 +1,98 @@
+#include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/GState.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The reports a staff-measure's drawing appends rather than replaces, taken out before it is drawn again. The
+// repeat barlines belong to the measure's own drawing and stay.
+void ForgetAppendedReports(IMTReportTable& table, int16_t staff, int16_t measure) {
+    std::erase_if(table.lyrics,
+                  [&](const Lyric_Object& report) { return report.staff == staff && report.measure == measure; });
+    std::erase_if(table.repeats, [&](const Repeat_Object& report) {
+        return report.staff == staff && report.measure == measure && report.kind != RepeatReportKind::ForwardBarline &&
+               report.kind != RepeatReportKind::BackwardBarline;
+    });
+}
+
+// The drawing state the redraw changes, put back when it ends.
+class RedrawStateScope {
+public:
+    RedrawStateScope() : zoom(GStateSaver::SaveZoom()) {
+        const GState& g = GetGState();
+        originX = g.originX, originY = g.originY, pageHeight = g.pageHeight;
+        visible = RECT{g.visibleLeft, g.visibleTop, g.visibleRight, g.visibleBottom};
+    }
+    ~RedrawStateScope() {
+        GState& g = GetGState();
+        GStateSaver::RestoreZoom(zoom);
+        g.SetOrigin(originX, originY);
+        g.SetPageHeight(pageHeight);
+        g.visibleLeft = visible.left, g.visibleTop = visible.top;
+        g.visibleRight = visible.right, g.visibleBottom = visible.bottom;
+    }
+    RedrawStateScope(const RedrawStateScope&) = delete;
+    RedrawStateScope& operator=(const RedrawStateScope&) = delete;
+
+private:
+    ZoomRecord zoom;
+    int32_t originX = 0, originY = 0, pageHeight = 0;
+    RECT visible{};
+};
+
+} // namespace
+
+bool DrawStaffMeasureAgain(int16_t staff, int16_t measure) {
+    IMTReportTable& table = GetCurrentReportTable();
+    std::vector<int16_t> systems;
+    for (const IMTREPORT& report : table.reports)
+        if (report.slot != 0 && report.staff == static_cast<uint16_t>(staff) && report.measure == measure &&
+            std::find(systems.begin(), systems.end(), report.system) == systems.end())
+            systems.push_back(report.system);
+    const MSPEC mspec(measure);
+    if (systems.empty() || mspec.number == 0)
+        return false;
+
+    RedrawStateScope state;
+    GState& g = GetGState();
+    g.SetOrigin(table.drawOriginX, table.drawOriginY);
+    g.SetPageHeight(table.drawPageHeight);
+    g.SetAllVisible();
+    ForgetAppendedReports(table, staff, measure);
+    // The page's ties are drawn with the page; those this drawing collects are not drawn again.
+    TieList ties;
+    CurrentTieListScope currentTies(ties);
+    MeasureDrawOptions options = CurrentMeasureDrawOptions();
+    options.mode = MeasureDrawMode::Selective;
+    PublishedDrawOptionsScope published(options);
+    const std::vector<SelectedStaffMeasure> selected = std::exchange(table.selectedStaffMeasures, {});
+    bool drawn = false;
+    for (int16_t number : systems) {
+        auto system = std::find_if(table.systems.begin(), table.systems.end(),
+                                   [number](const StaffSystemInfo& s) { return s.system == number; });
+        if (system == table.systems.end())
+            continue;
+        auto part = std::find_if(system->measures.begin(), system->measures.end(),
+                                 [measure](const MeasureReport& r) { return r.measure == measure; });
+        if (part == system->measures.end())
+            continue;
+        table.selectedStaffMeasures.assign(1, SelectedStaffMeasure{number, staff, measure});
+        // Recorded as it is set, so that the new range plays at the system's scale from the origin.
+        g.SetUniformScale(system->uniformScale, true, false);
+        g.SetFontScale(system->uniformScale, true);
+        AppendDisplayItem(DLDATA_SETHARDISPS(DLType::SetHardDisps), nullptr);
+        system->DrawReportedMeasure(*part, mspec, true);
+        drawn = true;
+    }
+    table.selectedStaffMeasures = selected;
+    return drawn;
+}

@@ -1,0 +1,155 @@
+#include "Scv/Tools/InPlaceUpdates.h"
+
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Scv/PageView.h"
+#include "Scv/Tools/ToolHost.h"
+
+namespace {
+
+HWND ActiveScoreViewOfHost() {
+    ToolHost* host = GetToolHost();
+    return host ? host->ActiveScoreView() : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// ScvEditor
+
+ScvEditor::ScvEditor() : ScvEditor(ActiveScoreViewOfHost(), GetCurrentReportTable().drawZoom) {}
+
+ScvEditor::ScvEditor(HWND view, float viewZoom) : window(view), zoom(viewZoom) {
+    RECT client{};
+    if (window)
+        GetClientRect(window, &client);
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    if (width > 0 && height > 0)
+        copy = GdiDC::CreateBitmap(width, height);
+    AcquireDC();
+}
+
+ScvEditor::~ScvEditor() {
+    if (open)
+        Close(false);
+    if (windowDC)
+        ReleaseDC(window, windowDC);
+    window = nullptr;
+}
+
+void ScvEditor::AcquireDC() {
+    if (windowDC)
+        ReleaseDC(window, windowDC);
+    windowDC = window ? GetDC(window) : nullptr;
+}
+
+void ScvEditor::ResetUpdateRectsToClient() {
+    rects.Clear();
+    if (copy)
+        rects.AppendRect(RECT{0, 0, copy->Width(), copy->Height()});
+}
+
+bool ScvEditor::BeginDrawing() {
+    if (!copy)
+        return false;
+    const IMTReportTable& table = GetCurrentReportTable();
+    GState& g = GetGState();
+    if (!g.BeginDrawingOn(copy.get(), zoom, OutputType::Screen, 0))
+        return false;
+    g.SetOrigin(table.drawOriginX, table.drawOriginY);
+    g.SetPageHeight(table.drawPageHeight);
+    return true;
+}
+
+void ScvEditor::PlayPage(int32_t playMode) {
+    PaintViewPaper(*copy);
+    GetCurrentReportTable().displayList.PlayDisplayList(zoom, playMode, false, 0, true);
+    PaintViewOverlays(*copy);
+}
+
+bool ScvEditor::BeginUpdate(bool record) {
+    if (!copy || open || !BeginDrawing())
+        return false;
+    ResetUpdateRectsToClient();
+    open = true;
+    recording = false;
+    if (record) {
+        DISPLIST& list = GetCurrentReportTable().displayList;
+        if (list.GetState() != DisplayListState::Recording && !GetRecordingDisplayList()) {
+            list.BeginRecording(zoom);
+            recording = list.GetState() == DisplayListState::Recording;
+        }
+    }
+    return recording;
+}
+
+void ScvEditor::Close(bool replay) {
+    if (replay)
+        PlayPage(PlayMode::All);
+    GetGState().EndDrawing();
+    open = recording = false;
+    if (replay)
+        BlitRects();
+}
+
+void ScvEditor::EndUpdate(bool suppress, bool force) {
+    if (!open) {
+        recording = false;
+        return;
+    }
+    bool changed = false;
+    if (recording)
+        changed = GetCurrentReportTable().displayList.EndRecording() != 0;
+    Close(force || (!suppress && changed));
+}
+
+void ScvEditor::BlitRects() {
+    if (!copy || !windowDC)
+        return;
+    rects.ForEach([this](const RECT& r) {
+        copy->PaintPartOnto(WindowCore::CairoOf(windowDC), r.left, r.top, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top);
+    });
+    WindowCore::FlushWindow(window);
+}
+
+void ScvEditor::BlitAll() {
+    if (!copy || !windowDC)
+        return;
+    copy->PaintOnto(WindowCore::CairoOf(windowDC), 0, 0);
+    WindowCore::FlushWindow(window);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// ScvDeleter
+
+ScvDeleter::ScvDeleter(int32_t id) : ScvDeleter(std::vector<int32_t>{id}) {}
+
+ScvDeleter::ScvDeleter(const std::vector<int32_t>& ids) : view() {
+    Prepare(ids);
+}
+
+ScvDeleter::~ScvDeleter() {
+    if (!shown)
+        GetCurrentReportTable().displayList.DeselectObject(0);
+}
+
+void ScvDeleter::Prepare(const std::vector<int32_t>& ids) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    list.DeselectObject(0);
+    for (int32_t id : ids)
+        if (id != 0)
+            list.SelectObject(static_cast<uint32_t>(id));
+    if (view.BeginDrawing()) {
+        view.PlayPage(PlayMode::AllButSelected);
+        GetGState().EndDrawing();
+    }
+}
+
+void ScvDeleter::Show() {
+    shown = true;
+    GetCurrentReportTable().displayList.RemoveSelectedObjects();
+    view.BlitAll();
+}
