@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -29,6 +30,7 @@ MainFrameToolHost::MainFrameToolHost(CMainFrame& frame, SVScvToolManager& manage
     previousViewTool_ = GetScoreViewTool();
     SetScoreViewTool(&viewTool_);
     previousReportDisplay_ = SetReportDisplay(&reportDisplay_);
+    InitHandleSize();
 }
 
 MainFrameToolHost::~MainFrameToolHost() {
@@ -36,6 +38,7 @@ MainFrameToolHost::~MainFrameToolHost() {
     SetToolPaletteTools(previousTools_);
     SetScoreViewTool(previousViewTool_);
     SetReportDisplay(previousReportDisplay_);
+    FreeHandleImages();
 }
 
 HWND MainFrameToolHost::ActiveScoreView() {
