@@ -22,7 +22,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/PlugIns/InternalPlugins.h"
-#include "Scv/Tools/DocumentNaming.h"
+#include "Scv/Win/Scv1/SCVFILE/DocumentNaming.h"
 
 #include <iterator>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Scv/Tools/DocumentNaming.h"
+#include "Scv/Win/Scv1/SCVFILE/DocumentNaming.h"
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"

@@ -1,7 +1,7 @@
 // New documents are named "Untitled" with a number that counts up through the run; a name that does not fit its
 // buffer is refused, numbered or not.
 
-#include "Scv/Tools/DocumentNaming.h"
+#include "Scv/Win/Scv1/SCVFILE/DocumentNaming.h"
 #include "Mensor/Util/Alerts.h"
 #include "support/CleanState.h"
 
