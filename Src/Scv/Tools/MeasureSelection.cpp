@@ -38,11 +38,6 @@ RECT PixelAt(POINT p) {
     return RECT{p.x, p.y, p.x + 1, p.y + 1};
 }
 
-bool IsPageView() {
-    ToolHost* host = GetToolHost();
-    return host && host->CurrentViewMode() == 0;
-}
-
 // The highlight taken off, its rectangles kept for the next drawing to repaint with it.
 void TakeHighlightOff(const SCVREGION& region, UpdateRectList& erased) {
     if (region.start.meas != 0)
@@ -405,8 +400,21 @@ bool DragMeasures(const SCVREGION& region, POINT click, bool alt, MeasureSelectR
     DrawOutline(mover.xorDC, mover.target, 0, 0);
     mouseMoved = mover.movedFar;
     SCVMUSICPOINT drop;
-    if (!mouseMoved || !mover.DropPointUnderMouse(mover.outlinePoint, drop))
+    if (!mouseMoved)
         return false;
+    if (!mover.DropPointUnderMouse(mover.outlinePoint, drop)) {
+        // Dropped in another window of the document: that window becomes the current one and is searched.
+        ToolHost* host = GetToolHost();
+        POINT screen = mover.outlinePoint;
+        HWND other = host && ClientToScreen(mover.window, &screen) ? host->OtherScoreViewAt(screen) : nullptr;
+        POINT inOther = screen;
+        if (!other || !ScreenToClient(other, &inOther) || !host->MakeScoreViewCurrent(other) ||
+            !mover.DropPointUnderMouse(inOther, drop))
+            return false;
+        result.targetWindow = other;
+        result.drop = drop;
+        return true;
+    }
     if (drop.iuSlot == region.start.iuSlot && drop.meas == region.start.meas && drop.duraPos == region.start.duraPos &&
         !alt)
         return false;

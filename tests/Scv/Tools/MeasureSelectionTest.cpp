@@ -211,6 +211,66 @@ TEST_F(MeasureSelectionTest, AShortDragIsAClickAndCtrlClickPlacesTheSelection) {
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
 }
 
+// A second score window of the document, to the right of the first on the screen, showing the same page.
+class TwoViewHost : public RecordingToolHost {
+public:
+    HWND OtherScoreViewAt(POINT screen) override {
+        POINT corner{0, 0};
+        RECT client{};
+        if (!other || view == other || !ClientToScreen(other, &corner) || !GetClientRect(other, &client))
+            return nullptr;
+        const bool inside = screen.x >= corner.x && screen.x < corner.x + client.right && screen.y >= corner.y &&
+                            screen.y < corner.y + client.bottom;
+        return inside ? other : nullptr;
+    }
+    bool MakeScoreViewCurrent(HWND window) override {
+        if (window != other)
+            return false;
+        view = other;
+        return true;
+    }
+    HWND other = nullptr;
+};
+
+TEST_F(MeasureSelectionTest, MeasuresDroppedInAnotherWindowOfTheDocumentAreCopiedThere) {
+    auto twoViews = std::make_unique<TwoViewHost>();
+    twoViews->mainWindow = host->mainWindow;
+    twoViews->view = host->view;
+    twoViews->other = CreateWindowExW(0, u"ScvToolTestView", u"second", WS_POPUP | WS_VISIBLE, 900, 20, 600, 400,
+                                      nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(twoViews->other, nullptr);
+    TwoViewHost* second = twoViews.get();
+    SetToolHost(second);
+    second->manager.SetEnabled(true);
+    ASSERT_TRUE(second->manager.SelectTool(kSelectionTool));
+
+    Press(In(1, 1));
+    ASSERT_EQ(GetCurrentRegion(false).start.meas, 1);
+    const std::vector<int16_t> source = Tones(1, 1);
+    const uint32_t steps = GetLastUndoStepNumber();
+    POINT first{0, 0}, other{0, 0};
+    ASSERT_TRUE(ClientToScreen(second->view, &first));
+    ASSERT_TRUE(ClientToScreen(second->other, &other));
+    // Measure 3 as the second window shows it, in the first window's coordinates (the mouse is captured there).
+    const POINT target = In(1, 3);
+    const POINT there{target.x + other.x - first.x, target.y + other.y - first.y};
+    const POINT from = In(1, 1, true);
+    PostMessageW(second->view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 30, from.y));
+    PostMessageW(second->view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(there.x, there.y));
+    PostMessageW(second->view, WM_LBUTTONUP, 0, MAKELPARAM(there.x, there.y));
+    TM_MOUSECLICK_DATA record;
+    record.window = second->view;
+    record.x = from.x, record.y = from.y;
+    GetCurrentTool().OnMouseDown(&record);
+    Pump();
+    EXPECT_EQ(second->view, second->other) << "the window of the drop became the current one";
+    EXPECT_EQ(Tones(1, 3), source);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    SetToolHost(host.get());
+    DestroyWindow(second->other);
+    twoViews.reset();
+}
+
 // Snapping: the beat grid of 4/4 (half beats unless an odd offset asks for quarters), entry starts, and the
 // overflow into the neighbouring measures.
 TEST_F(MeasureSelectionTest, SnapPositionTableIn4_4) {

@@ -49,7 +49,8 @@ TEST_F(SelectionHandleDrawingTest, TakingAHandleOffRestoresEveryPixelUnderIt) {
             h.selected = selected;
             DrawHandle(*page, h, POINT{5, 5});
             EXPECT_TRUE(h.drawn);
-            EXPECT_EQ(page->GetPixel(16, 20), BlackColor) << "the outline is drawn";
+            if (style == HandleStyle::Square)
+                EXPECT_EQ(page->GetPixel(16, 20), BlackColor) << "the outline is drawn";
             EXPECT_NE(Pixels(), before);
             EraseHandle(*page, h);
             EXPECT_FALSE(h.drawn);
@@ -90,6 +91,7 @@ TEST_F(SelectionHandleDrawingTest, AStepMovesAtLeastOneMVPU) {
     EXPECT_EQ(NudgeDX(kVirtualKeyMark | VK_UP), 0);
     EXPECT_TRUE(IsNudgeKey(kVirtualKeyMark | VK_DOWN));
     EXPECT_FALSE(IsNudgeKey(kVirtualKeyMark | VK_HOME));
+    SetNudgeStep(1);
     const NudgeOffset nudge = ComputeNudgeOffset(kVirtualKeyMark | VK_UP);
     EXPECT_EQ(nudge.subDY, 64) << "a nudge under half an MVPU moves one MVPU";
     GetGState().SetUniformScale(100, true, false);

@@ -41,6 +41,24 @@ MainFrameToolHost::~MainFrameToolHost() {
     FreeHandleImages();
 }
 
+HWND MainFrameToolHost::OtherScoreViewAt(POINT screen) {
+    for (HWND w = WindowFromPoint(screen); w; w = GetParent(w))
+        if (auto* view = dynamic_cast<CScorvoView*>(CWnd::FromHandlePermanent(w)))
+            return view->m_hWnd != ActiveScoreView() && view->GetDocumentKey() == GetCurrentDocumentKey() ? view->m_hWnd
+                                                                                                          : nullptr;
+    return nullptr;
+}
+
+bool MainFrameToolHost::MakeScoreViewCurrent(HWND window) {
+    auto* view = dynamic_cast<CScorvoView*>(CWnd::FromHandlePermanent(window));
+    auto* child = view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+    if (!child)
+        return false;
+    child->MDIActivate();
+    ::UpdateWindow(window);
+    return ActiveScoreView() == window;
+}
+
 HWND MainFrameToolHost::ActiveScoreView() {
     CScorvoView* view = GetActiveScoreView();
     return view ? view->m_hWnd : nullptr;

@@ -58,16 +58,19 @@ TEST(Type1FontWriterTest, CharStringsStartFromTheirKeyEachTime) {
             out.writer.WriteByte(0);
         EXPECT_EQ(out.writer.CharStringLength(), 4) << "a new glyph program starts with an empty buffer";
         out.writer.WriteCharString("a");
-        ASSERT_TRUE(out.writer.Flush());
-        const std::vector<uint8_t> entry = DecryptHex(out.bytes);
-        const std::string text(entry.begin(), entry.end());
-        const size_t start = text.find("RD ") + 3;
-        ASSERT_NE(start, std::string::npos + 3);
-        // Four zero bytes under key 4330.
-        EXPECT_EQ(std::vector<uint8_t>(entry.begin() + static_cast<long>(start),
-                                       entry.begin() + static_cast<long>(start) + 4),
-                  (std::vector<uint8_t>{0x10, 0xBF, 0x31, 0x70}));
-        out.bytes.clear();
+    }
+    ASSERT_TRUE(out.writer.Flush());
+    const std::vector<uint8_t> plain = DecryptHex(out.bytes);
+    const std::string text(plain.begin(), plain.end());
+    size_t at = 0;
+    for (int round = 0; round < 2; ++round) {
+        at = text.find("RD ", at);
+        ASSERT_NE(at, std::string::npos);
+        at += 3;
+        // Four zero bytes under key 4330, in each glyph program.
+        EXPECT_EQ(
+            std::vector<uint8_t>(plain.begin() + static_cast<long>(at), plain.begin() + static_cast<long>(at) + 4),
+            (std::vector<uint8_t>{0x10, 0xBF, 0x31, 0x70}));
     }
 }
 
