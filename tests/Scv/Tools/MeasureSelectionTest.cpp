@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kSelectionTool = 33000;
+constexpr int kMeasureSelectingTool = 33000;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 
 // Two staves of four 4/4 measures: staff 1 has quarters (measure m on step m), staff 2 a half note and a half rest.
@@ -60,7 +60,7 @@ protected:
         TwoStaffScore();
         RespaceDocument();
         DrawPage();
-        ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        ASSERT_TRUE(SelectToolByID(kMeasureSelectingTool));
     }
     static void DrawPage() {
         std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
@@ -242,7 +242,7 @@ TEST_F(MeasureSelectionTest, MeasuresDroppedInAnotherWindowOfTheDocumentAreCopie
     TwoViewHost* second = twoViews.get();
     SetToolHost(second);
     second->manager.SetEnabled(true);
-    ASSERT_TRUE(second->manager.SelectTool(kSelectionTool));
+    ASSERT_TRUE(second->manager.SelectTool(kMeasureSelectingTool));
 
     Press(In(1, 1));
     ASSERT_EQ(GetCurrentRegion(false).start.meas, 1);
@@ -309,6 +309,14 @@ TEST_F(MeasureSelectionTest, ASelectionInsideOneBeatBecomesTheBeat) {
 }
 
 class PositionSnapping6_8 : public CleanStateTest {};
+
+TEST_F(PositionSnapping6_8, ADropTargetMayInsertOnlyWhenTheSwitchIsOn) {
+    EXPECT_TRUE(IsInsertAllowed(kDragModeTarget, true));
+    EXPECT_FALSE(IsInsertAllowed(kDragModeTarget, false));
+    EXPECT_FALSE(IsInsertAllowed(0, true));
+    SetDragTargetInsertEnabled(false);
+    EXPECT_FALSE(IsInsertAllowed(kDragModeTarget, true));
+}
 
 TEST_F(PositionSnapping6_8, TheGridIsThirdsOfTheDottedBeat) {
     ASSERT_GT(CreateDocumentSlot(), 0);

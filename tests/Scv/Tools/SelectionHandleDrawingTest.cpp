@@ -49,8 +49,9 @@ TEST_F(SelectionHandleDrawingTest, TakingAHandleOffRestoresEveryPixelUnderIt) {
             h.selected = selected;
             DrawHandle(*page, h, POINT{5, 5});
             EXPECT_TRUE(h.drawn);
-            if (style == HandleStyle::Square)
+            if (style == HandleStyle::Square) {
                 EXPECT_EQ(page->GetPixel(16, 20), BlackColor) << "the outline is drawn";
+            }
             EXPECT_NE(Pixels(), before);
             EraseHandle(*page, h);
             EXPECT_FALSE(h.drawn);
