@@ -133,7 +133,7 @@ bool RegionFromRectPositions(SCVREGION& region, const RECT& rect, bool usePositi
         if (region.start.duraPos == kEndOfMeasure)
             region.start.duraPos = MSPEC(region.start.meas).GetMeasureDuration(false);
     }
-    region.start.duraPos = std::max(region.start.duraPos, GetMeasureStartPos(region.start.meas));
+    region.start.duraPos = std::max(int32_t{region.start.duraPos}, GetMeasureStartPos(region.start.meas));
     if (ScvRegion(region).IsEmpty() || !ScvRegion(region).IsValid()) {
         region = SCVREGION{};
         return false;
@@ -177,7 +177,7 @@ void ExtendRegionToPoint(SCVREGION& region, const SCVMUSICPOINT& point, bool alt
             }
         } else {
             SCVMUSICPOINT end = m;
-            end.duraPos = std::max(end.duraPos, 1);
+            end.duraPos = std::max(int32_t{end.duraPos}, 1);
             SnapPosition(SnapMode::End, end, 0, true);
             r.end.meas = end.meas;
             r.end.duraPos = end.duraPos == kEndOfMeasure ? kEndOfMeasure : end.duraPos - 1;

@@ -39,16 +39,19 @@ void TwoStaffScore() {
     }
 }
 
+// The list of the drawn staff-measures, which the selections take.
+int16_t drawnList = kList;
+
 SCVREGION Region(int16_t slot1, int16_t m1, int32_t p1, int16_t slot2, int16_t m2, int32_t p2) {
     SCVREGION r;
-    r.start = {kList, slot1, m1, p1};
-    r.end = {kList, slot2, m2, p2};
+    r.start = {drawnList, slot1, m1, p1};
+    r.end = {drawnList, slot2, m2, p2};
     return r;
 }
 
 void ExpectRegion(const SCVREGION& r, const SCVREGION& want) {
-    EXPECT_EQ(r.start, want.start) << r.start.iuSlot << "/" << r.start.meas << "/" << r.start.duraPos;
-    EXPECT_EQ(r.end, want.end) << r.end.iuSlot << "/" << r.end.meas << "/" << r.end.duraPos;
+    EXPECT_EQ(r.start, want.start) << r.start.iuSlot << "/" << r.start.meas << "/" << int32_t{r.start.duraPos};
+    EXPECT_EQ(r.end, want.end) << r.end.iuSlot << "/" << r.end.meas << "/" << int32_t{r.end.duraPos};
 }
 
 class MeasureSelectionTest : public ToolWindowTest {
@@ -60,6 +63,8 @@ protected:
         TwoStaffScore();
         RespaceDocument();
         DrawPage();
+        ASSERT_NE(GetIMTReportAt(0), nullptr);
+        drawnList = static_cast<int16_t>(GetIMTReportAt(0)->iuList);
         ASSERT_TRUE(SelectToolByID(kMeasureSelectingTool));
     }
     static void DrawPage() {
@@ -121,7 +126,7 @@ TEST_F(MeasureSelectionTest, AClickSelectsTheMeasureOnItsStaffAndShiftClickExten
     EXPECT_EQ(r.start.iuSlot, 1);
     EXPECT_EQ(r.end.iuSlot, 2) << "the clicked staff joins the selection";
     EXPECT_EQ(r.end.meas, 3);
-    EXPECT_EQ(r.end.duraPos, kEndOfMeasure) << "whole measures stay whole when the point lies outside them";
+    EXPECT_EQ(int32_t{r.end.duraPos}, kEndOfMeasure) << "whole measures stay whole when the point lies outside them";
     Press(In(1, 1), true);
     EXPECT_EQ(GetCurrentRegion(false).start.meas, 1) << "a Shift-click in an earlier measure moves the start";
     EXPECT_EQ(GetCurrentRegion(false).end.meas, 3);
@@ -154,10 +159,10 @@ TEST_F(MeasureSelectionTest, ABandOverMeasuresSelectsThemAndASmallBandTakesWhole
     EXPECT_EQ(band.start.iuSlot, 1);
     EXPECT_EQ(band.end.iuSlot, 2);
     EXPECT_EQ(band.start.meas, 1);
-    EXPECT_EQ(band.start.duraPos, 0);
+    EXPECT_EQ(int32_t{band.start.duraPos}, 0);
     EXPECT_EQ(band.end.meas, 2);
-    EXPECT_NE(band.end.duraPos, kEndOfMeasure) << "the band's right edge ends the selection inside measure 2";
-    EXPECT_EQ((band.end.duraPos + 1) % (QUARTER / 2), 0) << "snapped to the beat grid, then made inclusive";
+    EXPECT_NE(int32_t{band.end.duraPos}, kEndOfMeasure) << "the band's right edge ends the selection inside measure 2";
+    EXPECT_EQ((int32_t{band.end.duraPos} + 1) % (QUARTER / 2), 0) << "snapped to the beat grid, then made inclusive";
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -294,7 +299,7 @@ TEST_F(MeasureSelectionTest, SnapPositionTableIn4_4) {
         SCVMUSICPOINT p{kList, 1, c.measure, c.position};
         SnapPosition(c.mode, p, c.offset, false);
         EXPECT_EQ(p.meas, c.wantMeasure) << c.position << " offset " << c.offset;
-        EXPECT_EQ(p.duraPos, c.wantPosition) << c.position << " offset " << c.offset;
+        EXPECT_EQ(int32_t{p.duraPos}, c.wantPosition) << c.position << " offset " << c.offset;
     }
 }
 
@@ -327,7 +332,7 @@ TEST_F(PositionSnapping6_8, TheGridIsThirdsOfTheDottedBeat) {
     for (auto [position, want] : cases) {
         SCVMUSICPOINT p{kList, 1, 1, position};
         SnapPosition(SnapMode::Start, p, 0, false);
-        EXPECT_EQ(p.duraPos, want) << position;
+        EXPECT_EQ(int32_t{p.duraPos}, want) << position;
     }
 }
 
