@@ -536,10 +536,11 @@ bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record) {
     return navigation && record.shift && ExtendCurrentRegionByKey(record);
 }
 
+// A procedure registered for the tool hears the press first; what it leaves selects measures.
 bool EditSelectTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
-    if (!record || record->doubleClick)
-        return ScorvoTool::OnMouseDown(record);
-    return EditSelectMouseDown(*record);
+    if (ScorvoTool::OnMouseDown(record))
+        return true;
+    return record && !record->doubleClick && EditSelectMouseDown(*record);
 }
 
 bool EditSelectTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
