@@ -17,8 +17,8 @@ int64_t GapBetween(int64_t a, int64_t b) {
 }
 
 int32_t MeasureLength(int16_t measure) {
-    const MSPEC spec(measure);
-    return spec.number != 0 ? spec.GetMeasureDuration(false) : 0;
+    const MSPEC loaded(measure);
+    return loaded.number != 0 ? loaded.GetMeasureDuration(false) : 0;
 }
 
 // The beat of the measure's time signature that holds the position: its start and duration (0 when none).
