@@ -47,8 +47,10 @@ void CopyMaskedStyle(TextStyle& target, const TextStyle& source, const TEXT_STYL
         return;
     }
     if (mask.GetBit(TextStyleBit::Font)) {
+        // The encoding cached for the font stays valid while the font does.
+        if (target.font.font != source.font.font)
+            target.encodingCache = TextStyle::kEncodingUnknown;
         target.font.font = source.font.font;
-        target.encodingCache = TextStyle::kEncodingUnknown;
     }
     if (mask.GetBit(TextStyleBit::Size))
         target.font.size = source.font.size;

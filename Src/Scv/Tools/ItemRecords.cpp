@@ -4,6 +4,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,23 +52,8 @@ void SetNudgeStep(int32_t pixels) {
 NudgeOffset ComputeNudgeOffset(int32_t key) {
     NudgeOffset o;
     o.key = key;
-    const int32_t s = nudgeStep;
-    switch (key & ~kVirtualKeyMark) {
-    case VK_LEFT:
-        o.deviceDX = -s;
-        break;
-    case VK_RIGHT:
-        o.deviceDX = s;
-        break;
-    case VK_UP:
-        o.deviceDY = -s;
-        break;
-    case VK_DOWN:
-        o.deviceDY = s;
-        break;
-    default:
-        break;
-    }
+    o.deviceDX = NudgeDX(key);
+    o.deviceDY = NudgeDY(key);
     const GState& g = GetGState();
     o.subDX = g.DeviceToHiResX(o.deviceDX);
     o.subDY = -g.DeviceToHiResY(o.deviceDY);

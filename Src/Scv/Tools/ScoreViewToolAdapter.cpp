@@ -1,7 +1,9 @@
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 
 bool ScoreViewToolAdapter::CanReceiveMessages() const {
     return GetCurrentTool().CanReceiveMessages(false, false);
@@ -45,4 +47,6 @@ bool ScoreViewToolAdapter::Send(int message, intptr_t value) {
 
 void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
+    const IMTReportTable& table = GetCurrentReportTable();
+    DrawHandles(memory, POINT{table.drawOriginX, table.drawOriginY});
 }

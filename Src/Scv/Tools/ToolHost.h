@@ -57,6 +57,10 @@ public:
     virtual bool SetZoom(int16_t zoom) = 0;
     // The window's zoom step after the zoom, in or out (the zoom itself when there is none).
     virtual int16_t NextZoomStep(int16_t zoom, bool in) = 0;
+    // The score view of the current document under a screen point, when it is not the active one; null otherwise.
+    virtual HWND OtherScoreViewAt(POINT /*screen*/) { return nullptr; }
+    // The score view becomes the active one and is drawn, so that the report table holds what it shows.
+    virtual bool MakeScoreViewCurrent(HWND /*view*/) { return false; }
 };
 
 ToolHost* GetToolHost();

@@ -21,8 +21,13 @@ class NullTool : public ScorvoTool {
 public:
     bool HandleMessage(int, ToolParam) override { return false; }
 };
-// The base of the tools that edit a selection of measures or items.
-class EditSelectTool : public ScorvoTool {};
+// The base of the tools that edit a selection of measures or items: a press selects measures (and drags them to
+// a drop point), Shift with the navigation keys extends the selection (MeasureSelection.cpp).
+class EditSelectTool : public ScorvoTool {
+public:
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+};
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
 public:

@@ -53,6 +53,10 @@ TEST(TextStyleMask, MaskedCopyTakesOnlyTheNamedAttributes) {
     CopyMaskedStyle(target, source, size, AddRelativeSize);
     EXPECT_EQ(int{target.font.size}, 3);
     EXPECT_EQ(int{target.font.font}, 4);
+
+    target.encodingCache = 2;
+    CopyMaskedStyle(target, source, mask, CopyMaskedAttributes);
+    EXPECT_EQ(int{target.encodingCache}, 2) << "the same font keeps what was worked out for it";
 }
 
 } // namespace

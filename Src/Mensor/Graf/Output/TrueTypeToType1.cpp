@@ -947,14 +947,14 @@ void CTTtoT1::MoveTo(double x, double y) {
     const int32_t tx = RoundHalfAway(x), ty = RoundHalfAway(y);
     const int32_t dx = tx - emittedX, dy = ty - emittedY;
     if (dx != 0 && dy != 0) {
-        writer->WriteNumber(static_cast<int16_t>(dx));
-        writer->WriteNumber(static_cast<int16_t>(dy));
+        writer->WriteNumber(dx);
+        writer->WriteNumber(dy);
         Op(T1Op::RMoveTo);
     } else if (dx != 0) {
-        writer->WriteNumber(static_cast<int16_t>(dx));
+        writer->WriteNumber(dx);
         Op(T1Op::HMoveTo);
     } else {
-        writer->WriteNumber(static_cast<int16_t>(dy));
+        writer->WriteNumber(dy);
         Op(T1Op::VMoveTo);
     }
     emittedX = tx, emittedY = ty;
@@ -965,14 +965,14 @@ void CTTtoT1::LineTo(double x, double y) {
     const int32_t tx = RoundHalfAway(x), ty = RoundHalfAway(y);
     const int32_t dx = tx - emittedX, dy = ty - emittedY;
     if (dx != 0 && dy != 0) {
-        writer->WriteNumber(static_cast<int16_t>(dx));
-        writer->WriteNumber(static_cast<int16_t>(dy));
+        writer->WriteNumber(dx);
+        writer->WriteNumber(dy);
         Op(T1Op::RLineTo);
     } else if (dx != 0) {
-        writer->WriteNumber(static_cast<int16_t>(dx));
+        writer->WriteNumber(dx);
         Op(T1Op::HLineTo);
     } else {
-        writer->WriteNumber(static_cast<int16_t>(dy));
+        writer->WriteNumber(dy);
         Op(T1Op::VLineTo);
     }
     emittedX = tx, emittedY = ty;
@@ -988,7 +988,7 @@ void CTTtoT1::QuadTo(double qx, double qy, double x, double y) {
                   p2y = RoundHalfAway(c2y), p3x = RoundHalfAway(x), p3y = RoundHalfAway(y);
     const int32_t d1x = p1x - emittedX, d1y = p1y - emittedY, d2x = p2x - p1x, d2y = p2y - p1y, d3x = p3x - p2x,
                   d3y = p3y - p2y;
-    auto n = [this](int32_t v) { writer->WriteNumber(static_cast<int16_t>(v)); };
+    auto n = [this](int32_t v) { writer->WriteNumber(v); };
     if (d1y == 0 && d3x == 0) {
         n(d1x), n(d2x), n(d2y), n(d3y);
         Op(T1Op::HVCurveTo);

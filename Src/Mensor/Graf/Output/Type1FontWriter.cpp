@@ -2,6 +2,9 @@
 
 #include "Mensor/Util/MensorFile.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -75,9 +78,7 @@ void Type1FontWriter::WriteByte(uint8_t byte) {
     }
 }
 
-void Type1FontWriter::WriteNumber(int16_t v) {
-    if (v == 32767 || v == -32767 || v == -32768)
-        return;
+void Type1FontWriter::WriteNumber(int32_t v) {
     if (v >= -107 && v <= 107) {
         WriteByte(static_cast<uint8_t>(v + 139));
     } else if (v >= 108 && v <= 1131) {
@@ -87,7 +88,7 @@ void Type1FontWriter::WriteNumber(int16_t v) {
         WriteByte(static_cast<uint8_t>((-v - 108) / 256 + 251));
         WriteByte(static_cast<uint8_t>((-v - 108) % 256));
     } else {
-        const uint32_t word = static_cast<uint32_t>(static_cast<int32_t>(v));
+        const uint32_t word = static_cast<uint32_t>(v);
         WriteByte(255);
         for (int shift = 24; shift >= 0; shift -= 8)
             WriteByte(static_cast<uint8_t>(word >> shift));
@@ -95,9 +96,9 @@ void Type1FontWriter::WriteNumber(int16_t v) {
 }
 
 void Type1FontWriter::WriteNumberF(double value) {
-    const double truncated = value < 0 ? -static_cast<double>(static_cast<int64_t>(-value))
-                                       : static_cast<double>(static_cast<int64_t>(value));
-    WriteNumber(static_cast<int16_t>(static_cast<int64_t>(truncated)));
+    if (std::isnan(value))
+        value = 0;
+    WriteNumber(static_cast<int32_t>(std::trunc(std::clamp<double>(value, INT32_MIN, INT32_MAX))));
 }
 
 void Type1FontWriter::WriteText(const char* text, int32_t length) {

@@ -33,9 +33,10 @@ public:
     void SetMode(int mode);
     int Mode() const { return mode; }
     void WriteByte(uint8_t byte);
-    // The charstring number encoding; 32767, -32767 and -32768 write nothing.
-    void WriteNumber(int16_t value);
-    // A double truncated toward zero, taken as int16.
+    // The charstring number encoding: one byte for -107..107, two for -1131..1131, else 255 and the four bytes of
+    // the value, most significant first (every value is written).
+    void WriteNumber(int32_t value);
+    // A double truncated toward zero, limited to the range of int32 (never wrapped).
     void WriteNumberF(double value);
     // Every byte through WriteByte; length 0 means up to the terminating NUL.
     void WriteText(const char* text, int32_t length = 0);

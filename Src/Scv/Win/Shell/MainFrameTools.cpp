@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -29,6 +30,7 @@ MainFrameToolHost::MainFrameToolHost(CMainFrame& frame, SVScvToolManager& manage
     previousViewTool_ = GetScoreViewTool();
     SetScoreViewTool(&viewTool_);
     previousReportDisplay_ = SetReportDisplay(&reportDisplay_);
+    InitHandleSize();
 }
 
 MainFrameToolHost::~MainFrameToolHost() {
@@ -36,6 +38,25 @@ MainFrameToolHost::~MainFrameToolHost() {
     SetToolPaletteTools(previousTools_);
     SetScoreViewTool(previousViewTool_);
     SetReportDisplay(previousReportDisplay_);
+    FreeHandleImages();
+}
+
+HWND MainFrameToolHost::OtherScoreViewAt(POINT screen) {
+    for (HWND w = WindowFromPoint(screen); w; w = GetParent(w))
+        if (auto* view = dynamic_cast<CScorvoView*>(CWnd::FromHandlePermanent(w)))
+            return view->m_hWnd != ActiveScoreView() && view->GetDocumentKey() == GetCurrentDocumentKey() ? view->m_hWnd
+                                                                                                          : nullptr;
+    return nullptr;
+}
+
+bool MainFrameToolHost::MakeScoreViewCurrent(HWND window) {
+    auto* view = dynamic_cast<CScorvoView*>(CWnd::FromHandlePermanent(window));
+    auto* child = view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+    if (!child)
+        return false;
+    child->MDIActivate();
+    ::UpdateWindow(window);
+    return ActiveScoreView() == window;
 }
 
 HWND MainFrameToolHost::ActiveScoreView() {

@@ -43,6 +43,8 @@ public:
     int16_t CurrentZoom() override;
     bool SetZoom(int16_t zoom) override;
     int16_t NextZoomStep(int16_t zoom, bool in) override;
+    HWND OtherScoreViewAt(POINT screen) override;
+    bool MakeScoreViewCurrent(HWND view) override;
 
     // ToolPaletteTools
     bool IsTool(UINT id) override;

@@ -89,6 +89,7 @@ void DocWindowState::MakeCurrent(bool notify) {
     SetCurrentViewList(view.viewMode == ViewMode::Third ? thirdViewListId : scrollViewListId);
     if (currentLayer != GetCurrentLayer())
         SetCurrentLayer(currentLayer);
+    SetHandleList(&handles);
     // The report table and display list are the program's one set: a window that becomes current draws anew.
     view.RequestRedraw(RedrawLevel::Rebuild);
 }
@@ -126,6 +127,8 @@ ON_COMMAND_RANGE(10650, 10699, &CScorvoView::OnNothingRange)
 END_MESSAGE_MAP()
 
 CScorvoView::~CScorvoView() {
+    if (state_ && GetHandleList() == &state_->handles)
+        SetHandleList(nullptr);
     ScoreView* current = GetCurrentViewState();
     if ((state_ && current == &state_->view) || (printState_ && current == &printState_->view))
         SetCurrentViewState(nullptr);
@@ -198,6 +201,8 @@ void CScorvoView::OnUpdate(CView*, LPARAM hint, CCmdTarget*) {
         ::ValidateRect(m_hWnd, nullptr);
         return;
     }
+    // The page under the handles changes.
+    state_->handles.DropHandleBackgrounds();
     state_->view.RequestRedraw(static_cast<int>(hint & UpdateHint::RedrawLevelMask));
     ::InvalidateRect(m_hWnd, nullptr, !(hint & UpdateHint::NoErase));
     if ((hint & UpdateHint::ValidateOnly) == UpdateHint::PaintNow)
@@ -278,6 +283,8 @@ void CScorvoView::ReleaseCurrentWindow() {
         state_->SaveCurrent();
     }
     SetCurrentDocumentWindow(nullptr);
+    if (GetHandleList() == &state_->handles)
+        SetHandleList(nullptr);
     if (GetCurrentViewState() == &state_->view)
         SetCurrentViewState(nullptr);
 }
@@ -308,6 +315,8 @@ void CScorvoView::LeavePrintState(bool redraw) {
         return;
     if (GetCurrentViewState() == &printState_->view)
         SetCurrentViewState(nullptr);
+    if (GetHandleList() == &printState_->handles)
+        SetHandleList(nullptr);
     printState_.reset();
     MakeCurrentWindow();
     if (redraw)

@@ -3,6 +3,7 @@
 // program's globals while the window is current, paints the pages of the score through the page view into its
 // backing image, turns update hints into invalidation, and carries the view commands (layers, zoom, redraw).
 
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Platform/Mfc/AfxFrame.h"
 #include "Scv/PageView.h"
 #include "Scv/Printing.h"
@@ -50,6 +51,8 @@ struct DocWindowState {
     int16_t caretMeasure = 1;
     int32_t caretValue = 4;
     ScoreView view;
+    // The window's selection handles; the current list while the window is current.
+    SelectionHandleList handles;
 
     DocWindowState() { view.redrawLevel = RedrawLevel::Replay; }
     int16_t PartSelector() const { return static_cast<int16_t>(view.part); }

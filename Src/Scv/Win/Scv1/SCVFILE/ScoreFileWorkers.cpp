@@ -22,12 +22,13 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/PlugIns/InternalPlugins.h"
+#include "Scv/Win/Scv1/SCVFILE/DocumentNaming.h"
 
+#include <iterator>
 #include <string>
 
 namespace {
 
-int16_t untitledCounter = 0;
 bool failNextReplace = false;
 const GlobalReset failNextReplaceReset([] { failNextReplace = false; });
 
@@ -48,15 +49,7 @@ bool IsPracticeKind(int32_t kind) {
 }
 
 void SetUntitledTitle(EDOCREC& record) {
-    WCHAR base[MAX_PATH] = {};
-    LoadStringResource(LibraryString::UntitledDocumentTitle, base, MAX_PATH);
-    record.untitledNumber = ++untitledCounter;
-    std::u16string title(base);
-    std::string number = std::to_string(record.untitledNumber);
-    title.append(number.begin(), number.end());
-    size_t n = std::min<size_t>(title.size(), MAX_PATH - 1);
-    title.copy(record.title, n);
-    record.title[n] = 0;
+    record.untitledNumber = MakeUntitledName(record.title, std::size(record.title), true);
 }
 
 // The file context with another file name in the same folder.
@@ -79,7 +72,7 @@ void FailNextSaveBeforeReplace() {
 }
 
 void ResetUntitledCounter() {
-    untitledCounter = 0;
+    ResetUntitledNameCounter();
 }
 
 int16_t NewEmptyDocument(bool allocate, bool title) {

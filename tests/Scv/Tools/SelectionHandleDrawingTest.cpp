@@ -1,0 +1,107 @@
+// Selection handles drawn into a bitmap of the view: taking one off restores the pixels under it exactly (its
+// outline too), an invisible handle is never drawn, and arrow-key steps move at least one MVPU.
+
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "support/CleanState.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class SelectionHandleDrawingTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        SetImageHandleOption(false);
+        SetHandleSize(8, 8);
+        page = GdiDC::CreateBitmap(40, 40);
+        // A pattern, so that a wrong restore shows.
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                page->FillRect(x, y, x + 1, y + 1, RGBColor(x * 6, y * 6, (x + y) % 2 ? 200 : 20));
+    }
+    std::vector<COLORREF> Pixels() {
+        std::vector<COLORREF> all;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                all.push_back(page->GetPixel(x, y));
+        return all;
+    }
+    std::unique_ptr<GdiDC> page;
+};
+
+TEST_F(SelectionHandleDrawingTest, TakingAHandleOffRestoresEveryPixelUnderIt) {
+    const std::vector<COLORREF> before = Pixels();
+    for (int32_t style : {HandleStyle::Square, HandleStyle::Diamond, HandleStyle::SmallSquare}) {
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(style * 10 + selected);
+            SELECTIONS h;
+            h.x = 15, h.y = 15;
+            h.style = style;
+            h.selected = selected;
+            DrawHandle(*page, h, POINT{5, 5});
+            EXPECT_TRUE(h.drawn);
+            if (style == HandleStyle::Square) {
+                EXPECT_EQ(page->GetPixel(16, 20), BlackColor) << "the outline is drawn";
+            }
+            EXPECT_NE(Pixels(), before);
+            EraseHandle(*page, h);
+            EXPECT_FALSE(h.drawn);
+            EXPECT_EQ(h.background, nullptr);
+            EXPECT_EQ(Pixels(), before) << "no outline is left";
+        }
+    }
+}
+
+TEST_F(SelectionHandleDrawingTest, AnInvisibleHandleIsNeverDrawnNorSaved) {
+    const std::vector<COLORREF> before = Pixels();
+    SelectionHandleList list;
+    const int i = list.AddHandle(0, 1, 175, 0, 0);
+    list[i].x = list[i].y = 20;
+    list[i].style = HandleStyle::Invisible;
+    DrawListHandles(*page, list, POINT{});
+    EXPECT_EQ(list[i].background, nullptr);
+    EXPECT_EQ(Pixels(), before);
+    list[i].style = HandleStyle::Square;
+    DrawListHandles(*page, list, POINT{});
+    DrawListHandles(*page, list, POINT{});
+    EraseHandles(*page, list, 0, 0, false);
+    EXPECT_EQ(Pixels(), before) << "drawing again first takes the handle off";
+}
+
+TEST_F(SelectionHandleDrawingTest, AStepMovesAtLeastOneMVPU) {
+    GetGState().SetUniformScale(1000, true, false);
+    int32_t mvpu = 0;
+    // 96 pixels to the inch, 288 MVPU: at 1000 % a pixel is 0.3 MVPU.
+    EXPECT_EQ(MinDeviceStepX(1, &mvpu), 3);
+    EXPECT_EQ(mvpu, 1);
+    EXPECT_EQ(MinDeviceStepY(-1, &mvpu), -3);
+    EXPECT_EQ(mvpu, 1) << "up the screen is up the page";
+    EXPECT_EQ(MinDeviceStepX(0, &mvpu), 0);
+    SetNudgeStep(2);
+    EXPECT_EQ(NudgeDX(kVirtualKeyMark | VK_LEFT), -2);
+    EXPECT_EQ(NudgeDY(kVirtualKeyMark | VK_DOWN), 2);
+    EXPECT_EQ(NudgeDX(kVirtualKeyMark | VK_UP), 0);
+    EXPECT_TRUE(IsNudgeKey(kVirtualKeyMark | VK_DOWN));
+    EXPECT_FALSE(IsNudgeKey(kVirtualKeyMark | VK_HOME));
+    SetNudgeStep(1);
+    const NudgeOffset nudge = ComputeNudgeOffset(kVirtualKeyMark | VK_UP);
+    EXPECT_EQ(nudge.subDY, 64) << "a nudge under half an MVPU moves one MVPU";
+    GetGState().SetUniformScale(100, true, false);
+}
+
+TEST_F(SelectionHandleDrawingTest, TheHandleSizeComesFromTheScreenWhenTheSettingIsMissing) {
+    InitHandleSize();
+    EXPECT_EQ(GetHandleSizeX(), 9) << "96 pixels per inch over 10";
+    EXPECT_EQ(GetHandleSizeY(), 9);
+}
+
+} // namespace
