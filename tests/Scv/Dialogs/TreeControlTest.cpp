@@ -140,8 +140,9 @@ TEST_F(TreeControlTest, MovingAmongSiblingsKeepsTheSubtreeExpandedAndSelected) {
         EXPECT_EQ(Shape(first), k.shape);
         SVTreeControlItem selected;
         ASSERT_TRUE(first.GetSelected(selected));
-        if (first.ItemHasChildren(selected))
+        if (first.ItemHasChildren(selected)) {
             EXPECT_TRUE(first.GetItemState(selected.item, TVIS_EXPANDED));
+        }
     }
 }
 
