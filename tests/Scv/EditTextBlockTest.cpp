@@ -435,7 +435,9 @@ TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSize
     EXPECT_EQ(opened, 1);
 
     const uint32_t steps = GetLastUndoStepNumber();
+    WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::Symbol, block.get(), 8));
+    WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled symbol choice records nothing";
 }
 
