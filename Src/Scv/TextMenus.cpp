@@ -5,9 +5,9 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/Dialogs/SymbolSelectDialog.h"
 #include "Scv/EditTextBlock.h"
 #include "Scv/FontDialogs.h"
+#include "Scv/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

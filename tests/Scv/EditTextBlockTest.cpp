@@ -2,11 +2,13 @@
 // session's undo, checked through the block's caret text after each step.
 
 #include "Scv/EditTextBlock.h"
+#include "Scv/SymbolSelectDialog.h"
 #include "Scv/TextMenus.h"
 
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/FontDialog.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 
 #include "Mensor/File/EditTransactions.h"
@@ -332,6 +334,29 @@ TEST_F(EditTextBlockTest, TheTextMenusChangeSizeStyleAndJustificationOfTheEdited
     EXPECT_FALSE(TextMenuCommand(nullptr, TextMenuId::Bold, nullptr, 8)) << "no edited block: not handled here";
 }
 
+TEST_F(EditTextBlockTest, TheSymbolCommandPutsTheCharacterChosenInTheSymbolDialogInPlaceOfTheSelection) {
+    Bind(u"abcd");
+    block->SetSelection(0, 1, true, false);
+    int shown = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        shown = templateId;
+        // The dialog opens on the selection's first character; the next one to the right is chosen.
+        SendMessageW(dialog, WM_KEYDOWN, VK_RIGHT, 0);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::Symbol, block.get(), 8));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(shown, static_cast<int>(SymbolSelect::kTemplate));
+    EXPECT_EQ(Plain(), u"bbcd");
+    EXPECT_EQ(CurrentCaption(), TextEditCaption::Paste);
+
+    WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    block->SetSelection(0, 1, true, false);
+    TextMenuCommand(nullptr, TextMenuId::Symbol, block.get(), 8);
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(Plain(), u"bbcd") << "a cancelled choice inserts nothing";
+}
+
 TEST_F(EditTextBlockTest, TheFontCommandAppliesWhatTheFontDialogFixedToTheSelection) {
     Bind(u"abcd");
     block->SetSelection(1, 3, true, false);
@@ -410,7 +435,9 @@ TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSize
     EXPECT_EQ(opened, 1);
 
     const uint32_t steps = GetLastUndoStepNumber();
+    WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::Symbol, block.get(), 8));
+    WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled symbol choice records nothing";
 }
 

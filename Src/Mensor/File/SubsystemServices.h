@@ -98,6 +98,8 @@ public:
     virtual int32_t ReadSettingInt(const char* /*section*/, const char* /*key*/, int32_t defaultValue) {
         return defaultValue;
     }
+    // Writes a number setting; the neutral answer keeps nothing.
+    virtual void WriteSettingInt(const char* /*section*/, const char* /*key*/, int32_t /*value*/) {}
     // Whether a face (8-bit, the ANSI code page) is installed with the character set of a font encoding word;
     // the neutral answer: every face counts as installed.
     virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }

@@ -36,6 +36,7 @@ namespace {
 
 ExportOptions options;
 MissingFontsFinder missingFonts = nullptr;
+MissingFontsReporter missingFontsReporter = nullptr;
 const GlobalReset optionsReset([] { options = ExportOptions(); });
 VisibleAreaDrawer visibleAreaDrawer = nullptr;
 
@@ -77,6 +78,12 @@ std::u16string GetExportExtension(int32_t kind) {
 MissingFontsFinder SetMissingFontsFinder(MissingFontsFinder finder) {
     const MissingFontsFinder previous = missingFonts;
     missingFonts = finder;
+    return previous;
+}
+
+MissingFontsReporter SetMissingFontsReporter(MissingFontsReporter reporter) {
+    const MissingFontsReporter previous = missingFontsReporter;
+    missingFontsReporter = reporter;
     return previous;
 }
 
@@ -164,8 +171,8 @@ void ExportGraphic::WarnMissingFonts() {
     GState& g = GetGState();
     const int16_t type = g.outputType;
     g.SetOutputType(OutputType::Screen);
-    GetUiService().MessageBox(nullptr, text, CachedStringResource(LibraryString::ExportMissingFontsTitle),
-                              MB_OK | MB_ICONEXCLAMATION);
+    if (SCV_CHECK(missingFontsReporter != nullptr))
+        missingFontsReporter(CachedStringResource(LibraryString::ExportMissingFontsTitle), text);
     g.SetOutputType(type);
 }
 

@@ -57,6 +57,9 @@ struct PostScriptExportOptions {
 // The names of the fonts the current document uses that an export cannot embed; the text engine registers it.
 using MissingFontsFinder = std::vector<std::string> (*)();
 MissingFontsFinder SetMissingFontsFinder(MissingFontsFinder finder);
+// Shows the report of the fonts an export cannot embed (title and text); the program registers its report dialog.
+using MissingFontsReporter = void (*)(const std::u16string& title, const std::u16string& text);
+MissingFontsReporter SetMissingFontsReporter(MissingFontsReporter reporter);
 
 // The page view's drawing of the window's visible area at 100 % into the target rectangle (pixels of the bitmap drawn
 // on, whose origin is the region's corner), for a region exported without whole pages; the program registers it.

@@ -215,6 +215,20 @@ uint32_t GdiFace::GlyphIndex(uint32_t codePoint) const {
     return FT_Get_Char_Index(impl->face, codePoint);
 }
 
+std::vector<uint32_t> GdiFace::CodePoints() const {
+    std::lock_guard lock(fontMutex);
+    std::vector<uint32_t> out;
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(impl->face, &glyph); glyph != 0;
+         code = FT_Get_Next_Char(impl->face, code, &glyph)) {
+        const bool symbolCode = symbol && code >= SymbolFontBase + 32 && code <= SymbolFontBase + 255;
+        out.push_back(static_cast<uint32_t>(symbolCode ? code - SymbolFontBase : code));
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 int GdiFace::Advance(uint32_t codePoint) const {
     uint32_t glyph = GlyphIndex(codePoint);
     std::lock_guard lock(fontMutex);

@@ -57,6 +57,8 @@ public:
     bool TableData(uint32_t tag, std::vector<uint8_t>& out) const;
     // The glyph count of the face.
     int GlyphCount() const;
+    // Every code point the face's character map gives a glyph, ascending (a symbol face's U+F020-U+F0FF as 32-255).
+    std::vector<uint32_t> CodePoints() const;
 
     // For the device layer.
     void* CairoFace() const;

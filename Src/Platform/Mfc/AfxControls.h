@@ -4,6 +4,9 @@
 
 #include "Platform/Mfc/AfxWin.h"
 
+#include <algorithm>
+#include <string>
+
 class CButton : public CWnd {
 public:
     int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
@@ -143,4 +146,105 @@ public:
 
 private:
     template <class T> static LPARAM ToParam(T* p) { return reinterpret_cast<LPARAM>(p); }
+};
+
+// A tree view.
+class CTreeCtrl : public CWnd {
+public:
+    HTREEITEM InsertItem(const TVINSERTSTRUCTW* insert) {
+        return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(insert)));
+    }
+    HTREEITEM InsertItem(UINT mask, LPCWSTR text, int image, int selectedImage, UINT state, UINT stateMask, LPARAM data,
+                         HTREEITEM parent, HTREEITEM insertAfter) {
+        TVINSERTSTRUCTW insert{};
+        insert.hParent = parent;
+        insert.hInsertAfter = insertAfter;
+        insert.item.mask = mask;
+        insert.item.pszText = const_cast<LPWSTR>(text);
+        insert.item.iImage = image;
+        insert.item.iSelectedImage = selectedImage;
+        insert.item.state = state;
+        insert.item.stateMask = stateMask;
+        insert.item.lParam = data;
+        return InsertItem(&insert);
+    }
+    BOOL DeleteItem(HTREEITEM item) {
+        return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
+    }
+    BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
+    BOOL Expand(HTREEITEM item, UINT code) {
+        return static_cast<BOOL>(SendMessage(TVM_EXPAND, code, reinterpret_cast<LPARAM>(item)));
+    }
+    UINT GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
+    HTREEITEM GetNextItem(HTREEITEM item, UINT code) const {
+        return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    }
+    HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
+    HTREEITEM GetChildItem(HTREEITEM item) const { return GetNextItem(item, TVGN_CHILD); }
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXT); }
+    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PREVIOUS); }
+    HTREEITEM GetParentItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PARENT); }
+    HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+    BOOL ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != nullptr; }
+    BOOL SelectItem(HTREEITEM item) {
+        return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)));
+    }
+    BOOL EnsureVisible(HTREEITEM item) {
+        return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)));
+    }
+    int SetItemHeight(int height) { return static_cast<int>(SendMessage(TVM_SETITEMHEIGHT, height)); }
+    BOOL GetItem(TVITEMW* item) const {
+        return static_cast<BOOL>(SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+    }
+    BOOL SetItem(const TVITEMW* item) {
+        return static_cast<BOOL>(SendMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+    }
+    LPARAM GetItemData(HTREEITEM item) const {
+        TVITEMW tv{};
+        tv.mask = TVIF_PARAM;
+        tv.hItem = item;
+        return GetItem(&tv) ? tv.lParam : 0;
+    }
+    BOOL SetItemData(HTREEITEM item, LPARAM data) {
+        TVITEMW tv{};
+        tv.mask = TVIF_PARAM;
+        tv.hItem = item;
+        tv.lParam = data;
+        return SetItem(&tv);
+    }
+    UINT GetItemState(HTREEITEM item, UINT mask) const {
+        TVITEMW tv{};
+        tv.mask = TVIF_STATE;
+        tv.hItem = item;
+        tv.stateMask = mask;
+        return GetItem(&tv) ? tv.state & mask : 0;
+    }
+    BOOL SetItemState(HTREEITEM item, UINT state, UINT mask) {
+        TVITEMW tv{};
+        tv.mask = TVIF_STATE;
+        tv.hItem = item;
+        tv.state = state;
+        tv.stateMask = mask;
+        return SetItem(&tv);
+    }
+    // The item's text, at most size - 1 units.
+    std::u16string GetItemText(HTREEITEM item, int size = 260) const {
+        std::u16string text(static_cast<size_t>(std::max(size, 1)), u'\0');
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = text.data();
+        tv.cchTextMax = static_cast<int>(text.size());
+        if (!GetItem(&tv))
+            return {};
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        return text;
+    }
+    BOOL SetItemText(HTREEITEM item, LPCWSTR text) {
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = const_cast<LPWSTR>(text);
+        return SetItem(&tv);
+    }
 };

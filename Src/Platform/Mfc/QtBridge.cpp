@@ -29,12 +29,14 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace WindowCore {
 namespace {
@@ -423,6 +425,16 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
         table->setWordWrap(false);
         return table;
     }
+    case Kind::TreeView: {
+        auto* tree = new QTreeWidget(parent);
+        tree->setHeaderHidden(true);
+        tree->setIndentation(TreeViewIndent());
+        tree->setUniformRowHeights(true);
+        tree->setRootIsDecorated(true);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        return tree;
+    }
     case Kind::ScrollBar:
     case Kind::Trackbar: {
         bool vertical = w.cls->kind == Kind::ScrollBar ? (w.style & SBS_VERT) : (w.style & TBS_VERT);
@@ -692,6 +704,41 @@ void SyncListView(QTableWidget& table, const Window& w) {
     table.horizontalScrollBar()->setValue(v.scrollX);
 }
 
+// The tree is made again from the control's items; the rows keep the control's height.
+void SyncTreeView(QTreeWidget& tree, const Window& w) {
+    const TreeViewState& t = w.control.treeView;
+    if (!w.control.redraw)
+        return;
+    tree.clear();
+    QTreeWidgetItem* selected = nullptr;
+    QTreeWidgetItem* topItem = nullptr;
+    std::map<uintptr_t, QTreeWidgetItem*> made;
+    const auto rows = TreeViewRows(w);
+    std::function<void(QTreeWidgetItem*, const std::vector<uintptr_t>&)> add =
+        [&](QTreeWidgetItem* parent, const std::vector<uintptr_t>& level) {
+            for (uintptr_t h : level) {
+                const TreeViewItem& item = t.items.at(h);
+                auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+                node->setText(0, ToQ(item.text));
+                node->setSizeHint(0, QSize(0, t.itemHeight));
+                made[h] = node;
+                if (h == t.caret)
+                    selected = node;
+                add(node, item.children);
+                node->setExpanded(item.state & TVIS_EXPANDED);
+            }
+        };
+    add(nullptr, t.roots);
+    if (selected) {
+        tree.setCurrentItem(selected);
+        selected->setSelected(true);
+    }
+    if (w.control.top >= 0 && w.control.top < static_cast<int>(rows.size()))
+        topItem = made[rows[static_cast<size_t>(w.control.top)].first];
+    if (topItem)
+        tree.scrollToItem(topItem, QAbstractItemView::PositionAtTop);
+}
+
 } // namespace
 
 void SyncControl(Window& w) {
@@ -720,6 +767,8 @@ void SyncControl(Window& w) {
         }
     } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
         SyncListView(*table, w);
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+        SyncTreeView(*tree, w);
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (c.redraw) {
             list->clear();

@@ -195,6 +195,7 @@ void RegisterSystemClasses() {
     RegisterSystemClass(PROGRESS_CLASS, ProgressProc, Kind::Progress, 0);
     RegisterSystemClass(TRACKBAR_CLASS, TrackbarProc, Kind::Trackbar, 0);
     RegisterSystemClass(WC_LISTVIEW, ListViewProc, Kind::ListView, 0);
+    RegisterSystemClass(WC_TREEVIEW, TreeViewProc, Kind::TreeView, 0);
     RegisterSystemClass(kMenuPopupClass, MenuPopupProc, Kind::MenuPopup, 0);
     RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ enum class Kind {
     Progress,
     Trackbar,
     ListView,
+    TreeView,
     MenuPopup
 };
 
@@ -75,6 +77,23 @@ struct ListViewState {
     static constexpr int kHeaderHeight = 22;
 };
 
+// A tree view: items by handle number (from 1), each with its children in order.
+struct TreeViewItem {
+    std::u16string text;
+    LPARAM data = 0;
+    UINT state = 0;
+    int image = 0, selectedImage = 0;
+    uintptr_t parent = 0;
+    std::vector<uintptr_t> children;
+};
+struct TreeViewState {
+    std::map<uintptr_t, TreeViewItem> items;
+    std::vector<uintptr_t> roots;
+    uintptr_t caret = 0;
+    uintptr_t next = 1;
+    int itemHeight = 16;
+};
+
 struct ControlState {
     // Buttons.
     UINT check = BST_UNCHECKED;
@@ -96,6 +115,7 @@ struct ControlState {
     int trackPosition = 0;
     HWND buddy = nullptr;
     ListViewState listView;
+    TreeViewState treeView;
 };
 
 struct Window {
@@ -213,6 +233,10 @@ LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+// A tree view's indentation per level and its visible rows in order (item handle, depth), as the widget shows them.
+int TreeViewIndent();
+std::vector<std::pair<uintptr_t, int>> TreeViewRows(const Window& w);
 LRESULT MenuPopupProc(HWND, UINT, WPARAM, LPARAM);
 // The class of the core's own popup menus.
 inline constexpr char16_t kMenuPopupClass[] = u"#32768";

@@ -481,6 +481,10 @@ HWND ReplaceDlgItemWithDispWindow(HWND* dialog, int controlId, DialogCallback ca
     }
     DispCreateData data{callback, userData};
     std::u16string className = LoadWideString(ProgramString::DisplayWindowClass);
+    // The class is registered on first use: no display window is made before a dialog asks for one.
+    WNDCLASSW existing{};
+    if (!GetClassInfoW(GetModuleHandleW(nullptr), className.c_str(), &existing))
+        RegisterDispWindowClass(GetModuleHandleW(nullptr));
     return CreateWindowExW(0, className.c_str(), u"", style, rect.left, rect.top, rect.right - rect.left,
                            rect.bottom - rect.top, *dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(controlId)),
                            GetModuleHandleW(nullptr), &data);

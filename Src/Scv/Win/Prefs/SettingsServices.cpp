@@ -34,6 +34,11 @@ public:
                                                           AnsiToWide(key ? key : "").c_str(), defaultValue,
                                                           SettingsFilePath));
     }
+    void WriteSettingInt(const char* section, const char* key, int32_t value) override {
+        const std::u16string text = AnsiToWide(std::to_string(value).c_str());
+        WritePrivateProfileStringW(AnsiToWide(section ? section : "").c_str(), AnsiToWide(key ? key : "").c_str(),
+                                   text.c_str(), SettingsFilePath);
+    }
     bool IsFontInstalled(const char* face, uint16_t encoding) override { return ::IsFontInstalled(face, encoding); }
     std::string FormatDistance(double mvpu, int decimals) override {
         ScvString text;

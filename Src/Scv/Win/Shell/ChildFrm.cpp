@@ -2,7 +2,9 @@
 
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Scv/ManagePartsDlg.h"
 #include "Scv/MassEditCommands.h"
+#include "Scv/TextReportDialog.h"
 #include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
@@ -57,6 +59,8 @@ ON_COMMAND(kUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
+ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kDistributeChords, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebar, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebeam, &CScorvoChildFrame::OnUpdateMassEdit)
@@ -461,6 +465,19 @@ void CScorvoChildFrame::OnMassEdit(UINT command) {
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);
     UpdateViews(kPageHint);
+}
+
+void CScorvoChildFrame::OnManageParts() {
+    if (!RunManagePartsDialog(m_hWnd))
+        return;
+    RecalcScrollRanges();
+    if (DocWindowState* state = GetWindowState())
+        state->view.RequestRedraw(RedrawLevel::Rebuild);
+    UpdateViews(kPageHint);
+}
+
+void CScorvoChildFrame::OnPlaybackOrder() {
+    ShowPlaybackOrderReport();
 }
 
 void CScorvoChildFrame::OnUpdateMassEdit(CCmdUI* ui) {

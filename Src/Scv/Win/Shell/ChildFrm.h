@@ -110,6 +110,8 @@ private:
     void OnToggleRulers() { ShowRulers(!rulersShown_); }
     void OnUpdateToggleRulers(CCmdUI* ui);
     void OnMassEdit(UINT command);
+    void OnManageParts();
+    void OnPlaybackOrder();
     void OnUpdateMassEdit(CCmdUI* ui);
     void OnNothing() {}
 

@@ -6,7 +6,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
-#include "Scv/Dialogs/SymbolSelectDialog.h"
+#include "Scv/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

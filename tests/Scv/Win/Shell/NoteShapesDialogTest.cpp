@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/NoteShapes.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/CleanState.h"
 
@@ -68,6 +69,11 @@ protected:
     // Runs the dialog with the steps, then ends it with the button.
     bool Run(const std::function<void(HWND)>& steps, int button) {
         WindowCore::SetDialogRobot([&, button](HWND dialog, int templateId) {
+            // The symbol selection opened from the dialog is cancelled.
+            if (templateId == static_cast<int>(SymbolSelect::kTemplate)) {
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
             EXPECT_EQ(templateId, kTemplate);
             steps(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
@@ -104,7 +110,7 @@ TEST_F(NoteShapesDialogTest, ItOpensOnTheQuarterNoteOfTheFirstEntryByNumber) {
             EXPECT_TRUE(ShapeEnabled(dialog, kEntryField));
             EXPECT_FALSE(ShapeEnabled(dialog, kPositionCombo));
             EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A0u);
-            // The symbol selection is not there yet: the character stays.
+            // A cancelled symbol selection leaves the character.
             ShapeClick(dialog, kSymbolButton);
             EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A0u);
         },

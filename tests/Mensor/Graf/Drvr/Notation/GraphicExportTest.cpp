@@ -212,12 +212,16 @@ TEST_F(GraphicExportTest, AFontThatCannotBeEmbeddedIsNamedOnceBeforeTheExport) {
     PostScriptExportOptions ps;
     ps.epsFlags = kEpsEncapsulated;
     ExportEPS exporter(settings, ps);
-    auto& ui = dynamic_cast<RecordingUiService&>(GetUiService());
-    ui.messages.clear();
+    // The program shows the report in its report dialog; here the reports are kept.
+    static std::vector<std::u16string> reports;
+    reports.clear();
+    const MissingFontsReporter previous =
+        SetMissingFontsReporter([](const std::u16string&, const std::u16string& text) { reports.push_back(text); });
     EXPECT_TRUE(exporter.Export(OutputType::Screen));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find(u"Nowhere Grotesk"), std::u16string::npos);
-    EXPECT_EQ(ui.messages[0].text.find(u"Times New Roman"), std::u16string::npos) << "an installed face is not named";
+    SetMissingFontsReporter(previous);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(u"Nowhere Grotesk"), std::u16string::npos);
+    EXPECT_EQ(reports[0].find(u"Times New Roman"), std::u16string::npos) << "an installed face is not named";
     EXPECT_TRUE(std::filesystem::exists(folder.File("page001.eps")));
 }
 

@@ -1,0 +1,372 @@
+// The tree-view control: items under items, each with a text, a data value, images and state bits, one item the
+// selection (the caret). The control keeps its items itself; its Qt tree only shows them, row by row at a fixed
+// height, so that hit tests and the widget agree.
+
+#include "Platform/Mfc/WindowInternals.h"
+
+#include <algorithm>
+
+namespace WindowCore {
+
+namespace {
+
+using Handle = uintptr_t;
+
+Handle ToHandle(HTREEITEM item) {
+    return reinterpret_cast<Handle>(item);
+}
+
+HTREEITEM ToItem(Handle handle) {
+    return reinterpret_cast<HTREEITEM>(handle);
+}
+
+TreeViewItem* ItemOf(TreeViewState& t, Handle handle) {
+    auto found = t.items.find(handle);
+    return found == t.items.end() ? nullptr : &found->second;
+}
+
+std::vector<Handle>& SiblingsOf(TreeViewState& t, Handle handle) {
+    TreeViewItem* item = ItemOf(t, handle);
+    TreeViewItem* parent = item ? ItemOf(t, item->parent) : nullptr;
+    return parent ? parent->children : t.roots;
+}
+
+// The sibling at offset delta from the item; 0 when there is none.
+Handle Sibling(TreeViewState& t, Handle handle, int delta) {
+    std::vector<Handle>& siblings = SiblingsOf(t, handle);
+    auto at = std::find(siblings.begin(), siblings.end(), handle);
+    if (at == siblings.end())
+        return 0;
+    const ptrdiff_t index = (at - siblings.begin()) + delta;
+    return index >= 0 && index < static_cast<ptrdiff_t>(siblings.size()) ? siblings[static_cast<size_t>(index)] : 0;
+}
+
+// The items a user sees, in order: the roots and the children of expanded items.
+void VisibleItems(const TreeViewState& t, const std::vector<Handle>& level, int depth,
+                  std::vector<std::pair<Handle, int>>& out) {
+    for (Handle h : level) {
+        out.push_back({h, depth});
+        const TreeViewItem& item = t.items.at(h);
+        if (item.state & TVIS_EXPANDED)
+            VisibleItems(t, item.children, depth + 1, out);
+    }
+}
+
+std::vector<std::pair<Handle, int>> VisibleItems(const TreeViewState& t) {
+    std::vector<std::pair<Handle, int>> out;
+    VisibleItems(t, t.roots, 0, out);
+    return out;
+}
+
+void DeleteSubtree(TreeViewState& t, Handle handle) {
+    TreeViewItem* item = ItemOf(t, handle);
+    if (!item)
+        return;
+    const std::vector<Handle> children = item->children;
+    for (Handle child : children)
+        DeleteSubtree(t, child);
+    if (t.caret == handle)
+        t.caret = 0;
+    t.items.erase(handle);
+}
+
+int TreeCopyText(const std::u16string& text, LPWSTR buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    const int n = std::min(static_cast<int>(text.size()), size - 1);
+    std::copy_n(text.begin(), n, buffer);
+    buffer[n] = 0;
+    return n;
+}
+
+void FillItem(const TreeViewState& t, Handle handle, const TreeViewItem& item, TVITEMW& out) {
+    out.hItem = ToItem(handle);
+    if (out.mask & TVIF_TEXT)
+        TreeCopyText(item.text, out.pszText, out.cchTextMax);
+    if (out.mask & TVIF_PARAM)
+        out.lParam = item.data;
+    if (out.mask & TVIF_STATE)
+        out.state = (item.state | (t.caret == handle ? TVIS_SELECTED : 0)) & out.stateMask;
+    if (out.mask & TVIF_IMAGE)
+        out.iImage = item.image;
+    if (out.mask & TVIF_SELECTEDIMAGE)
+        out.iSelectedImage = item.selectedImage;
+    if (out.mask & TVIF_CHILDREN)
+        out.cChildren = static_cast<int>(item.children.size());
+}
+
+void ApplyItem(TreeViewItem& item, const TVITEMW& in) {
+    if (in.mask & TVIF_TEXT)
+        item.text = TextOf(in.pszText);
+    if (in.mask & TVIF_PARAM)
+        item.data = in.lParam;
+    if (in.mask & TVIF_STATE)
+        item.state = (item.state & ~in.stateMask) | (in.state & in.stateMask & ~TVIS_SELECTED);
+    if (in.mask & TVIF_IMAGE)
+        item.image = in.iImage;
+    if (in.mask & TVIF_SELECTEDIMAGE)
+        item.selectedImage = in.iSelectedImage;
+}
+
+Handle Insert(TreeViewState& t, const TVINSERTSTRUCTW& in) {
+    const Handle parentHandle = in.hParent == TVI_ROOT ? 0 : ToHandle(in.hParent);
+    TreeViewItem* parent = parentHandle ? ItemOf(t, parentHandle) : nullptr;
+    if (parentHandle && !parent)
+        return 0;
+    std::vector<Handle>& siblings = parent ? parent->children : t.roots;
+    auto at = siblings.end();
+    if (in.hInsertAfter == TVI_FIRST)
+        at = siblings.begin();
+    else if (in.hInsertAfter != TVI_LAST) {
+        auto after = std::find(siblings.begin(), siblings.end(), ToHandle(in.hInsertAfter));
+        if (after != siblings.end())
+            at = after + 1;
+    }
+    const Handle handle = t.next++;
+    siblings.insert(at, handle);
+    TreeViewItem item;
+    ApplyItem(item, in.item);
+    item.parent = parentHandle;
+    t.items.emplace(handle, std::move(item));
+    return handle;
+}
+
+// Makes the item the selection and tells the parent (TVN_SELCHANGEDW) when it changed.
+void Select(HWND window, Handle handle, UINT action) {
+    Window* w = Find(window);
+    if (!w)
+        return;
+    TreeViewState& t = w->control.treeView;
+    if (handle && !ItemOf(t, handle))
+        return;
+    const Handle old = t.caret;
+    if (old == handle)
+        return;
+    t.caret = handle;
+    // The selection is shown: its ancestors open.
+    for (TreeViewItem* p = ItemOf(t, ItemOf(t, handle) ? ItemOf(t, handle)->parent : 0); p; p = ItemOf(t, p->parent))
+        p->state |= TVIS_EXPANDED;
+    SyncControl(*w);
+    if (!w->parent)
+        return;
+    NMTREEVIEWW nm{};
+    nm.hdr = NMHDR{window, static_cast<uintptr_t>(w->id), TVN_SELCHANGEDW};
+    nm.action = action;
+    nm.itemOld.mask = nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+    nm.itemOld.stateMask = nm.itemNew.stateMask = ~UINT{0};
+    if (TreeViewItem* o = ItemOf(t, old))
+        FillItem(t, old, *o, nm.itemOld);
+    if (TreeViewItem* n = ItemOf(t, handle))
+        FillItem(t, handle, *n, nm.itemNew);
+    SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+}
+
+void SetExpanded(Window& w, Handle handle, UINT code) {
+    TreeViewItem* item = ItemOf(w.control.treeView, handle);
+    if (!item)
+        return;
+    const bool open = code == TVE_EXPAND || (code == TVE_TOGGLE && !(item->state & TVIS_EXPANDED));
+    item->state = open ? item->state | TVIS_EXPANDED : item->state & ~TVIS_EXPANDED;
+    SyncControl(w);
+}
+
+// The visible row under a point of the client area: its index in the visible items, or -1.
+int RowAt(const Window& w, POINT point) {
+    const TreeViewState& t = w.control.treeView;
+    if (point.y < 0)
+        return -1;
+    const int row = w.control.top + point.y / std::max(1, t.itemHeight);
+    return row < static_cast<int>(VisibleItems(t).size()) ? row : -1;
+}
+
+} // namespace
+
+// The tree's indentation per level, as the widget draws it.
+constexpr int kTreeIndent = 16;
+
+LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Find(window);
+    if (!w)
+        return 0;
+    TreeViewState& t = w->control.treeView;
+    switch (message) {
+    case TVM_INSERTITEMW: {
+        const auto* in = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
+        if (!in)
+            return 0;
+        const Handle handle = Insert(t, *in);
+        SyncControl(*w);
+        return static_cast<LRESULT>(handle);
+    }
+    case TVM_DELETEITEM: {
+        const auto item = reinterpret_cast<HTREEITEM>(lParam);
+        const bool hadCaret = t.caret != 0;
+        if (!item || item == TVI_ROOT) {
+            t.items.clear();
+            t.roots.clear();
+            t.caret = 0;
+        } else {
+            const Handle handle = ToHandle(item);
+            if (!ItemOf(t, handle))
+                return FALSE;
+            std::vector<Handle>& siblings = SiblingsOf(t, handle);
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+            DeleteSubtree(t, handle);
+        }
+        w->control.top = std::clamp(w->control.top, 0, std::max(0, static_cast<int>(VisibleItems(t).size()) - 1));
+        SyncControl(*w);
+        // The parent hears that the selection went with its item.
+        if (hadCaret && t.caret == 0 && w->parent) {
+            NMTREEVIEWW nm{};
+            nm.hdr = NMHDR{window, static_cast<uintptr_t>(w->id), TVN_SELCHANGEDW};
+            SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        }
+        return TRUE;
+    }
+    case TVM_EXPAND:
+        SetExpanded(*w, ToHandle(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam) & TVE_TOGGLE);
+        return TRUE;
+    case TVM_GETCOUNT:
+        return static_cast<LRESULT>(t.items.size());
+    case TVM_GETNEXTITEM: {
+        const Handle handle = ToHandle(reinterpret_cast<HTREEITEM>(lParam));
+        switch (static_cast<UINT>(wParam)) {
+        case TVGN_ROOT:
+            return static_cast<LRESULT>(t.roots.empty() ? 0 : t.roots.front());
+        case TVGN_CARET:
+            return static_cast<LRESULT>(t.caret);
+        case TVGN_NEXT:
+            return static_cast<LRESULT>(Sibling(t, handle, 1));
+        case TVGN_PREVIOUS:
+            return static_cast<LRESULT>(Sibling(t, handle, -1));
+        case TVGN_PARENT: {
+            const TreeViewItem* item = ItemOf(t, handle);
+            return static_cast<LRESULT>(item ? item->parent : 0);
+        }
+        case TVGN_CHILD: {
+            if (!handle || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT)
+                return static_cast<LRESULT>(t.roots.empty() ? 0 : t.roots.front());
+            const TreeViewItem* item = ItemOf(t, handle);
+            return static_cast<LRESULT>(item && !item->children.empty() ? item->children.front() : 0);
+        }
+        default:
+            return 0;
+        }
+    }
+    case TVM_SELECTITEM:
+        if (static_cast<UINT>(wParam) != TVGN_CARET)
+            return FALSE;
+        Select(window, ToHandle(reinterpret_cast<HTREEITEM>(lParam)), TVC_UNKNOWN);
+        return TRUE;
+    case TVM_ENSUREVISIBLE: {
+        const Handle handle = ToHandle(reinterpret_cast<HTREEITEM>(lParam));
+        TreeViewItem* item = ItemOf(t, handle);
+        if (!item)
+            return FALSE;
+        for (TreeViewItem* p = ItemOf(t, item->parent); p; p = ItemOf(t, p->parent))
+            p->state |= TVIS_EXPANDED;
+        const auto rows = VisibleItems(t);
+        const int row = static_cast<int>(
+            std::find_if(rows.begin(), rows.end(), [handle](const auto& r) { return r.first == handle; }) -
+            rows.begin());
+        RECT client;
+        GetClientRect(window, &client);
+        const int shown = std::max(1, static_cast<int>(client.bottom) / std::max(1, t.itemHeight));
+        if (row < w->control.top)
+            w->control.top = row;
+        else if (row >= w->control.top + shown)
+            w->control.top = row - shown + 1;
+        SyncControl(*w);
+        return TRUE;
+    }
+    case TVM_SETITEMHEIGHT: {
+        const int old = t.itemHeight;
+        if (static_cast<int>(wParam) > 0)
+            t.itemHeight = static_cast<int>(wParam);
+        SyncControl(*w);
+        return old;
+    }
+    case TVM_GETITEMHEIGHT:
+        return t.itemHeight;
+    case TVM_GETITEMW:
+    case TVM_SETITEMW: {
+        auto* item = reinterpret_cast<TVITEMW*>(lParam);
+        const Handle handle = item ? ToHandle(item->hItem) : 0;
+        TreeViewItem* found = ItemOf(t, handle);
+        if (!found)
+            return FALSE;
+        if (message == TVM_GETITEMW) {
+            FillItem(t, handle, *found, *item);
+            return TRUE;
+        }
+        ApplyItem(*found, *item);
+        SyncControl(*w);
+        return TRUE;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if (GetFocus() != window)
+            SetFocus(window);
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int row = RowAt(*w, point);
+        if (row < 0)
+            return 0;
+        const auto [handle, depth] = VisibleItems(t)[static_cast<size_t>(row)];
+        const bool onExpander = point.x >= depth * kTreeIndent && point.x < (depth + 1) * kTreeIndent;
+        if (!t.items.at(handle).children.empty() && (onExpander || message == WM_LBUTTONDBLCLK))
+            SetExpanded(*w, handle, TVE_TOGGLE);
+        if (!onExpander)
+            Select(window, handle, TVC_BYMOUSE);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        const auto rows = VisibleItems(t);
+        if (rows.empty())
+            return 0;
+        const auto at = std::find_if(rows.begin(), rows.end(), [&t](const auto& r) { return r.first == t.caret; });
+        const int row = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+        const int last = static_cast<int>(rows.size()) - 1;
+        int target = row;
+        if (wParam == VK_DOWN)
+            target = std::min(row + 1, last);
+        else if (wParam == VK_UP)
+            target = std::max(row - 1, 0);
+        else if (wParam == VK_HOME)
+            target = 0;
+        else if (wParam == VK_END)
+            target = last;
+        else if ((wParam == VK_RIGHT || wParam == VK_LEFT) && t.caret) {
+            TreeViewItem& item = t.items.at(t.caret);
+            const bool open = item.state & TVIS_EXPANDED;
+            if (wParam == VK_RIGHT && !item.children.empty() && !open)
+                SetExpanded(*w, t.caret, TVE_EXPAND);
+            else if (wParam == VK_LEFT && open)
+                SetExpanded(*w, t.caret, TVE_COLLAPSE);
+            else if (wParam == VK_LEFT && item.parent)
+                Select(window, item.parent, TVC_BYKEYBOARD);
+            else if (wParam == VK_RIGHT && !item.children.empty())
+                Select(window, item.children.front(), TVC_BYKEYBOARD);
+            return 0;
+        }
+        if (target >= 0 && target != row) {
+            Select(window, rows[static_cast<size_t>(target)].first, TVC_BYKEYBOARD);
+            SendMessageW(window, TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(rows[static_cast<size_t>(target)].first));
+        }
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+int TreeViewIndent() {
+    return kTreeIndent;
+}
+
+std::vector<std::pair<uintptr_t, int>> TreeViewRows(const Window& w) {
+    return VisibleItems(w.control.treeView);
+}
+
+} // namespace WindowCore

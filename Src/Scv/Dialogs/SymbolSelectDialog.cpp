@@ -1,5 +1,0 @@
-#include "Scv/Dialogs/SymbolSelectDialog.h"
-
-bool RunSymbolSelectDialog(HWND, int32_t&, const MENSORFONT&) {
-    return false;
-}
