@@ -1,5 +1,6 @@
 #include "Scv/MidiPatchGroup.h"
 
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
@@ -18,7 +19,6 @@ constexpr int kPrograms = 128;
 constexpr int kHighestDataByte = 127;
 constexpr int kSelectionChange = 1; // a combo box's selection changed; a button was clicked
 constexpr int kTextChange = 0x300;  // an edit's text changed
-constexpr int kMidiChannels = 16;
 
 // A field's number, or none when it holds no number.
 bool FieldNumber(HWND dialog, int id, int& value) {
@@ -45,7 +45,7 @@ void MidnamPatchPopup::RebuildPatchMenu(int channel) {
         return;
     MENSORFILE file;
     if (PrepareMidnamForChannel(channel, file))
-        AppendMidnamPatchMenus(file, channel % kMidiChannels, menu_->GetHMenu());
+        AppendMidnamPatchMenus(file, channel % kChannelsPerSlot, menu_->GetHMenu());
     if (IsTemporaryMidnam(file))
         file.Delete();
 }

@@ -1,6 +1,7 @@
 #include "Scv/PatchMenus.h"
 
 #include "Mensor/MidiDriver/MidiPorts.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/StringResources.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kChannels = 128;
-constexpr int kMidiChannels = 16;
 constexpr int kDrumChannel = 10; // as the document numbers channels, from 1
 constexpr int kLongBankColumns = 4;
 constexpr int32_t kDrumBank = 128;
@@ -49,7 +49,7 @@ private:
 
 void AvailableChannels(MidnamText& out, int onlyTrue, bool allTrue) {
     out.Line(3, std::string("<AvailableForChannels>"));
-    for (int n = 1; n <= kMidiChannels; ++n) {
+    for (int n = 1; n <= kChannelsPerSlot; ++n) {
         const bool available = allTrue || (onlyTrue > 0 ? n == onlyTrue : n != kDrumChannel);
         out.Line(4, "<AvailableChannel Channel=\"" + std::to_string(n) + "\" Available=\"" +
                         (available ? "true" : "false") + "\" />");
@@ -101,7 +101,7 @@ std::string MidnamDocument(SynthBankSource source) {
     out.Line(2, std::string("<Model>Tutorio SoftSynth</Model>"));
     out.Line(2, std::string("<CustomDeviceMode Name=\"Mode 1\" >"));
     out.Line(3, std::string("<ChannelNameSetAssignments>"));
-    for (int n = 1; n <= kMidiChannels; ++n)
+    for (int n = 1; n <= kChannelsPerSlot; ++n)
         out.Line(4, "<ChannelNameSetAssign Channel=\"" + std::to_string(n) + "\" NameSet=\"Name Set " +
                         (n == kDrumChannel ? "2" : "1") + "\" />");
     out.Line(3, std::string("</ChannelNameSetAssignments>"));
@@ -282,7 +282,7 @@ bool BuildChannelPatchMenu(SVMenu& menu, int channel, bool withCommands) {
     if (available) {
         if (menu.GetItemCount() > 0)
             menu.AppendSeparator();
-        AppendMidnamPatchMenus(file, channel % kMidiChannels, menu.GetHMenu());
+        AppendMidnamPatchMenus(file, channel % kChannelsPerSlot, menu.GetHMenu());
     }
     // A software-synthesizer document serves this one build.
     if (IsTemporaryMidnam(file)) {
