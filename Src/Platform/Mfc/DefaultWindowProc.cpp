@@ -18,16 +18,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         w->text = TextOf(reinterpret_cast<LPCWSTR>(lParam));
         SyncText(*w);
         return TRUE;
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-        int size = static_cast<int>(wParam);
-        if (!buffer || size <= 0)
-            return 0;
-        int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
-        std::copy_n(w->text.data(), n, buffer);
-        buffer[n] = 0;
-        return n;
-    }
+    case WM_GETTEXT:
+        return CopyTextToBuffer(w->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE:

@@ -28,16 +28,6 @@ void SetCellText(Row& row, int column, LPCWSTR text) {
     row.cells[static_cast<size_t>(column)] = TextOf(text);
 }
 
-// Copies a text into a caller's buffer of size units, cut and NUL-ended; the units copied.
-int CopyText(const std::u16string& text, LPWSTR buffer, int size) {
-    if (!buffer || size <= 0)
-        return 0;
-    const int n = std::min(static_cast<int>(text.size()), size - 1);
-    std::copy_n(text.begin(), n, buffer);
-    buffer[n] = 0;
-    return n;
-}
-
 int ContentWidth(const ListViewState& v) {
     return std::accumulate(v.columns.begin(), v.columns.end(), 0,
                            [](int sum, const ListViewColumn& c) { return sum + c.width; });
@@ -186,7 +176,7 @@ LRESULT ItemMessage(HWND window, Window& w, UINT message, WPARAM wParam, LPARAM 
             return FALSE;
         const Row& row = v.rows[static_cast<size_t>(item->iItem)];
         if (item->mask & LVIF_TEXT)
-            CopyText(CellText(row, item->iSubItem), item->pszText, item->cchTextMax);
+            CopyTextToBuffer(CellText(row, item->iSubItem), item->pszText, item->cchTextMax);
         if (item->mask & LVIF_PARAM)
             item->lParam = row.data;
         if (item->mask & LVIF_STATE)
@@ -202,7 +192,7 @@ LRESULT ItemMessage(HWND window, Window& w, UINT message, WPARAM wParam, LPARAM 
     case LVM_GETITEMTEXTW:
         if (!item || !ValidRow(v, static_cast<intptr_t>(wParam)))
             return 0;
-        return CopyText(CellText(v.rows[wParam], item->iSubItem), item->pszText, item->cchTextMax);
+        return CopyTextToBuffer(CellText(v.rows[wParam], item->iSubItem), item->pszText, item->cchTextMax);
     case LVM_SETITEMSTATE:
         return item && SetRowState(window, static_cast<intptr_t>(wParam), item->state, item->stateMask);
     case LVM_GETITEMSTATE:
@@ -251,7 +241,7 @@ LRESULT ColumnMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!column || !valid)
             return FALSE;
         if (column->mask & LVCF_TEXT)
-            CopyText(v.columns[wParam].title, column->pszText, column->cchTextMax);
+            CopyTextToBuffer(v.columns[wParam].title, column->pszText, column->cchTextMax);
         if (column->mask & LVCF_WIDTH)
             column->cx = v.columns[wParam].width;
         if (column->mask & LVCF_FMT)

@@ -70,19 +70,10 @@ void DeleteSubtree(TreeViewState& t, Handle handle) {
     t.items.erase(handle);
 }
 
-int TreeCopyText(const std::u16string& text, LPWSTR buffer, int size) {
-    if (!buffer || size <= 0)
-        return 0;
-    const int n = std::min(static_cast<int>(text.size()), size - 1);
-    std::copy_n(text.begin(), n, buffer);
-    buffer[n] = 0;
-    return n;
-}
-
 void FillItem(const TreeViewState& t, Handle handle, const TreeViewItem& item, TVITEMW& out) {
     out.hItem = ToItem(handle);
     if (out.mask & TVIF_TEXT)
-        TreeCopyText(item.text, out.pszText, out.cchTextMax);
+        CopyTextToBuffer(item.text, out.pszText, out.cchTextMax);
     if (out.mask & TVIF_PARAM)
         out.lParam = item.data;
     if (out.mask & TVIF_STATE)

@@ -290,14 +290,18 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR name, WNDCLASSW* wc) {
     return TRUE;
 }
 
-int GetClassNameW(HWND window, LPWSTR buffer, int size) {
-    Window* w = Find(window);
-    if (!w || !buffer || size <= 0)
+int WindowCore::CopyTextToBuffer(std::u16string_view text, LPWSTR buffer, int size) {
+    if (!buffer || size <= 0)
         return 0;
-    int n = std::min<int>(static_cast<int>(w->cls->name.size()), size - 1);
-    std::copy_n(w->cls->name.data(), n, buffer);
+    const int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+    std::copy_n(text.data(), n, buffer);
     buffer[n] = 0;
     return n;
+}
+
+int GetClassNameW(HWND window, LPWSTR buffer, int size) {
+    Window* w = Find(window);
+    return w ? CopyTextToBuffer(w->cls->name, buffer, size) : 0;
 }
 
 int GetClassNameA(HWND window, LPSTR buffer, int size) {

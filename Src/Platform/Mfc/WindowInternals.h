@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct _cairo_surface;
@@ -166,6 +167,8 @@ WindowPtr Hold(HWND window);
 // Sends the message to every top-level window.
 void SendToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam);
 Kind KindOf(HWND window);
+// Copies a text into a caller's buffer of size units, cut and NUL-ended; the units copied (0 without room).
+int CopyTextToBuffer(std::u16string_view text, LPWSTR buffer, int size);
 
 // A top-level window's menu bar lies above its client area, this high (SM_CYMENU); the client area is the rest.
 inline constexpr int kMenuBarHeight = 22;

@@ -17,8 +17,6 @@
 
 namespace {
 
-// The margin of a staff band above its top line and below its bottom line, MVPU.
-constexpr int32_t kStaffBandMargin = 12;
 // At 100 %: how far a band of whole measures reaches beyond its staves, and how much larger an erase is.
 constexpr float kBandGrowth = 10;
 constexpr float kEraseGrowth = 3;

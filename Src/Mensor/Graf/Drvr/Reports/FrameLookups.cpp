@@ -12,21 +12,8 @@
 
 namespace {
 
-// The staff band's margin around a frame for the point near it (MVPU at the frame's scale).
-constexpr int32_t kNearStaffMargin = 12;
-
 std::vector<IMTREPORT>& LookupReports() {
     return GetCurrentReportTable().reports;
-}
-
-int32_t CopyFoundReport(int32_t index, IMTRACKER* tracker) {
-    if (tracker)
-        *tracker = LookupReports()[static_cast<size_t>(index)];
-    return index;
-}
-
-bool PassesLookupFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
-    return (withBeatStaff || r.staff != static_cast<uint16_t>(kBeatStaff)) && (withSpecial || r.specialStaff != 1);
 }
 
 int32_t RoundLookupValue(double v) {
@@ -38,7 +25,7 @@ int32_t RoundLookupValue(double v) {
 bool GetIMTReport(int32_t index, IMTRACKER* tracker) {
     if (!GetIMTReportAt(index))
         return false;
-    CopyFoundReport(index, tracker);
+    CopyReportOut(index, tracker);
     return true;
 }
 
@@ -52,7 +39,7 @@ int32_t GetCurrentIMTReport(IMTRACKER* tracker) {
     IMTReportTable& table = GetCurrentReportTable();
     if (!GetIMTReportAt(table.currentReport))
         return table.currentReport = -1;
-    return CopyFoundReport(table.currentReport, tracker);
+    return CopyReportOut(table.currentReport, tracker);
 }
 
 void ClearCurrentIMTReport() {
@@ -72,7 +59,7 @@ int32_t FindIMTReportExact(int16_t system, int16_t slot, int16_t measure, IMTRAC
     const auto it = std::lower_bound(reports.begin(), reports.end(), key, before);
     if (it == reports.end() || it->system != system || it->slot != slot || it->measure != measure)
         return -1;
-    return CopyFoundReport(static_cast<int32_t>(it - reports.begin()), tracker);
+    return CopyReportOut(static_cast<int32_t>(it - reports.begin()), tracker);
 }
 
 int16_t FindReportOfSystemMeasure(int16_t system, int16_t measure, IMTRACKER& tracker) {
@@ -130,17 +117,17 @@ int32_t FindReportNearPoint(POINT& point, IMTRACKER* tracker, int32_t startIndex
     for (size_t i = static_cast<size_t>(std::max(startIndex, 0)); i < reports.size(); ++i) {
         const IMTREPORT& r = reports[i];
         const EHRECT frame = ScaleRectFrom64ths(r.frameRect);
-        const int32_t margin = RoundLookupValue(kNearStaffMargin * r.vScale / 100);
+        const int32_t margin = RoundLookupValue(kStaffBandMargin * r.vScale / 100);
         if (p.x < frame.left || p.x > frame.right || p.y > frame.top + margin || p.y < frame.bottom - margin)
             continue;
-        if (!PassesLookupFilters(r, withBeatStaff, withSpecial))
+        if (!PassesReportFilters(r, withBeatStaff, withSpecial))
             return -1;
         if (p.y > frame.top || p.y < frame.bottom) {
             const bool toTop = std::abs(p.y - frame.top) < std::abs(p.y - frame.bottom);
             const RECT line = ReportRectToWindow(r.frameRect);
             point.y = toTop ? line.top : line.bottom;
         }
-        return CopyFoundReport(static_cast<int32_t>(i), tracker);
+        return CopyReportOut(static_cast<int32_t>(i), tracker);
     }
     return -1;
 }
@@ -155,7 +142,7 @@ int32_t FindFirstVisibleReport(const RECT& client, IMTRACKER* tracker, bool with
         const RECT frame = ReportRectToWindow(r.frameRect);
         if (frame.left >= client.left && frame.left < client.right && frame.top >= client.top &&
             frame.top < client.bottom)
-            return CopyFoundReport(static_cast<int32_t>(i), tracker);
+            return CopyReportOut(static_cast<int32_t>(i), tracker);
     }
     return -1;
 }

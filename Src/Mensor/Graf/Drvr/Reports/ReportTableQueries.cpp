@@ -12,17 +12,8 @@
 
 namespace {
 
-// The margin of a staff band above its top line and below its bottom line, MVPU.
-constexpr int32_t kStaffBandMargin = 12;
-
 std::vector<IMTREPORT>& Reports() {
     return GetCurrentReportTable().reports;
-}
-
-int32_t CopyOut(int32_t index, IMTRACKER* tracker) {
-    if (tracker)
-        *tracker = Reports()[static_cast<size_t>(index)];
-    return index;
 }
 
 int32_t RoundAway(double v) {
@@ -35,11 +26,17 @@ template <typename Report, typename Same> const Report* FindSame(const std::vect
     return it != list.end() ? &*it : nullptr;
 }
 
-bool PassesFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
-    return (withBeatStaff || r.staff != static_cast<uint16_t>(kBeatStaff)) && (withSpecial || r.specialStaff != 1);
+} // namespace
+
+int32_t CopyReportOut(int32_t index, IMTRACKER* tracker) {
+    if (tracker)
+        *tracker = Reports()[static_cast<size_t>(index)];
+    return index;
 }
 
-} // namespace
+bool PassesReportFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial) {
+    return (withBeatStaff || r.staff != static_cast<uint16_t>(kBeatStaff)) && (withSpecial || r.specialStaff != 1);
+}
 
 int32_t CountIMTReports() {
     return static_cast<int32_t>(Reports().size());
@@ -61,7 +58,7 @@ int32_t FindIMTReportByKeys(int16_t system, int16_t staff, int16_t measure, IMTR
         const IMTREPORT& r = reports[i];
         if ((system == 0 || r.system == system) && (staff == 0 || r.staff == static_cast<uint16_t>(staff)) &&
             (measure == 0 || r.measure == measure))
-            return CopyOut(static_cast<int32_t>(i), tracker);
+            return CopyReportOut(static_cast<int32_t>(i), tracker);
     }
     return -1;
 }
@@ -81,8 +78,8 @@ int32_t FindFirstReportInMeasures(int16_t first, int16_t last, IMTRACKER* tracke
         const IMTREPORT& r = reports[i];
         if (r.measure > last)
             break;
-        if (r.measure >= first && PassesFilters(r, withBeatStaff, withSpecial))
-            return CopyOut(static_cast<int32_t>(i), tracker);
+        if (r.measure >= first && PassesReportFilters(r, withBeatStaff, withSpecial))
+            return CopyReportOut(static_cast<int32_t>(i), tracker);
     }
     return -1;
 }
@@ -148,7 +145,7 @@ int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool sy
         bestX = std::llabs(dx), bestY = std::llabs(dy);
         chosenDX = dx, chosenDY = dy;
     }
-    if (chosen >= 0 && !PassesFilters(reports[static_cast<size_t>(chosen)], withBeatStaff, withSpecial)) {
+    if (chosen >= 0 && !PassesReportFilters(reports[static_cast<size_t>(chosen)], withBeatStaff, withSpecial)) {
         chosen = -1;
         chosenDX = chosenDY = 0;
     }
@@ -159,7 +156,7 @@ int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool sy
                                              {FrameSide::Right, FrameSide::RightAbove, FrameSide::RightBelow}};
         *direction = kSides[column][chosenDY == 0 ? 0 : chosenDY < 0 ? 1 : 2];
     }
-    return chosen >= 0 ? CopyOut(chosen, tracker) : -1;
+    return chosen >= 0 ? CopyReportOut(chosen, tracker) : -1;
 }
 
 EPOINT WindowPointToReportUnits(POINT point) {
@@ -198,7 +195,8 @@ int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, b
         const bool inX = ignoreX || (p.x >= frame.left && p.x <= frame.right);
         const bool inY = ignoreY || (p.y <= frame.top + margin && p.y >= frame.bottom - margin);
         if (inX && inY)
-            return PassesFilters(r, withBeatStaff, withSpecial) ? CopyOut(static_cast<int32_t>(i), tracker) : -1;
+            return PassesReportFilters(r, withBeatStaff, withSpecial) ? CopyReportOut(static_cast<int32_t>(i), tracker)
+                                                                      : -1;
     }
     return -1;
 }
@@ -210,7 +208,7 @@ const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNu
         if ((staff != 0 && r.staff != static_cast<uint16_t>(staff)) || (measure != 0 && r.measure != measure))
             continue;
         if (const ENTREPORT* entry = r.FindEntry(entryNumber)) {
-            CopyOut(static_cast<int32_t>(i), tracker);
+            CopyReportOut(static_cast<int32_t>(i), tracker);
             return entry;
         }
     }

@@ -13,6 +13,13 @@
 
 class StaffSystemInfo;
 
+// The margin of a staff band above its top line and below its bottom line, MVPU at the frame's scale.
+inline constexpr int32_t kStaffBandMargin = 12;
+// Copies the report at the index into the tracker when one is given; the index.
+int32_t CopyReportOut(int32_t index, IMTRACKER* tracker);
+// Whether a report passes the beat-staff and special-staff filters of the lookups.
+bool PassesReportFilters(const IMTREPORT& r, bool withBeatStaff, bool withSpecial);
+
 int32_t CountIMTReports();
 // The stored report, null for an index out of range.
 const IMTREPORT* GetIMTReportAt(int32_t index);
