@@ -738,19 +738,42 @@ IMTReportTable* SetCurrentReportTable(IMTReportTable* table) {
     return previous;
 }
 
-void IMTReportTable::AddArticulation(const Articulation_Object& report) {
-    auto same = [&](const Articulation_Object& a) { return a.entry == report.entry && a.index == report.index; };
-    if (auto it = std::find_if(articulations.begin(), articulations.end(), same); it != articulations.end())
-        *it = report;
-    else
-        articulations.push_back(report);
-}
-
 namespace {
 uint32_t StaffMeasureKey(uint16_t staff, int16_t measure) {
     return static_cast<uint32_t>(staff) << 16 | static_cast<uint16_t>(measure);
 }
+uint64_t ArticulationKey(int32_t entry, int16_t index) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(entry)) << 16 | static_cast<uint16_t>(index);
+}
 } // namespace
+
+int32_t IMTReportTable::FindArticulation(int32_t entry, int16_t index) {
+    const auto at = articulationOfKey.find(ArticulationKey(entry, index));
+    if (at != articulationOfKey.end() && static_cast<size_t>(at->second) < articulations.size()) {
+        const Articulation_Object& a = articulations[static_cast<size_t>(at->second)];
+        if (a.entry == entry && a.index == index)
+            return at->second;
+    }
+    // Stale or missing: the list was changed beside the index.
+    if (articulationOfKey.size() != articulations.size()) {
+        articulationOfKey.clear();
+        for (size_t i = 0; i < articulations.size(); ++i)
+            articulationOfKey.emplace(ArticulationKey(articulations[i].entry, articulations[i].index),
+                                      static_cast<int32_t>(i));
+        if (const auto again = articulationOfKey.find(ArticulationKey(entry, index)); again != articulationOfKey.end())
+            return again->second;
+    }
+    return -1;
+}
+
+void IMTReportTable::AddArticulation(const Articulation_Object& report) {
+    if (const int32_t i = FindArticulation(report.entry, report.index); i >= 0) {
+        articulations[static_cast<size_t>(i)] = report;
+        return;
+    }
+    articulationOfKey[ArticulationKey(report.entry, report.index)] = static_cast<int32_t>(articulations.size());
+    articulations.push_back(report);
+}
 
 void IMTReportTable::IndexReports() {
     if (earlierReportOfKey.size() > reports.size()) {
@@ -789,6 +812,7 @@ bool IMTReportTable::RemoveArticulation(const Articulation_Object& report) {
     if (it == articulations.end())
         return false;
     articulations.erase(it);
+    articulationOfKey.clear();
     for (Articulation_Object& later : articulations)
         if (later.entry == report.entry && later.index > report.index)
             --later.index;
@@ -924,6 +948,7 @@ void IMTReportTable::ResetReports() {
     pageOssias.clear();
     selectedStaffMeasures.clear();
     articulations.clear();
+    articulationOfKey.clear();
     repeats.clear();
     groupRepeats.clear();
     lyrics.clear();

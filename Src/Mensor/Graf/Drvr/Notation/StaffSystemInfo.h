@@ -356,6 +356,9 @@ private:
     int32_t FindReport(uint16_t staff, int16_t measure, bool slotZero, int16_t system = -1);
     std::unordered_map<uint32_t, int32_t> lastReportOfKey;
     std::vector<int32_t> earlierReportOfKey;
+    // The articulations by entry and assignment, checked against the list at each lookup and rebuilt when stale.
+    int32_t FindArticulation(int32_t entry, int16_t index);
+    std::unordered_map<uint64_t, int32_t> articulationOfKey;
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();
