@@ -3,6 +3,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Play/PlaySpec.h"
 
 namespace {
@@ -83,7 +84,9 @@ int AssignDefaultRoutes(uint16_t list) {
         if (entry.IsSpecialStaff() || staff == kPlaceholderStaff || existing.Load(static_cast<uint16_t>(staff), false))
             continue;
         const int16_t route = FirstFreeRoute();
-        int16_t channel = FirstFreeChannel(0, true);
+        // Percussion staves share the percussion channel; the others take the free ones around it.
+        int16_t channel =
+            IsPercussionStaffAt(staff, 1, 0) ? static_cast<int16_t>(kPercussionChannel) : FirstFreeChannel(0, true);
         if (route == kNoRoute)
             break;
         // Past sixteen staves channels are shared, as the score's slot has no more.

@@ -77,14 +77,15 @@ protected:
     }
 
     static std::string Log() { return recording_synth::Text(); }
-    // The note-ons (velocity above 0) and note-offs the slot received, as "time key on|off"; clicks left out.
-    static std::string Notes() {
+    // The note-ons (velocity above 0) and note-offs the slot received, as "time key on|off": those off the click
+    // channel, or those of the one channel given.
+    static std::string Notes(int only = -1) {
         std::string text;
         std::istringstream lines(Log());
         for (std::string line; std::getline(lines, line);) {
             int time = 0, status = 0, channel = 0, key = 0, velocity = 0;
             if (std::sscanf(line.c_str(), "%d %x ch%d %d %d", &time, &status, &channel, &key, &velocity) == 5 &&
-                status == DriverStatus::kNoteOn && channel != kBuiltInClickChannel)
+                status == DriverStatus::kNoteOn && (only >= 0 ? channel == only : channel != kBuiltInClickChannel))
                 text += std::to_string(time) + " " + std::to_string(key) + (velocity ? " on\n" : " off\n");
         }
         return text;
@@ -627,6 +628,7 @@ TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteType
     }
     StoreFrame(1, 1, 0, run);
     AssignDefaultRoutes(kFirstSpecialIUList);
+    EXPECT_EQ(LoadRoute(0).channel, kPercussionChannel);
     // The route plays through a map of its own: bass drum on key 35, snare on 40.
     PercMidiMap kit;
     kit.AddNote({kBassDrum, 35, u"Bass Drum"});
@@ -641,6 +643,6 @@ TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteType
     ASSERT_TRUE(SaveRoute(0, route));
 
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Notes(), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 40 on\n1874 40 off\n");
+    EXPECT_EQ(Notes(kPercussionChannel), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 40 on\n1874 40 off\n");
     maps.resize(mapsBefore);
 }
