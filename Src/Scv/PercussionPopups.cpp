@@ -20,7 +20,7 @@ ScvString PopupUtf8(const std::u16string& text) {
 } // namespace
 
 void SVPercMIDIMapMenu::SelectMap(int32_t value, uint16_t referenceCmper) {
-    USVMenuPopupMenu::SelectCommand(value == kPercMapNone ? kPercMapNone : value + 1);
+    USVMenuPopupMenu::SelectCommand(value == kPercMapNone ? kNoPercMidiMapCommand : value + 1);
     if (value != kPercMapReference) {
         SetTextSet(false);
         return;
@@ -33,7 +33,7 @@ void SVPercMIDIMapMenu::SelectMap(int32_t value, uint16_t referenceCmper) {
 
 int32_t SVPercMIDIMapMenu::GetSelectedMap() const {
     const int32_t command = GetSelection();
-    return command == kPercMapNone ? kPercMapNone : command - 1;
+    return command == kNoPercMidiMapCommand ? kPercMapNone : command - 1;
 }
 
 bool LayersShareOnePercMap(int16_t staff, int32_t* map) {

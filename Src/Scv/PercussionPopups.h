@@ -5,6 +5,7 @@
 
 #include "Mensor/Util/ScvString.h"
 #include "Scv/MenuPopupButton.h"
+#include "Scv/PercussionMenus.h"
 
 #include <cstdint>
 #include <map>
@@ -21,7 +22,9 @@ public:
     // whose name the button shows.
     void SelectMap(int32_t value, uint16_t referenceCmper);
     int32_t GetSelectedMap() const;
-    void SelectCommand(int32_t command) override { SelectMap(command == kPercMapNone ? command : command - 1, 0); }
+    void SelectCommand(int32_t command) override {
+        SelectMap(command == kNoPercMidiMapCommand ? kPercMapNone : command - 1, 0);
+    }
 };
 
 // Whether the four layers of the staff play through one percussion MIDI map (its library index goes to map);

@@ -146,7 +146,7 @@ void SelectDialog::SetZoom(int32_t zoom) {
 void SelectDialog::SaveZoom(int32_t) {}
 
 int32_t SelectDialog::LoadZoom() {
-    return -2;
+    return kDefaultZoom;
 }
 
 void SelectDialog::CreateLabelFont() {

@@ -37,6 +37,8 @@ public:
                  bool singleSelection);
     virtual ~SelectDialog();
     SelectDialog(const SelectDialog&) = delete;
+    // The zoom step a dialog starts at when no zoom of its own is stored.
+    static constexpr int32_t kDefaultZoom = -2;
     SelectDialog& operator=(const SelectDialog&) = delete;
 
     // Runs the dialog; true for OK, the chosen item then in current.

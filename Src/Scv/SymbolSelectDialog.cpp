@@ -17,7 +17,6 @@ namespace {
 constexpr int kWidthSamples = 16;
 // The settings of the dialog's zoom.
 constexpr char kSymbolSettingsSection[] = "Settings", kZoomKey[] = "SelSymbolZoom";
-constexpr int32_t kDefaultZoom = -2;
 // The most code points listed (the Unicode range).
 constexpr int32_t kUnicodeSize = 0x110000;
 
