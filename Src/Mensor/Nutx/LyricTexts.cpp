@@ -15,6 +15,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -93,8 +94,9 @@ int32_t EntryOfKey(const eDetailKey& key) {
                                 static_cast<uint16_t>(key.cmper2));
 }
 
-// The entries that hold records of the tag, in entry order.
-std::vector<int32_t> EntriesWith(int16_t tag) {
+} // namespace
+
+std::vector<int32_t> LyricEntriesWith(int16_t tag) {
     std::vector<int32_t> entries;
     eDetailKey key;
     key.tag = key.cmper1 = key.cmper2 = 0;
@@ -105,7 +107,40 @@ std::vector<int32_t> EntriesWith(int16_t tag) {
     }
     return entries;
 }
+
+namespace {
+// Words of an alignment set of the lyric options' block: justification, alignment, and the switch of sets 1-3.
+constexpr int kOptionSetWords = 3;
+constexpr int kOptionJustificationWord = 0;
+constexpr int kOptionAlignmentWord = 1;
+constexpr int kOptionSwitchWord = 2;
+constexpr uint16_t kOptionSetEnabled = 0x8000;
+
+uint16_t OptionSetWord(int set, int word) {
+    if (set < 0 || set >= kLyricOptionSets)
+        return 0;
+    const uint8_t* block = GetDocOptions().caretCommands;
+    int16_t value = 0;
+    std::memcpy(&value, block + (set * kOptionSetWords + word) * sizeof value, sizeof value);
+    return static_cast<uint16_t>(value);
+}
 } // namespace
+
+int GetLyricOptionJustification(int set) {
+    return OptionSetWord(set, kOptionJustificationWord) & kJustificationMask;
+}
+
+int GetLyricOptionAlignment(int set) {
+    return OptionSetWord(set, kOptionAlignmentWord) & kJustificationMask;
+}
+
+bool IsLyricOptionSetEnabled(int set) {
+    return set == 0 || (set < kLyricOptionSets && (OptionSetWord(set, kOptionSwitchWord) & kOptionSetEnabled) != 0);
+}
+
+int GetVerseNumberMode() {
+    return GetDocOptions().optionsPageT72I1W3 == 1 ? 1 : 0;
+}
 
 // --- punctuation ---------------------------------------------------------------------------------------------------
 
@@ -307,7 +342,7 @@ bool DeleteLyricEntryInfo(int32_t entry) {
 }
 
 bool NextLyricEntryInfo(int32_t& entry) {
-    for (int32_t e : EntriesWith(DetailTag::LyricEntryInfo))
+    for (int32_t e : LyricEntriesWith(DetailTag::LyricEntryInfo))
         if (static_cast<uint32_t>(e) > static_cast<uint32_t>(entry)) {
             entry = e;
             return true;
@@ -344,7 +379,7 @@ bool NextLyricAssignment(int16_t tag, int32_t& entry, int16_t& k) {
         ++k;
         return true;
     }
-    for (int32_t e : EntriesWith(tag))
+    for (int32_t e : LyricEntriesWith(tag))
         if (static_cast<uint32_t>(e) > static_cast<uint32_t>(entry) && CountLyricAssignments(tag, e) > 0) {
             entry = e, k = 0;
             return true;
@@ -358,7 +393,7 @@ bool PreviousLyricAssignment(int16_t tag, int32_t& entry, int16_t& k) {
         --k;
         return true;
     }
-    const std::vector<int32_t> entries = EntriesWith(tag);
+    const std::vector<int32_t> entries = LyricEntriesWith(tag);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if ((entry == 0 || static_cast<uint32_t>(*it) < static_cast<uint32_t>(entry)) &&
             CountLyricAssignments(tag, *it) > 0) {
@@ -380,7 +415,7 @@ bool NextLyricIncident(int16_t tag, int32_t& entry, int16_t& incident) {
         ++incident;
         return true;
     }
-    for (int32_t e : EntriesWith(tag))
+    for (int32_t e : LyricEntriesWith(tag))
         if (static_cast<uint32_t>(e) > static_cast<uint32_t>(entry)) {
             entry = e, incident = 0;
             return true;

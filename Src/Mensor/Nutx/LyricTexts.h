@@ -8,6 +8,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 // Punctuation.
 void GetLyricPunctuation(ScvUString& out);
@@ -56,6 +57,8 @@ bool DeleteLyricEntryInfo(int32_t entry);
 bool NextLyricEntryInfo(int32_t& entry);
 
 bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment& out, int16_t* pairs);
+// Every assignment of the tag in the document, entry by entry in entry order and pair by pair within an entry.
+template <typename Visit> void ForEachLyricAssignment(int16_t tag, Visit visit);
 bool DeleteLyricAssignment(int16_t tag, int32_t entry, int16_t k);
 bool DeleteLyricIncident(int16_t tag, int32_t entry, int16_t incident);
 int CountLyricAssignments(int16_t tag, int32_t entry);
@@ -75,6 +78,16 @@ bool LoadCurrentLyric(CurrentLyricRecord& record);
 bool SaveCurrentLyric(const CurrentLyricRecord& record);
 int16_t ResetCurrentLyric(CurrentLyricRecord& record);
 int16_t CurrentLyricNumber(const CurrentLyricRecord& record);
+// The lyric options' alignment sets: 0 every syllable, 1 syllables with a word extension, 2 first syllables, 3
+// syllables at the end of a system. Each gives a justification and an alignment (2 left, 3 right, otherwise
+// centred); sets 1-3 apply only when switched on.
+inline constexpr int kLyricOptionSets = 4;
+int GetLyricOptionJustification(int set);
+int GetLyricOptionAlignment(int set);
+bool IsLyricOptionSetEnabled(int set);
+// 1: a lyric line's first syllable carries the numbers of every line of its kind; 0: each line its own.
+int GetVerseNumberMode();
+
 // Whether the lyric model shows verses, choruses or sections (all shown until the lyric model says otherwise).
 bool IsLyricKindShown(int16_t tag);
 void SetLyricKindShown(int16_t tag, bool shown);
@@ -82,3 +95,14 @@ void SetLyricKindShown(int16_t tag, bool shown);
 // options say otherwise).
 bool IsLyricNumberShown(int16_t tag);
 void SetLyricNumberShown(int16_t tag, bool shown);
+
+// The entries that hold records of the tag, in entry order.
+std::vector<int32_t> LyricEntriesWith(int16_t tag);
+
+template <typename Visit> void ForEachLyricAssignment(int16_t tag, Visit visit) {
+    for (int32_t entry : LyricEntriesWith(tag)) {
+        LyricAssignment a;
+        for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k)
+            visit(entry, k, a);
+    }
+}

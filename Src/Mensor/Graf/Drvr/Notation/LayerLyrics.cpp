@@ -21,10 +21,13 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/UnicodeConversions.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cfloat>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,8 +96,31 @@ int32_t SyllableLength(const WCHAR* text) {
     return n;
 }
 
-// How an entry's syllables stand on it: its own lyric settings, else centred. widest is the entry's widest syllable,
-// needed only when something is not centred.
+// One of an entry's assignments, with its lyric type and its index among the entry's assignments of that type.
+struct EntryAssignment {
+    const LyricType* type = nullptr;
+    int16_t indexInType = 0;
+    LyricAssignment a;
+};
+
+// The entry's assignments, type by type in drawing order, into out (emptied first).
+void LoadEntryAssignments(int32_t entry, std::vector<EntryAssignment>& out) {
+    out.clear();
+    for (const LyricType& type : kLyricTypes) {
+        EntryAssignment item;
+        item.type = &type;
+        for (; LoadLyricAssignment(type.assignTag, entry, item.indexInType, item.a, nullptr); ++item.indexInType)
+            out.push_back(item);
+    }
+}
+
+// Whether the entry stands in the last measure of the system being drawn.
+bool IsEntryAtSystemEnd(const StaffMeasureContext& ctx) {
+    return ctx.system && !ctx.system->measures.empty() && ctx.system->measures.back().measure == ctx.measure;
+}
+
+// How an entry's syllables stand on it: its own lyric settings, field by field, else those of the lyric options'
+// set that fits it. widest is the entry's widest syllable, needed only when something is not centred.
 struct EntryLyricAlign {
     int alignment = 0;
     int justification = 0;
@@ -105,8 +131,46 @@ struct EntryLyricAlign {
     }
 };
 
-// Where a syllable of an entry stands: its text, left x and width (MVPU), baseline, and whether a hyphen follows it
-// in its lyric text.
+// A syllable's width as drawn, and as it is aligned: when the lyric options leave punctuation out of the
+// positioning, without its leading and trailing punctuation, the leading punctuation hanging left of the place.
+struct SyllableWidths {
+    float drawn = 0, aligned = 0, leading = 0;
+};
+
+bool HasLyricPunctuation(const WCHAR* text, int32_t length) {
+    for (int32_t i = 0; i < length;) {
+        uint32_t codePoint = 0;
+        const int next = NextCodePoint(text, i, &codePoint);
+        if (IsLyricPunctuation(codePoint))
+            return true;
+        i = std::max(next, i + 1);
+    }
+    return false;
+}
+
+SyllableWidths MeasureSyllableWidths(EGraphicsContext& c, const TextScratch& slot, int32_t length) {
+    SyllableWidths w;
+    SetCurrentFontOrDefault(slot.style.font);
+    TextRunArgs measure;
+    measure.draw = false;
+    measure.encoding = 1;
+    measure.widthOut = &w.drawn;
+    c.DrawTextW(slot.syllable, length, 0, 0, nullptr, measure);
+    w.aligned = w.drawn;
+    if (!GetDocOptions().lyricTextMeasuring || !HasLyricPunctuation(slot.syllable, length))
+        return w;
+    TextStyle style = slot.style;
+    const WCHAR* position = slot.syllable;
+    float leading = 0;
+    // A syllable of punctuation alone is placed as it is drawn.
+    if (const float aligned = MeasureSyllable(position, style, 0, false, true, &leading); aligned > 0)
+        w.aligned = aligned, w.leading = leading;
+    SetCurrentFontOrDefault(slot.style.font);
+    return w;
+}
+
+// Where a syllable of an entry stands: its text, left x and width as drawn (MVPU), baseline, and whether a hyphen
+// follows it in its lyric text.
 struct SyllablePlace {
     const WCHAR* text = nullptr;
     int32_t length = 0;
@@ -115,8 +179,8 @@ struct SyllablePlace {
     bool hyphenAfter = false;
 };
 
-// Measures the syllable and places it centred under the notehead; false when it is absent or empty. The slot is
-// the caller's to release.
+// Measures the syllable and places it on the notehead as the entry's alignment says; false when it is absent or
+// empty. The slot is the caller's to release.
 bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricAssignment& a, float noteheadWidth,
                    const EntryLyricAlign& align, int32_t baselineOffset, TextScratch* slot, SyllablePlace& place) {
     EGraphicsContext* c = CurrentContext();
@@ -126,50 +190,62 @@ bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricA
     place.length = SyllableLength(place.text);
     if (place.length <= 0)
         return false;
-    SetCurrentFontOrDefault(slot->style.font);
-    TextRunArgs measure;
-    measure.draw = false;
-    measure.encoding = 1;
-    measure.widthOut = &place.width;
-    c->DrawTextW(place.text, place.length, 0, 0, nullptr, measure);
+    const SyllableWidths w = MeasureSyllableWidths(*c, *slot, place.length);
+    place.width = w.drawn;
     place.x = static_cast<float>(ctx.left + e.xpos + a.words[kHorizontalWord] + a.words[kFloatingHorizontalWord]) +
-              (align.Centred() ? AlignLyricBlockX(0, noteheadWidth / 2, 0, noteheadWidth, place.width)
-                               : AlignLyricX(align.alignment, align.justification, noteheadWidth / 2, 0, noteheadWidth,
-                                             std::max(align.widest, place.width), place.width, 0));
+              AlignLyricX(align.alignment, align.justification, noteheadWidth / 2, 0, noteheadWidth,
+                          std::max(align.widest, w.aligned), w.aligned, w.leading);
     place.baseline = ctx.staffTop + baselineOffset + a.words[kVerticalWord];
     place.hyphenAfter = place.text[place.length] == u'-';
     return true;
 }
 
-// The entry's own alignment and justification; with either not centred, also its widest syllable.
-EntryLyricAlign GetEntryLyricAlign(const TENTRY& e) {
+// The entry's alignment and justification: its own lyric settings where they give one, else the lyric options'
+// set 1 when a syllable has a word extension, 2 when one is the first of its lyric text, 3 at the end of a system
+// (each when switched on), else set 0. When not centred, also its widest syllable. The entry's assignments are
+// read when needed unless given.
+EntryLyricAlign GetEntryLyricAlign(const TENTRY& e, const std::vector<EntryAssignment>* given, bool atSystemEnd) {
+    std::vector<EntryAssignment> loaded;
+    const auto assignments = [&]() -> const std::vector<EntryAssignment>& {
+        if (!given) {
+            LoadEntryAssignments(e.entnum, loaded);
+            given = &loaded;
+        }
+        return *given;
+    };
+    int set = 0;
+    if (IsLyricOptionSetEnabled(1) || IsLyricOptionSetEnabled(2) || IsLyricOptionSetEnabled(3)) {
+        bool first = false, extension = false;
+        for (const EntryAssignment& item : assignments()) {
+            first |= item.a.words[kSyllableWord] == 1;
+            extension |= item.a.words[kExtensionWord] != 0;
+        }
+        if (extension && IsLyricOptionSetEnabled(1))
+            set = 1;
+        else if (first && IsLyricOptionSetEnabled(2))
+            set = 2;
+        else if (atSystemEnd && IsLyricOptionSetEnabled(3))
+            set = 3;
+    }
     EntryLyricAlign align;
-    LyricEntryInfo info;
-    if (!LoadLyricEntryInfo(info, e.entnum))
-        return align;
-    align.alignment = GetLyricAlignment(info);
-    align.justification = GetLyricJustification(info);
+    align.alignment = GetLyricOptionAlignment(set);
+    align.justification = GetLyricOptionJustification(set);
+    if (LyricEntryInfo info; LoadLyricEntryInfo(info, e.entnum)) {
+        if (const int own = GetLyricAlignment(info); own != 0)
+            align.alignment = own;
+        if (const int own = GetLyricJustification(info); own != 0)
+            align.justification = own;
+    }
     EGraphicsContext* c = CurrentContext();
     if (align.Centred() || !c)
         return align;
-    for (const LyricType& type : kLyricTypes) {
-        LyricAssignment a;
-        for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, nullptr); ++k) {
-            TextScratch* slot = GetLyricSyllable(type.textTag, LyricNumber(a), a.words[kSyllableWord]);
-            if (!slot)
-                continue;
-            if (const int32_t length = SyllableLength(slot->syllable); length > 0) {
-                SetCurrentFontOrDefault(slot->style.font);
-                float width = 0;
-                TextRunArgs measure;
-                measure.draw = false;
-                measure.encoding = 1;
-                measure.widthOut = &width;
-                c->DrawTextW(slot->syllable, length, 0, 0, nullptr, measure);
-                align.widest = std::max(align.widest, width);
-            }
-            ReleaseTextScratch(slot);
-        }
+    for (const EntryAssignment& item : assignments()) {
+        TextScratch* slot = GetLyricSyllable(item.type->textTag, LyricNumber(item.a), item.a.words[kSyllableWord]);
+        if (!slot)
+            continue;
+        if (const int32_t length = SyllableLength(slot->syllable); length > 0)
+            align.widest = std::max(align.widest, MeasureSyllableWidths(*c, *slot, length).aligned);
+        ReleaseTextScratch(slot);
     }
     return align;
 }
@@ -185,7 +261,7 @@ bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, co
         for (int16_t k = 0; LoadLyricAssignment(type.assignTag, next.entnum, k, a, nullptr); ++k) {
             if (LyricNumber(a) != number)
                 continue;
-            const EntryLyricAlign align = GetEntryLyricAlign(next);
+            const EntryLyricAlign align = GetEntryLyricAlign(next, nullptr, IsEntryAtSystemEnd(ctx));
             TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
             SyllablePlace place;
             const bool found = PlaceSyllable(ctx, next, a, noteheadWidth, align, 0, slot, place);
@@ -303,6 +379,62 @@ struct VerseNumber {
     const LyricType* type;
     int16_t number;
     int32_t baseline;
+};
+
+// Lyric numbers are twelve bits; the record of the numbers taken covers 0-4094, a number beyond it is looked for
+// among those taken.
+constexpr size_t kNumberSetBits = 4095;
+constexpr int kLyricTypeCount = static_cast<int>(std::size(kLyricTypes));
+
+// The lyric numbers drawn before one entry's syllables, each number of a lyric type once, and the types whose
+// numbers in verse-number mode 1 have been decided for the entry.
+class EntryNumbers {
+public:
+    void Clear() {
+        for (int t = 0; t < kLyricTypeCount; ++t)
+            if (used & (1u << t))
+                taken[t].reset();
+        used = handled = 0;
+        numbers.clear();
+    }
+    void Add(const LyricType& type, int16_t number, int32_t baseline) {
+        if (Take(type, number))
+            numbers.push_back({&type, number, baseline});
+    }
+    // Every number of the type that has an assignment in the document, on its line's baseline moved by the
+    // vertical offset of its first assignment.
+    void AddAllOfType(const LyricType& type, const StaffMeasureContext& ctx) {
+        const int16_t system = ctx.system ? ctx.system->system : int16_t{0};
+        ForEachLyricAssignment(type.assignTag, [&](int32_t, int16_t, const LyricAssignment& a) {
+            const int16_t number = LyricNumber(a);
+            if (Take(type, number))
+                numbers.push_back({&type, number,
+                                   ctx.staffTop + GetLyricBaselineOffset(type.assignTag, system, ctx.staff, number) +
+                                       a.words[kVerticalWord]});
+        });
+    }
+    bool IsHandled(const LyricType& type) const { return (handled & Bit(type)) != 0; }
+    void MarkHandled(const LyricType& type) { handled |= Bit(type); }
+    const std::vector<VerseNumber>& Numbers() const { return numbers; }
+
+private:
+    static unsigned Bit(const LyricType& type) { return 1u << (&type - kLyricTypes); }
+    // False when the type's number is already taken.
+    bool Take(const LyricType& type, int16_t number) {
+        const auto t = static_cast<size_t>(&type - kLyricTypes);
+        if (number >= 0 && static_cast<size_t>(number) < kNumberSetBits) {
+            if (taken[t].test(static_cast<size_t>(number)))
+                return false;
+            taken[t].set(static_cast<size_t>(number));
+            used |= Bit(type);
+            return true;
+        }
+        return std::none_of(numbers.begin(), numbers.end(),
+                            [&](const VerseNumber& v) { return v.type == &type && v.number == number; });
+    }
+    std::bitset<kNumberSetBits> taken[kLyricTypeCount];
+    unsigned used = 0, handled = 0;
+    std::vector<VerseNumber> numbers;
 };
 
 // Draws the numbers so that they end at x, each on its line's baseline in its kind's number font.
@@ -435,6 +567,9 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
     const float noteheadWidth = GetCharWidth(*c, GetMusicCharacters()[symQuartHead], 1);
     {
         EntryResizeScope resize(layer, GetGState().fontScaling);
+        const int verseNumberMode = GetVerseNumberMode();
+        std::vector<EntryAssignment> assignments;
+        EntryNumbers numbers;
         for (int i = 0; i < layer.GetEntryCount() && layer.GetEntry(i)->IsValid(); ++i) {
             const TENTRY& e = *layer.GetEntry(i);
             if (!(e.ef & EntryFlag::Lyrics) || !(e.display & AltNotationDisplay::Visible))
@@ -442,30 +577,40 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
             if (partial && !IsXInMeasurePart(e.xpos, rangeStart, rangeEnd, storedWidth))
                 continue;
             resize.Apply(i);
-            const EntryLyricAlign align = GetEntryLyricAlign(e);
-            std::vector<VerseNumber> numbers;
+            LoadEntryAssignments(e.entnum, assignments);
+            const EntryLyricAlign align = GetEntryLyricAlign(e, &assignments, IsEntryAtSystemEnd(ctx));
+            numbers.Clear();
             float leftmost = FLT_MAX;
             int16_t assignIndex = 0;
-            for (const LyricType& type : kLyricTypes) {
-                LyricAssignment a;
-                int16_t pairs = 0;
-                for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, &pairs); ++k) {
-                    SyllablePlace place;
-                    Lyric_Object report;
-                    report.indexInType = k, report.assignIndex = assignIndex++;
-                    if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, align, place, report))
+            for (const EntryAssignment& item : assignments) {
+                const LyricType& type = *item.type;
+                const LyricAssignment& a = item.a;
+                SyllablePlace place;
+                Lyric_Object report;
+                report.indexInType = item.indexInType, report.assignIndex = assignIndex++;
+                if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, align, place, report))
+                    continue;
+                GetCurrentReportTable().lyrics.push_back(report);
+                leftmost = std::min(leftmost, place.x);
+                const int16_t number = LyricNumber(a);
+                // A line is numbered at its first syllable, or wherever its assignment says so. In verse-number
+                // mode 1 the first syllable of a kind's first line carries the numbers of all its lines.
+                const bool forced = (static_cast<uint16_t>(a.words[kLyricFlagsWord]) & kAlwaysNumbered) != 0;
+                if (!forced && !IsLyricNumberShown(type.assignTag))
+                    continue;
+                if (forced) {
+                    numbers.Add(type, number, place.baseline);
+                } else if (verseNumberMode == 1) {
+                    if (numbers.IsHandled(type))
                         continue;
-                    GetCurrentReportTable().lyrics.push_back(report);
-                    leftmost = std::min(leftmost, place.x);
-                    const int16_t number = LyricNumber(a);
-                    // A line is numbered at its first syllable, or wherever its assignment says so.
-                    if ((static_cast<uint16_t>(a.words[kLyricFlagsWord]) & kAlwaysNumbered) ||
-                        (IsLyricNumberShown(type.assignTag) &&
-                         HasEarlierSyllable(type.assignTag, number, ctx.staff, ctx.measure, ctx.layer, i)))
-                        numbers.push_back({&type, number, place.baseline});
+                    if (HasEarlierSyllable(type.assignTag, -1, ctx.staff, ctx.measure, ctx.layer, i))
+                        numbers.AddAllOfType(type, ctx);
+                    numbers.MarkHandled(type);
+                } else if (HasEarlierSyllable(type.assignTag, number, ctx.staff, ctx.measure, ctx.layer, i)) {
+                    numbers.Add(type, number, place.baseline);
                 }
             }
-            DrawVerseNumbers(numbers, leftmost);
+            DrawVerseNumbers(numbers.Numbers(), leftmost);
         }
     }
     SetCurrentFontOrDefault(savedFont);

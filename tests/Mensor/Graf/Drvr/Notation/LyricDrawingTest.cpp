@@ -3,10 +3,12 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/LyricTexts.h"
 
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -235,6 +237,139 @@ TEST_F(LyricDrawingTest, ASystemsBaselineRecordMovesItsLyricLine) {
     DrawAndDump(1);
     EXPECT_EQ(FirstNoteSyllables().first->baseline64, before - 30 * 64);
     EXPECT_EQ(FirstNoteSyllables().second->baseline64, verse2);
+}
+
+// Two staves with one whole note each: verse 1's only syllable under staff 1's note, verse 2's under staff 2's,
+// both notes at the same x.
+void OneSyllablePerStaff(const char* first, const char* second) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1).Staff(2);
+    b.Layer(1, 1, 0, {Note(WHOLE, {0}, EntryFlag::Lyrics)});
+    b.Layer(2, 1, 0, {Note(WHOLE, {0}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, first);
+    b.Text(TextTag::Verse, 2, second);
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        int16_t verse[10] = {staff, 1};
+        ASSERT_GE(
+            AppendEntryDetailIncis(DetailTag::VerseLyricAssign, LoadedLayer(staff, 1, 0).GetEntry(0)->entnum, 2, verse),
+            0);
+    }
+}
+
+TEST_F(LyricDrawingTest, PunctuationHangsOutsideTheSyllablesPlace) {
+    // With the lyric option on, "la," and "(la" are placed by their letters: the comma hangs right, the parenthesis
+    // left by its whole width. Off, the whole text is centred, so the parenthesis moves the text by half as much.
+    BeginBitmap(72);
+    for (const char* text : {"la,", "(la"}) {
+        SCOPED_TRACE(text);
+        OneSyllablePerStaff("la", text);
+        RespaceDocument();
+        float shift[2] = {};
+        for (bool measuring : {true, false}) {
+            GetDocOptions().lyricTextMeasuring = measuring;
+            const std::string dump = DrawAndDump(1);
+            shift[measuring ? 0 : 1] = TextX(dump, "la") - TextX(dump, text);
+        }
+        GetDocOptions().lyricTextMeasuring = true;
+        if (text[0] == 'l') {
+            EXPECT_NEAR(shift[0], 0, 0.01);
+            EXPECT_GT(shift[1], 1);
+        } else {
+            EXPECT_GT(shift[0], 1);
+            EXPECT_NEAR(shift[1], shift[0] / 2, 0.05);
+        }
+    }
+}
+
+// Sets one alignment set of the lyric options (its justification, alignment and switch).
+void SetLyricOptionSet(int set, int16_t justification, int16_t alignment, bool on) {
+    const int16_t words[3] = {justification, alignment, static_cast<int16_t>(on ? 0x8000 : 0)};
+    std::memcpy(GetDocOptions().caretCommands + set * sizeof words, words, sizeof words);
+}
+
+TEST_F(LyricDrawingTest, EntriesWithoutTheirOwnSettingsFollowTheLyricOptions) {
+    TwoVersesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string centred = DrawAndDump(1);
+    struct Case {
+        const char* what;
+        int set;
+        bool on;
+        bool movesFirst, movesExtended, movesOthers;
+    };
+    // "Twin" and "Up" are first syllables; "high" has the word extension; "kle," is neither.
+    const Case cases[] = {
+        {"every syllable", 0, false, true, true, true},
+        {"word extensions", 1, true, false, true, false},
+        {"word extensions, switched off", 1, false, false, false, false},
+        {"first syllables", 2, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLyricOptionSet(c.set, 0, 2, c.on);
+        const std::string dump = DrawAndDump(1);
+        SetLyricOptionSet(c.set, 0, 0, false);
+        EXPECT_EQ(TextX(dump, "Twin") != TextX(centred, "Twin"), c.movesFirst);
+        EXPECT_EQ(TextX(dump, "Up") != TextX(centred, "Up"), c.movesFirst);
+        EXPECT_EQ(TextX(dump, "high") != TextX(centred, "high"), c.movesExtended);
+        EXPECT_EQ(TextX(dump, "kle,") != TextX(centred, "kle,"), c.movesOthers);
+    }
+    // An entry's own alignment wins over the options; a field it leaves at 0 takes theirs.
+    SetLyricOptionSet(2, 0, 3, true);
+    LyricEntryInfo info;
+    SetLyricAlignment(info, 2);
+    ASSERT_TRUE(SaveLyricEntryInfo(info, LoadedLayer(1, 1, 0).GetEntry(0)->entnum, false));
+    const std::string own = DrawAndDump(1);
+    SetLyricOptionSet(2, 0, 2, true);
+    EXPECT_EQ(TextX(DrawAndDump(1), "Twin"), TextX(own, "Twin"));
+}
+
+// Verse 1 on both notes of a measure, verse 2 only from the second note on.
+void LateVerseScore(int16_t secondVerse) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0, {Note(HALF, {0}, EntryFlag::Lyrics), Note(HALF, {16}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, "One two");
+    b.Text(TextTag::Verse, secondVerse, "Late");
+    SetLyricNumberShown(DetailTag::VerseLyricAssign, true);
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    for (int16_t syllable = 1; syllable <= 2; ++syllable) {
+        int16_t verse1[10] = {1, syllable};
+        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(syllable - 1)->entnum, 2, verse1),
+                  0);
+    }
+    int16_t late[10] = {secondVerse, 1};
+    ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(1)->entnum, 2, late), 0);
+}
+
+TEST_F(LyricDrawingTest, VerseNumberModeOneNumbersEveryLineAtTheFirst) {
+    LateVerseScore(2);
+    RespaceDocument();
+    BeginBitmap(72);
+    // Mode 1: both numbers end at the first note's syllable; mode 0: verse 2's at its own first syllable.
+    GetDocOptions().optionsPageT72I1W3 = 1;
+    const std::string all = DrawAndDump(1);
+    GetDocOptions().optionsPageT72I1W3 = 0;
+    const std::string own = DrawAndDump(1);
+    GetDocOptions().optionsPageT72I1W3 = 1;
+    EXPECT_EQ(CountOccurrences(all, "'2. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(own, "'2. ' at"), 1);
+    EXPECT_EQ(TextX(all, "1. "), TextX(all, "2. "));
+    EXPECT_LT(TextX(all, "2. "), TextX(all, "One"));
+    EXPECT_GT(TextX(own, "2. "), TextX(own, "One"));
+    EXPECT_LT(TextX(own, "2. "), TextX(own, "Late"));
+}
+
+TEST_F(LyricDrawingTest, TheHighestLyricNumberIsNumberedOnce) {
+    // 4095 lies beyond the record of numbers taken (0-4094): it is still drawn, and only once.
+    LateVerseScore(4095);
+    RespaceDocument();
+    BeginBitmap(72);
+    GetDocOptions().optionsPageT72I1W3 = 1;
+    const std::string dump = DrawAndDump(1);
+    EXPECT_EQ(CountOccurrences(dump, "'4095. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(dump, "'1. ' at"), 1);
 }
 
 } // namespace
