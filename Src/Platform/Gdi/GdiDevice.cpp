@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,6 +34,18 @@ void ApplyPen(cairo_t* cr, const GdiPen& pen) {
     } else {
         cairo_set_dash(cr, nullptr, 0, 0);
     }
+}
+// Glyphs are drawn without hinting, at their design advances; cairo copies the options into each context, so one
+// set made on first use serves every drawing.
+const cairo_font_options_t* UnhintedFontOptions() {
+    static const std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options = [] {
+        cairo_font_options_t* made = cairo_font_options_create();
+        cairo_font_options_set_hint_style(made, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(made, CAIRO_HINT_METRICS_OFF);
+        return std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)>(
+            made, &cairo_font_options_destroy);
+    }();
+    return options.get();
 }
 } // namespace
 
@@ -219,14 +232,18 @@ void GdiDC::DrawGlyphs(const GdiFace& face, double size, const uint32_t* glyphs,
     cairo_t* c = Cr(cr);
     cairo_save(c);
     cairo_set_font_face(c, static_cast<cairo_font_face_t*>(face.CairoFace()));
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(c, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(c, UnhintedFontOptions());
     cairo_set_font_size(c, size);
     SetSource(c, color);
-    std::vector<cairo_glyph_t> list(static_cast<size_t>(count));
+    // Most runs are a glyph or a short word: their list lives on the stack.
+    constexpr int kLocalGlyphs = 32;
+    cairo_glyph_t local[kLocalGlyphs];
+    std::vector<cairo_glyph_t> heap;
+    cairo_glyph_t* list = local;
+    if (count > kLocalGlyphs) {
+        heap.resize(static_cast<size_t>(count));
+        list = heap.data();
+    }
     if (angle != 0) {
         cairo_translate(c, x[0], y);
         cairo_rotate(c, -angle);
@@ -236,7 +253,7 @@ void GdiDC::DrawGlyphs(const GdiFace& face, double size, const uint32_t* glyphs,
         for (int i = 0; i < count; ++i)
             list[i] = {glyphs[i], x[i], y};
     }
-    cairo_show_glyphs(c, list.data(), count);
+    cairo_show_glyphs(c, list, count);
     cairo_restore(c);
 }
 

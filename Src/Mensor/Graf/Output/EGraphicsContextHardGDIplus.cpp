@@ -610,7 +610,7 @@ bool EGraphicsContextHardGDIplus::GlyphExists(uint32_t codePoint) {
 
 float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t* design, int32_t count,
                                            const DeviceTextRun& r, BoundsRecorder* recorder,
-                                           const unsigned char* annotationCodes) {
+                                           const unsigned char* annotationCodes, TextRunBuffers& buffers) {
     const TextRunArgs& run = r.run;
     int32_t e = fontState.emHeight, s = RoundToInt(fontState.scaledSize * 100.0);
     GState& g = G();
@@ -640,8 +640,10 @@ float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t*
     GdiDC* dc = GetDC();
     if (drawing && dc && head) {
         double startX = Rounded(DX(r.x)), startY = Rounded(DY(r.y));
-        std::vector<uint32_t> glyphs;
-        std::vector<double> xs;
+        std::vector<uint32_t>& glyphs = buffers.glyphs;
+        std::vector<double>& xs = buffers.xs;
+        glyphs.clear();
+        xs.clear();
         int64_t sum = 0, plain = 0;
         double angle = r.angle ? r.angle->GetRadians() : 0;
         for (int i = 0; i < count; ++i) {
@@ -753,8 +755,12 @@ float EGraphicsContextHardGDIplus::DeviceText8(const unsigned char* text, int32_
     int32_t letter = 0, word = 0;
     if (!BeginDeviceText(length, r, letter, word))
         return r.x;
-    std::vector<uint32_t> measure(static_cast<size_t>(length)), codes(static_cast<size_t>(length)),
-        spaces(static_cast<size_t>(length));
+    TextRunScratch scratch(*this);
+    TextRunBuffers& buffers = scratch.Get();
+    std::vector<uint32_t>&measure = buffers.measure, &codes = buffers.codes, &spaces = buffers.spaces;
+    measure.assign(static_cast<size_t>(length), 0);
+    codes.assign(static_cast<size_t>(length), 0);
+    spaces.assign(static_cast<size_t>(length), 0);
     bool utf8 = run.encoding == 2;
     for (int i = 0; i < length; ++i) {
         unsigned char b = text[i];
@@ -784,9 +790,9 @@ float EGraphicsContextHardGDIplus::DeviceText8(const unsigned char* text, int32_
         codes[i] = CharToCodePoint(fontState, b, utf8);
         spaces[i] = b;
     }
-    std::vector<int32_t> design;
+    std::vector<int32_t>& design = buffers.design;
     Advances(fontState, measure.data(), spaces.data(), length, utf8, letter, word, design);
-    return RunText(codes.data(), design.data(), length, r, recorder, text);
+    return RunText(codes.data(), design.data(), length, r, recorder, text, buffers);
 }
 
 float EGraphicsContextHardGDIplus::DeviceTextW(const char16_t* text, int32_t length, const DeviceTextRun& r,
@@ -794,10 +800,17 @@ float EGraphicsContextHardGDIplus::DeviceTextW(const char16_t* text, int32_t len
     int32_t letter = 0, word = 0;
     if (!BeginDeviceText(length, r, letter, word))
         return r.x;
-    std::u16string copy(text, static_cast<size_t>(length));
+    TextRunScratch scratch(*this);
+    TextRunBuffers& buffers = scratch.Get();
+    std::u16string& copy = buffers.text;
+    copy.assign(text, static_cast<size_t>(length));
     bool symbol = fontState.codePage == SymbolCodePage;
-    std::vector<uint32_t> measure(copy.size()), codes(copy.size()), spaces(copy.size());
-    std::vector<unsigned char> low(copy.size());
+    std::vector<uint32_t>&measure = buffers.measure, &codes = buffers.codes, &spaces = buffers.spaces;
+    measure.assign(copy.size(), 0);
+    codes.assign(copy.size(), 0);
+    spaces.assign(copy.size(), 0);
+    std::vector<unsigned char>& low = buffers.low;
+    low.assign(copy.size(), 0);
     bool hyphenChecked = false;
     for (size_t i = 0; i < copy.size(); ++i) {
         size_t next = i;
@@ -816,9 +829,9 @@ float EGraphicsContextHardGDIplus::DeviceTextW(const char16_t* text, int32_t len
         low[i] = static_cast<unsigned char>(copy[i] & 0xFF);
         i = next - 1;
     }
-    std::vector<int32_t> design;
+    std::vector<int32_t>& design = buffers.design;
     Advances(fontState, measure.data(), spaces.data(), static_cast<int32_t>(copy.size()), true, letter, word, design);
-    return RunText(codes.data(), design.data(), static_cast<int32_t>(copy.size()), r, recorder, low.data());
+    return RunText(codes.data(), design.data(), static_cast<int32_t>(copy.size()), r, recorder, low.data(), buffers);
 }
 
 bool EGraphicsContextHardGDIplus::DeviceIcon(int32_t x, int32_t y, int32_t number) {

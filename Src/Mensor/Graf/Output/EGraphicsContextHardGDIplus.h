@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GdiImage;
@@ -108,6 +109,36 @@ public:
     int32_t verticalResolution = 96;
 
 private:
+    // The working arrays of a text run, kept from run to run so that drawing text allocates nothing once they have
+    // grown to the longest run.
+    struct TextRunBuffers {
+        std::u16string text;
+        std::vector<uint32_t> measure, codes, spaces, glyphs;
+        std::vector<unsigned char> low;
+        std::vector<int32_t> design;
+        std::vector<double> xs;
+    };
+    // The context's buffers, or fresh ones for a run begun while they are in use.
+    class TextRunScratch {
+    public:
+        explicit TextRunScratch(EGraphicsContextHardGDIplus& context)
+            : shared(context.textBuffersInUse ? nullptr : &context) {
+            if (shared)
+                shared->textBuffersInUse = true;
+        }
+        ~TextRunScratch() {
+            if (shared)
+                shared->textBuffersInUse = false;
+        }
+        TextRunScratch(const TextRunScratch&) = delete;
+        TextRunScratch& operator=(const TextRunScratch&) = delete;
+        TextRunBuffers& Get() { return shared ? shared->textBuffers : own; }
+
+    private:
+        EGraphicsContextHardGDIplus* shared;
+        TextRunBuffers own;
+    };
+
     // The start of a text run: the width and fit index reset, the font selected, the letter and word spacing in
     // design units; false when the run draws nothing.
     bool BeginDeviceText(int32_t length, const DeviceTextRun& run, int32_t& letter, int32_t& word);
@@ -119,8 +150,10 @@ private:
     std::unique_ptr<GdiDC> PopDeviceState();
     float RenderCharAt(int32_t character, double deviceX, double deviceY, const Angle* angle, bool draw, bool wide);
     float RunText(const uint32_t* codes, const int32_t* advances, int32_t count, const DeviceTextRun& run,
-                  BoundsRecorder* recorder, const unsigned char* annotationCodes);
+                  BoundsRecorder* recorder, const unsigned char* annotationCodes, TextRunBuffers& buffers);
     std::vector<std::unique_ptr<ScvGDIPlusState>> states;
+    TextRunBuffers textBuffers;
+    bool textBuffersInUse = false;
 };
 
 EGraphicsContextHardGDIplus& ScreenPrinterContext();
