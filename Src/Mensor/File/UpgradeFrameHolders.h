@@ -8,6 +8,9 @@
 constexpr int kFrameHolderWords = 7;
 
 void UpgradeFrameHoldersPre98b5();
+// Frames of the older holders marked 0x0040, in documents whose entries carry smart-shape links: their attributes'
+// marking bit toggles between two words.
+void MarkFrameAttributesPre98b5();
 // Holders too short for the 14 bytes of the 2004 layout are deleted.
 void DeleteShortFrameHolders();
 void UpgradeGroupedStaffFlags();
