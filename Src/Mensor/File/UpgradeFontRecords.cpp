@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/FontNames.h"
+#include "Mensor/File/FontScope.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
@@ -81,12 +82,10 @@ void RescaleStemConnections() {
     constexpr int16_t kStemConnections = OptionRecord(54);
     constexpr int16_t kMostConnections = 32;
     constexpr int kScale = 64;
-    DrawingServices& drawing = Notify<DrawingServices>();
-    MENSORFONT saved;
-    const bool restore = drawing.GetCurrentFont(saved);
     MENSORFONT music;
     GetDefaultFont(0, music);
-    drawing.SetCurrentFont(music);
+    const FontScope scope(music);
+    DrawingServices& drawing = Subsystem<DrawingServices>();
     const auto scaled = [&](float width) { return static_cast<int16_t>(std::lround(kScale * width)); };
     const int16_t reference = scaled(drawing.GetReferenceGlyphWidth());
     for (int16_t i = 0; i < kMostConnections; ++i) {
@@ -101,6 +100,4 @@ void RescaleStemConnections() {
         w.w[4] = static_cast<int16_t>(w.w[4] * kScale + reference - character);
         SaveOtherInci(kStemConnections, kOptionBlockCmper, i, w.w);
     }
-    if (restore)
-        drawing.SetCurrentFontOrDefault(saved);
 }
