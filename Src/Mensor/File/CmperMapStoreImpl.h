@@ -407,17 +407,22 @@ template <typename F, int S> inline bool CmperMapStore<F, S>::ApplyDelete(const 
 template <typename F, int S> bool CmperMapStore<F, S>::Next(const KeyFilter& filter, int16_t part, Key& key) const {
     uint32_t own = F::MapKey(key);
     // Within the key's own record the next incident needs no search.
-    if (key.inci != kInciToEnd && filter.Matches(own)) {
+    bool passed = key.inci == kInciToEnd;
+    if (!passed && filter.Matches(own)) {
         if (const Unit* unit = map.Find(own)) {
             int next = key.inci + 1;
             if (next >= 0 && next < WalkCount(*unit, part)) {
                 key.inci = static_cast<int16_t>(next);
                 return true;
             }
+            passed = next >= 0;
         }
     }
+    // A key whose incidents are passed gives the walk below nothing: unless the filter ends there, the search
+    // starts after it.
+    passed = passed && !filter.PassedForward(own) && own < F::kLastKey;
     uint32_t k = 0;
-    const Unit* unit = map.LowerBound(own, k);
+    const Unit* unit = map.LowerBound(passed ? own + 1 : own, k);
     while (unit) {
         if (k != F::MapKey(key)) {
             F::SetMapKey(key, k);

@@ -526,8 +526,8 @@ DOCOPTIONBLOCK::DOCOPTIONBLOCK() {
     static_assert(sizeof kGroupNamePosition == sizeof groupNamePosition);
     std::memcpy(groupNamePosition, kGroupNamePosition, sizeof groupNamePosition);
     std::memcpy(groupAbbreviatedNamePosition, kGroupNamePosition, sizeof groupAbbreviatedNamePosition);
-    static constexpr int16_t kMultimeasureRest[] = {360, 0, -12, 1, 2, 9, 48, 0, 0, 0, 0, 0};
-    std::copy(std::begin(kMultimeasureRest), std::end(kMultimeasureRest), multimeasureRest);
+    static_assert(sizeof kMultimeasureRestDefaults == sizeof multimeasureRest);
+    std::copy(std::begin(kMultimeasureRestDefaults), std::end(kMultimeasureRestDefaults), multimeasureRest);
     static constexpr int16_t kTuplet[] = {0, 0, 0, 0, 0x000C, 0, 24, 0, 0, 0x6711, -12, 0, -12, 0, 0};
     std::copy(std::begin(kTuplet), std::end(kTuplet), defaultTuplet);
     // The characters that draw the text accidentals: sharp, flat, natural, double sharp, double flat.

@@ -165,6 +165,9 @@ struct DOCOPTIONBLOCK {
 inline constexpr int kMeasureFrontSpaceWord = 12;
 inline constexpr int kMeasureBackSpaceWord = 13;
 
+// The multimeasure-rest options of a new document: the 24-byte record of new rests.
+inline constexpr int16_t kMultimeasureRestDefaults[] = {360, 0, -12, 1, 2, 9, 48, 0, 0, 0, 0, 0};
+
 // The option variables of the current document.
 DOCOPTIONBLOCK& GetDocOptions();
 

@@ -264,6 +264,28 @@ int32_t GetPreviousEntryNumber(int32_t number) {
     return store ? store->Previous(number) : 0;
 }
 
+void ChangeEachEntry(EntryChange change, void* context) {
+    EntryRecordList* store = Store(true);
+    if (!store)
+        return;
+    UndoTransactionList* undo = UndoOf();
+    ScvEntry working;
+    store->ForEachForChange([&](int32_t number, ScvEntry& stored) {
+        working = stored;
+        if (working.count != stored.count) // memory ran out for the copy's notes
+            return;
+        if (!change(context, number, working) || working == stored)
+            return;
+        if ((stored.flags ^ working.flags) & kEntryPlaybackFlag)
+            Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+        if (undo && !undo->RecordEntryChange(kUndoModify, number, &stored, &working))
+            return;
+        NoteRecordStoreEdit();
+        stored = working;
+        SetDocumentDirty(kDocumentChanged);
+    });
+}
+
 int32_t CreateEntry() {
     EntryRecordList* store = Store(true);
     if (!store)
@@ -542,68 +564,88 @@ void ConvertLegacyEntries() {
     }
     staging.resize(kept);
     std::vector<bool> used(kept, false);
-    // The index of the unused record of the number, or -1.
-    auto take = [&](int32_t number) -> long {
-        auto at = std::lower_bound(staging.begin(), staging.end(), EntryRecordList::LegacyStaged{number, {}}, byNumber);
-        if (at == staging.end() || at->number != number || used[static_cast<size_t>(at - staging.begin())])
+    // The index of the unused record of the number, or -1. A chain's next record is mostly the one after the record
+    // taken before it (`after`), which is tried before a search.
+    auto take = [&](int32_t number, size_t after) -> long {
+        size_t at = after + 1;
+        if (at >= staging.size() || staging[at].number != number) {
+            auto found =
+                std::lower_bound(staging.begin(), staging.end(), EntryRecordList::LegacyStaged{number, {}}, byNumber);
+            if (found == staging.end() || found->number != number)
+                return -1;
+            at = static_cast<size_t>(found - staging.begin());
+        }
+        if (used[at])
             return -1;
-        used[static_cast<size_t>(at - staging.begin())] = true;
-        return at - staging.begin();
+        used[at] = true;
+        return static_cast<long>(at);
     };
-    if (const long zero = take(0); zero >= 0) {
+    if (const long zero = take(0, static_cast<size_t>(-1)); zero >= 0) {
         const int32_t limit = staging[static_cast<size_t>(zero)].record.w[0];
         int32_t next = staging[static_cast<size_t>(zero)].record.w[1];
-        while (next <= limit) {
-            const long at = take(next);
+        for (long at = zero; next <= limit;) {
+            at = take(next, static_cast<size_t>(at));
             if (at < 0)
                 break;
             next = staging[static_cast<size_t>(at)].record.w[1];
         }
     }
-    std::vector<ENTRYNOTE> notes;
+    ENTRYNOTE notes[kMaxEntryNotes];
     for (size_t i = 0; i < staging.size(); ++i) {
         if (used[i] || staging[i].record.w[2] != 0)
             continue;
         used[i] = true;
         const int32_t number = staging[i].number;
-        const EntryRecordList::LegacyRecord head = staging[i].record;
-        bool valid = (static_cast<uint32_t>(head.w[5]) & 0x80000000u) != 0;
-        notes.clear();
-        ScvEntry entry;
+        const EntryRecordList::LegacyRecord& head = staging[i].record;
+        const bool valid = (static_cast<uint32_t>(head.w[5]) & 0x80000000u) != 0;
+        int n = 0;
         if (valid) {
-            entry.previous = head.w[0];
-            entry.next = head.w[1];
-            entry.wordA = static_cast<int16_t>(head.w[4] & 0xFFFF);
-            entry.wordB = static_cast<int16_t>(static_cast<uint32_t>(head.w[4]) >> 16);
-            entry.flags = static_cast<uint32_t>(head.w[5]) & ~0x10000u;
-            notes.push_back(NoteFromWord(head.w[6]));
-            notes.push_back(NoteFromWord(head.w[7]));
+            notes[n++] = NoteFromWord(head.w[6]);
+            notes[n++] = NoteFromWord(head.w[7]);
         }
         int32_t chain = head.w[3];
-        while (chain != 0 && notes.size() < kMaxEntryNotes) {
-            const long note = take(chain);
+        for (size_t last = i; chain != 0 && n < kMaxEntryNotes;) {
+            const long note = take(chain, last);
             if (note < 0)
                 break;
-            const EntryRecordList::LegacyRecord& r = staging[static_cast<size_t>(note)].record;
-            for (int k = 6; k <= 7 && notes.size() < kMaxEntryNotes; ++k)
-                notes.push_back(NoteFromWord(r.w[k]));
+            last = static_cast<size_t>(note);
+            const EntryRecordList::LegacyRecord& r = staging[last].record;
+            for (int k = 6; k <= 7 && n < kMaxEntryNotes; ++k)
+                notes[n++] = NoteFromWord(r.w[k]);
             chain = r.w[3];
         }
         if (!valid)
             continue;
-        size_t usedNotes = 0;
-        while (usedNotes < notes.size() && (notes[usedNotes].words[2] & 0x8000))
+        int usedNotes = 0;
+        while (usedNotes < n && (notes[usedNotes].words[2] & 0x8000))
             ++usedNotes;
-        notes.resize(usedNotes);
-        if (notes.size() >= 2)
-            std::stable_sort(notes.begin(), notes.end(),
-                             [](const ENTRYNOTE& a, const ENTRYNOTE& b) { return PitchOf(a) < PitchOf(b); });
-        if (!entry.SetNoteCount(static_cast<int>(notes.size())))
+        // A stable insertion sort: chords hold a few notes.
+        for (int k = 1; k < usedNotes; ++k) {
+            const ENTRYNOTE x = notes[k];
+            const int pitch = PitchOf(x);
+            int to = k;
+            for (; to > 0 && pitch < PitchOf(notes[to - 1]); --to)
+                notes[to] = notes[to - 1];
+            notes[to] = x;
+        }
+        // Written straight into the stored entry.
+        bool created = false;
+        ScvEntry* target = store->FindOrCreate(number, &created);
+        if (!target)
             continue;
-        for (size_t k = 0; k < notes.size(); ++k)
-            entry.notes[k] = notes[k];
-        if (ScvEntry* target = store->FindOrCreate(number))
-            *target = entry;
+        if (!target->SetNoteCount(usedNotes)) {
+            if (created)
+                store->Erase(number);
+            continue;
+        }
+        target->previous = head.w[0];
+        target->next = head.w[1];
+        target->wordA = static_cast<int16_t>(head.w[4] & 0xFFFF);
+        target->wordB = static_cast<int16_t>(static_cast<uint32_t>(head.w[4]) >> 16);
+        target->flags = static_cast<uint32_t>(head.w[5]) & ~0x10000u;
+        target->wordC = 0;
+        if (usedNotes > 0)
+            std::memcpy(target->notes.get(), notes, static_cast<size_t>(usedNotes) * sizeof(ENTRYNOTE));
     }
     staging.clear();
     staging.shrink_to_fit();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 constexpr int kMaxEntryNotes = 12;
@@ -151,6 +152,11 @@ public:
     int32_t Previous(int32_t number) const;
     int32_t Count() const { return entries.Count(); }
     void ClearEntries();
+    // Every stored entry in number order, to be changed in place: f(number, entry). The walk keeps its place in
+    // the store (no search for each next number); f makes and erases no entry.
+    template <typename F> void ForEachForChange(F&& f) {
+        entries.ForEach([&](uint32_t k, const ScvEntry& e) { f(static_cast<int32_t>(k), const_cast<ScvEntry&>(e)); });
+    }
 
     // Replays of undo and redo: no undo recording, no change mark.
     void RestoreInsert(int32_t number, const ScvEntry& entry);
@@ -206,6 +212,16 @@ private:
 };
 int32_t GetNextEntryNumber(int32_t number);
 int32_t GetPreviousEntryNumber(int32_t number);
+// Each stored entry of the current document in number order, in one walk of the store: the change works on a copy
+// of the entry and answers whether it changed it; a changed entry is kept as SaveEntry keeps it (undo, change mark,
+// playback data). The change makes and deletes no entry.
+using EntryChange = bool (*)(void* context, int32_t number, ScvEntry& entry);
+void ChangeEachEntry(EntryChange change, void* context);
+template <typename F> void ChangeEachEntry(F&& change) {
+    using Change = std::remove_reference_t<F>;
+    ChangeEachEntry([](void* c, int32_t number, ScvEntry& e) -> bool { return (*static_cast<Change*>(c))(number, e); },
+                    const_cast<void*>(static_cast<const void*>(&change)));
+}
 int32_t CreateEntry();
 int32_t EnsureEntry(int32_t number);
 // False when the change is refused (a step of another document is open) or memory runs out.

@@ -77,6 +77,9 @@ public:
     virtual bool GetCurrentFontCharset(uint16_t& /*encoding*/, bool& /*pitchFlag*/) { return false; }
     // Forgets the Windows fonts made for a font number, after its font-name record changed.
     virtual void DropCachedWindowFont(int16_t /*font*/) {}
+    // Widths in the current context's font (0 without drawing): the music font's reference glyph, a character.
+    virtual float GetReferenceGlyphWidth() { return 0; }
+    virtual float GetCharWidth(int32_t /*character*/) { return 0; }
     // The script name of a font of a non-western character set, at most length - 1 characters.
     virtual bool GetFontScriptName(int16_t /*font*/, char* /*buffer*/, int /*length*/) { return false; }
 };

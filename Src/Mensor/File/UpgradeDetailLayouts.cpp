@@ -28,17 +28,8 @@ void SetNoteFlags(ENTRYNOTE& note, uint32_t flags) {
     note.words[2] = static_cast<uint16_t>(flags >> 16);
 }
 
-// Every entry of the document: the change answers whether to save it.
-template <typename Change> void ForEachEntry(Change&& change) {
-    for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
-        ENTRYREC entry;
-        if (LoadEntry(number, entry) && change(entry))
-            SaveEntry(entry);
-    }
-}
-
 // Clears the note flag on every note of the entry; whether one had it.
-bool ClearNoteFlag(ENTRYREC& entry, uint32_t flag) {
+bool ClearNoteFlag(ScvEntry& entry, uint32_t flag) {
     bool cleared = false;
     for (int i = 0; i < entry.count && i < kMaxEntryNotes; ++i) {
         const uint32_t f = NoteFlags(entry.notes[i]);
@@ -180,7 +171,7 @@ void UpgradeNoteDetail1037() {
     AdvanceUpgradeProgress();
     constexpr uint32_t kEntryFlags = 0x40 | 0x1000;
     constexpr uint32_t kNoteFlag = 0x10000000;
-    ForEachEntry([](ENTRYREC& entry) {
+    ChangeEachEntry([](int32_t number, ScvEntry& entry) {
         if ((entry.flags & kEntryFlags) != kEntryFlags)
             return false;
         for (int i = 0; i < entry.count && i < kMaxEntryNotes; ++i) {
@@ -189,11 +180,11 @@ void UpgradeNoteDetail1037() {
                 continue;
             const auto id = static_cast<int16_t>((flags & kNoteIdMask) >> kNoteIdShift);
             int16_t w[kDetailInciWords];
-            if (FindEntryDetailByValue(DetailTag::DotOffset, entry.number, id, w) < 0)
+            if (FindEntryDetailByValue(DetailTag::DotOffset, number, id, w) < 0)
                 continue;
             w[0] = id;
             w[2] = 0;
-            SaveEntryDetailByValue(DetailTag::DotOffset, entry.number, id, w);
+            SaveEntryDetailByValue(DetailTag::DotOffset, number, id, w);
         }
         return false;
     });
@@ -201,7 +192,7 @@ void UpgradeNoteDetail1037() {
 
 void UpgradeEntryNoteFlags() {
     AdvanceUpgradeProgress();
-    ForEachEntry([](ENTRYREC& entry) {
+    ChangeEachEntry([](int32_t, ScvEntry& entry) {
         const auto f = static_cast<uint16_t>(entry.wordC);
         const bool g15 = (entry.flags & 0x8000) != 0;
         bool changed = (f & 0x0800) != 0 || (g15 != ((f & 0x0400) != 0));
@@ -213,7 +204,7 @@ void UpgradeEntryNoteFlags() {
 
 void ClearEntryNoteFlag80() {
     AdvanceUpgradeProgress();
-    ForEachEntry([](ENTRYREC& entry) {
+    ChangeEachEntry([](int32_t, ScvEntry& entry) {
         bool changed = (entry.flags & 0x0A000000) != 0;
         entry.flags &= ~0x0A000000u;
         changed = ClearNoteFlag(entry, 0x80) || changed;
@@ -223,7 +214,7 @@ void ClearEntryNoteFlag80() {
 
 void ClearEntryFlag800000() {
     AdvanceUpgradeProgress();
-    ForEachEntry([](ENTRYREC& entry) {
+    ChangeEachEntry([](int32_t, ScvEntry& entry) {
         bool changed = false;
         for (int i = 0; i < entry.count && i < kMaxEntryNotes; ++i) {
             const uint32_t f = NoteFlags(entry.notes[i]);

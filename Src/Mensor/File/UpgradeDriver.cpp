@@ -2,7 +2,9 @@
 
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/DefaultFontRecords.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
@@ -14,6 +16,7 @@
 #include "Mensor/File/UpgradeFrameHolders.h"
 #include "Mensor/File/UpgradeGroupRecords.h"
 #include "Mensor/File/UpgradeMeasureItems.h"
+#include "Mensor/File/UpgradeOldShapes.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
@@ -35,6 +38,7 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -63,11 +67,21 @@ constexpr int kBlockTextFontKind = 8;
 constexpr uint16_t kToolFlagsCmper = 10;
 // Header flags that files before 2010 set and the current layout leaves clear.
 constexpr uint8_t kHeaderFlagsOf2009 = 0x08 | 0x10;
+// Font kind 30 of the older layouts: the chord symbols' font (kind 4) at a size of its own.
+constexpr int kChordSymbolFontKind = 4;
+constexpr int kChordSymbolOldFontKind = 30;
+constexpr int16_t kChordSymbolOldFontSize = 10;
+// The layout from which on note expressions are measure assignments.
+constexpr uint32_t kNoteExpressionsConverted = 0x0E000119;
 // The cmper of the record that the oldest layouts lacked (Others 128, cmper 1).
 constexpr uint16_t kOldLayoutMarkerCmper = 1;
 
-// Steps 4 to 10 of the 3.0 layouts and before; the mark lets a later step know they ran.
-void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
+// Bits of the older block format's flags that suppress early steps.
+constexpr int kKeepOldShapeLinks = 0x01;
+
+// Steps 4 to 10 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
+// flags and the text transport keep the links of the old shapes as they are.
+void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& ranOldBlock) {
     const uint32_t d = v.data;
     if (d >= LayoutVersion::Release3_0)
         return;
@@ -81,6 +95,8 @@ void RunSteps3_0(const FileVersions& v, bool& ranOldBlock) {
     AdvanceUpgradeProgress();
     // The older entry records of the block format become entries before anything looks at them.
     ConvertLegacyEntries();
+    if (!transport && !(oldFileFlags & kKeepOldShapeLinks)) // 5
+        CleanOldShapeLinks();
     ranOldBlock = true;
     CheckEntryFlag200000();
     UpgradeFrameAttributes();
@@ -151,6 +167,16 @@ void RunSteps3_3To3_8(const FileVersions& v) {
             return true;
         });
     }
+    // 26: the multimeasure-rest options of six words become the record of new rests. A file without them keeps the
+    // defaults (zero words would give new rests no width).
+    if (IncidentWords old; d < 0x0350000A && LoadOptionRecord(OptionRecord(39), old)) {
+        int16_t(&rest)[std::size(kMultimeasureRestDefaults)] = GetDocOptions().multimeasureRest;
+        std::copy(std::begin(kMultimeasureRestDefaults), std::end(kMultimeasureRestDefaults), rest);
+        rest[0] = old.w[0];
+        rest[2] = old.w[4];
+        rest[3] = old.w[5];
+        SaveOtherMultiInci(OptionRecord(39), kOptionBlockCmper, 0, rest, sizeof rest);
+    }
     if (d < 0x03500202) { // 27
         AdvanceUpgradeProgress();
         for (int record = 42; record <= 49; ++record)
@@ -169,6 +195,15 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         CopyFontKinds(13, {28, 29});
     if (d < 0x03500208) // 29
         CopyFontKinds(0, {29});
+    if (d >= 0x03200200 && d <= 0x03500208) // 30
+        MarkFrameAttributesPre98b5();
+    if (d < 0x0350020A) // 31
+        RescaleStemConnections();
+    if (d < 0x03500303) { // 32: font kind 4 is the chord symbols' font
+        MENSORFONT chord;
+        if (GetDefaultFont(kChordSymbolFontKind, chord))
+            StoreDefaultFont(kChordSymbolOldFontKind, MENSORFONT{chord.font, kChordSymbolOldFontSize, 0});
+    }
     if (d < 0x03600103) // 36
         UpgradeExpressionAssignmentFlags();
     if (d < 0x03600107) { // 38
@@ -367,6 +402,8 @@ void RunSteps2002To2006(const FileVersions& v) {
     }
     if (d < 0x0B000106) // 113: the block tags only
         UpgradeTextBlockTags();
+    if (d < 0x0B000201) // 114
+        RemapLyricShapeTags();
 }
 
 // Steps 115 to 136: the layouts of 2006 to 2009.
@@ -374,6 +411,7 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
     const uint32_t d = v.data;
     if (d < 0x0B00020D) { // 115
         ResaveSecondaryInstrumentUseLists();
+        ClearInvalidLyricShapeRefs();
         // Files of the other platform counted this value from 0.
         if (platform != kThisPlatformCode)
             EditOptionRecord(OptionRecord(51), [](int16_t* w) {
@@ -437,10 +475,12 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
     }
 }
 
-// The steps of the 2011 layouts that are built: the option word of 2011b2, the entries' smart-shape links, the
-// measures' chord flags.
+// The steps of the 2011 layouts that are built: the lyric tags of smart shapes, the option word of 2011b2, the
+// entries' smart-shape links, the note expressions left over, the measures' chord flags.
 void RunSteps2011(const FileVersions& v) {
     const uint32_t d = v.data;
+    if (d < 0x1000000A) // 2 (the lyric assignments' copies to the parts are not built)
+        ResetSmartShapeFields2011();
     if (d < 0x10000102) // 3 (a file without the record takes the current defaults)
         EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
     if (d < 0x10000209) // 6: the entries that carry older links, found by their links
@@ -456,6 +496,10 @@ void RunSteps2011(const FileVersions& v) {
             for (int32_t entry : entries)
                 ConvertEntrySmartShapeLinks(entry);
         });
+    // 8: files whose note expressions were converted when they were saved (the conversion of the older ones, step
+    // 132, is not built: their note expressions are kept).
+    if (d >= kNoteExpressionsConverted && d < 0x1000021E)
+        ClearDanglingNoteExpressions();
     if (d < 0x1000022A) // 9
         SyncMeasureChordFlags();
 }
@@ -569,8 +613,8 @@ void AdvanceUpgradeProgress() {
     UpgradeStatusBar::Step();
 }
 
-int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t platform, int, const char*, bool, bool,
-                        bool) {
+int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t platform, int oldFileFlags, const char*,
+                        bool transport, bool, bool) {
     FileVersions v;
     if (header) {
         const SCOREVERSIONBLOCK& saved = header->fields.blocks[kSavedBlock];
@@ -593,7 +637,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         // The program's faces are looked up in this document's font list before any step takes their numbers.
         RefreshFontData(); // 3
         bool ranOldBlock = false;
-        RunSteps3_0(v, ranOldBlock);
+        RunSteps3_0(v, oldFileFlags, transport, ranOldBlock);
         ConvertOldDocumentOptions(v.data);
         // A document without its table takes the built-in one, never the table of the document before.
         if (!LoadDefaultFonts())
@@ -619,6 +663,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
             AdvanceUpgradeProgress();
             DeleteAllOthersOfTag(OtherTag::TagEN);
             MarkCommonTimeMeasures();
+            ConvertOldMeasureShapes();
         }
         if (v.build < 0x0301030F) { // 20: details a faulty build left on cmper 514
             AdvanceUpgradeProgress();

@@ -104,17 +104,16 @@ void FlipChordDetailBits() {
 void CheckEntryFlag200000() {
     AdvanceUpgradeProgress();
     constexpr uint32_t kOldFlag = 0x200000;
-    for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
-        ENTRYREC entry;
-        if (!LoadEntry(number, entry) || (entry.flags & kOldFlag) == 0)
-            continue;
+    ChangeEachEntry([](int32_t number, ScvEntry& entry) {
+        if ((entry.flags & kOldFlag) == 0)
+            return false;
         int16_t words[kDetailInciWords];
         if (!LoadDetailInci(DetailTag::ArticAssign, High(number), Low(number), 0, words))
             entry.flags &= ~kOldFlag;
         if (LoadDetailInci(DetailTag::NoteExpression, High(number), Low(number), 0, words))
             entry.wordC = static_cast<int16_t>(entry.wordC | 0x0001);
-        SaveEntry(entry);
-    }
+        return true;
+    });
 }
 
 void RescaleFrameRepeatWidths() {

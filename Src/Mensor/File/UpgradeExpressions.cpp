@@ -1,5 +1,6 @@
 #include "Mensor/File/UpgradeExpressions.h"
 
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextStore.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -276,4 +278,36 @@ void UpgradeExpressionCategoryKinds() {
                 w[kExprDefOldCategoryWord] = w[kExprDefCategoryWord];
             w[kExprDefCategoryWord] = kDefaultExprCategory;
         });
+}
+
+void ClearDanglingNoteExpressions() {
+    AdvanceUpgradeProgress();
+    constexpr uint16_t kCarriesNoteExpressions = 0x0001;
+    ChangeEachEntry([](int32_t, ScvEntry& entry) {
+        if (!(static_cast<uint16_t>(entry.wordC) & kCarriesNoteExpressions))
+            return false;
+        entry.wordC = static_cast<int16_t>(entry.wordC & ~kCarriesNoteExpressions);
+        return true;
+    });
+    // Word 4 of a note expression tells a text definition (bit 15) from a shape definition.
+    constexpr int kKindWord = 4;
+    struct Gone {
+        eDetailKey key;
+        int16_t definition;
+        bool text;
+    };
+    std::vector<Gone> gone;
+    ForEachDetailIncident(DetailTag::NoteExpression, [&](const eDetailKey& key, const int16_t* w) {
+        gone.push_back({key, w[0], (static_cast<uint16_t>(w[kKindWord]) & 0x8000) != 0});
+        return false;
+    });
+    // Last first, so that the incidents still to delete keep their numbers.
+    for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+        DeleteDetailInci(DetailTag::NoteExpression, static_cast<uint16_t>(g->key.cmper1),
+                         static_cast<uint16_t>(g->key.cmper2), g->key.inci);
+        IncidentWords def;
+        if (g->text && LoadOtherInci(OtherTag::TextExprDef, static_cast<uint16_t>(g->definition), 0, def.w) &&
+            AffectsPlayback(def.w[kFlagWord]))
+            Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+    }
 }

@@ -24,6 +24,8 @@ void ResaveShapeExprDefs();
 void ClearExprDefPlaybackFields();
 void SplitExpressionAssignmentFlags();
 void UpgradeExpressionCategoryKinds();
+// 2011: entries lose their note-expression mark and every note expression goes.
+void ClearDanglingNoteExpressions();
 
 // The flag word of an assignment of the layouts before 3.6b3 in its later form.
 uint16_t UpgradeAssignmentFlagWord(uint16_t flags);

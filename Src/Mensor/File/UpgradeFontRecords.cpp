@@ -2,13 +2,18 @@
 
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/FontNames.h"
+#include "Mensor/File/FontScope.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -70,4 +75,29 @@ void FixOldMusicFontSize() {
     }
     SaveDefaultFonts();
     ResetOptionsForMusicFontSize();
+}
+
+void RescaleStemConnections() {
+    AdvanceUpgradeProgress();
+    constexpr int16_t kStemConnections = OptionRecord(54);
+    constexpr int16_t kMostConnections = 32;
+    constexpr int kScale = 64;
+    MENSORFONT music;
+    GetDefaultFont(0, music);
+    const FontScope scope(music);
+    DrawingServices& drawing = Subsystem<DrawingServices>();
+    const auto scaled = [&](float width) { return static_cast<int16_t>(std::lround(kScale * width)); };
+    const int16_t reference = scaled(drawing.GetReferenceGlyphWidth());
+    for (int16_t i = 0; i < kMostConnections; ++i) {
+        IncidentWords w;
+        if (!LoadOtherInci(kStemConnections, kOptionBlockCmper, i, w.w))
+            continue;
+        w.w[0] = static_cast<int16_t>(w.w[0] & 0x00FF);
+        drawing.SetCurrentFont(MENSORFONT{w.w[0], music.size, music.efx});
+        const int16_t character = scaled(drawing.GetCharWidth(static_cast<uint16_t>(w.w[1])));
+        for (int k : {2, 3, 5})
+            w.w[k] = static_cast<int16_t>(w.w[k] * kScale);
+        w.w[4] = static_cast<int16_t>(w.w[4] * kScale + reference - character);
+        SaveOtherInci(kStemConnections, kOptionBlockCmper, i, w.w);
+    }
 }

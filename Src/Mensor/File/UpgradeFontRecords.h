@@ -5,3 +5,6 @@ void RebuildFontInfoRecords();
 // Documents that went through the 3.0 conversion with the old 71-point music font: its descriptions in the
 // default-font table become 24 points, and the options that go with the size are reset.
 void FixOldMusicFontSize();
+// The stem connections of the layouts before 3.5 (option record 54, an incident a connection): offsets scaled by 64,
+// and the width difference between the character and the music font's reference glyph folded into word 4.
+void RescaleStemConnections();

@@ -97,6 +97,45 @@ void UpgradeFrameHoldersPre98b5() {
     DeleteAllDetailsOfTag(DetailTag::OldLayerList);
 }
 
+void MarkFrameAttributesPre98b5() {
+    AdvanceUpgradeProgress();
+    constexpr uint16_t kMarkedHolder = 0x0040;
+    constexpr uint16_t kMarkedFrame = 0x8000;
+    eDetailKey link;
+    link.tag = kNoTag;
+    if (!NextDetailInci(link, DetailTag::SmartShapeEntryMark))
+        return;
+    for (const Holder& h : FrameHolders()) {
+        int16_t old[kDetailInciWords] = {};
+        LoadDetailInci(DetailTag::FrameHolder, h.staff, h.measure, 0, old);
+        const auto flags = static_cast<uint16_t>(old[4]);
+        if (!(flags & kMarkedHolder))
+            continue;
+        for (uint16_t layer = 0; layer < kLayers; ++layer) {
+            int16_t frame = old[0];
+            if (layer > 0) {
+                int16_t extra[kDetailInciWords] = {};
+                frame = (flags & kExtraLayersFlag) &&
+                                LoadDetailInci(DetailTag::OldLayerList, static_cast<uint16_t>(old[3]), layer, 0, extra)
+                            ? extra[0]
+                            : 0;
+            }
+            IncidentWords a;
+            // A frame without attributes gets none made for it.
+            if (frame == 0 || !LoadOtherInci(OtherTag::FrameAttributes, static_cast<uint16_t>(frame), 0, a.w))
+                continue;
+            if (static_cast<uint16_t>(a.w[5]) & kMarkedFrame) {
+                a.w[3] = static_cast<int16_t>(a.w[3] & ~kMarkedFrame);
+            } else {
+                a.w[5] = static_cast<int16_t>(a.w[5] | kMarkedFrame);
+                a.w[3] = 0x7FFF;
+                a.w[4] = -1;
+            }
+            SaveOtherInci(OtherTag::FrameAttributes, static_cast<uint16_t>(frame), 0, a.w);
+        }
+    }
+}
+
 void UpgradeMidMeasureClefs() {
     AdvanceUpgradeProgress();
     struct Shared {

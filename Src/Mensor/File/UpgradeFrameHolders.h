@@ -8,6 +8,9 @@
 constexpr int kFrameHolderWords = 7;
 
 void UpgradeFrameHoldersPre98b5();
+// In documents whose entries carry smart-shape links, the frames of the older holders marked 0x0040 get their
+// attributes marked (word 5 bit 0x8000, word 3 0x7FFF, word 4 -1), or lose bit 0x8000 of word 3 when word 5 has it.
+void MarkFrameAttributesPre98b5();
 // Holders too short for the 14 bytes of the 2004 layout are deleted.
 void DeleteShortFrameHolders();
 void UpgradeGroupedStaffFlags();

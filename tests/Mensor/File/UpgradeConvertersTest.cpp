@@ -8,8 +8,10 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeExpressions.h"
+#include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeGroupRecords.h"
 #include "Mensor/File/UpgradeMeasureItems.h"
+#include "Mensor/File/UpgradeOldShapes.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -17,10 +19,13 @@
 #include "Mensor/Util/StringResources.h"
 #include "OlderFilesFixture.h"
 #include "Platform/Win32/UiService.h"
+#include "support/ExpectedDump.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -298,6 +303,25 @@ TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) 
           O(OtherTag::StaffSpec, 2, 1, {0, 0, 1, 0, 0, 0x0000}),
           O(OtherTag::StaffSpec, 3, 0, {0, 0, 0, 0, 0, static_cast<int16_t>(0x8240)}),
           O(OtherTag::StaffSpec, 3, 1, {0, 0, 2, 0, 0, 0x0040})}},
+        // 3.5: in a document whose entries carry smart-shape links the frames of the holders marked 0x0040 (the
+        // holder's own and those of its layer list) are marked in their attributes, or lose the mark of word 3; a
+        // frame without attributes gets none.
+        {"frame attributes of 3.5",
+         0x03500000,
+         {D(DetailTag::FrameHolder, 1, 2, 0, {12, 3, 0, 7, 0x0240}), D(DetailTag::OldLayerList, 7, 1, 0, {13}),
+          D(DetailTag::OldLayerList, 7, 2, 0, {16}), D(DetailTag::SmartShapeEntryMark, 0, 5, 0, {1}),
+          O(OtherTag::FrameAttributes, 12, 0, {1, 2, 3, static_cast<int16_t>(0x8001), 5, static_cast<int16_t>(0x8002)}),
+          O(OtherTag::FrameAttributes, 13, 0, {1, 2, 3, 4, 5, 6}), O(OtherTag::FrameAttributes, 14, 0, {1})},
+         {D(DetailTag::FrameHolder, 1, 2, 0, {3, 0x0040, 75, 12, 13}), D(DetailTag::FrameHolder, 1, 2, 1, {16}),
+          D(DetailTag::SmartShapeEntryMark, 0, 5, 0, {1}),
+          O(OtherTag::FrameAttributes, 12, 0, {1, 2, 3, 1, 5, static_cast<int16_t>(0x8002)}),
+          O(OtherTag::FrameAttributes, 13, 0, {1, 2, 3, 0x7FFF, -1, static_cast<int16_t>(0x8006)}),
+          O(OtherTag::FrameAttributes, 14, 0, {1})}},
+        {"frame attributes of 3.5 without smart-shape links",
+         0x03500000,
+         {D(DetailTag::FrameHolder, 1, 2, 0, {13, 3, 0, 0, 0x0040}), O(OtherTag::FrameAttributes, 13, 0, {1})},
+         {D(DetailTag::FrameHolder, 1, 2, 0, {3, 0x0040, 75, 13}), D(DetailTag::FrameHolder, 1, 2, 1, {}),
+          O(OtherTag::FrameAttributes, 13, 0, {1})}},
         {"pages of 2007",
          0x0C000125,
          {O(OtherTag::PageSpec, 0, 0, {0, 0, 0, 0, 0, 3}), O(OtherTag::PageSpec, 1, 0, {0, 0, 0, 0, 0, 3})},
@@ -421,6 +445,11 @@ TEST_F(UpgradeConvertersTest, OptionAndSettingRecordsReachTheirCurrentForm) {
         // 2003b2: the 150 bytes of option record 40 gain their twelve words.
         {"option record 40", 0x08000201, Os(40, kOptions, std::vector<int16_t>(75, 5)),
          Os(40, kOptions, Cat(std::vector<int16_t>(75, 5), {1, 0, 8, 1, 0, 8, 3, 0, -8, 3, 0, -8}))},
+        // 3.5: the six words of the multimeasure-rest options become the 24-byte record over its defaults.
+        {"multimeasure-rest options of 3.5",
+         0x03500009,
+         {O(39, kOptions, 0, {5, 1, 1, 1, 7, 8})},
+         Os(39, kOptions, {5, 0, 7, 8, 2, 9, 48, 0, 0, 0, 0, 0})},
         {"option record 67",
          0x08000001,
          {O(67, kOptions, 0, {1, 2, 3, 4, 5, 6})},
@@ -513,6 +542,12 @@ TEST_F(UpgradeConvertersTest, NewFontKindsTakeTheFontsOfOlderKinds) {
                 {38, 0}, {14, 4}, {33, 31}, {39, 31}, {13, 13}, {31, 31}, {40, 40}};
     for (const auto& r : rows)
         EXPECT_EQ(fontOf(r.kind), r.from) << r.kind;
+    // Kind 30 takes the chord symbols' font (kind 4) at 10 points.
+    MENSORFONT chord;
+    ASSERT_TRUE(GetDefaultFont(30, chord));
+    EXPECT_EQ(chord.font, 4);
+    EXPECT_EQ(chord.size, 10);
+    EXPECT_EQ(chord.efx, 0);
 }
 
 // 3.5b9: the staff records lose two display bits in every incident.
@@ -822,6 +857,387 @@ TEST_F(UpgradeConvertersTest, WideningInPlaceLeavesTheRecordsOfADeleteAndAppend)
         EXPECT_EQ(CountDetailIncis(c.tag, 2, 1), 0) << c.what;
         EXPECT_EQ(CountDetailIncis(c.tag, 0, 0), 0) << c.what;
     }
+}
+
+// The entry converters change each entry in place in one walk of the store; what they leave is what loading,
+// changing and saving each entry by number leaves, byte for byte: entries without notes, with the notes kept in the
+// entry and with more, in several leaves of the store, changed, unchanged and given back unchanged, the playback
+// flag changed.
+TEST_F(UpgradeConvertersTest, ChangingEntriesInPlaceLeavesTheRecordsOfALoadAndSave) {
+    const auto change = [](int32_t number, auto& e) {
+        switch (number % 4) {
+        case 0:
+            return false;
+        case 1:
+            e.flags ^= kEntryPlaybackFlag;
+            return true;
+        case 2:
+            for (int i = 0; i < e.count; ++i)
+                e.notes[i].words[1] = static_cast<uint16_t>(e.notes[i].words[1] ^ 0x0101);
+            e.wordC = 7;
+            return true;
+        default:
+            return true;
+        }
+    };
+    const auto entries = [] {
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        const int16_t counts[] = {0, 1, 4, 5, 12, 2, 7, 3};
+        ScoreRecords r;
+        for (int32_t n = 1, i = 0; n < 400; n += 1 + (i % 5) * 13, ++i)
+            r.Entry(n, counts[i % 8], n - 1, n + 1);
+        ASSERT_TRUE(r.ok);
+    };
+    entries();
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n)) {
+        ENTRYREC e;
+        if (LoadEntry(n, e) && change(n, e)) {
+            ASSERT_TRUE(SaveEntry(e));
+        }
+    }
+    const std::string expected = ScoreRecords::Dump();
+    entries();
+    ChangeEachEntry(change);
+    EXPECT_EQ(Difference(ScoreRecords::Dump(), expected), "");
+}
+
+// The older entry records of the block format become the entries they have always become (the dump kept beside the
+// test): chains of note records, unused notes, more notes than an entry holds, heads that are not valid, links to
+// missing and to already taken records, a number stored twice, records out of order, the discard chain of record 0.
+TEST_F(UpgradeConvertersTest, OlderEntryRecordsBecomeTheEntriesTheyAlwaysBecame) {
+    uint32_t seed = 20011;
+    const auto random = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 16) % n);
+    };
+    const auto note = [&] {
+        const uint32_t used = random(6) != 0 ? 0x8000u : 0u;
+        return static_cast<int32_t>(((used | static_cast<uint32_t>(random(4))) << 16) |
+                                    static_cast<uint32_t>(random(16) << 4 | random(16)));
+    };
+    struct Legacy {
+        int32_t number;
+        int32_t w[8];
+    };
+    std::vector<Legacy> records = {
+        {0, {60, 3, 0, 0, 0, 0, 0, 0}}, {3, {0, 5, 1, 0, 0, 0, 0, 0}}, {5, {0, 900, 1, 0, 0, 0, 0, 0}}};
+    for (int32_t number = 10, e = 0; e < 120; ++e) {
+        const int32_t head = number++;
+        const int more = random(8);
+        const uint32_t flags = random(5) != 0 ? 0x80000000u | static_cast<uint32_t>(random(0x20000)) : 0x10000u;
+        int32_t link = more ? head + 1 : 0;
+        if (random(12) == 0)
+            link = random(2) ? 9999 : head;
+        records.push_back(
+            {head, {head - 1, head + 1, 0, link, random(0x40000), static_cast<int32_t>(flags), note(), note()}});
+        for (int k = 1; k <= more; ++k, ++number)
+            records.push_back({number, {0, 0, 1, k < more ? number + 1 : 0, 0, 0, note(), note()}});
+        if (random(6) == 0)
+            number += random(70);
+    }
+    Legacy twice = records[40];
+    twice.w[6] = note();
+    twice.w[5] = static_cast<int32_t>(0x80000000u);
+    records.push_back(twice);
+    for (size_t i = 4; i + 1 < records.size(); i += 9)
+        std::swap(records[i], records[i + 1]);
+    ASSERT_GT(CreateDocumentSlot(), 0);
+    for (const Legacy& r : records)
+        StoreLegacyEntryRecord(r.number, r.w);
+    ConvertLegacyEntries();
+    ExpectDumpBeside(__FILE__, ScoreRecords::Dump(), "OlderEntryRecords.txt");
+}
+
+// Measures 1..n with the flag word 5 given, for the shapes of the oldest layouts.
+void OldShapeMeasures(int n, int16_t flags) {
+    ScoreRecords r;
+    for (int m = 1; m <= n; ++m)
+        r.Measure(0);
+    ASSERT_TRUE(r.ok);
+    for (int m = 1; m <= n; ++m) {
+        int16_t w[kUpgradeMeasureSpecWords];
+        ASSERT_TRUE(LoadMeasureSpecForUpgrade(m, w));
+        w[5] = flags;
+        w[4] = 0;
+        ASSERT_TRUE(SaveMeasureSpecForUpgrade(m, w));
+    }
+}
+int16_t MeasureWord(int m, int word) {
+    int16_t w[kUpgradeMeasureSpecWords] = {};
+    EXPECT_TRUE(LoadMeasureSpecForUpgrade(m, w)) << m;
+    return w[word];
+}
+constexpr int16_t kLink = static_cast<int16_t>(0x8000);
+constexpr int16_t kOldStart = static_cast<int16_t>(0xC000);
+
+// 3.0 to 3.2: an X shape from measure 2 to 4 becomes a smart shape: its terms from the start and end links and the
+// offset records, a centre record for measure 3 from the continuation link and its position details, a mark in
+// each measure; the older links, records and details go, and a measure left without items loses its link flag.
+// A shape whose end lies before its start makes nothing and loses its records too.
+TEST_F(UpgradeConvertersTest, OlderMeasureShapesBecomeSmartShapes) {
+    OldShapeMeasures(5, 0x4010);
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::TageX, 1, 0, {2, 0, 0, 0, 10, 0})
+                    .Other(OtherTag::TagsX, 1, 0, {4, 1, 0, 0, 20, 0x0600})
+                    .Other(OtherTag::TagoX, 1, 0, {1, 2, 3, 4, 5, 6})
+                    .Other(OtherTag::TagaX, 1, 0, {7, 8, 9, 10, 11, 12})
+                    .Other(OtherTag::TagcX, 1, 0, {1})
+                    .Other(OtherTag::MeasureExpression, 2, 0, {1, 100, -5, 0, 0, kLink | 3})
+                    .Other(OtherTag::MeasureExpression, 3, 0, {9, 0, 0, 0, 0, 0})
+                    .Other(OtherTag::MeasureExpression, 3, 1, {1, 2, 7, 0, 0, kLink | 0x2000 | 3})
+                    .Other(OtherTag::MeasureExpression, 4, 0, {1, 200, -6, 0, 0, kLink | 0x4000 | 3})
+                    .Detail(DetailTag::TagbX, 1, 2, 0, {1, 2, 3, 4})
+                    .Detail(DetailTag::TagdX, 1, 2, 0, {5, 6, 0, 30})
+                    .Other(OtherTag::TageX, 2, 0, {4})
+                    .Other(OtherTag::TagsX, 2, 0, {3})
+                    .Other(OtherTag::MeasureExpression, 5, 0, {2, 0, 0, 0, 0, kLink})
+                    .ok);
+    ConvertOldMeasureShapes();
+    int16_t shape[46] = {};
+    ASSERT_EQ(LoadOtherMultiInci(OtherTag::SmartShape, 1, 0, shape, sizeof shape), static_cast<int>(sizeof shape));
+    const std::vector<int16_t> expected = {
+        1, static_cast<int16_t>(0x8600), 0,
+        // the start term: staff, measure, position, adjustment, position record, second adjustment
+        3, 2, 100, 0, 1, -5, 0x4000, 306, 44, -178, 44, 0x4000, 2, 3, 0x4000,
+        // the end term
+        3, 4, 200, 0, 4, -6, 0x4000, 334, 34, -178, 34, 0x4000, 5, 6, 0x4000,
+        // the shape's own position record
+        277, 44, -178, 44, 0x4000, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<int16_t>(shape, shape + 46), expected);
+    EXPECT_FALSE(OtherInciExists(OtherTag::SmartShape, 2, 0));
+    int16_t center[15] = {};
+    ASSERT_EQ(LoadDetailIncis(DetailTag::SmartShapeCenter, 1, 1, 0, 3, center), 3);
+    EXPECT_EQ(std::vector<int16_t>(center, center + 11),
+              (std::vector<int16_t>{1, 9, 0x4000, 3, 11, 0x4000, 249, 54, -178, 54, 0x4000}));
+    for (int m = 2; m <= 4; ++m) {
+        EXPECT_EQ(Incidents(OtherTag::SmartShapeMeasMark, static_cast<uint16_t>(m)),
+                  (std::vector<Words12>{{1, static_cast<int16_t>(m == 3 ? 1 : 0), 0, 0, 0, 0}}))
+            << m;
+        EXPECT_EQ(MeasureWord(m, 4), 0x2000) << m;
+    }
+    EXPECT_EQ(Incidents(OtherTag::MeasureExpression, 3), (std::vector<Words12>{{9, 0, 0, 0, 0, 0}}));
+    for (int m : {2, 4})
+        EXPECT_EQ(CountOtherIncis(OtherTag::MeasureExpression, static_cast<uint16_t>(m)), 0) << m;
+    EXPECT_EQ(MeasureWord(2, 5), 0x0010);
+    EXPECT_EQ(MeasureWord(3, 5), 0x4010);
+    EXPECT_EQ(MeasureWord(5, 4), 0);
+    for (int16_t tag : {OtherTag::TagsX, OtherTag::TageX, OtherTag::TagcX, OtherTag::TagoX, OtherTag::TagaX})
+        EXPECT_TRUE(OtherCmpersOf(tag).empty()) << tag;
+    EXPECT_EQ(CountDetailIncis(DetailTag::TagbX, 1, 2) + CountDetailIncis(DetailTag::TagdX, 1, 2), 0);
+    EXPECT_EQ(CountOtherIncis(OtherTag::MeasureExpression, 5), 1); // shape 2 had no end link there
+}
+
+// Before 3.0: links that name a missing record or another measure go; a shape keeps one start and one end link
+// that agree on the staff, or loses every link and its records. Items that are not links stay.
+TEST_F(UpgradeConvertersTest, OldShapeLinksAreCleaned) {
+    OldShapeMeasures(3, 0x0010);
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(OtherTag::TageX, 1, 0, {1})
+                    .Other(OtherTag::TagsX, 1, 0, {3})
+                    .Other(OtherTag::MeasureExpression, 1, 0, {1, 0, 0, 0, 0, kOldStart | 5})
+                    .Other(OtherTag::MeasureExpression, 1, 1, {1, 0, 0, 0, 0, kOldStart | 2})
+                    .Other(OtherTag::MeasureExpression, 1, 2, {2, 0, 0, 0, 0, kOldStart | 4})
+                    .Other(OtherTag::MeasureExpression, 2, 0, {1, 0, 0, 0, 0, 0x4000 | 2})
+                    .Other(OtherTag::MeasureExpression, 2, 1, {2, 0, 0, 0, 0, 0x4000 | 6})
+                    .Other(OtherTag::MeasureExpression, 3, 0, {1, 0, 0, 0, 0, 0x4000 | 2})
+                    .Other(OtherTag::MeasureExpression, 3, 1, {7, 0, 0, 0, 0, 0})
+                    .Other(OtherTag::MeasureExpression, 3, 2, {9, 0, 0, 0, 0, kOldStart | 2})
+                    .Other(OtherTag::TageX, 2, 0, {1})
+                    .Other(OtherTag::TagsX, 2, 0, {2})
+                    .Other(OtherTag::TagoX, 2, 0, {1})
+                    .ok);
+    CleanOldShapeLinks();
+    EXPECT_EQ(Incidents(OtherTag::MeasureExpression, 1), (std::vector<Words12>{{1, 0, 0, 0, 0, kOldStart | 2}}));
+    EXPECT_EQ(CountOtherIncis(OtherTag::MeasureExpression, 2), 0);
+    EXPECT_EQ(Incidents(OtherTag::MeasureExpression, 3),
+              (std::vector<Words12>{{1, 0, 0, 0, 0, 0x4000 | 2}, {7, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(MeasureWord(1, 5), 0x0010);
+    EXPECT_EQ(MeasureWord(2, 5), 0);
+    EXPECT_TRUE(OtherInciExists(OtherTag::TagsX, 1, 0) && OtherInciExists(OtherTag::TageX, 1, 0));
+    for (int16_t tag : {OtherTag::TagsX, OtherTag::TageX, OtherTag::TagoX})
+        EXPECT_FALSE(OtherInciExists(tag, 2, 0)) << tag;
+}
+
+// The position records of the older shapes by the class of their kind, rounded half away from zero.
+TEST_F(UpgradeConvertersTest, OlderPositionRecordsFollowTheClassOfTheKind) {
+    const struct {
+        int16_t a, k, b, c;
+        std::vector<int16_t> record;
+    } cases[] = {{20, 1, 9, 10, {306, 44, -178, 44, 0x4000}},
+                 {20, 0, 9, 10, {306, -44, -178, -44, 0x4000}},
+                 {20, 8, -24, -24, {-171, -44, -171, -44, 0x4000}},
+                 {5, 2, 9, 10, {0, 34, 0, 0, 0x4000}},
+                 {5, 5, 9, 10, {0, 0, 0, 0, 0}},
+                 {5, 12, 9, 10, {0, 0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        int16_t record[5] = {1, 1, 1, 1, 1};
+        ComputeOldPositionRecord(c.a, c.k, c.b, c.c, record);
+        EXPECT_EQ(std::vector<int16_t>(record, record + 5), c.record) << c.k;
+    }
+}
+
+// The steps reach the shapes of an older file: 3.1 makes a smart shape of an X shape from measure 2 to 3.
+TEST_F(UpgradeConvertersTest, TheUpgradeMakesSmartShapesOfTheOlderShapes) {
+    const std::vector<int16_t> shape = {1,      static_cast<int16_t>(0x8600),
+                                        0,      3,
+                                        2,      100,
+                                        0,      0,
+                                        -5,     0x4000,
+                                        171,    44,
+                                        -171,   44,
+                                        0x4000, 0,
+                                        0,      0x4000,
+                                        3,      3,
+                                        200,    0,
+                                        0,      -6,
+                                        0x4000, 171,
+                                        34,     -171,
+                                        34,     0x4000,
+                                        0,      0,
+                                        0x4000, 171,
+                                        44,     -171,
+                                        44,     0x4000,
+                                        0,      0,
+                                        0,      0,
+                                        0,      0,
+                                        0,      0};
+    const Row row = {"older shapes of 3.1",
+                     0x03100000,
+                     {O(OtherTag::TageX, 1, 0, {2, 0, 0, 0, 10, 0}), O(OtherTag::TagsX, 1, 0, {3, 1, 0, 0, 20, 0x0600}),
+                      O(OtherTag::MeasureExpression, 2, 0, {1, 100, -5, 0, 0, kLink | 3}),
+                      O(OtherTag::MeasureExpression, 3, 0, {1, 200, -6, 0, 0, kLink | 0x4000 | 3})},
+                     Os(OtherTag::SmartShape, 1, shape) + std::vector<Rec>{O(OtherTag::SmartShapeMeasMark, 2, 0, {1}),
+                                                                           O(OtherTag::SmartShapeMeasMark, 3, 0, {1})}};
+    Check(row);
+}
+
+// A smart shape of the type and flags with its lyric fields: start and end numbers, start and end tags.
+using LyricWords = std::array<int16_t, 4>;
+void SaveLyricShape(uint16_t id, int16_t type, uint32_t flags, LyricWords lyric) {
+    unsigned char bytes[92] = {};
+    std::memcpy(bytes, &type, 2);
+    std::memcpy(bytes + 2, &flags, 4);
+    std::memcpy(bytes + 84, lyric.data(), 8);
+    ASSERT_GE(SaveOtherMultiInci(OtherTag::SmartShape, id, 0, bytes, sizeof bytes), 0);
+}
+LyricWords LyricOf(uint16_t id) {
+    unsigned char bytes[92] = {};
+    LyricWords lyric{};
+    EXPECT_EQ(LoadOtherMultiInci(OtherTag::SmartShape, id, 0, bytes, sizeof bytes), 92);
+    std::memcpy(lyric.data(), bytes + 84, 8);
+    return lyric;
+}
+
+// The lyric fields of smart shapes through 2006 and 2011: older two-character tags become Details tags, references
+// to no lyric assignment are cleared (all four fields of a shape not on lyrics), and 2011 takes its own tags.
+TEST_F(UpgradeConvertersTest, LyricFieldsOfSmartShapesFollowTheirLayouts) {
+    const int16_t verse = DetailTag::OldVerseLyricAssign, chorus = DetailTag::OldChorusLyricAssign,
+                  section = DetailTag::OldSectionLyricAssign;
+    SaveLyricShape(1, 38, 0x8000, {1, 2, MakeOldTag('v', 'e'), MakeOldTag('c', 'h')});
+    SaveLyricShape(2, 5, 0x8000, {1, 2, MakeOldTag('v', 'e'), 0});
+    RemapLyricShapeTags();
+    EXPECT_EQ(LyricOf(1), (LyricWords{1, 2, verse, chorus}));
+    EXPECT_EQ(LyricOf(2), (LyricWords{1, 2, MakeOldTag('v', 'e'), 0}));
+
+    const struct {
+        int16_t type;
+        uint32_t flags;
+        LyricWords before, after;
+    } cases[] = {
+        {38, 0x8000, {3, 4, section, verse}, {3, 4, section, verse}},
+        {39, 0x8000, {3, 0, 0, verse}, {0, 0, 0, 0}},
+        {38, 0x8000, {0, -1, verse, chorus}, {0, -1, 0, 0}},
+        {38, 0x8000, {5, -2, 1234, 1234}, {0, -2, 0, 0}},
+        {38, 0x8000, {5, 6, verse, 1234}, {5, 0, verse, 0}},
+        {38, 0, {5, 6, verse, chorus}, {0, 0, 0, 0}},
+        {12, 0x8000, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (uint16_t id = 1; id <= std::size(cases); ++id) {
+        const auto& c = cases[id - 1];
+        SaveLyricShape(id, c.type, c.flags, c.before);
+    }
+    ClearInvalidLyricShapeRefs();
+    for (uint16_t id = 1; id <= std::size(cases); ++id)
+        EXPECT_EQ(LyricOf(id), cases[id - 1].after) << id;
+
+    SaveLyricShape(1, 39, 0x8000, {3, 4, section, chorus});
+    SaveLyricShape(2, 38, 0x8000, {3, 4, 0, verse});
+    SaveLyricShape(3, 38, 0, {3, 4, verse, verse});
+    ResetSmartShapeFields2011();
+    EXPECT_EQ(LyricOf(1), (LyricWords{3, 4, DetailTag::SectionLyricAssign, DetailTag::ChorusLyricAssign}));
+    EXPECT_EQ(LyricOf(2), (LyricWords{3, 4, 0, DetailTag::VerseLyricAssign}));
+    EXPECT_EQ(LyricOf(3), (LyricWords{3, 4, verse, verse}));
+    EXPECT_EQ(LyricTagToAssignmentTag(0), DetailTag::SectionLyricAssign);
+    EXPECT_EQ(LyricTagToAssignmentTag(chorus), DetailTag::ChorusLyricAssign);
+}
+
+// 2011: entries lose their note-expression mark and every note expression goes, those of entries without the mark
+// too; a deleted expression whose text definition feeds playback has the playback data built again.
+TEST_F(UpgradeConvertersTest, NoteExpressionsLeftOverAreCleared) {
+    struct Playback : PlaybackServices {
+        void InvalidatePlaybackData(bool, bool) override { ++invalidated; }
+        int invalidated = 0;
+    } playback;
+    PlaybackServices* previous = RegisterSubsystem<PlaybackServices>(&playback);
+    ENTRYREC e{};
+    e.flags = 0x80000000u;
+    for (int32_t n : {1, 2}) {
+        e.number = n;
+        e.wordC = static_cast<int16_t>(n == 1 ? 0x0021 : 0x0020);
+        ASSERT_TRUE(SaveEntry(e));
+    }
+    ASSERT_TRUE(ScoreRecords()
+                    .Detail(DetailTag::NoteExpression, 0, 1, 0, {3, 0, 0, 0, static_cast<int16_t>(0x8000)})
+                    .Detail(DetailTag::NoteExpression, 0, 1, 1, {4, 0, 0, 0, static_cast<int16_t>(0x8000)})
+                    .Detail(DetailTag::NoteExpression, 0, 7, 0, {3, 0, 0, 0, 0})
+                    .Other(OtherTag::TextExprDef, 3, 0, {0, 0, 0, 0, 0, 2})
+                    .Other(OtherTag::TextExprDef, 4, 0, {0, 0, 0, 0, 0, 7})
+                    .ok);
+    playback.invalidated = 0;
+    ClearDanglingNoteExpressions();
+    RegisterSubsystem<PlaybackServices>(previous);
+    for (int32_t n : {1, 2}) {
+        ENTRYREC after{};
+        ASSERT_TRUE(LoadEntry(n, after));
+        EXPECT_EQ(after.wordC, 0x0020) << n;
+    }
+    EXPECT_EQ(CountDetailIncis(DetailTag::NoteExpression, 0, 1) + CountDetailIncis(DetailTag::NoteExpression, 0, 7), 0);
+    EXPECT_EQ(playback.invalidated, 1);
+}
+
+// 3.5: stem connections are scaled by 64 and word 4 takes the width difference between the character (measured in
+// the connection's font at the music font's size) and the music font's reference glyph; the drawing font comes back.
+TEST_F(UpgradeConvertersTest, StemConnectionsAreRescaledByTheirCharacterWidths) {
+    struct Drawing : DrawingServices {
+        bool GetCurrentFont(MENSORFONT& f) override {
+            f = font;
+            return true;
+        }
+        void SetCurrentFont(const MENSORFONT& f) override { font = f; }
+        void SetCurrentFontOrDefault(const MENSORFONT& f) override { font = f; }
+        float GetReferenceGlyphWidth() override { return 1.5f; }
+        float GetCharWidth(int32_t character) override {
+            measured.push_back({font.font, font.size, character});
+            return static_cast<float>(character) / 100.0f;
+        }
+        MENSORFONT font{9, 12, 0};
+        std::vector<std::array<int32_t, 3>> measured;
+    } drawing;
+    DrawingServices* previous = RegisterSubsystem<DrawingServices>(&drawing);
+    MENSORFONT music{3, 24, 0};
+    StoreDefaultFont(0, music);
+    ASSERT_TRUE(ScoreRecords()
+                    .Other(54, kOptions, 0, {0x0105, 50, 1, 2, 3, -4})
+                    .Other(54, kOptions, 1, {0x0007, 0, 0, 0, 0, 0})
+                    .ok);
+    RescaleStemConnections();
+    RegisterSubsystem<DrawingServices>(previous);
+    // 64 x 1.5 = 96 for the glyph; 64 x 0.5 = 32 for character 50.
+    EXPECT_EQ(Incidents(54, kOptions).at(0), (Words12{5, 50, 64, 128, 3 * 64 + 96 - 32, -256}));
+    EXPECT_EQ(Incidents(54, kOptions).at(1), (Words12{7, 0, 0, 0, 96, 0}));
+    EXPECT_EQ(drawing.measured, (std::vector<std::array<int32_t, 3>>{{5, 24, 50}, {7, 24, 0}}));
+    EXPECT_EQ(drawing.font.font, 9);
+    EXPECT_EQ(drawing.font.size, 12);
 }
 
 } // namespace

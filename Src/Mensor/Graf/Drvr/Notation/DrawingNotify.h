@@ -43,6 +43,14 @@ inline void RegisterDrawingServices() {
             ::SetCurrentFontOrDefault(font);
         }
         void DropCachedWindowFont(int16_t) override { ForgetDocumentFonts(-1); }
+        float GetReferenceGlyphWidth() override {
+            StDrawContext context;
+            return ::GetReferenceGlyphWidth(*CurrentContext());
+        }
+        float GetCharWidth(int32_t character) override {
+            StDrawContext context;
+            return ::GetCharWidth(*CurrentContext(), character, 1);
+        }
     };
     static Drawing drawing;
     RegisterSubsystem<DrawingServices>(&drawing);
