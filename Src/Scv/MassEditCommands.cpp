@@ -7,8 +7,11 @@
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/DistributeToStavesDialog.h"
+#include "Scv/MassEditState.h"
 #include "Scv/Rebarring.h"
 #include "Scv/RegionEdits.h"
+#include "Scv/RegionRetranscribe.h"
+#include "Scv/RegionTieCuts.h"
 #include "Scv/ScoreViews.h"
 #include "Scv/ScvRegion.h"
 
@@ -26,9 +29,15 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
                 RebeamRegion(region, RebeamOptions{}, layer);
         });
     case kClearMusic:
-        return RunMassEdit(LibraryString::ClearMusicCaption, [&] { ClearRegionEntries(region, false, false, true); });
+        return RunMassEdit(LibraryString::ClearMusicCaption, [&] {
+            BreakTiesAtRegionEdges(region);
+            ClearRegionEntries(region, false, false, true);
+        });
     case kDeleteMusic:
-        return RunMassEdit(LibraryString::DeleteMusicCaption, [&] { ClearRegionEntries(region, false, true, true); });
+        return RunMassEdit(LibraryString::DeleteMusicCaption, [&] {
+            BreakTiesAtRegionEdges(region);
+            ClearRegionEntries(region, false, true, true);
+        });
     case kUnmirror:
         return RunMassEdit(LibraryString::UnmirrorCaption, [&] { UnmirrorRegion(region); });
     case kClearStaffStyles:
@@ -42,6 +51,15 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
     case kCopyStaffStylesToParts:
         CopyRegionStaffStylesToOtherParts(region);
         return true;
+    case kRetranscribe: {
+        MassEditState progress;
+        progress.Begin(&region, 0);
+        bool finished = false;
+        const bool done = RunMassEdit(LibraryString::RetranscribeMusicCaption,
+                                      [&] { finished = RetranscribeRegion(region, &progress); });
+        progress.End(done && finished);
+        return done && finished;
+    }
     default:
         return false;
     }

@@ -13,8 +13,9 @@ inline constexpr UINT kDeleteMusic = 36205;
 inline constexpr UINT kUnmirror = 36206;
 inline constexpr UINT kClearStaffStyles = 36207;
 inline constexpr UINT kCopyStaffStylesToParts = 36208;
+inline constexpr UINT kRetranscribe = 36209;
 inline constexpr UINT kFirst = kDistributeChords;
-inline constexpr UINT kLast = kCopyStaffStylesToParts;
+inline constexpr UINT kLast = kRetranscribe;
 } // namespace MassEditCommand
 
 // Whether the command can run now: a region is selected, and the distribution in the score only.

@@ -15,8 +15,10 @@
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteDetailCopy.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/MassEditState.h"
+#include "Scv/RegionTieCuts.h"
 #include "Scv/ScvRegion.h"
 
 #include <algorithm>
@@ -174,10 +176,7 @@ bool ClearEntryDetailRow(int32_t number, const EntryDetailKind& row) {
         for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n)
             entry.notes[n].flags &= ~kStemBeamNoteBit;
     }
-    ENTRYREC changed;
-    entry.ToRecord(changed, record.previous, record.next);
-    changed.count = record.count;
-    SaveEntry(changed);
+    SaveChangedEntry(entry, record);
     for (int16_t tag : row.tags) {
         if (tag == kNoTag)
             break;
@@ -533,6 +532,13 @@ bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) 
         return false;
     const auto fromList = static_cast<uint16_t>(source.start.iuList);
     const auto toList = static_cast<uint16_t>(destination.iuList);
+    // Notes outside the destination stay tied only to music that stays. Where the source overlaps the destination
+    // the cut waits until after the copy, so that the music copied keeps its own ties.
+    const bool overlaps = fromList == toList && source.start.iuSlot <= target.end.iuSlot &&
+                          target.start.iuSlot <= source.end.iuSlot && source.start.meas <= target.end.meas &&
+                          target.start.meas <= source.end.meas;
+    if (!overlaps)
+        BreakTiesAtRegionEdges(target);
     int16_t current = 0, to = 0;
     while (StepMeasureForCopy(source.start.meas, source.end.meas, destination.meas, current, to))
         for (int k = 0; k <= source.end.iuSlot - source.start.iuSlot; ++k) {
@@ -563,6 +569,7 @@ bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) 
             }
             CopyHolderClefs(fromStaff, current, toStaff, to);
         }
+    BreakTiesAtRegionEdges(target);
     return true;
 }
 

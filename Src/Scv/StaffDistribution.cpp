@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/FrameNoteLists.h"
 #include "Scv/RegionEdits.h"
 #include "Scv/RegionNoteChanges.h"
 #include "Scv/ScvRegion.h"
@@ -32,7 +33,6 @@ constexpr uint16_t kExpressionLayerBits = 0x0007;
 constexpr int kDistributionSaveMode = 3;
 // Notes struck together beyond this count start a new group.
 constexpr int kMostNotesPerGroup = 12;
-constexpr uint8_t kDistributedVelocity = 64;
 
 // The destination that receives each extra note, by fill order; -1 for a note left out.
 int ExtraNoteStaff(int extra, int16_t staffCount, int32_t mode, int32_t direction, const int16_t* table) {
@@ -191,91 +191,12 @@ bool HasVoice2Entry(const TGRAF& graph) {
     return false;
 }
 
-// The notes of the frame's valid note entries (grace notes apart) appended to the list as sounding keys in the
-// key, each with its onset and end in the measure.
-void AppendFrameNotes(const TGRAF& graph, const KeySigInfo& key, ScrbList& list) {
-    for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        const TENTRY& e = graph.entries[i];
-        if (!e.IsValid() || !e.IsNote() || e.IsGrace())
-            continue;
-        NotePitchContext context;
-        context.InitFromEntry(&key, e);
-        for (int j = 0; j < e.NoteCount(); ++j) {
-            SCRBRECORD r{};
-            r.performedAttack = r.attack = e.elldur;
-            r.performedRelease = r.release = e.elldur + e.actdur;
-            const int midi = std::clamp(key.NoteToMidi(e.notes[j], context, 0, e.entnum), 0, 127);
-            r.key = static_cast<uint8_t>(midi);
-            r.notationKey = static_cast<int16_t>(midi);
-            r.velocity = kDistributedVelocity;
-            r.flags = ScrbFlag::kInUse;
-            r.sourceEntry = e.entnum;
-            r.sourceNoteId = static_cast<int16_t>(e.notes[j].GetNoteID());
-            list.Append(r);
-        }
-    }
-}
-
 // A source frame of the note-list path, kept until every destination has taken the details of its entries.
 struct SourceFrame {
     int16_t staff = 0;
     TGRAF graph;
     bool replaced = false;
 };
-
-// Each written note that starts a note of the list remembers the entry and note it came from, so that its details
-// follow it.
-void RecordNoteOrigins(TGRAF& graph, const ScrbList& kept, const KeySigInfo& key) {
-    std::vector<bool> used(static_cast<size_t>(kept.EndIndex()), false);
-    for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        TENTRY& e = graph.entries[i];
-        if (!e.IsValid() || !e.IsNote())
-            continue;
-        NotePitchContext context;
-        context.InitFromEntry(&key, e);
-        for (int j = 0; j < e.NoteCount(); ++j) {
-            const int midi = std::clamp(key.NoteToMidi(e.notes[j], context, 0, e.entnum), 0, 127);
-            for (int r = 0; r < kept.EndIndex(); ++r)
-                if (!used[static_cast<size_t>(r)] && kept[r].attack == e.elldur && kept[r].key == midi) {
-                    e.SetNoteOrigin(j, kept[r].sourceNoteId, kept[r].sourceEntry);
-                    used[static_cast<size_t>(r)] = true;
-                    break;
-                }
-        }
-    }
-}
-
-// The source's entries with the details of those that gave the graph no note left out: an entry's own details
-// (articulations, lyrics, stems) go only where its notes went.
-std::vector<TENTRY> ContributingEntries(const TGRAF& source, const TGRAF& graph) {
-    uint32_t detailBits = 0;
-    uint16_t extraBits = 0;
-    for (const EntryDetailKind* row = EntryDetailKinds; row->entryMask != 0 || row->extraMask != 0; ++row) {
-        detailBits |= row->entryMask;
-        extraBits |= row->extraMask;
-    }
-    std::vector<TENTRY> entries(source.entries.GetPointer(0), source.entries.GetPointer(0) + source.GetEntryCount());
-    for (TENTRY& e : entries) {
-        bool contributed = false;
-        for (int i = 0; i < graph.GetEntryCount() && !contributed; ++i)
-            for (int j = 0; j < graph.entries[i].NoteCount() && !contributed; ++j) {
-                int16_t noteId = 0;
-                int32_t entry = 0;
-                contributed = graph.entries[i].GetNoteOrigin(j, noteId, entry) && entry == e.entnum;
-            }
-        if (!contributed) {
-            e.ef &= ~detailBits;
-            e.xef = static_cast<uint16_t>(e.xef & ~extraBits);
-        }
-    }
-    return entries;
-}
-
-void EndNoteList(ScrbList& list) {
-    SCRBRECORD end{};
-    end.attack = end.release = kNoTime;
-    list.Append(end);
-}
 
 // The note-list path: the notes of every staff of the region, grouped by onset, written anew into each
 // destination staff by the transcription's notation, with the details of the notes they came from.

@@ -39,8 +39,8 @@ bool HideStaffMeasureRanges(DISPLIST& list, int16_t staff, int16_t measure) {
 
 bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff) {
     DISPLIST& list = GetCurrentReportTable().displayList;
-    ScvEditor editor;
-    if (!editor.IsValid() || FindIMTReport(staff, measure, nullptr) < 0 ||
+    ScvUpdater updater;
+    if (!updater.IsValid() || FindIMTReport(staff, measure, nullptr) < 0 ||
         !HideStaffMeasureRanges(list, staff, measure)) {
         list.DeselectObject(0);
         UpdateDocumentViews(ViewUpdateHint::PaintNow);
@@ -50,10 +50,15 @@ bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff) {
     ScorvoTool& tool = GetCurrentTool();
     tool.SendBeginViewUpdate(kInPlaceViewUpdate);
     tool.SendBeginRedraw();
+    // Only where the staff-measure was drawn, and where it is drawn now, reaches the window.
+    if (updater.BeginCapture()) {
+        list.PlayDisplayList(updater.GetZoom(), PlayMode::OnlySelected, false, 0, false);
+        updater.EndCapture();
+    }
     list.RemoveSelectedObjects();
-    editor.BeginUpdate(true);
+    updater.BeginRepaint();
     const bool drawn = DrawStaffMeasureAgain(staff, measure);
-    editor.EndUpdate(false, true);
+    updater.EndRepaint(true);
     tool.SendEndRedraw();
     tool.SendEndViewUpdate();
     // A staff-measure that could not be drawn again left the list: the views draw the page anew.

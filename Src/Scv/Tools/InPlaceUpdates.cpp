@@ -1,5 +1,6 @@
 #include "Scv/Tools/InPlaceUpdates.h"
 
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -94,14 +95,18 @@ void ScvEditor::Close(bool replay) {
         BlitRects();
 }
 
+bool ScvEditor::StopRecording() {
+    const bool changed = recording && GetCurrentReportTable().displayList.EndRecording() != 0;
+    recording = false;
+    return changed;
+}
+
 void ScvEditor::EndUpdate(bool suppress, bool force) {
     if (!open) {
         recording = false;
         return;
     }
-    bool changed = false;
-    if (recording)
-        changed = GetCurrentReportTable().displayList.EndRecording() != 0;
+    const bool changed = StopRecording();
     Close(force || (!suppress && changed));
 }
 
@@ -123,7 +128,60 @@ void ScvEditor::BlitAll() {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// ScvUpdater
+
+ScvUpdater::~ScvUpdater() {
+    if (bounds.IsActive())
+        bounds.Stop(false);
+}
+
+bool ScvUpdater::BeginCapture() {
+    oldBounds.Clear();
+    BeginUpdate(false);
+    bounds.Start(BoundsKind::Character);
+    return IsOpen();
+}
+
+void ScvUpdater::EndCapture() {
+    bounds.Stop(true);
+    if (!IsOpen())
+        return;
+    oldBounds.AddPageRectUnmerged(bounds.GetBounds());
+    StopRecording();
+    Close(false);
+}
+
+bool ScvUpdater::BeginRepaint() {
+    const bool started = BeginUpdate(true);
+    CopyUpdateRects(oldBounds);
+    bounds.Start(BoundsKind::Character);
+    return started;
+}
+
+void ScvUpdater::EndRepaint(bool force) {
+    bounds.Stop(true);
+    if (!IsOpen())
+        return;
+    AddUpdatePageRect(bounds.GetBounds());
+    const bool changed = StopRecording();
+    Close(changed || force);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // ScvDeleter
+
+namespace {
+
+std::vector<int32_t> SelectedHandleIds() {
+    std::vector<uint32_t> ids;
+    if (const SelectionHandleList* list = GetHandleList())
+        list->CollectSelectedHandleIds(ids);
+    return std::vector<int32_t>(ids.begin(), ids.end());
+}
+
+} // namespace
+
+ScvDeleter::ScvDeleter() : ScvDeleter(SelectedHandleIds()) {}
 
 ScvDeleter::ScvDeleter(int32_t id) : ScvDeleter(std::vector<int32_t>{id}) {}
 

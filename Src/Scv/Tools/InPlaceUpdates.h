@@ -30,14 +30,35 @@ public:
     void EndUpdate(bool suppress, bool force);
 
     bool IsValid() const { return copy != nullptr; }
+    float GetZoom() const { return zoom; }
+
+    // The device rectangles the update copies to the window; callers add to them.
+    UpdateRectList& GetUpdateRects() { return rects; }
+    void ClearUpdateRects() { rects.Clear(); }
+    // The whole client area is refreshed unless the tool narrows the rectangles.
+    void ResetUpdateRectsToClient();
+    void AddUpdateRect(const RECT& device) { rects.AddRect(device); }
+    // A page rectangle (1/64 MVPU) at the zoom of the update, 2 pixels wider each way; the empty marker adds nothing.
+    void AddUpdatePageRect(const RECT& hiRes) { rects.AddPageRect(hiRes); }
+    void AddUpdateRects(const UpdateRectList& list) {
+        list.ForEach([this](const RECT& r) { rects.AddRect(r); });
+    }
+    void SetUpdateRects(const UpdateRectList& list) {
+        ClearUpdateRects();
+        AddUpdateRects(list);
+    }
+    void CopyUpdateRects(const UpdateRectList& list) { rects = list; }
+    void AcquireDC();
+
+protected:
+    bool IsOpen() const { return open; }
+    // Stops a running recording; whether it changed the page's display list.
+    bool StopRecording();
+    // Closes an open update (replaying when asked) and, when it replayed, copies the rectangles to the window.
+    void Close(bool replay);
 
 private:
     friend class ScvDeleter;
-    void AcquireDC();
-    // The whole client area is refreshed unless the tool narrows the rectangles.
-    void ResetUpdateRectsToClient();
-    // Closes an open update (replaying when asked) and, when it replayed, copies the rectangles to the window.
-    void Close(bool replay);
     // Starts drawing into the copy at the zoom with the origin of the page's last drawing.
     bool BeginDrawing();
     // The paper, the page's display list in the play mode and the current tool's overlays, into the copy.
@@ -54,8 +75,30 @@ private:
     UpdateRectList rects;
 };
 
+// An editor that also measures what the tool draws before and after its change, so that exactly the old and the
+// new places are refreshed: BeginCapture, draw the item as it is, EndCapture; change it; BeginRepaint, draw it anew
+// (recorded into the page's display list), EndRepaint.
+class ScvUpdater : public ScvEditor {
+public:
+    ScvUpdater() = default;
+    ~ScvUpdater();
+
+    bool BeginCapture();
+    void EndCapture();
+    bool BeginRepaint();
+    // The page is played again when the recording changed the display list, or when forced (the caller changed the
+    // list outside the recording).
+    void EndRepaint(bool force = false);
+
+private:
+    UpdateRectList oldBounds;
+    BoundsRecorder bounds;
+};
+
 class ScvDeleter {
 public:
+    // The objects of the selected, visible selection handles of the current handle list are left out of the copy.
+    ScvDeleter();
     // The objects recorded under the ids (0 hides nothing) are left out of the copy at once.
     explicit ScvDeleter(int32_t id);
     explicit ScvDeleter(const std::vector<int32_t>& ids);

@@ -51,6 +51,12 @@ public:
     bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
 };
 class SimpleEntryTool : public ScorvoTool {};
+// The tool-table entry of the note mover: of the edit commands only Select All.
+class NoteMoverTool : public ScorvoTool {
+public:
+    static constexpr int kSelectAllCommand = 10515;
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+};
 class SmartShapesTool : public ScorvoTool {};
 class SpecialToolsTool : public ScorvoTool {};
 // Scrolls the score view by dragging the page (its procedure does the rest).
@@ -73,7 +79,7 @@ public:
     X(MeasureTool, EditSelectTool, 33005, 29800, K)                                                                    \
     X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
     X(MirrorTool, EditSelectTool, 33074, 16500, K)                                                                     \
-    X(NoteMoverTool, ScorvoTool, 33071, 25000, None)                                                                   \
+    X(NoteMoverTool, , 33071, 25000, None)                                                                             \
     X(OssiaTool, ScorvoTool, 33073, 0, None)                                                                           \
     X(PageLayoutTool, ScorvoTool, 33018, 19000, RP)                                                                    \
     X(RepeatTool, EditSelectTool, 33012, 29750, K)                                                                     \

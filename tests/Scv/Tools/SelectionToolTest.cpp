@@ -7,6 +7,7 @@
 #include "Mensor/File/ArticDef.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
@@ -446,6 +447,12 @@ protected:
         g.EndDrawing();
         return memory;
     }
+    // The bitmap copied into the view, as a paint would show it.
+    void ShowInView(GdiDC& memory) const {
+        HDC dc = GetDC(host->view);
+        memory.PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+        ReleaseDC(host->view, dc);
+    }
     // How many pixels of the view differ from the bitmap's.
     int DifferingPixels(GdiDC& memory) const {
         int differing = 0;
@@ -491,6 +498,8 @@ TEST_F(InPlaceRedrawTest, AnUnchangedStaffMeasureDrawnAgainRecordsWhatItRecorded
 }
 
 TEST_F(InPlaceRedrawTest, AChangedStaffMeasureShowsWhatACompleteRedrawShows) {
+    // The view shows the page as it was: only the places of the old and the new drawing are copied to it.
+    ShowInView(*FreshlyDrawnView());
     const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
     ArticAssign assign;
     ASSERT_TRUE(LoadArticulationAssign(assign, accent.entry, 0));
@@ -595,6 +604,44 @@ TEST_F(InPlaceRedrawTest, AnArticulationsContextMenuComesFromItsOwner) {
     WindowCore::SetMenuRobot(nullptr);
     EXPECT_FALSE(LoadArticulationAssign(kept, accent.entry, 0)) << "deleted from its menu";
     EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_F(InPlaceRedrawTest, AnUpdaterRefreshesOnlyWhereTheItemWasAndIsDrawn) {
+    ScvUpdater updater;
+    ASSERT_TRUE(updater.BeginCapture());
+    EXPECT_EQ(updater.GetUpdateRects().Count(), 1) << "an update starts with the client rectangle";
+    updater.EndCapture(); // nothing drawn: no old place
+    updater.BeginRepaint();
+    EXPECT_EQ(updater.GetUpdateRects().Count(), 0) << "the rectangles are the old places";
+    AddIntBounds(200, 100, 150, 160); // the item drawn anew, MVPU with y upward
+    updater.EndRepaint();
+    ASSERT_EQ(updater.GetUpdateRects().Count(), 1);
+    RECT place{};
+    ASSERT_TRUE(updater.GetUpdateRects().GetRect(0, &place));
+    EXPECT_LT(place.right - place.left, 100) << "the new place, not the client area";
+    EXPECT_LT(place.bottom - place.top, 100);
+}
+
+TEST_F(InPlaceRedrawTest, ADeleterWithoutIdsTakesTheSelectedHandlesItemsOffThePage) {
+    ShowInView(*FreshlyDrawnView());
+    const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
+    SelectionHandleList handles;
+    SelectionHandleList* previous = GetHandleList();
+    SetHandleList(&handles);
+    const int selected = handles.AddHandle(0, 0, 1, 0, 0);
+    handles.GetHandle(selected)->selected = true;
+    handles.GetHandle(selected)->values[6] = static_cast<int32_t>(accent.reportId);
+    const int other = handles.AddHandle(0, 0, 1, 0, 0);
+    handles.GetHandle(other)->values[6] = 1; // not selected: its item stays
+    const int32_t items = GetCurrentReportTable().displayList.ItemCount();
+    {
+        ScvDeleter deleter;
+        deleter.Show();
+    }
+    SetHandleList(previous);
+    EXPECT_LT(GetCurrentReportTable().displayList.ItemCount(), items) << "the accent's items left the page";
+    ASSERT_TRUE(DeleteArticulationAssign(accent.entry, 0));
+    EXPECT_EQ(DifferingPixels(*FreshlyDrawnView()), 0) << "the view shows the page without the accent";
 }
 
 TEST_F(InPlaceRedrawTest, ADeleterOfIdZeroShowsTheUnchangedPage) {

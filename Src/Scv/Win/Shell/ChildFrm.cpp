@@ -69,6 +69,7 @@ ON_UPDATE_COMMAND_UI(MassEditCommand::kDeleteMusic, &CScorvoChildFrame::OnUpdate
 ON_UPDATE_COMMAND_UI(MassEditCommand::kUnmirror, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kClearStaffStyles, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kCopyStaffStylesToParts, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(MassEditCommand::kRetranscribe, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_COMMAND(10511, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(10519, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(53130, &CScorvoChildFrame::OnNothing)

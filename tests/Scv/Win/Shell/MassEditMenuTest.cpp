@@ -60,6 +60,32 @@ TEST_F(MassEditMenuTest, ClearMusicMakesTheRegionRestsAsOneUndoStep) {
     EXPECT_EQ(Kinds(3), "nnn");
 }
 
+TEST_F(MassEditMenuTest, ClearMusicCutsTheTiesIntoTheRegionFromOutside) {
+    ScoreBuilder()
+        .Layer(1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {32}), WithNoteFlags(Note(HALF, {64}), NoteFlag::TiedNext)})
+        .Layer(1, 2, 0,
+               {WithNoteFlags(Note(QUARTER, {64}), NoteFlag::TiedPrevious), Note(QUARTER, {32}), Note(HALF, {64})});
+    SelectMeasures(2, 2);
+    Command(MassEditCommand::kClearMusic);
+    EXPECT_FALSE(LoadedLayer(1, 1, 0).entries[2].notes[0].flags & NoteFlag::TiedNext)
+        << "the note before the region is no longer tied into the cleared music";
+}
+
+TEST_F(MassEditMenuTest, RetranscribeMusicWritesTheRegionAnewAsOneUndoStep) {
+    ScoreBuilder().Layer(
+        1, 2, 0,
+        {WithNoteFlags(Note(HALF, {0}), NoteFlag::TiedNext), WithNoteFlags(Note(HALF, {0}), NoteFlag::TiedPrevious)});
+    SelectMeasures(2, 2);
+    EXPECT_TRUE(IsMassEditCommandEnabled(MassEditCommand::kRetranscribe));
+    const uint32_t last = GetLastUndoStepNumber();
+    Command(MassEditCommand::kRetranscribe);
+    EXPECT_EQ(Kinds(2), "n") << "the tied halves are one whole note";
+    EXPECT_EQ(Kinds(3), "nnn");
+    EXPECT_GT(GetLastUndoStepNumber(), last);
+    ASSERT_TRUE(UndoToStep(last));
+    EXPECT_EQ(Kinds(2), "nn");
+}
+
 TEST_F(MassEditMenuTest, TheDistributionDialogRefusesAStaffCountAboveEightAndCancelChangesNothing) {
     SelectMeasures(1, 1);
     const std::string before = ScoreBuilder::Dump();
