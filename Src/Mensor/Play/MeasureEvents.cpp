@@ -36,9 +36,6 @@ PLAYPACKET MeasurePacket(int32_t time, uint8_t kind, uint8_t count) {
     return p;
 }
 
-// Expression playback types the pass before the notes collects.
-constexpr uint8_t kSwingExpression = 14;
-constexpr uint8_t kPercussionMapExpression = 19;
 // Raw MIDI expressions play the values of their definition's playback record.
 constexpr uint8_t kRawMidiExpression = PlayPacketKind::PP_RAWMIDI;
 constexpr int kPlaybackRecordWords = 6;
@@ -168,7 +165,8 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
         ExpressionPlayback playback;
         if (!LoadExpressionPlayback(record, playback) || playback.type == 0 || playback.executableShape)
             continue;
-        const bool collected = playback.type == kSwingExpression || playback.type == kPercussionMapExpression;
+        const bool collected =
+            playback.type == ExpressionPlayback::kSwing || playback.type == ExpressionPlayback::kPercussionMap;
         if (collected != (changes != nullptr))
             continue;
         if (playback.playPass != 0 && CurrentPassOf(range.measure) != playback.playPass)
@@ -190,9 +188,9 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
                 continue;
             const int16_t route = LoadPlaySpecInEffect(staff.staff, range.measure).GetRoute(entry);
             if (route >= 0) {
-                if (playback.type == kSwingExpression)
+                if (playback.type == ExpressionPlayback::kSwing)
                     changes->swings.push_back(OUTPUTROUTE_MEAS_STATE{route, at, playback.value});
-                else if (playback.type == kPercussionMapExpression)
+                else if (playback.type == ExpressionPlayback::kPercussionMap)
                     changes->percussionMaps.push_back(
                         PercMapChange{staff.index, static_cast<int16_t>(entry), at, playback.value});
                 packet.staff = staff.index;
@@ -208,7 +206,7 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
     }
     if (changes) {
         SortBy(changes->swings, [](const OUTPUTROUTE_MEAS_STATE& c) { return std::make_tuple(c.route, c.time); });
-        SortBy(changes->percussionMaps, [](const PercMapChange& c) { return std::make_tuple(c.staffIndex, c.time); });
+        SortPercMapChanges(*changes);
     }
     return true;
 }
@@ -246,6 +244,10 @@ bool PlayMeasureChords(uint16_t list, const MeasureRange& range, int32_t time, i
             return false;
     }
     return true;
+}
+
+void SortPercMapChanges(MeasureChanges& changes) {
+    SortBy(changes.percussionMaps, [](const PercMapChange& c) { return std::make_tuple(c.staffIndex, c.time); });
 }
 
 void KeepMeasureChanges(const MeasureChanges& changes) {

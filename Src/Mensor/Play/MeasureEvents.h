@@ -74,5 +74,6 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
 // The chord symbols of every staff of the list on its PlaySpec's chords route, each to the next one's position
 // (the last to the measure's end).
 bool PlayMeasureChords(uint16_t list, const MeasureRange& range, int32_t time, int32_t measureLength, int16_t runType);
+void SortPercMapChanges(MeasureChanges& changes);
 // The last swing of each route and percussion map of each staff layer go on into the following measures.
 void KeepMeasureChanges(const MeasureChanges& changes);

@@ -221,15 +221,14 @@ bool ScheduleChordSymbol(const NoteSource& source, const uint8_t* keys, int coun
 
 bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* playbackRecord, PLAYPACKET& packet) {
     using namespace PlayPacketKind;
-    constexpr uint8_t kTwoValues = 15, kSwing = 14, kPercussionMap = 19;
     constexpr int32_t kShortestBeat = 129, kLongestBeat = 4096, kDefaultBeat = 1024;
     packet.kind = playback.type;
     packet.flags = PlayPacketFlag::kAbsolute;
     std::vector<int16_t> values;
     switch (playback.type) {
     case 0:
-    case kSwing:
-    case kPercussionMap:
+    case ExpressionPlayback::kSwing:
+    case ExpressionPlayback::kPercussionMap:
     case PP_SYSEX:
         return false;
     case PP_TEMPO: {
@@ -239,7 +238,7 @@ bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* p
         packet.count = 2;
         return true;
     }
-    case kTwoValues:
+    case ExpressionPlayback::kTwoValues:
     case PP_PATCH:
         values = {playback.value, playback.auxdata1};
         break;
@@ -252,11 +251,7 @@ bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* p
         if (n == 0)
             return false;
         values.assign(playbackRecord + 1, playbackRecord + 1 + n);
-        packet.count = static_cast<uint8_t>(n);
-        packet.value1 = values[0];
-        packet.value2 = n > 1 ? values[1] : int16_t{0};
-        packet.value3 = n > 2 ? values[2] : int16_t{0};
-        return true;
+        break;
     }
     default:
         values = {playback.value};
@@ -265,6 +260,7 @@ bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* p
     int16_t* slots[] = {&packet.value1, &packet.value2, &packet.value3};
     for (size_t i = 0; i < values.size(); ++i)
         *slots[i] = values[i];
-    packet.count = static_cast<uint8_t>(values.size() + 1);
+    // A raw message counts its bytes; the other kinds count one more than their values.
+    packet.count = static_cast<uint8_t>(values.size() + (playback.type == PP_RAWMIDI ? 0 : 1));
     return true;
 }

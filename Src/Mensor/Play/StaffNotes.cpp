@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -213,13 +214,21 @@ std::vector<PlayStaff> PlayListStaves(uint16_t list) {
 }
 
 bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData,
-                    const MeasureChanges& changes) {
+                    MeasureChanges& changes) {
     std::vector<PLAYDELTA> deltas;
     TGRAF graph;
     const TimeSig sig = MSPEC(range.measure).GetTimeSig();
     for (const PlayStaff& played : PlayListStaves(list)) {
         const int16_t staff = played.staff;
         const SV_PlaySpec spec = LoadPlaySpecInEffect(staff, range.measure);
+        // An instrument change begins or ends: the staff's layers play through the new route's percussion map.
+        if (const int16_t first = spec.GetRoute(0);
+            range.measure > 1 && first >= 0 &&
+            GetPlaybackStaffStyle(staff, range.measure) != GetPlaybackStaffStyle(staff, range.measure - 1)) {
+            changes.percussionMaps.push_back(
+                PercMapChange{played.index, kAllPlaybackLayers, time, LoadRoute(first).percussionMap});
+            SortPercMapChanges(changes);
+        }
         if (midiData && spec.IsPlaying(PlaySpecEntry::kExpressions) &&
             !PlayMeasureMidiExprs(range, runType, played.index, staff, time,
                                   spec.GetRoute(PlaySpecEntry::kExpressions)))

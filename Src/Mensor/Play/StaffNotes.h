@@ -25,9 +25,10 @@ struct PlayStaff {
 };
 std::vector<PlayStaff> PlayListStaves(uint16_t list);
 // With midiData, each staff's recorded or drawn MIDI data too; the measure's swing and percussion-map changes apply
-// to the notes from their times on. False when the performance was stopped.
+// to the notes from their times on (an instrument change beginning or ending adds one). False when the performance
+// was stopped.
 bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData,
-                    const MeasureChanges& changes);
+                    MeasureChanges& changes);
 
 // Swing moves a note that starts or ends on an off-beat subdivision (the second eighth of a quarter beat, the
 // second and third of a dotted one) when it lasts at least as long as that subdivision lies after its beat.

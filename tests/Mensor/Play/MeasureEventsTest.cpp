@@ -110,7 +110,8 @@ constexpr uint16_t kSecondValue = 0x1000;
 constexpr uint16_t kOffsetPlaced = ScoreExpressionRecord::kOffsetPosition;
 constexpr uint16_t kLayoutPlaced = ScoreExpressionRecord::kLayoutPosition;
 constexpr uint8_t kKeyVelocity = PlayPacketKind::PP_KEYVELOCITY, kController = PlayPacketKind::PP_CONTROLLER,
-                  kTempo = PlayPacketKind::PP_TEMPO, kRawMidi = PlayPacketKind::PP_RAWMIDI, kSwing = 14;
+                  kTempo = PlayPacketKind::PP_TEMPO, kRawMidi = PlayPacketKind::PP_RAWMIDI,
+                  kSwing = ExpressionPlayback::kSwing;
 
 using MeasureEventsTest = ScoreTest;
 

@@ -691,16 +691,14 @@ TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteType
     PercMidiMapTable().resize(mapsBefore);
 }
 
-TEST_F(PlaybackRunTest, APercussionMapExpressionChangesTheKeysOfItsStaffFromItsPlaceOn) {
-    const size_t mapsBefore = PercMidiMapTable().size();
-    ASSERT_NO_FATAL_FAILURE(BuildDrumMeasure(7));
-    // A second map keys the snare on 38; an expression puts it in force from beat 3.
+namespace {
+// A percussion-map expression at beat 3 of measure 1 that puts map 8 (the snare on 38) in force.
+void PlaceSecondKitAtBeat3() {
     PercMidiMap second;
     second.AddNote({4, 38, u"Snare 2"});
     PercMidiMapTable().push_back(second);
     IndexPercMidiMapRef(8, static_cast<int>(PercMidiMapTable().size() - 1));
-    constexpr uint8_t kPercussionMapExpression = 19;
-    const int16_t definition[6] = {0, 0, 8, 0, 0, kPercussionMapExpression};
+    const int16_t definition[6] = {0, 0, 8, 0, 0, ExpressionPlayback::kPercussionMap};
     ASSERT_TRUE(SaveOtherInci(OtherTag::TextExprDef, 1, 0, definition));
     ScoreExpressionRecord record;
     record.dynumber = 1;
@@ -711,8 +709,28 @@ TEST_F(PlaybackRunTest, APercussionMapExpressionChangesTheKeysOfItsStaffFromItsP
     MSPEC spec(1);
     spec.meflag |= MeasureFlag::HasExpressions;
     ASSERT_TRUE(spec.Save());
+}
+} // namespace
+
+TEST_F(PlaybackRunTest, APercussionMapExpressionChangesTheKeysOfItsStaffFromItsPlaceOn) {
+    const size_t mapsBefore = PercMidiMapTable().size();
+    ASSERT_NO_FATAL_FAILURE(BuildDrumMeasure(7));
+    ASSERT_NO_FATAL_FAILURE(PlaceSecondKitAtBeat3());
+    // Measure 2 keeps the map; measure 3 changes the instrument, whose route plays through map 7 again.
+    ScoreBuilder builder;
+    builder.Measures(2);
+    builder.Layer(1, 2, 0, {Note(WHOLE, {7 << 4})});
+    builder.Layer(1, 3, 0, {Note(WHOLE, {7 << 4})});
+    StaffStyle instrument;
+    instrument.spec = StaffSpec(1);
+    instrument.mask3 = StyleMask3::Instrument;
+    const int16_t style = StaffStyle::GetFreeId();
+    ASSERT_TRUE(instrument.Save(style));
+    builder.StyleOver(1, style, 3, 3);
+    ASSERT_TRUE(CreatePlaySpecWithRoute(static_cast<uint16_t>(style), true, 0));
 
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Notes(kPercussionChannel), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 38 on\n1874 38 off\n");
+    EXPECT_EQ(Notes(kPercussionChannel), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 38 on\n1874 38 off\n"
+                                         "2500 38 on\n4999 38 off\n5000 40 on\n7499 40 off\n");
     PercMidiMapTable().resize(mapsBefore);
 }

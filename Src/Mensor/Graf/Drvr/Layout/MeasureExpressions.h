@@ -51,7 +51,9 @@ bool DeleteMeasureExpression(int16_t measure, int index);
 int16_t GetExpressionStaff(const ScoreExpressionRecord& record);
 // What the definition of an expression (text or shape; both keep it in words 2-5) does in playback.
 struct ExpressionPlayback {
-    // The low byte of the flag word: 0 none, else the kind of play packet it makes (14 swing, 19 percussion map).
+    // Types that are not packet kinds: swing, two values, a percussion MIDI map.
+    static constexpr uint8_t kSwing = 14, kTwoValues = 15, kPercussionMap = 19;
+    // The low byte of the flag word: 0 none, else the kind of play packet it makes.
     uint8_t type = 0;
     int16_t value = 0;
     int16_t auxdata1 = 0;
