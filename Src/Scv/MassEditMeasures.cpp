@@ -28,8 +28,6 @@ constexpr int kPlainSlotKind = 0;
 constexpr uint16_t kAuxPositionFlag = 0x0008;
 constexpr uint16_t kAuxFlag0400 = 0x0400;
 constexpr uint16_t kMeasureRepeatBits = MeasureFlag::Flag2 | 0x0001;
-constexpr uint16_t kMeasureHasExpressions = 0x4000;
-constexpr uint16_t kNewHasChords = 0x0008;
 constexpr uint16_t kNewMeasureField = 0x00F0;
 constexpr uint16_t kNewMeasureDefault = 0x0010;
 constexpr uint16_t kDefaultPositioningMode = 4;
@@ -184,8 +182,8 @@ void UpdateMeasureItemFlags(int16_t measure) {
     if (!MeasureHasDetails(DetailTag::MeasureTextAssign, measure))
         spec.meflag &= static_cast<uint16_t>(~MeasureFlag::HasTexts);
     SetBits(spec.auxflag, MeasureAuxFlag::SmartShapes, CountMeasMarks(measure) > 0);
-    SetBits(spec.meflag, kMeasureHasExpressions, CountMeasureExpressions(measure) > 0);
-    SetBits(spec.newflag, kNewHasChords, MeasureHasDetails(DetailTag::ChordAssign, measure));
+    SetBits(spec.meflag, MeasureFlag::HasExpressions, CountMeasureExpressions(measure) > 0);
+    SetBits(spec.newflag, MeasureNewFlag::HasChords, MeasureHasDetails(DetailTag::ChordAssign, measure));
     if (std::memcmp(&before, static_cast<const MSPECDATA*>(&spec), sizeof before) != 0)
         spec.Save();
 }
@@ -489,7 +487,7 @@ void CopyMeasureItems(const SCVREGION& source, const SCVMUSICPOINT& destination,
         const bool firstClass = Listed(list, MeasureItem::Expressions);
         if (firstClass || options.secondClassExpressions) {
             CopyMeasureExpressions(current, target, from, to, options.secondClassExpressions, firstClass);
-            SetBits(dst.meflag, kMeasureHasExpressions, CountMeasureExpressions(target) > 0);
+            SetBits(dst.meflag, MeasureFlag::HasExpressions, CountMeasureExpressions(target) > 0);
         }
         if (std::memcmp(&before, static_cast<const MSPECDATA*>(&dst), sizeof before) != 0)
             dst.Save();
@@ -578,7 +576,7 @@ void MoveMeasureContents(int16_t from, int16_t to) {
         if (MoveDetailReplace(DetailTag::ChordAssign, s, a, s, b)) {
             MSPEC spec;
             if (spec.Load(to)) {
-                spec.newflag |= kNewHasChords;
+                spec.newflag |= MeasureNewFlag::HasChords;
                 spec.Save();
             }
         }

@@ -30,6 +30,10 @@ struct ArticDef {
                               kAltBelow = 0x4000;
     // Flag word 2 (flags2).
     static constexpr uint16_t kSnapToSpace = 0x0001, kMainIsShape = 0x0002, kAltIsShape = 0x0004;
+    // placement19to24: the playback changes of the top and the bottom note of an entry (start, duration,
+    // amplitude); flag word 2 says which are percentages and whether the definition changes playback.
+    static constexpr int kStartTopNote = 0, kStartBotNote = 1, kDurTopNote = 2, kDurBotNote = 3, kAmpTopNote = 4,
+                         kAmpBotNote = 5;
     static constexpr int kIncis = 5;
 
     // Clears the definition and reads it; false when nothing of it is stored.

@@ -73,6 +73,39 @@ void SV_ChannelPlaySpec::SetMasterDefaults() {
     reverb.Init(0, true, true);
 }
 
+bool SV_ChannelPlaySpec::FilterChannelController(uint8_t controller, uint8_t input, const SV_ChannelPlaySpec& master,
+                                                 uint8_t& value) {
+    constexpr int kTwoScales = OutputRoute::kFullScale * OutputRoute::kFullScale;
+    OutputRoute* setting = controller == kVolumeController   ? &volume
+                           : controller == kPanController    ? &pan
+                           : controller == kReverbController ? &reverb
+                                                             : nullptr;
+    value = input;
+    if (!setting)
+        return true;
+    const bool changed = setting->lastInput != input;
+    setting->lastInput = input;
+    if (controller == kVolumeController) {
+        if (!changed)
+            return false;
+        const int masterVolume = IsOn(master.volume) ? master.volume.value : OutputRoute::kFullScale;
+        const int scaled = IsOn(volume) ? input : OutputRoute::kFullScale;
+        const int level = IsOn(volume) ? volume.value : OutputRoute::kFullScale;
+        value = static_cast<uint8_t>(std::clamp(masterVolume * scaled * level / kTwoScales, 0, kHighestValue));
+    } else if (!IsOn(*setting)) {
+        return true;
+    } else if (controller == kPanController) {
+        value = static_cast<uint8_t>((pan.flags & OutputRoute::kAbsolute) ? std::clamp<int>(pan.value, 0, kHighestValue)
+                                                                          : 0);
+    } else if (!changed) {
+        return false;
+    }
+    if (setting->lastOutput == value)
+        return false;
+    setting->lastOutput = value;
+    return true;
+}
+
 bool SendChannelSettings(int16_t channel) {
     SV_ChannelPlaySpec spec, master;
     if (channel < 0 || !spec.Load(static_cast<uint16_t>(channel)))

@@ -1,11 +1,25 @@
 #include "Mensor/Play/MeasureEvents.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/ShowStaffList.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlayPacket.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackState.h"
+#include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Play/StaffNotes.h"
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -20,6 +34,46 @@ PLAYPACKET MeasurePacket(int32_t time, uint8_t kind, uint8_t count) {
     p.kind = kind;
     p.count = count;
     return p;
+}
+
+// Raw MIDI expressions play the values of their definition's playback record.
+constexpr uint8_t kRawMidiExpression = PlayPacketKind::PP_RAWMIDI;
+constexpr int kPlaybackRecordWords = 6;
+// An expression placed in the laid out measure sounds one MDUR before the music at its place.
+constexpr int32_t kLayoutPlacedEarly = 1;
+// The most keys a chord symbol sounds.
+constexpr int kChordKeys = 64;
+
+// Whether the expression is shown on the staff: its own staff, or a staff of its staff list.
+bool ExpressionOnStaff(const ScoreExpressionRecord& record, const PlayStaff& staff, uint16_t list) {
+    if (!record.IsSecondClass())
+        return GetExpressionStaff(record) == staff.staff;
+    const ShowStaffList staves(SL_TYPE_STAFFLIST, record.staffList, false);
+    return staves.ContainsAtForView(staff.staff, staves.GetTag(ShowStaffList::kScoreList),
+                                    staves.GetTag(ShowStaffList::kPartList), list, staff.slot);
+}
+
+// The play-source entry the expression acts on: the one its flag names, else its layer's, else the expressions'.
+int TargetEntry(const ScoreExpressionRecord& record) {
+    const int named =
+        (record.flag & ScoreExpressionRecord::kTargetEntryMask) >> ScoreExpressionRecord::kTargetEntryShift;
+    if (named >= 1 && named <= PlaySpecEntry::kCount)
+        return named - 1;
+    if (record.GetLayer() >= 1 && record.GetLayer() <= kLayerCount)
+        return record.GetLayer() - 1;
+    return PlaySpecEntry::kExpressions;
+}
+
+// Where in the measure the expression sounds and whether it sounds one MDUR early.
+int32_t ExpressionPosition(const ScoreExpressionRecord& record, bool& early) {
+    early = (record.flag & ScoreExpressionRecord::kLayoutPosition) != 0;
+    return (record.flag & (ScoreExpressionRecord::kLayoutPosition | ScoreExpressionRecord::kOffsetPosition))
+               ? record.GetPosition()
+               : 0;
+}
+
+template <typename T, typename Key> void SortBy(std::vector<T>& items, Key key) {
+    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
 }
 
 } // namespace
@@ -99,4 +153,106 @@ bool PlayMeasureMidiExprs(const MeasureRange& range, int16_t runType, int16_t st
             return false;
     }
     return true;
+}
+
+bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, uint16_t list, int32_t time,
+                            int16_t runType) {
+    if (!(MSPEC(range.measure).meflag & MeasureFlag::HasExpressions))
+        return true;
+    const std::vector<PlayStaff> staves = PlayListStaves(list);
+    ScoreExpressionRecord record;
+    for (int n = 0; LoadMeasureExpression(range.measure, n, record); ++n) {
+        ExpressionPlayback playback;
+        if (!LoadExpressionPlayback(record, playback) || playback.type == 0 || playback.executableShape)
+            continue;
+        const bool collected =
+            playback.type == ExpressionPlayback::kSwing || playback.type == ExpressionPlayback::kPercussionMap;
+        if (collected != (changes != nullptr))
+            continue;
+        if (playback.playPass != 0 && CurrentPassOf(range.measure) != playback.playPass)
+            continue;
+        bool early = false;
+        const int32_t position = ExpressionPosition(record, early);
+        if (!range.Holds(position))
+            continue;
+        const int32_t at = std::max<int32_t>(0, time + position - range.start - (early ? kLayoutPlacedEarly : 0));
+        int16_t values[kPlaybackRecordWords] = {};
+        if (playback.type == kRawMidiExpression && !LoadExpressionPlaybackRecord(record, values))
+            continue;
+        PLAYPACKET packet;
+        const bool sounds = ExpressionPacketValues(playback, values, packet);
+        packet.time = at;
+        const int entry = TargetEntry(record);
+        for (const PlayStaff& staff : staves) {
+            if (!ExpressionOnStaff(record, staff, list))
+                continue;
+            const int16_t route = LoadPlaySpecInEffect(staff.staff, range.measure).GetRoute(entry);
+            if (route >= 0) {
+                if (playback.type == ExpressionPlayback::kSwing)
+                    changes->swings.push_back(OUTPUTROUTE_MEAS_STATE{route, at, playback.value});
+                else if (playback.type == ExpressionPlayback::kPercussionMap)
+                    changes->percussionMaps.push_back(
+                        PercMapChange{staff.index, static_cast<int16_t>(entry), at, playback.value});
+                packet.staff = staff.index;
+                packet.sourceKey = staff.staff;
+                packet.layerKey = static_cast<uint16_t>(entry);
+                packet.route = route;
+                if (sounds && !SchedulePacketWaiting(packet, runType))
+                    return false;
+            }
+            if (CheckPlaybackAbort())
+                return false;
+        }
+    }
+    if (changes) {
+        SortBy(changes->swings, [](const OUTPUTROUTE_MEAS_STATE& c) { return std::make_tuple(c.route, c.time); });
+        SortPercMapChanges(*changes);
+    }
+    return true;
+}
+
+bool PlayMeasureChords(uint16_t list, const MeasureRange& range, int32_t time, int32_t measureLength, int16_t runType) {
+    if (!GetChordPlaybackOption() || !(MSPEC(range.measure).newflag & MeasureNewFlag::HasChords))
+        return true;
+    for (const PlayStaff& staff : PlayListStaves(list)) {
+        const SV_PlaySpec spec = LoadPlaySpecInEffect(staff.staff, range.measure);
+        const int16_t route = spec.GetRoute(PlaySpecEntry::kChords);
+        if (route < 0 || !spec.IsPlaying(PlaySpecEntry::kChords))
+            continue;
+        const std::vector<ChordAssign> chords = LoadStaffMeasureChords(staff.staff, range.measure);
+        KeySigInfo key;
+        key.LoadForMeasure(staff.staff, range.measure);
+        const NoteSource source{staff.index, staff.staff, static_cast<uint16_t>(PlaySpecEntry::kChords), route};
+        for (size_t c = 0; c < chords.size(); ++c) {
+            if (!chords[c].Plays())
+                continue;
+            uint8_t keys[kChordKeys];
+            const int count = ChordKeys(chords[c], keys, kChordKeys, false, key);
+            // Copies: the record's fields are packed.
+            const int32_t position = chords[c].horzEdu;
+            const int32_t start = std::max(0, position);
+            const int32_t end = c + 1 < chords.size() ? int32_t{chords[c + 1].horzEdu} : measureLength;
+            NoteResume resume;
+            while (!ScheduleChordSymbol(source, keys, count, time, start, end, resume, runType, range)) {
+                AdvancePlayer(false, false, 0);
+                if (CheckPlaybackAbort())
+                    return false;
+                PlaybackWaitStep();
+            }
+        }
+        if (CheckPlaybackAbort())
+            return false;
+    }
+    return true;
+}
+
+void SortPercMapChanges(MeasureChanges& changes) {
+    SortBy(changes.percussionMaps, [](const PercMapChange& c) { return std::make_tuple(c.staffIndex, c.time); });
+}
+
+void KeepMeasureChanges(const MeasureChanges& changes) {
+    for (const OUTPUTROUTE_MEAS_STATE& swing : changes.swings)
+        SetRouteSwing(swing.route, static_cast<int16_t>(swing.value));
+    for (const PercMapChange& change : changes.percussionMaps)
+        SetPercMapInForce(change.staffIndex, change.layer, change.map);
 }

@@ -4,6 +4,7 @@
 // played range in the measure, and scheduled only inside the played range.
 
 #include <cstdint>
+#include <vector>
 
 // The played part of a measure: [start, end) in MDUR; an end of kEndOfMeasure plays to the measure's end.
 struct MeasureRange {
@@ -46,3 +47,33 @@ bool QueueTempoChanges(int32_t time, int16_t runType, const MeasureRange& range)
 // The staff's MIDI data of the measure on the route of its PlaySpec's expression entry (none: nothing).
 bool PlayMeasureMidiExprs(const MeasureRange& range, int16_t runType, int16_t staffIndex, int16_t staff, int32_t time,
                           int16_t route);
+
+// A change of the percussion map of a staff's layer (layer 5: every layer) from a score time on.
+struct PercMapChange {
+    int16_t staffIndex = 0;
+    int16_t layer = 0;
+    int32_t time = 0;
+    int32_t map = -1;
+};
+// A change of a route's swing from a score time on.
+struct OUTPUTROUTE_MEAS_STATE {
+    int16_t route = 0;
+    int32_t time = 0;
+    int32_t value = 0;
+};
+// What the measure's swing and percussion-map expressions change, sorted by staff index (route), then time.
+struct MeasureChanges {
+    std::vector<PercMapChange> percussionMaps;
+    std::vector<OUTPUTROUTE_MEAS_STATE> swings;
+};
+
+// The expressions of the measure that play. With changes (the pass before the notes) only the swing and
+// percussion-map expressions, which are collected there; without (after the notes) every other one.
+bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, uint16_t list, int32_t time,
+                            int16_t runType);
+// The chord symbols of every staff of the list on its PlaySpec's chords route, each to the next one's position
+// (the last to the measure's end).
+bool PlayMeasureChords(uint16_t list, const MeasureRange& range, int32_t time, int32_t measureLength, int16_t runType);
+void SortPercMapChanges(MeasureChanges& changes);
+// The last swing of each route and percussion map of each staff layer go on into the following measures.
+void KeepMeasureChanges(const MeasureChanges& changes);

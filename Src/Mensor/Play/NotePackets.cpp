@@ -1,6 +1,11 @@
 #include "Mensor/Play/NotePackets.h"
 
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/EntryTransposition.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
@@ -10,6 +15,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -49,6 +55,61 @@ int PercussionNoteKey(const NoteRec& note, int32_t entry, int32_t map) {
 
 bool Schedule(const PLAYPACKET& p, int16_t runType) {
     return SchedulePlayPacket(p, runType != RunType::kPlay);
+}
+
+// A note ends one MDUR before its end, so that the next note on its key starts after it (not in the MIDI file).
+int32_t NoteEnd(int32_t end, int16_t runType) {
+    return runType == kFileCaptureRunType ? end : end - 1;
+}
+
+// Chord symbols sound with the root below middle C and the alternate bass an octave lower.
+constexpr int kChordRootOctave = -1;
+constexpr int kChordBassOctave = -2;
+constexpr int8_t kMajorTriad[] = {4, 7};
+constexpr int8_t kMinorTriad[] = {3, 7};
+// Suffix playback keys: six semitone offsets above the root per incident; 0 ends the incident.
+constexpr int kSuffixKeysPerIncident = 6;
+constexpr int16_t kChordVelocityPercent = 100;
+
+// The key of a chord word (degree and alteration) in the key, octaves away from the middle octave; -1 when none.
+int ChordWordKey(uint16_t word, const KeySigInfo& key, int octaves) {
+    NoteRec root, unused;
+    ChordRootBass{word, 0}.RootBassToNotes(root, unused);
+    const int divisions = key.GetChromaticDivisions() > 0 ? key.GetChromaticDivisions() : 12;
+    const int k = key.NoteToMidi(root, NotePitchContext(&key, 0u, 0), -1, 0);
+    return k <= 0 ? -1 : k + octaves * divisions;
+}
+
+class KeyList {
+public:
+    KeyList(uint8_t* keys, int maximum) : keys_(keys), maximum_(maximum) {}
+    void Add(int key) {
+        if (count_ < maximum_ && key >= 0 && key <= kHighestKey)
+            keys_[count_++] = static_cast<uint8_t>(key);
+    }
+    int Count() const { return count_; }
+
+private:
+    uint8_t* keys_;
+    int maximum_;
+    int count_ = 0;
+};
+
+// The suffix's playback keys above the base; false when the suffix has none stored.
+bool AddSuffixKeys(int16_t suffix, int base, KeyList& list) {
+    const auto cmper = static_cast<uint16_t>(suffix);
+    const int incidents = suffix > 0 ? CountOtherIncis(OtherTag::ChordSuffixPlayback, cmper) : 0;
+    for (int i = 0; i < incidents; ++i) {
+        int16_t offsets[kSuffixKeysPerIncident] = {};
+        if (!LoadOtherInci(OtherTag::ChordSuffixPlayback, cmper, static_cast<int16_t>(i), offsets))
+            return i > 0;
+        for (const int16_t offset : offsets) {
+            if (offset == 0)
+                break;
+            list.Add(base + offset);
+        }
+    }
+    return incidents > 0;
 }
 
 } // namespace
@@ -113,5 +174,93 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
             }
         }
     }
+    return true;
+}
+
+int ChordKeys(const ChordAssign& chord, uint8_t* keys, int maximum, bool forceSuffix, const KeySigInfo& key) {
+    constexpr uint16_t kNoChordSymbol = 0x0100;
+    const int base = ChordWordKey(chord.showPlay, key, kChordRootOctave);
+    if ((chord.capoData & kNoChordSymbol) || base < 0)
+        return 0;
+    KeyList list(keys, maximum);
+    if (chord.showPlay & ChordAssign::kPlayRoot)
+        list.Add(base);
+    if (chord.PlaysBass())
+        list.Add(ChordWordKey(chord.altBass, key, kChordBassOctave));
+    if (((chord.showPlay & ChordAssign::kPlayChord) || forceSuffix) && !AddSuffixKeys(chord.suffix, base, list))
+        for (const int8_t interval : (chord.showPlay & ChordAssign::kMinor) ? kMinorTriad : kMajorTriad)
+            list.Add(base + interval);
+    return list.Count();
+}
+
+bool ScheduleChordSymbol(const NoteSource& source, const uint8_t* keys, int count, int32_t time, int32_t start,
+                         int32_t end, NoteResume& resume, int16_t runType, const MeasureRange& range) {
+    int k = resume.pending ? resume.entry : 0;
+    bool onDone = resume.pending && resume.noteOnDone;
+    resume.pending = false;
+    const int32_t off = std::max(NoteEnd(end, runType), start + kShortestNote);
+    for (; k < count; ++k, onDone = false) {
+        const auto key = static_cast<int16_t>(keys[k]);
+        if (!onDone && range.Holds(start)) {
+            PLAYPACKET on =
+                NotePacket(source, time + start - range.start, PlayPacketKind::PP_NOTEON, kNoteOnValues, key);
+            on.value4 = kChordVelocityPercent;
+            if (!Schedule(on, runType)) {
+                resume = NoteResume{true, k, 0, false};
+                return false;
+            }
+        }
+        if (off >= range.start && off - 1 < range.end &&
+            !Schedule(NotePacket(source, time + off - range.start, PlayPacketKind::PP_NOTEOFF, 1, key), runType)) {
+            resume = NoteResume{true, k, 0, true};
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* playbackRecord, PLAYPACKET& packet) {
+    using namespace PlayPacketKind;
+    constexpr int32_t kShortestBeat = 129, kLongestBeat = 4096, kDefaultBeat = 1024;
+    packet.kind = playback.type;
+    packet.flags = PlayPacketFlag::kAbsolute;
+    std::vector<int16_t> values;
+    switch (playback.type) {
+    case 0:
+    case ExpressionPlayback::kSwing:
+    case ExpressionPlayback::kPercussionMap:
+    case PP_SYSEX:
+        return false;
+    case PP_TEMPO: {
+        const bool given =
+            playback.secondValue && playback.auxdata1 >= kShortestBeat && playback.auxdata1 <= kLongestBeat;
+        packet.SetLong14(TempoFromBeatsPerMinute(playback.value, given ? playback.auxdata1 : kDefaultBeat, nullptr));
+        packet.count = 2;
+        return true;
+    }
+    case ExpressionPlayback::kTwoValues:
+    case PP_PATCH:
+        values = {playback.value, playback.auxdata1};
+        break;
+    case PP_CONTROLLER:
+        values = {playback.auxdata1, playback.value};
+        break;
+    case PP_RAWMIDI: {
+        // A count and up to five values: a status byte and its data bytes.
+        const int n = std::clamp<int>(playbackRecord ? playbackRecord[0] : 0, 0, 3);
+        if (n == 0)
+            return false;
+        values.assign(playbackRecord + 1, playbackRecord + 1 + n);
+        break;
+    }
+    default:
+        values = {playback.value};
+        break;
+    }
+    int16_t* slots[] = {&packet.value1, &packet.value2, &packet.value3};
+    for (size_t i = 0; i < values.size(); ++i)
+        *slots[i] = values[i];
+    // A raw message counts its bytes; the other kinds count one more than their values.
+    packet.count = static_cast<uint8_t>(values.size() + (playback.type == PP_RAWMIDI ? 0 : 1));
     return true;
 }

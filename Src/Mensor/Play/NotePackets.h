@@ -9,6 +9,8 @@
 #include <cstdint>
 
 class KeySigInfo;
+struct ChordAssign;
+struct ExpressionPlayback;
 
 // The playback adjustments of one note (twelve per entry: element 12 e + n of the list).
 #pragma pack(push, 1)
@@ -49,3 +51,15 @@ inline constexpr int32_t kShortestNote = 32;
 bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* deltas, const NoteSource& source,
                         int32_t time, NoteResume& resume, int16_t runType, const MeasureRange& range,
                         const KeySigInfo& key);
+
+// The keys a chord symbol sounds (at most maximum, each 0-127): its root, its alternate bass, the playback keys of
+// its suffix (or the major or minor triad) above the root, with forceSuffix even when the chord does not play them.
+// 0 for a no-chord symbol or a root the key has no pitch for.
+int ChordKeys(const ChordAssign& chord, uint8_t* keys, int maximum, bool forceSuffix, const KeySigInfo& key);
+// Schedules the keys from start to end (positions in the measure at time) on the source's chords entry.
+bool ScheduleChordSymbol(const NoteSource& source, const uint8_t* keys, int count, int32_t time, int32_t start,
+                         int32_t end, NoteResume& resume, int16_t runType, const MeasureRange& range);
+
+// The packet an expression makes (kind, count and values, absolute) from its definition and, for raw MIDI, its
+// playback record; false for an expression that makes no packet.
+bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* playbackRecord, PLAYPACKET& packet);

@@ -290,9 +290,17 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
             return false;
         countOffMeasures = -1;
     }
-    if (!QueueTempoChanges(time, request.runType, range) ||
-        (walk != Walk::kTime && !PlayStaffNotes(range, request.list, time, request.runType, request.midiData)))
+    if (!QueueTempoChanges(time, request.runType, range))
         return false;
+    // A walk that only times the music still takes the tempo the expressions set.
+    MeasureChanges changes;
+    const bool notes = walk != Walk::kTime;
+    if (!PlayMeasureExpressions(&changes, range, request.list, time, request.runType) ||
+        (notes && !PlayStaffNotes(range, request.list, time, request.runType, request.midiData, changes)) ||
+        !PlayMeasureExpressions(nullptr, range, request.list, time, request.runType) ||
+        (notes && !PlayMeasureChords(request.list, range, time, length, request.runType)))
+        return false;
+    KeepMeasureChanges(changes);
     elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
     if (walk != Walk::kPlay) {
         if (!ChasePlayer(elapsed - kChaseMargin, false))

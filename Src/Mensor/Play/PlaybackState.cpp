@@ -5,6 +5,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -13,7 +14,10 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,11 @@ struct PLAYBACKSTATE {
     SCVLIST<MIDICHANNELSTATE> channelStates;
     SCVLIST<STAFFSTATE> staffStates;
     int32_t soloCount = 0;
+    // (staff index, layer) -> the percussion map expressions put in force.
+    std::map<std::pair<int, int>, int32_t> percussionMaps;
+    // The stored settings of each channel (none: its controllers pass as the score has them) and the master's.
+    std::vector<std::optional<SV_ChannelPlaySpec>> channelSpecs;
+    SV_ChannelPlaySpec masterSpec;
 };
 
 // The stored form: per route {base velocity, transposition, swing}; per channel {patch, pressure, pitch wheel};
@@ -59,6 +68,8 @@ void ClearLists() {
     state.channelStates.SetSize(0);
     state.staffStates.SetSize(0);
     state.soloCount = 0;
+    state.percussionMaps.clear();
+    state.channelSpecs.clear();
 }
 
 void ResetStateValues() {
@@ -146,6 +157,12 @@ bool SendOrChase(MIDIPACKET event, int route, bool send, uint8_t option) {
         return SendRouted(event, route);
     }
     return true;
+}
+
+std::optional<SV_ChannelPlaySpec>* ChannelSpec(int channel) {
+    return channel >= 0 && static_cast<size_t>(channel) < state.channelSpecs.size()
+               ? &state.channelSpecs[static_cast<size_t>(channel)]
+               : nullptr;
 }
 
 NOTESLOT* FreeSlot(NOTESLOT* slots) {
@@ -310,7 +327,12 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
         const uint8_t stored = channel->controllers[p.value1];
         const uint8_t value = Clamp127(absolute ? p.value2 : (stored == kControllerUnset ? 0 : stored) + p.value2);
         channel->controllers[p.value1] = value;
-        return SendOrChase(Event(t, e, DriverStatus::kController, 2, static_cast<uint8_t>(p.value1), value), p.route,
+        uint8_t sent = value;
+        if (std::optional<SV_ChannelPlaySpec>* spec = ChannelSpec(route.channel);
+            spec && *spec &&
+            !(*spec)->FilterChannelController(static_cast<uint8_t>(p.value1), value, state.masterSpec, sent))
+            return true;
+        return SendOrChase(Event(t, e, DriverStatus::kController, 2, static_cast<uint8_t>(p.value1), sent), p.route,
                            send, ChaseOption::kControllers);
     }
     case PP_PATCH: {
@@ -378,7 +400,16 @@ void ClearPlaybackState() {
 }
 
 void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const ScvPatch* routePatches) {
+    std::vector<std::optional<SV_ChannelPlaySpec>> specs(kPlaybackChannels);
+    for (int c = 0; c < kPlaybackChannels; ++c)
+        if (SV_ChannelPlaySpec spec; spec.Load(static_cast<uint16_t>(c)))
+            specs[static_cast<size_t>(c)] = spec;
+    SV_ChannelPlaySpec master;
+    if (!master.Load(kMasterChannelPlaySpec))
+        master.SetMasterDefaults();
     std::lock_guard lock(PlayerMutex());
+    state.channelSpecs = std::move(specs);
+    state.masterSpec = master;
     const DOCOPTIONBLOCK& options = GetDocOptions();
     const uint8_t velocity = Clamp127(options.playbackT50W5);
     const int16_t swing = 0;
@@ -390,6 +421,7 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
         state.routeStates[i] = r;
         state.routeValues[i] = swing;
     }
+    state.percussionMaps.clear();
     for (int c = 0; c < state.channelStates.GetSize(); ++c) {
         MIDICHANNELSTATE channel;
         if (patches) {
@@ -586,6 +618,33 @@ OUTPUTROUTESTATE GetRouteState(int route) {
     std::lock_guard lock(PlayerMutex());
     const OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route);
     return r ? *r : OUTPUTROUTESTATE{};
+}
+
+int16_t GetRouteSwing(int route) {
+    std::lock_guard lock(PlayerMutex());
+    const int16_t* value = state.routeValues.GetPointer(route);
+    return value ? *value : int16_t{0};
+}
+
+void SetRouteSwing(int route, int16_t swing) {
+    std::lock_guard lock(PlayerMutex());
+    if (int16_t* value = state.routeValues.GetPointer(route))
+        *value = swing;
+    if (OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route))
+        r->swing = swing;
+}
+
+int32_t GetPercMapInForce(int staff, int layer) {
+    std::lock_guard lock(PlayerMutex());
+    const auto it = state.percussionMaps.find({staff, layer});
+    return it != state.percussionMaps.end() ? it->second : -1;
+}
+
+void SetPercMapInForce(int staff, int layer, int32_t map) {
+    std::lock_guard lock(PlayerMutex());
+    for (int l = 0; l < kLayerCount; ++l)
+        if (layer == l || layer == kAllPlaybackLayers)
+            state.percussionMaps[{staff, l}] = map;
 }
 
 MIDICHANNELSTATE GetChannelState(int channel) {

@@ -5,6 +5,7 @@
 // main output queue. It runs under the player's lock (on the driver's timer while playing, on the generating
 // thread while chasing).
 
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayPacket.h"
@@ -16,6 +17,7 @@
 inline constexpr int kPlaybackRoutes = 128;
 inline constexpr int kPlaybackChannels = 128;
 inline constexpr int kNoteSlots = 16;
+inline constexpr int kAllPlaybackLayers = 5;
 inline constexpr uint8_t kControllerUnset = 255;
 // The pitch wheel of a reset channel: 0x1FC0, as the stored tables hold it.
 inline constexpr int16_t kResetPitchWheel = 8128;
@@ -103,6 +105,13 @@ void AllNotesOff(int16_t route);
 // Copies of an element, or the shared default when the index is outside the list.
 OUTPUTROUTESTATE GetRouteState(int route);
 MIDICHANNELSTATE GetChannelState(int channel);
+// The swing value a route carries from measure to measure (0 outside the list).
+int16_t GetRouteSwing(int route);
+void SetRouteSwing(int route, int16_t swing);
+// The percussion map expressions have put in force for a staff's layer (-1: none); layer kAllPlaybackLayers sets
+// the four layers.
+int32_t GetPercMapInForce(int staff, int layer);
+void SetPercMapInForce(int staff, int layer, int32_t map);
 STAFFSTATE GetStaffState(int staff);
 void SetRouteChannels(int route, int16_t channel2, int16_t channel3);
 

@@ -1,19 +1,25 @@
 #include "Mensor/Play/StaffNotes.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackDelta.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackState.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -39,7 +45,7 @@ void PlaceGraceNotes(TGRAF& graph, int32_t time) {
     const int count = graph.GetEntryCount();
     for (int e = 0; e < count; ++e) {
         TENTRY* entry = graph.GetEntry(e);
-        if (!entry->IsGrace())
+        if (!entry->IsGrace() || (entry->xef & ExtraFlag::PlaybackAdjustmentsOff))
             continue;
         int run = 0;
         for (int g = e; g < count && graph.GetEntry(g)->IsGrace(); ++g)
@@ -100,7 +106,70 @@ void ApplyOttavas(TGRAF& graph, const std::vector<SmartShape>& shapes, int16_t m
     }
 }
 
+constexpr int kMeasureStartClass = 8, kBeatStartClass = 16, kOffBeatClass = 32;
+// A swing value moves a note by a sixth of it.
+constexpr double kSwingDivisor = 6.0;
+
+// The swing of the route at the score time: its last change in the measure up to then, else what it carries.
+int32_t SwingAt(const MeasureChanges& changes, int16_t route, int32_t time) {
+    if (route < 0)
+        return 0;
+    const OUTPUTROUTE_MEAS_STATE* last = nullptr;
+    for (const OUTPUTROUTE_MEAS_STATE& change : changes.swings)
+        if (change.route == route && change.time <= time)
+            last = &change;
+    return last ? last->value : GetRouteSwing(route);
+}
+
+void ApplySwing(const TENTRY& entry, const TimeSig& sig, int32_t swing, PLAYDELTA* deltas) {
+    if (swing == 0 || (entry.xef & ExtraFlag::PlaybackAdjustmentsOff))
+        return;
+    int32_t startStep = 0, endStep = 0;
+    const bool start = SwingBeatClass(sig, entry.elldur, startStep) == kOffBeatClass;
+    const bool end = SwingBeatClass(sig, entry.elldur + entry.actdur, endStep) == kOffBeatClass;
+    if ((!start && !end) || (start && entry.actdur < startStep) || (end && entry.actdur < endStep))
+        return;
+    const auto shift = static_cast<int16_t>(std::lround(swing / kSwingDivisor));
+    for (int n = 0; n < kMaxEntryNotes; ++n) {
+        if (start)
+            deltas[n].startOffset = static_cast<int16_t>(deltas[n].startOffset + shift);
+        if (end)
+            deltas[n].endOffset = static_cast<int16_t>(deltas[n].endOffset + shift);
+    }
+}
+
+// The map of the staff's layer at the score time: its last change in the measure up to then, else the given one.
+int32_t PercussionMapAt(const MeasureChanges& changes, int16_t staffIndex, int layer, int32_t time, int32_t map) {
+    for (auto it = changes.percussionMaps.rbegin(); it != changes.percussionMaps.rend(); ++it)
+        if (it->staffIndex == staffIndex && (it->layer == layer || it->layer == kAllPlaybackLayers) && it->time <= time)
+            return it->map;
+    return map;
+}
+
 } // namespace
+
+int SwingBeatClass(const TimeSig& sig, int32_t position, int32_t& subdivision) {
+    const int beat = sig.GetBeatAtPosition(position);
+    const int32_t start = sig.GetBeatsDuration(beat);
+    if (position == start)
+        return beat == 0 ? kMeasureStartClass : kBeatStartClass;
+    const int32_t length = sig.GetBeatDuration(beat);
+    int32_t parts = sig.GetBeatDivisionCount(beat);
+    if (!sig.UsesCompositeRecords()) {
+        // Two for a plain beat, three for a dotted one.
+        TimeSig::DurationToNoteValue(length, parts);
+        parts = parts == 1 ? 2 : parts;
+    }
+    if (parts < 2 || length <= 0)
+        return 0;
+    const int32_t step = length / parts;
+    for (int j = 1; j < parts; ++j)
+        if (position == start + j * step) {
+            subdivision = j * step;
+            return kOffBeatClass;
+        }
+    return 0;
+}
 
 bool ApplyOttava(const SmartShape& shape, int16_t measure, int32_t position, int16_t& keyOffset) {
     // Copies: the record's fields are packed.
@@ -131,19 +200,37 @@ int16_t PlaybackStaffIndex(int16_t staff) {
     return static_cast<int16_t>(InstToSlot(kFirstSpecialIUList, staff, -1) - kScoreOrderFirstStaff);
 }
 
-bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData) {
-    std::vector<PLAYDELTA> deltas;
-    TGRAF graph;
+std::vector<PlayStaff> PlayListStaves(uint16_t list) {
+    std::vector<PlayStaff> staves;
     for (int slot = 1;; ++slot) {
         INSTUSED entry;
         const int16_t staff = SlotToInst(list, slot, -1, &entry);
         if (staff == 0)
             break;
-        if (entry.IsSpecialStaff() || staff == kPlaceholderStaff)
-            continue;
+        if (!entry.IsSpecialStaff() && staff != kPlaceholderStaff)
+            staves.push_back(PlayStaff{slot, staff, PlaybackStaffIndex(staff)});
+    }
+    return staves;
+}
+
+bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData,
+                    MeasureChanges& changes) {
+    std::vector<PLAYDELTA> deltas;
+    TGRAF graph;
+    const TimeSig sig = MSPEC(range.measure).GetTimeSig();
+    for (const PlayStaff& played : PlayListStaves(list)) {
+        const int16_t staff = played.staff;
         const SV_PlaySpec spec = LoadPlaySpecInEffect(staff, range.measure);
+        // An instrument change begins or ends: the staff's layers play through the new route's percussion map.
+        if (const int16_t first = spec.GetRoute(0);
+            range.measure > 1 && first >= 0 &&
+            GetPlaybackStaffStyle(staff, range.measure) != GetPlaybackStaffStyle(staff, range.measure - 1)) {
+            changes.percussionMaps.push_back(
+                PercMapChange{played.index, kAllPlaybackLayers, time, LoadRoute(first).percussionMap});
+            SortPercMapChanges(changes);
+        }
         if (midiData && spec.IsPlaying(PlaySpecEntry::kExpressions) &&
-            !PlayMeasureMidiExprs(range, runType, PlaybackStaffIndex(staff), staff, time,
+            !PlayMeasureMidiExprs(range, runType, played.index, staff, time,
                                   spec.GetRoute(PlaySpecEntry::kExpressions)))
             return false;
         GFHOLD holder;
@@ -161,13 +248,29 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
                     continue;
                 PlaceGraceNotes(graph, time);
                 const int count = graph.GetEntryCount();
-                PLAYDELTA reset;
-                if (percussion)
-                    reset.percussionMap = LoadRoute(spec.GetRoute(layer)).percussionMap;
-                deltas.assign(static_cast<size_t>(count) * kMaxEntryNotes, reset);
+                const int16_t index = played.index;
+                const int16_t route = spec.GetRoute(layer);
+                int32_t layerMap = -1;
+                if (percussion) {
+                    layerMap = GetPercMapInForce(index, layer);
+                    if (layerMap < 0)
+                        layerMap = LoadRoute(route).percussionMap;
+                }
+                deltas.assign(static_cast<size_t>(count) * kMaxEntryNotes, PLAYDELTA{});
+                for (int e = 0; e < count; ++e) {
+                    const TENTRY& item = *graph.GetEntry(e);
+                    PLAYDELTA* entryDeltas = &deltas[static_cast<size_t>(e) * kMaxEntryNotes];
+                    ApplySwing(item, sig, SwingAt(changes, route, time + item.elldur), entryDeltas);
+                    if ((item.ef & EntryFlag::Articulations) && !(item.xef & ExtraFlag::PlaybackAdjustmentsOff))
+                        ApplyArticulationPlayback(item.entnum, std::min(item.NoteCount(), kMaxEntryNotes), item.actdur,
+                                                  entryDeltas);
+                    const int32_t map =
+                        percussion ? PercussionMapAt(changes, index, layer, time + item.elldur, layerMap) : -1;
+                    for (int n = 0; n < kMaxEntryNotes; ++n)
+                        entryDeltas[n].percussionMap = map;
+                }
                 ApplyOttavas(graph, shapes, range.measure, deltas.data());
-                const NoteSource source{PlaybackStaffIndex(staff), staff, static_cast<uint16_t>(layer),
-                                        spec.GetRoute(layer)};
+                const NoteSource source{index, staff, static_cast<uint16_t>(layer), route};
                 NoteResume resume;
                 while (!ScheduleEntryNotes(graph.GetEntry(0), count, deltas.data(), source, time, resume, runType,
                                            range, key)) {

@@ -9,6 +9,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
@@ -503,6 +504,41 @@ TEST_F(PlaybackRunTest, AChannelsStoredVolumePanAndReverbAreSentBeforeTheMusic) 
     EXPECT_EQ(Log().find("now B0 ch0 7"), std::string::npos);
 }
 
+TEST_F(PlaybackRunTest, TheScoresVolumeAndPanGoThroughTheChannelsStoredSettings) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    builder.Layer(2, 1, 0, {Note(WHOLE, {kE4})});
+    EXPECT_EQ(AssignDefaultRoutes(kFirstSpecialIUList), 2);
+    // Both staves send volume 100 twice, pan 20 and reverb 50; channel 0 is at half volume with its pan on at 30 and
+    // its reverb off; channel 1 has no record and passes what the score sends.
+    for (int16_t staff : {1, 2})
+        for (MidiExprs datum : {MidiExprs{0, 0xB0, 7, 100}, MidiExprs{QUARTER, 0xB0, 7, 100},
+                                MidiExprs{QUARTER, 0xB0, 10, 20}, MidiExprs{HALF, 0xB0, 91, 50}})
+            ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, static_cast<uint16_t>(staff), 1, &datum), 0);
+    SV_ChannelPlaySpec own;
+    own.volume.Init(50, true, false);
+    own.pan.Init(30, true, true);
+    own.reverb.Init(0, false, true);
+    ASSERT_TRUE(own.Save(0));
+
+    ASSERT_TRUE(Play());
+    std::string scored;
+    std::istringstream lines(Log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" B0 ch") != std::string::npos && line.find(" ch-1 ") == std::string::npos &&
+            line.rfind("now", 0) != 0)
+            scored += line + "\n";
+    // 100 x 50 / 101 = 49, once: the repeated value is not sent again.
+    EXPECT_EQ(scored, "0 B0 ch0 7 49\n"
+                      "0 B0 ch1 7 100\n"
+                      "625 B0 ch0 10 30\n"
+                      "625 B0 ch1 7 100\n"
+                      "625 B0 ch1 10 20\n"
+                      "1250 B0 ch0 91 50\n"
+                      "1250 B0 ch1 91 50\n");
+}
+
 TEST_F(PlaybackRunTest, AStartAfterATempoChangePlaysAtThatTempo) {
     ScoreBuilder builder;
     builder.Measures(3).Staff(1);
@@ -597,7 +633,11 @@ TEST_F(PlaybackRunTest, AnInstrumentChangePlaysThroughItsStylesOwnRoute) {
     EXPECT_NE(log.find("5000 90 ch0 60 64"), std::string::npos) << log;
 }
 
-TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteTypes) {
+// A percussion staff 1 of one measure: its kit places the bass drum and the snare; four quarters, a bass drum and a
+// snare kept with their note types, a snare whose type its position in the kit gives, and a type no map keys. Its
+// route plays through the percussion MIDI map `reference` (bass drum on key 35, snare on 40).
+namespace {
+void BuildDrumMeasure(uint16_t reference) {
     constexpr uint16_t kBassDrum = 2, kSnare = 4, kUnkeyed = 30;
     constexpr int16_t kBassDrumPosition = 3, kSnarePosition = 7;
     ScoreBuilder builder;
@@ -634,15 +674,63 @@ TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteType
     kit.AddNote({kBassDrum, 35, u"Bass Drum"});
     kit.AddNote({kSnare, 40, u"Snare"});
     std::vector<PercMidiMap>& maps = PercMidiMapTable();
-    const size_t mapsBefore = maps.size();
     maps.push_back(kit);
-    constexpr uint16_t kReference = 7;
-    IndexPercMidiMapRef(kReference, static_cast<int>(maps.size() - 1));
+    IndexPercMidiMapRef(reference, static_cast<int>(maps.size() - 1));
     PlaybackRoute route = LoadRoute(0);
-    route.percussionMap = kReference;
+    route.percussionMap = reference;
     ASSERT_TRUE(SaveRoute(0, route));
+}
+} // namespace
+
+TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteTypes) {
+    const size_t mapsBefore = PercMidiMapTable().size();
+    ASSERT_NO_FATAL_FAILURE(BuildDrumMeasure(7));
 
     ASSERT_TRUE(Play());
     EXPECT_EQ(Notes(kPercussionChannel), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 40 on\n1874 40 off\n");
-    maps.resize(mapsBefore);
+    PercMidiMapTable().resize(mapsBefore);
+}
+
+namespace {
+// A percussion-map expression at beat 3 of measure 1 that puts map 8 (the snare on 38) in force.
+void PlaceSecondKitAtBeat3() {
+    PercMidiMap second;
+    second.AddNote({4, 38, u"Snare 2"});
+    PercMidiMapTable().push_back(second);
+    IndexPercMidiMapRef(8, static_cast<int>(PercMidiMapTable().size() - 1));
+    const int16_t definition[6] = {0, 0, 8, 0, 0, ExpressionPlayback::kPercussionMap};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TextExprDef, 1, 0, definition));
+    ScoreExpressionRecord record;
+    record.dynumber = 1;
+    record.staffAssign = 1;
+    record.flag = ScoreExpressionRecord::kOffsetPosition;
+    record.horzMdurOffLo = 2048;
+    ASSERT_GE(AppendMeasureExpression(1, record), 0);
+    MSPEC spec(1);
+    spec.meflag |= MeasureFlag::HasExpressions;
+    ASSERT_TRUE(spec.Save());
+}
+} // namespace
+
+TEST_F(PlaybackRunTest, APercussionMapExpressionChangesTheKeysOfItsStaffFromItsPlaceOn) {
+    const size_t mapsBefore = PercMidiMapTable().size();
+    ASSERT_NO_FATAL_FAILURE(BuildDrumMeasure(7));
+    ASSERT_NO_FATAL_FAILURE(PlaceSecondKitAtBeat3());
+    // Measure 2 keeps the map; measure 3 changes the instrument, whose route plays through map 7 again.
+    ScoreBuilder builder;
+    builder.Measures(2);
+    builder.Layer(1, 2, 0, {Note(WHOLE, {7 << 4})});
+    builder.Layer(1, 3, 0, {Note(WHOLE, {7 << 4})});
+    StaffStyle instrument;
+    instrument.spec = StaffSpec(1);
+    instrument.mask3 = StyleMask3::Instrument;
+    const int16_t style = StaffStyle::GetFreeId();
+    ASSERT_TRUE(instrument.Save(style));
+    builder.StyleOver(1, style, 3, 3);
+    ASSERT_TRUE(CreatePlaySpecWithRoute(static_cast<uint16_t>(style), true, 0));
+
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(kPercussionChannel), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 38 on\n1874 38 off\n"
+                                         "2500 38 on\n4999 38 off\n5000 40 on\n7499 40 off\n");
+    PercMidiMapTable().resize(mapsBefore);
 }

@@ -39,6 +39,8 @@ inline constexpr uint16_t HasOssias = 0x0200;
 inline constexpr uint16_t NotCounted = 0x1000;
 inline constexpr uint16_t AlwaysTimeSig = 0x0400;
 inline constexpr uint16_t AlwaysKeySig = 0x0800;
+// Expressions are assigned to the measure.
+inline constexpr uint16_t HasExpressions = 0x4000;
 inline constexpr uint16_t NewSystem = 0x8000;
 } // namespace MeasureFlag
 
@@ -54,6 +56,8 @@ inline constexpr uint16_t Any = 0x000F;
 namespace MeasureNewFlag {
 inline constexpr uint16_t Abbreviated = 0x0002;
 inline constexpr uint16_t ShowsDisplayTimeSig = 0x0004;
+// A staff of the measure holds chord symbols.
+inline constexpr uint16_t HasChords = 0x0008;
 inline constexpr uint16_t NewMeasure = 0x00F0;
 inline constexpr uint16_t CompositeDispBeats = 0x0100;
 inline constexpr uint16_t CompositeDispDivBeat = 0x0200;

@@ -62,6 +62,8 @@ inline constexpr uint16_t FillerB = 0x0010;
 inline constexpr uint16_t SmartShapes = 0x0020;
 inline constexpr uint16_t PlainOrder = 0x0080;
 inline constexpr uint16_t SlashedGrace = 0x0100;
+// Playback leaves the entry as written: no grace timing, swing or articulation adjustments.
+inline constexpr uint16_t PlaybackAdjustmentsOff = 0x0400;
 } // namespace ExtraFlag
 
 // Note flags.

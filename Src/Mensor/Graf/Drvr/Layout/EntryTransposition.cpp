@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/NotePitchSteps.h"
@@ -14,12 +15,11 @@
 
 namespace {
 
-// The chord symbol record: three incidents per chord symbol, the root word first and the bass word second.
-constexpr int kChordIncis = 3;
-constexpr int kChordWords = kChordIncis * 5;
-constexpr uint16_t kChordStepMask = 0x001F;
-constexpr uint16_t kChordAlterationMask = 0x0F00;
-constexpr int kChordAlterationShift = 8;
+constexpr int kChordIncis = ChordAssign::kIncis;
+constexpr int kChordWords = ChordAssign::kWords;
+constexpr uint16_t kChordStepMask = ChordAssign::kStepMask;
+constexpr uint16_t kChordAlterationMask = ChordAssign::kAlterationMask;
+constexpr int kChordAlterationShift = ChordAssign::kAlterationShift;
 
 constexpr int kRespellPlain = 0x2000;
 

@@ -159,7 +159,7 @@ const BuiltInMaps& BuiltInTables() {
 }
 
 // Values of a record of six 16-bit words per incident, element by element; false when the record is absent.
-bool LoadOtherWords(int16_t tag, uint16_t cmper, int16_t* out, int n) {
+bool LoadKeyRecordWords(int16_t tag, uint16_t cmper, int16_t* out, int n) {
     std::fill(out, out + n, int16_t{0});
     int incis = (n + kWordsPerOtherInci - 1) / kWordsPerOtherInci;
     if (incis <= 0 || CountOtherIncis(tag, cmper) <= 0)
@@ -179,7 +179,7 @@ int SignOf(int count) {
 void GetKeyFormatSizes(uint16_t formatId, int* semiTones, int* scaleTones) {
     int16_t sizes[2] = {};
     if (formatId > kMinorKeyFormat)
-        LoadOtherWords(OtherTag::KeyFormat, formatId, sizes, 2);
+        LoadKeyRecordWords(OtherTag::KeyFormat, formatId, sizes, 2);
     // A zero, negative or oversized field takes the default: the working map is a fixed buffer.
     *semiTones = sizes[0] > 0 && sizes[0] <= kMaxChromaticDivisions ? sizes[0] : kBuiltInDivisions;
     *scaleTones = sizes[1] > 0 && sizes[1] <= kMaxChromaticDivisions ? sizes[1] : kBuiltInSteps;
@@ -188,7 +188,7 @@ void GetKeyFormatSizes(uint16_t formatId, int* semiTones, int* scaleTones) {
 bool GetKeyToneCenterTable(uint16_t formatId, int sign, int n, int16_t* tonics) {
     n = std::clamp(n, 0, static_cast<int>(kMaxChromaticDivisions));
     const int16_t tag = sign < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp;
-    if (formatId > kMinorKeyFormat && LoadOtherWords(tag, formatId, tonics, n + 1))
+    if (formatId > kMinorKeyFormat && LoadKeyRecordWords(tag, formatId, tonics, n + 1))
         return true;
     for (int k = 0; k <= n; ++k)
         tonics[k] = static_cast<int16_t>(BuiltInTonic(SignOf(sign) * k, formatId));
@@ -225,8 +225,8 @@ bool LoadAcciOrder(int sign, KeyAcciEntry* entries, uint16_t formatId, int steps
     steps = std::clamp(steps, 0, static_cast<int>(kMaxChromaticDivisions));
     std::array<int16_t, kMaxChromaticDivisions> order{};
     const bool stored =
-        formatId > kMinorKeyFormat &&
-        LoadOtherWords(sign < 0 ? OtherTag::AcciOrderFlat : OtherTag::AcciOrderSharp, formatId, order.data(), steps);
+        formatId > kMinorKeyFormat && LoadKeyRecordWords(sign < 0 ? OtherTag::AcciOrderFlat : OtherTag::AcciOrderSharp,
+                                                         formatId, order.data(), steps);
     const KeyAcciEntry* defaults = sign < 0 ? KeySigFlatOrder : KeySigSharpOrder;
     for (int i = 1; i <= steps; ++i)
         entries[i].step = stored                    ? order[static_cast<size_t>(i - 1)]
@@ -239,9 +239,9 @@ bool LoadAcciAmounts(int count, uint16_t formatId, bool carriesCount, int steps,
     steps = std::clamp(steps, 1, static_cast<int>(kMaxChromaticDivisions));
     std::array<int16_t, kMaxChromaticDivisions> amounts{};
     const int sign = SignOf(count);
-    const bool stored =
-        formatId > kMinorKeyFormat && LoadOtherWords(sign < 0 ? OtherTag::AcciAmountFlat : OtherTag::AcciAmountSharp,
-                                                     formatId, amounts.data(), steps);
+    const bool stored = formatId > kMinorKeyFormat &&
+                        LoadKeyRecordWords(sign < 0 ? OtherTag::AcciAmountFlat : OtherTag::AcciAmountSharp, formatId,
+                                           amounts.data(), steps);
     // A count spreads over the steps in order: each takes the quotient, the first ones one more.
     const int q = std::abs(count) / steps, r = std::abs(count) % steps;
     for (int i = 1; i <= steps; ++i) {

@@ -9,6 +9,11 @@ namespace {
 constexpr int16_t kTag = OtherTag::MeasureExpression;
 constexpr int16_t kIncis = 2;
 
+// The definitions' first incident: words 2-4 the playback values, word 5 the flag word.
+constexpr int kDefinitionPlaybackWords = 6;
+constexpr int kDefinitionValueWord = 2;
+constexpr int kDefinitionFlagWord = 5;
+
 int16_t FirstIncident(int index) {
     return static_cast<int16_t>(index * kIncis);
 }
@@ -47,15 +52,34 @@ int16_t GetExpressionStaff(const ScoreExpressionRecord& record) {
     return 0;
 }
 
+bool LoadExpressionPlayback(const ScoreExpressionRecord& record, ExpressionPlayback& playback) {
+    constexpr uint16_t kTypeMask = 0x00FF, kSecondValue = 0x1000, kExecutableShape = 0x2000;
+    int16_t words[kDefinitionPlaybackWords] = {};
+    const int16_t tag = record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
+    if (record.dynumber <= 0 || !LoadOtherInci(tag, static_cast<uint16_t>(record.dynumber), 0, words))
+        return false;
+    const auto flag = static_cast<uint16_t>(words[kDefinitionFlagWord]);
+    playback.type = static_cast<uint8_t>(flag & kTypeMask);
+    playback.value = words[kDefinitionValueWord];
+    playback.auxdata1 = words[kDefinitionValueWord + 1];
+    playback.playPass = words[kDefinitionValueWord + 2];
+    playback.executableShape = (flag & kExecutableShape) != 0;
+    playback.secondValue = (flag & kSecondValue) != 0;
+    return true;
+}
+
+bool LoadExpressionPlaybackRecord(const ScoreExpressionRecord& record, int16_t values[6]) {
+    const int16_t tag = record.IsShape() ? OtherTag::ShapeExprPlayback : OtherTag::TextExprPlayback;
+    return record.dynumber > 0 && LoadOtherInci(tag, static_cast<uint16_t>(record.dynumber), 0, values);
+}
+
 bool HasNumberHidingExpression(int16_t staff, int16_t measure) {
-    constexpr uint16_t kShapeExpression = 0x2000;
-    constexpr int kDefinitionFlagWord = 5;
     constexpr uint16_t kHidesMeasureNumbers = 0x8000;
     ScoreExpressionRecord record;
     for (int i = 0; LoadMeasureExpression(measure, i, record); ++i) {
-        if ((record.flag & kShapeExpression) || GetExpressionStaff(record) != staff)
+        if (record.IsShape() || GetExpressionStaff(record) != staff)
             continue;
-        int16_t definition[6] = {};
+        int16_t definition[kDefinitionPlaybackWords] = {};
         if (LoadOtherInci(OtherTag::TextExprDef, static_cast<uint16_t>(record.dynumber), 0, definition) &&
             (static_cast<uint16_t>(definition[kDefinitionFlagWord]) & kHidesMeasureNumbers))
             return true;

@@ -25,6 +25,15 @@ struct ScoreExpressionRecord {
     bool IsSecondClass() const { return staffList != 0; }
     // The layer it is shown in (0: every layer).
     int GetLayer() const { return flag & 0x0007; }
+    bool IsShape() const { return (flag & kShapeExpression) != 0; }
+
+    // flag: bits 4-6 the play-source entry it acts on, as (entry + 1) x 16; the position is a place in the laid
+    // out measure, or an offset from the measure's start; the definition is a shape expression's.
+    static constexpr uint16_t kTargetEntryMask = 0x0070;
+    static constexpr int kTargetEntryShift = 4;
+    static constexpr uint16_t kLayoutPosition = 0x0200;
+    static constexpr uint16_t kOffsetPosition = 0x0400;
+    static constexpr uint16_t kShapeExpression = 0x2000;
 };
 #pragma pack(pop)
 static_assert(sizeof(ScoreExpressionRecord) == 24);
@@ -40,5 +49,24 @@ int AppendMeasureExpression(int16_t measure, const ScoreExpressionRecord& record
 bool DeleteMeasureExpression(int16_t measure, int index);
 // The staff of the assignment: the top or bottom staff of the score's staff list resolved; 0 for none.
 int16_t GetExpressionStaff(const ScoreExpressionRecord& record);
+// What the definition of an expression (text or shape; both keep it in words 2-5) does in playback.
+struct ExpressionPlayback {
+    // Types that are not packet kinds: swing, two values, a percussion MIDI map.
+    static constexpr uint8_t kSwing = 14, kTwoValues = 15, kPercussionMap = 19;
+    // The low byte of the flag word: 0 none, else the kind of play packet it makes.
+    uint8_t type = 0;
+    int16_t value = 0;
+    int16_t auxdata1 = 0;
+    // 0: every pass.
+    int16_t playPass = 0;
+    // The value numbers an executable shape; the second value is set (a tempo's beat unit).
+    bool executableShape = false;
+    bool secondValue = false;
+};
+// False when the definition is missing.
+bool LoadExpressionPlayback(const ScoreExpressionRecord& record, ExpressionPlayback& playback);
+// The definition's extra playback record: a count and up to five values; false when it has none.
+bool LoadExpressionPlaybackRecord(const ScoreExpressionRecord& record, int16_t values[6]);
+
 // Whether a text expression on the staff in the measure has a definition that hides the measure's number.
 bool HasNumberHidingExpression(int16_t staff, int16_t measure);
