@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "support/Mensor/File/SubsystemStandIns.h"
 
 #include <vector>
 
@@ -71,6 +72,8 @@ std::vector<EntryPlan> PlainMeasure(int measure) {
 BenchScoreCounts BuildBenchScore(int measures, ScoreKind kind, int staves) {
     BenchScoreCounts counts;
     ResetRegisteredGlobals();
+    // Questions of subsystems the benchmark does not link get their neutral answers, not a failed check each.
+    RegisterSubsystemStandIns();
     CreateDocumentSlot();
     UndoRecordingState = kUndoRecordingOff;
     for (int m = 0; m < measures; ++m) {
