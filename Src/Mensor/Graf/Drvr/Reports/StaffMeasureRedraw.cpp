@@ -96,3 +96,30 @@ bool DrawStaffMeasureAgain(int16_t staff, int16_t measure) {
     table.selectedStaffMeasures = selected;
     return drawn;
 }
+
+bool EditStaffMeasureAgain(int16_t staff, int16_t measure, const MeasureDrawOptions& options) {
+    IMTReportTable& table = GetCurrentReportTable();
+    const MSPEC mspec(measure);
+    if (mspec.number == 0)
+        return false;
+    for (const IMTREPORT& report : table.reports) {
+        if (report.slot == 0 || report.staff != static_cast<uint16_t>(staff) || report.measure != measure)
+            continue;
+        auto system = std::find_if(table.systems.begin(), table.systems.end(),
+                                   [&report](const StaffSystemInfo& s) { return s.system == report.system; });
+        if (system == table.systems.end())
+            continue;
+        auto part = std::find_if(system->measures.begin(), system->measures.end(),
+                                 [measure](const MeasureReport& r) { return r.measure == measure; });
+        if (part == system->measures.end())
+            continue;
+        RedrawStateScope state;
+        GState& g = GetGState();
+        g.SetOrigin(table.drawOriginX, table.drawOriginY);
+        g.SetPageHeight(table.drawPageHeight);
+        g.SetUniformScale(system->uniformScale, true, false);
+        g.SetFontScale(system->uniformScale, true);
+        return system->EditStaffMeasure(staff, measure, part->x, system->topY, mspec, *part, false, options);
+    }
+    return false;
+}
