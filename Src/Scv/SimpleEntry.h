@@ -59,7 +59,6 @@ struct SimpleEntryPalette {
     int32_t duration = 0;
     int32_t lastTool = 0;
     int32_t lastDurationTool = 0;
-    uint32_t lastClickTime = 0;
     // kNoteCaretMode while the repitch sub-tool is chosen.
     int32_t mode = 0;
 
@@ -93,10 +92,6 @@ bool IsSimpleEntryFirstCommand(int32_t command);
 struct SimpleEntryOptions {
     // An edit that would make a frame longer than its measure is refused.
     bool checkOverflow = true;
-    // Notes entered or selected sound.
-    bool playNotes = true;
-    // The caret moving past the last measure appends measures.
-    bool addMeasures = true;
 };
 SimpleEntryOptions& GetSimpleEntryOptions();
 

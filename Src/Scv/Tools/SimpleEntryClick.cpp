@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -72,7 +71,7 @@ public:
         : staff(staff), measure(measure), frame(frame), click(click), place(place), palette(GetSimpleEntryPalette()),
           timeSig(timeSig) {}
 
-    bool Apply(SimpleEntryQueryResult* query, int32_t queryEntry);
+    bool Apply();
 
 private:
     void Locate();
@@ -110,7 +109,6 @@ private:
     bool tablature = false;
     int step = 0, alteration = 0;
     int clickedNote = -1;
-    bool cancelled = false;
     // The palette asked for what the entry already is: it is only selected, without the alert.
     bool alreadyThere = false;
 };
@@ -153,7 +151,7 @@ void Click::Locate() {
     const int64_t below = int64_t{place.staffTop} * kHiResPerMVPU - y64;
     const int steps = static_cast<int>(std::llround(static_cast<double>(below) / step64));
     step = -GetClefDef(clef).adjust - steps;
-    if (click.mode == SimpleEntryClick::kEdit && !palette.Has(SimpleEntryPalette::kAccidentals) && !tablature)
+    if (!palette.Has(SimpleEntryPalette::kAccidentals) && !tablature)
         alteration = frame.FindEarlierAlteration(onEntry ? index : -1, step, nullptr);
     if (onEntry && at->IsNote()) {
         const int atLine = FindNoteAtStep(*at, step);
@@ -206,7 +204,7 @@ NoteRec Click::NewNote() const {
 }
 
 bool Click::SelectOnly() {
-    if (click.ctrl && !click.shift && !click.selectOnly)
+    if (!click.shift)
         ClearSimpleEntrySelection();
     TENTRY* entry = onEntry ? frame.GetEntry(index) : nullptr;
     if (!entry) {
@@ -459,36 +457,16 @@ bool Click::AddTuplet(TENTRY& entry) {
     def.tupSymDur = static_cast<int16_t>(Undotted(entry.dura));
     def.refNum = 2;
     def.refDur = def.tupSymDur;
-    if (def.Append(entry.entnum) < 0) {
-        cancelled = true;
+    if (def.Append(entry.entnum) < 0)
         return false;
-    }
     entry.ef |= EntryFlag::TupletStart;
     Retime();
     return true;
 }
 
-bool Click::Apply(SimpleEntryQueryResult* query, int32_t queryEntry) {
+bool Click::Apply() {
     Locate();
-    if (click.mode == SimpleEntryClick::kQuery) {
-        if (!query)
-            return false;
-        *query = SimpleEntryQueryResult{};
-        const TENTRY* entry = queryEntry ? frame.FindEntryByNumber(queryEntry)
-                              : onEntry  ? frame.GetEntry(index)
-                                         : nullptr;
-        if (entry) {
-            query->entry = entry->entnum;
-            const int note = queryEntry ? -1 : clickedNote;
-            query->toneCode = note >= 0 ? entry->notes[note].tcd : 0;
-            query->noteFlags = note >= 0 ? entry->notes[note].flags : 0;
-            query->position = entry->elldur;
-            query->notatedDuration = entry->dura;
-            query->x = place.musicLeft + entry->xpos;
-        }
-        return false;
-    }
-    if (click.ctrl || click.selectOnly)
+    if (click.ctrl)
         return SelectOnly();
 
     ClearSimpleEntrySelection();
@@ -516,12 +494,12 @@ bool Click::Apply(SimpleEntryQueryResult* query, int32_t queryEntry) {
         else if (palette.Has(SimpleEntryPalette::kTuplet))
             changed = AddTuplet(*entry);
     }
-    if ((durationTool || entry) && !changed && !cancelled && !alreadyThere)
+    if ((durationTool || entry) && !changed && !alreadyThere)
         AlertBeep();
     if (changed)
         frameChanged = true;
     // A click on an entry ends with a selection; the frame is saved only when it changed.
-    if (entry && !cancelled && !palette.Has(SimpleEntryPalette::kEraser))
+    if (entry && !palette.Has(SimpleEntryPalette::kEraser))
         SelectClicked(*entry);
     return changed;
 }
@@ -529,9 +507,8 @@ bool Click::Apply(SimpleEntryQueryResult* query, int32_t queryEntry) {
 } // namespace
 
 bool ApplySimpleEntryClick(int16_t staff, int16_t measure, TGRAF& frame, const SimpleEntryClick& click,
-                           const MeasureDrawOptions& place, const TimeSig& timeSig, SimpleEntryQueryResult* query,
-                           int32_t queryEntry) {
-    return Click(staff, measure, frame, click, place, timeSig).Apply(query, queryEntry);
+                           const MeasureDrawOptions& place, const TimeSig& timeSig) {
+    return Click(staff, measure, frame, click, place, timeSig).Apply();
 }
 
 bool ClearSimpleEntrySelection() {
@@ -542,14 +519,10 @@ bool ClearSimpleEntrySelection() {
     return any;
 }
 
-bool SimpleEntryFrameChanged() {
-    return frameChanged;
-}
-
 bool SimpleEntryClickEngine::Track(int16_t staff, int16_t measure, uint16_t, TGRAF& frame, int32_t,
                                    const MeasureDrawOptions& options, const KeySigInfo&, const TimeSig& timeSig,
                                    GFHOLD&) {
-    return ApplySimpleEntryClick(staff, measure, frame, click, options, timeSig, query, queryEntry);
+    return ApplySimpleEntryClick(staff, measure, frame, click, options, timeSig);
 }
 
 bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
@@ -566,7 +539,7 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     EntryEditEngine* previous = GetEntryEditEngine();
     SetEntryEditEngine(&engine);
     MeasureDrawOptions options;
-    options.mode = click.mode == SimpleEntryClick::kQuery ? MeasureDrawMode::Track : MeasureDrawMode::Edit;
+    options.mode = MeasureDrawMode::Edit;
     options.pointX = click.point.x;
     options.pointY = click.point.y;
     StartEditTransaction(LibraryString::SimpleEntryCaption, false, 0, nullptr, nullptr);

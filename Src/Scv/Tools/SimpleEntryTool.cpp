@@ -11,6 +11,7 @@
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/SimpleEntry.h"
 #include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -283,10 +284,15 @@ bool IsSimpleEntrySubToolChosen(int toolId) {
 bool SimpleEntryToolProc(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::Activate:
-        Activate();
-        return true;
     case ToolMessage::Deactivate:
-        Deactivate();
+        // Switched off and on around something else (playback from a Space-click, say): the overlays stay as they
+        // are, and nothing is painted meanwhile.
+        if (static_cast<int>(param) == ToolMode::Temporary)
+            GetSimpleEntryState().active = message == ToolMessage::Activate;
+        else if (message == ToolMessage::Activate)
+            Activate();
+        else
+            Deactivate();
         return true;
     case ToolMessage::OnMouseDown:
         if (const auto* record = dynamic_cast<const TM_MOUSECLICK_DATA*>(reinterpret_cast<TM_DATA*>(param)))
