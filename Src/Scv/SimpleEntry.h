@@ -1,32 +1,110 @@
 #pragma once
-// The Simple Entry tool's caret and palette state, as far as the caret upkeep of region commands uses it.
+// The Simple Entry tool's state: the palette (which sub-tool buttons are pressed), its options, the caret (where the
+// next note goes and at which staff line) and the caret state a document stores.
 
 #include <cstdint>
 
 struct SimpleEntryState {
+    // The caret's lines on a standard staff, in half spaces from the staff's middle line.
+    static constexpr int32_t kLowestCaretLine = -20, kHighestCaretLine = 30;
+
+    int16_t caretStaff = 1;
     int16_t caretMeasure = 1;
     // MDUR from the start of the caret measure.
     int32_t caretPosition = 0;
+    // Half spaces from the middle line, downward (a tablature staff: twice the string index).
+    int32_t caretLine = 0;
+    int32_t pendingFret = -1;
+    bool caretEnabled = true;
+    bool caretHidden = false;
+    bool active = false;
+    int16_t hideCount = 0;
 
     // Keeps the caret in a measure that exists after measures first .. first + count - 1 were deleted (or only
     // emptied, deleted false).
     void AdjustCaretForRemovedMeasures(int16_t first, int16_t count, bool deleted);
+    // The caret line moved by delta half spaces and kept on the caret staff: -20 … 30 on a standard staff, an even
+    // line naming a string (moved on in the direction of the move) on a tablature staff.
+    void StepCaretLine(int32_t delta);
+    // A tablature staff's string n (1 … strings) as the caret line.
+    void SetCaretLine(int32_t string);
+    // A measure past the score's end puts the caret at measure 1, a staff the score lacks at its first staff
+    // (position 0 in both), the position no later than the end of the frame's last entry, the line kept on the staff.
+    void ValidateCaret();
+    // The caret at the staff and measure; a position 0 in a pickup measure stands where the pickup starts.
+    void MoveCaret(int16_t staff, int16_t measure, int32_t position);
 };
 SimpleEntryState& GetSimpleEntryState();
 
 struct SimpleEntryPalette {
-    static constexpr int32_t kNoteValue = 0x0001;
-    static constexpr int32_t kRestValue = 0x0002;
-    static constexpr int32_t kExclusiveTool = 0x2000;
+    static constexpr uint32_t kNoteValue = 0x0001;
+    static constexpr uint32_t kRestValue = 0x0002;
+    static constexpr uint32_t kDot = 0x0004;
+    static constexpr uint32_t kSharp = 0x0008;
+    static constexpr uint32_t kFlat = 0x0010;
+    static constexpr uint32_t kNatural = 0x0020;
+    static constexpr uint32_t kHalfStepUp = 0x0100;
+    static constexpr uint32_t kHalfStepDown = 0x0200;
+    // Of these at most one is pressed.
+    static constexpr uint32_t kAccidentals = 0x03F8;
+    static constexpr uint32_t kTie = 0x0400;
+    static constexpr uint32_t kGrace = 0x0800;
+    static constexpr uint32_t kTuplet = 0x1000;
+    // Excludes every other button.
+    static constexpr uint32_t kEraser = 0x2000;
+    static constexpr uint32_t kDurations = kNoteValue | kRestValue;
     static constexpr int32_t kNoteCaretMode = 2;
 
-    int32_t toolFlags = 0;
+    uint32_t flags = 0;
+    int32_t duration = 0;
+    int32_t lastTool = 0;
+    int32_t lastDurationTool = 0;
+    // kNoteCaretMode while the repitch sub-tool is chosen.
     int32_t mode = 0;
 
-    // A palette tool is selected while the exclusive tool is not.
-    bool HasTool(int32_t tool) const { return (toolFlags & tool) != 0 && (toolFlags & kExclusiveTool) == 0; }
+    // With the eraser pressed only the eraser's mask; otherwise whether any button of the mask is pressed.
+    bool Has(uint32_t mask) const { return (flags & kEraser) ? mask == kEraser : (flags & mask) != 0; }
+    // A pressed note value becomes the rest of that value and back (not while the eraser is pressed).
+    void ToggleNoteRest();
+    // The duration, times 3/2 when asked and the dot is pressed.
+    int32_t GetDuration(bool withDot) const;
+    // The palette after a click on a sub-tool's button: a duration replaces the duration (and clears the eraser
+    // and repitch), a toggle flips (one accidental at a time), the eraser and repitch stand alone.
+    void Choose(int32_t subTool);
+    // Whether the sub-tool's button shows pressed.
+    bool IsChosen(int32_t subTool) const;
 };
 SimpleEntryPalette& GetSimpleEntryPalette();
 
 // Whether the caret stands for a note (a note value is selected, or the palette is in its note-caret mode).
 bool IsSimpleEntryNoteCaret();
+
+// The duration of a note or rest sub-tool (MDUR), 0 for the others.
+int32_t SimpleToolDuration(int32_t subTool);
+// The sub-tool a Simple Entry keyboard command chooses, 0 for the others.
+int32_t SimpleCommandToTool(int32_t command);
+// The caret line steps of the commands that move it: 1 … 8 up, -1 … -8 down; 0 for the others.
+int SimpleCommandSteps(int32_t command);
+// The commands the Simple Entry command handler offers to its first handler when its option asks for it.
+bool IsSimpleEntryFirstCommand(int32_t command);
+
+// The Simple Entry options, program-wide.
+struct SimpleEntryOptions {
+    // An edit that would make a frame longer than its measure is refused.
+    bool checkOverflow = true;
+};
+SimpleEntryOptions& GetSimpleEntryOptions();
+
+// The caret state a document stores: four 12-byte incidents of the Simple Entry state records under one cmper.
+struct SimpleEntryCaretRecord {
+    struct Part {
+        int32_t a = 0, b = 0;
+        int16_t c = -1, d = -1;
+    };
+    Part parts[4] = {{0, 0, -1, -1}, {0, 0, -1, -1}, {0, 0, -1, -1}, {0, 4, 0, 0}};
+
+    // Loads incidents 0-3 in turn, stopping at the first missing one; whether all four were there.
+    bool Load(uint16_t cmper);
+    bool Save(uint16_t cmper) const;
+};
+static_assert(sizeof(SimpleEntryCaretRecord::Part) == 12);

@@ -51,7 +51,7 @@ TEST_F(SimpleEntryTest, TheCaretStandsForANoteWhenANoteValueIsSelectedOrInNoteCa
         {0x2000, 2, true}, {0x0000, 2, true},  {0x0000, 1, false}, {0x0003, 1, true},
     };
     for (const Case& c : cases) {
-        GetSimpleEntryPalette().toolFlags = c.flags;
+        GetSimpleEntryPalette().flags = static_cast<uint32_t>(c.flags);
         GetSimpleEntryPalette().mode = c.mode;
         EXPECT_EQ(IsSimpleEntryNoteCaret(), c.note) << std::hex << c.flags << " mode " << c.mode;
     }

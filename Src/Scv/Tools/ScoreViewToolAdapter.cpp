@@ -4,6 +4,7 @@
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/SimpleEntryTool.h"
 
 bool ScoreViewToolAdapter::CanReceiveMessages() const {
     return GetCurrentTool().CanReceiveMessages(false, false);
@@ -49,4 +50,5 @@ void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, POINT{table.drawOriginX, table.drawOriginY});
+    PaintSimpleEntryOverlays(memory);
 }

@@ -1,14 +1,11 @@
 #include "Scv/Tools/ToolProcedures.h"
 
 #include "Scv/PageView.h"
-#include "Scv/Tools/ToolHost.h"
-#include "Scv/Tools/ToolManager.h"
 
 #define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
     bool name(int, ToolParam) {                                                                                        \
         return false;                                                                                                  \
     }
-SCV_UNBUILT_TOOL_PROC(SimpleEntryToolProc)
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
 SCV_UNBUILT_TOOL_PROC(TupletToolProc)
 SCV_UNBUILT_TOOL_PROC(SmartShapeToolProc)
@@ -21,13 +18,6 @@ SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 SCV_UNBUILT_TOOL_PROC(OssiaToolProc)
 SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
-
-void ChooseSimpleEntrySubTool(int, bool) {}
-
-bool IsSimpleEntrySubToolChosen(int toolId) {
-    ToolHost* host = GetToolHost();
-    return host && host->ToolManager().CurrentSimpleToolID() == toolId;
-}
 
 int16_t GetPageAtPoint(POINT point) {
     const ScoreView* view = GetCurrentViewState();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+// Simple Entry's caret, preview and clicks (SimpleEntryTool.cpp).
 bool SimpleEntryToolProc(int message, ToolParam param);
 bool TapscribeToolProc(int message, ToolParam param);
 bool TupletToolProc(int message, ToolParam param);

@@ -142,12 +142,12 @@ TEST_F(ToolManagerTest, LeavingSimpleEntryClosesItsPalettesExceptDuringATemporar
     host->log.clear();
     host->manager.SetTemporarySwitch(true);
     ASSERT_TRUE(SelectToolByID(33060));
-    EXPECT_TRUE(host->log.empty());
+    EXPECT_EQ(host->log, std::vector<std::string>{"remove menu 27000"}) << "the palettes stay; the tool's menu goes";
     host->manager.SetTemporarySwitch(false);
     ASSERT_TRUE(SelectToolByID(33006));
     host->log.clear();
     ASSERT_TRUE(SelectToolByID(33000));
-    EXPECT_EQ(host->log, (std::vector<std::string>{"hide 59440", "hide 59441"}));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"hide 59440", "hide 59441", "remove menu 27000"}));
 }
 
 TEST_F(ToolManagerTest, AToolMenuCommandSelectsItsToolFirst) {

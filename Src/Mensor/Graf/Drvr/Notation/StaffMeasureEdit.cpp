@@ -134,8 +134,12 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     if (size.IsResized())
         CentreEntriesForStaffSize(frame, size.FullFontScale(), GetGState().fontScaling);
 
+    MeasureDrawOptions placed = options;
+    placed.musicLeft = at.left + at.front;
+    placed.staffTop = at.top;
+    placed.clef = ctx.clef;
     const bool edited =
-        engine->Track(staff, measure, spec.GetIUListId(), frame, musicWidth, options, key, timeSig, holder);
+        engine->Track(staff, measure, spec.GetIUListId(), frame, musicWidth, placed, key, timeSig, holder);
     if (edited && options.mode == MeasureDrawMode::Edit) {
         UndoDisplayTransposition(frame, ranges, staff, measure);
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);

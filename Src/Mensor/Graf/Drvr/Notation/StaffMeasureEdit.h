@@ -26,6 +26,10 @@ struct MeasureDrawOptions {
     int32_t mode = MeasureDrawMode::Normal;
     // Copied from the caller's redraw request for the engine.
     int32_t request[2] = {};
+    // Where the layout pass placed the staff-measure, for the engine: the page x (MVPU) at which its music starts,
+    // the page y of the staff's top line, and the clef at its start.
+    int32_t musicLeft = 0, staffTop = 0;
+    int16_t clef = 0;
 };
 
 // Installed by real-time transcription while it runs: called first whenever a measure is drawn, with the drawing's

@@ -49,6 +49,20 @@ private:
     RECT visible{};
 };
 
+// The table's system of that number and its report of the measure; both null when it does not show it.
+std::pair<StaffSystemInfo*, const MeasureReport*> FindShownMeasure(IMTReportTable& table, int16_t number,
+                                                                   int16_t measure) {
+    auto system = std::find_if(table.systems.begin(), table.systems.end(),
+                               [number](const StaffSystemInfo& s) { return s.system == number; });
+    if (system == table.systems.end())
+        return {nullptr, nullptr};
+    auto part = std::find_if(system->measures.begin(), system->measures.end(),
+                             [measure](const MeasureReport& r) { return r.measure == measure; });
+    if (part == system->measures.end())
+        return {nullptr, nullptr};
+    return {&*system, &*part};
+}
+
 } // namespace
 
 bool DrawStaffMeasureAgain(int16_t staff, int16_t measure) {
@@ -77,13 +91,8 @@ bool DrawStaffMeasureAgain(int16_t staff, int16_t measure) {
     const std::vector<SelectedStaffMeasure> selected = std::exchange(table.selectedStaffMeasures, {});
     bool drawn = false;
     for (int16_t number : systems) {
-        auto system = std::find_if(table.systems.begin(), table.systems.end(),
-                                   [number](const StaffSystemInfo& s) { return s.system == number; });
-        if (system == table.systems.end())
-            continue;
-        auto part = std::find_if(system->measures.begin(), system->measures.end(),
-                                 [measure](const MeasureReport& r) { return r.measure == measure; });
-        if (part == system->measures.end())
+        const auto [system, part] = FindShownMeasure(table, number, measure);
+        if (!system)
             continue;
         table.selectedStaffMeasures.assign(1, SelectedStaffMeasure{number, staff, measure});
         // Recorded as it is set, so that the new range plays at the system's scale from the origin.
@@ -95,4 +104,26 @@ bool DrawStaffMeasureAgain(int16_t staff, int16_t measure) {
     }
     table.selectedStaffMeasures = selected;
     return drawn;
+}
+
+bool EditStaffMeasureAgain(int16_t staff, int16_t measure, const MeasureDrawOptions& options) {
+    IMTReportTable& table = GetCurrentReportTable();
+    const MSPEC mspec(measure);
+    if (mspec.number == 0)
+        return false;
+    for (const IMTREPORT& report : table.reports) {
+        if (report.slot == 0 || report.staff != static_cast<uint16_t>(staff) || report.measure != measure)
+            continue;
+        const auto [system, part] = FindShownMeasure(table, report.system, measure);
+        if (!system)
+            continue;
+        RedrawStateScope state;
+        GState& g = GetGState();
+        g.SetOrigin(table.drawOriginX, table.drawOriginY);
+        g.SetPageHeight(table.drawPageHeight);
+        g.SetUniformScale(system->uniformScale, true, false);
+        g.SetFontScale(system->uniformScale, true);
+        return system->EditStaffMeasure(staff, measure, part->x, system->topY, mspec, *part, false, options);
+    }
+    return false;
 }

@@ -9,3 +9,9 @@
 // False when the table shows no part of the staff-measure; nothing is drawn then. The ties the music starts or ends
 // stay as the page drew them.
 bool DrawStaffMeasureAgain(int16_t staff, int16_t measure);
+
+struct MeasureDrawOptions;
+// The layout and editing pass of the staff-measure where the first system of the current report table that shows
+// it drew it, with the options (an edit mode saves the frame the entry-editing engine changed); nothing is drawn.
+// False when no system shows it or the engine left the frame unchanged.
+bool EditStaffMeasureAgain(int16_t staff, int16_t measure, const MeasureDrawOptions& options);

@@ -1,0 +1,561 @@
+#include "Scv/Tools/SimpleEntryClick.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/ClefDef.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/UiTextHelpers.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/SimpleEntry.h"
+#include "Scv/Tools/InPlaceRedraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool frameChanged = false;
+// The elapsed position of an entry the last click inserted: it has its number only once the frame is saved.
+int32_t insertedAt = -1;
+const GlobalReset clickReset([] {
+    frameChanged = false;
+    insertedAt = -1;
+});
+
+constexpr int16_t kScratchStaff = 0x7FFF;
+
+int StepOf(int16_t toneCode) {
+    return toneCode >> ToneCodeBits::DisplacementShift;
+}
+
+int AlterationOf(int16_t toneCode) {
+    const int size = toneCode & ToneCodeBits::AlterationSize;
+    return (toneCode & ToneCodeBits::AlterationNegative) ? -size : size;
+}
+
+int16_t ToneCode(int step, int alteration) {
+    return NoteRec::PackToneCode(step, alteration, false, nullptr);
+}
+
+// The largest power of two not above the duration (a longer one gives the double whole).
+int16_t Undotted(int32_t duration) {
+    if (duration >= 0x4000)
+        return 0x4000;
+    int16_t plain = 1;
+    while (plain * 2 <= duration)
+        plain = static_cast<int16_t>(plain * 2);
+    return plain;
+}
+
+// The duration with one more dot: the first clear bit below the highest set bit set (1024, 1536, 1792).
+int32_t WithOneMoreDot(int32_t duration) {
+    for (int32_t bit = Undotted(duration) >> 1; bit > 0; bit >>= 1)
+        if (!(duration & bit))
+            return duration | bit;
+    return duration;
+}
+
+// One click on one laid-out frame.
+class Click {
+public:
+    Click(int16_t staff, int16_t measure, TGRAF& frame, const SimpleEntryClick& click, const MeasureDrawOptions& place,
+          const TimeSig& timeSig)
+        : staff(staff), measure(measure), frame(frame), click(click), place(place), palette(GetSimpleEntryPalette()),
+          timeSig(timeSig) {}
+
+    bool Apply();
+
+private:
+    void Locate();
+    int FindNoteAtStep(const TENTRY& entry, int step) const;
+    int FindNoteUnderPoint(const TENTRY& entry) const;
+    bool Fits(int32_t added) const;
+    bool FitsChange(const TENTRY& entry, int32_t newDuration) const;
+    void Retime() { frame.CalcElapsedDurations(GetMeasureStartPos(measure)); }
+    NoteRec NewNote() const;
+    bool SelectOnly();
+    bool Repitch(TENTRY& entry);
+    bool ApplyDuration(TENTRY& entry);
+    bool Insert();
+    bool AddDot(TENTRY& entry);
+    bool Alter(TENTRY& entry);
+    const NOTEREPORT* DrawnHead(const TENTRY& entry, int note) const;
+    bool EraseAccidental();
+    bool Erase(TENTRY& entry);
+    bool ToggleTie(TENTRY& entry);
+    bool ToggleGrace(TENTRY& entry);
+    bool AddTuplet(TENTRY& entry);
+    void SelectClicked(TENTRY& entry);
+
+    int16_t staff, measure;
+    TGRAF& frame;
+    const SimpleEntryClick& click;
+    const MeasureDrawOptions& place;
+    const SimpleEntryPalette& palette;
+    const TimeSig& timeSig;
+    const IMTREPORT* report = nullptr;
+    // The point on the page (1/64 MVPU, y up).
+    int64_t x64 = 0, y64 = 0;
+    int index = -1;
+    bool onEntry = false;
+    bool tablature = false;
+    int step = 0, alteration = 0;
+    int clickedNote = -1;
+    // The palette asked for what the entry already is: it is only selected, without the alert.
+    bool alreadyThere = false;
+};
+
+void Click::Locate() {
+    if (const int32_t at = FindIMTReport(staff, measure, nullptr); at >= 0)
+        report = GetIMTReportAt(at);
+    const EPOINT units = WindowPointToReportUnits(click.point);
+    const double hScale = report && report->hScale > 0 ? report->hScale : 100;
+    const double vScale = report && report->vScale > 0 ? report->vScale : 100;
+    x64 = std::llround(units.x * 100.0 / hScale * kHiResPerMVPU);
+    y64 = std::llround(units.y * 100.0 / vScale * kHiResPerMVPU);
+
+    const int64_t left64 = int64_t{place.musicLeft} * kHiResPerMVPU;
+    int insertAt = frame.GetEntryCount();
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if (!entry.IsValid())
+            continue;
+        const int64_t entryX64 = left64 + int64_t{entry.xpos} * kHiResPerMVPU;
+        const ENTREPORT* drawn = report && entry.entnum != 0 ? report->FindEntry(entry.entnum) : nullptr;
+        if (drawn && drawn->HasBounds() && x64 >= drawn->entryRect.left && x64 <= drawn->entryRect.right) {
+            index = i;
+            onEntry = true;
+            break;
+        }
+        if (entryX64 > x64 && insertAt == frame.GetEntryCount())
+            insertAt = i;
+    }
+    if (!onEntry)
+        index = insertAt;
+
+    const TENTRY* at = frame.GetEntry(index);
+    const int32_t position = onEntry ? at->elldur : frame.GetDuration();
+    const StaffSpec spec(staff, MeasPoint{measure, position});
+    tablature = spec.IsTablature();
+    const TENTRY* clefFrom = onEntry ? at : frame.GetEntry(index - 1);
+    const int16_t clef = clefFrom ? clefFrom->layout.clef : place.clef;
+    const int32_t step64 = std::max(spec.GetStepSize(), 1);
+    const int64_t below = int64_t{place.staffTop} * kHiResPerMVPU - y64;
+    const int steps = static_cast<int>(std::llround(static_cast<double>(below) / step64));
+    step = -GetClefDef(clef).adjust - steps;
+    if (!palette.Has(SimpleEntryPalette::kAccidentals) && !tablature)
+        alteration = frame.FindEarlierAlteration(onEntry ? index : -1, step, nullptr);
+    if (onEntry && at->IsNote()) {
+        const int atLine = FindNoteAtStep(*at, step);
+        const int under = FindNoteUnderPoint(*at);
+        clickedNote = click.ctrl && under >= 0 ? under : atLine;
+    }
+}
+
+int Click::FindNoteAtStep(const TENTRY& entry, int wanted) const {
+    for (int n = 0; n < entry.numNotes; ++n)
+        if (StepOf(entry.notes[n].tcd) == wanted)
+            return n;
+    return -1;
+}
+
+int Click::FindNoteUnderPoint(const TENTRY& entry) const {
+    const ENTREPORT* drawn = report ? report->FindEntry(entry.entnum) : nullptr;
+    if (!drawn)
+        return -1;
+    for (int n = 0; n < drawn->noteCount; ++n) {
+        const RECT& r = drawn->notes[n].rect;
+        if (x64 >= r.left && x64 <= r.right && y64 <= r.top && y64 >= r.bottom)
+            return entry.FindNoteIndexById(drawn->notes[n].noteId);
+    }
+    return -1;
+}
+
+bool Click::Fits(int32_t added) const {
+    if (!GetSimpleEntryOptions().checkOverflow || staff == kScratchStaff)
+        return true;
+    const int32_t filled = frame.GetDuration() - GetMeasureStartPos(measure);
+    const int32_t pickup = GetPickupValue(measure);
+    if (pickup > 0 && filled == 0)
+        return pickup >= added;
+    return timeSig.GetDuration() >= filled + added;
+}
+
+bool Click::FitsChange(const TENTRY& entry, int32_t newDuration) const {
+    const bool grace = palette.Has(SimpleEntryPalette::kGrace);
+    if (grace && entry.IsGrace())
+        return true;
+    return Fits(newDuration - (entry.IsGrace() ? 0 : entry.dura));
+}
+
+NoteRec Click::NewNote() const {
+    NoteRec note;
+    note.flags = NoteFlag::Present;
+    note.tcd = ToneCode(step, alteration);
+    return note;
+}
+
+bool Click::SelectOnly() {
+    if (!click.shift)
+        ClearSimpleEntrySelection();
+    TENTRY* entry = onEntry ? frame.GetEntry(index) : nullptr;
+    if (!entry) {
+        ClearSimpleEntrySelection();
+        return false;
+    }
+    if (clickedNote >= 0)
+        entry->SelectNote(clickedNote, true);
+    else if (entry->IsNote())
+        entry->SelectAllNotes(true);
+    else
+        entry->SelectEntry(true);
+    return false;
+}
+
+void Click::SelectClicked(TENTRY& entry) {
+    if (clickedNote >= 0 && clickedNote < entry.numNotes)
+        entry.SelectNote(clickedNote, true);
+    else if (entry.IsNote())
+        entry.SelectAllNotes(true);
+    else
+        entry.SelectEntry(true);
+}
+
+bool Click::Repitch(TENTRY& entry) {
+    if (tablature)
+        return false;
+    entry.ef |= EntryFlag::Note;
+    entry.ef &= ~EntryFlag::FloatingRest;
+    entry.ReserveNotes(0);
+    entry.ReserveNotes(1);
+    entry.notes[0] = NewNote();
+    clickedNote = 0;
+    return true;
+}
+
+bool Click::ApplyDuration(TENTRY& entry) {
+    const int32_t duration = click.duration;
+    const bool rest = palette.Has(SimpleEntryPalette::kRestValue);
+    if (!entry.IsValid()) {
+        entry.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
+        entry.dura = static_cast<int16_t>(duration);
+        entry.ReserveNotes(0);
+        Retime();
+        return true;
+    }
+    if (entry.dura != duration && !FitsChange(entry, duration))
+        return false;
+    if (rest) {
+        if (entry.IsRest() && entry.dura == duration) {
+            alreadyThere = true;
+            return false;
+        }
+        entry.dura = static_cast<int16_t>(duration);
+        entry.MakeRest();
+        clickedNote = -1;
+    } else if (entry.IsRest()) {
+        if (tablature)
+            return false;
+        entry.dura = static_cast<int16_t>(duration);
+        entry.ef = (entry.ef | EntryFlag::Note) & ~EntryFlag::FloatingRest;
+        entry.ReserveNotes(1);
+        entry.notes[0] = NewNote();
+        clickedNote = 0;
+    } else if (entry.dura == duration) {
+        alreadyThere = clickedNote >= 0;
+        if (clickedNote >= 0 || tablature)
+            return false;
+        if (entry.numNotes >= kMaxEntryNotes)
+            return false;
+        const int added = entry.numNotes;
+        entry.ReserveNotes(added + 1);
+        entry.notes[added] = NewNote();
+        const int16_t code = entry.notes[added].tcd;
+        entry.SortNotes();
+        for (int n = 0; n < entry.numNotes; ++n)
+            if (entry.notes[n].tcd == code && entry.notes[n].GetNoteID() == kNoNoteId)
+                clickedNote = n;
+    } else {
+        entry.dura = static_cast<int16_t>(duration);
+        clickedNote = -1;
+    }
+    Retime();
+    return true;
+}
+
+bool Click::Insert() {
+    const bool grace = palette.Has(SimpleEntryPalette::kGrace);
+    const bool rest = palette.Has(SimpleEntryPalette::kRestValue);
+    if ((!grace && !Fits(click.duration)) || (!rest && tablature))
+        return false;
+    TENTRY* entry = frame.InsertEntry(index);
+    if (!entry)
+        return false;
+    entry->dura = static_cast<int16_t>(click.duration);
+    entry->ef = EntryFlag::Valid | (grace ? EntryFlag::Grace : 0);
+    if (rest) {
+        entry->ef |= EntryFlag::FloatingRest;
+        entry->ReserveNotes(0);
+        clickedNote = -1;
+    } else {
+        entry->ef |= EntryFlag::Note;
+        entry->ReserveNotes(1);
+        entry->notes[0] = NewNote();
+        clickedNote = 0;
+    }
+    const TENTRY* previous = frame.GetEntry(index - 1);
+    entry->layout.clef = previous ? previous->layout.clef : place.clef;
+    Retime();
+    onEntry = true;
+    insertedAt = entry->elldur;
+    return true;
+}
+
+bool Click::AddDot(TENTRY& entry) {
+    const int32_t dotted = WithOneMoreDot(entry.dura);
+    if (dotted == entry.dura || !FitsChange(entry, dotted))
+        return false;
+    entry.dura = static_cast<int16_t>(dotted);
+    Retime();
+    return true;
+}
+
+bool Click::Alter(TENTRY& entry) {
+    if (!entry.IsNote() || tablature)
+        return false;
+    auto alter = [this](NoteRec& note) {
+        const int s = StepOf(note.tcd), a = AlterationOf(note.tcd);
+        int next = a;
+        if (palette.Has(SimpleEntryPalette::kSharp))
+            next = 1;
+        else if (palette.Has(SimpleEntryPalette::kFlat))
+            next = -1;
+        else if (palette.Has(SimpleEntryPalette::kNatural))
+            next = 0;
+        else if (palette.Has(SimpleEntryPalette::kHalfStepUp))
+            next = a + 1;
+        else if (palette.Has(SimpleEntryPalette::kHalfStepDown))
+            next = a - 1;
+        next = std::clamp(next, -static_cast<int>(ToneCodeBits::AlterationSize),
+                          static_cast<int>(ToneCodeBits::AlterationSize));
+        note.tcd = ToneCode(s, next);
+        note.flags |= NoteFlag::AccidentalShown;
+    };
+    if (clickedNote >= 0)
+        alter(entry.notes[clickedNote]);
+    else
+        for (int n = 0; n < entry.numNotes; ++n)
+            alter(entry.notes[n]);
+    const int16_t code = clickedNote >= 0 ? entry.notes[clickedNote].tcd : 0;
+    entry.SortNotes();
+    if (clickedNote >= 0)
+        for (int n = 0; n < entry.numNotes; ++n)
+            if (entry.notes[n].tcd == code)
+                clickedNote = n;
+    return true;
+}
+
+const NOTEREPORT* Click::DrawnHead(const TENTRY& entry, int note) const {
+    const ENTREPORT* drawn = report && note >= 0 ? report->FindEntry(entry.entnum) : nullptr;
+    if (drawn)
+        for (int n = 0; n < drawn->noteCount; ++n)
+            if (drawn->notes[n].noteId == entry.notes[note].GetNoteID())
+                return &drawn->notes[n];
+    return nullptr;
+}
+
+bool Click::EraseAccidental() {
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY& entry = *frame.GetEntry(i);
+        const int note = entry.IsValid() && entry.IsNote() ? FindNoteAtStep(entry, step) : -1;
+        const NOTEREPORT* head = DrawnHead(entry, note);
+        if (!head ||
+            (AlterationOf(entry.notes[note].tcd) == 0 && !(entry.notes[note].flags & NoteFlag::AccidentalShown)))
+            continue;
+        // The accidental stands left of the notehead, at most two notehead widths away.
+        const int64_t width = head->rect.right - head->rect.left;
+        if (x64 >= head->rect.left || x64 < head->rect.left - 2 * width)
+            continue;
+        // Only it goes, and what the measure carries on that step applies again.
+        NoteRec& n = entry.notes[note];
+        const int s = StepOf(n.tcd);
+        n.tcd = ToneCode(s, frame.FindEarlierAlteration(i, s, nullptr));
+        n.flags &= ~(NoteFlag::AccidentalShown | NoteFlag::AccidentalAlways | NoteFlag::AccidentalFrozen);
+        index = i;
+        onEntry = true;
+        clickedNote = note;
+        return true;
+    }
+    return false;
+}
+
+bool Click::Erase(TENTRY& entry) {
+    const int note = entry.IsNote() ? FindNoteAtStep(entry, step) : -1;
+    const NOTEREPORT* head = DrawnHead(entry, note);
+    if (head && x64 > head->rect.right && Undotted(entry.dura) != entry.dura) {
+        entry.dura = Undotted(entry.dura);
+        Retime();
+        clickedNote = note;
+        return true;
+    }
+    if (note >= 0 && entry.numNotes > 1) {
+        entry.DeleteNote(note, true, true);
+        clickedNote = -1;
+        return true;
+    }
+    frame.DeleteEntry(index, true, true, true);
+    Retime();
+    onEntry = false;
+    return true;
+}
+
+bool Click::ToggleTie(TENTRY& entry) {
+    if (!entry.IsNote())
+        return false;
+    const int note = clickedNote >= 0 ? clickedNote : FindNoteAtStep(entry, step);
+    if (note < 0)
+        return false;
+    NoteRec& from = entry.notes[note];
+    const bool tie = !(from.flags & NoteFlag::TiedNext);
+    from.flags = tie ? from.flags | NoteFlag::TiedNext : from.flags & ~NoteFlag::TiedNext;
+    const int16_t next = frame.NextInSameVoice(index);
+    if (TENTRY* partner = frame.GetEntry(next); partner && partner->IsNote())
+        for (int n = 0; n < partner->numNotes; ++n)
+            if (partner->notes[n].tcd == from.tcd) {
+                NoteRec& to = partner->notes[n];
+                to.flags = tie ? to.flags | NoteFlag::TiedPrevious : to.flags & ~NoteFlag::TiedPrevious;
+            }
+    clickedNote = note;
+    return true;
+}
+
+bool Click::ToggleGrace(TENTRY& entry) {
+    TENTRY toggled = entry;
+    toggled.ToggleGrace();
+    if (entry.IsGrace() && !toggled.IsGrace() && !Fits(entry.dura))
+        return false;
+    entry.ef = toggled.ef;
+    entry.xef = toggled.xef;
+    Retime();
+    return true;
+}
+
+bool Click::AddTuplet(TENTRY& entry) {
+    // The entry must be stored to carry the definition; a second tuplet on the same entry is not made here.
+    if (entry.entnum == 0 || entry.HasTuplets() || entry.IsGrace())
+        return false;
+    TupletDef def;
+    def.tupNum = 3;
+    def.tupSymDur = static_cast<int16_t>(Undotted(entry.dura));
+    def.refNum = 2;
+    def.refDur = def.tupSymDur;
+    if (def.Append(entry.entnum) < 0)
+        return false;
+    entry.ef |= EntryFlag::TupletStart;
+    Retime();
+    return true;
+}
+
+bool Click::Apply() {
+    Locate();
+    if (click.ctrl)
+        return SelectOnly();
+
+    ClearSimpleEntrySelection();
+    const bool durationTool = palette.Has(SimpleEntryPalette::kDurations) && click.duration > 0;
+    bool changed = false;
+    TENTRY* entry = onEntry ? frame.GetEntry(index) : nullptr;
+    if (palette.Has(SimpleEntryPalette::kEraser)) {
+        changed = EraseAccidental() || (entry && Erase(*entry));
+        entry = onEntry ? frame.GetEntry(index) : nullptr;
+    } else if (palette.mode == SimpleEntryPalette::kNoteCaretMode) {
+        if (entry)
+            changed = Repitch(*entry);
+    } else if (durationTool) {
+        changed = entry ? ApplyDuration(*entry) : Insert();
+        entry = onEntry ? frame.GetEntry(index) : nullptr;
+    } else if (entry) {
+        if (palette.Has(SimpleEntryPalette::kDot))
+            changed = AddDot(*entry);
+        else if (palette.Has(SimpleEntryPalette::kAccidentals))
+            changed = Alter(*entry);
+        else if (palette.Has(SimpleEntryPalette::kTie))
+            changed = ToggleTie(*entry);
+        else if (palette.Has(SimpleEntryPalette::kGrace))
+            changed = ToggleGrace(*entry);
+        else if (palette.Has(SimpleEntryPalette::kTuplet))
+            changed = AddTuplet(*entry);
+    }
+    if ((durationTool || entry) && !changed && !alreadyThere)
+        AlertBeep();
+    if (changed)
+        frameChanged = true;
+    // A click on an entry ends with a selection; the frame is saved only when it changed.
+    if (entry && !palette.Has(SimpleEntryPalette::kEraser))
+        SelectClicked(*entry);
+    return changed;
+}
+
+} // namespace
+
+bool ApplySimpleEntryClick(int16_t staff, int16_t measure, TGRAF& frame, const SimpleEntryClick& click,
+                           const MeasureDrawOptions& place, const TimeSig& timeSig) {
+    return Click(staff, measure, frame, click, place, timeSig).Apply();
+}
+
+bool ClearSimpleEntrySelection() {
+    NoteSelection& selection = GetNoteSelection();
+    const bool any = selection.entry != 0 || selection.mask != 0;
+    selection.entry = 0;
+    selection.mask = 0;
+    return any;
+}
+
+bool SimpleEntryClickEngine::Track(int16_t staff, int16_t measure, uint16_t, TGRAF& frame, int32_t,
+                                   const MeasureDrawOptions& options, const KeySigInfo&, const TimeSig& timeSig,
+                                   GFHOLD&) {
+    return ApplySimpleEntryClick(staff, measure, frame, click, options, timeSig);
+}
+
+bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
+    IMTRACKER tracker;
+    POINT point = click.point;
+    if (FindReportNearPoint(point, &tracker, 0, false, false) < 0)
+        return false;
+    if (clicked)
+        *clicked = tracker;
+    const int16_t staff = static_cast<int16_t>(tracker.staff), measure = tracker.measure;
+    frameChanged = false;
+    insertedAt = -1;
+    SimpleEntryClickEngine engine(click);
+    EntryEditEngine* previous = GetEntryEditEngine();
+    SetEntryEditEngine(&engine);
+    MeasureDrawOptions options;
+    options.mode = MeasureDrawMode::Edit;
+    options.pointX = click.point.x;
+    options.pointY = click.point.y;
+    StartEditTransaction(LibraryString::SimpleEntryCaption, false, 0, nullptr, nullptr);
+    EditStaffMeasureAgain(staff, measure, options);
+    EndEditTransaction(frameChanged, true);
+    SetEntryEditEngine(previous);
+    if (!frameChanged)
+        return false;
+    NoteSelection& selection = GetNoteSelection();
+    if (insertedAt >= 0 && selection.entry == 0) {
+        // The inserted entry got its number when the frame was saved.
+        TGRAF saved;
+        saved.LoadFrame(staff, measure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
+        if (TENTRY* inserted = saved.FindEntryNearPosition(insertedAt, true))
+            selection.entry = inserted->entnum;
+    }
+    RedrawStaffMeasureInPlace(measure, staff);
+    return true;
+}

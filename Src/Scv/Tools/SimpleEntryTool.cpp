@@ -1,0 +1,325 @@
+#include "Scv/Tools/SimpleEntryTool.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/SimpleEntry.h"
+#include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SimpleEntryClick.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+SimpleEntryOverlays overlays;
+PendingSimpleEntry pending;
+const GlobalReset overlaysReset([] {
+    overlays = SimpleEntryOverlays();
+    pending = PendingSimpleEntry();
+});
+
+constexpr COLORREF kCaretColour = RGBColor(0, 96, 255);
+constexpr COLORREF kPreviewColour = RGBColor(128, 128, 128);
+// The cursors off the music and over a staff-measure.
+constexpr UINT kArrowCursor = 1, kMeasureCursor = 121;
+// Half spaces from the top line to the middle line of a five-line staff.
+constexpr int32_t kMiddleLineSteps = 4;
+
+bool Shown() {
+    const SimpleEntryState& state = GetSimpleEntryState();
+    return state.active && state.hideCount == 0;
+}
+
+// The view's area of the overlay painted again (its old and new places).
+void Invalidate(const RECT& area) {
+    ToolHost* host = GetToolHost();
+    if (host && host->ActiveScoreView() && area.right > area.left && area.bottom > area.top)
+        InvalidateRect(host->ActiveScoreView(), &area, FALSE);
+}
+
+// Page y (1/64 MVPU at the report's scale, report units) of a line given in half spaces below the top line.
+int32_t LineY(const IMTRACKER& report, int32_t steps) {
+    const StaffSpec spec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0});
+    const double step = spec.GetStepSize() * report.vScale / 100.0;
+    return static_cast<int32_t>(std::lround(report.topLine * report.vScale / 100.0 * kHiResPerMVPU - steps * step));
+}
+
+// A notehead (with ledger lines where it lies off the staff) centred at the window point, one space high.
+void PaintNote(GdiDC& dc, const IMTRACKER& report, int32_t x, int32_t steps, COLORREF colour) {
+    const RECT line = ReportRectToWindow(EHRECT{0, LineY(report, steps - 1), 1, LineY(report, steps + 1)});
+    const int32_t y = (line.top + line.bottom) / 2, h = std::max<int32_t>((line.bottom - line.top) / 2, 2);
+    dc.NewPath();
+    dc.EllipsePath(x - 1.3 * h, y - h, x + 1.3 * h, y + h);
+    dc.FillPath(colour, true);
+    const int32_t lines = 2 * kMiddleLineSteps;
+    for (int32_t s = steps < 0 ? -2 : lines + 2; steps < 0 ? s >= steps : s <= steps; s += steps < 0 ? -2 : 2) {
+        const RECT ledger = ReportRectToWindow(EHRECT{0, LineY(report, s), 1, LineY(report, s)});
+        dc.FillRect(x - 2 * h, ledger.top, x + 2 * h, ledger.top + 1, colour);
+    }
+}
+
+// The caret's window rectangle: from above the staff-measure to below it, at the caret position's entry (or after
+// the last one).
+RECT CaretRect(const IMTREPORT& report) {
+    const SimpleEntryState& state = GetSimpleEntryState();
+    const EHRECT frame = report.GetHiResRect();
+    int32_t x = frame.left;
+    for (const ENTREPORT& entry : report.entries) {
+        if (!entry.HasBounds())
+            continue;
+        const EHRECT drawn = entry.GetHiResRect();
+        if (entry.elapsedPosition >= state.caretPosition) {
+            x = drawn.left;
+            break;
+        }
+        x = drawn.right;
+    }
+    const int32_t top = std::max(frame.top, LineY(report, kMiddleLineSteps + state.caretLine - 6));
+    const int32_t bottom = std::min(frame.bottom, LineY(report, kMiddleLineSteps + state.caretLine + 6));
+    RECT r = ReportRectToWindow(EHRECT{x, top, x, bottom});
+    r.left -= 3;
+    r.right = r.left + 2;
+    r.top -= 20;
+    r.bottom += 20;
+    return r;
+}
+
+// The caret follows the Simple Entry selection's end after a click.
+void PutCaretAfterSelection(int16_t staff, int16_t measure) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    state.MoveCaret(staff, measure, GetNoteSelection().caretPosition);
+}
+
+void RefreshCaret() {
+    Invalidate(overlays.caret);
+    overlays.caret = RECT{};
+    const SimpleEntryState& state = GetSimpleEntryState();
+    if (!Shown() || !state.caretEnabled || state.caretHidden)
+        return;
+    const int32_t at = FindIMTReport(state.caretStaff, state.caretMeasure, nullptr);
+    if (const IMTREPORT* report = at >= 0 ? GetIMTReportAt(at) : nullptr) {
+        overlays.caret = CaretRect(*report);
+        overlays.caret.right += 40;
+        Invalidate(overlays.caret);
+    }
+}
+
+void ErasePreview() {
+    Invalidate(overlays.preview);
+    overlays.preview = RECT{};
+    overlays.previewReport = -1;
+}
+
+bool OnMouseDown(const TM_MOUSECLICK_DATA& record) {
+    const SimpleEntryPalette& palette = GetSimpleEntryPalette();
+    SimpleEntryClick click;
+    click.point = POINT{record.x, record.y};
+    click.duration = palette.GetDuration(true);
+    click.ctrl = record.ctrl;
+    click.shift = record.shift;
+    ErasePreview();
+    IMTRACKER clicked;
+    const bool changed = SimpleEntryClickAt(click, &clicked);
+    if (clicked.measure != 0 && GetNoteSelection().entry != 0) {
+        pending.staff = static_cast<int16_t>(clicked.staff);
+        pending.measure = clicked.measure;
+        PutCaretAfterSelection(pending.staff, pending.measure);
+    }
+    RefreshCaret();
+    return changed;
+}
+
+bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    if (record.key == (kVirtualKeyMark | VK_UP) || record.key == (kVirtualKeyMark | VK_DOWN)) {
+        state.StepCaretLine(record.key == (kVirtualKeyMark | VK_UP) ? -1 : 1);
+    } else if (record.key >= '1' && record.key <= '9' &&
+               StaffSpec(state.caretStaff, MeasPoint{state.caretMeasure, state.caretPosition}).IsTablature()) {
+        state.SetCaretLine(record.key - '0');
+    } else {
+        return false;
+    }
+    RefreshCaret();
+    return true;
+}
+
+void Activate() {
+    SimpleEntryState& state = GetSimpleEntryState();
+    SimpleEntryPalette& palette = GetSimpleEntryPalette();
+    if (ToolHost* host = GetToolHost()) {
+        const int chosen = host->ToolManager().CurrentSimpleToolID();
+        if (chosen != 0 && chosen != palette.lastTool)
+            palette.Choose(chosen);
+    }
+    state.active = true;
+    state.hideCount = 0;
+    state.ValidateCaret();
+    // A caret off the shown staff-measures goes to the first one shown.
+    if (FindIMTReport(state.caretStaff, state.caretMeasure, nullptr) < 0)
+        if (const IMTREPORT* first = GetIMTReportAt(0); first && first->staff != 0)
+            state.MoveCaret(static_cast<int16_t>(first->staff), std::max<int16_t>(first->measure, 1), 0);
+    RefreshCaret();
+}
+
+void Deactivate() {
+    ErasePreview();
+    Invalidate(overlays.caret);
+    overlays.caret = RECT{};
+    GetSimpleEntryState().active = false;
+    ResetPendingEntry(true, true);
+    if (ToolHost* host = GetToolHost())
+        if (HWND view = host->ActiveScoreView())
+            host->SetViewCursor(view, host->LoadProgramCursor(kArrowCursor));
+}
+
+void OnMouseMove(POINT point) {
+    const bool over = UpdateSimpleEntryPreview(point);
+    if (ToolHost* host = GetToolHost())
+        if (HWND view = host->ActiveScoreView())
+            host->SetViewCursor(view, host->LoadProgramCursor(over ? kMeasureCursor : kArrowCursor));
+}
+
+} // namespace
+
+const SimpleEntryOverlays& GetSimpleEntryOverlays() {
+    return overlays;
+}
+
+PendingSimpleEntry& GetPendingSimpleEntry() {
+    return pending;
+}
+
+bool UpdateSimpleEntryPreview(POINT point) {
+    IMTRACKER report;
+    POINT near = point;
+    const int32_t index = Shown() ? FindReportNearPoint(near, &report, 0, false, false) : -1;
+    if (index < 0) {
+        ErasePreview();
+        return false;
+    }
+    const StaffSpec spec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0});
+    const double step = std::max(spec.GetStepSize() * report.vScale / 100.0, 1.0);
+    const EPOINT units = WindowPointToReportUnits(point);
+    const double below = (report.topLine * report.vScale / 100.0 - units.y) * kHiResPerMVPU;
+    int32_t steps = static_cast<int32_t>(std::lround(below / step));
+    // Tablature notes stand on the lines, the strings.
+    if (spec.IsTablature())
+        steps = 2 * static_cast<int32_t>(std::lround(steps / 2.0));
+    if (index == overlays.previewReport && steps == overlays.previewSteps &&
+        std::abs(point.x - (overlays.preview.left + overlays.preview.right) / 2) < 2)
+        return true;
+    ErasePreview();
+    overlays.previewReport = index;
+    overlays.previewSteps = steps;
+    const IMTREPORT* drawn = GetIMTReportAt(index);
+    overlays.itemUnderMouse = false;
+    if (drawn)
+        for (const ENTREPORT& entry : drawn->entries) {
+            const RECT r = ReportRectToWindow(entry.GetHiResRect());
+            overlays.itemUnderMouse = overlays.itemUnderMouse || (point.x >= r.left && point.x <= r.right);
+        }
+    const RECT top = ReportRectToWindow(EHRECT{0, LineY(report, std::min(steps, 0) - 2), 1, 0});
+    const RECT bottom = ReportRectToWindow(EHRECT{0, LineY(report, std::max(steps, 2 * kMiddleLineSteps) + 2), 1, 0});
+    const int32_t width = std::max<int32_t>(bottom.top - top.top, 8) / 3;
+    overlays.preview = RECT{point.x - width, top.top, point.x + width, bottom.top};
+    Invalidate(overlays.preview);
+    return true;
+}
+
+void PaintSimpleEntryOverlays(GdiDC& memory) {
+    if (!Shown())
+        return;
+    const SimpleEntryState& state = GetSimpleEntryState();
+    const int32_t at = FindIMTReport(state.caretStaff, state.caretMeasure, nullptr);
+    if (const IMTREPORT* report = at >= 0 && state.caretEnabled && !state.caretHidden ? GetIMTReportAt(at) : nullptr) {
+        const RECT caret = CaretRect(*report);
+        memory.FillRect(caret.left, caret.top, caret.right, caret.bottom, kCaretColour);
+        if (IsSimpleEntryNoteCaret())
+            PaintNote(memory, *report, caret.right + 12, kMiddleLineSteps + state.caretLine, kCaretColour);
+    }
+    if (const IMTREPORT* report = GetIMTReportAt(overlays.previewReport))
+        PaintNote(memory, *report, (overlays.preview.left + overlays.preview.right) / 2, overlays.previewSteps,
+                  kPreviewColour);
+}
+
+int16_t ResetPendingEntry(bool redraw, bool remember) {
+    NoteSelection& selection = GetNoteSelection();
+    if (remember && selection.entry != 0 && pending.staff != 0 && pending.measure != 0)
+        pending.remembered =
+            PendingSimpleEntry::Remembered{pending.staff, pending.measure, selection.entry, selection.mask};
+    else if (!remember)
+        pending.remembered = PendingSimpleEntry::Remembered{};
+    const int16_t staff = pending.staff, measure = pending.measure;
+    if (ClearSimpleEntrySelection() && redraw && staff != 0 && measure != 0)
+        RedrawStaffMeasureInPlace(measure, staff);
+    if (!remember)
+        pending.staff = pending.measure = 0;
+    return pending.remembered.staff;
+}
+
+void ChooseSimpleEntrySubTool(int toolId, bool switched) {
+    // A switch to the tool activated it with this sub-tool already chosen.
+    if (!switched || GetSimpleEntryPalette().lastTool != toolId)
+        GetSimpleEntryPalette().Choose(toolId);
+    if (GetSimpleEntryState().active)
+        RefreshCaret();
+}
+
+bool IsSimpleEntrySubToolChosen(int toolId) {
+    return GetSimpleEntryPalette().IsChosen(toolId);
+}
+
+bool SimpleEntryToolProc(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::Activate:
+    case ToolMessage::Deactivate:
+        // Switched off and on around something else (playback from a Space-click, say): the overlays stay as they
+        // are, and nothing is painted meanwhile.
+        if (static_cast<int>(param) == ToolMode::Temporary)
+            GetSimpleEntryState().active = message == ToolMessage::Activate;
+        else if (message == ToolMessage::Activate)
+            Activate();
+        else
+            Deactivate();
+        return true;
+    case ToolMessage::OnMouseDown:
+        if (const auto* record = dynamic_cast<const TM_MOUSECLICK_DATA*>(reinterpret_cast<TM_DATA*>(param)))
+            return OnMouseDown(*record);
+        return false;
+    case ToolMessage::OnKeyDown:
+        if (const auto* record = dynamic_cast<const TM_KEYDOWN_DATA*>(reinterpret_cast<TM_DATA*>(param)))
+            return OnKeyDown(*record);
+        return false;
+    case ToolMessage::OnMouseMove:
+        if (const auto* point = reinterpret_cast<const POINT*>(param))
+            OnMouseMove(*point);
+        return true;
+    case ToolMessage::OnLayerChanging:
+        ++GetSimpleEntryState().hideCount;
+        ErasePreview();
+        return true;
+    case ToolMessage::OnLayerChanged: {
+        SimpleEntryState& state = GetSimpleEntryState();
+        state.hideCount = static_cast<int16_t>(std::max(state.hideCount - 1, 0));
+        RefreshCaret();
+        return true;
+    }
+    case ToolMessage::OnViewScrolled:
+        ErasePreview();
+        return true;
+    default:
+        return false;
+    }
+}

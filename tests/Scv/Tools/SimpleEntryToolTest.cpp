@@ -1,0 +1,471 @@
+// Simple Entry on a drawn page: a click with a palette sub-tool adds, changes or removes what lies under it in one
+// undoable step (the staff-measure redrawn in place), Ctrl selects only, and the caret keeps to the staff's lines.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/ClefDef.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Scv/SimpleEntry.h"
+#include "Scv/Tools/SimpleEntryClick.h"
+#include "Scv/Tools/SimpleEntryTool.h"
+#include "Scv/Tools/ViewReportDisplay.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace simple_entry_tool_test {
+
+constexpr int kSelectionTool = 33000;
+constexpr int kEraser = 33100, kHalfNote = 33104, kQuarterNote = 33105, kEighthNote = 33106, kDot = 33111, kTie = 33117,
+              kTuplet = 33118, kGrace = 33119, kQuarterRest = 33123;
+
+int16_t Tone(int step, int alteration = 0) {
+    return NoteRec::PackToneCode(step, alteration, false, nullptr);
+}
+
+// Steps (diatonic, from middle C) of the notes used.
+constexpr int kF4 = 3, kG4 = 4, kB4 = 6, kC5 = 7, kE4 = 2;
+
+class SimpleEntryToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        // Measure 1 full: G4, G4, F#4 (its sharp shown), a quarter rest; measure 2: a half C5.
+        ScoreBuilder b;
+        b.Measures(2).Staff(1);
+        b.Layer(1, 1, 0,
+                {Note(QUARTER, {Tone(kG4)}), Note(QUARTER, {Tone(kG4)}),
+                 WithNoteFlags(Note(QUARTER, {Tone(kF4, 1)}), NoteFlag::AccidentalShown), Rest(QUARTER)});
+        b.Layer(1, 2, 0, {Note(HALF, {Tone(kC5)})});
+        Redraw();
+        previousDisplay = SetReportDisplay(&display);
+        ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    }
+    void TearDown() override {
+        SetReportDisplay(previousDisplay);
+        ToolWindowTest::TearDown();
+    }
+    // The document laid out and page 1 drawn at 100 % into the report table, as the page view draws it.
+    static void Redraw() {
+        RespaceDocument();
+        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
+        GState& g = GetGState();
+        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        g.SetOrigin(0, 0);
+        IMTReportTable& table = GetCurrentReportTable();
+        table.displayList.Reset();
+        table.displayList.BeginRecording(100);
+        table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        table.displayList.EndRecording();
+        g.EndDrawing();
+    }
+    // A palette button as the program's Simple Entry palette sends it.
+    void Button(int subTool) { host->manager.OnCmdMsg(static_cast<UINT>(subTool), CN_COMMAND, nullptr); }
+    static const IMTREPORT& Measure(int16_t m) { return *GetIMTReportAt(FindIMTReport(1, m, nullptr)); }
+    static const ENTREPORT& Entry(int16_t m, size_t i) { return Measure(m).entries.at(i); }
+    // The window y of a diatonic step on the treble staff of the measure.
+    static int32_t StepY(int16_t m, int step) {
+        const IMTREPORT& report = Measure(m);
+        const int32_t half = StaffSpec(1, MeasPoint{m, 0}).GetStepSize();
+        const int32_t below = -GetClefDef(0).adjust - step;
+        const int32_t y = report.topLine * kHiResPerMVPU - below * half;
+        return ReportRectToWindow(EHRECT{0, y, 1, y}).top;
+    }
+    static int32_t CentreX(const ENTREPORT& entry) {
+        const RECT r = ReportRectToWindow(entry.GetHiResRect());
+        return (r.left + r.right) / 2;
+    }
+    // Left of the notehead of the entry's note n: where its accidental stands.
+    static int32_t AccidentalX(const ENTREPORT& entry, int n) {
+        return ReportRectToWindow(entry.notes[n].GetHiResRect()).left - 3;
+    }
+    // After the last entry of the measure.
+    static int32_t AfterLastX(int16_t m) { return ReportRectToWindow(Measure(m).GetHiResRect()).right - 10; }
+    bool Click(POINT at, bool ctrl = false, bool shift = false) {
+        TM_MOUSECLICK_DATA record;
+        record.window = host->view;
+        record.x = at.x, record.y = at.y;
+        record.ctrl = ctrl, record.shift = shift;
+        const bool answer = GetCurrentTool().OnMouseDown(&record);
+        Pump();
+        return answer;
+    }
+
+    ViewReportDisplay display;
+    ReportDisplay* previousDisplay = nullptr;
+};
+
+// One click of the table: the sub-tools pressed (in order, on a palette that starts empty), where it lands, and what
+// the frame of the measure must show then.
+struct ClickCase {
+    const char* what;
+    std::vector<int> buttons;
+    bool overflowChecked;
+    int16_t measure;
+    std::function<POINT()> at;
+    bool changes;
+    std::function<void(const TGRAF&)> check;
+};
+
+TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) {
+    const std::vector<ClickCase> cases = {
+        {"a quarter note after the half note at E4",
+         {kQuarterNote},
+         true,
+         2,
+         [] {
+             return POINT{AfterLastX(2), StepY(2, kE4)};
+         },
+         true,
+         [](const TGRAF& f) {
+             ASSERT_EQ(f.GetEntryCount(), 2);
+             EXPECT_EQ(f.GetEntry(1)->dura, QUARTER);
+             EXPECT_EQ(f.GetEntry(1)->notes[0].tcd, Tone(kE4));
+             EXPECT_EQ(f.GetEntry(1)->elldur, HALF);
+         }},
+        {"a quarter rest after the half note",
+         {kQuarterRest},
+         true,
+         2,
+         [] {
+             return POINT{AfterLastX(2), StepY(2, kE4)};
+         },
+         true,
+         [](const TGRAF& f) {
+             ASSERT_EQ(f.GetEntryCount(), 2);
+             EXPECT_TRUE(f.GetEntry(1)->IsRest());
+         }},
+        {"a note in a full measure with the overflow check",
+         {kQuarterNote},
+         true,
+         1,
+         [] {
+             return POINT{AfterLastX(1), StepY(1, kE4)};
+         },
+         false,
+         nullptr},
+        {"a note in a full measure without the check",
+         {kQuarterNote},
+         false,
+         1,
+         [] {
+             return POINT{AfterLastX(1), StepY(1, kE4)};
+         },
+         true,
+         [](const TGRAF& f) { EXPECT_EQ(f.GetEntryCount(), 5); }},
+        {"a shorter duration on a note of a full measure",
+         {kEighthNote},
+         true,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 0)), StepY(1, kG4)};
+         },
+         true,
+         [](const TGRAF& f) {
+             EXPECT_EQ(f.GetEntry(0)->dura, EIGHTH);
+             EXPECT_EQ(f.GetEntry(1)->elldur, EIGHTH) << "the frame is timed again";
+         }},
+        {"a longer duration with the overflow check",
+         {kHalfNote},
+         true,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 0)), StepY(1, kG4)};
+         },
+         false,
+         nullptr},
+        {"a longer duration without the check",
+         {kHalfNote},
+         false,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 0)), StepY(1, kG4)};
+         },
+         true,
+         [](const TGRAF& f) { EXPECT_EQ(f.GetEntry(0)->dura, HALF); }},
+        {"a chord note on a quarter of the same duration",
+         {kQuarterNote},
+         true,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 0)), StepY(1, kB4)};
+         },
+         true,
+         [](const TGRAF& f) {
+             ASSERT_EQ(f.GetEntry(0)->numNotes, 2);
+             EXPECT_EQ(f.GetEntry(0)->notes[0].tcd, Tone(kG4));
+             EXPECT_EQ(f.GetEntry(0)->notes[1].tcd, Tone(kB4));
+         }},
+        {"the eraser on the sharp",
+         {kEraser},
+         true,
+         1,
+         [] {
+             return POINT{AccidentalX(Entry(1, 2), 0), StepY(1, kF4)};
+         },
+         true,
+         [](const TGRAF& f) {
+             ASSERT_EQ(f.GetEntryCount(), 4) << "the note stays";
+             EXPECT_EQ(f.GetEntry(2)->notes[0].tcd, Tone(kF4));
+             EXPECT_FALSE(f.GetEntry(2)->notes[0].flags & NoteFlag::AccidentalShown);
+         }},
+        {"the eraser on a notehead",
+         {kEraser},
+         true,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 1)), StepY(1, kG4)};
+         },
+         true,
+         [](const TGRAF& f) { EXPECT_EQ(f.GetEntryCount(), 3); }},
+        {"a dot on the half note",
+         {kDot},
+         true,
+         2,
+         [] {
+             return POINT{CentreX(Entry(2, 0)), StepY(2, kC5)};
+         },
+         true,
+         [](const TGRAF& f) { EXPECT_EQ(f.GetEntry(0)->dura, HALF + QUARTER); }},
+        {"a dot that would overflow",
+         {kDot},
+         true,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 0)), StepY(1, kG4)};
+         },
+         false,
+         nullptr},
+        {"a tie from the first G to the second",
+         {kTie},
+         true,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 0)), StepY(1, kG4)};
+         },
+         true,
+         [](const TGRAF& f) {
+             EXPECT_TRUE(f.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+             EXPECT_TRUE(f.GetEntry(1)->notes[0].flags & NoteFlag::TiedPrevious);
+         }},
+        {"a grace note",
+         {kGrace},
+         true,
+         1,
+         [] {
+             return POINT{CentreX(Entry(1, 0)), StepY(1, kG4)};
+         },
+         true,
+         [](const TGRAF& f) { EXPECT_TRUE(f.GetEntry(0)->IsGrace()); }},
+        {"a triplet",
+         {kTuplet},
+         true,
+         2,
+         [] {
+             return POINT{CentreX(Entry(2, 0)), StepY(2, kC5)};
+         },
+         true,
+         [](const TGRAF& f) {
+             const TENTRY& first = *f.GetEntry(0);
+             EXPECT_TRUE(first.HasTuplets());
+             TupletDef def;
+             ASSERT_TRUE(def.Load(first.entnum, 0));
+             EXPECT_EQ(def.tupNum, 3);
+             EXPECT_EQ(def.refNum, 2);
+             EXPECT_EQ(def.tupSymDur, HALF);
+             EXPECT_NEAR(first.actdur, HALF * 2 / 3, 1);
+         }},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetSimpleEntryPalette() = SimpleEntryPalette();
+        GetSimpleEntryOptions().checkOverflow = c.overflowChecked;
+        for (int button : c.buttons)
+            Button(button);
+        const std::string before = DumpEntryRecords();
+        const uint32_t steps = GetLastUndoStepNumber();
+        const size_t beeps = ui->beeps.size();
+        host->log.clear();
+        EXPECT_EQ(Click(c.at()), c.changes);
+        if (!c.changes) {
+            EXPECT_EQ(DumpEntryRecords(), before);
+            EXPECT_EQ(GetLastUndoStepNumber(), steps);
+            EXPECT_EQ(ui->beeps.size(), beeps + 1) << "the alert sounds";
+            continue;
+        }
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+        EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 4096"), 0) << "redrawn in place";
+        c.check(LoadedLayer(1, c.measure, 0));
+        UndoStep();
+        EXPECT_EQ(DumpEntryRecords(), before) << "undo gives the frame's records back";
+        Redraw();
+    }
+}
+
+TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {
+    Button(kQuarterNote);
+    const std::string before = DumpEntryRecords();
+    EXPECT_FALSE(Click(POINT{CentreX(Entry(1, 1)), StepY(1, kG4)}));
+    EXPECT_EQ(DumpEntryRecords(), before);
+    EXPECT_TRUE(ui->beeps.empty()) << "no alert";
+    EXPECT_EQ(GetNoteSelection().entry, Entry(1, 1).entryNumber);
+    EXPECT_EQ(GetNoteSelection().mask, 0x1u);
+}
+
+TEST_F(SimpleEntryToolTest, CtrlClicksSelectWithoutChangingAndShiftExtends) {
+    Button(kQuarterNote);
+    // A chord to pick notes from.
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kB4)}));
+    Redraw();
+    const std::string before = DumpEntryRecords();
+    const int32_t entry = Entry(1, 0).entryNumber;
+    EXPECT_FALSE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kB4)}, true));
+    EXPECT_EQ(GetNoteSelection().entry, entry);
+    EXPECT_EQ(GetNoteSelection().mask, 0x2u) << "only the clicked note";
+    EXPECT_FALSE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}, true, true));
+    EXPECT_EQ(GetNoteSelection().mask, 0x3u) << "Shift adds the note";
+    EXPECT_FALSE(Click(POINT{AfterLastX(2), StepY(2, kG4)}, true));
+    EXPECT_EQ(GetNoteSelection().entry, 0) << "between entries the selection goes";
+    EXPECT_EQ(DumpEntryRecords(), before);
+}
+
+TEST_F(SimpleEntryToolTest, AClickSelectsWhatItEnteredAndTheCaretFollows) {
+    Button(kQuarterNote);
+    ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    EXPECT_EQ(GetNoteSelection().entry, frame.GetEntry(1)->entnum) << "the new entry once it is stored";
+    const SimpleEntryState& state = GetSimpleEntryState();
+    EXPECT_EQ(state.caretMeasure, 2);
+    EXPECT_EQ(state.caretPosition, HALF + QUARTER) << "after what was entered";
+    EXPECT_GT(GetSimpleEntryOverlays().caret.bottom, GetSimpleEntryOverlays().caret.top) << "the caret is shown";
+}
+
+TEST_F(SimpleEntryToolTest, TheCaretLineIsClampedAndNamesAStringOnTablature) {
+    Button(kQuarterNote);
+    SimpleEntryState& state = GetSimpleEntryState();
+    state.caretLine = 0;
+    const struct { int32_t delta, line; } standard[] = {{-25, -20}, {3, -17}, {60, 30}, {-1, 29}};
+    for (const auto& c : standard) {
+        state.StepCaretLine(c.delta);
+        EXPECT_EQ(state.caretLine, c.line) << c.delta;
+    }
+    TM_KEYDOWN_DATA up;
+    up.window = host->view;
+    up.key = kVirtualKeyMark | VK_UP;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&up));
+    EXPECT_EQ(state.caretLine, 28) << "Up moves the caret a step up the staff";
+
+    StaffSpec spec(1);
+    spec.SetNotationStyle(4);
+    ASSERT_TRUE(spec.Save(1));
+    state.caretLine = 0;
+    const struct { int32_t delta, line; } tablature[] = {{1, 2}, {1, 4}, {-1, 2}, {3, 6}, {20, 10}, {-3, 6}, {-30, 0}};
+    for (const auto& c : tablature) {
+        state.StepCaretLine(c.delta);
+        EXPECT_EQ(state.caretLine, c.line) << c.delta;
+    }
+    state.SetCaretLine(3);
+    EXPECT_EQ(state.caretLine, 4);
+    state.SetCaretLine(9);
+    EXPECT_EQ(state.caretLine, 10) << "six strings";
+}
+
+TEST_F(SimpleEntryToolTest, ACaretBeyondTheScoreGoesBackToMeasureOne) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    state.caretMeasure = 9;
+    state.caretPosition = QUARTER;
+    state.caretStaff = 5;
+    state.ValidateCaret();
+    EXPECT_EQ(state.caretMeasure, 1);
+    EXPECT_EQ(state.caretStaff, 1);
+    EXPECT_EQ(state.caretPosition, 0);
+    state.MoveCaret(1, 2, WHOLE);
+    EXPECT_EQ(state.caretPosition, HALF) << "no later than the end of the frame's last entry";
+}
+
+TEST_F(SimpleEntryToolTest, ThePreviewSnapsToLinesAndSpacesOfTheStaffUnderTheMouse) {
+    Button(kQuarterNote);
+    const int32_t x = CentreX(Entry(1, 0));
+    const int32_t space = (StepY(1, kG4) + StepY(1, kF4)) / 2;
+    ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{x + 30, StepY(1, kF4) - 1}));
+    const int32_t f4 = GetSimpleEntryOverlays().previewSteps;
+    EXPECT_EQ(f4, -GetClefDef(0).adjust - kF4);
+    ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{x, space + 1}));
+    EXPECT_TRUE(GetSimpleEntryOverlays().itemUnderMouse);
+    EXPECT_TRUE(GetSimpleEntryOverlays().previewSteps == f4 || GetSimpleEntryOverlays().previewSteps == f4 - 1);
+    EXPECT_FALSE(UpdateSimpleEntryPreview(POINT{590, 390})) << "off the music";
+    EXPECT_EQ(GetSimpleEntryOverlays().previewReport, -1);
+}
+
+// The palette's small operations.
+TEST(SimpleEntryPalette, FlagsDurationsAndCommands) {
+    SimpleEntryPalette palette;
+    palette.Choose(33105);
+    palette.Choose(33111);
+    EXPECT_TRUE(palette.Has(SimpleEntryPalette::kNoteValue));
+    EXPECT_EQ(palette.GetDuration(true), 1536);
+    EXPECT_EQ(palette.GetDuration(false), 1024);
+    palette.ToggleNoteRest();
+    EXPECT_TRUE(palette.Has(SimpleEntryPalette::kRestValue));
+    EXPECT_FALSE(palette.Has(SimpleEntryPalette::kNoteValue));
+    palette.Choose(33112);
+    palette.Choose(33113);
+    EXPECT_FALSE(palette.Has(SimpleEntryPalette::kSharp)) << "one accidental at a time";
+    EXPECT_TRUE(palette.Has(SimpleEntryPalette::kFlat));
+    palette.Choose(33100);
+    palette.flags |= SimpleEntryPalette::kNoteValue;
+    EXPECT_FALSE(palette.Has(SimpleEntryPalette::kNoteValue)) << "the eraser excludes the rest";
+    EXPECT_TRUE(palette.Has(SimpleEntryPalette::kEraser));
+    const uint32_t flags = palette.flags;
+    palette.ToggleNoteRest();
+    EXPECT_EQ(palette.flags, flags);
+
+    const struct {
+        int32_t tool, duration;
+    } durations[] = {{33102, 8192}, {33110, 32}, {33120, 8192}, {33123, 1024}, {33128, 32}, {33111, 0}, {33101, 0}};
+    for (const auto& d : durations)
+        EXPECT_EQ(SimpleToolDuration(d.tool), d.duration) << d.tool;
+    const struct {
+        int32_t command, tool;
+    } commands[] = {{10001, 33102}, {10018, 33110}, {10022, 0},     {10029, 0},     {10027, 33117}, {13054, 33115},
+                    {10069, 33120}, {10077, 33128}, {10089, 33101}, {13006, 33114}, {10035, 0}};
+    for (const auto& c : commands)
+        EXPECT_EQ(SimpleCommandToTool(c.command), c.tool) << c.command;
+    EXPECT_EQ(SimpleCommandSteps(13061), 1);
+    EXPECT_EQ(SimpleCommandSteps(13076), -8);
+    EXPECT_EQ(SimpleCommandSteps(13077), 0);
+    EXPECT_TRUE(IsSimpleEntryFirstCommand(13011));
+    EXPECT_TRUE(IsSimpleEntryFirstCommand(14094));
+    EXPECT_FALSE(IsSimpleEntryFirstCommand(10060));
+    EXPECT_FALSE(IsSimpleEntryFirstCommand(13025));
+}
+
+TEST_F(SimpleEntryToolTest, TheCaretRecordIsStoredAsFourIncidents) {
+    SimpleEntryCaretRecord record;
+    EXPECT_FALSE(record.Load(3)) << "nothing stored";
+    EXPECT_EQ(record.parts[0].c, -1) << "a missing incident leaves its part";
+    record.parts[1].a = 7;
+    ASSERT_TRUE(record.Save(3));
+    SimpleEntryCaretRecord loaded;
+    ASSERT_TRUE(loaded.Load(3));
+    EXPECT_EQ(loaded.parts[1].a, 7);
+    EXPECT_EQ(loaded.parts[3].b, 4);
+    EXPECT_EQ(loaded.parts[0].c, -1);
+}
+
+} // namespace simple_entry_tool_test
