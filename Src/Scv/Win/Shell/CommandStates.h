@@ -32,7 +32,7 @@ struct CommandState {
 // The page-view arrangement a command chooses (mode 0-3 of the page display and the facing-pages flag); false for
 // any other command.
 bool GetPageArrangementCommand(UINT id, int& mode, bool& facing);
-// The first and last of the eight page-arrangement commands (the range holds others too).
+// Six of the eight page-arrangement commands run from 53173 to 53178; the other two are 58507 and 58508.
 inline constexpr UINT kFirstPageArrangementCommand = 53173;
 inline constexpr UINT kLastPageArrangementCommand = 53178;
 
