@@ -16,12 +16,10 @@
 #include "Scv/WinMenu.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
 constexpr LONG kNoneFontHeight = -11;
-constexpr UINT kCommandsToProgram[] = {kPatchSynthSettingsCommand, kPatchMidiSetupCommand, 60305};
 
 int CxVScroll() {
     return GetSystemMetrics(SM_CXVSCROLL);
@@ -143,10 +141,8 @@ bool SVTableCellMidnamPatchPopupMenu::Activate(UINT, int x, int y) {
         }
         return true;
     }
-    if (std::find(std::begin(kCommandsToProgram), std::end(kCommandsToProgram), UINT(chosen)) !=
-            std::end(kCommandsToProgram) &&
-        AfxGetMainWnd())
-        AfxGetMainWnd()->PostMessage(WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+    if (AfxGetMainWnd())
+        AfxGetMainWnd()->PostMessage(kProgramCommandMessage, static_cast<WPARAM>(chosen), 0);
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/InstrumentList.h"
 #include "Scv/Playback/AudioExport.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
@@ -21,6 +23,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/CommandStates.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
@@ -168,6 +171,22 @@ ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)
 ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
 ON_UPDATE_COMMAND_UI(34019, &CMainFrame::OnUpdateAutoMusicSpacing)
+ON_COMMAND_RANGE(kFirstPageArrangementCommand, kLastPageArrangementCommand, &CMainFrame::OnProgramCommand)
+ON_COMMAND_RANGE(58507, 58508, &CMainFrame::OnProgramCommand)
+ON_COMMAND_RANGE(ProgramCommand::EditSelection, ProgramCommand::EditSelection, &CMainFrame::OnProgramCommand)
+ON_WINDOW_MESSAGE(kProgramCommandMessage, &CMainFrame::OnProgramCommandMessage)
+ON_UPDATE_COMMAND_UI(53173, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(53174, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(53175, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(53176, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(53177, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(53178, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(58507, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(58508, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffDetail, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffList, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffToggle, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffToggleToo, &CMainFrame::OnUpdateProgramCommand)
 ON_WINDOW_MESSAGE(WM_SHOWWINDOW, &CMainFrame::OnShowWindow)
 END_MESSAGE_MAP()
 
@@ -730,6 +749,18 @@ void CMainFrame::OnTransport(UINT id) {
     default:
         break;
     }
+}
+
+void CMainFrame::OnProgramCommand(UINT id) {
+    HandleProgramCommand(id);
+}
+
+void CMainFrame::OnProgramCommandMessage(WPARAM id, LPARAM) {
+    HandleProgramCommand(static_cast<UINT>(id));
+}
+
+void CMainFrame::OnUpdateProgramCommand(CCmdUI* ui) {
+    UpdateCommandUI(*ui, ui->m_nID);
 }
 
 void CMainFrame::OnUpdateWithDocument(CCmdUI* ui) {

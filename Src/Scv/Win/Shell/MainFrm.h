@@ -112,6 +112,10 @@ private:
     void OnExportAudio();
     void OnTransport(UINT id);
     void OnUpdateWithDocument(CCmdUI* ui);
+    // The page-arrangement and special-staff commands' states, and the commands claimed here (CommandStates.h).
+    void OnProgramCommand(UINT id);
+    void OnProgramCommandMessage(WPARAM id, LPARAM);
+    void OnUpdateProgramCommand(CCmdUI* ui);
     void OnUpdateOverwrite(CCmdUI* ui);
     void OnNothing() {}
     void OnNothingRange(UINT) {}

@@ -43,8 +43,8 @@ constexpr std::array<int, 5> kExpandedRows{Item::kOutputBase, Item::kInputBase, 
                                            Item::kTxMtc};
 constexpr int kRows = kMidiOutPortCount;
 static_assert(kMidiInPortCount == kMidiOutPortCount);
-constexpr int kVersionPlatform = 2;
-constexpr int kVersionProduct = 14;
+constexpr int kDriverVersionPlatform = 2;
+constexpr int kDriverVersionProduct = 14;
 constexpr int kVersionLength = 48;
 
 // The layout is kept from one opening to the next.
@@ -181,7 +181,8 @@ bool TakeChoices(HWND dialog, SetupState& state) {
 void InitDialog(HWND dialog, SetupState& state) {
     FillRows(dialog, state);
     WCHAR version[kVersionLength] = {};
-    FormatVersionNameLong(ScvMIDIDriverVersion(nullptr, 0), version, kVersionPlatform, kVersionProduct, kVersionLength);
+    FormatVersionNameLong(ScvMIDIDriverVersion(nullptr, 0), version, kDriverVersionPlatform, kDriverVersionProduct,
+                          kVersionLength);
     SetDlgItemTextW(dialog, Item::kVersion, version);
     LayOut(dialog);
     if (!MidiSetupHasSynthButton())

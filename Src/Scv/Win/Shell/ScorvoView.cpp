@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -11,6 +12,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/CommandStates.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -79,6 +81,7 @@ void DocWindowState::SaveCurrent() {
     scrollViewListId = GetScrollViewList();
     thirdViewListId = GetThirdViewList();
     currentLayer = GetCurrentLayer();
+    pageArrangement = static_cast<int16_t>(GetPageDisplayFlags());
 }
 
 void DocWindowState::MakeCurrent(bool notify) {
@@ -90,6 +93,7 @@ void DocWindowState::MakeCurrent(bool notify) {
     if (currentLayer != GetCurrentLayer())
         SetCurrentLayer(currentLayer);
     SetHandleList(&handles);
+    SetPageDisplayFlags(static_cast<uint16_t>(pageArrangement));
     // The report table and display list are the program's one set: a window that becomes current draws anew.
     view.RequestRedraw(RedrawLevel::Rebuild);
 }
@@ -122,7 +126,8 @@ ON_COMMAND(kRedraw, &CScorvoView::OnRedraw)
 ON_COMMAND(kPrintCommand, &CScorvoView::OnPrint)
 ON_COMMAND(10630, &CScorvoView::OnNothing)
 ON_COMMAND_RANGE(10611, 10619, &CScorvoView::OnNothingRange)
-ON_COMMAND_RANGE(58507, 58508, &CScorvoView::OnNothingRange)
+ON_COMMAND_RANGE(kFirstPageArrangementCommand, kLastPageArrangementCommand, &CScorvoView::OnPageArrangement)
+ON_COMMAND_RANGE(58507, 58508, &CScorvoView::OnPageArrangement)
 ON_COMMAND_RANGE(10650, 10699, &CScorvoView::OnNothingRange)
 END_MESSAGE_MAP()
 
@@ -444,6 +449,26 @@ void CScorvoView::OnFitPage() {
         return;
     ApplyZoom(FitPageZoom(frame->Bars().page));
     frame->SetVerticalPosition(0, BarRedraw::Now);
+}
+
+void CScorvoView::OnPageArrangement(UINT id) {
+    int mode = 0;
+    bool facing = false;
+    CScorvoChildFrame* frame = GetChildFrame();
+    if (!frame || !state_ || state_->ViewMode() != ViewMode::Page || !GetPageArrangementCommand(id, mode, facing))
+        return;
+    const uint16_t before = GetPageDisplayFlags();
+    SetPageDisplayModeBits(mode);
+    SetFacingPages(facing);
+    if (GetPageDisplayFlags() == before)
+        return;
+    state_->pageArrangement = static_cast<int16_t>(GetPageDisplayFlags());
+    state_->view.RequestRedraw(RedrawLevel::Rebuild);
+    frame->RecalcScrollRanges();
+    frame->SetPage(frame->Bars().page, BarRedraw::None);
+    repaintPending_ = true;
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(nullptr, UpdateHint::PaintNow | UpdateHint::CurrentWindowOnly);
 }
 
 void CScorvoView::OnUpdatePageViewOnly(CCmdUI* ui) {

@@ -123,6 +123,8 @@ private:
     void OnZoomBack();
     void OnFitPage();
     void OnUpdatePageViewOnly(CCmdUI* ui);
+    // One of the page view's arrangements (one page, rows, a horizontal row, a column; facing pages or not).
+    void OnPageArrangement(UINT id);
     void OnRedraw();
     void OnPrint();
     void OnZoomPreset400();

@@ -4,23 +4,45 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Win/Shell/CommandStates.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The page view's arrangements and the commands that choose them.
+struct PageArrangementCase {
+    UINT id;
+    int mode;
+    bool facing;
+};
+constexpr PageArrangementCase kPageArrangementCases[] = {
+    {53178, PageDisplay::OnePage, false},        {58507, PageDisplay::OnePage, true},
+    {58508, PageDisplay::Rows, false},           {53173, PageDisplay::Rows, true},
+    {53174, PageDisplay::HorizontalRow, false},  {53175, PageDisplay::HorizontalRow, true},
+    {53176, PageDisplay::VerticalColumn, false}, {53177, PageDisplay::VerticalColumn, true},
+};
 
 class MenusTest : public ProgramTest {
 protected:
     static constexpr UINT kSave = 10006, kPrint = 10028, kPageSetup = 10027, kUndo = 10501, kPageView = 10601,
                           kScrollView = 10602, kZoomIn = 10716, kSelectAll = 10515, kPlay = 9905, kMidiSetup = 11801,
-                          kMainPalette = 30001, kHandGrabber = 33060, kRebar = 36202;
+                          kMainPalette = 30001, kHandGrabber = 33060, kRebar = 36202, kNewWindow = 58575;
 
     void SetUp() override {
         ProgramTest::SetUp();
@@ -61,6 +83,37 @@ protected:
             }
         WindowCore::SetKeyDown(VK_CONTROL, false);
         Pump();
+    }
+    // A popup inside a popup, opened as the pointer opens it.
+    HMENU OpenInside(HMENU menu, const char16_t* text) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            WCHAR item[64] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), item, 64, MF_BYPOSITION);
+            if (std::u16string(item) == text) {
+                HMENU popup = GetSubMenu(menu, i);
+                ::SendMessageW(Main()->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), i);
+                return popup;
+            }
+        }
+        ADD_FAILURE() << "no popup " << Narrow(CString(text));
+        return nullptr;
+    }
+    static CommandState State(UINT id) {
+        CommandState state;
+        GetCommandState(id, state);
+        return state;
+    }
+    // Exactly the arrangement's command is checked, and every one is enabled as the view mode says.
+    static void ExpectChecked(UINT chosen, bool enabled) {
+        for (const PageArrangementCase& a : kPageArrangementCases) {
+            SCOPED_TRACE(a.id);
+            const CommandState state = State(a.id);
+            EXPECT_TRUE(state.setEnable);
+            EXPECT_EQ(state.enable, enabled);
+            EXPECT_TRUE(state.setCheck);
+            EXPECT_EQ(state.check, a.id == chosen);
+            EXPECT_EQ(state.textId, 0);
+        }
     }
     HMENU bar = nullptr;
 };
@@ -242,4 +295,98 @@ TEST_F(MenusTest, ToggleCommandsSwitchTheirStateAndItsCheckMark) {
     Command(11802);
     EXPECT_EQ(GetMidiEchoMode(), 3) << "the echo comes on in mode 3";
     SetMidiEchoMode(0);
+}
+
+TEST_F(MenusTest, EachArrangementCommandChoosesItsArrangementAndIsTheOneChecked) {
+    const CommandState closed = State(53178);
+    EXPECT_TRUE(closed.setEnable && !closed.enable) << "no page view is shown without a window";
+    CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    for (const PageArrangementCase& a : kPageArrangementCases) {
+        SCOPED_TRACE(a.id);
+        Command(a.id);
+        EXPECT_EQ(GetPageDisplayMode(), a.mode);
+        EXPECT_EQ(IsFacingPages(), a.facing);
+        ExpectChecked(a.id, true);
+    }
+    // Scroll view grays them, still checked, and a command that reaches the frame changes nothing.
+    Command(kScrollView);
+    ExpectChecked(53177, false);
+    Command(53174);
+    EXPECT_EQ(GetPageDisplayMode(), PageDisplay::VerticalColumn);
+    EXPECT_TRUE(IsFacingPages());
+    Command(kPageView);
+    ExpectChecked(53177, true);
+
+    // The View menu's arrangement items show it.
+    HMENU view = Open(u"&View");
+    ASSERT_NE(view, nullptr);
+    HMENU arrangement = OpenInside(view, u"Page &Arrangement");
+    ASSERT_NE(arrangement, nullptr);
+    EXPECT_EQ(GetMenuItemCount(arrangement), 8);
+    EXPECT_EQ(GetMenuState(arrangement, 53177, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), UINT{MF_CHECKED});
+    EXPECT_EQ(GetMenuState(arrangement, 53178, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u);
+}
+
+TEST_F(MenusTest, EachWindowKeepsItsOwnArrangement) {
+    CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    CScorvoChildFrame* first = Frame(document);
+    Command(53175);
+    Command(kNewWindow);
+    ASSERT_EQ(document->Views().size(), 2u);
+    CScorvoChildFrame* second = Frame(document, 1);
+    EXPECT_EQ(GetPageDisplayFlags(), 0) << "a new window takes the arrangement of the settings";
+    Command(58508);
+    Main()->MDIActivate(first);
+    Pump();
+    EXPECT_EQ(GetPageDisplayMode(), PageDisplay::HorizontalRow);
+    EXPECT_TRUE(IsFacingPages());
+    Main()->MDIActivate(second);
+    Pump();
+    EXPECT_EQ(GetPageDisplayMode(), PageDisplay::Rows);
+    EXPECT_FALSE(IsFacingPages());
+}
+
+TEST_F(MenusTest, TheSpecialStaffCommandsFollowTheSpecialStavesAndTheirRecords) {
+    CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    {
+        ScoreBuilder builder;
+        builder.Parts(1);
+    }
+    EXPECT_FALSE(State(53149).enable) << "no special staff";
+    EXPECT_FALSE(State(53148).enable);
+    CommandState toggle = State(53150);
+    EXPECT_TRUE(toggle.setEnable && toggle.enable) << "the score";
+    EXPECT_FALSE(toggle.setCheck);
+    EXPECT_EQ(toggle.textId, static_cast<int32_t>(LibraryString::AddSpecialStaffItem));
+
+    INSTUSED staff(kScoreIUList, 0);
+    staff.SetKind(kIUSpecialStaff);
+    ASSERT_TRUE(staff.Save(kScoreIUList, 0, true));
+    const int16_t special = staff.inst;
+    ASSERT_GT(InstToSlot(kFirstSpecialIUList, special, kIUSpecialStaff), 0) << "the special list follows";
+    EXPECT_TRUE(State(53149).enable) << "exactly one special staff";
+    EXPECT_EQ(State(53154).textId, static_cast<int32_t>(LibraryString::RemoveSpecialStaffItem));
+
+    // Its records count up to two; a record of a plain staff does not count.
+    const int32_t record[3] = {};
+    ASSERT_GE(AppendDetailInci(DetailTag::Transcription, static_cast<uint16_t>(special + 1), 1, record), 0);
+    EXPECT_FALSE(State(53148).enable);
+    ASSERT_GE(AppendDetailInci(DetailTag::Transcription, static_cast<uint16_t>(special), 1, record), 0);
+    EXPECT_TRUE(State(53148).enable);
+    EXPECT_EQ(CountSpecialStaffDetails(5), 1);
+    ASSERT_GE(AppendDetailInci(DetailTag::Transcription, static_cast<uint16_t>(special), 2, record), 0);
+    EXPECT_FALSE(State(53148).enable) << "two records";
+    EXPECT_EQ(CountSpecialStaffDetails(2), 2);
+
+    SetCurrentPart(1, false);
+    EXPECT_FALSE(State(53150).enable) << "a linked part";
+    SetCurrentPart(0, false);
+    // Any other command gets no state: its item stays as it is.
+    const CommandState none = State(53151);
+    EXPECT_FALSE(none.setEnable || none.setCheck || none.textId != 0);
+    EXPECT_TRUE(HandleProgramCommand(60305));
+    EXPECT_FALSE(HandleProgramCommand(53151));
 }

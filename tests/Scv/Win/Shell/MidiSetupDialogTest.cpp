@@ -9,6 +9,7 @@
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Scv/PatchMenus.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>
@@ -228,4 +229,19 @@ TEST_F(MidiSetupDialogTest, WithoutTheSequencerTheDialogSaysWhyItsListsAreEmptyA
               1);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.find(u"ALSA sequencer is not available"), std::u16string::npos);
+}
+
+// A patch menu hands its MIDI Setup item to the main window as a program command, past the command route.
+TEST_F(MidiSetupDialogTest, ThePatchMenusMidiSetupItemOpensTheDialogToo) {
+    int shown = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != kSetupDialog)
+            return;
+        ++shown;
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    ::PostMessageW(Main()->m_hWnd, kProgramCommandMessage, kPatchMidiSetupCommand, 0);
+    Pump();
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(shown, 1);
 }
