@@ -7,7 +7,10 @@
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/TieToggle.h"
+#include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
@@ -427,12 +430,19 @@ bool Click::ToggleTie(TENTRY& entry) {
     const bool tie = !(from.flags & NoteFlag::TiedNext);
     from.flags = tie ? from.flags | NoteFlag::TiedNext : from.flags & ~NoteFlag::TiedNext;
     const int16_t next = frame.NextInSameVoice(index);
-    if (TENTRY* partner = frame.GetEntry(next); partner && partner->IsNote())
+    if (TENTRY* partner = frame.GetEntry(next); partner && partner->IsNote()) {
         for (int n = 0; n < partner->numNotes; ++n)
             if (partner->notes[n].tcd == from.tcd) {
                 NoteRec& to = partner->notes[n];
                 to.flags = tie ? to.flags | NoteFlag::TiedPrevious : to.flags & ~NoteFlag::TiedPrevious;
             }
+    } else if (next < 0) {
+        // The last note of its voice ties into the next measure's first entry.
+        KeySigInfo key;
+        key.LoadForMeasure(staff, measure);
+        const int keyStep = GetToneCodeStep(from, NotePitchContext(&key, entry.ef, entry.entnum), nullptr);
+        ToggleTieAcrossBarline(measure, entry, staff, keyStep, kTieForward, GetCurrentLayer());
+    }
     clickedNote = note;
     return true;
 }

@@ -316,6 +316,20 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
     }
 }
 
+TEST_F(SimpleEntryToolTest, ATieOnTheLastNoteOfAMeasureReachesTheNextMeasuresNote) {
+    StoreLayer(1, 1, 0, {Note(HALF + QUARTER, {Tone(kG4)}), Note(QUARTER, {Tone(kC5)})});
+    Redraw();
+    Button(kQuarterNote); // the tool is active; the tie alone is chosen
+    GetSimpleEntryPalette() = SimpleEntryPalette();
+    Button(kTie);
+    const std::string before = DumpEntryRecords();
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 1)), StepY(1, kC5)}));
+    EXPECT_TRUE(LoadedLayer(1, 1, 0).GetEntry(1)->notes[0].flags & NoteFlag::TiedNext);
+    EXPECT_TRUE(LoadedLayer(1, 2, 0).GetEntry(0)->notes[0].flags & NoteFlag::TiedPrevious);
+    UndoStep();
+    EXPECT_EQ(DumpEntryRecords(), before) << "one undo step takes back both measures";
+}
+
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {
     Button(kQuarterNote);
     const std::string before = DumpEntryRecords();
