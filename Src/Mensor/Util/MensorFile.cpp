@@ -436,6 +436,25 @@ int MENSORFILE::RenameOver(MENSORFILE& target) {
     return MensorError::CannotReplace;
 }
 
+int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write) {
+    MENSORFILE temporary = target;
+    if (temporary.SetPath((std::u16string(target.path) + u".part").c_str()) != 0)
+        return MensorError::CannotOpen;
+    int status = temporary.Open(1);
+    if (status != 0)
+        return status;
+    status = write(temporary);
+    const int closed = temporary.Close();
+    if (status == 0)
+        status = closed;
+    MENSORFILE destination = target;
+    if (status == 0)
+        status = temporary.ReplaceFile(destination);
+    if (status != 0)
+        temporary.Delete();
+    return status;
+}
+
 int MENSORFILE::KeepContentAs(MENSORFILE& other) {
     if (CreateHardLinkW(other.path, path, nullptr))
         return 0;
