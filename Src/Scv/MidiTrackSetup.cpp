@@ -124,10 +124,12 @@ struct RecordEdit {
         ShowMode(dialog);
         ShowStaves(dialog);
     }
+    // A keyboard part of two tracks (a staff per track) has no button of its own: none is checked.
     void ShowMode(HWND dialog) const {
-        const int mode = std::clamp<int>(setup.splitMode, MidiSplitMode::kOneStaff, MidiSplitMode::kTrackRanges);
+        const bool listed =
+            setup.splitMode >= MidiSplitMode::kOneStaff && setup.splitMode <= MidiSplitMode::kTrackRanges;
         CheckRadioButton(dialog, kFirstModeButton, kFirstModeButton + MidiSplitMode::kTrackRanges,
-                         kFirstModeButton + mode);
+                         listed ? kFirstModeButton + setup.splitMode : 0);
     }
     void ShowStaves(HWND dialog) const {
         for (int s = 0; s < kMidiSetupStaves; ++s) {
@@ -337,7 +339,7 @@ template <class Data> bool RunRecordDialog(int templateId, HWND parent, Data& da
                               ResourceLibraryHandle);
 }
 
-int PaneProc(HWND window, UINT message, WPARAM, LPARAM lParam, void* data) {
+int PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
     auto* dialog = static_cast<TrackSetupDialog*>(data);
     switch (message) {
     case WM_PAINT: {
@@ -364,7 +366,7 @@ int PaneProc(HWND window, UINT message, WPARAM, LPARAM lParam, void* data) {
         }
         return 0;
     default:
-        return 0;
+        return static_cast<int>(DefWindowProcW(window, message, wParam, lParam));
     }
 }
 
@@ -569,9 +571,13 @@ bool TrackSetupDialog::EditRow(int row) {
         copy = *setup;
     else
         record = ExistingRecords();
+    const int16_t staves = copy.staffCount;
     if (record >= kMidiStaffSetupCount || !EditStaffSetupRecord(dialog_, copy, record, trackCount_))
         return false;
     *file_.GetOrCreateStaffSetup(record) = copy;
+    // Distances count from the top of the system: staves added or removed move every later staff.
+    if (copy.staffCount != staves)
+        file_.ResetStaffSpacing();
     Repaint();
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr int kPathLimit = MAX_PATH - 1;
@@ -437,9 +438,12 @@ int MENSORFILE::RenameOver(MENSORFILE& target) {
 }
 
 int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write) {
-    MENSORFILE temporary = target;
-    if (temporary.SetPath((std::u16string(target.path) + u".part").c_str()) != 0)
+    constexpr char16_t kSuffix[] = u".part";
+    // A name cut to the path's room could be the target's own.
+    if (target.PathLength() + static_cast<int>(std::size(kSuffix)) > MENSORFILE::PathCapacity())
         return MensorError::CannotOpen;
+    MENSORFILE temporary = target;
+    temporary.SetPath((std::u16string(target.path) + kSuffix).c_str());
     int status = temporary.Open(1);
     if (status != 0)
         return status;
