@@ -335,8 +335,8 @@ struct ChannelsView {
 };
 
 template <class Data> bool RunRecordDialog(int templateId, HWND parent, Data& data) {
-    return RunModalDialogBool(static_cast<WORD>(templateId), RecordDialogCallback<Data>, parent, &data,
-                              ResourceLibraryHandle);
+    return RunModalDialog(static_cast<WORD>(templateId), RecordDialogCallback<Data>, parent, &data,
+                          ResourceLibraryHandle) == IDOK;
 }
 
 int PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {

@@ -176,7 +176,8 @@ TEST_F(TrackSetupFileTest, DamagedFilesKeepTheRecordsReadBeforeTheDamageAndAFile
         EXPECT_EQ(read.GetStaffSetup(0) != nullptr, c.firstKept);
     }
     // A MIDI file is no track set-up file: the records stay.
-    folder.Write("song.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xFF\x2F\0", 26));
+    folder.Write("song.mid",
+                 std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x11\0\xFF\x03\x09Melody 1\0\0\xFF\x2F\0", 39));
     MidiFile kept;
     kept.GetOrCreateStaffSetup(0)->tracks[0] = 7;
     EXPECT_EQ(Load(kept, "song.mid"), MensorError::UnknownKind);
