@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr int kPathLimit = MAX_PATH - 1;
@@ -434,6 +435,28 @@ int MENSORFILE::RenameOver(MENSORFILE& target) {
         return 0;
     win32Error = target.win32Error = GetLastError();
     return MensorError::CannotReplace;
+}
+
+int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write) {
+    constexpr char16_t kSuffix[] = u".part";
+    // A name cut to the path's room could be the target's own.
+    if (target.PathLength() + static_cast<int>(std::size(kSuffix)) > MENSORFILE::PathCapacity())
+        return MensorError::CannotOpen;
+    MENSORFILE temporary = target;
+    temporary.SetPath((std::u16string(target.path) + kSuffix).c_str());
+    int status = temporary.Open(1);
+    if (status != 0)
+        return status;
+    status = write(temporary);
+    const int closed = temporary.Close();
+    if (status == 0)
+        status = closed;
+    MENSORFILE destination = target;
+    if (status == 0)
+        status = temporary.ReplaceFile(destination);
+    if (status != 0)
+        temporary.Delete();
+    return status;
 }
 
 int MENSORFILE::KeepContentAs(MENSORFILE& other) {

@@ -5,6 +5,7 @@
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/WinTypes.h"
 
+#include <functional>
 #include <string>
 
 class ScvString;
@@ -152,6 +153,10 @@ private:
 };
 
 bool SamePath(const MENSORFILE& first, const MENSORFILE& second);
+// A save: write fills a new file beside the target (its name and ".part"), which then takes the target's place in
+// one step, so that a failed write leaves the target as it was and no partial file. 0, write's error, or the error
+// of the open, close or replace.
+int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write);
 const WCHAR* FindFileName(const WCHAR* text);
 WCHAR* FindFileName(WCHAR* text);
 bool FileExistsAtPath(const WCHAR* text);

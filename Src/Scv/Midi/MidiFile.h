@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct MidiStaffSetup;
@@ -205,6 +207,9 @@ private:
     // The controllers, program changes, pressure and pitch wheel of the record's tracks in the measure, stored as
     // MIDI data of its first staff.
     void ImportContinuousData(const MidiStaffSetup& setup, int16_t measure);
+    // The lyric events of the record's tracks in the measure, appended to the verse of each track's number (track 0
+    // to verse 1); a track already read in this measure is not read again.
+    void ImportLyrics(const MidiStaffSetup& setup, std::vector<bool>& tracksRead);
     // A tempo change record of the measure (one at the same position is replaced).
     void SaveTempoChange(int16_t measure, int32_t position, int32_t value);
     // The notes of the measure of record n; those still sounding at its end are tied on, except in the last
@@ -277,6 +282,16 @@ private:
     int32_t readLimit = 0;
     int32_t fastEnd = 0; // the end of what the block holds within the read limit
 };
+
+// A lyric event's bytes as a syllable of verse text (UTF-8 caret text): each byte the character of its value, a line
+// feed a carriage return, 0x92 an apostrophe and 0x91 nothing; an empty syllable is a no-break space and a space, and
+// one of more than one character that does not end in a space gets a hyphen. False for more than 127 bytes.
+bool MidiLyricSyllable(std::string_view bytes, std::string& text);
+
+// The track set-up dialog that the import shows in the set-up modes that ask for it (the program registers it): true
+// when the user confirmed the file's staff set-up records.
+using TrackSetupDialogRunner = bool (*)(MidiFile& file, int trackCount);
+void SetTrackSetupDialogRunner(TrackSetupDialogRunner runner);
 
 // Reads one track from its saved state up to an end tick (INT_MAX: none) without changing that state, and hands
 // every stopping event before the end tick to OnEvent; the end-of-track event ends the sweep.

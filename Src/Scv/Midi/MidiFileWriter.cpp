@@ -47,7 +47,6 @@ constexpr int kKeyMajor = 0, kKeyMinor = 1;
 constexpr int kMostAccidentals = 7;
 constexpr double kMicrosecondsPerQuarterFactor = 1024.0 * 65536.0 * 1000.0;
 constexpr int16_t kFullPercent = 100;
-constexpr char16_t kTempName[] = u"~midifile.tmp";
 
 struct Marker {
     int16_t measure;
@@ -469,22 +468,9 @@ int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode) {
 }
 
 int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {
-    MENSORFILE temp = target;
-    const std::u16string path(target.path);
-    temp.SetPath(JoinPath(path.substr(0, PathFolderLength(target.path)), kTempName).c_str());
-    int status = temp.Open(1);
-    if (status == 0) {
-        status = WriteStandardMidiFileTo(temp, mode);
-        const int closed = temp.Close();
-        if (status == 0)
-            status = closed;
-    }
-    MENSORFILE destination = target;
-    if (status == 0 && temp.ReplaceFile(destination) != 0)
-        status = MensorError::RenameFailed;
-    if (status != 0)
-        temp.Delete();
-    return status;
+    const int status =
+        WriteThroughTemporary(target, [mode](MENSORFILE& file) { return WriteStandardMidiFileTo(file, mode); });
+    return status == MensorError::CannotReplace ? MensorError::RenameFailed : status;
 }
 
 // The save of a document as a Standard MIDI File reaches the writer through the database's services.

@@ -23,6 +23,7 @@
 namespace {
 
 bool importRunning = false;
+TrackSetupDialogRunner trackSetupDialog = nullptr;
 
 constexpr MENSORFONT kStaffNameFont{1, 12, 0};
 constexpr int16_t kHighestStaff = 32767;
@@ -121,6 +122,10 @@ int16_t RouteForChannel(int16_t channel, const ScvPatch& patch, bool named) {
 
 } // namespace
 
+void SetTrackSetupDialogRunner(TrackSetupDialogRunner runner) {
+    trackSetupDialog = runner;
+}
+
 int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
     MidiTrackChannelSweeper channels;
     int16_t channel = -1;
@@ -211,9 +216,11 @@ bool MidiFile::Import() {
     if (!ReadHeader())
         return false;
     const MidiImportOptions& options = GetMidiImportOptions();
-    // Set-up modes 3 and above name the track set-up dialog; without it the tracks are set up automatically.
-    const bool byChannel = options.trackSetupMode == 1;
-    AutoSetup(trackCount, byChannel, true);
+    // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
+    const bool asked = options.trackSetupMode >= kMidiDialogSetupMode && trackSetupDialog;
+    AutoSetup(trackCount, options.trackSetupMode == 1, true);
+    if (asked && !trackSetupDialog(*this, trackCount))
+        AutoSetup(trackCount, false, true);
     if (options.timeMode == MidiTimeMode::kFixed && options.fixedBeats > 0 && options.fixedBeatDuration > 0) {
         timeSig.beats = options.fixedBeats;
         timeSig.beatDuration = options.fixedBeatDuration;

@@ -9,6 +9,7 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
@@ -22,6 +23,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +45,6 @@ constexpr double kTempoValueScale = 67108864.0; // 2^26
 constexpr int kTempoUnitFactor = 6000;
 constexpr uint8_t kMinorMode = 1;
 constexpr int kKeyLookAheadMeasures = 2;
-constexpr int kMidiRangePairs = 4;
 
 // Meta sweeps of track 0 that keep the first event before the measure end.
 class FirstMetaSweeper : public MidiTrackSweeper {
@@ -95,6 +96,23 @@ public:
         std::string text; // at most the bytes a meta event keeps, in the system code page
     };
     std::vector<Marker> markers;
+};
+
+// The lyric events of a track before an end tick.
+class LyricSweeper : public MidiTrackSweeper {
+public:
+    explicit LyricSweeper(int32_t end) {
+        metaList = MidiMeta::kLyricList;
+        endTick = end;
+    }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        syllables.push_back({tick, std::string(reinterpret_cast<const char*>(event + 3), event[2])});
+    }
+    struct Syllable {
+        int32_t tick;
+        std::string text;
+    };
+    std::vector<Syllable> syllables;
 };
 
 // The events that the import makes notation of: notes, the other channel messages (as MIDI expressions), tempo,
@@ -331,6 +349,58 @@ void MidiFile::ImportMarkers(int16_t measure) {
         record.zoom = kBookmarkZoom;
         record.position = measure;
         CreateBookmark(record, name);
+    }
+}
+
+bool MidiLyricSyllable(std::string_view bytes, std::string& text) {
+    constexpr size_t kMostLyricBytes = 127;
+    constexpr uint8_t kRightQuote = 0x92;
+    constexpr uint8_t kLeftQuote = 0x91;
+    if (bytes.size() > kMostLyricBytes)
+        return false;
+    std::u16string syllable;
+    for (char byte : bytes) {
+        const auto c = static_cast<uint8_t>(byte);
+        if (c == kLeftQuote)
+            continue;
+        syllable += c == '\n' ? u'\r' : c == kRightQuote ? u'\'' : static_cast<char16_t>(c);
+    }
+    // An empty syllable holds its note's place in the verse; one of several letters that ends no word is hyphenated.
+    if (syllable.empty())
+        syllable = u"\u00A0 ";
+    else if (syllable.size() > 1 && syllable.back() != u' ')
+        syllable += u'-';
+    text.clear();
+    for (char16_t c : syllable) {
+        // The verse is caret text: a caret of the file is a literal one.
+        if (c == u'^')
+            text += '^';
+        char bytesOut[4];
+        text.append(bytesOut, PutUtf8(c, bytesOut));
+    }
+    return true;
+}
+
+void MidiFile::ImportLyrics(const MidiStaffSetup& setup, std::vector<bool>& tracksRead) {
+    for (int slot = 0; slot < kMidiSetupTracks && setup.tracks[slot] != kMidiNoTrack; ++slot) {
+        const int track = setup.tracks[slot];
+        // Records that share a track (one per channel) take its lyrics once.
+        if (track >= static_cast<int>(tracksRead.size()) || tracksRead[size_t(track)])
+            continue;
+        tracksRead[size_t(track)] = true;
+        LyricSweeper sweep(measureEnd);
+        sweep.Sweep(*this, track);
+        const auto verse = static_cast<uint16_t>(track == 0 ? 1 : track);
+        for (const LyricSweeper::Syllable& syllable : sweep.syllables) {
+            std::string text;
+            if (syllable.tick < measureStart)
+                continue;
+            if (!MidiLyricSyllable(syllable.text, text)) {
+                ReportBufferOverrun(static_cast<intptr_t>(syllable.text.size()));
+                continue;
+            }
+            AppendToText(TextTag::Verse, verse, text.data(), static_cast<int>(text.size()));
+        }
     }
 }
 
@@ -627,12 +697,15 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             spec.Save(measure);
         }
         const int32_t measureLength = ts.GetDuration();
+        std::vector<bool> lyricTracksRead(kMidiMaxTracks, false);
         for (int j = 0; j < kMidiStaffSetupCount && AcceptsStaffRecord(j); ++j) {
             MidiStaffSetup* setup = GetStaffSetup(j);
             if (!setup || setup->tracks[0] == kMidiNoTrack)
                 break;
             if (options.importContinuousData)
                 ImportContinuousData(*setup, number);
+            if (IsNewDocument() && MidiLyricImport())
+                ImportLyrics(*setup, lyricTracksRead);
             CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure);
             TranscribeStaffSetup(*setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }

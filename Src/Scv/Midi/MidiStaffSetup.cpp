@@ -15,9 +15,15 @@
 namespace {
 
 MidiImportOptions importOptions;
+bool lyricImport = false;
 
 [[maybe_unused]] const bool importOptionsResetRegistered = [] {
-    RegisterGlobalReset([] { importOptions = MidiImportOptions{}; }, ResetRound::Clear);
+    RegisterGlobalReset(
+        [] {
+            importOptions = MidiImportOptions{};
+            lyricImport = false;
+        },
+        ResetRound::Clear);
     return true;
 }();
 
@@ -44,6 +50,10 @@ bool IsChannelMessage(uint8_t status) {
 
 MidiImportOptions& GetMidiImportOptions() {
     return importOptions;
+}
+
+bool& MidiLyricImport() {
+    return lyricImport;
 }
 
 void MidiStaffSetup::Reset() {

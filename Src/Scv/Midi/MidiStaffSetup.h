@@ -15,6 +15,8 @@ inline constexpr uint8_t kMidiAllChannels = 255;
 inline constexpr int kMidiChannels = 16;
 inline constexpr int kMidiOctaves = 11;
 inline constexpr int kMidiKeys = 128;
+// Key range pairs of a record (split modes 1 and 4).
+inline constexpr int kMidiRangePairs = 4;
 // Staves of one record stand this far apart (MVPU).
 inline constexpr int16_t kMidiStaffDistance = 240;
 // Clef indexes the set-up gives.
@@ -76,6 +78,9 @@ inline constexpr int16_t kFromFile = 150;
 inline constexpr int16_t kFixed = 160;
 } // namespace MidiTimeMode
 
+// Track set-up modes from this one on show the track set-up dialog (0 sets up by track, 1 by channel).
+inline constexpr int16_t kMidiDialogSetupMode = 3;
+
 struct MidiImportOptions {
     int16_t keyMode = MidiKeyMode::kFromFile;
     uint16_t fixedKey = 0;
@@ -95,6 +100,9 @@ struct MidiImportOptions {
     int16_t percussionMap = 1;
 };
 MidiImportOptions& GetMidiImportOptions();
+// The lyric-import switch: while on, a new document made from a MIDI file takes its lyric events as verse texts. Off
+// when the program starts (MIDI > Import MIDI Lyrics turns it on).
+bool& MidiLyricImport();
 
 // Per channel the notes a track strikes and their keys, the octaves of its notes, its first program and its last
 // track name.

@@ -476,3 +476,20 @@ TEST_F(MensorFileTest, PickFileAsksTheDialogsAndBrowseForFolderTheBrowser) {
     ui->folderAnswer = std::u16string(260, u'f');
     EXPECT_EQ(BrowseForFolder(u"/start", 260, u"Title", nullptr), u"");
 }
+
+TEST_F(MensorFileTest, AWriteThroughATemporaryFileReplacesTheTargetOnlyWhenItSucceeds) {
+    temp.Write("doc", "old");
+    const int failed = WriteThroughTemporary(At("doc"), [](MENSORFILE& file) {
+        file.Write("new and cut", 7);
+        return MensorError::CannotWrite;
+    });
+    EXPECT_EQ(failed, MensorError::CannotWrite);
+    EXPECT_EQ(temp.Read("doc"), "old");
+    EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file is gone";
+    EXPECT_EQ(WriteThroughTemporary(At("doc"), [](MENSORFILE& file) { return file.Write("new", 3); }), 0);
+    EXPECT_EQ(temp.Read("doc"), "new");
+    EXPECT_EQ(FilesInFolder(), 1u);
+    // A target whose path leaves no room for the temporary name is not written.
+    const std::string longName(255 - temp.Path().string().size(), 'n');
+    EXPECT_EQ(WriteThroughTemporary(At(longName), [](MENSORFILE&) { return 0; }), MensorError::CannotOpen);
+}

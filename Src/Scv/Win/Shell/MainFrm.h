@@ -129,6 +129,14 @@ private:
     void OnMidiEcho();
     void OnKeyboardShortcuts();
     void OnUpdateMidiEcho(CCmdUI* ui);
+    // MIDI > MIDI File Track Setup: a MIDI file opened later shows the track set-up dialog; MIDI > Import MIDI
+    // Lyrics: its lyric events become verse texts. Both last until the program ends.
+    static constexpr UINT kTrackSetupCommand = 49062;
+    static constexpr UINT kLyricImportCommand = 49063;
+    void OnTrackSetupMode();
+    void OnUpdateTrackSetupMode(CCmdUI* ui);
+    void OnLyricImport();
+    void OnUpdateLyricImport(CCmdUI* ui);
     // The count-off and the metronome click of the playback controls' runs.
     static constexpr UINT kCountOffCommand = 35396;
     static constexpr UINT kMetronomeClickCommand = 35397;

@@ -8,6 +8,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Scv/InstrumentList.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/PatchMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
@@ -94,6 +95,24 @@ void CMainFrame::OnMidiEcho() {
 
 void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
     ui->SetCheck(GetMidiEchoMode() != 0);
+}
+
+// The choices last until the program ends: neither is kept with the preferences.
+void CMainFrame::OnTrackSetupMode() {
+    int16_t& mode = GetMidiImportOptions().trackSetupMode;
+    mode = mode >= kMidiDialogSetupMode ? 0 : kMidiDialogSetupMode;
+}
+
+void CMainFrame::OnUpdateTrackSetupMode(CCmdUI* ui) {
+    ui->SetCheck(GetMidiImportOptions().trackSetupMode >= kMidiDialogSetupMode);
+}
+
+void CMainFrame::OnLyricImport() {
+    MidiLyricImport() = !MidiLyricImport();
+}
+
+void CMainFrame::OnUpdateLyricImport(CCmdUI* ui) {
+    ui->SetCheck(MidiLyricImport());
 }
 
 void CMainFrame::OnCountOff() {
