@@ -3,8 +3,8 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/Dialogs/DlgListHelpers.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/PartLists.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -273,13 +273,15 @@ bool DefaultsCommand(HWND owner, UINT command, int fontKind) {
         return true;
     }
     if (command == TextMenuId::WordWrap) {
-        ChangeTextDefaults(TextEditCaption::WordWrap, [](DOCOPTIONBLOCK& o) { o.textBlockWordWrap = !o.textBlockWordWrap; });
+        ChangeTextDefaults(TextEditCaption::WordWrap,
+                           [](DOCOPTIONBLOCK& o) { o.textBlockWordWrap = !o.textBlockWordWrap; });
         return true;
     }
     if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
         uint16_t flags = DefaultPageTextFlags();
         if (command <= TextMenuId::AlignRight)
-            flags = static_cast<uint16_t>((flags & ~kDefaultHAlignMask) | (AlignmentValue(command) << kDefaultHAlignShift));
+            flags =
+                static_cast<uint16_t>((flags & ~kDefaultHAlignMask) | (AlignmentValue(command) << kDefaultHAlignShift));
         else if (command <= TextMenuId::AlignBottom)
             flags = static_cast<uint16_t>((flags & ~PageTextFlag::VAlignMask) |
                                           (AlignmentValue(command) << kDefaultVAlignShift));
@@ -309,18 +311,53 @@ bool IsPageView() {
 
 // Every item the menu update sets.
 constexpr UINT kTextMenuItems[] = {
-    TextMenuId::HardHyphen,  TextMenuId::HardSpace,     TextMenuId::FontDialog,   TextMenuId::WordWrap,
-    TextMenuId::PageInserts, 29610,                     29611,                    29612,
-    29613,                   29614,                     TextMenuId::JustifyOption, 29643,
-    29644,                   29645,                     29646,                    29647,
-    29648,                   29649,                     29650,                    29651,
-    29652,                   29653,                     29654,                    TextMenuId::FixedSize,
-    TextMenuId::SizeLarger,  TextMenuId::SizeSmaller,   TextMenuId::SizeDialog,   TextMenuId::Plain,
-    TextMenuId::Bold,        TextMenuId::Italic,        TextMenuId::Underline,    TextMenuId::Strikeout,
-    TextMenuId::Hidden,      TextMenuId::Symbol,        TextMenuId::AlignLeft,    TextMenuId::AlignCenter,
-    TextMenuId::AlignRight,  TextMenuId::AlignTop,      TextMenuId::AlignMiddle,  TextMenuId::AlignBottom,
-    TextMenuId::AlignToPageEdge, TextMenuId::AlignToMargins, 29709,               29710,
-    29711,                   TextMenuId::TextBlockList, TextMenuId::SelectAll,
+    TextMenuId::HardHyphen,
+    TextMenuId::HardSpace,
+    TextMenuId::FontDialog,
+    TextMenuId::WordWrap,
+    TextMenuId::PageInserts,
+    29610,
+    29611,
+    29612,
+    29613,
+    29614,
+    TextMenuId::JustifyOption,
+    29643,
+    29644,
+    29645,
+    29646,
+    29647,
+    29648,
+    29649,
+    29650,
+    29651,
+    29652,
+    29653,
+    29654,
+    TextMenuId::FixedSize,
+    TextMenuId::SizeLarger,
+    TextMenuId::SizeSmaller,
+    TextMenuId::SizeDialog,
+    TextMenuId::Plain,
+    TextMenuId::Bold,
+    TextMenuId::Italic,
+    TextMenuId::Underline,
+    TextMenuId::Strikeout,
+    TextMenuId::Hidden,
+    TextMenuId::Symbol,
+    TextMenuId::AlignLeft,
+    TextMenuId::AlignCenter,
+    TextMenuId::AlignRight,
+    TextMenuId::AlignTop,
+    TextMenuId::AlignMiddle,
+    TextMenuId::AlignBottom,
+    TextMenuId::AlignToPageEdge,
+    TextMenuId::AlignToMargins,
+    29709,
+    29710,
+    29711,
+    TextMenuId::TextBlockList,
+    TextMenuId::SelectAll,
 };
 
 } // namespace
@@ -449,9 +486,8 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
     } else if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
         check(valid.GetBit(TextStyleBit::Size) && style.font.size == kTextMenuSizes[command - TextMenuId::FirstSize]);
     } else if (command == TextMenuId::SizeDialog) {
-        check(valid.GetBit(TextStyleBit::Size) &&
-              std::find(std::begin(kTextMenuSizes), std::end(kTextMenuSizes), style.font.size) ==
-                  std::end(kTextMenuSizes));
+        check(valid.GetBit(TextStyleBit::Size) && std::find(std::begin(kTextMenuSizes), std::end(kTextMenuSizes),
+                                                            style.font.size) == std::end(kTextMenuSizes));
     } else if (command == TextMenuId::FixedSize) {
         check(valid.GetBit(TextStyleBit::Absolute) && (style.font.efx & FontEffect::Absolute));
     } else if (command == TextMenuId::Plain) {

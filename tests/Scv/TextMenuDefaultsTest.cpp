@@ -98,10 +98,10 @@ TEST_F(TextMenuDefaultsTest, AlignmentCommandsSetTheDefaultPlacementOfPageTexts)
         bool edges;
     };
     const Case cases[] = {
-        {TextMenuId::AlignRight, 1, 0, false},      {TextMenuId::AlignCenter, 2, 0, false},
-        {TextMenuId::AlignBottom, 2, 1, false},     {TextMenuId::AlignMiddle, 2, 2, false},
-        {TextMenuId::AlignToPageEdge, 2, 2, true},  {TextMenuId::AlignLeft, 0, 2, true},
-        {TextMenuId::AlignToMargins, 0, 2, false},  {TextMenuId::AlignTop, 0, 0, false},
+        {TextMenuId::AlignRight, 1, 0, false},     {TextMenuId::AlignCenter, 2, 0, false},
+        {TextMenuId::AlignBottom, 2, 1, false},    {TextMenuId::AlignMiddle, 2, 2, false},
+        {TextMenuId::AlignToPageEdge, 2, 2, true}, {TextMenuId::AlignLeft, 0, 2, true},
+        {TextMenuId::AlignToMargins, 0, 2, false}, {TextMenuId::AlignTop, 0, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(Command(c.command));

@@ -15,8 +15,8 @@
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Checks.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
@@ -120,8 +120,8 @@ constexpr StringField kStringFields[] = {
 };
 
 // The kinds converted after the text walk, in their order; those without a converter here count nothing.
-constexpr int kStringKindOrder[] = {EncodeTextKind::RouteNames, EncodeTextKind::DrumLibraryNames,
-                                    EncodeTextKind::StaffListNames, EncodeTextKind::FileInfoInitials,
+constexpr int kStringKindOrder[] = {EncodeTextKind::RouteNames,          EncodeTextKind::DrumLibraryNames,
+                                    EncodeTextKind::StaffListNames,      EncodeTextKind::FileInfoInitials,
                                     EncodeTextKind::MarkingCategoryName, EncodeTextKind::Miscellaneous};
 
 // The per-kind converters read the source kind they are given; the text walk the one kept in the data.
@@ -458,8 +458,7 @@ bool ConvertDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, ENCODETEXT
     return ok;
 }
 
-int32_t ConvertDocumentTextFrom(int32_t sourceKind, SCOREFILEHEADER& header, int32_t targetKind,
-                                uint32_t dataVersion) {
+int32_t ConvertDocumentTextFrom(int32_t sourceKind, SCOREFILEHEADER& header, int32_t targetKind, uint32_t dataVersion) {
     if (!IsMacRomanAvailable()) {
         AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::MacRomanMissing);
         return sourceKind;

@@ -74,8 +74,7 @@ inline constexpr int32_t kTargetUnicode = 2;
 // apply on, every change is rolled back and message 9672 is shown).
 bool ConvertDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, ENCODETEXT_DATA& data);
 // With the target given and apply on; a success turns this platform's kind into the other's and back.
-int32_t ConvertDocumentTextFrom(int32_t sourceKind, SCOREFILEHEADER& header, int32_t targetKind,
-                                uint32_t dataVersion);
+int32_t ConvertDocumentTextFrom(int32_t sourceKind, SCOREFILEHEADER& header, int32_t targetKind, uint32_t dataVersion);
 // After a file is read: converts when the option to convert on open is on and the kind is not this platform's.
 int32_t ConvertOpenedDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, uint32_t dataVersion);
 // The command: the texts of the current document read as the other platform's and converted to this one's.

@@ -2,9 +2,9 @@
 
 #include "Scv/PageView.h"
 #include "Scv/TextMenus.h"
-#include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
+#include "Scv/Tools/ToolMessageRecords.h"
 
 #define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
     bool name(int, ToolParam) {                                                                                        \
