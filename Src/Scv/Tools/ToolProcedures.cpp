@@ -26,6 +26,8 @@ SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
 // The text tool passes its menu's commands to the text menus; with no block edited they change the document's text
 // defaults. Its clicks, handles and editing in place are not here yet.
 bool TextToolProc(int message, ToolParam param) {
+    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
+        return true;
     if (message != ToolMessage::OnMenuCommand || param == 0)
         return false;
     ToolHost* host = GetToolHost();
