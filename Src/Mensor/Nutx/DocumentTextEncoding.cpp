@@ -311,7 +311,6 @@ void ENCODETEXT_DATA::VisitText(int16_t tag, int16_t number) {
     const int kind = KindOfTag(tag);
     if (kind < 0 || (tag == TextTag::Block && partNameIsBlock && number == partNameTextNumber))
         return;
-    const bool keepInserts = tag != TextTag::Block || IsTextUsedOnPagesOrMeasures(tag, number);
     STYLED_TEXT_STREAM stream;
     stream.SetTextMode(sourceKind == kTargetUnicode ? TextModeUTF16 : TextMode8Bit);
     if (stream.LoadText(tag, number) <= 0)
@@ -326,7 +325,7 @@ void ENCODETEXT_DATA::VisitText(int16_t tag, int16_t number) {
             return;
     }
     STYLED_TEXT_STREAM result;
-    ReencodeStyledText(stream, *this, keepInserts, result);
+    ReencodeStyledText(stream, *this, result);
     const bool changed = EncodedText(stream) != EncodedText(result) || stream.GetTextMode() != result.GetTextMode();
     Count(kind, changed, false);
     if (!changed || !apply)
@@ -340,76 +339,39 @@ void ENCODETEXT_DATA::VisitText(int16_t tag, int16_t number) {
     }
 }
 
-void ReencodeStyledText(const STYLED_TEXT_STREAM& stream, ENCODETEXT_DATA& data, bool keepInserts,
-                        STYLED_TEXT_STREAM& out) {
+void ReencodeStyledText(const STYLED_TEXT_STREAM& stream, ENCODETEXT_DATA& data, STYLED_TEXT_STREAM& out) {
     const int32_t source = data.sourceKind, target = data.targetKind;
-    const bool toUnicode = target == kTargetUnicode, fromUnicode = source == kTargetUnicode;
-    const int32_t mode = toUnicode ? TextModeUTF16 : fromUnicode ? TextMode8Bit : kDefaultTextMode;
-    PrepareLike(stream, out, mode == TextModeUTF16 && !toUnicode ? stream.GetTextMode() : mode);
-    const bool outWide = out.GetTextMode() == TextModeUTF16;
+    const bool fromWide = stream.GetTextMode() == TextModeUTF16;
+    // UTF-16 for the UTF-16 target, 8-bit from UTF-16 to any other, else the stream's own mode.
+    PrepareLike(stream, out,
+                target == kTargetUnicode               ? TextModeUTF16
+                : source == kTargetUnicode || fromWide ? TextMode8Bit
+                                                       : stream.GetTextMode());
+    const bool toWide = out.GetTextMode() == TextModeUTF16;
     ForEachStyledRun(stream, [&](const TEXTSTYLE_LISTELEM& element, int first, int count) {
         const std::string text = RunBytes(stream, first, count);
         const int16_t font = element.style.font.font;
-        if (element.kind != StyleKindPlain && keepInserts) {
+        const bool insert = element.kind != StyleKindPlain;
+        if (insert)
             data.insertFonts.try_emplace(element.insert.token, font);
-            if (stream.GetTextMode() == out.GetTextMode()) {
-                out.AppendPlainRun(stream.GetPointer(first), count, element, false);
-            } else if (outWide) {
-                ScvUString wide;
-                FontTextToUnicode(text.c_str(), font, source, wide, true);
-                AppendUnicode(out, wide, element);
-            } else {
-                ScvString eight;
-                UTF8ToFontText(text.c_str(), font, eight);
-                AppendBytes(out, std::string(eight.GetText(), static_cast<size_t>(eight.GetLength())), element);
-            }
-            return;
-        }
-        TEXTSTYLE_LISTELEM plain = element;
-        plain.kind = StyleKindPlain;
-        plain.insert = CaretInsert{};
-        if (fromUnicode && !toUnicode) {
-            ScvString eight;
-            UTF8ToFontText(text.c_str(), font, eight);
-            AppendBytes(out, std::string(eight.GetText(), static_cast<size_t>(eight.GetLength())), plain);
-        } else if (toUnicode && !fromUnicode) {
+        if (fromWide == toWide && (fromWide || insert)) {
+            out.AppendPlainRun(stream.GetPointer(first), count, element, false);
+        } else if (toWide) {
             ScvUString wide;
             FontTextToUnicode(text.c_str(), font, source, wide, true);
-            AppendUnicode(out, wide, plain);
-        } else if (outWide) {
-            // Both sides UTF-16: nothing to translate.
-            out.AppendPlainRun(stream.GetPointer(first), count, plain, false);
+            AppendUnicode(out, wide, element);
+        } else if (fromWide) {
+            ScvString eight;
+            UTF8ToFontText(text.c_str(), font, eight);
+            AppendBytes(out, std::string(eight.GetText(), static_cast<size_t>(eight.GetLength())), element);
         } else {
             ScvString converted;
-            if (ConvertTextForFont(font, text.c_str(), converted, source, target))
-                AppendBytes(out, std::string(converted.GetText(), static_cast<size_t>(converted.GetLength())), plain);
-            else
-                AppendBytes(out, text, plain);
+            const bool changed = ConvertTextForFont(font, text.c_str(), converted, source, target);
+            AppendBytes(out,
+                        changed ? std::string(converted.GetText(), static_cast<size_t>(converted.GetLength())) : text,
+                        element);
         }
     });
-}
-
-bool IsTextUsedOnPagesOrMeasures(int16_t tag, int16_t number) {
-    if (tag != TextTag::Block)
-        return true;
-    auto shows = [&](int16_t block) {
-        TextBlockDef definition;
-        return block != 0 && definition.Load(static_cast<uint16_t>(block)) && definition.textID == number &&
-               definition.GetTextTag() == TextTag::Block;
-    };
-    PageTextAssign page;
-    int16_t pageNumber = 0, index = -1;
-    while (page.LoadNext(pageNumber, index))
-        if (shows(page.block))
-            return true;
-    uint16_t staff = 0, measure = 0;
-    int16_t incident = -1;
-    while (NextMeasTextAssign(staff, measure, incident)) {
-        MeasTextAssign assign;
-        if (assign.Load(staff, measure, incident) && shows(assign.block))
-            return true;
-    }
-    return false;
 }
 
 bool ConvertDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, ENCODETEXT_DATA& data) {

@@ -81,11 +81,9 @@ int32_t ConvertOpenedDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, u
 void ConvertDocumentFromMac();
 
 // The stream's style runs converted one by one into out (which takes the stream's mode and settings as the target
-// needs). Throws CharEncodeException when a run fails.
-void ReencodeStyledText(const STYLED_TEXT_STREAM& stream, ENCODETEXT_DATA& data, bool keepInserts,
-                        STYLED_TEXT_STREAM& out);
-// Whether a page or measure text of the current part shows the text; texts of other tags count as used.
-bool IsTextUsedOnPagesOrMeasures(int16_t tag, int16_t number);
+// needs). Inserts stay inserts in every text: written out as the text they show, a block that staves, groups or
+// expressions use would lose them. Throws CharEncodeException when a run fails.
+void ReencodeStyledText(const STYLED_TEXT_STREAM& stream, ENCODETEXT_DATA& data, STYLED_TEXT_STREAM& out);
 
 // The results dialog; the program registers it at start-up.
 using ConversionResultsShower = void (*)(const ENCODETEXT_DATA& data);
