@@ -105,13 +105,13 @@ TEST_F(DocumentTextEncodingTest, ALyricInAMacRomanFontIsReadAgainInOneUndoableEd
 
 TEST_F(DocumentTextEncodingTest, ACountingRunChangesNothingAndAnUnchangedDocumentRecordsNoStep) {
     Lyric(1, "Palatial,4096", kMisread);
+    const uint32_t steps = GetLastUndoStepNumber();
     ENCODETEXT_DATA counting(kOldTextLayout);
     counting.apply = 0;
     ASSERT_TRUE(Convert(counting));
     EXPECT_EQ(counting.converted[EncodeTextKind::LyricsVerse], 1);
     EXPECT_EQ(LyricText(1), kMisread);
-
-    EXPECT_EQ(GetLastUndoStepNumber(), 0u);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
 
     Lyric(1, "Palatial,4096", "plain");
     const uint32_t before = GetLastUndoStepNumber();
