@@ -86,13 +86,11 @@ int KindOfTag(int16_t tag) {
     return tag == TextTag::FileInfo ? EncodeTextKind::FileInfoStrings : -1;
 }
 
-// One Others string record per cmper of a tag, converted with no font: the bytes read, the length at which the
-// result counts as an overflow, and the length it is cut to.
+// The string at incident 0 of every cmper of an Others tag, converted with no font: the bytes read, the length at which
+// the result counts as an overflow, and the length it is cut to.
 struct StringField {
     int kind;
     int16_t tag;
-    uint16_t onlyCmper; // 0: every cmper
-    int16_t incident;
     int readLimit;
     int overflowFrom;
     int cutTo;
@@ -103,26 +101,28 @@ struct StringField {
 constexpr uint32_t kRouteNameLayout = 0x1100023C;
 constexpr uint32_t kDrumLibraryNameLayout = 0x11000256;
 constexpr uint32_t kMarkingCategoryNameLayout = 0x11000242;
-constexpr uint16_t kOptionTextCmper = 0xFFFE;
+// At most this many names of one tag are converted.
+constexpr uint16_t kLastNameCmper = 0x7FFF;
 
 constexpr StringField kStringFields[] = {
     // Cut to 24 bytes; only a result of more than 128 counts as an overflow.
-    {EncodeTextKind::RouteNames, OtherTag::ChannelName, 0, 0, 25, 129, 24,
+    {EncodeTextKind::RouteNames, OtherTag::ChannelName, 25, 129, 24,
      [] { return GetDataVersion() < kRouteNameLayout; }},
-    {EncodeTextKind::DrumLibraryNames, OtherTag::PercussionMapName, 0, 0, 128, 49, 48,
+    {EncodeTextKind::DrumLibraryNames, OtherTag::PercussionMapName, 128, 49, 48,
      [] { return GetDataVersion() <= kDrumLibraryNameLayout; }},
-    {EncodeTextKind::StaffListNames, OtherTag::RepeatStaffListName, 0, 0, 128, 64, 63, [] { return true; }},
-    {EncodeTextKind::StaffListNames, OtherTag::CategoryStaffListName, 0, 0, 128, 64, 63, [] { return true; }},
-    {EncodeTextKind::StaffListNames, OtherTag::StaffListName, 0, 0, 128, 64, 63, [] { return true; }},
-    {EncodeTextKind::MarkingCategoryName, OtherTag::MarkingCategoryName, 0, 0, 128, 65, 64,
+    {EncodeTextKind::StaffListNames, OtherTag::RepeatStaffListName, 128, 64, 63, [] { return true; }},
+    {EncodeTextKind::StaffListNames, OtherTag::CategoryStaffListName, 128, 64, 63, [] { return true; }},
+    {EncodeTextKind::StaffListNames, OtherTag::StaffListName, 128, 64, 63, [] { return true; }},
+    {EncodeTextKind::MarkingCategoryName, OtherTag::MarkingCategoryName, 128, 65, 64,
      [] { return GetConversionTargetVersion() < kMarkingCategoryNameLayout; }},
-    {EncodeTextKind::Miscellaneous, OtherTag::OptionBlock57, kOptionTextCmper, 1, 65, 65, 64, [] { return true; }},
 };
 
-// The kinds converted after the text walk, in their order; those without a converter here count nothing.
-constexpr int kStringKindOrder[] = {EncodeTextKind::RouteNames,          EncodeTextKind::DrumLibraryNames,
-                                    EncodeTextKind::StaffListNames,      EncodeTextKind::FileInfoInitials,
-                                    EncodeTextKind::MarkingCategoryName, EncodeTextKind::Miscellaneous};
+// The kinds converted after the text walk, in their order. The others count nothing: their records hold Unicode
+// characters here (the upgrade of older files converts them), as does the lyric punctuation of the last kind, which
+// read as 8-bit text would be cut at its first zero byte.
+constexpr int kStringKindOrder[] = {EncodeTextKind::RouteNames, EncodeTextKind::DrumLibraryNames,
+                                    EncodeTextKind::StaffListNames, EncodeTextKind::FileInfoInitials,
+                                    EncodeTextKind::MarkingCategoryName};
 
 // The per-kind converters read the source kind they are given; the text walk the one kept in the data.
 struct Conversion {
@@ -130,17 +130,18 @@ struct Conversion {
     int32_t source;
     int32_t target;
 
-    // The text converted with no font (or the font given), or the text itself when nothing needed doing.
-    std::string Convert(const std::string& text, int16_t font = -1) const {
+    // The text converted with no font, or the text itself when nothing needed doing.
+    std::string Convert(const std::string& text) const {
+        constexpr int16_t kNoFont = -1;
         ScvString out;
-        if (text.empty() || !ConvertTextForFont(font, text.c_str(), out, source, target))
+        if (text.empty() || !ConvertTextForFont(kNoFont, text.c_str(), out, source, target))
             return text;
         return std::string(out.GetText(), static_cast<size_t>(out.GetLength()));
     }
 
     void StringRecord(const StringField& field, uint16_t cmper) {
         std::vector<char> buffer(static_cast<size_t>(field.readLimit) + 1, '\0');
-        if (LoadOtherString(field.tag, cmper, field.incident, buffer.data(), field.readLimit + 1) <= 0)
+        if (LoadOtherString(field.tag, cmper, 0, buffer.data(), field.readLimit + 1) <= 0)
             return;
         const std::string text(buffer.data());
         std::string result = Convert(text);
@@ -150,19 +151,15 @@ struct Conversion {
         const bool changed = result != text;
         data.Count(field.kind, changed, overflow);
         if (changed && data.apply)
-            SaveOtherString(field.tag, cmper, field.incident, result.c_str());
+            SaveOtherString(field.tag, cmper, 0, result.c_str());
     }
 
     void StringKind(int kind) {
         for (const StringField& field : kStringFields) {
             if (field.kind != kind || !field.runs())
                 continue;
-            if (field.onlyCmper != 0) {
-                StringRecord(field, field.onlyCmper);
-                continue;
-            }
             SCVLIST<short> cmpers;
-            ListOtherCmpers(field.tag, 1, kLastTextNumber, cmpers);
+            ListOtherCmpers(field.tag, 1, kLastNameCmper, cmpers);
             for (int i = 0; i < cmpers.GetSize(); ++i)
                 StringRecord(field, static_cast<uint16_t>(cmpers[i]));
         }

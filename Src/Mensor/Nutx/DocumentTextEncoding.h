@@ -27,7 +27,6 @@ inline constexpr int StaffListNames = 24;
 inline constexpr int TextBlocks = 26;
 inline constexpr int TextExpressions = 27;
 inline constexpr int TextRepeats = 28;
-inline constexpr int Miscellaneous = 31;
 inline constexpr int Count = 32;
 } // namespace EncodeTextKind
 
