@@ -6,15 +6,13 @@
 
 #include <string>
 
-using namespace CharEncodeStatus;
-
 namespace {
 
 struct ColumnTitle {
     const char* title;
     int width;
 };
-constexpr ColumnTitle kColumnTitles[kColumns] = {
+constexpr ColumnTitle kResultColumns[CharEncodeStatus::kColumns] = {
     {"Text Type", 250}, {"Found", 75}, {"Converted", 75}, {"Character Overflows", 135}, {" ", 0}};
 
 void ShowResults(const ENCODETEXT_DATA& data) {
@@ -28,12 +26,12 @@ const GlobalReset resultsShowerSet([] { SetConversionResultsShower(ShowResults);
 
 void FontEncodingResultsDlgTable::GetInitialSize(int16_t& rows, int16_t& columns) {
     rows = EncodeTextKind::Count + 1;
-    columns = kColumns;
+    columns = CharEncodeStatus::kColumns;
 }
 
 bool FontEncodingResultsDlgTable::SetColumnTitles() {
-    for (int column = 0; column < kColumns; ++column)
-        SetColumn(column, kColumnTitles[column].title, 0, kColumnTitles[column].width);
+    for (int column = 0; column < CharEncodeStatus::kColumns; ++column)
+        SetColumn(column, kResultColumns[column].title, 0, kResultColumns[column].width);
     return true;
 }
 
@@ -60,10 +58,10 @@ bool FontEncodingResultsDlgTable::FillRows() {
 }
 
 SVCharEncodeStatusDialog::SVCharEncodeStatusDialog(const ENCODETEXT_DATA& data, CWnd* parent)
-    : SVScorvoDialog(kTemplate, parent, false), table_(data) {}
+    : SVScorvoDialog(CharEncodeStatus::kTemplate, parent, false), table_(data) {}
 
 BOOL SVCharEncodeStatusDialog::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    table_.Fill(this, m_hWnd, kTable);
+    table_.Fill(this, m_hWnd, CharEncodeStatus::kTable);
     return TRUE;
 }

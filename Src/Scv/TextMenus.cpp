@@ -304,7 +304,7 @@ bool NeedsBlock(UINT command) {
                        [&](const InsertCommand& insert) { return insert.command == command; });
 }
 
-bool IsPageView() {
+bool TextAlignmentShown() {
     const ScoreView* view = GetCurrentViewState();
     return view && view->viewMode == ViewMode::Page;
 }
@@ -506,7 +506,7 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
     } else if (command == TextMenuId::TextBlockList) {
         state.enabled = HasTextOfTag(TextTag::Block);
     } else if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
-        state.enabled = IsPageView();
+        state.enabled = TextAlignmentShown();
         if (command <= TextMenuId::AlignRight)
             check(AlignmentValue(command) == DefaultHAlign());
         else if (command <= TextMenuId::AlignBottom)

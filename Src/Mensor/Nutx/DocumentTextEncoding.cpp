@@ -274,7 +274,7 @@ ConversionResultsShower& ResultsShower() {
     return shower;
 }
 
-constexpr uint32_t kRedrawEverything = 0;
+constexpr uint32_t kRedrawWholeScore = 0;
 
 } // namespace
 
@@ -451,7 +451,7 @@ void ConvertDocumentFromMac() {
         header.SetRecordedTextEncoding(TextKindWindows);
         header.StoreInDocument();
     }
-    Notify<ScoreViewServices>().UpdateScoreViews(kRedrawEverything);
+    Notify<ScoreViewServices>().UpdateScoreViews(kRedrawWholeScore);
 }
 
 ConversionResultsShower SetConversionResultsShower(ConversionResultsShower shower) {
