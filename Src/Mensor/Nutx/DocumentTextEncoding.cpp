@@ -352,7 +352,7 @@ void ReencodeStyledText(const STYLED_TEXT_STREAM& stream, ENCODETEXT_DATA& data,
         if (insert)
             data.insertFonts.try_emplace(element.insert.token, font);
         if (fromWide == toWide && (fromWide || insert)) {
-            out.AppendPlainRun(stream.GetPointer(first), count, element, false);
+            out.AppendPlainRun(reinterpret_cast<const WCHAR*>(stream.GetPointer(first)), count, element, false);
         } else if (toWide) {
             ScvUString wide;
             FontTextToUnicode(text.c_str(), font, source, wide, true);
