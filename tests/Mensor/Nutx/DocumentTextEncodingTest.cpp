@@ -9,11 +9,13 @@
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
+#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "support/ScratchFolder.h"
 
 #include <fstream>
@@ -47,10 +49,11 @@ protected:
     }
     // The characters of a lyric without its commands.
     static std::string LyricText(uint16_t number) {
-        ScvString bytes;
-        LoadText(static_cast<uint16_t>(TextTag::Verse), number, bytes);
-        const std::string text(bytes.GetText(), static_cast<size_t>(bytes.GetLength()));
-        return text.substr(text.rfind(')') + 1);
+        STRIPPED_TEXT_STREAM stream;
+        stream.LoadText(TextTag::Verse, static_cast<int16_t>(number));
+        ScvUString text;
+        stream.GetTextU(text);
+        return Utf16ToUtf8(std::u16string_view(text.GetText(), static_cast<size_t>(text.GetStrLength())));
     }
     // Converts as the font utilities do: the texts read as the other platform's.
     static bool Convert(ENCODETEXT_DATA& data) {
