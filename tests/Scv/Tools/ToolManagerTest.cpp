@@ -4,12 +4,12 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Registry.h"
 #include "Scv/TextMenus.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ViewInput.h"
-#include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +171,7 @@ TEST_F(ToolManagerTest, AToolMenuCommandSelectsItsToolFirst) {
 }
 
 TEST_F(ToolManagerTest, TheTextToolsMenuChangesTheTextDefaultsAndShowsThem) {
-    ScoreBuilder().Measures(1).Staff(1);
+    ASSERT_GT(CreateDocumentSlot(), 0);
     ASSERT_TRUE(SelectToolByID(33000));
     host->log.clear();
     const UINT centred = TextMenuId::FirstJustification + 2;
