@@ -3,8 +3,10 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/PartLists.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 
 namespace {
 
@@ -12,7 +14,14 @@ ScvUString PartSpecName(const SVPartSpec& spec) {
     return ScvUString(spec.partDef.GetPartName(true, false).c_str());
 }
 
+bool expanded = false;
+const GlobalReset expandedReset([] { expanded = false; }, ResetRound::Clear);
+
 } // namespace
+
+bool& ManagePartsExpanded() {
+    return expanded;
+}
 
 BEGIN_MESSAGE_MAP(SVManagePartsDlg, SVScorvoDialog)
 ON_BN_CLICKED(ManageParts::kAddStaff, &SVManagePartsDlg::OnAddStaff)
@@ -30,6 +39,8 @@ ON_BN_CLICKED(ManageParts::kRebuild, &SVManagePartsDlg::OnRebuild)
 ON_LBN_SELCHANGE(ManageParts::kPartList, &SVManagePartsDlg::OnPartSelection)
 ON_NOTIFY(TVN_SELCHANGEDW, ManageParts::kPartTree, &SVManagePartsDlg::OnPartTreeChanged)
 ON_NOTIFY(TVN_SELCHANGEDW, ManageParts::kScoreTree, &SVManagePartsDlg::OnScoreTreeChanged)
+ON_BN_CLICKED(ExpandedDialog::kShrinkButton, &SVManagePartsDlg::OnToggleExpanded)
+ON_BN_CLICKED(ExpandedDialog::kExpandButton, &SVManagePartsDlg::OnToggleExpanded)
 END_MESSAGE_MAP()
 
 SVManagePartsDlg::SVManagePartsDlg(CWnd* parent) : SVScorvoDialog(ManageParts::kTemplate, parent, false) {}
@@ -56,8 +67,20 @@ BOOL SVManagePartsDlg::OnInitDialog() {
     FillPartList();
     FocusItem(ManageParts::kScoreTree);
     FocusItem(ManageParts::kPartTree);
-    UpdateButtons();
+    ApplyExpandedState();
     return TRUE;
+}
+
+void SVManagePartsDlg::ApplyExpandedState() {
+    ShowExpandedDialog(m_hWnd, ExpandedDialog::kShrinkButton + (expanded ? 1 : 0), true);
+    FocusItem(ManageParts::kPartTree);
+    FocusItem(ManageParts::kPartList);
+    UpdateButtons();
+}
+
+void SVManagePartsDlg::OnToggleExpanded() {
+    expanded = !expanded;
+    ApplyExpandedState();
 }
 
 void SVManagePartsDlg::FillPartList() {
@@ -170,6 +193,9 @@ void SVManagePartsDlg::OnNewPart() {
     currentIndex = static_cast<int16_t>(std::max<int>(0, currentIndex));
     InsertDlgListString(m_hWnd, ManageParts::kPartList, currentIndex, PartSpecName(spec));
     SetDlgListSelection(m_hWnd, ManageParts::kPartList, currentIndex);
+    // A new part is filled from the staff trees.
+    expanded = true;
+    ApplyExpandedState();
     specs.InsertAt(currentIndex, 1, &spec);
     ShowCurrentPart();
     StorePartTree(true);

@@ -23,6 +23,9 @@ inline constexpr int kPartList = 50157, kPartTree = 50158, kScoreTree = 50156, k
 inline constexpr int kMostParts = 512;
 } // namespace ManageParts
 
+// Whether the parts dialog was last shown with its staff trees (small, with the parts alone, at program start).
+bool& ManagePartsExpanded();
+
 class SVManagePartsDlg : public SVScorvoDialog {
 public:
     explicit SVManagePartsDlg(CWnd* parent);
@@ -38,6 +41,7 @@ public:
     void StorePartTree(bool mark);
     void UpdateButtons();
     void MovePart(int delta);
+    void ApplyExpandedState();
 
     void OnAddStaff();
     void OnRemoveStaff();
@@ -51,6 +55,7 @@ public:
     void OnPartSelection();
     void OnPartTreeChanged(NMHDR*, LRESULT* result);
     void OnScoreTreeChanged(NMHDR*, LRESULT* result);
+    void OnToggleExpanded();
 
     SCVLIST<SVPartSpec> specs;
     int16_t currentIndex = 0;

@@ -1,15 +1,23 @@
 #include "Scv/TextMenus.h"
 
+#include "Mensor/File/DefaultFontRecords.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/CaretTokens.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/EditTextBlock.h"
 #include "Scv/FontDialogs.h"
+#include "Scv/PageView.h"
 #include "Scv/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Mfc/WindowMenuHelpers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +54,7 @@ constexpr InsertCommand kInserts[] = {
     {29642, tti_lyricist},    {53160, tti_partname},  {58539, tti_dbflat},   {58540, tti_dbsharp},
     {58541, tti_description}, {58542, tti_filename},  {58543, tti_perftime}, {58544, tti_totpages},
 };
+constexpr UINT kFirstUnofferedInsert = 29637, kLastUnofferedInsert = 29639;
 // The performance time insert shows minutes and seconds.
 constexpr int32_t kPerformanceTimeFormat = 4;
 
@@ -180,6 +189,176 @@ void FontDialogCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextSty
     block.ApplyStyleCommand(TextEditCaption::Font, style, fixed, CopyMaskedAttributes);
 }
 
+// The default alignment of new page texts, kept as a page text's flag word keeps its own: the horizontal alignment in
+// bits 2-3, the vertical one in bits 8-9 and the page-edge flags in bits 6 and 10, set and cleared together.
+constexpr uint16_t kDefaultHAlignShift = 2, kDefaultVAlignShift = 8;
+constexpr uint16_t kDefaultHAlignMask = PageTextFlag::HAlignEvenMask;
+constexpr uint16_t kDefaultPageEdge = PageTextFlag::HPageEdge | PageTextFlag::VPageEdge;
+
+uint16_t DefaultPageTextFlags() {
+    return static_cast<uint16_t>(GetDocOptions().defaultPageTextFlags);
+}
+int DefaultHAlign() {
+    return (DefaultPageTextFlags() & kDefaultHAlignMask) >> kDefaultHAlignShift;
+}
+int DefaultVAlign() {
+    return (DefaultPageTextFlags() & PageTextFlag::VAlignMask) >> kDefaultVAlignShift;
+}
+
+// The alignment each alignment item sets (0 left or top, 1 right or bottom, 2 centre), in item order.
+constexpr int AlignmentValue(UINT command) {
+    constexpr int kValues[] = {0, 2, 1};
+    return kValues[(command - TextMenuId::AlignLeft) % 3];
+}
+
+// One undoable change of the document's text defaults; an edit that changes nothing leaves no step.
+template <class Change> void ChangeTextDefaults(int32_t caption, Change change) {
+    SaveDocumentOptions();
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    change(GetDocOptions());
+    SaveDocumentOptions();
+    EndEditTransaction(false, true);
+}
+
+// The masked attributes of the style given to the font kind's default font and the default spacing.
+void ApplyDefaultStyle(int fontKind, int32_t caption, const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode) {
+    if (!mask.AnyIs(0, TextStyleBit::Count - 1, 1))
+        return;
+    TextStyle target;
+    TEXT_STYLE_MASK valid;
+    GetCurrentTextStyle(nullptr, valid, target, fontKind);
+    CopyMaskedStyle(target, style, mask, mode);
+    ChangeTextDefaults(caption, [&](DOCOPTIONBLOCK& options) {
+        SetDefaultFont(fontKind, target.font.font, target.font.size, target.font.efx);
+        options.defaultTextTracking = target.tracking;
+        options.defaultTextBaselineShift = target.baselineShiftMVPU;
+        options.defaultTextSuperscript = target.superscript;
+    });
+}
+
+// The commands on the defaults: true when the command is one of them.
+bool DefaultsCommand(HWND owner, UINT command, int fontKind) {
+    TextStyle current, style;
+    TEXT_STYLE_MASK valid, mask;
+    GetCurrentTextStyle(nullptr, valid, current, fontKind);
+    int mode = CopyMaskedAttributes;
+    if (command == TextMenuId::SizeDialog) {
+        style = current;
+        if (RunSizeDialog(owner, style, valid, mask))
+            ApplyDefaultStyle(fontKind, TextEditCaption::Size, style, mask, mode);
+        return true;
+    }
+    if (command == TextMenuId::FontDialog) {
+        MENSORFONT font = current.font;
+        if (RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true)) {
+            style = current;
+            style.font = font;
+            ApplyDefaultStyle(fontKind, TextEditCaption::Font, style, mask, mode);
+        }
+        return true;
+    }
+    if (StyleChange(command, current, valid, style, mask, mode)) {
+        const int32_t caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
+                                                                                              : TextEditCaption::Size;
+        ApplyDefaultStyle(fontKind, caption, style, mask, mode);
+        return true;
+    }
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
+        const auto justification = static_cast<uint16_t>(command - TextMenuId::FirstJustification);
+        if (justification != options.textBlockJustification)
+            ChangeTextDefaults(TextEditCaption::Justification,
+                               [&](DOCOPTIONBLOCK& o) { o.textBlockJustification = justification; });
+        return true;
+    }
+    if (command == TextMenuId::WordWrap) {
+        ChangeTextDefaults(TextEditCaption::WordWrap,
+                           [](DOCOPTIONBLOCK& o) { o.textBlockWordWrap = !o.textBlockWordWrap; });
+        return true;
+    }
+    if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
+        uint16_t flags = DefaultPageTextFlags();
+        if (command <= TextMenuId::AlignRight)
+            flags =
+                static_cast<uint16_t>((flags & ~kDefaultHAlignMask) | (AlignmentValue(command) << kDefaultHAlignShift));
+        else if (command <= TextMenuId::AlignBottom)
+            flags = static_cast<uint16_t>((flags & ~PageTextFlag::VAlignMask) |
+                                          (AlignmentValue(command) << kDefaultVAlignShift));
+        else
+            flags = static_cast<uint16_t>(command == TextMenuId::AlignToPageEdge ? flags | kDefaultPageEdge
+                                                                                 : flags & ~kDefaultPageEdge);
+        if (flags != DefaultPageTextFlags())
+            ChangeTextDefaults(TextEditCaption::Alignment, [&](DOCOPTIONBLOCK& o) { o.defaultPageTextFlags = flags; });
+        return true;
+    }
+    return false;
+}
+
+// The commands that act only on an edited block.
+bool NeedsBlock(UINT command) {
+    if (command == TextMenuId::HardHyphen || command == TextMenuId::HardSpace || command == TextMenuId::Symbol ||
+        command == TextMenuId::SelectAll)
+        return true;
+    return std::any_of(std::begin(kInserts), std::end(kInserts),
+                       [&](const InsertCommand& insert) { return insert.command == command; });
+}
+
+bool TextAlignmentShown() {
+    const ScoreView* view = GetCurrentViewState();
+    return view && view->viewMode == ViewMode::Page;
+}
+
+// Every item the menu update sets.
+constexpr UINT kTextMenuItems[] = {
+    TextMenuId::HardHyphen,
+    TextMenuId::HardSpace,
+    TextMenuId::FontDialog,
+    TextMenuId::WordWrap,
+    TextMenuId::PageInserts,
+    29610,
+    29611,
+    29612,
+    29613,
+    29614,
+    TextMenuId::JustifyOption,
+    29643,
+    29644,
+    29645,
+    29646,
+    29647,
+    29648,
+    29649,
+    29650,
+    29651,
+    29652,
+    29653,
+    29654,
+    TextMenuId::FixedSize,
+    TextMenuId::SizeLarger,
+    TextMenuId::SizeSmaller,
+    TextMenuId::SizeDialog,
+    TextMenuId::Plain,
+    TextMenuId::Bold,
+    TextMenuId::Italic,
+    TextMenuId::Underline,
+    TextMenuId::Strikeout,
+    TextMenuId::Hidden,
+    TextMenuId::Symbol,
+    TextMenuId::AlignLeft,
+    TextMenuId::AlignCenter,
+    TextMenuId::AlignRight,
+    TextMenuId::AlignTop,
+    TextMenuId::AlignMiddle,
+    TextMenuId::AlignBottom,
+    TextMenuId::AlignToPageEdge,
+    TextMenuId::AlignToMargins,
+    29709,
+    29710,
+    29711,
+    TextMenuId::TextBlockList,
+    TextMenuId::SelectAll,
+};
+
 } // namespace
 
 bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, TEXT_STYLE_MASK& changed) {
@@ -191,10 +370,9 @@ bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, T
     return true;
 }
 
-bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int) {
-    // The document's defaults and selected text handles are not edited here yet: only the edited block.
+bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind) {
     if (!block)
-        return false;
+        return !NeedsBlock(command) && DefaultsCommand(owner, command, fontKind);
     if (command == TextMenuId::SelectAll) {
         block->SelectAll();
         return false;
@@ -257,4 +435,97 @@ bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, i
     default:
         return false;
     }
+}
+
+void GetCurrentTextStyle(EDIT_TEXT_BLOCK_SESSION* block, TEXT_STYLE_MASK& valid, TextStyle& style, int fontKind) {
+    valid = TEXT_STYLE_MASK();
+    if (block) {
+        block->GetSelectionStyle(style, valid);
+        return;
+    }
+    style = TextStyle();
+    GetDefaultFont(fontKind, style.font.font, style.font.size, style.font.efx);
+    SetFontGroup(valid, true);
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    style.tracking = options.defaultTextTracking;
+    style.baselineShiftMVPU = options.defaultTextBaselineShift;
+    style.superscript = options.defaultTextSuperscript;
+    for (int bit : {TextStyleBit::Tracking, TextStyleBit::Baseline, TextStyleBit::Superscript})
+        valid.SetBit(bit, false, false);
+}
+
+bool HasTextOfTag(int16_t tag) {
+    return GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true) != 0;
+}
+
+bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state) {
+    if (std::find(std::begin(kTextMenuItems), std::end(kTextMenuItems), command) == std::end(kTextMenuItems) &&
+        !NeedsBlock(command))
+        return false;
+    state = TextMenuItemState();
+    const bool withBlock = block != nullptr;
+    TextStyle style;
+    TEXT_STYLE_MASK valid;
+    GetCurrentTextStyle(block, valid, style, kTextBlockFontKind);
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    const int justification = withBlock ? block->GetJustification() : options.textBlockJustification;
+    auto check = [&](bool on) { state.checked = on ? 1 : 0; };
+    if (NeedsBlock(command)) {
+        // The value, controller and pass inserts are never offered.
+        state.enabled = withBlock && !(command >= kFirstUnofferedInsert && command <= kLastUnofferedInsert);
+    } else if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
+        check(static_cast<int>(command - TextMenuId::FirstJustification) == justification);
+    } else if (command == TextMenuId::JustifyOption) {
+        state.enabled = !withBlock || justification == 3 || justification == 4;
+        check(withBlock ? block->GetCharacterJustify() : options.textBlockJustifyOption);
+    } else if (command == TextMenuId::WordWrap) {
+        check(withBlock ? block->GetWordWrap() : options.textBlockWordWrap);
+    } else if (command == TextMenuId::PageInserts) {
+        state.enabled = !withBlock || block->GetPageInsertValue(block->Anchor(), block->Caret()) != -1;
+    } else if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
+        check(valid.GetBit(TextStyleBit::Size) && style.font.size == kTextMenuSizes[command - TextMenuId::FirstSize]);
+    } else if (command == TextMenuId::SizeDialog) {
+        check(valid.GetBit(TextStyleBit::Size) && std::find(std::begin(kTextMenuSizes), std::end(kTextMenuSizes),
+                                                            style.font.size) == std::end(kTextMenuSizes));
+    } else if (command == TextMenuId::FixedSize) {
+        check(valid.GetBit(TextStyleBit::Absolute) && (style.font.efx & FontEffect::Absolute));
+    } else if (command == TextMenuId::Plain) {
+        check(IsStyleGroupSet(valid) && (style.font.efx & ~FontEffect::Absolute) == 0);
+    } else if (command == TextMenuId::Bold || command == TextMenuId::Italic || command == TextMenuId::Underline ||
+               command == TextMenuId::Strikeout || command == TextMenuId::Hidden) {
+        const uint16_t effect = command == TextMenuId::Italic      ? FontEffect::Italic
+                                : command == TextMenuId::Underline ? FontEffect::Underline
+                                : command == TextMenuId::Strikeout ? FontEffect::Strikeout
+                                : command == TextMenuId::Hidden    ? FontEffect::Hidden
+                                                                   : FontEffect::Bold;
+        check(IsStyleGroupSet(valid) && (style.font.efx & effect));
+    } else if (command >= TextMenuId::FirstFrameItem && command <= TextMenuId::LastFrameItem) {
+        // Only for exactly one selected text handle.
+        state.enabled = false;
+    } else if (command == TextMenuId::TextBlockList) {
+        state.enabled = HasTextOfTag(TextTag::Block);
+    } else if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
+        state.enabled = TextAlignmentShown();
+        if (command <= TextMenuId::AlignRight)
+            check(AlignmentValue(command) == DefaultHAlign());
+        else if (command <= TextMenuId::AlignBottom)
+            check(AlignmentValue(command) == DefaultVAlign());
+        else
+            check(((DefaultPageTextFlags() & kDefaultPageEdge) != 0) == (command == TextMenuId::AlignToPageEdge));
+    }
+    return true;
+}
+
+void UpdateTextMenus(EDIT_TEXT_BLOCK_SESSION* block) {
+    auto update = [&](UINT command) {
+        TextMenuItemState state;
+        GetTextMenuItemState(command, block, state);
+        EnableMenuItemOf(nullptr, command, state.enabled);
+        if (state.checked >= 0)
+            CheckMenuItemOf(nullptr, command, state.checked != 0);
+    };
+    for (UINT command : kTextMenuItems)
+        update(command);
+    for (const InsertCommand& insert : kInserts)
+        update(insert.command);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The text menus' commands on the text block being edited: the font dialog, font size, style effects, justification,
-// word wrap, hard space and hard hyphen, select all. Each change is one undo step of the editing session.
+// The text menus' commands: on the text block being edited (the font dialog, font size, style effects, justification,
+// word wrap, hard space and hard hyphen, inserts, select all; each change one undo step of the editing session), or,
+// without one, on the document's defaults for new text (one undoable edit each); and the states of their items.
 
 #include "Platform/Mfc/WinUser.h"
 
@@ -30,7 +31,20 @@ inline constexpr UINT Italic = 29661;
 inline constexpr UINT Underline = 29662;
 inline constexpr UINT Hidden = 29664;
 inline constexpr UINT SelectAll = 53195;
+inline constexpr UINT PageInserts = 29609;
+inline constexpr UINT JustifyOption = 29615;
+inline constexpr UINT FixedSize = 29655;
+inline constexpr UINT Strikeout = 58532;
+// Horizontal left, centre, right; vertical top, middle, bottom; placed from the page's edges or from its margins.
+inline constexpr UINT AlignLeft = 29701, AlignCenter = 29702, AlignRight = 29703;
+inline constexpr UINT AlignTop = 29704, AlignMiddle = 29705, AlignBottom = 29706;
+inline constexpr UINT AlignToPageEdge = 29707, AlignToMargins = 29708;
+inline constexpr UINT FirstFrameItem = 29709, LastFrameItem = 29711;
+inline constexpr UINT TextBlockList = 58533;
 } // namespace TextMenuId
+
+// The font kind of text blocks, whose defaults the text menus change when no block is edited.
+inline constexpr int kTextBlockFontKind = 8;
 
 // The size dialog: the size field and the fixed-size box (three states: undecided when mixed).
 namespace TextSizeDialog {
@@ -44,6 +58,22 @@ inline constexpr int16_t kTextMenuSizes[] = {3, 6, 8, 9, 10, 12, 14, 18, 24, 36,
 // user gave go into the style and their bits into changed.
 bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, TEXT_STYLE_MASK& changed);
 
-// Applies a text menu command to the edited block; false when the command is not handled (select all also answers
-// false after selecting, so that the caller's own handling runs).
+// Applies a text menu command to the edited block, or without one to the document's defaults for text of the font
+// kind; false when the command is not handled (select all also answers false after selecting, so that the caller's
+// own handling runs; so do the commands that need a block when there is none).
 bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind);
+
+// The style the commands start from: the block's selection style, or the default style of the font kind with the
+// font group valid and the document's default tracking, baseline shift and superscript.
+void GetCurrentTextStyle(EDIT_TEXT_BLOCK_SESSION* block, TEXT_STYLE_MASK& valid, TextStyle& style, int fontKind);
+// Whether the document holds a text of the tag.
+bool HasTextOfTag(int16_t tag);
+
+// The state of one text menu item: false for an id that is not one; checked -1 when the item has no check mark.
+struct TextMenuItemState {
+    bool enabled = true;
+    int checked = -1;
+};
+bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state);
+// Enables and checks every text menu item of the main menu.
+void UpdateTextMenus(EDIT_TEXT_BLOCK_SESSION* block);

@@ -331,7 +331,7 @@ TEST_F(EditTextBlockTest, TheTextMenusChangeSizeStyleAndJustificationOfTheEdited
     EXPECT_EQ(Plain(), u"a\u00A0\u2011bcd");
     EXPECT_FALSE(TextMenuCommand(nullptr, TextMenuId::SelectAll, block.get(), 8));
     EXPECT_EQ(Selected(), Plain());
-    EXPECT_FALSE(TextMenuCommand(nullptr, TextMenuId::Bold, nullptr, 8)) << "no edited block: not handled here";
+    EXPECT_FALSE(TextMenuCommand(nullptr, TextMenuId::HardSpace, nullptr, 8)) << "no edited block: not handled";
 }
 
 TEST_F(EditTextBlockTest, TheSymbolCommandPutsTheCharacterChosenInTheSymbolDialogInPlaceOfTheSelection) {

@@ -9,6 +9,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 
@@ -196,6 +197,48 @@ TEST_F(ManagePartsDlgTest, DeletingTheOnlyPartLeavesEveryStaffInTheScoreTreeAndC
     // The part made by the new-part command stays without staves of its own; nothing was applied.
     EXPECT_EQ(parts, 1);
     EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
+}
+
+// The client area's right edge against the left edge of a size marker.
+bool ShownUpTo(HWND dialog, int marker) {
+    RECT client{}, corner{};
+    GetClientRect(dialog, &client);
+    GetWindowRect(GetDlgItem(dialog, marker), &corner);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&corner), 2);
+    return client.right == corner.left && client.bottom == corner.top;
+}
+
+TEST_F(ManagePartsDlgTest, TheDialogOpensWithThePartsAloneUntilTheStavesAreAskedForAndRemembersIt) {
+    using namespace ExpandedDialog;
+    ASSERT_FALSE(ManagePartsExpanded());
+    auto visible = [](HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; };
+    Run(
+        [&](HWND dialog) {
+            EXPECT_TRUE(ShownUpTo(dialog, kSmallMarker));
+            EXPECT_TRUE(visible(dialog, kExpandButton));
+            EXPECT_FALSE(visible(dialog, kShrinkButton));
+            EXPECT_FALSE(Enabled(dialog, ManageParts::kScoreTree)) << "outside the small dialog";
+            EXPECT_TRUE(Enabled(dialog, ManageParts::kNewPart));
+            EXPECT_TRUE(Enabled(dialog, IDOK));
+            Press(dialog, kExpandButton);
+            EXPECT_TRUE(ShownUpTo(dialog, kLargeMarker));
+            EXPECT_TRUE(visible(dialog, kShrinkButton));
+            EXPECT_FALSE(visible(dialog, kExpandButton));
+            EXPECT_TRUE(Enabled(dialog, ManageParts::kScoreTree));
+        },
+        false);
+    EXPECT_TRUE(ManagePartsExpanded());
+    Run(
+        [&](HWND dialog) {
+            EXPECT_TRUE(ShownUpTo(dialog, kLargeMarker)) << "opened as it was left";
+            Press(dialog, kShrinkButton);
+            EXPECT_TRUE(ShownUpTo(dialog, kSmallMarker));
+            EXPECT_FALSE(Enabled(dialog, ManageParts::kPartTree));
+            Press(dialog, ManageParts::kNewPart);
+            EXPECT_TRUE(ShownUpTo(dialog, kLargeMarker)) << "a new part is filled from the trees";
+            EXPECT_TRUE(Enabled(dialog, ManageParts::kPartTree));
+        },
+        false);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -27,6 +28,8 @@ constexpr int kThisPlatform = 2;
 constexpr int kOtherPlatform = 1;
 constexpr int kOldProduct = 1;
 constexpr int kOtherPlatformText = 1;
+// The block format is older than every layout version: each kind of text is still in its old form.
+constexpr uint32_t kOldestLayoutVersion = 0;
 constexpr int kVersionTextSize = 128;
 
 uint32_t Reversed32(uint32_t v) {
@@ -161,9 +164,11 @@ int ReadBlockFile(HWND owner, MENSORFILE& file, SCOREFILEHEADER& header, bool sh
                                   savedBy.c_str(), false, showStatus, wait)) != 0)
         return status;
     MarkSymbolFontsAfterRead(false);
-    // Texts of a file of the other byte order were written on the other platform.
+    // Texts of a file of the other byte order were written on the other platform; they are converted to this
+    // platform's when the program converts texts on open.
     if (reader.swap)
-        header.SetRecordedTextEncoding(kOtherPlatformText);
+        header.SetRecordedTextEncoding(Subsystem<TextEngineServices>().ConvertOpenedDocumentText(
+            kOtherPlatformText, header, kOldestLayoutVersion));
     FinishReadDocument();
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <string>
 
+class SCOREFILEHEADER;
+
 struct MENSORFILE;
 class TGRAF;
 class KeySigInfo;
@@ -179,6 +181,11 @@ public:
     virtual bool MarkSymbolFonts(bool /*report*/, bool /*ownEdit*/, bool& /*unlistedSeen*/) { return false; }
     // Every Mac font takes the mark the symbol-font list gives it, in one undoable edit.
     virtual void FixSymbolFontEncodings() {}
+    // After a document is read: its texts in the platform kind given (1 the other platform's, -1 as each font
+    // says) converted to this platform's when the program converts texts on open; the kind they are in after it.
+    virtual int32_t ConvertOpenedDocumentText(int32_t kind, SCOREFILEHEADER& /*header*/, uint32_t /*dataVersion*/) {
+        return kind;
+    }
 };
 
 // The program's score views.

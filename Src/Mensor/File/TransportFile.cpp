@@ -11,6 +11,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UndoState.h"
@@ -33,6 +34,8 @@ namespace {
 
 // Readers' bounds: a word of at most 31 bytes, a value token of at most 64.
 constexpr int kWordSize = 31;
+// The header's text platform of the other platform's code page.
+constexpr int kOtherPlatformText = 1;
 constexpr int kTokenSize = 64;
 constexpr int kEntryHeadBytes = 20;
 
@@ -939,10 +942,26 @@ int WriteTransportFile(MENSORFILE& file) {
 }
 
 int ReadTransportFile(MENSORFILE& file) {
-    UndoRecordingScope reading(kUndoRecordingBulk);
-    TransportReader reader(file);
-    const int status = reader.Run();
-    if (status == 0)
+    {
+        UndoRecordingScope reading(kUndoRecordingBulk);
+        TransportReader reader(file);
+        if (const int status = reader.Run())
+            return status;
         MarkSymbolFontsAfterRead(false);
-    return status;
+    }
+    // Texts the file records as the other platform's are converted to this platform's code page when the program
+    // converts texts on open. A file that records no platform is left as it is: read as the other platform's, the
+    // accented letters of a file of this platform would change.
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    const int platform = header.GetRecordedTextEncoding();
+    if (platform == kOtherPlatformText) {
+        const int converted = Subsystem<TextEngineServices>().ConvertOpenedDocumentText(
+            platform, header, header.fields.blocks[kSavedBlock].dataVersion);
+        if (converted != platform) {
+            header.SetRecordedTextEncoding(converted);
+            header.StoreInDocument();
+        }
+    }
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
+#include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -73,6 +74,9 @@ inline void RegisterTextEngineServices() {
             return ::MarkSymbolFonts(report, ownEdit, unlistedSeen);
         }
         void FixSymbolFontEncodings() override { ::FixSymbolFontEncodings(); }
+        int32_t ConvertOpenedDocumentText(int32_t kind, SCOREFILEHEADER& header, uint32_t dataVersion) override {
+            return ::ConvertOpenedDocumentText(kind, header, dataVersion);
+        }
     };
     static TextEngine engine;
     RegisterSubsystem<TextEngineServices>(&engine);

@@ -3,6 +3,7 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/TextMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -21,6 +22,7 @@ constexpr const char16_t* kCurrentSpecialToolKey = u"Current Special Tool";
 constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 
 // The palettes that belong to the palette tools.
+constexpr int kTextToolId = 33015;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
 constexpr UINT kSimpleRestsPalette = 59441;
@@ -437,6 +439,16 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     // The page layout tool's menu items keep their state.
     if (InRange(id, 19000, 19999))
         return true;
+    // The text tool's menu shows the state of the text defaults.
+    if (ToolOfMenuCommand(id) == kTextToolId) {
+        TextMenuItemState state;
+        if (!GetTextMenuItemState(id, nullptr, state))
+            return false;
+        ui->Enable(state.enabled);
+        if (state.checked >= 0)
+            ui->SetCheck(state.checked);
+        return true;
+    }
     if (IsEditEnabledCommand(id)) {
         ScorvoTool& tool = GetCurrentTool();
         ui->Enable(tool.IsEditCommandEnabled(static_cast<int>(id)));

@@ -1,6 +1,9 @@
 #include "Scv/Tools/ToolProcedures.h"
 
 #include "Scv/PageView.h"
+#include "Scv/TextMenus.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
 
 #define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
     bool name(int, ToolParam) {                                                                                        \
@@ -12,12 +15,24 @@ SCV_UNBUILT_TOOL_PROC(SmartShapeToolProc)
 SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)
 SCV_UNBUILT_TOOL_PROC(LyricToolProc)
-SCV_UNBUILT_TOOL_PROC(TextToolProc)
 SCV_UNBUILT_TOOL_PROC(ResizeToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 SCV_UNBUILT_TOOL_PROC(OssiaToolProc)
 SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
+
+// The text tool passes its menu's commands to the text menus; with no block edited they change the document's text
+// defaults. Its clicks, handles and editing in place are not here yet.
+bool TextToolProc(int message, ToolParam param) {
+    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
+        return true;
+    if (message != ToolMessage::OnMenuCommand || param == 0)
+        return false;
+    ToolHost* host = GetToolHost();
+    const auto* record = reinterpret_cast<const TM_MENU_DATA*>(param);
+    return TextMenuCommand(host ? host->MainWindow() : nullptr, static_cast<UINT>(record->commandId), nullptr,
+                           kTextBlockFontKind);
+}
 
 int16_t GetPageAtPoint(POINT point) {
     const ScoreView* view = GetCurrentViewState();

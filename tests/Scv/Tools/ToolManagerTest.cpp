@@ -3,13 +3,18 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Registry.h"
+#include "Scv/TextMenus.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ViewInput.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -163,6 +168,24 @@ TEST_F(ToolManagerTest, AToolMenuCommandSelectsItsToolFirst) {
     EXPECT_EQ(host->manager.CurrentToolID(), 33005);
     EXPECT_EQ(Messages(), (std::vector<int>{ToolMessage::Activate, ToolMessage::OnMenuCommand}));
     EXPECT_EQ(command, 29812);
+}
+
+TEST_F(ToolManagerTest, TheTextToolsMenuChangesTheTextDefaultsAndShowsThem) {
+    ASSERT_GT(CreateDocumentSlot(), 0);
+    ASSERT_TRUE(SelectToolByID(33000));
+    host->log.clear();
+    const UINT centred = TextMenuId::FirstJustification + 2;
+    EXPECT_TRUE(host->manager.OnCmdMsg(centred, CN_COMMAND, nullptr));
+    EXPECT_EQ(host->manager.CurrentToolID(), 33015);
+    EXPECT_NE(std::find(host->log.begin(), host->log.end(), "insert menu 29600"), host->log.end());
+    EXPECT_EQ(GetDocOptions().textBlockJustification, 2);
+    RecordingCmdUI ui;
+    ui.m_nID = centred;
+    ASSERT_TRUE(host->manager.OnCmdMsg(centred, CN_UPDATE_COMMAND_UI, &ui));
+    EXPECT_EQ(ui.checked, 1);
+    ui = RecordingCmdUI();
+    ASSERT_TRUE(host->manager.OnCmdMsg(TextMenuId::HardSpace, CN_UPDATE_COMMAND_UI, &ui));
+    EXPECT_FALSE(ui.enabled) << "no block is being edited";
 }
 
 TEST_F(ToolManagerTest, EditCommandsAreHandledWhenTheCurrentToolTakesThem) {

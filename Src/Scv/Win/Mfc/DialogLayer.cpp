@@ -613,3 +613,33 @@ LRESULT MessageFilterHookProc(int code, WPARAM wParam, LPARAM lParam) {
     auto table = reinterpret_cast<HACCEL>(SendMessageW(target, kHelpRequestMessage, 0, 0));
     return table ? TranslateAcceleratorW(target, table, msg) : 0;
 }
+
+bool ShowExpandedDialog(HWND dialog, int command, bool moveFocus) {
+    using namespace ExpandedDialog;
+    const bool large = command == kExpandButton;
+    ShowWindow(GetDlgItem(dialog, kExpandButton), large ? SW_HIDE : SW_SHOW);
+    ShowWindow(GetDlgItem(dialog, kShrinkButton), large ? SW_SHOW : SW_HIDE);
+    RECT corner{};
+    GetWindowRect(GetDlgItem(dialog, large ? kLargeMarker : kSmallMarker), &corner);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&corner), 2);
+    RECT window{}, client{};
+    GetWindowRect(dialog, &window);
+    GetClientRect(dialog, &client);
+    const bool grows = corner.left > client.right || corner.top > client.bottom;
+    SetWindowPos(dialog, nullptr, 0, 0, corner.left + (window.right - window.left) - client.right,
+                 corner.top + (window.bottom - window.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT item{};
+        GetWindowRect(child, &item);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&item), 2);
+        const bool inside = item.right <= corner.left && item.bottom <= corner.top;
+        if (!inside) {
+            if (moveFocus && GetFocus() == child)
+                SendMessageW(dialog, WM_NEXTDLGCTL, 0, 0);
+            EnableWindow(child, FALSE);
+        } else if (grows && IsWindowVisible(child)) {
+            EnableWindow(child, TRUE);
+        }
+    }
+    return large;
+}

@@ -83,6 +83,15 @@ bool IsModelessDialogMessage(MSG* msg);
 int PumpPendingMessages();
 bool PumpUntilLeftClick();
 bool OfferMessageToCurrentTool(MSG* msg);
+// A dialog with a smaller and a larger size: buttons 32003 and 32004 toggle between them (32004 stands for the larger
+// size and shows only while the dialog is small), and the top-left corners of markers 32001 and 32002 are the
+// bottom-right corners of the small and the large client area. Controls that end outside the shown area are
+// disabled; those inside it are enabled again when the dialog grows. With moveFocus the focus leaves a control that
+// was disabled. True when the dialog is shown large.
+namespace ExpandedDialog {
+inline constexpr int kSmallMarker = 32001, kLargeMarker = 32002, kShrinkButton = 32003, kExpandButton = 32004;
+} // namespace ExpandedDialog
+bool ShowExpandedDialog(HWND dialog, int command, bool moveFocus);
 void SetDlgItemAnchor(HWND dialog, int controlId, uint16_t bits);
 void LimitDlgItemText(HWND dialog, int controlId, int maxCharacters);
 HWND ReplaceDlgItemWithDispWindow(HWND* dialog, int controlId, DialogCallback callback, void* userData);

@@ -1,7 +1,9 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
+#include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Scv/CharEncodeStatusDialog.h"
 #include "Scv/ManagePartsDlg.h"
 #include "Scv/MassEditCommands.h"
 #include "Scv/TextReportDialog.h"
@@ -61,6 +63,7 @@ ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
+ON_COMMAND(CharEncodeStatus::kConvertFromMacCommand, &CScorvoChildFrame::OnConvertTextFromMac)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kDistributeChords, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebar, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebeam, &CScorvoChildFrame::OnUpdateMassEdit)
@@ -479,6 +482,10 @@ void CScorvoChildFrame::OnManageParts() {
 
 void CScorvoChildFrame::OnPlaybackOrder() {
     ShowPlaybackOrderReport();
+}
+
+void CScorvoChildFrame::OnConvertTextFromMac() {
+    ConvertDocumentFromMac();
 }
 
 void CScorvoChildFrame::OnUpdateMassEdit(CCmdUI* ui) {

@@ -112,6 +112,7 @@ private:
     void OnMassEdit(UINT command);
     void OnManageParts();
     void OnPlaybackOrder();
+    void OnConvertTextFromMac();
     void OnUpdateMassEdit(CCmdUI* ui);
     void OnNothing() {}
 
