@@ -233,12 +233,9 @@ bool PlayMeasureChords(uint16_t list, const MeasureRange& range, int32_t time, i
             const int32_t start = std::max(0, position);
             const int32_t end = c + 1 < chords.size() ? int32_t{chords[c + 1].horzEdu} : measureLength;
             NoteResume resume;
-            while (!ScheduleChordSymbol(source, keys, count, time, start, end, resume, runType, range)) {
-                AdvancePlayer(false, false, 0);
-                if (CheckPlaybackAbort())
-                    return false;
-                PlaybackWaitStep();
-            }
+            if (!ScheduleWaiting(
+                    [&] { return ScheduleChordSymbol(source, keys, count, time, start, end, resume, runType, range); }))
+                return false;
         }
         if (CheckPlaybackAbort())
             return false;

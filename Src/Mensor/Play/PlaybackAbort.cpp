@@ -65,11 +65,5 @@ void PlaybackWaitStep() {
 }
 
 bool SchedulePacketWaiting(const PLAYPACKET& packet, int16_t runType) {
-    while (!SchedulePlayPacket(packet, runType != RunType::kPlay)) {
-        AdvancePlayer(false, false, 0);
-        if (CheckPlaybackAbort())
-            return false;
-        PlaybackWaitStep();
-    }
-    return true;
+    return ScheduleWaiting([&] { return SchedulePlayPacket(packet, runType != RunType::kPlay); });
 }

@@ -3,6 +3,7 @@
 // program's messages and reports a click that stops the music), and the scheduling of a packet that waits while
 // the play-packet queue is full.
 
+#include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayPacket.h"
 
 #include <cstdint>
@@ -43,6 +44,16 @@ bool CheckPlaybackAbort();
 void ClearPlaybackAbort();
 // One short sleep of a wait on the driver, so that waits never spin.
 void PlaybackWaitStep();
-// Schedules the packet for the run type (0: the play-packet queue), letting the player advance and checking for a
+// Runs a resumable schedule (true once all is placed) until done, letting the player advance and checking for a
 // stop while the queue is full; false only when stopped.
+template <class Schedule> bool ScheduleWaiting(Schedule&& schedule) {
+    while (!schedule()) {
+        AdvancePlayer(false, false, 0);
+        if (CheckPlaybackAbort())
+            return false;
+        PlaybackWaitStep();
+    }
+    return true;
+}
+// Schedules the packet for the run type (0: the play-packet queue) through ScheduleWaiting.
 bool SchedulePacketWaiting(const PLAYPACKET& packet, int16_t runType);

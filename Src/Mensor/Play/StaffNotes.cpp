@@ -272,13 +272,11 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
                 ApplyOttavas(graph, shapes, range.measure, deltas.data());
                 const NoteSource source{index, staff, static_cast<uint16_t>(layer), route};
                 NoteResume resume;
-                while (!ScheduleEntryNotes(graph.GetEntry(0), count, deltas.data(), source, time, resume, runType,
-                                           range, key)) {
-                    AdvancePlayer(false, false, 0);
-                    if (CheckPlaybackAbort())
-                        return false;
-                    PlaybackWaitStep();
-                }
+                if (!ScheduleWaiting([&] {
+                        return ScheduleEntryNotes(graph.GetEntry(0), count, deltas.data(), source, time, resume,
+                                                  runType, range, key);
+                    }))
+                    return false;
             }
         }
         if (CheckPlaybackAbort())

@@ -67,18 +67,7 @@ protected:
         drawnList = static_cast<int16_t>(GetIMTReportAt(0)->iuList);
         ASSERT_TRUE(SelectToolByID(kMeasureSelectingTool));
     }
-    static void DrawPage() {
-        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
-        GState& g = GetGState();
-        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
-        g.SetOrigin(0, 0);
-        IMTReportTable& table = GetCurrentReportTable();
-        table.displayList.Reset();
-        table.displayList.BeginRecording(100);
-        table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        table.displayList.EndRecording();
-        g.EndDrawing();
-    }
+    static void DrawPage() { DrawPageOneIntoReports(); }
     static RECT Frame(int16_t staff, int16_t measure) {
         IMTRACKER frame;
         EXPECT_GE(FindIMTReport(staff, measure, &frame), 0);

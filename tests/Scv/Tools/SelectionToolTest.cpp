@@ -82,18 +82,7 @@ protected:
     }
     // Page 1 drawn at 100 % from the view's corner into the report table and its display list, as the page view
     // draws it.
-    static void DrawPage() {
-        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
-        GState& g = GetGState();
-        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
-        g.SetOrigin(0, 0);
-        IMTReportTable& table = GetCurrentReportTable();
-        table.displayList.Reset();
-        table.displayList.BeginRecording(100);
-        table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        table.displayList.EndRecording();
-        g.EndDrawing();
-    }
+    static void DrawPage() { DrawPageOneIntoReports(); }
     // The view point at the centre of a report.
     static POINT CentreOf(const Report_Object& report) {
         const RECT r = ReportRectToWindow(report.GetHiResRect());

@@ -62,16 +62,7 @@ protected:
     // The document laid out and page 1 drawn at 100 % into the report table, as the page view draws it.
     static void Redraw() {
         RespaceDocument();
-        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
-        GState& g = GetGState();
-        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
-        g.SetOrigin(0, 0);
-        IMTReportTable& table = GetCurrentReportTable();
-        table.displayList.Reset();
-        table.displayList.BeginRecording(100);
-        table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        table.displayList.EndRecording();
-        g.EndDrawing();
+        DrawPageOneIntoReports();
     }
     // A palette button as the program's Simple Entry palette sends it.
     void Button(int subTool) { host->manager.OnCmdMsg(static_cast<UINT>(subTool), CN_COMMAND, nullptr); }

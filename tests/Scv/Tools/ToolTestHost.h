@@ -2,6 +2,10 @@
 // The tool framework's tests: a host of their own in place of the main frame, recording what the framework asks
 // of it, and tool procedures that record the messages their tools receive.
 
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -16,6 +20,21 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Page 1 drawn at 100 % from the view's corner into the report table and its display list, as the page view draws
+// it.
+inline void DrawPageOneIntoReports() {
+    std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
+    GState& g = GetGState();
+    ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+    g.SetOrigin(0, 0);
+    IMTReportTable& table = GetCurrentReportTable();
+    table.displayList.Reset();
+    table.displayList.BeginRecording(100);
+    table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    table.displayList.EndRecording();
+    g.EndDrawing();
+}
 
 class RecordingToolHost : public ToolHost {
 public:
