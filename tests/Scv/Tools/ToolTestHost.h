@@ -2,6 +2,7 @@
 // The tool framework's tests: a host of their own in place of the main frame, recording what the framework asks
 // of it, and tool procedures that record the messages their tools receive.
 
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
