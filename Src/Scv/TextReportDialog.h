@@ -46,7 +46,6 @@ public:
 private:
     std::unique_ptr<State> state_;
     GState graphics_;
-    int32_t reserved_[2] = {0, 0};
 };
 
 // The order in which playback passes through the current document's measures with its repeats, as runs of

@@ -14,7 +14,6 @@ namespace {
 constexpr int kNoteBytes = 5;
 constexpr int kNotesPerRecord = 2 * kMidiSetupTracks * kMidiCarriedNotes;
 constexpr int kRecordHeadBytes = 2;
-constexpr int kStaffEntriesBytes = kMidiSetupStaves * static_cast<int>(sizeof(MidiSetupStaff));
 // Files saved on platform 1 pad each carried note to six bytes.
 constexpr int16_t kPaddedNotesPlatform = 1;
 constexpr int kLastSplitMode = MidiSplitMode::kStaffPerTrack;
