@@ -15,6 +15,7 @@
 #include "Scv/FrameNoteLists.h"
 #include "Scv/RegionEdits.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -202,7 +203,8 @@ int FindSelectedNote(const TGRAF& frame, int handleIndex, int& searchPosition) {
     if (!stuff)
         return -1;
     const int32_t number = handle.GetItemKey();
-    auto findFrom = [&](int from, int to) {
+    // The note's index in the handle's entry (-1: not in it); nothing when the entry is not in the range.
+    auto findFrom = [&](int from, int to) -> std::optional<int> {
         for (int i = from; i < to && i < frame.GetEntryCount() && frame.entries[i].IsValid(); ++i)
             if (frame.entries[i].entnum == number) {
                 const int note = frame.entries[i].FindNoteIndexById(stuff->NoteID());
@@ -210,15 +212,15 @@ int FindSelectedNote(const TGRAF& frame, int handleIndex, int& searchPosition) {
                     searchPosition = i;
                 return note;
             }
-        return -2;
+        return std::nullopt;
     };
     // Handles usually come in entry order; one whose entry lies before the previous handle's is searched from the
     // start.
     const int start = searchPosition < 0 ? 0 : searchPosition;
-    int note = findFrom(start, frame.GetEntryCount());
-    if (note == -2 && start > 0)
+    std::optional<int> note = findFrom(start, frame.GetEntryCount());
+    if (!note && start > 0)
         note = findFrom(0, start);
-    return note < 0 ? -1 : note;
+    return note.value_or(-1);
 }
 
 void RemoveNotesBySelection(TGRAF& frame, bool selectedState, bool resetRestFlags, bool deleteDetails) {

@@ -426,6 +426,10 @@ void RemapLyricShapeTags() {
     });
 }
 
+// The end numbers of a lyric-attached shape that name no syllable; its end tag goes with them.
+constexpr int kNoEndSyllable = -1;
+constexpr int kNoEndSyllableEither = -2;
+
 void ClearInvalidLyricShapeRefs() {
     AdvanceUpgradeProgress();
     ForEachSmartShape([](bool onLyrics, LyricFields& lyric) {
@@ -441,7 +445,7 @@ void ClearInvalidLyricShapeRefs() {
                 lyric.startTag = lyric.startNumber = 0;
             if (lyric.endTag == 0)
                 lyric.endNumber = 0;
-            else if (lyric.endNumber == -1 || lyric.endNumber == -2)
+            else if (lyric.endNumber == kNoEndSyllable || lyric.endNumber == kNoEndSyllableEither)
                 lyric.endTag = 0;
             else if (IsLyricAssignTag(lyric.endTag) && lyric.endNumber == 0)
                 lyric.endTag = 0;
