@@ -1,30 +1,34 @@
 // A Simple Entry click that adds a note (a chord note on an entry of the middle staff) on the drawn first page of a
-// 24-staff score of dense notation, with the in-place redraw of that staff-measure (its drawing recorded again into
-// the page's display list and the list played to a bitmap of the page), against redrawing the whole page (the page
-// drawn into a new display list and played). Each click is undone outside the measured time. Printed after the runs:
-// microseconds per click and per page redraw and their ratio (target at most 0.1).
+// 24-staff score of dense notation, through the tool's own path: the click applied to the staff-measure as one undo
+// step and that staff-measure redrawn in place in the score view (its drawing recorded again into the page's display
+// list, the view's copy played again and the changed area copied to the window); against redrawing the whole page
+// (the page drawn into a new display list and played). Each click is undone outside the measured time. Printed after
+// the runs: microseconds per click and per page redraw and their ratio (target at most 0.1).
 
 #include "BenchScores.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
-#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Scv/SimpleEntry.h"
+#include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/SimpleEntryClick.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -42,72 +46,113 @@ void Keep(double& best, Clock::time_point from) {
     best = std::min(best, std::chrono::duration<double>(Clock::now() - from).count());
 }
 
+// The tool host of a document window reduced to what a click needs: its score view and the tool manager.
+class BenchToolHost : public ToolHost {
+public:
+    explicit BenchToolHost(HWND view) : view(view) {}
+    SVScvToolManager& ToolManager() override { return manager; }
+    HWND ActiveScoreView() override { return view; }
+    HWND MainWindow() override { return nullptr; }
+    void InsertToolMenu(int32_t) override {}
+    void RemoveToolMenu(int32_t) override {}
+    void SetIdlePrompt(UINT) override {}
+    void ShowPaletteBar(UINT, bool) override {}
+    bool ReadPaletteOption(PaletteOption) override { return false; }
+    void RefreshToolPalettes() override {}
+    void UpdateScoreViews(LPARAM) override {}
+    void RefreshLayerWindows() override {}
+    int CurrentViewMode() override { return 0; }
+    void ScrollToDocumentEdge(bool, bool) override {}
+    void ScrollOneScreen(bool) override {}
+    void TurnPage(bool) override {}
+    void PlayFromPoint(HWND, POINT, bool) override {}
+    HCURSOR SetViewCursor(HWND, HCURSOR cursor) override { return cursor; }
+    HCURSOR LoadProgramCursor(UINT) override { return nullptr; }
+    ToolScrollState GetScrollState() override { return {}; }
+    void SetScrollPositions(int32_t, int32_t, bool) override {}
+    void AddScrollViewOffset(int32_t) override {}
+    bool RestoreRememberedZoom() override { return false; }
+    int16_t CurrentZoom() override { return 100; }
+    bool SetZoom(int16_t) override { return false; }
+    int16_t NextZoomStep(int16_t zoom, bool) override { return zoom; }
+
+private:
+    SVScvToolManager manager;
+    HWND view;
+};
+
+// The score, a page-sized score view showing page 1 at 100 % from its corner, and that page drawn into the report
+// table and its display list as the page view draws it.
 class PageSetUp {
 public:
     PageSetUp() : dc(GdiDC::CreateBitmap(kPageWidth, kPageHeight)) {
         BuildBenchScore(kMeasures, kNotation, kStaves);
-        GState& g = GetGState();
-        g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
-        g.SetOrigin(0, 0);
+        // The score is built without undo; the clicks are undoable steps as in the program.
+        UndoRecordingState = kUndoRecordingOn;
+        WNDCLASSW kind{};
+        kind.lpfnWndProc = DefWindowProcW;
+        kind.lpszClassName = u"ScvBenchScoreView";
+        RegisterClassW(&kind);
+        view = CreateWindowExW(0, u"ScvBenchScoreView", u"score", WS_POPUP | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight,
+                               nullptr, nullptr, nullptr, nullptr);
+        host = std::make_unique<BenchToolHost>(view);
+        SetToolHost(host.get());
         RedrawPage();
     }
-    ~PageSetUp() { GetGState().EndDrawing(); }
+    ~PageSetUp() {
+        SetToolHost(nullptr);
+        DestroyWindow(view);
+    }
     PageSetUp(const PageSetUp&) = delete;
     PageSetUp& operator=(const PageSetUp&) = delete;
 
-    // The page drawn into the table's display list and played to the bitmap.
+    bool HasView() const { return view != nullptr; }
+
+    // The page drawn into the table's display list and played to a bitmap of the page.
     void RedrawPage() {
+        GState& g = GetGState();
+        g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
+        g.SetOrigin(0, 0);
         IMTReportTable& table = GetCurrentReportTable();
         table.displayList.Reset();
         table.displayList.BeginRecording(100);
         table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         table.displayList.EndRecording();
-        Play();
-    }
-    // The staff-measure's old range hidden, its new drawing recorded into the list, the list played.
-    void RedrawStaffMeasure(int16_t staff, int16_t measure) {
-        DISPLIST& list = GetCurrentReportTable().displayList;
-        list.DeselectObject(0);
-        for (int32_t i = 0; i < list.ObjectCount(); ++i) {
-            const ObjInfo* object = list.Object(i);
-            const auto* marker = object && object->kind == ObjectKind::StaffMeasure
-                                     ? dynamic_cast<const DLDATA_MARKER_OBJECT*>(list.Item(object->start))
-                                     : nullptr;
-            if (marker && marker->data.a == staff && marker->data.b == measure)
-                list.SelectObject(object->id);
-        }
-        list.RemoveSelectedObjects();
-        list.BeginRecording(100);
-        DrawStaffMeasureAgain(staff, measure);
-        list.EndRecording();
-        Play();
+        dc->FillRect(0, 0, kPageWidth, kPageHeight, 0xFFFFFF);
+        table.displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
+        g.EndDrawing();
     }
 
 private:
-    void Play() {
-        dc->FillRect(0, 0, kPageWidth, kPageHeight, 0xFFFFFF);
-        GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
-    }
     std::unique_ptr<GdiDC> dc;
+    HWND view = nullptr;
+    std::unique_ptr<BenchToolHost> host;
 };
 
-// The click: on the first note entry of the staff-measure, two steps above its highest note, with the note tool of
-// the entry's own duration, so that a chord note is added.
+// The click: two steps above the highest note of the first drawn note entry of the staff-measure that leaves the
+// click inside the staff, with the note tool of the entry's own duration, so that a chord note is added.
 bool PrepareClick(SimpleEntryClick& click) {
     const int32_t at = FindIMTReport(kClickStaff, kClickMeasure, nullptr);
     const IMTREPORT* report = at >= 0 ? GetIMTReportAt(at) : nullptr;
     if (!report)
         return false;
+    // Page y grows upwards; five lines make eight steps.
+    const int32_t step = (report->frameRect.top - report->frameRect.bottom) / 8;
     TGRAF frame;
     frame.LoadFrame(kClickStaff, kClickMeasure, 0, false, nullptr, false, false, nullptr);
     for (int i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY& entry = *frame.GetEntry(i);
         const ENTREPORT* drawn = report->FindEntry(entry.entnum);
-        if (!entry.IsNote() || entry.numNotes >= kMaxEntryNotes || !drawn || !drawn->HasBounds())
+        if (!entry.IsNote() || entry.numNotes >= kMaxEntryNotes || !drawn || drawn->noteCount == 0)
             continue;
-        const int top = entry.notes[entry.numNotes - 1].tcd >> ToneCodeBits::DisplacementShift;
-        const int32_t half = StaffSpec(kClickStaff, MeasPoint{kClickMeasure, 0}).GetStepSize();
-        const int32_t y = report->topLine * kHiResPerMVPU - (-GetClefDef(0).adjust - (top + 2)) * half;
+        int32_t highest = INT32_MIN;
+        for (int n = 0; n < drawn->noteCount; ++n) {
+            const EHRECT head = drawn->notes[n].GetHiResRect();
+            highest = std::max(highest, (head.top + head.bottom) / 2);
+        }
+        const int32_t y = highest + 2 * step;
+        if (y > report->frameRect.top || y < report->frameRect.bottom)
+            continue;
         const RECT r = ReportRectToWindow(drawn->GetHiResRect());
         click.point = POINT{(r.left + r.right) / 2, ReportRectToWindow(EHRECT{0, y, 1, y}).top};
         click.duration = entry.dura;
@@ -119,22 +164,15 @@ bool PrepareClick(SimpleEntryClick& click) {
 void ClickAddingNote(benchmark::State& state) {
     PageSetUp page;
     SimpleEntryClick click;
-    if (!PrepareClick(click)) {
-        state.SkipWithError("no note entry to click");
+    if (!page.HasView() || !PrepareClick(click)) {
+        state.SkipWithError("no score view or no note entry to click");
         return;
     }
     GetSimpleEntryPalette().flags = SimpleEntryPalette::kNoteValue;
     GetSimpleEntryOptions().checkOverflow = false;
-    SimpleEntryClickEngine engine(click);
-    SetEntryEditEngine(&engine);
-    MeasureDrawOptions options;
-    options.mode = MeasureDrawMode::Edit;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        StartEditTransaction(LibraryString::SimpleEntryCaption, false, 0, nullptr, nullptr);
-        const bool changed = EditStaffMeasureAgain(kClickStaff, kClickMeasure, options);
-        EndEditTransaction(changed, true);
-        page.RedrawStaffMeasure(kClickStaff, kClickMeasure);
+        const bool changed = SimpleEntryClickAt(click);
         Keep(figures.click, t0);
         if (!changed) {
             state.SkipWithError("the click added no note");
@@ -142,10 +180,10 @@ void ClickAddingNote(benchmark::State& state) {
         }
         state.PauseTiming();
         UndoStep();
-        page.RedrawStaffMeasure(kClickStaff, kClickMeasure);
+        ClearSimpleEntrySelection();
+        RedrawStaffMeasureInPlace(kClickMeasure, kClickStaff);
         state.ResumeTiming();
     }
-    SetEntryEditEngine(nullptr);
 }
 
 void RedrawWholePage(benchmark::State& state) {

@@ -42,6 +42,7 @@ class SimpleEntryToolTest : public ToolWindowTest {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
+        zoom = 100;
         ASSERT_GT(CreateDocumentSlot(), 0);
         SetUpPageLayoutDocument();
         // Measure 1 full: G4, G4, F#4 (its sharp shown), a quarter rest; measure 2: a half C5.
@@ -62,7 +63,7 @@ protected:
     // The document laid out and page 1 drawn at 100 % into the report table, as the page view draws it.
     static void Redraw() {
         RespaceDocument();
-        DrawPageOneIntoReports();
+        DrawPageOneIntoReports(zoom);
     }
     // A palette button as the program's Simple Entry palette sends it.
     void Button(int subTool) { host->manager.OnCmdMsg(static_cast<UINT>(subTool), CN_COMMAND, nullptr); }
@@ -73,7 +74,8 @@ protected:
         const IMTREPORT& report = Measure(m);
         const int32_t half = StaffSpec(1, MeasPoint{m, 0}).GetStepSize();
         const int32_t below = -GetClefDef(0).adjust - step;
-        const int32_t y = report.topLine * kHiResPerMVPU - below * half;
+        // The report's lines are unscaled; the page is drawn at the report's scale.
+        const auto y = static_cast<int32_t>((report.topLine * kHiResPerMVPU - below * half) * report.vScale / 100);
         return ReportRectToWindow(EHRECT{0, y, 1, y}).top;
     }
     static int32_t CentreX(const ENTREPORT& entry) {
@@ -98,6 +100,8 @@ protected:
 
     ViewReportDisplay display;
     ReportDisplay* previousDisplay = nullptr;
+    // The view's zoom of the page drawings.
+    static inline float zoom = 100;
 };
 
 // One click of the table: the sub-tools pressed (in order, on a palette that starts empty), where it lands, and what
@@ -281,30 +285,36 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
              EXPECT_NEAR(first.actdur, HALF * 2 / 3, 1);
          }},
     };
-    for (const ClickCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        GetSimpleEntryPalette() = SimpleEntryPalette();
-        GetSimpleEntryOptions().checkOverflow = c.overflowChecked;
-        for (int button : c.buttons)
-            Button(button);
-        const std::string before = DumpEntryRecords();
-        const uint32_t steps = GetLastUndoStepNumber();
-        const size_t beeps = ui->beeps.size();
-        host->log.clear();
-        EXPECT_EQ(Click(c.at()), c.changes);
-        if (!c.changes) {
-            EXPECT_EQ(DumpEntryRecords(), before);
-            EXPECT_EQ(GetLastUndoStepNumber(), steps);
-            EXPECT_EQ(ui->beeps.size(), beeps + 1) << "the alert sounds";
-            continue;
+    // A click lands where the page is drawn at any zoom.
+    for (const float z : {100.0f, 200.0f})
+        for (const ClickCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(static_cast<int>(z)) + " %");
+            if (zoom != z) {
+                zoom = z;
+                Redraw();
+            }
+            GetSimpleEntryPalette() = SimpleEntryPalette();
+            GetSimpleEntryOptions().checkOverflow = c.overflowChecked;
+            for (int button : c.buttons)
+                Button(button);
+            const std::string before = DumpEntryRecords();
+            const uint32_t steps = GetLastUndoStepNumber();
+            const size_t beeps = ui->beeps.size();
+            host->log.clear();
+            EXPECT_EQ(Click(c.at()), c.changes);
+            if (!c.changes) {
+                EXPECT_EQ(DumpEntryRecords(), before);
+                EXPECT_EQ(GetLastUndoStepNumber(), steps);
+                EXPECT_EQ(ui->beeps.size(), beeps + 1) << "the alert sounds";
+                continue;
+            }
+            EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+            EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 4096"), 0) << "redrawn in place";
+            c.check(LoadedLayer(1, c.measure, 0));
+            UndoStep();
+            EXPECT_EQ(DumpEntryRecords(), before) << "undo gives the frame's records back";
+            Redraw();
         }
-        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
-        EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 4096"), 0) << "redrawn in place";
-        c.check(LoadedLayer(1, c.measure, 0));
-        UndoStep();
-        EXPECT_EQ(DumpEntryRecords(), before) << "undo gives the frame's records back";
-        Redraw();
-    }
 }
 
 TEST_F(SimpleEntryToolTest, ATieOnTheLastNoteOfAMeasureReachesTheNextMeasuresNote) {

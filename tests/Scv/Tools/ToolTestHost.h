@@ -22,16 +22,16 @@
 #include <string>
 #include <vector>
 
-// Page 1 drawn at 100 % from the view's corner into the report table and its display list, as the page view draws
-// it.
-inline void DrawPageOneIntoReports() {
+// Page 1 drawn at the zoom (percent) from the view's corner into the report table and its display list, as the page
+// view draws it.
+inline void DrawPageOneIntoReports(float zoom = 100) {
     std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
     GState& g = GetGState();
-    ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+    ASSERT_TRUE(g.BeginDrawingOn(dc.get(), zoom, OutputType::Screen, 0));
     g.SetOrigin(0, 0);
     IMTReportTable& table = GetCurrentReportTable();
     table.displayList.Reset();
-    table.displayList.BeginRecording(100);
+    table.displayList.BeginRecording(zoom);
     table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
     table.displayList.EndRecording();
     g.EndDrawing();
