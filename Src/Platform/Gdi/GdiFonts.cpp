@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
@@ -94,6 +95,9 @@ struct GdiFace::Impl {
     FT_Face face = nullptr;
     cairo_font_face_t* cairo = nullptr;
     std::vector<unsigned char> data;
+    // Advances in font units by glyph index, loaded once each (text measuring asks for them per character).
+    static constexpr int32_t kAdvanceNotLoaded = INT32_MIN;
+    std::vector<int32_t> advances;
 };
 
 GdiFace::~GdiFace() {
@@ -232,9 +236,18 @@ std::vector<uint32_t> GdiFace::CodePoints() const {
 int GdiFace::Advance(uint32_t codePoint) const {
     uint32_t glyph = GlyphIndex(codePoint);
     std::lock_guard lock(fontMutex);
-    if (FT_Load_Glyph(impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
-        return 0;
-    return static_cast<int>(impl->face->glyph->advance.x);
+    std::vector<int32_t>& advances = impl->advances;
+    if (advances.empty())
+        advances.assign(static_cast<size_t>(std::max<FT_Long>(impl->face->num_glyphs, 1)), Impl::kAdvanceNotLoaded);
+    int32_t* known = glyph < advances.size() ? &advances[glyph] : nullptr;
+    if (known && *known != Impl::kAdvanceNotLoaded)
+        return *known;
+    const int advance = FT_Load_Glyph(impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0
+                            ? static_cast<int>(impl->face->glyph->advance.x)
+                            : 0;
+    if (known)
+        *known = advance;
+    return advance;
 }
 
 void GdiFace::GlyphBox(uint32_t codePoint, int box[4]) const {

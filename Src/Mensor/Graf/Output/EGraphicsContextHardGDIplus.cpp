@@ -652,7 +652,8 @@ float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t*
                 int64_t at = run.advanceMode == 1 ? plain : sum;
                 glyphs.push_back(head->face->GlyphIndex(codes[i]));
                 xs.push_back(startX + RoundToInt(static_cast<double>(at) * s / e));
-                plain += head->face->Advance(codes[i]);
+                if (run.advanceMode == 1)
+                    plain += head->face->Advance(codes[i]);
             }
             sum += design[i];
         }
