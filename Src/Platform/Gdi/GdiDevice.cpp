@@ -218,6 +218,14 @@ void GdiDC::ClipRect(double left, double top, double right, double bottom) {
     cairo_clip(c);
 }
 
+bool GdiDC::MayShow(double left, double top, double right, double bottom) const {
+    if (clipDepth == 0)
+        return true;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(Cr(cr), &x1, &y1, &x2, &y2);
+    return right >= x1 && left <= x2 && bottom >= y1 && top <= y2;
+}
+
 void GdiDC::RestoreClip() {
     if (clipDepth <= 0)
         return;

@@ -81,6 +81,8 @@ public:
     void ClipRect(double left, double top, double right, double bottom);
     void RestoreClip();
     int ClipDepth() const { return clipDepth; }
+    // False when the rectangle (device units) lies wholly outside the clip: drawing there would change nothing.
+    bool MayShow(double left, double top, double right, double bottom) const;
 
     // Glyphs of a face at a size in device units, the baseline of each at (x[i], y), rotated by the angle
     // (radians, counter-clockwise) about the first glyph's origin.

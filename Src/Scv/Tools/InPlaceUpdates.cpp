@@ -8,6 +8,8 @@
 #include "Scv/PageView.h"
 #include "Scv/Tools/ToolHost.h"
 
+#include <algorithm>
+
 namespace {
 
 HWND ActiveScoreViewOfHost() {
@@ -87,8 +89,24 @@ bool ScvEditor::BeginUpdate(bool record) {
 }
 
 void ScvEditor::Close(bool replay) {
-    if (replay)
-        PlayPage(PlayMode::All);
+    if (replay) {
+        // Only the update rectangles reach the window: the page is played within their bounds.
+        RECT bounds{};
+        bool any = false;
+        rects.ForEach([&](const RECT& r) {
+            if (r.right <= r.left || r.bottom <= r.top)
+                return;
+            bounds = any ? RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                                std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)}
+                         : r;
+            any = true;
+        });
+        if (any) {
+            copy->ClipRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+            PlayPage(PlayMode::All);
+            copy->RestoreClip();
+        }
+    }
     GetGState().EndDrawing();
     open = recording = false;
     if (replay)

@@ -73,6 +73,22 @@ TEST(GdiDeviceTest, ImpossibleSurfacesAreRefused) {
     EXPECT_FALSE(GdiDC::CreatePdf("/nonexistent-folder/x.pdf", 0, 100));
 }
 
+TEST(GdiDeviceTest, OnlyWhatTouchesTheClipMayShow) {
+    auto dc = GdiDC::CreateBitmap(100, 100);
+    EXPECT_TRUE(dc->MayShow(-50, -50, -40, -40)) << "without a clip everything may show";
+    dc->SetViewportOrigin(10, 0);
+    dc->ClipRect(20, 20, 40, 40);
+    const struct {
+        double left, top, right, bottom;
+        bool shows;
+    } cases[] = {{25, 25, 30, 30, true},  {0, 0, 100, 100, true},  {0, 0, 20, 20, true},
+                 {41, 20, 60, 40, false}, {20, 41, 40, 60, false}, {0, 0, 19, 100, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(dc->MayShow(c.left, c.top, c.right, c.bottom), c.shows) << c.left << "," << c.top;
+    dc->RestoreClip();
+    EXPECT_TRUE(dc->MayShow(41, 20, 60, 40));
+}
+
 TEST(GdiDeviceTest, ClipsNestAndRestore) {
     auto dc = GdiDC::CreateBitmap(10, 10);
     dc->ClipRect(0, 0, 5, 5);

@@ -22,6 +22,8 @@ namespace {
 ScreenDCProvider screenProvider = nullptr;
 PrinterDCProvider printerProvider = nullptr;
 constexpr float SmallestDeviceWidth = 1.0f / 8388608; // 2^-23
+// How far a glyph reaches from its origin, in ems of its size (music glyphs reach below and above the baseline).
+constexpr double kGlyphReachEms = 4;
 
 GState& G() {
     return GetGState();
@@ -303,6 +305,10 @@ void EGraphicsContextHardGDIplus::DeviceLine(float x1, float y1, float x2, float
     bool vertical = FloatsEqual(x1, x2), horizontal = FloatsEqual(y1, y2);
     int32_t dx2 = vertical ? dx1 : Rounded(DX(x2));
     int32_t dy2 = horizontal ? dy1 : Rounded(DY(y2));
+    const double reach = std::fabs(p.width) + 1;
+    if (!dc->MayShow(std::min(dx1, dx2) - reach, std::min(dy1, dy2) - reach, std::max(dx1, dx2) + reach,
+                     std::max(dy1, dy2) + reach))
+        return;
     if (vertical || horizontal) {
         int32_t w = std::max(1, RoundToInt(p.width));
         int32_t h = w / 2;
@@ -551,9 +557,10 @@ float EGraphicsContextHardGDIplus::RenderCharAt(int32_t character, double device
     float advance = e ? static_cast<float>(static_cast<double>(a) * s / e) : 0;
     const WINFONTHEAD* head = FaceOf(fontState);
     GdiDC* dc = GetDC();
-    if (draw && dc && head) {
+    const double size = fontState.scaledSize * verticalResolution / 72.0;
+    const double reach = kGlyphReachEms * size;
+    if (draw && dc && head && dc->MayShow(deviceX - reach, deviceY - reach, deviceX + reach, deviceY + reach)) {
         uint32_t glyph = head->face->GlyphIndex(CharToCodePoint(fontState, character, wide));
-        double size = fontState.scaledSize * verticalResolution / 72.0;
         dc->DrawGlyphs(*head->face, size, &glyph, &deviceX, 1, deviceY, GetDrawColor(),
                        angle ? angle->GetRadians() : 0);
         if (!angle)

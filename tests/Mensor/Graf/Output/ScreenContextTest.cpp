@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 class ScreenContextTest : public DrawingTest {};
 
@@ -39,6 +40,14 @@ void DrawSamplePage(EGraphicsContextHardGDIplus& c) {
     c.Rectangle({380, 60, 460, 20}, 3, 0, 0);
     AddDisplayListMarkerEnd();
 }
+
+// Two pixels whose channels differ by no more than the clip's own antialiasing moves them.
+bool NearlyEqual(COLORREF a, COLORREF b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 48)
+            return false;
+    return true;
+}
 } // namespace
 
 TEST_F(ScreenContextTest, ReplayingTheDisplayListGivesTheSamePixels) {
@@ -62,6 +71,40 @@ TEST_F(ScreenContextTest, ReplayingTheDisplayListGivesTheSamePixels) {
         }
     EXPECT_GT(inked, 2000);
     EXPECT_EQ(differing, 0);
+}
+
+// Drawing under a clip skips what lies wholly outside it: inside each clip, including clips that only a glyph's body,
+// a line's thickness or a curve reaches into, the pixels are those of the unclipped drawing.
+TEST_F(ScreenContextTest, PlayingUnderAClipGivesTheSamePixelsInsideIt) {
+    Begin(520, 420);
+    DISPLIST list;
+    list.Reset();
+    list.BeginRecording(100);
+    DrawSamplePage(*context);
+    list.EndRecording();
+    std::unique_ptr<GdiDC> whole = std::move(dc);
+    GetGState().EndDrawing();
+
+    // Tiles of the page, so that glyphs and thick lines cross their edges.
+    constexpr int kTile = 40;
+    std::vector<RECT> clips;
+    for (int top = 0; top < 420; top += kTile)
+        for (int left = 0; left < 520; left += kTile)
+            clips.push_back({left, top, left + kTile, top + kTile});
+    for (const RECT& clip : clips) {
+        SCOPED_TRACE(testing::Message() << clip.left << "," << clip.top << " - " << clip.right << "," << clip.bottom);
+        Begin(520, 420);
+        SetDrawColor(BlackColor);
+        dc->ClipRect(clip.left, clip.top, clip.right, clip.bottom);
+        list.PlayDisplayList(100, PlayMode::All, false, 0, false);
+        dc->RestoreClip();
+        int differing = 0;
+        for (int y = clip.top; y < clip.bottom; ++y)
+            for (int x = clip.left; x < clip.right; ++x)
+                differing += !NearlyEqual(whole->GetPixel(x, y), dc->GetPixel(x, y));
+        EXPECT_EQ(differing, 0);
+        GetGState().EndDrawing();
+    }
 }
 
 TEST_F(ScreenContextTest, PlayModesDrawSelectedObjectsOrEverythingElse) {
