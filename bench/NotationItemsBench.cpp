@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -40,10 +39,7 @@ constexpr int kPageWidth = 612, kPageHeight = 792;
 constexpr int16_t kStaccato = 1;
 constexpr int32_t kDotCharacter = 46;
 
-using Clock = std::chrono::steady_clock;
-
 struct Figures {
-    double seconds = 1e30;
     int64_t notes = 0;
     int pages = 0;
 };
@@ -117,9 +113,10 @@ void DrawAllPages(benchmark::State& state, Figures& f, bool withItems) {
     g.SetOutputType(OutputType::Screen);
     g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
     for (auto _ : state) {
+        state.PauseTiming();
         DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
         DeleteAllOthersOfTag(OtherTag::PageSpec);
-        const auto t0 = Clock::now();
+        state.ResumeTiming();
         int page = 1;
         for (bool more = true; more; ++page) {
             DISPLIST list;
@@ -128,7 +125,6 @@ void DrawAllPages(benchmark::State& state, Figures& f, bool withItems) {
             list.EndRecording();
             benchmark::DoNotOptimize(list.MemoryBytes());
         }
-        f.seconds = std::min(f.seconds, std::chrono::duration<double>(Clock::now() - t0).count());
         f.pages = page - 1;
         f.notes = counts.notes;
     }
@@ -151,10 +147,13 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RegisterBenchmark("NotationItems/ours", Decorated)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("NotationItems/baseline", Plain)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    if (plain.notes > 0 && decorated.notes > 0 && plain.seconds < 1e30 && decorated.seconds < 1e30) {
-        const double withItems = decorated.seconds * 1e6 / decorated.notes;
-        const double without = plain.seconds * 1e6 / plain.notes;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Medians of the processor time (milliseconds per run), which a busy machine disturbs less than the clock.
+    const double ours = reporter.Time("NotationItems/ours"), baseline = reporter.Time("NotationItems/baseline");
+    if (plain.notes > 0 && decorated.notes > 0 && ours > 0 && baseline > 0) {
+        const double withItems = ours * 1e3 / decorated.notes;
+        const double without = baseline * 1e3 / plain.notes;
         std::printf("\n24 staves x %d measures, %lld notes: %d pages with the items, %d without\n", kMeasures,
                     static_cast<long long>(plain.notes), decorated.pages, plain.pages);
         std::printf(

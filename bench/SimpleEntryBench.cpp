@@ -22,10 +22,11 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -35,16 +36,6 @@ namespace {
 constexpr int kStaves = 24, kMeasures = 8;
 constexpr int16_t kClickStaff = 12, kClickMeasure = 2;
 constexpr int kPageWidth = 816, kPageHeight = 1056;
-
-using Clock = std::chrono::steady_clock;
-
-struct Figures {
-    double click = 1e30, page = 1e30;
-} figures;
-
-void Keep(double& best, Clock::time_point from) {
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - from).count());
-}
 
 // The tool host of a document window reduced to what a click needs: its score view and the tool manager.
 class BenchToolHost : public ToolHost {
@@ -171,9 +162,7 @@ void ClickAddingNote(benchmark::State& state) {
     GetSimpleEntryPalette().flags = SimpleEntryPalette::kNoteValue;
     GetSimpleEntryOptions().checkOverflow = false;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
         const bool changed = SimpleEntryClickAt(click);
-        Keep(figures.click, t0);
         if (!changed) {
             state.SkipWithError("the click added no note");
             break;
@@ -188,26 +177,28 @@ void ClickAddingNote(benchmark::State& state) {
 
 void RedrawWholePage(benchmark::State& state) {
     PageSetUp page;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    for (auto _ : state)
         page.RedrawPage();
-        Keep(figures.page, t0);
-    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairly(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RegisterBenchmark("SimpleEntry/click adding a note", ClickAddingNote)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SimpleEntry/page redraw", RedrawWholePage)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    if (figures.click < 1e30 && figures.page < 1e30)
+    constexpr const char* kClick = "SimpleEntry/click adding a note";
+    constexpr const char* kPage = "SimpleEntry/page redraw";
+    benchmark::RegisterBenchmark(kClick, ClickAddingNote)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kPage, RedrawWholePage)->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Medians of the processor time (milliseconds per run), which a busy machine disturbs less than the clock.
+    const double click = reporter.Time(kClick), page = reporter.Time(kPage);
+    if (click > 0 && page > 0)
         std::printf("\n24 staves of dense notation: a Simple Entry click adding a note with its in-place redraw "
                     "%.0f us; the page redrawn %.0f us; ratio %.3f (target at most 0.1)\n",
-                    figures.click * 1e6, figures.page * 1e6, figures.click / figures.page);
+                    click * 1e3, page * 1e3, click / page);
     benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,16 @@ HWND ActiveScoreViewOfHost() {
     return host ? host->ActiveScoreView() : nullptr;
 }
 
+// The copy of the last update, kept for the next one of the same size: an update plays the page again wherever it
+// copies to the window, so what the copy held before is never shown.
+std::unique_ptr<GdiDC> spareCopy;
+
+std::unique_ptr<GdiDC> TakeCopy(int width, int height) {
+    if (spareCopy && spareCopy->Width() == width && spareCopy->Height() == height)
+        return std::move(spareCopy);
+    return GdiDC::CreateBitmap(width, height);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -30,7 +40,7 @@ ScvEditor::ScvEditor(HWND view, float viewZoom) : window(view), zoom(viewZoom) {
         GetClientRect(window, &client);
     const int width = client.right - client.left, height = client.bottom - client.top;
     if (width > 0 && height > 0)
-        copy = GdiDC::CreateBitmap(width, height);
+        copy = TakeCopy(width, height);
     AcquireDC();
 }
 
@@ -40,6 +50,8 @@ ScvEditor::~ScvEditor() {
     if (windowDC)
         ReleaseDC(window, windowDC);
     window = nullptr;
+    if (copy && copy->ClipDepth() == 0)
+        spareCopy = std::move(copy);
 }
 
 void ScvEditor::AcquireDC() {

@@ -430,6 +430,8 @@ void EGraphicsContextHardGDIplus::DeviceBeam(float x1, float y1, float x2, float
     if (rightMode == 2)
         sx2 += std::round(stem);
     double t = std::max(1.0f, G().MVPUToDeviceXf(thickness));
+    if (!dc->MayShow(std::min(sx1, sx2), std::min(sy1, sy2), std::max(sx1, sx2), std::max(sy1, sy2) + t))
+        return;
     dc->NewPath();
     dc->MoveTo(sx1, sy1);
     dc->LineTo(sx2, sy2);
