@@ -170,9 +170,9 @@ TEST_F(StaffDistributionTest, TupletsOfTheSourcesAreWrittenAgainThroughTheNoteLi
         2, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0})});
     // Staff 1: a triplet of eighths on beat 1 and a quintuplet of sixteenths on beat 3, after a quarter.
     std::vector<int32_t> run =
-        StoreEntryRun({Note(EIGHTH, {32}, EntryFlag::TupletStart), Note(EIGHTH, {40}), Note(EIGHTH, {48}),
-                       Note(QUARTER, {56}), Note(SIXTEENTH, {64}, EntryFlag::TupletStart), Note(SIXTEENTH, {66}),
-                       Note(SIXTEENTH, {68}), Note(SIXTEENTH, {70}), Note(SIXTEENTH, {72}), Note(QUARTER, {74})});
+        StoreEntryRun({Note(EIGHTH, {32}, EntryFlag::TupletStart), Note(EIGHTH, {48}), Note(EIGHTH, {64}),
+                       Note(QUARTER, {80}), Note(SIXTEENTH, {96}, EntryFlag::TupletStart), Note(SIXTEENTH, {112}),
+                       Note(SIXTEENTH, {128}), Note(SIXTEENTH, {144}), Note(SIXTEENTH, {160}), Note(QUARTER, {176})});
     TupletDef triplet;
     triplet.tupNum = 3;
     triplet.tupSymDur = EIGHTH;
@@ -196,7 +196,7 @@ TEST_F(StaffDistributionTest, TupletsOfTheSourcesAreWrittenAgainThroughTheNoteLi
     ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
     ASSERT_TRUE(EndEditTransaction(true, true));
     EXPECT_EQ(Rhythm(1, 1), source) << "every onset and length of the tuplets is kept, under the same tuplets";
-    EXPECT_EQ(DistributedTones(1, 1), "| 32 | 40 | 48 | 56 | 64 | 66 | 68 | 70 | 72 | 74");
+    EXPECT_EQ(DistributedTones(1, 1), "| 32 | 48 | 64 | 80 | 96 | 112 | 128 | 144 | 160 | 176");
     EXPECT_EQ(Rhythm(2, 1), "0:1024 1024:1024 2048:1024 3072:1024");
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(ScoreBuilder::Dump(), before);
