@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/NoteDetailCopy.h"
 #include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
+#include "Mensor/Play/FrameTupletGrid.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/FrameNoteLists.h"
@@ -33,6 +34,8 @@ constexpr uint16_t kExpressionLayerBits = 0x0007;
 constexpr int kDistributionSaveMode = 3;
 // Notes struck together beyond this count start a new group.
 constexpr int kMostNotesPerGroup = 12;
+// The quantiser's mode of beats that each get their own steps.
+constexpr int16_t kDistributionBeatMode = 2;
 
 // The destination that receives each extra note, by fill order; -1 for a note left out.
 int ExtraNoteStaff(int extra, int16_t staffCount, int32_t mode, int32_t direction, const int16_t* table) {
@@ -199,9 +202,10 @@ struct SourceFrame {
 };
 
 // The note-list path: the notes of every staff of the region, grouped by onset, written anew into each
-// destination staff by the transcription's notation, with the details of the notes they came from.
+// destination staff by the transcription's notation, with the details of the notes they came from; with the tuplet
+// grid, the notes of the sources' tuplets are written under tuplets again.
 void DistributeNoteList(ScrbList& notes, std::vector<SourceFrame>& sources, int16_t w, int16_t v, int layer,
-                        const SCVMUSICPOINT& destination, int16_t n) {
+                        const SCVMUSICPOINT& destination, int16_t n, bool tuplets) {
     notes.SortByTime(0);
     AssignNotesToStaves(notes, n, settings.oneNotePerStaff != 0, settings.extraNoteMode, settings.direction,
                         settings.extraNoteStaves);
@@ -223,6 +227,8 @@ void DistributeNoteList(ScrbList& notes, std::vector<SourceFrame>& sources, int1
         ScrbList kept = notes;
         NotateScrbList(kept, graph, holder.data.clef, timeSig.GetDuration(), timeSig, key);
         RecordNoteOrigins(graph, notes, key);
+        if (tuplets && AttachBeatTuplets(graph))
+            graph.CalcElapsedDurations(0);
         // A source frame written over leaves its entries until every destination has copied their details.
         auto source = std::find_if(sources.begin(), sources.end(), [&](const SourceFrame& f) {
             return f.staff == target && v == w && !holder.IsMirror();
@@ -305,6 +311,11 @@ bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& des
     const auto regionList = static_cast<uint16_t>(region.start.iuList);
     const int16_t n = std::clamp<int16_t>(settings.staffCount, 0, kMostDistributionStaves);
     const bool single = region.start.iuSlot == region.end.iuSlot;
+    // The tuplet grid is read while beats are analysed.
+    QuantiseOptions& quantise = GetQuantiseOptions();
+    const int16_t beatMode = quantise.fqMode;
+    quantise.fqMode = beatMode != 0 ? beatMode : kDistributionBeatMode;
+    ResetTranscriptionState();
     for (int16_t w = region.start.meas; w <= region.end.meas; ++w) {
         const auto v = static_cast<int16_t>(destination.meas + (w - region.start.meas));
         const int16_t firstStaff = SlotToInst(regionList, region.start.iuSlot, kIUPlainStaff);
@@ -312,6 +323,7 @@ bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& des
         referenceKey.LoadForMeasure(firstStaff > 0 ? firstStaff : 1, w);
         ScrbList notes;
         std::vector<SourceFrame> sources;
+        bool tuplets = false;
         for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
             INSTUSED entry;
             const int16_t staff = SlotToInst(regionList, slot, -1, &entry);
@@ -324,13 +336,18 @@ bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& des
                 DistributeEntries(staff, w, v, layer, firstLayer, source, destination, n);
                 continue;
             }
+            StaffTimeSig timeSig;
+            timeSig.SetForStaff(staff, w);
+            tuplets = CheckFrameTuplets(source, tuplets, timeSig.GetDuration());
             AppendFrameNotes(source, referenceKey, notes);
             sources.push_back({staff, source, false});
         }
         if (notes.GetSize() > 0) {
             EndNoteList(notes);
-            DistributeNoteList(notes, sources, w, v, layer, destination, n);
+            DistributeNoteList(notes, sources, w, v, layer, destination, n, tuplets);
         }
     }
+    ResetTranscriptionState();
+    quantise.fqMode = beatMode;
     return true;
 }

@@ -144,6 +144,64 @@ TEST_F(StaffDistributionTest, NotesWrittenAnewThroughTheNoteListKeepTheirDetails
     EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
 
+// Each entry as onset:notated length (actual length when it differs), tones; then each tuplet.
+std::string Rhythm(int16_t staff, int16_t measure) {
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    std::ostringstream out;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& e = graph.entries[i];
+        out << (i ? " " : "") << e.elldur << ":" << e.dura;
+        if (e.actdur != e.dura)
+            out << "/" << e.actdur;
+        if (e.IsVoice2())
+            out << "v2";
+    }
+    for (int i = 0; i < graph.GetTupletCount(); ++i) {
+        TupletRec t;
+        graph.GetTuplet(i, t);
+        out << " [" << t.stoff << "-" << t.enoff << " " << t.tpDef.tupNum << "x" << t.tpDef.tupSymDur << ":"
+            << t.tpDef.refNum << "x" << t.tpDef.refDur << "]";
+    }
+    return out.str();
+}
+
+TEST_F(StaffDistributionTest, TupletsOfTheSourcesAreWrittenAgainThroughTheNoteList) {
+    ScoreBuilder().Measures(2).Staff(1).Staff(2).Layer(
+        2, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0})});
+    // Staff 1: a triplet of eighths on beat 1 and a quintuplet of sixteenths on beat 3, after a quarter.
+    std::vector<int32_t> run =
+        StoreEntryRun({Note(EIGHTH, {32}, EntryFlag::TupletStart), Note(EIGHTH, {48}), Note(EIGHTH, {64}),
+                       Note(QUARTER, {80}), Note(SIXTEENTH, {96}, EntryFlag::TupletStart), Note(SIXTEENTH, {112}),
+                       Note(SIXTEENTH, {128}), Note(SIXTEENTH, {144}), Note(SIXTEENTH, {160}), Note(QUARTER, {176})});
+    TupletDef triplet;
+    triplet.tupNum = 3;
+    triplet.tupSymDur = EIGHTH;
+    triplet.refNum = 2;
+    triplet.refDur = EIGHTH;
+    ASSERT_TRUE(triplet.Save(run[0], 0));
+    TupletDef quintuplet;
+    quintuplet.tupNum = 5;
+    quintuplet.tupSymDur = SIXTEENTH;
+    quintuplet.refNum = 4;
+    quintuplet.refDur = SIXTEENTH;
+    ASSERT_TRUE(quintuplet.Save(run[4], 0));
+    StoreFrame(1, 1, 0, run);
+    const std::string source = Rhythm(1, 1);
+    GetStaffDistributionSettings().staffCount = 2;
+    const std::string before = ScoreBuilder::Dump();
+    SCVREGION region{};
+    region.start = {kScoreIUList, 1, 1, 0};
+    region.end = {kScoreIUList, 2, 1, kEndOfMeasure};
+    ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
+    ASSERT_TRUE(EndEditTransaction(true, true));
+    EXPECT_EQ(Rhythm(1, 1), source) << "every onset and length of the tuplets is kept, under the same tuplets";
+    EXPECT_EQ(DistributedTones(1, 1), "| 32 | 48 | 64 | 80 | 96 | 112 | 128 | 144 | 160 | 176");
+    EXPECT_EQ(Rhythm(2, 1), "0:1024 1024:1024 2048:1024 3072:1024");
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
 TEST(StaffDistributionNoteListTest, NotesStruckTogetherFormGroupsOfAtMostTwelve) {
     ScrbList list;
     for (int i = 0; i < 15; ++i) {

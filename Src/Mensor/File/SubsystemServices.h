@@ -43,11 +43,18 @@ public:
     virtual void UpgradeLayoutRecords() {}
     // The older one-incident text-repeat assignments of the document rewritten as incident pairs (upgrade).
     virtual void RewriteTextRepeatAssignments() {}
-    // Upgrade: the staff-style records of the oldest layout brought to the layout of 2001.
+    // Upgrade: the staff records and staff-style records of the oldest layout brought to the layout of 2001.
     virtual void UpgradeOldStaffStyles() {}
     // Upgrade: the staff-style passes that finish the layouts before 2012 (instrument styles completed, overlapping
     // ones combined, duplicates merged).
     virtual void FinishStaffStyles2012() {}
+    // Upgrade: the record of the internal beat staff made, and the special list paired with the score's list
+    // rebuilt.
+    virtual void SetUpBeatStaff() {}
+    // Upgrade: every staff record read in the layout it was stored in and written in the current one.
+    virtual void ConvertStaffSpecs2012() {}
+    // Upgrade: every staff style written in the current layout, its masks and name (UTF-16) those of 2012.
+    virtual void ConvertStaffStyles2012() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

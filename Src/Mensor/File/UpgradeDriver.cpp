@@ -400,8 +400,10 @@ void RunSteps2002To2006(const FileVersions& v) {
         MarkRecords162WithDetails();
         UpgradeStaffSpecFlag1000();
     }
-    if (d < 0x0B000106) // 113: the block tags only
+    if (d < 0x0B000106) { // 113: the block tags; the beat staff's record
         UpgradeTextBlockTags();
+        Notify<LayoutServices>().SetUpBeatStaff();
+    }
     if (d < 0x0B000201) // 114
         RemapLyricShapeTags();
 }
@@ -505,7 +507,7 @@ void RunSteps2011(const FileVersions& v) {
 }
 
 // The steps of the 2012 layouts after the texts: the staff styles finished, the clef table in its twenty-byte layout
-// with Unicode characters.
+// with Unicode characters, the staff records and styles in the current layout.
 void RunSteps2012(const FileVersions& v) {
     if (v.data < 0x1100000C)
         Notify<LayoutServices>().FinishStaffStyles2012();
@@ -519,6 +521,15 @@ void RunSteps2012(const FileVersions& v) {
             AdvanceUpgradeProgress();
             UpgradeClefDefsToUnicode();
         });
+    // The staff records and styles of the older layouts are read by their size until these write them anew.
+    if (v.data < 0x11000240) {
+        AdvanceUpgradeProgress();
+        Notify<LayoutServices>().ConvertStaffSpecs2012();
+    }
+    if (v.data < 0x1100024B) {
+        AdvanceUpgradeProgress();
+        Notify<LayoutServices>().ConvertStaffStyles2012();
+    }
 }
 
 // Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.

@@ -567,9 +567,8 @@ bool MergeTripletPair(TGRAF& graph, int index, const TupletBeats::Beat& beat, co
     return true;
 }
 
-// Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
-// time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
-// number for that. True when any tuplet was attached.
+} // namespace
+
 bool AttachBeatTuplets(TGRAF& graph) {
     const TupletBeats tuplets;
     const std::vector<TupletBeats::Beat>& beats = tuplets.All();
@@ -608,8 +607,6 @@ bool AttachBeatTuplets(TGRAF& graph) {
     }
     return any;
 }
-
-} // namespace
 
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef) {
     bool anyNote = false;

@@ -31,6 +31,10 @@ int32_t NextNotatedLength(int32_t start, int32_t end, int32_t limit, const TimeS
 // in the key. False when the graph cannot grow.
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
                     const KeySigInfo& key);
+// Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
+// time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
+// number for that. True when any tuplet was attached.
+bool AttachBeatTuplets(TGRAF& graph);
 // Saves the graph as the layer of the staff and measure, the holder taking the clef; nothing is written for a graph
 // without notes. True when a frame was written.
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef);

@@ -19,6 +19,11 @@ void ConvertOldTextRepeats();
 // StaffStyleInstruments.h: the same, for the staff-style records.
 void UpgradeOldStaffStyles();
 void FinishStaffStyles2012();
+// StaffSpecUpgrade.h: the same.
+void WidenOldestStaffRecords();
+void SetUpBeatStaff();
+void ConvertStaffSpecs2012();
+void ConvertStaffStyles2012();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -46,8 +51,14 @@ inline void RegisterLayoutServices() {
             UpkeepKeyFormats();
         }
         void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
-        void UpgradeOldStaffStyles() override { ::UpgradeOldStaffStyles(); }
+        void UpgradeOldStaffStyles() override {
+            ::WidenOldestStaffRecords();
+            ::UpgradeOldStaffStyles();
+        }
         void FinishStaffStyles2012() override { ::FinishStaffStyles2012(); }
+        void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
+        void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
+        void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

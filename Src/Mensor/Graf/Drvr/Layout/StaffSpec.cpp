@@ -32,6 +32,7 @@ namespace {
 constexpr int16_t kStaffTag = OtherTag::StaffSpec;
 constexpr int kStaffSpecIncis = kStaffSpecBytes / kOtherInciSize;
 constexpr int kOldStaffSpecIncis = kOldStaffSpecBytes / kOtherInciSize;
+constexpr int kStaffSpec2010Incis = kStaffSpec2010Bytes / kOtherInciSize;
 constexpr int kShapeNoteLists = 5;
 constexpr int kPageViewMode = 0;
 
@@ -121,18 +122,26 @@ void StaffSpec::PointToOwnRecords(int16_t staff) {
 
 bool StaffSpec::LoadRecord(int16_t staff) {
     int incis = CountOtherIncis(kStaffTag, Cmper(staff));
-    bool old = incis == kOldStaffSpecIncis && IsConvertingDocument() && GetDataVersion() < kInstrumentUuidDataVersion;
-    if (incis != kStaffSpecIncis && !old) {
+    // The 72-byte layout of 2001 and the 84-byte one of 2010 lack the instrument identifier; they are read until the
+    // 2012 conversion writes every record in full (the steps before it may have raised the data version).
+    const bool older = IsConvertingDocument() && GetDataVersion() < kStaffSpec2012DataVersion;
+    const bool old = older && incis == kOldStaffSpecIncis;
+    const bool of2010 = older && incis == kStaffSpec2010Incis;
+    if (incis != kStaffSpecIncis && !old && !of2010) {
         Reset(0);
         return false;
     }
     StaffSpecData read;
-    LoadOtherMultiInci(kStaffTag, Cmper(staff), 0, &read, old ? kOldStaffSpecBytes : kStaffSpecBytes);
+    LoadOtherMultiInci(kStaffTag, Cmper(staff), 0, &read,
+                       old      ? kOldStaffSpecBytes
+                       : of2010 ? kStaffSpec2010Bytes
+                                : kStaffSpecBytes);
     if (old) {
-        read.instUuid = UuidBytes{};
         read.altFlag2 = 0;
         read.autoNum = 0;
     }
+    if (old || of2010)
+        read.instUuid = UuidBytes{};
     Stored() = read;
     return true;
 }
@@ -218,6 +227,19 @@ bool StaffSpec::Save(int16_t staff) {
     else if (from == kHideInPageView && to != kHideInPageView)
         RestoreInParts(staff, true, true);
     return saved;
+}
+
+bool StaffSpec::SaveBeatStaff(bool olderLayout) {
+    constexpr int kOneLineStyle = 1, kStemsDown = 2;
+    constexpr uint16_t kBeatStaffFlags = 0x0669;
+    StaffSpec spec;
+    spec.SetLineStyle(kOneLineStyle);
+    spec.clefs[0] = 0;
+    spec.SetStemDirection(kStemsDown);
+    spec.flag |= kBeatStaffFlags;
+    if (olderLayout)
+        return SaveOtherMultiInci(kStaffTag, Cmper(kBeatStaff), 0, &spec.Stored(), kOldStaffSpecBytes) > 0;
+    return spec.Save(kBeatStaff);
 }
 
 bool StaffSpec::Exists(int16_t staff) {

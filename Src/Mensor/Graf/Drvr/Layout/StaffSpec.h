@@ -15,6 +15,9 @@
 constexpr int kStaffSpecBytes = 96;
 // The layout of documents before the instrument identifier.
 constexpr int kOldStaffSpecBytes = 72;
+constexpr int kStaffSpec2010Bytes = 84;
+// The layout version whose conversion writes every staff record in the current layout.
+constexpr uint32_t kStaffSpec2012DataVersion = 0x11000240;
 constexpr uint32_t kInstrumentUuidDataVersion = 0x0F000217;
 constexpr uint32_t kStaffSpecRecordVersion = 0x11000403;
 // The layout version the upgrade leaves in the staff and staff-style stores.
@@ -193,6 +196,9 @@ public:
     static bool Delete(int16_t staff);
     // Also the records the staff names: shape notes, drum staff, name positions, playback record, style assignments.
     static bool DeleteWithAttachments(int16_t staff);
+    // The record of the internal beat staff: the defaults with one line, clef 0, stems down and its own flags; in
+    // the 72-byte layout while a document of that layout is upgraded.
+    static bool SaveBeatStaff(bool olderLayout = false);
     static bool GetNextStaff(int16_t& staff);
     static bool GetPreviousStaff(int16_t& staff);
     // Mode 1: the highest free number at most 32000 (special staves count down); otherwise the first free number

@@ -1,8 +1,13 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpecUpgrade.h"
 
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
 
 #include <bit>
 #include <cstring>
@@ -58,5 +63,122 @@ void WidenOldestStaffRecord(StaffSpecData& record) {
         const int dots = -2 * offset;
         record.repeatDotsOff[1] = static_cast<int8_t>(dots + 1);
         record.repeatDotsOff[0] = static_cast<int8_t>(dots - 1);
+    }
+}
+
+void WidenOldestStaffRecords() {
+    for (int16_t staff = 0; StaffSpec::GetNextStaff(staff);) {
+        const auto cmper = static_cast<uint16_t>(staff);
+        if (CountOtherIncis(OtherTag::StaffSpec, cmper) * kOtherInciSize != kOldestStaffSpecBytes)
+            continue;
+        StaffSpecData record;
+        LoadOtherMultiInci(OtherTag::StaffSpec, cmper, 0, &record, kOldestStaffSpecBytes);
+        WidenOldestStaffRecord(record);
+        SaveOtherMultiInci(OtherTag::StaffSpec, cmper, 0, &record, kOldStaffSpecBytes);
+    }
+}
+
+namespace {
+
+// The 60 bytes after the staff part of the older style layouts: the masks, two words, the flags and a 48-byte name
+// in 8-bit text; the current layout holds them from byte 96 on.
+constexpr int kStyleTailBytes = 60;
+constexpr int kStyleTailAt = 96;
+constexpr int kStyle2001Bytes = 132, kStyle2010Bytes = 144;
+constexpr int kStyle2010StaffBytes = 84;
+// Byte 131 of a 2001 record: the mark the conversion from the oldest layout left.
+constexpr int kStyle2001MarkAt = 131;
+constexpr uint8_t kStyle2001Mark = '7';
+constexpr uint32_t kStyle2001DataVersion = 0x07000106;
+// Mask bits of the older layouts that mean nothing now, with the instrument flag the first of them set.
+constexpr uint16_t kOldMask3Bits = 0x0040 | 0x0080;
+constexpr uint16_t kOldHiddenInstFlag = StaffInstFlag::NoStaffLines;
+
+} // namespace
+
+bool LoadOlderStaffStyleRecord(uint16_t cmper, StaffStyleData& out) {
+    if (!IsConvertingDocument())
+        return false;
+    const int bytes = CountOtherIncis(OtherTag::StaffStyle, cmper) * kOtherInciSize;
+    if (bytes != kStyle2001Bytes && bytes != kStyle2010Bytes)
+        return false;
+    uint8_t record[kStyle2010Bytes] = {};
+    if (LoadOtherMultiInci(OtherTag::StaffStyle, cmper, 0, record, bytes) != bytes)
+        return false;
+    const int staffBytes = bytes - kStyleTailBytes;
+    if (bytes == kStyle2001Bytes && record[kStyle2001MarkAt] != kStyle2001Mark &&
+        GetDataVersion() < kStyle2001DataVersion)
+        return false;
+    out = StaffStyleData{};
+    std::memcpy(static_cast<void*>(&out.spec), record, static_cast<size_t>(staffBytes));
+    if (staffBytes < kStyle2010StaffBytes) {
+        out.spec.altFlag2 = 0;
+        out.spec.autoNum = 0;
+    }
+    // Neither older layout held the instrument identifier.
+    out.spec.instUuid = UuidBytes{};
+    uint8_t* tail = reinterpret_cast<uint8_t*>(&out) + kStyleTailAt;
+    std::memset(tail, 0, kStaffStyleBytes - kStyleTailAt);
+    std::memcpy(tail, record + staffBytes, kStyleTailBytes);
+    if (bytes == kStyle2001Bytes)
+        tail[kStyle2001MarkAt - staffBytes] = 0; // the mark is no part of the name
+    return true;
+}
+
+void UpgradeStaffStyleMasks2012(StaffStyleData& style) {
+    style.mask3 &= static_cast<uint16_t>(~kOldMask3Bits);
+    style.spec.instflag &= static_cast<uint16_t>(~kOldHiddenInstFlag);
+    if (!(style.mask1 & StyleMask1::NotationStyle))
+        return;
+    if (style.spec.flag & StaffFlag::Percussion || style.spec.flag & StaffFlag::Tablature) {
+        style.mask1 &= static_cast<uint16_t>(~StyleMask1::OwnFont);
+    } else if (style.spec.flag & StaffFlag::ShapeNotes) {
+        style.mask3 |= StyleMask3::ShapeNotes;
+        style.mask1 &= static_cast<uint16_t>(~StyleMask1::NotationStyle);
+    }
+}
+
+bool UpgradeStaffStyleName2012(StaffStyle& style) {
+    const auto* bytes = reinterpret_cast<const char*>(style.styleName);
+    // A name written in UTF-16 has a zero second byte while its first character is below U+0100.
+    if (bytes[0] == 0 || bytes[1] == 0)
+        return false;
+    const ScvUString name(ScvString(bytes, kStaffStyleNameLength));
+    style.SetName(name.GetText());
+    return true;
+}
+
+void ConvertStaffStyles2012() {
+    SCVLIST<short> ids;
+    ListOtherCmpers(OtherTag::StaffStyle, 1, static_cast<uint16_t>(kLastStaffStyleId), ids);
+    for (int i = 0; i < ids.GetSize(); ++i) {
+        StaffStyle style;
+        if (!style.Load(ids[i]))
+            continue;
+        UpgradeStaffStyleMasks2012(style);
+        UpgradeStaffStyleName2012(style);
+        style.Save(ids[i]);
+    }
+}
+
+void SetUpBeatStaff() {
+    StaffSpec::SaveBeatStaff(GetDataVersion() < kInstrumentUuidDataVersion);
+    RebuildPartnerList(kScoreIUList);
+}
+
+void ConvertStaffSpecs2012() {
+    for (int16_t staff = 0; StaffSpec::GetNextStaff(staff);) {
+        const auto cmper = static_cast<uint16_t>(staff);
+        const int bytes = CountOtherIncis(OtherTag::StaffSpec, cmper) * kOtherInciSize;
+        if (bytes != kOldStaffSpecBytes && bytes != kStaffSpec2010Bytes)
+            continue;
+        StaffSpecData record;
+        LoadOtherMultiInci(OtherTag::StaffSpec, cmper, 0, &record, bytes);
+        if (bytes == kOldStaffSpecBytes) {
+            record.altFlag2 = 0;
+            record.autoNum = 0;
+        }
+        record.instUuid = UuidBytes{};
+        SaveOtherMultiInci(OtherTag::StaffSpec, cmper, 0, &record, kStaffSpecBytes);
     }
 }

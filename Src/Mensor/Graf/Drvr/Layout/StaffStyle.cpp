@@ -10,6 +10,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpecUpgrade.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -389,9 +390,10 @@ StaffStyle::StaffStyle(int16_t styleId) {
 
 bool StaffStyle::Load(int16_t styleId) {
     std::memset(static_cast<void*>(static_cast<StaffStyleData*>(this)), 0, sizeof(StaffStyleData));
-    if (CountOtherIncis(kStyleTag, StyleCmper(styleId)) != kStyleIncis)
+    if (CountOtherIncis(kStyleTag, StyleCmper(styleId)) == kStyleIncis)
+        LoadOtherMultiInci(kStyleTag, StyleCmper(styleId), 0, static_cast<StaffStyleData*>(this), kStaffStyleBytes);
+    else if (!LoadOlderStaffStyleRecord(StyleCmper(styleId), *this))
         return false;
-    LoadOtherMultiInci(kStyleTag, StyleCmper(styleId), 0, static_cast<StaffStyleData*>(this), kStaffStyleBytes);
     if (!(sfflag & StyleFlag::Initialised)) {
         sfflag &= static_cast<uint16_t>(~StyleFlag::Selected);
         if (mask2 & StyleMask2::AltNotation)

@@ -5,6 +5,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FontNames.h"
+#include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
@@ -190,26 +191,36 @@ TEST_F(StaffSpecTest, TheRecordRoundTripsAsNinetySixBytes) {
     EXPECT_FALSE(StaffSpec::Exists(4));
 }
 
-// 72 bytes are the layout of old documents, taken only while such a document is converted.
-TEST_F(StaffSpecTest, ASeventyTwoByteRecordLoadsOnlyWhileAnOldDocumentIsConverted) {
-    StaffSpecData old;
-    old.botLines = 1;
-    old.altFlag2 = 9;
-    old.autoNum = 0x1234;
-    SaveOtherMultiInci(OtherTag::StaffSpec, 2, 0, &old, kOldStaffSpecBytes);
+// 72 and 84 bytes are the layouts of old documents, taken only while such a document is converted, until the 2012
+// conversion writes the records anew (steps before it may have raised the data version).
+TEST_F(StaffSpecTest, OlderRecordsLoadOnlyWhileAnOldDocumentIsConverted) {
     struct Case {
+        int bytes;
         bool converting;
         uint32_t version;
         bool loads;
-    } cases[] = {{false, kCurrentLayoutVersion, false}, {true, 0x0F000216, true}, {true, 0x0F000217, false}};
+    } cases[] = {{kOldStaffSpecBytes, false, kCurrentLayoutVersion, false},
+                 {kOldStaffSpecBytes, true, 0x0F000216, true},
+                 {kOldStaffSpecBytes, true, 0x1100023F, true},
+                 {kOldStaffSpecBytes, true, kStaffSpec2012DataVersion, false},
+                 {kStaffSpec2010Bytes, false, kCurrentLayoutVersion, false},
+                 {kStaffSpec2010Bytes, true, 0x10000209, true},
+                 {kStaffSpec2010Bytes, true, kStaffSpec2012DataVersion, false}};
     for (const Case& c : cases) {
+        StaffSpecData old;
+        old.botLines = 1;
+        old.altFlag2 = 9;
+        old.autoNum = 0x1234;
+        DeleteOtherIncis(OtherTag::StaffSpec, 2, 0, kInciToEnd);
+        SaveOtherMultiInci(OtherTag::StaffSpec, 2, 0, &old, c.bytes);
         UpgradeDriverState::converting = c.converting;
         UpgradeDriverState::dataVersion = c.version;
         StaffSpec spec;
-        EXPECT_EQ(spec.LoadRecord(2), c.loads) << c.version;
+        EXPECT_EQ(spec.LoadRecord(2), c.loads) << c.bytes << " " << c.version;
         EXPECT_EQ(spec.botLines, c.loads ? 1 : 5);
-        EXPECT_EQ(spec.altFlag2, c.loads ? 0 : 31);
-        EXPECT_EQ(spec.autoNum, 0);
+        // The 84-byte layout held altFlag2 and the numbering word, the 72-byte one neither.
+        EXPECT_EQ(spec.altFlag2, !c.loads ? 31 : c.bytes == kStaffSpec2010Bytes ? 9 : 0);
+        EXPECT_EQ(spec.autoNum, c.loads && c.bytes == kStaffSpec2010Bytes ? 0x1234 : 0);
         EXPECT_EQ(spec.instUuid, c.loads ? UuidBytes{} : DefaultInstrumentUuid());
     }
 }
