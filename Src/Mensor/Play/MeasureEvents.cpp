@@ -4,12 +4,18 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ExpressionSweep.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -44,13 +50,22 @@ constexpr int32_t kLayoutPlacedEarly = 1;
 // The most keys a chord symbol sounds.
 constexpr int kChordKeys = 64;
 
-// Whether the expression is shown on the staff: its own staff, or a staff of its staff list.
-bool ExpressionOnStaff(const ScoreExpressionRecord& record, const PlayStaff& staff, uint16_t list) {
-    if (!record.IsSecondClass())
-        return GetExpressionStaff(record) == staff.staff;
-    const ShowStaffList staves(SL_TYPE_STAFFLIST, record.staffList, false);
-    return staves.ContainsAtForView(staff.staff, staves.GetTag(ShowStaffList::kScoreList),
-                                    staves.GetTag(ShowStaffList::kPartList), list, staff.slot);
+// Whether the expression is shown on the staff: its own staff, or a staff of its staff list, unless the staff's
+// alternate notation hides its marking category in its layer.
+bool ExpressionOnStaff(const ScoreExpressionRecord& record, const ExpressionPlacement& placement,
+                       const PlayStaff& staff, uint16_t list, const MeasPoint& at) {
+    if (!record.IsSecondClass()) {
+        if (GetExpressionStaff(record) != staff.staff)
+            return false;
+    } else {
+        const ShowStaffList staves(SL_TYPE_STAFFLIST, record.staffList, false);
+        if (!staves.ContainsAtForView(staff.staff, staves.GetTag(ShowStaffList::kScoreList),
+                                      staves.GetTag(ShowStaffList::kPartList), list, staff.slot))
+            return false;
+    }
+    const StaffSpec spec(staff.staff, at);
+    return GetAltNotation(spec).style == AltNotationKind::None ||
+           !HidesCategoryInLayer(spec, placement.category, record.GetLayer() - 1);
 }
 
 // The play-source entry the expression acts on: the one its flag names, else its layer's, else the expressions'.
@@ -64,12 +79,80 @@ int TargetEntry(const ScoreExpressionRecord& record) {
     return PlaySpecEntry::kExpressions;
 }
 
-// Where in the measure the expression sounds and whether it sounds one MDUR early.
-int32_t ExpressionPosition(const ScoreExpressionRecord& record, bool& early) {
+// Whether the measure has a place in a system, so that places across it mean positions in time.
+bool MeasureLaidOut(int16_t measure) {
+    return MSPEC(measure).measpace > 0 && StaffSystemSpec::FindSystemOfMeasure(measure) > 0;
+}
+
+// Horizontal modes of an expression's place in the measure (the note-aligned ones keep their stored position).
+enum PlacementMode : int16_t { kLeftEdge = 0, kBarlineCentre = 4, kMusicCentre = 5, kRightEdge = 6, kManual = 7 };
+
+// The position of the place the expression stands at in the laid out measure: the place of its mode, moved by the
+// definition's and the assignment's offsets.
+int32_t LayoutPosition(const ScoreExpressionRecord& record, const ExpressionPlacement& placement, int16_t staff,
+                       int16_t measure) {
+    const MSPEC spec(measure);
+    const int32_t width = spec.measpace, front = GetMeasureFrontSpace(spec), back = GetMeasureBackSpace(spec);
+    int32_t x = front;
+    switch (placement.horizontalMode) {
+    case kLeftEdge:
+        x = 0;
+        break;
+    case kBarlineCentre:
+        x = width / 2;
+        break;
+    case kMusicCentre:
+        x = front + (width - front - back) / 2;
+        break;
+    case kRightEdge:
+        x = width;
+        break;
+    case kManual:
+        x = MeasureMDURToX(staff, measure, record.GetPosition(), 0, 0, 0);
+        break;
+    default:
+        break;
+    }
+    x += placement.xAdjust + record.horzMvpuOff;
+    return std::max(0, MeasureXToMDUR(width, x, staff, measure, 0, 0));
+}
+
+// Where in the measure the expression sounds and whether it sounds one MDUR early: a place in the laid out
+// measure, an offset from its start (moved by the assignment's horizontal offset), or its start.
+int32_t ExpressionPosition(const ScoreExpressionRecord& record, const ExpressionPlacement& placement, bool found,
+                           int16_t measure, bool& early) {
     early = (record.flag & ScoreExpressionRecord::kLayoutPosition) != 0;
-    return (record.flag & (ScoreExpressionRecord::kLayoutPosition | ScoreExpressionRecord::kOffsetPosition))
-               ? record.GetPosition()
-               : 0;
+    const int16_t staff = GetExpressionStaff(record);
+    if (early)
+        return found && !placement.IsNoteAligned() && MeasureLaidOut(measure)
+                   ? LayoutPosition(record, placement, staff, measure)
+                   : record.GetPosition();
+    if (!(record.flag & ScoreExpressionRecord::kOffsetPosition))
+        return 0;
+    if (record.horzMvpuOff == 0 || !MeasureLaidOut(measure))
+        return record.GetPosition();
+    const int32_t x = MeasureMDURToX(staff, measure, record.GetPosition(), 0, 0, 0) + record.horzMvpuOff;
+    return std::max(0, MeasureXToMDUR(MSPEC(measure).measpace, x, staff, measure, 0, 0));
+}
+
+// Schedules the steps of an executable shape's sweep on the staff's route from the expression's time on; each
+// step changes the value by the change of level since the step before.
+bool ScheduleSweep(const ExpressionPlayback& playback, const ExpressionSweep& sweep, PLAYPACKET packet,
+                   int32_t position, const MeasureRange& range, int16_t runType) {
+    const int32_t at = packet.time;
+    int32_t level = 0;
+    for (const ExpressionSweep::Step& step : sweep.steps) {
+        const int32_t change = step.level - level;
+        level = step.level;
+        if ((change == 0 && !sweep.sendsUnchanged) || !range.Holds(position + step.time))
+            continue;
+        if (!SweepPacketValues(playback, change, packet))
+            return true;
+        packet.time = at + step.time;
+        if (!SchedulePacketWaiting(packet, runType))
+            return false;
+    }
+    return true;
 }
 
 template <typename T, typename Key> void SortBy(std::vector<T>& items, Key key) {
@@ -163,41 +246,49 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
     ScoreExpressionRecord record;
     for (int n = 0; LoadMeasureExpression(range.measure, n, record); ++n) {
         ExpressionPlayback playback;
-        if (!LoadExpressionPlayback(record, playback) || playback.type == 0 || playback.executableShape)
+        if (!LoadExpressionPlayback(record, playback) || playback.type == 0)
             continue;
-        const bool collected =
-            playback.type == ExpressionPlayback::kSwing || playback.type == ExpressionPlayback::kPercussionMap;
+        // Swings and percussion maps take effect before the notes; an executable shape sweeps after them.
+        const bool collected = !playback.executableShape && (playback.type == ExpressionPlayback::kSwing ||
+                                                             playback.type == ExpressionPlayback::kPercussionMap);
         if (collected != (changes != nullptr))
             continue;
         if (playback.playPass != 0 && CurrentPassOf(range.measure) != playback.playPass)
             continue;
+        ExpressionPlacement placement;
+        const bool found = LoadExpressionPlacement(record, placement);
         bool early = false;
-        const int32_t position = ExpressionPosition(record, early);
+        const int32_t position = ExpressionPosition(record, placement, found, range.measure, early);
         if (!range.Holds(position))
             continue;
         const int32_t at = std::max<int32_t>(0, time + position - range.start - (early ? kLayoutPlacedEarly : 0));
+        ExpressionSweep sweep;
+        if (playback.executableShape && !LoadExpressionSweep(static_cast<uint16_t>(playback.value), sweep))
+            continue;
         int16_t values[kPlaybackRecordWords] = {};
         if (playback.type == kRawMidiExpression && !LoadExpressionPlaybackRecord(record, values))
             continue;
         PLAYPACKET packet;
-        const bool sounds = ExpressionPacketValues(playback, values, packet);
+        const bool sounds = playback.executableShape || ExpressionPacketValues(playback, values, packet);
         packet.time = at;
         const int entry = TargetEntry(record);
+        const MeasPoint point{range.measure, position};
         for (const PlayStaff& staff : staves) {
-            if (!ExpressionOnStaff(record, staff, list))
+            if (!ExpressionOnStaff(record, placement, staff, list, point))
                 continue;
             const int16_t route = LoadPlaySpecInEffect(staff.staff, range.measure).GetRoute(entry);
             if (route >= 0) {
-                if (playback.type == ExpressionPlayback::kSwing)
+                if (collected && playback.type == ExpressionPlayback::kSwing)
                     changes->swings.push_back(OUTPUTROUTE_MEAS_STATE{route, at, playback.value});
-                else if (playback.type == ExpressionPlayback::kPercussionMap)
+                else if (collected)
                     changes->percussionMaps.push_back(
                         PercMapChange{staff.index, static_cast<int16_t>(entry), at, playback.value});
                 packet.staff = staff.index;
                 packet.sourceKey = staff.staff;
                 packet.layerKey = static_cast<uint16_t>(entry);
                 packet.route = route;
-                if (sounds && !SchedulePacketWaiting(packet, runType))
+                if (playback.executableShape ? !ScheduleSweep(playback, sweep, packet, position, range, runType)
+                                             : sounds && !SchedulePacketWaiting(packet, runType))
                     return false;
             }
             if (CheckPlaybackAbort())

@@ -3,7 +3,9 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/ChordFretboard.h"
 #include "Mensor/Graf/Drvr/Layout/EntryTransposition.h"
+#include "Mensor/Graf/Drvr/Layout/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
@@ -70,6 +72,7 @@ constexpr int8_t kMinorTriad[] = {3, 7};
 // Suffix playback keys: six semitone offsets above the root per incident; 0 ends the incident.
 constexpr int kSuffixKeysPerIncident = 6;
 constexpr int16_t kChordVelocityPercent = 100;
+constexpr int kPitchClasses = 12;
 
 // The key of a chord word (degree and alteration) in the key, octaves away from the middle octave; -1 when none.
 int ChordWordKey(uint16_t word, const KeySigInfo& key, int octaves) {
@@ -190,6 +193,14 @@ int ChordKeys(const ChordAssign& chord, uint8_t* keys, int maximum, bool forceSu
     if (((chord.showPlay & ChordAssign::kPlayChord) || forceSuffix) && !AddSuffixKeys(chord.suffix, base, list))
         for (const int8_t interval : (chord.showPlay & ChordAssign::kMinor) ? kMinorTriad : kMajorTriad)
             list.Add(base + interval);
+    // Fretboards exist for keys of twelve divisions only.
+    if ((chord.showPlay & ChordAssign::kPlayFretboard) && key.GetChromaticDivisions() == kPitchClasses) {
+        uint8_t fretted[kMaxFretStrings];
+        const int n =
+            ChordFretboardKeys(chord, (base % kPitchClasses + kPitchClasses) % kPitchClasses, fretted, kMaxFretStrings);
+        for (int i = 0; i < n; ++i)
+            list.Add(fretted[i]);
+    }
     return list.Count();
 }
 
@@ -262,5 +273,21 @@ bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* p
         *slots[i] = values[i];
     // A raw message counts its bytes; the other kinds count one more than their values.
     packet.count = static_cast<uint8_t>(values.size() + (playback.type == PP_RAWMIDI ? 0 : 1));
+    return true;
+}
+
+bool SweepPacketValues(const ExpressionPlayback& playback, int32_t change, PLAYPACKET& packet) {
+    using namespace PlayPacketKind;
+    if (playback.type == PP_TEMPO || playback.type == PP_PATCH || playback.type == PP_RAWMIDI)
+        return false;
+    ExpressionPlayback step = playback;
+    step.value = static_cast<int16_t>(std::clamp<int32_t>(change, INT16_MIN, INT16_MAX));
+    if (!ExpressionPacketValues(step, nullptr, packet))
+        return false;
+    // Value mode 2: relative to the state (for every kind but tempo changes).
+    packet.flags = PlayPacketFlag::kPerMille;
+    // A resounding step follows the notes that start with it.
+    if (playback.type == PP_RESOUND)
+        packet.flags |= PlayPacketFlag::kLateDelivery;
     return true;
 }

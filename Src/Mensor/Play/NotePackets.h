@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/PlayPacket.h"
 
 #include <cstdint>
 
@@ -53,7 +54,8 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
                         const KeySigInfo& key);
 
 // The keys a chord symbol sounds (at most maximum, each 0-127): its root, its alternate bass, the playback keys of
-// its suffix (or the major or minor triad) above the root, with forceSuffix even when the chord does not play them.
+// its suffix (or the major or minor triad) above the root, with forceSuffix even when the chord does not play them,
+// then the keys of its fretboard diagram when it plays it.
 // 0 for a no-chord symbol or a root the key has no pitch for.
 int ChordKeys(const ChordAssign& chord, uint8_t* keys, int maximum, bool forceSuffix, const KeySigInfo& key);
 // Schedules the keys from start to end (positions in the measure at time) on the source's chords entry.
@@ -63,3 +65,7 @@ bool ScheduleChordSymbol(const NoteSource& source, const uint8_t* keys, int coun
 // The packet an expression makes (kind, count and values, absolute) from its definition and, for raw MIDI, its
 // playback record; false for an expression that makes no packet.
 bool ExpressionPacketValues(const ExpressionPlayback& playback, const int16_t* playbackRecord, PLAYPACKET& packet);
+// The packet of one step of an executable shape's sweep: the expression's packet with the change as its value,
+// relative to the state (value mode 2); false for kinds whose value is no level (tempo, patch, raw MIDI and those
+// that make no packet).
+bool SweepPacketValues(const ExpressionPlayback& playback, int32_t change, PLAYPACKET& packet);

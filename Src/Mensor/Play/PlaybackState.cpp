@@ -4,8 +4,11 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/StaffNotes.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -31,6 +34,9 @@ struct PLAYBACKSTATE {
     SCVLIST<int16_t> routeValues;
     SCVLIST<MIDICHANNELSTATE> channelStates;
     SCVLIST<STAFFSTATE> staffStates;
+    // The SV_PlaySpec of each staff of the score's list, by staff index (none: not a staff that plays), and
+    // how many of them solo something.
+    std::vector<std::optional<SV_PlaySpec>> staffSpecs;
     int32_t soloCount = 0;
     // (staff index, layer) -> the percussion map expressions put in force.
     std::map<std::pair<int, int>, int32_t> percussionMaps;
@@ -67,6 +73,7 @@ void ClearLists() {
     state.routeValues.SetSize(0);
     state.channelStates.SetSize(0);
     state.staffStates.SetSize(0);
+    state.staffSpecs.clear();
     state.soloCount = 0;
     state.percussionMaps.clear();
     state.channelSpecs.clear();
@@ -83,6 +90,18 @@ const GlobalReset stateReset(ResetStateValues);
 
 uint8_t Clamp127(int value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 127));
+}
+
+// Whether the SV_PlaySpec of the packet's staff keeps its source entry from sounding: the entry is muted,
+// or others solo and it does not; a staff outside the score's list never sounds. A packet of no source entry
+// (an expression not yet given its staves) is not the record's to silence.
+bool IsSilencedBySpec(const PLAYPACKET& p) {
+    if (p.layerKey >= PlaySpecEntry::kCount)
+        return false;
+    if (p.staff < 0 || static_cast<size_t>(p.staff) >= state.staffSpecs.size() || !state.staffSpecs[p.staff])
+        return true;
+    const SV_PlaySpec& spec = *state.staffSpecs[p.staff];
+    return !spec.IsPlaying(p.layerKey) || (state.soloCount > 0 && !spec.IsSolo(p.layerKey));
 }
 
 bool Absolute(const PLAYPACKET& p) {
@@ -407,12 +426,24 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
     SV_ChannelPlaySpec master;
     if (!master.Load(kMasterChannelPlaySpec))
         master.SetMasterDefaults();
+    std::vector<std::optional<SV_PlaySpec>> staffSpecs;
+    int32_t soloCount = 0;
+    for (const PlayStaff& staff : PlayListStaves(kFirstSpecialIUList)) {
+        if (staff.index < 0)
+            continue;
+        staffSpecs.resize(std::max(staffSpecs.size(), static_cast<size_t>(staff.index) + 1));
+        const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staff.staff), false);
+        soloCount += spec.HasSolo() ? 1 : 0;
+        staffSpecs[static_cast<size_t>(staff.index)] = spec;
+    }
     std::lock_guard lock(PlayerMutex());
+    state.staffSpecs = std::move(staffSpecs);
+    state.soloCount = soloCount;
     state.channelSpecs = std::move(specs);
     state.masterSpec = master;
     const DOCOPTIONBLOCK& options = GetDocOptions();
     const uint8_t velocity = Clamp127(options.playbackT50W5);
-    const int16_t swing = 0;
+    const int16_t swing = options.playbackSwing;
     for (int i = 0; i < state.routeStates.GetSize(); ++i) {
         OUTPUTROUTESTATE r;
         r.channel = channels ? channels[i] : -1;
@@ -441,7 +472,6 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
         staff.levelTick = now;
         state.staffStates[s] = staff;
     }
-    state.soloCount = 0;
 }
 
 bool HasStoredPlaybackState() {
@@ -544,6 +574,8 @@ void SetPlayPositionCallback(PlayPositionCallback callback) {
 bool InterpretPlayPacket(const PLAYPACKET& p, bool send, int32_t t, int32_t e, bool) {
     using namespace PlayPacketKind;
     if (p.sourceKey == kNeverPlayedSource)
+        return true;
+    if (send && p.kind != PP_NOTEOFF && IsSilencedBySpec(p))
         return true;
     PlayerClock& clock = HeldPlayerClock();
     switch (p.kind) {

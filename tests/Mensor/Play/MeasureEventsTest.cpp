@@ -8,13 +8,21 @@
 #include "Mensor/File/ArticDef.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/ExecShapes.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Shape.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Play/ExpressionSweep.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackDelta.h"
@@ -106,7 +114,30 @@ void Place(int16_t measure, int16_t definition, int16_t staff, int32_t position 
     SetMeasureBits(measure, MeasureFlag::HasExpressions, 0);
 }
 
+// The definition's measure positioning (horizontal mode and its offset) and marking category.
+void Positioning(int16_t id, int16_t mode, int16_t xAdjust, int16_t category = 0) {
+    const int16_t positioning[6] = {mode, 0, xAdjust, 1, 0, 0};
+    const int16_t categoryWords[6] = {2, static_cast<int16_t>(category), 3, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TextExprDef, static_cast<uint16_t>(id), 1, positioning));
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TextExprDef, static_cast<uint16_t>(id), 2, categoryWords));
+}
+
+// The lines of the packets of the kind, in order.
+std::string PacketsOfKind(const std::string& packets, int kind) {
+    const std::string tag = " k" + std::to_string(kind) + " ";
+    std::string lines;
+    for (size_t at = 0; at < packets.size();) {
+        const size_t end = packets.find('\n', at);
+        const std::string line = packets.substr(at, end - at + 1);
+        if (line.find(tag) != std::string::npos)
+            lines += line;
+        at = end == std::string::npos ? packets.size() : end + 1;
+    }
+    return lines;
+}
+
 constexpr uint16_t kSecondValue = 0x1000;
+constexpr uint16_t kExecutableShape = 0x2000;
 constexpr uint16_t kOffsetPlaced = ScoreExpressionRecord::kOffsetPosition;
 constexpr uint16_t kLayoutPlaced = ScoreExpressionRecord::kLayoutPosition;
 constexpr uint8_t kKeyVelocity = PlayPacketKind::PP_KEYVELOCITY, kController = PlayPacketKind::PP_CONTROLLER,
@@ -211,6 +242,21 @@ TEST_F(MeasureEventsTest, SwingDelaysTheOffBeatHalvesOfBeatsFromItsExpressionOn)
     ExpectDumpBeside(__FILE__, CapturedPackets(), "Swing.txt");
 }
 
+TEST_F(MeasureEventsTest, TheDocumentsSwingSwingsEveryRouteFromTheStart) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    builder.Layer(1, 1, 0, {Note(EIGHTH, {kC4}), Note(EIGHTH, {kD4}), Note(HALF + QUARTER, {kE4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    GetDocOptions().playbackSwing = 1024;
+
+    // The second eighth starts round(1024 / 6) late.
+    const std::string notes = PacketsOfKind(CapturedPackets(), PlayPacketKind::PP_NOTEON);
+    EXPECT_NE(notes.find("   683 k144"), std::string::npos) << notes;
+    GetDocOptions().playbackSwing = 0;
+    const std::string straight = PacketsOfKind(CapturedPackets(), PlayPacketKind::PP_NOTEON);
+    EXPECT_NE(straight.find("   512 k144"), std::string::npos) << straight;
+}
+
 TEST_F(MeasureEventsTest, ArticulationsChangeTheStartLengthAndVelocityOfTheirNotes) {
     ScoreBuilder builder;
     builder.Measures(1).Staff(1);
@@ -246,6 +292,203 @@ TEST_F(MeasureEventsTest, ArticulationsChangeTheStartLengthAndVelocityOfTheirNot
     }
 
     ExpectDumpBeside(__FILE__, CapturedPackets(), "Articulations.txt");
+}
+
+// A shape of one object: lines from its start through the points, each relative to the one before.
+void SaveLineShape(uint16_t number, std::initializer_list<std::pair<int32_t, int32_t>> steps, int32_t scale = 1000) {
+    Shape shape;
+    shape.AddObjectStart(0, 0, 0, 0, 0, 0, scale, scale, 0, 0, 0);
+    shape.AppendInts(ShapeOp::RelMove, {0, 0});
+    for (const auto& [dx, dy] : steps)
+        shape.AppendInts(ShapeOp::RelLine, {dx, dy});
+    shape.AppendOp(ShapeOp::Stroke);
+    shape.AddEnd();
+    ASSERT_EQ(shape.Save(number), number);
+}
+
+TEST_F(MeasureEventsTest, AnExecutableShapeSweepsItsValueAlongItsPathOrItsSamples) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1).Staff(2);
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // A peak four staff spaces wide and two high: at 1:1 it rises by 48 over a half note and falls back, one step a
+    // staff space (an eighth).
+    SaveLineShape(5, {{48, 48}, {48, -48}});
+    EXECSHAPEREC peak;
+    peak.shapeID = 5;
+    ASSERT_TRUE(SaveExecShapeRec(peak, 1));
+    // Samples 10, 30, 20 a step, two runs; the time scale 2:1 and two samples a staff space: a step an eighth.
+    EXECSHAPEREC samples;
+    samples.timeScale = 0x0201;
+    samples.sampleRate = 2;
+    samples.repeatCount = 2;
+    samples.flag = EXECSHAPEREC::kHasSampleList;
+    ASSERT_TRUE(SaveExecShapeRec(samples, 2));
+    const EXECLIST list{{10, 30, 20, 0, 0, 0}};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::SampleList, 2, 0, &list));
+    // The same samples once, each step sent even when unchanged.
+    EXECSHAPEREC once = samples;
+    once.flag |= kSweepRunsOnce | kSweepSendsUnchanged;
+    ASSERT_TRUE(SaveExecShapeRec(once, 3));
+    const EXECLIST flat{{10, 10, 0, 0, 0, 0}};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::SampleList, 3, 0, &flat));
+    TextDefinition(1, kController, 1, 11, 0, kExecutableShape);
+    TextDefinition(2, kKeyVelocity, 2, 0, 0, kExecutableShape);
+    TextDefinition(3, kKeyVelocity, 3, 0, 0, kExecutableShape);
+    // A tempo has no level to sweep, and a missing executable shape plays nothing.
+    TextDefinition(4, kTempo, 1, 0, 0, kExecutableShape);
+    TextDefinition(5, kController, 9, 7, 0, kExecutableShape);
+    Place(1, 1, 1, 1024, kOffsetPlaced);
+    Place(1, 2, 2);
+    Place(2, 3, 2);
+    Place(2, 4, 1);
+    Place(2, 5, 1);
+
+    ExpectDumpBeside(__FILE__, CapturedPackets(), "ExpressionSweeps.txt");
+}
+
+TEST(ExpressionSweepTest, ScalesRunsAndTheDefaultsOfUnsetFields) {
+    // Half a staff space wide at 50 % and a staff space high: one step, a sixteenth long at 1:1.
+    const std::vector<ShapeSegment> path = {{0, 0, 12, 24}};
+    EXECSHAPEREC record;
+    record.repeatCount = 3;
+    record.flag = kSweepRunsOnce;
+    const ExpressionSweep once = MakeExpressionSweep(record, path, {});
+    ASSERT_EQ(once.steps.size(), 2u);
+    EXPECT_EQ(std::make_tuple(once.steps[1].time, once.steps[1].level), std::make_tuple(256, 24));
+    // Levels at 3:2 and times at 1:2, three runs, each a step after the last.
+    record.flag = 0;
+    record.levelScale = 0x0302;
+    record.timeScale = 0x0102;
+    const ExpressionSweep three = MakeExpressionSweep(record, path, {});
+    ASSERT_EQ(three.steps.size(), 6u);
+    EXPECT_EQ(std::make_tuple(three.steps[1].time, three.steps[1].level), std::make_tuple(128, 36));
+    EXPECT_EQ(std::make_tuple(three.steps[2].time, three.steps[2].level), std::make_tuple(384, 0));
+    // Nothing to sample: no steps.
+    EXPECT_TRUE(MakeExpressionSweep(record, {}, {}).steps.empty());
+    const EXECSHAPEREC defaults = WithSweepDefaults(EXECSHAPEREC{});
+    EXPECT_EQ(std::make_tuple(defaults.timeScale, defaults.levelScale, defaults.sampleRate),
+              std::make_tuple(int16_t{257}, int16_t{257}, int16_t{1}));
+}
+
+TEST_F(MeasureEventsTest, PlacesInTheLaidOutMeasureAndHiddenCategoriesDecideWhereExpressionsSound) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1).Staff(2);
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // Measure 1 is laid out in a system, 1000 MVPU wide.
+    MSPEC wide(1);
+    wide.measpace = 1000;
+    ASSERT_TRUE(wide.Save());
+    StaffSystemSpec system;
+    system.mestart = 1;
+    system.mend = 2;
+    ASSERT_TRUE(system.Save(1));
+    // Key velocities 10-13, placed in the layout: at the barline centre; at the left edge moved by the
+    // definition's 100 and the assignment's 100; note-aligned (its stored position); placed at an offset moved
+    // by the assignment's horizontal offset.
+    for (int16_t d = 10; d <= 15; ++d)
+        TextDefinition(d, kKeyVelocity, d);
+    Positioning(10, 4, 0);
+    Positioning(11, 0, 100);
+    Positioning(12, 3, 0);
+    Positioning(13, 7, 0);
+    const auto place = [](int16_t definition, int16_t staff, int32_t position, uint16_t flag, int16_t x,
+                          int16_t measure = 1) {
+        Place(measure, definition, staff, position, flag);
+        ScoreExpressionRecord record;
+        const int n = CountMeasureExpressions(measure) - 1;
+        ASSERT_TRUE(LoadMeasureExpression(measure, n, record));
+        record.horzMvpuOff = x;
+        ASSERT_TRUE(SaveMeasureExpression(measure, n, record));
+    };
+    place(10, 1, 0, kLayoutPlaced, 0);
+    place(11, 1, 0, kLayoutPlaced, 100);
+    place(12, 1, 1024, kLayoutPlaced, 0);
+    place(13, 1, 1024, kOffsetPlaced, 200);
+    // Measure 2 is not laid out: the stored positions hold.
+    place(13, 1, 1024, kOffsetPlaced, 200, 2);
+    place(10, 1, 512, kLayoutPlaced, 0, 2);
+    // Staff 2 shows slashes in layer 1 that hide the markings of that layer: an expression of layer 1 (and one of
+    // every layer) is silent there, one of layer 2 sounds.
+    StaffSpec slashes(2);
+    AltNotationSettings settings = GetAltNotation(slashes);
+    settings.style = AltNotationKind::Slash;
+    settings.layer = 0;
+    settings.hideMarkings = true;
+    settings.hideOtherMarkings = false;
+    SetAltNotation(slashes, settings);
+    ASSERT_TRUE(slashes.Save(2));
+    SetRouteOfEntry(2, 1, 7);
+    place(14, 2, 0, 1, 0, 2);
+    place(14, 2, 0, 0, 0, 2);
+    place(15, 2, 0, 2, 0, 2);
+
+    ExpectDumpBeside(__FILE__, PacketsOfKind(CapturedPackets(), kKeyVelocity), "ExpressionPlaces.txt");
+}
+
+// One cell or barre pair of a fretboard diagram per incident: {location or fret, marks or strings}.
+void SaveDiagram(uint16_t group, uint16_t c2, int16_t firstFret, std::vector<std::pair<uint16_t, uint16_t>> cells,
+                 std::vector<std::pair<uint16_t, uint16_t>> barres) {
+    const int16_t header[5] = {4, firstFret, 0, static_cast<int16_t>(cells.size()),
+                               static_cast<int16_t>(barres.size())};
+    ASSERT_TRUE(SaveDetailInci(DetailTag::FretboardDiagram, group, c2, 0, header));
+    int16_t incident = 1;
+    for (const auto* pairs : {&cells, &barres})
+        for (size_t k = 0; k < pairs->size(); k += 2, ++incident) {
+            int16_t words[5] = {};
+            for (size_t j = 0; j < 2 && k + j < pairs->size(); ++j) {
+                words[j * 2] = static_cast<int16_t>((*pairs)[k + j].first);
+                words[j * 2 + 1] = static_cast<int16_t>((*pairs)[k + j].second);
+            }
+            ASSERT_TRUE(SaveDetailInci(DetailTag::FretboardDiagram, group, c2, incident, words));
+        }
+}
+
+uint16_t Cell(int string, int fret) {
+    return static_cast<uint16_t>(string << 11 | fret);
+}
+
+TEST_F(MeasureEventsTest, AChordPlaysTheKeysOfItsFretboardDiagramOnTheItemsInstrument) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    KeySigInfo key;
+    key.LoadForMeasure(1, 1);
+    constexpr uint16_t kUppercase = 0xFFFE, kDot = 1, kOpen = 2, kMuted = 4;
+    // C (root index 3) of item 0: the open chord x32010 on the six-string default instrument.
+    SaveDiagram(kUppercase, 3, 1,
+                {{Cell(6, 0), kMuted},
+                 {Cell(5, 3), kDot},
+                 {Cell(4, 2), kDot},
+                 {Cell(3, 0), kOpen},
+                 {Cell(2, 1), kDot},
+                 {Cell(1, 0), kOpen}},
+                {});
+    // F (root index 8) of item 1: a barre across all six strings at the first fret, with three dots.
+    SaveDiagram(kUppercase, 1 * 16 + 8, 1, {{Cell(5, 3), kDot}, {Cell(4, 3), kDot}, {Cell(3, 2), kDot}},
+                {{0, 6 << 8 | 1}});
+    struct Case {
+        uint16_t degree;
+        uint16_t item;
+        uint16_t capo;
+        uint16_t plays;
+        std::vector<int> keys;
+    } cases[] = {
+        {0, 0, 0, ChordAssign::kPlayFretboard, {48, 52, 55, 60, 64}},
+        {3, 1, 0, ChordAssign::kPlayFretboard, {41, 48, 53, 57, 60, 65}},
+        // With the root and the triad, the diagram's keys follow theirs.
+        {0, 0, 0, ChordAssign::kPlayFretboard | ChordAssign::kPlayRoot, {48, 48, 52, 55, 60, 64}},
+        // A capo on fret 2 over a D chord shows the C diagram and sounds it two frets higher.
+        {1, 0, 0x40 | 2, ChordAssign::kPlayFretboard, {50, 54, 57, 62, 66}},
+        // No diagram for G: nothing.
+        {4, 0, 0, ChordAssign::kPlayFretboard, {}},
+    };
+    for (const Case& c : cases) {
+        ChordAssign chord = Chord(c.degree, 0, c.plays);
+        chord.fbData = c.item;
+        chord.capoData = c.capo;
+        uint8_t keys[64];
+        const int count = ChordKeys(chord, keys, 64, false, key);
+        EXPECT_EQ(std::vector<int>(keys, keys + count), c.keys) << c.degree;
+    }
 }
 
 TEST(PlaybackDeltaTest, PercentagesAndGraduatedValues) {

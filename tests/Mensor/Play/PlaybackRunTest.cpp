@@ -158,6 +158,38 @@ TEST_F(PlaybackRunTest, AStaffWithoutPlaySpecIsSilent) {
     EXPECT_NE(Log().find("now C0 ch3 40"), std::string::npos) << Log();
 }
 
+TEST_F(PlaybackRunTest, WhileAStaffSolosOnlyItsSoloedSourcesSoundAndMutedOnesNever) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2).Staff(3);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    builder.Layer(2, 1, 0, {Note(WHOLE, {kE4})});
+    builder.Layer(2, 1, 1, {Note(WHOLE, {kG4})});
+    builder.Layer(3, 1, 0, {Note(WHOLE, {kD4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // Staff 2 solos its first layer: staff 1, staff 3 and the second layer of staff 2 are silent.
+    SV_PlaySpec second = SV_PlaySpec::LoadOrDefault(2, false);
+    second.SetSolo(0, true);
+    ASSERT_TRUE(second.Save(2, false));
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 64 on\n"
+                       "2499 64 off\n");
+
+    // Without a solo every source sounds but the muted one (staff 3).
+    second.SetSolo(0, false);
+    ASSERT_TRUE(second.Save(2, false));
+    SV_PlaySpec third = SV_PlaySpec::LoadOrDefault(3, false);
+    third.SetPlaying(0, false);
+    ASSERT_TRUE(third.Save(3, false));
+    recording_synth::Clear();
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 60 on\n"
+                       "0 64 on\n"
+                       "0 67 on\n"
+                       "2499 60 off\n"
+                       "2499 64 off\n"
+                       "2499 67 off\n");
+}
+
 TEST_F(PlaybackRunTest, TiedNotesSoundOnceAndGraceNotesComeBeforeTheBeat) {
     ScoreBuilder builder;
     builder.Measures(2).Staff(1);

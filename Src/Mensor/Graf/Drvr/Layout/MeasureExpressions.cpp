@@ -14,6 +14,19 @@ constexpr int kDefinitionPlaybackWords = 6;
 constexpr int kDefinitionValueWord = 2;
 constexpr int kDefinitionFlagWord = 5;
 
+// The measure positioning set: word 6 the horizontal mode, word 8 its offset; word 13 the category word (bits
+// 0-13 the category). Both kinds of definition keep them there, in their second and third incidents.
+constexpr int kPositioningIncident = 1;
+constexpr int kCategoryIncident = 2;
+constexpr int kHorizontalModeWord = 0, kXAdjustWord = 2, kCategoryWord = 1;
+constexpr uint16_t kCategoryMask = 0x3FFF;
+constexpr int16_t kMiscellaneousCategory = 7;
+constexpr int16_t kNoteAlignedMode = 3, kFirstEntryMode = 9, kLastEntryMode = 14;
+
+int16_t DefinitionTag(const ScoreExpressionRecord& record) {
+    return record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
+}
+
 int16_t FirstIncident(int index) {
     return static_cast<int16_t>(index * kIncis);
 }
@@ -55,7 +68,7 @@ int16_t GetExpressionStaff(const ScoreExpressionRecord& record) {
 bool LoadExpressionPlayback(const ScoreExpressionRecord& record, ExpressionPlayback& playback) {
     constexpr uint16_t kTypeMask = 0x00FF, kSecondValue = 0x1000, kExecutableShape = 0x2000;
     int16_t words[kDefinitionPlaybackWords] = {};
-    const int16_t tag = record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
+    const int16_t tag = DefinitionTag(record);
     if (record.dynumber <= 0 || !LoadOtherInci(tag, static_cast<uint16_t>(record.dynumber), 0, words))
         return false;
     const auto flag = static_cast<uint16_t>(words[kDefinitionFlagWord]);
@@ -66,6 +79,28 @@ bool LoadExpressionPlayback(const ScoreExpressionRecord& record, ExpressionPlayb
     playback.executableShape = (flag & kExecutableShape) != 0;
     playback.secondValue = (flag & kSecondValue) != 0;
     return true;
+}
+
+bool ExpressionPlacement::IsNoteAligned() const {
+    return horizontalMode == kNoteAlignedMode ||
+           (horizontalMode >= kFirstEntryMode && horizontalMode <= kLastEntryMode);
+}
+
+bool LoadExpressionPlacement(const ScoreExpressionRecord& record, ExpressionPlacement& placement) {
+    placement = ExpressionPlacement{};
+    int16_t positioning[kDefinitionPlaybackWords] = {}, category[kDefinitionPlaybackWords] = {};
+    const auto id = static_cast<uint16_t>(record.dynumber);
+    const bool found = record.dynumber > 0 &&
+                       LoadOtherInci(DefinitionTag(record), id, kPositioningIncident, positioning) &&
+                       LoadOtherInci(DefinitionTag(record), id, kCategoryIncident, category);
+    if (found) {
+        placement.horizontalMode = positioning[kHorizontalModeWord];
+        placement.xAdjust = positioning[kXAdjustWord];
+        placement.category = static_cast<int16_t>(static_cast<uint16_t>(category[kCategoryWord]) & kCategoryMask);
+    }
+    if (placement.category == 0)
+        placement.category = kMiscellaneousCategory;
+    return found;
 }
 
 bool LoadExpressionPlaybackRecord(const ScoreExpressionRecord& record, int16_t values[6]) {

@@ -65,6 +65,18 @@ struct ExpressionPlayback {
 };
 // False when the definition is missing.
 bool LoadExpressionPlayback(const ScoreExpressionRecord& record, ExpressionPlayback& playback);
+// What the definition of an expression says of its place in the measure and its marking category.
+struct ExpressionPlacement {
+    // Modes 3 and 9-14 follow the entries at the assignment's position.
+    int16_t horizontalMode = 0;
+    // MVPU added to the place of the mode.
+    int16_t xAdjust = 0;
+    // The marking category, 7 (miscellaneous) for 0.
+    int16_t category = 0;
+    bool IsNoteAligned() const;
+};
+// False (and the defaults) when the definition is missing.
+bool LoadExpressionPlacement(const ScoreExpressionRecord& record, ExpressionPlacement& placement);
 // The definition's extra playback record: a count and up to five values; false when it has none.
 bool LoadExpressionPlaybackRecord(const ScoreExpressionRecord& record, int16_t values[6]);
 
