@@ -61,6 +61,23 @@ TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
     EXPECT_EQ(CountOccurrences(dump, "'-' at"), 4);
 }
 
+// The smart lyric options hand hyphens and extensions to the score's smart shapes, which are not drawn: the lyric
+// lines draw them with the options on or off (off, the old reading drew no hyphens).
+TEST_F(LyricDrawingTest, HyphensAndExtensionsDrawWithTheSmartOptionsOnOrOff) {
+    std::string dumps[2];
+    for (bool smart : {true, false}) {
+        TearDown();
+        SetUp();
+        TwoVersesScore();
+        GetDocOptions().smartHyphens = GetDocOptions().smartWordExtensions = smart;
+        RespaceDocument();
+        BeginBitmap(72);
+        dumps[smart] = DrawAndDump(1);
+    }
+    EXPECT_EQ(dumps[false], dumps[true]);
+    EXPECT_EQ(CountOccurrences(dumps[false], "'-' at"), 4);
+}
+
 TEST_F(LyricDrawingTest, EachSyllableIsReportedToTheLyricTool) {
     TwoVersesScore();
     RespaceDocument();
