@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kBreakMultimeasureRests = 35425;
 constexpr int kCreateMultimeasureRests = 35426;
-// Multimeasure rests are made for the page view's staff list.
-constexpr int kPageViewRests = 1;
 
 bool IsPageViewShown() {
     ToolHost* host = GetToolHost();
@@ -80,7 +78,7 @@ bool CreateMultimeasureRestsInRegion() {
             last = std::max(last, static_cast<int16_t>(rest.stopBefore - 1));
     }
     SelectMeasureSpan(region, region.start.meas, last);
-    if (!CreateMultimeasureRests(kPageViewRests, region.start.meas, last)) {
+    if (!CreateMultimeasureRests(GetPageDrawOptions(), region.start.meas, last)) {
         CancelEditTransaction();
         return true;
     }

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace edit_select_commands_test {
 
 class RecordingCmdUI : public CCmdUI {
 public:
@@ -101,8 +101,8 @@ TEST_F(EditSelectCommandsTest, CreateTakesTheSelectionToTheEndOfARestStartingInI
     SelectMeasures(5, 8);
     ASSERT_TRUE(Run(kCreate));
     EXPECT_EQ(GetCurrentRegion(false).end.meas, 11);
-    EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}, {8, 12}}))
-        << "3-4 lie outside the selection, so the rest of 3-6 goes and 5-6 are too short for one";
+    EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{5, 7}, {8, 12}}))
+        << "the rests overlapping 5-11 are made again over 5-11";
 }
 
 TEST_F(EditSelectCommandsTest, BreakRemovesTheRestsAndSelectsTheMeasuresTheyCovered) {
@@ -128,4 +128,4 @@ TEST_F(EditSelectCommandsTest, BothWantThePageView) {
     EXPECT_FALSE(Enabled(kBreak));
 }
 
-} // namespace
+} // namespace edit_select_commands_test

@@ -64,8 +64,6 @@ constexpr int kVerticalWord = 3;
 constexpr int kFloatingHorizontalWord = 5;
 constexpr int kExtensionWord = 4;
 constexpr int kLyricFlagsWord = 6;
-// One incident of an assignment: its first five words.
-constexpr int kLyricIncidentWords = 5;
 constexpr uint16_t kAlwaysNumbered = 0x8000;
 constexpr uint16_t kLyricNumberMask = 0x0FFF;
 // Words of a baseline record incident.
@@ -673,12 +671,12 @@ void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std:
 }
 
 bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by) {
-    int16_t words[kLyricIncidentWords] = {};
+    LyricAssignment a;
     const auto tag = static_cast<int16_t>(r.tag);
-    const auto incident = static_cast<int16_t>(2 * r.index);
-    if (by == 0 || r.entryNumber == 0 || !LoadLyricIncident(words, tag, r.entryNumber, incident))
+    const auto k = static_cast<int16_t>(r.index);
+    if (by == 0 || r.entryNumber == 0 || !LoadLyricAssignment(tag, r.entryNumber, k, a, nullptr))
         return false;
-    words[kHorizontalWord] =
-        static_cast<int16_t>(std::clamp<int32_t>(words[kHorizontalWord] + by, INT16_MIN, INT16_MAX));
-    return SaveLyricIncident(words, tag, r.entryNumber, incident) >= 0;
+    a.words[kHorizontalWord] =
+        static_cast<int16_t>(std::clamp<int32_t>(a.words[kHorizontalWord] + by, INT16_MIN, INT16_MAX));
+    return SaveLyricIncident(a.words, tag, r.entryNumber, static_cast<int16_t>(2 * k)) >= 0;
 }

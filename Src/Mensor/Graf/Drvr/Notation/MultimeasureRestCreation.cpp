@@ -85,7 +85,7 @@ bool ExpressionBreaksMultimeasureRest(int16_t measure, const IULIST& staves) {
         if (!(flag & (record.IsShape() ? kShapeBreaks : kTextBreaks)))
             continue;
         const int16_t staff = GetExpressionStaff(record);
-        if (staff <= 0 || staves.FindStaff(staff, kIUPlainStaff) < 0)
+        if (staff <= 0 || staves.FindStaff(staff, kIUPlainStaff) == 0)
             continue;
         auto category = static_cast<int16_t>(static_cast<uint16_t>(definition[kExprDefCategoryWord]) & kCategoryNumber);
         if (category == 0)

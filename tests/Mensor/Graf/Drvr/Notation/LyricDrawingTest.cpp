@@ -2,6 +2,7 @@
 // word, and word extensions (page-Lyrics.png in the test folder shows the page).
 #include "PageLayoutFixture.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
@@ -215,6 +216,8 @@ std::pair<const Lyric_Object*, const Lyric_Object*> FirstNoteSyllables() {
 
 TEST_F(LyricDrawingTest, AnEntrysLyricSettingsAlignAndJustifyItsSyllables) {
     TwoVersesScore();
+    // Spacing that makes room for lyrics would move a syllable that sticks out of its measure.
+    GetMusicSpacingOptions().flags &= static_cast<uint16_t>(~SpacingFlag::AvoidLyrics);
     RespaceDocument();
     BeginBitmap(72);
     DrawAndDump(1);
