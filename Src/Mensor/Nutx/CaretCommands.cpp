@@ -11,7 +11,7 @@ namespace {
 // Ends a word that has no argument rule: control characters and space, '-', '_' when underscores separate
 // syllables, and a further caret.
 bool EndsCaretWord(uint32_t unit) {
-    return unit <= ' ' || unit == '-' || unit == kCaret || (unit == '_' && GetDocOptions().lyricUnderscores);
+    return unit <= ' ' || unit == '-' || unit == kCaret || (unit == '_' && GetDocOptions().smartWordExtensions);
 }
 
 // The start of the argument list after '(' and its white space, or null when the command has none; a ')' met

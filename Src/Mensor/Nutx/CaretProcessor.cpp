@@ -35,7 +35,7 @@ const GlobalReset doubleByteReset(ResetDoubleByteText);
 template <class Unit> const Unit* SkipSeparators(const Unit* p) {
     for (;; ++p) {
         uint32_t unit = CaretUnit(*p);
-        if (unit == 0 || !(unit <= ' ' || unit == '-' || (unit == '_' && GetDocOptions().lyricUnderscores)))
+        if (unit == 0 || !(unit <= ' ' || unit == '-' || (unit == '_' && GetDocOptions().smartWordExtensions)))
             return p;
     }
 }

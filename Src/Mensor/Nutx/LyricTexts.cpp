@@ -70,7 +70,7 @@ bool IsLiteralCaret(const WCHAR* p) {
 }
 
 bool IsSeparatingUnderscore(WCHAR c) {
-    return c == u'_' && GetDocOptions().lyricUnderscores;
+    return c == u'_' && GetDocOptions().smartWordExtensions;
 }
 
 // The width of a run of syllable text, a literal caret pair counting as one caret.

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kNoBreakSpace = 160;
 
 bool IsUnderscoreSeparator(uint32_t unit) {
-    return unit == '_' && GetDocOptions().lyricUnderscores;
+    return unit == '_' && GetDocOptions().smartWordExtensions;
 }
 
 bool IsSeparator(uint32_t unit) {

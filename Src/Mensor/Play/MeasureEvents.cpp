@@ -63,9 +63,7 @@ bool ExpressionOnStaff(const ScoreExpressionRecord& record, const ExpressionPlac
                                       staves.GetTag(ShowStaffList::kPartList), list, staff.slot))
             return false;
     }
-    const StaffSpec spec(staff.staff, at);
-    return GetAltNotation(spec).style == AltNotationKind::None ||
-           !HidesCategoryInLayer(spec, placement.category, record.GetLayer() - 1);
+    return !HidesCategoryInLayer(StaffSpec(staff.staff, at), placement.category, record.GetLayer() - 1);
 }
 
 // The play-source entry the expression acts on: the one its flag names, else its layer's, else the expressions'.

@@ -22,11 +22,14 @@ public:
     bool HandleMessage(int, ToolParam) override { return false; }
 };
 // The base of the tools that edit a selection of measures or items: a press selects measures (and drags them to
-// a drop point), Shift with the navigation keys extends the selection (MeasureSelection.cpp).
+// a drop point), Shift with the navigation keys extends the selection (MeasureSelection.cpp); the Edit commands
+// on multimeasure rests work on the selected measures (EditSelectCommands.cpp).
 class EditSelectTool : public ScorvoTool {
 public:
     bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool IsToolCommandEnabled(int commandId) override;
 };
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {

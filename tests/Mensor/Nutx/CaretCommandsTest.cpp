@@ -120,7 +120,7 @@ TYPED_TEST(CaretCommandsTest, ExtentOfCommandsWordsAndBinaryForms) {
 
 TYPED_TEST(CaretCommandsTest, UnderscoreEndsAWordOnlyWithTheOption) {
     EXPECT_EQ(this->Extent("^verse_2"), 6);
-    GetDocOptions().lyricUnderscores = false;
+    GetDocOptions().smartWordExtensions = false;
     EXPECT_EQ(this->Extent("^verse_2"), 8);
 }
 

@@ -38,7 +38,7 @@ TYPED_TEST(SyllableWidthsTest, SeparatorsCutSyllablesAndCommandsAreApplied) {
     EXPECT_EQ(Cut<TypeParam>("Hal-le lu_jah"), (Syllables{"Hal-|-", "le ", "lu_|_", "jah"}));
     EXPECT_EQ(Cut<TypeParam>("  ^size(9)  ^^up"), (Syllables{"^^up"}));
     EXPECT_EQ(Cut<TypeParam>("^size(9) ^nfx(1) "), Syllables{});
-    GetDocOptions().lyricUnderscores = false;
+    GetDocOptions().smartWordExtensions = false;
     EXPECT_EQ(Cut<TypeParam>("lu_jah"), (Syllables{"lu_jah"}));
 }
 

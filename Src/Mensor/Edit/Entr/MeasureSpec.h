@@ -39,6 +39,8 @@ inline constexpr uint16_t HasOssias = 0x0200;
 inline constexpr uint16_t NotCounted = 0x1000;
 inline constexpr uint16_t AlwaysTimeSig = 0x0400;
 inline constexpr uint16_t AlwaysKeySig = 0x0800;
+// A run of multimeasure rests ends with the measure (the barline menus set it with their closing barlines).
+inline constexpr uint16_t EndsMultimeasureRest = 0x2000;
 // Expressions are assigned to the measure.
 inline constexpr uint16_t HasExpressions = 0x4000;
 inline constexpr uint16_t NewSystem = 0x8000;

@@ -129,6 +129,9 @@ bool AltNotationEqual(const StaffSpec& a, const StaffSpec& b) {
 }
 
 bool HidesCategoryInLayer(const StaffSpec& spec, int16_t category, int layer) {
+    // The hiding settings keep their values while no alternate notation is chosen.
+    if ((spec.altFlag & kStyleBits) == AltNotationKind::None)
+        return false;
     const int altLayer = (spec.altFlag & kLayerBits) >> kLayerShift;
     if (layer < 0 || layer == altLayer) {
         if (spec.altFlag & kHideMarkings)

@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
@@ -101,7 +102,8 @@ void ReplaceGraceRun(TGRAF& graph, std::vector<EDPINFO>& run, int32_t mainX, int
 
 // The columns of one layer and voice from its drawn entries; grace notes join the column of the entry they lead to.
 void BuildLayerColumns(const MusicSpacingOptions& o, LAYERGRAFS& layers, int16_t staff, int16_t layer, int voice,
-                       ColInfoList& columns, int32_t chartWidth, int* voice2Count, int16_t percent) {
+                       ColInfoList& columns, int32_t chartWidth, int* voice2Count, int16_t percent,
+                       const std::vector<LYRICBOUNDRECT>& lyrics) {
     TGRAF& graph = layers.Current();
     int32_t rightEdge = 0, filled = 0;
     bool any = false;
@@ -175,6 +177,11 @@ void BuildLayerColumns(const MusicSpacingOptions& o, LAYERGRAFS& layers, int16_t
         rightEdge = c.columnX + c.rightReach;
         filled = std::max(filled, e.elldur + e.actdur);
         any = true;
+        for (LYRICBOUNDRECT r : lyrics)
+            if (r.entryNumber == e.entnum) {
+                r.column = static_cast<int16_t>(columns.GetSize());
+                columns.lyrics.push_back(r);
+            }
         columns.Append(c);
     }
     if (!any)
@@ -333,6 +340,7 @@ void BuildStaffColumns(const MusicSpacingOptions& o, int16_t staff, int16_t meas
                        int32_t chartWidth, int16_t percent, std::vector<LayerEntryHeads>& heads) {
     StaffMeasureContext ctx = StaffMeasureContextAt(nullptr, staff, measure, 0, 0, chartWidth);
     LAYERGRAFS layers;
+    std::vector<LYRICBOUNDRECT> lyrics;
     for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
         ctx.layer = layer;
         if (!layers.LoadLayer(ctx))
@@ -340,6 +348,8 @@ void BuildStaffColumns(const MusicSpacingOptions& o, int16_t staff, int16_t meas
         // Drawn for its extents only: each entry's drawn rectangle is kept beside the frame.
         layers.DrawEntries(ctx);
         const TGRAF& graph = layers.Current();
+        if (o.flags & SpacingFlag::AvoidLyrics)
+            MeasureLayerLyrics(graph, ctx, lyrics);
         for (int i = 0; i < graph.GetEntryCount(); ++i) {
             const TENTRY& e = *graph.GetEntry(i);
             if (!e.IsValid())
@@ -349,9 +359,9 @@ void BuildStaffColumns(const MusicSpacingOptions& o, int16_t staff, int16_t meas
         }
         // Staves share the measure's time signature: their positions are the measure's.
         int voice2 = 0;
-        BuildLayerColumns(o, layers, staff, layer, 0, columns, chartWidth, &voice2, percent);
+        BuildLayerColumns(o, layers, staff, layer, 0, columns, chartWidth, &voice2, percent, lyrics);
         if (voice2 > 0)
-            BuildLayerColumns(o, layers, staff, layer, 1, columns, chartWidth, nullptr, percent);
+            BuildLayerColumns(o, layers, staff, layer, 1, columns, chartWidth, nullptr, percent, lyrics);
     }
 }
 
@@ -598,9 +608,9 @@ int32_t RoomAfterLyric(const ColInfoList& columns, int k) {
     return std::max(0, edge - (RightEdge(c) + 2 * columns.minimumDistance));
 }
 
-// Moves a syllable right by the given MVPU: its recorded rectangle (the stored assignment offset is the lyric
-// records' own, written when lyric assignments are laid out).
+// Moves a syllable right by the given MVPU: its stored assignment and its recorded rectangle.
 void ShiftLyricSyllable(LYRICBOUNDRECT& r, int32_t by) {
+    ShiftStoredLyricSyllable(r, by);
     r.left += by * HiResPerMvpu;
     r.right += by * HiResPerMvpu;
 }

@@ -8,11 +8,13 @@
 #include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Graf/Output/ContextFontState.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -125,6 +128,8 @@ struct EntryLyricAlign {
     int alignment = 0;
     int justification = 0;
     float widest = 0;
+    // Neither came from the entry's own settings: spacing may move its syllables.
+    bool fromOptions = true;
     bool Centred() const {
         return alignment != kLyricLeft && alignment != kLyricRight && justification != kLyricLeft &&
                justification != kLyricRight;
@@ -232,9 +237,9 @@ EntryLyricAlign GetEntryLyricAlign(const TENTRY& e, const std::vector<EntryAssig
     align.justification = GetLyricOptionJustification(set);
     if (LyricEntryInfo info; LoadLyricEntryInfo(info, e.entnum)) {
         if (const int own = GetLyricAlignment(info); own != 0)
-            align.alignment = own;
+            align.alignment = own, align.fromOptions = false;
         if (const int own = GetLyricJustification(info); own != 0)
-            align.justification = own;
+            align.justification = own, align.fromOptions = false;
     }
     EGraphicsContext* c = CurrentContext();
     if (align.Centred() || !c)
@@ -344,11 +349,13 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
         report.right = end;
         report.xPercent = g.xZoom, report.yPercent = g.yZoom;
         report.hasExtension = a.words[kExtensionWord] != 0;
+        // With the smart lyric options on, extensions and hyphens are the score's smart shapes, which are not drawn
+        // yet: until they are, the lines are drawn here either way.
         if (report.hasExtension) {
             report.extensionStart = end + static_cast<float>(o.wordExtensionXOffset);
             report.extensionEnd = DrawWordExtension(a.words[kExtensionWord], report.extensionStart,
                                                     static_cast<float>(place.baseline + o.wordExtensionYOffset));
-        } else if (place.hyphenAfter && o.lyricHyphens) {
+        } else if (place.hyphenAfter) {
             float hyphen = 0;
             TextRunArgs measure;
             measure.draw = false;
@@ -614,4 +621,62 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
         }
     }
     SetCurrentFontOrDefault(savedFont);
+}
+
+void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std::vector<LYRICBOUNDRECT>& out) {
+    out.clear();
+    EGraphicsContext* c = CurrentContext();
+    if (!c)
+        return;
+    const MENSORFONT savedFont = GetCurrentFont();
+    SetCurrentFontByKind(kNoteheadFontKind);
+    const float noteheadWidth = GetCharWidth(*c, GetMusicCharacters()[symQuartHead], 1);
+    {
+        EntryResizeScope resize(layer, GetGState().fontScaling);
+        const int16_t system = ctx.system ? ctx.system->system : int16_t{0};
+        std::vector<EntryAssignment> assignments;
+        for (int i = 0; i < layer.GetEntryCount() && layer.GetEntry(i)->IsValid(); ++i) {
+            const TENTRY& e = *layer.GetEntry(i);
+            if (!(e.ef & EntryFlag::Lyrics) || !(e.display & AltNotationDisplay::Visible))
+                continue;
+            resize.Apply(i);
+            LoadEntryAssignments(e.entnum, assignments);
+            const EntryLyricAlign align = GetEntryLyricAlign(e, &assignments, IsEntryAtSystemEnd(ctx));
+            const float entryX = static_cast<float>(ctx.left + e.xpos);
+            for (const EntryAssignment& item : assignments) {
+                const int16_t number = LyricNumber(item.a);
+                TextScratch* slot = GetLyricSyllable(item.type->textTag, number, item.a.words[kSyllableWord]);
+                SyllablePlace place;
+                if (PlaceSyllable(ctx, e, item.a, noteheadWidth, align,
+                                  GetLyricBaselineOffset(item.type->assignTag, system, ctx.staff, number), slot,
+                                  place)) {
+                    const int16_t* metrics = c->GetFontMetrics();
+                    LYRICBOUNDRECT r;
+                    r.tag = static_cast<uint16_t>(item.type->assignTag);
+                    r.index = static_cast<uint16_t>(item.indexInType);
+                    r.left = RoundToInt((place.x - entryX) * HiResPerMvpu);
+                    r.right = RoundToInt((place.x + place.width - entryX) * HiResPerMvpu);
+                    r.top = (place.baseline + metrics[FontMetric::Ascent]) * HiResPerMvpu;
+                    r.bottom = (place.baseline - metrics[FontMetric::Descent]) * HiResPerMvpu;
+                    r.movable = align.fromOptions ? 1 : 0;
+                    r.entryNumber = e.entnum;
+                    out.push_back(r);
+                }
+                if (slot)
+                    ReleaseTextScratch(slot);
+            }
+        }
+    }
+    SetCurrentFontOrDefault(savedFont);
+}
+
+bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by) {
+    LyricAssignment a;
+    const auto tag = static_cast<int16_t>(r.tag);
+    const auto k = static_cast<int16_t>(r.index);
+    if (by == 0 || r.entryNumber == 0 || !LoadLyricAssignment(tag, r.entryNumber, k, a, nullptr))
+        return false;
+    a.words[kHorizontalWord] =
+        static_cast<int16_t>(std::clamp<int32_t>(a.words[kHorizontalWord] + by, INT16_MIN, INT16_MAX));
+    return SaveLyricIncident(a.words, tag, r.entryNumber, static_cast<int16_t>(2 * k)) >= 0;
 }

@@ -9,6 +9,7 @@
 
 class TGRAF;
 struct StaffMeasureContext;
+struct LYRICBOUNDRECT;
 
 // A drawn lyric syllable, as its hit report keeps it (bounds in 1/64 MVPU, the report id the object marker's id):
 // its entry and assignment, its place (x and baseline in 1/64 MVPU, right edge in MVPU) and its word extension.
@@ -61,3 +62,9 @@ bool IsXInMeasurePart(int32_t x, int32_t start, int32_t end, int32_t storedWidth
 // is drawn between a lyric object marker and an end marker.
 void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool partial, int32_t rangeStart,
                      int32_t rangeEnd, int32_t storedWidth);
+
+// The syllables of the layer's shown entries measured where they would be drawn, for spacing: each one's rectangle
+// in 1/64 MVPU from its entry's x, movable when neither its alignment nor its justification is the entry's own.
+void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std::vector<LYRICBOUNDRECT>& out);
+// Moves the syllable's stored assignment by the MVPU; false when nothing was written.
+bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by);

@@ -1,14 +1,25 @@
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 
@@ -18,11 +29,70 @@ constexpr uint16_t kScoreList = 0;
 constexpr uint16_t kPartPageList = static_cast<uint16_t>(-8);
 constexpr int kRightJustified = 1;
 
-// Any staff of the list with music in the measure (special staves aside).
+// The staff style notations that leave a measure free for a rest: none, rhythmic and blank with rests.
+bool NotationKeepsRest(int32_t kind) {
+    return kind == AltNotationKind::None || kind == AltNotationKind::Rhythmic ||
+           kind == AltNotationKind::BlankWithRests;
+}
+
+// A staff style in effect somewhere in the measure gives the staff a notation that shows something.
+bool StaffStyleBlocksMultimeasureRest(int16_t measure, int16_t staff) {
+    MeasPoint at{measure, 0};
+    while (at.meas == measure) {
+        MeasPointRange range;
+        if (!NotationKeepsRest(GetAltNotationRun(staff, at, range).style))
+            return true;
+        if (range.end.meas != measure || range.end.pos == kEndOfMeasure)
+            break;
+        at = range.end;
+        if (!at.Increment())
+            break;
+    }
+    return false;
+}
+
+// The staff has something in the measure: entries, a notation of its staff style, or a chord symbol.
+bool MeasureBlocksMultimeasureRest(int16_t staff, int16_t measure) {
+    return GetFrameLayerMask(staff, measure, 0) != 0 || StaffStyleBlocksMultimeasureRest(measure, staff) ||
+           DetailInciExists(DetailTag::ChordAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0);
+}
+
+// Any staff of the list with something in the measure (special staves aside).
 bool AnyStaffHasMusic(const IULIST& staves, int16_t measure) {
     for (int slot = 0; slot < staves.GetSize() && staves[slot].inst != 0; ++slot)
-        if (!staves[slot].IsSpecialStaff() && GetFrameLayerMask(staves[slot].inst, measure, 0) != 0)
+        if (!staves[slot].IsSpecialStaff() && MeasureBlocksMultimeasureRest(staves[slot].inst, measure))
             return true;
+    return false;
+}
+
+// An expression of the measure shown in this view, on a staff of the list that shows its marking category, whose
+// definition breaks multimeasure rests.
+bool ExpressionBreaksMultimeasureRest(int16_t measure, const IULIST& staves) {
+    constexpr uint16_t kHiddenInParts = 0x0800, kHiddenInScore = 0x1000;
+    constexpr uint16_t kTextBreaks = 0x0400, kShapeBreaks = 0x4000;
+    constexpr uint16_t kCategoryNumber = 0x3FFF;
+    constexpr int kExprDefIncidents = 3, kWordsPerIncident = 6, kExprDefFlagWord = 5;
+    const uint16_t hidden = GetCurrentPartId() != SCORE_PART_ID ? kHiddenInParts : kHiddenInScore;
+    ScoreExpressionRecord record;
+    for (int i = 0; LoadMeasureExpression(measure, i, record); ++i) {
+        if (record.flag & hidden)
+            continue;
+        int16_t definition[kExprDefIncidents * kWordsPerIncident] = {};
+        if (LoadOtherIncis(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef,
+                           static_cast<uint16_t>(record.dynumber), 0, kExprDefIncidents, definition) <= 0)
+            continue;
+        const auto flag = static_cast<uint16_t>(definition[kExprDefFlagWord]);
+        if (!(flag & (record.IsShape() ? kShapeBreaks : kTextBreaks)))
+            continue;
+        const int16_t staff = GetExpressionStaff(record);
+        if (staff <= 0 || staves.FindStaff(staff, kIUPlainStaff) == 0)
+            continue;
+        auto category = static_cast<int16_t>(static_cast<uint16_t>(definition[kExprDefCategoryWord]) & kCategoryNumber);
+        if (category == 0)
+            category = kDefaultExprCategory;
+        if (!HidesCategoryInLayer(StaffSpec(staff, MeasPoint{measure, 0}), category, record.GetLayer() - 1))
+            return true;
+    }
     return false;
 }
 
@@ -49,7 +119,7 @@ bool SignatureChanges(const MSPEC& before, const MSPEC& at) {
 bool MultimeasureRestContinues(int16_t measure, uint16_t list) {
     const MSPEC spec(measure);
     const auto next = static_cast<int16_t>(measure + 1);
-    if (spec.meflag & MeasureFlag::BackwardRepeat)
+    if (spec.meflag & (MeasureFlag::BackwardRepeat | MeasureFlag::EndsMultimeasureRest))
         return false;
     if ((spec.meflag & MeasureRepeatFlag::TextRepeats) && HasTextRepeatJustified(measure, true))
         return false;
@@ -65,6 +135,8 @@ bool MultimeasureRestContinues(int16_t measure, uint16_t list) {
     for (int i = 0; regions.GetRegion(i, region); ++i)
         if (BreaksMultimeasureRest(region, staves, lastStaff, next, after))
             return false;
+    if (ExpressionBreaksMultimeasureRest(next, staves))
+        return false;
     if (SignatureChanges(spec, after))
         return false;
     if ((after.meflag & MeasureRepeatFlag::Ending) && RepeatEndingStart::Exists(static_cast<uint16_t>(next)))

@@ -7,6 +7,6 @@
 
 // Whether a run may go on from measure `measure` into measure + 1.
 bool MultimeasureRestContinues(int16_t measure, uint16_t list);
-// The rests of first..last made again in the score (mode 0) or the current part's page view (mode 1); whether any
-// rest was deleted or made.
+// The rests of first..last made again for the staves of the score (mode 0) or of the page view's second list (mode
+// 1, as the page draw options ask); whether any rest was deleted or made.
 bool CreateMultimeasureRests(int mode, int16_t first, int16_t last);

@@ -353,6 +353,33 @@ TEST_F(ColumnPassTest, ChordSymbolsTakeRoomWhileTheOptionsAvoidThem) {
     }
 }
 
+// A long syllable under the second quarter: the measure makes room for it while the options avoid lyrics, and the
+// syllable set by the options alone is moved clear of its neighbours in the stored assignment.
+TEST_F(ColumnPassTest, MeasuredSyllablesTakeRoomWhileTheOptionsAvoidLyrics) {
+    const uint16_t defaults = MusicSpacingOptions().flags;
+    ASSERT_TRUE(defaults & SpacingFlag::AvoidLyrics);
+    int16_t widths[2] = {};
+    for (bool avoid : {false, true}) {
+        SCOPED_TRACE(avoid ? "avoided" : "not avoided");
+        TearDown();
+        SetUp();
+        std::vector<EntrySpec> entries = Quarters({});
+        entries[1].flags |= EntryFlag::Lyrics;
+        Spaced(entries, true, [&] {
+            GetMusicSpacingOptions().flags =
+                avoid ? defaults : static_cast<uint16_t>(defaults & ~SpacingFlag::AvoidLyrics);
+            ScoreBuilder b;
+            b.Text(TextTag::Verse, 1, "Incomprehensibilities");
+            int16_t verse[10] = {1, 1};
+            ASSERT_GE(
+                AppendEntryDetailIncis(DetailTag::VerseLyricAssign, LoadedLayer(1, 1, 0).GetEntry(1)->entnum, 2, verse),
+                0);
+        });
+        widths[avoid] = MSPEC(1).measpace;
+    }
+    EXPECT_GT(widths[1], widths[0] + 20) << "the syllable is far wider than a quarter's room";
+}
+
 // The lyric step on measured columns: notes 30 wide with the distance (18 drawn), a syllable under one of them.
 TEST(LyricStepTest, SyllablesUseTheRoomBesideThemOrWidenTheirColumn) {
     struct Case {

@@ -2,6 +2,7 @@
 // word, and word extensions (page-Lyrics.png in the test folder shows the page).
 #include "PageLayoutFixture.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
@@ -59,6 +60,23 @@ TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
     EXPECT_EQ(CountOccurrences(dump, "'1. ' at"), 1);
     EXPECT_EQ(CountOccurrences(dump, "'2. ' at"), 1);
     EXPECT_EQ(CountOccurrences(dump, "'-' at"), 4);
+}
+
+// The smart lyric options hand hyphens and extensions to the score's smart shapes, which are not drawn: the lyric
+// lines draw them with the options on or off (off, the old reading drew no hyphens).
+TEST_F(LyricDrawingTest, HyphensAndExtensionsDrawWithTheSmartOptionsOnOrOff) {
+    std::string dumps[2];
+    for (bool smart : {true, false}) {
+        TearDown();
+        SetUp();
+        TwoVersesScore();
+        GetDocOptions().smartHyphens = GetDocOptions().smartWordExtensions = smart;
+        RespaceDocument();
+        BeginBitmap(72);
+        dumps[smart] = DrawAndDump(1);
+    }
+    EXPECT_EQ(dumps[false], dumps[true]);
+    EXPECT_EQ(CountOccurrences(dumps[false], "'-' at"), 4);
 }
 
 TEST_F(LyricDrawingTest, EachSyllableIsReportedToTheLyricTool) {
@@ -198,6 +216,8 @@ std::pair<const Lyric_Object*, const Lyric_Object*> FirstNoteSyllables() {
 
 TEST_F(LyricDrawingTest, AnEntrysLyricSettingsAlignAndJustifyItsSyllables) {
     TwoVersesScore();
+    // Spacing that makes room for lyrics would move a syllable that sticks out of its measure.
+    GetMusicSpacingOptions().flags &= static_cast<uint16_t>(~SpacingFlag::AvoidLyrics);
     RespaceDocument();
     BeginBitmap(72);
     DrawAndDump(1);

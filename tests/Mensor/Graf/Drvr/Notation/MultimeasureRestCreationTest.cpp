@@ -3,7 +3,12 @@
 // display-list dumps (page-MultimeasureRests-NAME.png in the test folder shows each page).
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 
@@ -36,6 +41,19 @@ std::vector<std::pair<int16_t, int16_t>> Rests() {
         if (rest.Load(m))
             rests.emplace_back(m, rest.stopBefore);
     return rests;
+}
+
+// A text expression on staff 1 at the measure: its definition's flags, the assignment's flags.
+void BreakingExpressionAt(int16_t measure, uint16_t definitionFlags, uint16_t assignmentFlags) {
+    int16_t definition[18] = {};
+    definition[5] = static_cast<int16_t>(definitionFlags);
+    definition[13] = 7;
+    ASSERT_TRUE(SaveOtherIncis(OtherTag::TextExprDef, 1, 0, 3, definition));
+    ScoreExpressionRecord record;
+    record.dynumber = 1;
+    record.staffAssign = 1;
+    record.flag = assignmentFlags;
+    ASSERT_GE(AppendMeasureExpression(measure, record), 0);
 }
 
 const NamedScore kRestScores[] = {
@@ -88,6 +106,34 @@ TEST_F(MultimeasureRestCreationTest, EmptyRunsBecomeRestsBrokenWhereAMeasureMust
              ASSERT_TRUE(spec.Save());
          },
          {{2, 6}, {6, 14}}},
+        {"a closing barline",
+         [] {
+             MSPEC spec(5);
+             spec.meflag |= MeasureFlag::EndsMultimeasureRest;
+             ASSERT_TRUE(spec.Save());
+         },
+         {{2, 6}, {6, 14}}},
+        {"a chord symbol in measure 6 counts as music",
+         [] {
+             const int16_t chord[6] = {};
+             ASSERT_TRUE(SaveDetailInci(DetailTag::ChordAssign, 1, 6, 0, chord));
+         },
+         {{2, 6}, {7, 14}}},
+        {"slash notation over measure 6 counts as music",
+         [] {
+             ScoreBuilder b;
+             NotationStyle(1, AltNotationKind::Slash, 6, 6, b);
+         },
+         {{2, 6}, {7, 14}}},
+        {"blank notation with rests does not",
+         [] {
+             ScoreBuilder b;
+             NotationStyle(1, AltNotationKind::BlankWithRests, 6, 6, b);
+         },
+         {{2, 14}}},
+        {"an expression at measure 6 that breaks rests", [] { BreakingExpressionAt(6, 0x0400, 0); }, {{2, 6}, {6, 14}}},
+        {"one that does not break them", [] { BreakingExpressionAt(6, 0, 0); }, {{2, 14}}},
+        {"one hidden in the score", [] { BreakingExpressionAt(6, 0x0400, 0x1000); }, {{2, 14}}},
         {"music in measure 3 leaves a single empty measure before it",
          [] { ScoreBuilder().Layer(1, 3, 0, {Note(WHOLE, {0})}); },
          {{4, 14}}},

@@ -1,0 +1,116 @@
+// The Edit commands that the region tools share: multimeasure rests broken or made over the selected measures.
+
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
+#include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/PageView.h"
+#include "Scv/RegionEdits.h"
+#include "Scv/ScoreViews.h"
+#include "Scv/ScvRegion.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolTable.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBreakMultimeasureRests = 35425;
+constexpr int kCreateMultimeasureRests = 35426;
+
+bool IsPageViewShown() {
+    ToolHost* host = GetToolHost();
+    return host && host->CurrentViewMode() == ViewMode::Page;
+}
+
+// The selected region when it can be edited; false for an empty or stale one.
+bool UsableRegion(SCVREGION& region) {
+    if (IsCurrentRegionEmpty())
+        return false;
+    region = GetCurrentRegion(false);
+    return IsValidEditRegion(region);
+}
+
+// The region's slots over whole measures first..last.
+void SelectMeasureSpan(const SCVREGION& region, int16_t first, int16_t last) {
+    SetCurrentRegionSlots(region.start.iuList, region.start.iuSlot, first, 0, region.end.iuSlot, last, kEndOfMeasure);
+}
+
+// The layout brought up to date from the page shown, the score and the other parts marked for theirs.
+void UpdateLayoutFromShownPage() {
+    const ScoreView* view = GetCurrentViewState();
+    UpdateLayoutFromPage(GetPageDrawOptions(), view ? view->currentPage : int16_t{1}, {kToLastPage, true, true, false});
+    if (ToolHost* host = GetToolHost())
+        host->UpdateScoreViews(ViewUpdateHint::Layout);
+}
+
+// The rests within the region go, its measures become the span they covered; one undo step.
+bool BreakMultimeasureRestsInRegion() {
+    SCVREGION region;
+    if (StartEditTransaction(LibraryString::BreakMultimeasureRestCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    int16_t first = -1, last = -1;
+    if (!UsableRegion(region) || !DeleteMultimeasureRests(region.start.meas, region.end.meas, first, last)) {
+        CancelEditTransaction();
+        return true;
+    }
+    SelectMeasureSpan(region, first, last);
+    UpdateLayoutFromShownPage();
+    EndEditTransaction(true, true);
+    return true;
+}
+
+// Rests made over the region's measures, its end taken to the end of every rest that starts within it.
+bool CreateMultimeasureRestsInRegion() {
+    SCVREGION region;
+    if (!UsableRegion(region))
+        return true;
+    if (StartEditTransaction(LibraryString::CreateMultimeasureRestCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    int16_t last = region.end.meas;
+    for (int16_t m = static_cast<int16_t>(region.start.meas - 1); MultimeasureRest::Next(m) && m <= last;) {
+        MultimeasureRest rest;
+        if (rest.Load(m))
+            last = std::max(last, static_cast<int16_t>(rest.stopBefore - 1));
+    }
+    SelectMeasureSpan(region, region.start.meas, last);
+    if (!CreateMultimeasureRests(GetPageDrawOptions(), region.start.meas, last)) {
+        CancelEditTransaction();
+        return true;
+    }
+    UpdateLayoutFromShownPage();
+    EndEditTransaction(true, true);
+    return true;
+}
+
+} // namespace
+
+bool EditSelectTool::IsToolCommandEnabled(int commandId) {
+    SCVREGION region;
+    switch (commandId) {
+    case kBreakMultimeasureRests: {
+        int16_t first = -1, last = -1;
+        return IsPageViewShown() && UsableRegion(region) &&
+               FindMultimeasureRests(region.start.meas, region.end.meas, first, last);
+    }
+    case kCreateMultimeasureRests:
+        return IsPageViewShown() && UsableRegion(region);
+    default:
+        return ScorvoTool::IsToolCommandEnabled(commandId);
+    }
+}
+
+bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
+    switch (record ? record->commandId : 0) {
+    case kBreakMultimeasureRests:
+        return BreakMultimeasureRestsInRegion();
+    case kCreateMultimeasureRests:
+        return CreateMultimeasureRestsInRegion();
+    default:
+        return ScorvoTool::OnMenuCommand(record);
+    }
+}

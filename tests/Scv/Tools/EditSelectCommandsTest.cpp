@@ -1,0 +1,131 @@
+// The Edit menu's multimeasure-rest commands with a region tool current: Create makes rests over the selected
+// measures (taking the selection to the end of a rest that starts in it), Break removes them and selects the
+// measures they covered; each is one undo step, and both want the page view.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Util/Durations.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Scv/PageView.h"
+#include "Scv/ScvRegion.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace edit_select_commands_test {
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetText(LPCWSTR) override {}
+    bool enabled = true;
+};
+
+constexpr UINT kBreak = 35425;
+constexpr UINT kCreate = 35426;
+constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
+
+// Twelve measures with notes in 1, 2, 7 and 12: empty runs 3-6 and 8-11.
+void RunsOfEmptyMeasures() {
+    ScoreBuilder b;
+    b.Measures(12).Staff(1);
+    for (int16_t m : {1, 2, 7, 12})
+        b.Layer(1, m, 0, std::vector<EntrySpec>(4, Note(QUARTER, {0})));
+}
+
+std::vector<std::pair<int16_t, int16_t>> Rests() {
+    std::vector<std::pair<int16_t, int16_t>> rests;
+    MultimeasureRest rest;
+    for (int16_t m = 0; MultimeasureRest::Next(m);)
+        if (rest.Load(m))
+            rests.emplace_back(m, rest.stopBefore);
+    return rests;
+}
+
+void SelectMeasures(int16_t first, int16_t last) {
+    SCVREGION r;
+    r.start = {kList, 1, first, 0};
+    r.end = {kList, 1, last, kEndOfMeasure};
+    SetCurrentRegion(r, -1);
+}
+
+class EditSelectCommandsTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        RunsOfEmptyMeasures();
+        host->viewMode = ViewMode::Page;
+        ASSERT_TRUE(SelectToolByID(33000));
+    }
+    bool Enabled(UINT id) {
+        RecordingCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(host->manager.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+        return ui.enabled;
+    }
+    bool Run(UINT id) { return host->manager.OnCmdMsg(id, CN_COMMAND, nullptr) != 0; }
+};
+
+TEST_F(EditSelectCommandsTest, CreateMakesRestsOverTheSelectedEmptyRunsAsOneStep) {
+    EXPECT_FALSE(Enabled(kCreate)) << "nothing selected";
+    SelectMeasures(1, 12);
+    EXPECT_TRUE(Enabled(kCreate));
+    EXPECT_FALSE(Enabled(kBreak)) << "no rest lies in the selection";
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kCreate));
+    EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}, {8, 12}}));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_TRUE(Enabled(kBreak));
+    UndoStep();
+    EXPECT_TRUE(Rests().empty());
+}
+
+TEST_F(EditSelectCommandsTest, CreateTakesTheSelectionToTheEndOfARestStartingInIt) {
+    SelectMeasures(3, 6);
+    ASSERT_TRUE(Run(kCreate));
+    ASSERT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}}));
+    // A rest of 8-11 made by hand; selecting 5-8 takes in all of it.
+    MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
+    rest.stopBefore = 12;
+    ASSERT_TRUE(rest.Save(8));
+    SelectMeasures(5, 8);
+    ASSERT_TRUE(Run(kCreate));
+    EXPECT_EQ(GetCurrentRegion(false).end.meas, 11);
+    EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{5, 7}, {8, 12}}))
+        << "the rests overlapping 5-11 are made again over 5-11";
+}
+
+TEST_F(EditSelectCommandsTest, BreakRemovesTheRestsAndSelectsTheMeasuresTheyCovered) {
+    SelectMeasures(1, 12);
+    ASSERT_TRUE(Run(kCreate));
+    SelectMeasures(9, 9);
+    ASSERT_TRUE(Enabled(kBreak));
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kBreak));
+    EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}}));
+    const SCVREGION r = GetCurrentRegion(false);
+    EXPECT_EQ(r.start.meas, 8);
+    EXPECT_EQ(r.end.meas, 11);
+    EXPECT_EQ(int32_t{r.end.duraPos}, kEndOfMeasure);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+}
+
+TEST_F(EditSelectCommandsTest, BothWantThePageView) {
+    SelectMeasures(1, 12);
+    ASSERT_TRUE(Run(kCreate));
+    host->viewMode = ViewMode::Scroll;
+    EXPECT_FALSE(Enabled(kCreate));
+    EXPECT_FALSE(Enabled(kBreak));
+}
+
+} // namespace edit_select_commands_test
