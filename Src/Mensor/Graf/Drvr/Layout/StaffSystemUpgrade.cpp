@@ -28,7 +28,11 @@ void ConvertStaffSystemSpecs() {
         if (!LoadOtherInci(OtherTag::StaffSystemSpec, number, 0, old.w))
             continue;
         StaffSystemSpec spec;
-        std::memcpy(&spec, old.w, sizeof(int16_t) * kOldSystemFlagWord); // top, left, right, bottom, first measure
+        spec.top = old.w[0];
+        spec.left = old.w[1];
+        spec.right = old.w[2];
+        spec.bottom = old.w[3];
+        spec.mestart = old.w[4];
         spec.ssysPercent = kSystemFullSize;
         auto flags = static_cast<uint16_t>(old.w[kOldSystemFlagWord]);
         uint16_t extra = kSystemFlagA;

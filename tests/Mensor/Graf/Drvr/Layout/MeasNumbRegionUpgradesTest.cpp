@@ -54,16 +54,17 @@ std::vector<std::array<int16_t, 4>> OldestRegions() {
     return out;
 }
 
+// The number-position flags of the measure (the builder's measures have a positioning mode besides).
 uint16_t AuxFlags(int measure) {
     int16_t words[kUpgradeMeasureSpecWords] = {};
     LoadMeasureSpecForUpgrade(measure, words);
-    return static_cast<uint16_t>(words[4]);
+    return static_cast<uint16_t>(words[4] & (kHasIndividualPositions | kOldNumberShown | 0x0200));
 }
 
 void SetAuxFlags(int measure, uint16_t flags) {
     int16_t words[kUpgradeMeasureSpecWords] = {};
     ASSERT_TRUE(LoadMeasureSpecForUpgrade(measure, words));
-    words[4] = static_cast<int16_t>(flags);
+    words[4] = static_cast<int16_t>(words[4] | flags);
     ASSERT_TRUE(SaveMeasureSpecForUpgrade(measure, words));
 }
 

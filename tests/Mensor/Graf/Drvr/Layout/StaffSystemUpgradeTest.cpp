@@ -22,7 +22,7 @@ void PutRecord(int16_t tag, uint16_t cmper, std::array<int16_t, 6> words) {
 } // namespace
 
 TEST_F(ScoreTest, OlderSystemRecordsBecomeTheCurrentSystemRecord) {
-    ScoreBuilder().Measures(12);
+    ScoreBuilder().Measures(12).Staff(1);
     // System 1: a staff percentage of 80 with its second flag, a resize of 85% over measures to 9.
     PutRecord(OtherTag::StaffSystemSpec, 1, {10, 20, 30, 40, 5, 0x0080 | 0x0800 | 0x0010});
     PutRecord(OtherTag::OldStaffSystemPercent, 1, {80, 0, 0, 0, 0, 0x2000});
