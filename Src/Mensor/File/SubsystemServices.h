@@ -41,6 +41,15 @@ public:
     // While a document of an older data version is upgraded: the layout's records kept in older layouts are
     // rewritten in the current one.
     virtual void UpgradeLayoutRecords() {}
+    // Upgrade steps of the measure-number regions and their individual positions (the layouts before 3.0, before
+    // 3.6, before 2010b23, and 2010b23 to 2010b48).
+    virtual void ConvertMeasureNumberRecords() {}
+    virtual void MergeOverlappingMeasNumbRegions() {}
+    virtual void ConvertMeasureNumberingToRegions() {}
+    virtual void ConvertMeasNumbRegionsToScv2010b23() {}
+    virtual void FixMeasNumbRegionBitsScv2010b23() {}
+    // Upgrade: the staff systems of the layouts before 3.8b2 in the current system record.
+    virtual void ConvertStaffSystemSpecs() {}
     // The older one-incident text-repeat assignments of the document rewritten as incident pairs (upgrade).
     virtual void RewriteTextRepeatAssignments() {}
     // Upgrade: the staff records and staff-style records of the oldest layout brought to the layout of 2001.
@@ -178,6 +187,8 @@ public:
     virtual void AddDefaultLyricFontCarets(uint32_t /*dataVersion*/) {}
     // The texts of a tag get the font commands of the font that they lack (upgrade of older files).
     virtual void AddDefaultFontCarets(uint16_t /*tag*/, const MENSORFONT& /*font*/, uint32_t /*dataVersion*/) {}
+    // The 8-bit texts of a tag passed through the styled form from the font (upgrade of older files).
+    virtual void ConvertTextsToStyledText(uint16_t /*tag*/, const MENSORFONT& /*font*/) {}
     // The font, size and effects commands of a font, and the effects command alone, as 8-bit caret text.
     virtual std::string FontCaretCommands(const MENSORFONT& /*font*/) { return {}; }
     virtual std::string EffectsCaretCommand(uint16_t /*effects*/) { return {}; }

@@ -132,6 +132,14 @@ void WidenDetail1009() {
     });
 }
 
+void WidenDetail1047() {
+    AdvanceUpgradeProgress();
+    // The learned chords grow to two incidents: the fields the older record lacks are 0 in a new learned chord.
+    WidenDetailRecords(DetailTag::LearnedChord, [](const eDetailKey&, const int16_t* old, DetailWords& record) {
+        record.insert(record.end(), {old[0], old[1], old[2], old[3], 0, 0, 0, 0, 0, 0});
+    });
+}
+
 void AddDetails1011And1012() {
     AdvanceUpgradeProgress();
     const int16_t above[kDetailInciWords] = {144, 0, 0, 0, 0};

@@ -14,6 +14,8 @@ void SplitNoteAlterDetails();
 void RetagEntryTextDetails(int16_t tag, int16_t olderTag);
 void ScaleBeamDetailValues();
 void WidenDetail1009();
+// The learned chords (Details LearnedChord) from one incident to the two of the current record.
+void WidenDetail1047();
 void AddDetails1011And1012();
 void RetagDetailPairs();
 // The dot offsets of the flagged notes of flagged entries are reset.

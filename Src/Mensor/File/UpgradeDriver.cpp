@@ -19,6 +19,8 @@
 #include "Mensor/File/UpgradeOldShapes.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
+#include "Mensor/File/UpgradePageRecords.h"
+#include "Mensor/File/UpgradePatchTables.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/File/UpgradeRepeats.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
@@ -26,6 +28,7 @@
 #include "Mensor/File/UpgradeTextBlocks.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
+#include "Mensor/File/UpgradeUnicodeRecords.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -121,6 +124,7 @@ void RunStep15(const FileVersions& v) {
     DeleteOtherCmper(OtherTag::TagIP, kOptionBlockCmper);
     AdvanceUpgradeProgress();
     DeleteAllOthersOfTag(OtherTag::TagTO);
+    Notify<LayoutServices>().ConvertMeasureNumberRecords();
     RenumberSpecialIULists();
 }
 
@@ -189,8 +193,13 @@ void RunSteps3_3To3_8(const FileVersions& v) {
             SaveOtherInci(OtherTag::ToolSettings, kToolFlagsCmper, 0, tool.w);
         }
     }
-    if (d < 0x03500206) // 28: the font kinds (option record 60 of this step is not built)
+    if (d < 0x03500206) { // 28
         CopyFontKinds(0, {18, 19, 20, 21, 22, 23, 24, 25, 26, 44, 27});
+        // Option record 60 from words of records 20 and 21 where the file has both: otherwise record 60 keeps the
+        // current values (the music characters these words hold) instead of zeros.
+        if (IncidentWords o20, o21; LoadOptionRecord(OptionRecord(20), o20) && LoadOptionRecord(OptionRecord(21), o21))
+            SaveOptionRecord(OptionRecord(60), IncidentWords{{o20.w[5], o21.w[0], o21.w[1], o21.w[3], o21.w[2], 0}});
+    }
     if (d < 0x03500206)
         CopyFontKinds(13, {28, 29});
     if (d < 0x03500208) // 29
@@ -204,14 +213,22 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         if (GetDefaultFont(kChordSymbolFontKind, chord))
             StoreDefaultFont(kChordSymbolOldFontKind, MENSORFONT{chord.font, kChordSymbolOldFontSize, 0});
     }
-    if (d < 0x03600103) // 36
+    if (d < 0x03600103) { // 36
+        Notify<LayoutServices>().MergeOverlappingMeasNumbRegions();
+        ConvertPatchTable();
         UpgradeExpressionAssignmentFlags();
+        Notify<LayoutServices>().ConvertMeasureNumberingToRegions();
+    }
+    if (d < 0x03600105) // 37
+        ConvertPageSpecs();
     if (d < 0x03600107) { // 38
         UpgradeTextBlockAssignments();
         CopyFontKinds(29, {34, 35, 36, 37, 38});
         CopyFontKinds(4, {14});
         CopyFontKinds(31, {33});
     }
+    if (d < 0x03600108) // 39
+        ConvertChordCodes();
     if (d < 0x03700203) { // 40
         ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 1; });
         UpgradeGroupSpecFlags();
@@ -219,8 +236,10 @@ void RunSteps3_3To3_8(const FileVersions& v) {
     }
     if (d < 0x03700204) // 41
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
-    if (d < 0x03700206) // 43
+    if (d < 0x03700206) { // 43
         CopyFontKinds(33, {39});
+        ConvertSystemResizeRecords();
+    }
     if (d < 0x03700207) { // 44: block texts of these layouts begin without their font
         AdvanceUpgradeProgress();
         Subsystem<TextEngineServices>().AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
@@ -235,6 +254,8 @@ void RunSteps3_3To3_8(const FileVersions& v) {
     }
     if (d < 0x03800007) // 48
         SpreadOption42();
+    if (d < 0x03800102) // 49
+        Notify<LayoutServices>().ConvertStaffSystemSpecs();
     if (d < 0x03800104) { // 50
         RetagEntryTextDetails(DetailTag::TieAlterEnd, DetailTag::Tagte);
         RetagEntryTextDetails(DetailTag::TieAlterStart, DetailTag::Tagts);
@@ -341,14 +362,18 @@ void RunSteps2002To2006(const FileVersions& v) {
         DeleteEmptyExpressionAssignments();
         RenumberToolIds();
     }
+    if (d < 0x07000208) // 85
+        WidenDetail1047();
     if (d < 0x0700020F) // 86
         ClearLayerAttributeBit4000();
     if (d < 0x07000210) { // 87
         AddOption55Incident2();
         AddOption67Incident1();
     }
-    if (d < 0x08000002) // 88
+    if (d < 0x08000002) { // 88
         CopyOption67Incident();
+        ResaveFretInstruments();
+    }
     if (d < 0x08000106) // 89
         UpgradeOptionList109Entries16And17();
     if (d < 0x08000202) // 90
@@ -394,12 +419,16 @@ void RunSteps2002To2006(const FileVersions& v) {
         ClearRepeatItemFields();
         UpgradeTuplets2005();
     }
+    if (d < 0x0B000007) // 108 (the playback lists' flag word is not settled)
+        MoveChannelPatches();
     if (d < 0x0B000008) // 109
         ResetRecord190Word2();
     if (d < 0x0B00000A) { // 110
         MarkRecords162WithDetails();
         UpgradeStaffSpecFlag1000();
     }
+    if (d < 0x0B00000E) // 111
+        ConvertAllTextsToStyledText();
     if (d < 0x0B000106) { // 113: the block tags; the beat staff's record
         UpgradeTextBlockTags();
         Notify<LayoutServices>().SetUpBeatStaff();
@@ -435,8 +464,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         WidenDetail1009();
     if (d < 0x0C000126) // 118
         ClearPageFlagBit0();
-    if (d < 0x0C00020B) // 119
+    if (d < 0x0C00020B) { // 119
+        ConvertPageOssiaAssignments();
         ClearSeparatePositionFields();
+    }
     if (d < 0x0C00020F) // 120
         RetagDetailPairs();
     if (d < 0x0C000215) // 121
@@ -467,6 +498,8 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
     }
     if (v.build < 0x0D010242) // 128
         SetEntrySmartShapeLinkFlag();
+    if (d < 0x0E000001) // 129
+        CheckStaffFlag2000();
     if (d < 0x0E00000B) // 133
         UpgradeExpressionCategoryKinds();
     if (d < 0x0E00020B) // 134
@@ -477,12 +510,22 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
     }
 }
 
-// The steps of the 2011 layouts that are built: the lyric tags of smart shapes, the option word of 2011b2, the
-// entries' smart-shape links, the note expressions left over, the measures' chord flags.
+// Steps 143 and 144: the measure-number regions in the layout of 2010b23, which the layout's last pass reads.
+void RunSteps2010(const FileVersions& v) {
+    if (v.data < 0x0F000217)
+        Notify<LayoutServices>().ConvertMeasNumbRegionsToScv2010b23();
+    if (v.data >= 0x0F000217 && v.data <= 0x0F000230)
+        Notify<LayoutServices>().FixMeasNumbRegionBitsScv2010b23();
+}
+
+// The steps of the 2011 layouts that are built: the lyric assignments and the lyric tags of smart shapes, the option
+// word of 2011b2, the entries' smart-shape links, the note expressions left over, the measures' chord flags.
 void RunSteps2011(const FileVersions& v) {
     const uint32_t d = v.data;
-    if (d < 0x1000000A) // 2 (the lyric assignments' copies to the parts are not built)
+    if (d < 0x1000000A) { // 2
+        CopyLyricAssignmentsToParts();
         ResetSmartShapeFields2011();
+    }
     if (d < 0x10000102) // 3 (a file without the record takes the current defaults)
         EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
     if (d < 0x10000209) // 6: the entries that carry older links, found by their links
@@ -530,6 +573,22 @@ void RunSteps2012(const FileVersions& v) {
         AdvanceUpgradeProgress();
         Notify<LayoutServices>().ConvertStaffStyles2012();
     }
+}
+
+// The steps of the 2012 layouts on single records: bookmark names, repeat texts, channel records and names, the
+// lyric punctuation. They leave the data version alone: the layout's records are converted last, from the version
+// they hold.
+void RunRecordSteps2012(const FileVersions& v) {
+    if (v.data < 0x1100003F)
+        ConvertBookmarkNames();
+    if (v.data < 0x11000239)
+        ConvertRepeatTextsToUnicode();
+    if (v.data < 0x1100023B)
+        ExtendChannelRecords();
+    if (v.data < 0x1100023C)
+        ConvertChannelNamesToUnicode();
+    if (v.data < 0x11000270)
+        UpgradeOptionText71();
 }
 
 // Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.
@@ -698,9 +757,11 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         RunSteps4_0To2001(v);
         RunSteps2002To2006(v);
         RunSteps2006To2009(v, platform, header);
+        RunSteps2010(v);
         RunSteps2011(v);              // 145
         ConvertEightBitTexts(v.data); // 146
         RunSteps2012(v);
+        RunRecordSteps2012(v);
         SaveDefaultFonts(); // 148
         // Last: until then the layout's records are read in the layout of the file's data version.
         Notify<LayoutServices>().UpgradeLayoutRecords();

@@ -2,6 +2,8 @@
 
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +16,7 @@ constexpr int kLayers = 4;
 // The clef-change percent of the document options (option record 27, word 2): the holders' default.
 constexpr int16_t kClefPercentOption = OptionRecord(27);
 constexpr int16_t kBuiltInClefPercent = 75;
+constexpr UINT kNoticeBoxType = 0x40;
 
 int16_t DefaultClefPercent() {
     IncidentWords w;
@@ -317,4 +320,19 @@ void UpgradeGroupedStaffFlags() {
             SaveOtherIncis(OtherTag::StaffSpec, staff, 0, 2, st.w);
         }
     }
+}
+
+void CheckStaffFlag2000() {
+    AdvanceUpgradeProgress();
+    constexpr int kTranspositionWord = 20;
+    constexpr uint16_t kFlag2000 = 0x2000;
+    eDetailKey key;
+    key.tag = kNoTag;
+    if (!NextDetailInci(key, DetailTag::EntryChord))
+        return;
+    for (uint16_t staff : OtherCmpersOf(OtherTag::StaffSpec))
+        if (RecordWord(OtherTag::StaffSpec, staff, kTranspositionWord) & kFlag2000) {
+            AlertBox(nullptr, kNoticeBoxType, LibraryString::TransposedChordsNotice);
+            return;
+        }
 }

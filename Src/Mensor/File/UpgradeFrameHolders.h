@@ -22,3 +22,5 @@ void ResaveSecondaryInstrumentUseLists();
 void ClearPageFlagBit0();
 void UpgradeStaffSpecFlag4();
 void UpgradeStaffNotationKinds();
+// A notice when the file has chord symbols of entries and a staff with the transposition flag 0x2000.
+void CheckStaffFlag2000();

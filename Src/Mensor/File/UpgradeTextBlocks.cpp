@@ -1,11 +1,22 @@
 #include "Mensor/File/UpgradeTextBlocks.h"
 
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DetailRecMgr.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeOldShapes.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -173,4 +184,72 @@ void UpgradeTextBlockTags() {
                 break;
             }
     }
+}
+
+void ConvertAllTextsToStyledText() {
+    // The default font kind of each tag; the other tags take kind 8.
+    const struct {
+        int16_t tag;
+        int kind;
+    } tags[] = {{TextTag::Block, 8},    {TextTag::Verse, 9},      {TextTag::Chorus, 10},
+                {TextTag::Section, 11}, {TextTag::SmartShape, 8}, {TextTag::Expression, 15}};
+    for (const auto& t : tags) {
+        AdvanceUpgradeProgress();
+        Subsystem<TextEngineServices>().ConvertTextsToStyledText(static_cast<uint16_t>(t.tag),
+                                                                 MENSORFONT::OfKind(t.kind));
+    }
+}
+
+void CopyLyricAssignmentsToParts() {
+    AdvanceUpgradeProgress();
+    const uint16_t score = GetCurrentPartId();
+    const int highestPart = GetHighestPartId();
+    for (int16_t old :
+         {DetailTag::OldVerseLyricAssign, DetailTag::OldChorusLyricAssign, DetailTag::OldSectionLyricAssign}) {
+        const int16_t tag = LyricTagToAssignmentTag(old);
+        auto* from = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(old));
+        auto* to = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));
+        std::vector<eDetailKey> keys;
+        eDetailKey key;
+        key.tag = kNoTag;
+        while (NextDetailInci(key, old))
+            keys.push_back(key);
+        for (const eDetailKey& k : keys) {
+            const auto c1 = static_cast<uint16_t>(k.cmper1), c2 = static_cast<uint16_t>(k.cmper2);
+            int16_t words[kDetailInciWords];
+            if (!LoadDetailInci(old, c1, c2, k.inci, words))
+                continue;
+            const int copy = AppendDetailInci(tag, c1, c2, words);
+            if (copy < 0 || !from || !to)
+                continue;
+            // A part whose mask is clear shows the score's version: it has nothing of its own to carry.
+            for (int part = 1; part <= highestPart; ++part) {
+                const auto p = static_cast<int16_t>(part);
+                int16_t mask[kDetailInciWords] = {};
+                if (!PartDefinitionExists(static_cast<uint16_t>(part)) ||
+                    !from->LoadMaskInci(c1, c2, p, k.inci, mask, nullptr) ||
+                    std::all_of(std::begin(mask), std::end(mask), [](int16_t m) { return m == 0; }))
+                    continue;
+                SetCurrentPart(static_cast<uint16_t>(part), false);
+                int16_t own[kDetailInciWords];
+                if (LoadDetailInci(old, c1, c2, k.inci, own)) {
+                    const eDetailKey at(tag, c1, c2, p, static_cast<int16_t>(copy));
+                    to->SaveMaskInci(at, mask, to->GetUndoTarget());
+                    to->SavePartValueIncis(at, 1, own, to->GetUndoTarget());
+                }
+                SetCurrentPart(score, false);
+            }
+        }
+        DeleteAllDetailsOfTag(old);
+    }
+}
+
+void UpgradeOptionText71() {
+    AdvanceUpgradeProgress();
+    constexpr int16_t kPunctuationIncident = 1;
+    ScvUString punctuation;
+    if (!LoadOtherScvUString(OtherTag::OptionBlock57, kOptionBlockCmper, kPunctuationIncident, punctuation))
+        return;
+    SaveOtherUString(OtherTag::OptionBlock57, kOptionBlockCmper, kPunctuationIncident,
+                     ScvUString(ScvString(punctuation)));
 }

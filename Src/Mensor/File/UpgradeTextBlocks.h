@@ -1,9 +1,18 @@
 #pragma once
 // Upgrades of the text blocks (Others TextBlock) and their older assignment and definition records: blocks built
-// from the records of 1996, texts and blocks unshared, the blocks' text tags.
+// from the records of 1996, texts and blocks unshared, the blocks' text tags; and of the texts and lyric
+// assignments: the 8-bit texts in their styled form, the lyric assignments under their 2011 tags, the lyric
+// punctuation of option record 71.
 
 void UpgradeTextBlockAssignments();
 void UnshareTextBlocks();
 void RetagTextBlocks();
 // The text tags that blocks held as two-letter codes become the tag numbers.
 void UpgradeTextBlockTags();
+// The texts of the block, lyric, smart-shape and expression tags pass through the styled form from their tags'
+// default fonts.
+void ConvertAllTextsToStyledText();
+// The lyric assignments of the older tags move to the newer ones, each linked part's own version with them.
+void CopyLyricAssignmentsToParts();
+// The lyric punctuation of option record 71 (incident 1 on) passed through the system code page.
+void UpgradeOptionText71();

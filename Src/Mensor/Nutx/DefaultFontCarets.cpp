@@ -5,6 +5,7 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ScvString.h"
@@ -109,4 +110,22 @@ std::string FontCaretCommands(const MENSORFONT& font) {
 std::string EffectsCaretCommand(uint16_t effects) {
     char buffer[kCommandBuffer];
     return FormatEfxCaret(effects, buffer, kCommandBuffer) > 0 ? std::string(buffer) : std::string();
+}
+
+void ConvertTextsToStyledText(uint16_t tag, const MENSORFONT& font) {
+    TEXTSTYLE_LISTELEM start;
+    start.style.font = font;
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextMode(TextMode8Bit);
+    for (uint16_t number = GetAdjacentTextNumber(tag, 0, true); number != 0;
+         number = GetAdjacentTextNumber(tag, number, true)) {
+        ScvString text;
+        if (!LoadTextRaw(tag, number, text) || text.GetLength() == 0)
+            continue;
+        stream.SetStyledText(text.GetText(), nullptr, false, &start, true);
+        ScvString styled;
+        stream.GetRange(0, stream.GetSize(), styled, 1);
+        if (styled.GetLength() > 0 && std::string(styled.GetText()) != text.GetText())
+            SaveText(tag, number, styled.GetText(), styled.GetLength());
+    }
 }

@@ -15,4 +15,7 @@ void AddDefaultLyricFontCarets(uint32_t dataVersion);
 // The three commands of the font as 8-bit caret text (a command the font cannot give is left out), and the effects
 // command alone.
 std::string FontCaretCommands(const MENSORFONT& font);
+// Every 8-bit text of the tag passed through the styled form, starting in the font: its caret commands decoded and
+// written again, so that the text names the font it starts in.
+void ConvertTextsToStyledText(uint16_t tag, const MENSORFONT& font);
 std::string EffectsCaretCommand(uint16_t effects);

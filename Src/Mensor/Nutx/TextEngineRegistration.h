@@ -62,6 +62,9 @@ inline void RegisterTextEngineServices() {
         void AddDefaultFontCarets(uint16_t tag, const MENSORFONT& font, uint32_t dataVersion) override {
             ::AddDefaultFontCarets(tag, font, dataVersion);
         }
+        void ConvertTextsToStyledText(uint16_t tag, const MENSORFONT& font) override {
+            ::ConvertTextsToStyledText(tag, font);
+        }
         std::string FontCaretCommands(const MENSORFONT& font) override { return ::FontCaretCommands(font); }
         std::string EffectsCaretCommand(uint16_t effects) override { return ::EffectsCaretCommand(effects); }
         uint16_t CreateTextBlock(uint16_t tag, uint16_t textNumber) override {

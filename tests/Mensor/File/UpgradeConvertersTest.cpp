@@ -2,6 +2,7 @@
 // one data version, written record by record; it opens, upgrades and equals the document that the same music makes
 // in the current layout (over what that version's empty file upgrades to), and saved and reopened it stays equal.
 
+#include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -14,6 +15,7 @@
 #include "Mensor/File/UpgradeOldShapes.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/UpgradeTextBlocks.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -1238,6 +1240,209 @@ TEST_F(UpgradeConvertersTest, StemConnectionsAreRescaledByTheirCharacterWidths) 
     EXPECT_EQ(drawing.measured, (std::vector<std::array<int32_t, 3>>{{5, 24, 50}, {7, 24, 0}}));
     EXPECT_EQ(drawing.font.font, 9);
     EXPECT_EQ(drawing.font.size, 12);
+}
+
+// 2010: the lyric assignments of the older tags move to the newer ones, incident by incident.
+TEST_F(UpgradeConvertersTest, LyricAssignmentsMoveToTheirNewerTags) {
+    const Row row = {"lyric assignments of 2010",
+                     0x0F000300,
+                     {D(DetailTag::OldVerseLyricAssign, 0, 5, 0, {1, 2, 3, 4, 5}),
+                      D(DetailTag::OldVerseLyricAssign, 0, 5, 1, {2, 1, 0, -6, 0}),
+                      D(DetailTag::OldChorusLyricAssign, 0, 6, 0, {1, 1, 0, 0, 0}),
+                      D(DetailTag::OldSectionLyricAssign, 1, 7, 0, {3, 2, 7, 0, 1})},
+                     {D(DetailTag::VerseLyricAssign, 0, 5, 0, {1, 2, 3, 4, 5}),
+                      D(DetailTag::VerseLyricAssign, 0, 5, 1, {2, 1, 0, -6, 0}),
+                      D(DetailTag::ChorusLyricAssign, 0, 6, 0, {1, 1, 0, 0, 0}),
+                      D(DetailTag::SectionLyricAssign, 1, 7, 0, {3, 2, 7, 0, 1})}};
+    Check(row);
+}
+
+// A linked part's own version of an older lyric assignment comes with it; a part showing the score's has none.
+TEST_F(UpgradeConvertersTest, LyricAssignmentsKeepThePartsOwnVersions) {
+    ScoreRecords b;
+    b.Other(OtherTag::PartDefinition, 2, 0, {0, 2, 1, 0x0102, -1, 0})
+        .Other(OtherTag::PartDefinition, 3, 0, {0, 3, 1, 0x0102, -1, 0})
+        .Detail(DetailTag::OldVerseLyricAssign, 0, 5, 0, {1, 2, 3, 4, 5})
+        .Detail(DetailTag::OldVerseLyricAssign, 0, 5, 1, {2, 2, 3, 4, 5})
+        .Part(2)
+        .DetailMask(DetailTag::OldVerseLyricAssign, 0, 5, 1, {0, 0, 0, -1, 0})
+        .Detail(DetailTag::OldVerseLyricAssign, 0, 5, 1, {2, 2, 3, 40, 5})
+        .Part(0);
+    ASSERT_TRUE(b.ok);
+    CopyLyricAssignmentsToParts();
+    auto words = [](uint16_t part, int16_t tag, int16_t inci) {
+        SetCurrentPart(part, false);
+        Words10 w{};
+        const bool found = LoadDetailInci(tag, 0, 5, inci, w.data());
+        SetCurrentPart(0, false);
+        return found ? w : Words10{-1, -1, -1, -1, -1};
+    };
+    EXPECT_EQ(words(0, DetailTag::VerseLyricAssign, 0), (Words10{1, 2, 3, 4, 5}));
+    EXPECT_EQ(words(0, DetailTag::VerseLyricAssign, 1), (Words10{2, 2, 3, 4, 5}));
+    EXPECT_EQ(words(2, DetailTag::VerseLyricAssign, 0), (Words10{1, 2, 3, 4, 5}));
+    EXPECT_EQ(words(2, DetailTag::VerseLyricAssign, 1), (Words10{2, 2, 3, 40, 5}));
+    EXPECT_EQ(words(3, DetailTag::VerseLyricAssign, 1), (Words10{2, 2, 3, 4, 5}));
+    for (uint16_t part : {0, 2})
+        EXPECT_EQ(words(part, DetailTag::OldVerseLyricAssign, 0), (Words10{-1, -1, -1, -1, -1})) << part;
+}
+
+// 2012 before 2012b112: the lyric punctuation passes through the system code page.
+TEST_F(UpgradeConvertersTest, LyricPunctuationPassesThroughTheCodePage) {
+    ASSERT_TRUE(ScoreRecords().ok);
+    ASSERT_GT(SaveOtherUString(OtherTag::OptionBlock57, kOptions, 1, ScvUString(u".,\u00AB\u0101")), 0);
+    UpgradeOptionText71();
+    ScvUString after;
+    LoadOtherScvUString(OtherTag::OptionBlock57, kOptions, 1, after);
+    EXPECT_EQ(std::u16string(after.GetText()), std::u16string(u".,\u00AB?"));
+}
+
+// The page, system, patch, chord and fretboard records of the layouts from 3.6 to 2007 in their current form.
+TEST_F(UpgradeConvertersTest, PageChannelAndChordRecordsReachTheirCurrentForm) {
+    const int16_t inBytes2To5[] = {static_cast<int16_t>(40000 & 0xFFFF), 0}, inBytes6To9[] = {12, 0};
+    const Row rows[] = {
+        {"page specs of 3.6",
+         0x03600104,
+         {O(OtherTag::PageSpec, 1, 0, {0, 3168, 0, 2448, 1, 0x0200 | 0x0800}),
+          O(OtherTag::OldPagePercent, 1, 0, {85, 0, 0, 0, 0, 0x4000}),
+          O(OtherTag::OldPageMargins, 1, 0, {-72, 72, 72, -72}), O(OtherTag::PageSpec, 2, 0, {0, 3168, 0, 2448, 3, 0}),
+          O(OtherTag::PageSpec, 3, 0, {0, 3168, 0, 2448, 5, 0x0800})},
+         // The new flag 0x0001 goes again with the layouts of 2007.
+         Os(OtherTag::PageSpec, 1, {0, 3168, 0, 2448, 1, 0x0002, -72, 72, 72, -72, 85, 0}) +
+             Os(OtherTag::PageSpec, 2, {0, 3168, 0, 2448, 3, 0x0002, 0, 0, 0, 0, 100, 0}) +
+             Os(OtherTag::PageSpec, 3, {0, 3168, 0, 2448, 5, 0, 0, 0, 0, 0, 100, 0})},
+        {"system resize records of 3.7",
+         0x03700205,
+         {O(OtherTag::OldSystemResize, 3, 0, {1, 9, -85, 0, 0, 0x0400})},
+         {O(OtherTag::SystemResize, 3, 0, {1, 9, 0, -8500, -1, 0x0400})}},
+        // The channel records then grow to the 24 bytes of 2012, without a sound (bytes 8 on).
+        {"patch table and channel records of 3.6",
+         0x03600102,
+         {O(OtherTag::PatchTable, 0, 0, {5, 0x0107, 0x0309, 0, 0, 0}), O(OtherTag::Channel, 1, 0, {1, 0, 0, 0, 0, 4}),
+          O(OtherTag::Channel, 2, 0, {0x3FFF}), O(OtherTag::Channel, 3, 0, {0x4002})},
+         Os(OtherTag::Channel, 1, {1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+             Os(OtherTag::Channel, 2, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+             Os(OtherTag::Channel, 3, {2, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"chord codes of 3.6",
+         0x03600107,
+         {D(DetailTag::OldChord, 0, 5, 0, {0x1123, 0x3456, 7, 8, 9}),
+          D(DetailTag::LearnedChord, 0x1234, 0x00FF, 0, {0x1001, 0x1002, 1, 2, 3}),
+          O(OtherTag::ToolSettings, 4, 0, {0x1111, 0x2222, 3, 4, 5, 6})},
+         std::vector<Rec>{D(DetailTag::OldChord, 0, 5, 0, {0x2123, 0x0456, 7, 8, 9}),
+                          O(OtherTag::ToolSettings, 4, 0, {0x2111, 0x0222, 3, 4, 5, 6})} +
+             // Re-keyed, and grown to the two incidents of 2002 (the fields it lacked are 0).
+             Ds(DetailTag::LearnedChord, 0x0214, 0x005F, {0x2001, 0x0002, 1, 2, 0, 0, 0, 0, 0, 0})},
+        {"fretboard instruments of 2002",
+         0x08000001,
+         {O(OtherTag::FretInstrument, 2, 0, {1, 2, 3, 4, 5, 6}), O(OtherTag::FretInstrument, 2, 1, {7, 8})},
+         {O(OtherTag::FretInstrument, 2, 0, {0, 0, 3, 4, 0, 6}), O(OtherTag::FretInstrument, 2, 1, {7, 8})}},
+        {"page ossia assignments of 2007",
+         0x0C000209,
+         {O(OtherTag::PageOssiaAssign, 1, 0, {3, inBytes2To5[0], inBytes2To5[1], inBytes6To9[0], inBytes6To9[1], 7})},
+         {O(OtherTag::PageOssiaAssign, 1, 0, {3, 0x7FFF, 12, 7})}},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+// 2008: chord symbols of entries beside a staff with the transposition flag 0x2000 bring the notice, once.
+TEST_F(UpgradeConvertersTest, ChordsBesideAFlaggedStaffBringTheNotice) {
+    const Bytes chords = DetailRecord(DetailTag::EntryChord, 0, 5, {1, 2, 3, 4, 5});
+    auto staff = [](int16_t number, int16_t transposition) {
+        return OtherRecord(OtherTag::StaffSpec, number, {0, 0, 0, 0, 0, 0}) +
+               OtherRecord(OtherTag::StaffSpec, number, {0, 0, 0, 0, transposition, 0}, false, 1);
+    };
+    const struct {
+        const char* what;
+        Bytes others, details;
+        size_t notices;
+    } cases[] = {
+        {"chords and two flagged staves", staff(1, 0x2000) + staff(2, 0x2001), chords, 1},
+        {"flagged staves without chords", staff(1, 0x2000), "", 0},
+        {"chords without a flagged staff", staff(1, 0x1000), chords, 0},
+    };
+    for (const auto& c : cases) {
+        ui->Clear();
+        ASSERT_EQ(Open(OlderScoreFile({0x0D000100, 0x0D000100, 0x0D000100}, Container::Zlib, c.others, c.details)), 0)
+            << c.what;
+        const auto notice = CachedStringResource(LibraryString::TransposedChordsNotice);
+        size_t shown = 0;
+        for (const auto& m : ui->messages)
+            shown += m.text == notice ? 1 : 0;
+        EXPECT_EQ(shown, c.notices) << c.what;
+    }
+}
+
+// 3.5b6: option record 60 is built from words of records 20 and 21 where the file has both; otherwise it keeps its
+// current values.
+TEST_F(UpgradeConvertersTest, OptionRecord60IsBuiltFromRecords20And21) {
+    const struct {
+        const char* what;
+        Bytes records;
+        Words12 record60;
+    } cases[] = {
+        {"both records",
+         OtherRecord(20, kOptions, {0, 0, 0, 0, 0, 7}) + OtherRecord(21, kOptions, {1, 2, 3, 4, 5, 6}) +
+             OtherRecord(60, kOptions, {9, 9, 9, 9, 9, 9}),
+         {7, 1, 2, 4, 3, 0}},
+        {"record 21 missing",
+         OtherRecord(20, kOptions, {0, 0, 0, 0, 0, 7}) + OtherRecord(60, kOptions, {9, 9, 9, 9, 9, 9}),
+         {9, 9, 9, 9, 9, 9}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Open(OlderScoreFile({0x03500205, 0x03500205, 0x03500205}, Container::Zlib, c.records, "")), 0)
+            << c.what;
+        EXPECT_EQ(Incidents(60, kOptions).at(0), c.record60) << c.what;
+    }
+}
+
+// Records of 12-byte incidents holding the bytes (NUL-padded to whole incidents).
+Bytes ByteRecords(int16_t tag, int16_t cmper, const std::string& bytes) {
+    Bytes out;
+    const std::string padded = bytes + std::string(kOtherInciSize - bytes.size() % kOtherInciSize, '\0');
+    for (size_t at = 0; at < padded.size(); at += kOtherInciSize) {
+        Words12 w{};
+        std::memcpy(w.data(), padded.data() + at, kOtherInciSize);
+        out += OtherRecord(tag, cmper, w, false, static_cast<int16_t>(at / kOtherInciSize));
+    }
+    return out;
+}
+
+// 2012 before 2012b63: bookmark names become bookmark texts, repeat texts and channel names UTF-16, channel records
+// 24 bytes with no sound yet.
+TEST_F(UpgradeConvertersTest, RecordsOf2012TakeTheirUnicodeForm) {
+    BookmarkRecord mark;
+    mark.zoom = 100;
+    mark.position = 5;
+    std::string oldMark = std::string("Intro") + std::string(48 - 5, '\0');
+    oldMark.append(reinterpret_cast<const char*>(&mark), sizeof mark);
+    // A name of all 48 bytes has no NUL.
+    std::string longMark = std::string(48, 'x');
+    longMark.append(reinterpret_cast<const char*>(&mark), sizeof mark);
+    const Bytes others =
+        ByteRecords(OtherTag::Bookmark, 1, oldMark) + ByteRecords(OtherTag::Bookmark, 2, longMark) +
+        ByteRecords(OtherTag::TextRepeatText, 3, "D.C. al \xC9nd") + ByteRecords(OtherTag::RepeatEndingText, 4, "1.") +
+        ByteRecords(OtherTag::ChannelName, 2, "Flute") + OtherRecord(OtherTag::Channel, 2, {0x0012, 5, 6, 7, 8, 9});
+    ASSERT_EQ(Open(OlderScoreFile({0x11000030, 0x11000030, 0x11000030}, Container::Zlib, others, "")), 0);
+    auto bookmarkName = [](uint16_t number) {
+        BookmarkRecord r;
+        EXPECT_TRUE(LoadBookmark(number, r)) << number;
+        EXPECT_EQ(r.position, 5) << number;
+        EXPECT_EQ(r.zoom, 100) << number;
+        ScvUString name;
+        LoadTextUString(TextTag::Bookmark, static_cast<uint16_t>(r.nameText), name);
+        return std::u16string(name.GetText());
+    };
+    EXPECT_EQ(bookmarkName(1), u"Intro");
+    EXPECT_EQ(bookmarkName(2), std::u16string(48, u'x'));
+    auto string = [](int16_t tag, uint16_t cmper) {
+        ScvUString text;
+        LoadOtherScvUString(tag, cmper, 0, text);
+        return std::u16string(text.GetText());
+    };
+    EXPECT_EQ(string(OtherTag::TextRepeatText, 3), u"D.C. al \u00C9nd");
+    EXPECT_EQ(string(OtherTag::RepeatEndingText, 4), u"1.");
+    EXPECT_EQ(string(OtherTag::ChannelName, 2), u"Flute");
+    EXPECT_EQ(Incidents(OtherTag::Channel, 2), (std::vector<Words12>{{0x0012, 5, 6, 7, 0, 0}, {}}));
 }
 
 } // namespace

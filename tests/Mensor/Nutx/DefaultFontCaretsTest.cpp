@@ -115,3 +115,13 @@ TEST_F(DefaultFontCaretsTest, AnOpenedScoreGivesItsLyricsTheirCommands) {
 }
 
 } // namespace
+
+// The older 8-bit texts pass through the styled form: a text without commands names the font it starts in, one
+// with commands keeps them and names what they leave unset.
+TEST_F(DefaultFontCaretsTest, OlderTextsTakeTheirStyledForm) {
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "la"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 2, "^size(9)la ^nfx(1)li"));
+    ConvertTextsToStyledText(TextTag::Verse, MENSORFONT{5, 14, 0});
+    EXPECT_EQ(Text(TextTag::Verse, 1), std::string(kVerse) + "la");
+    EXPECT_EQ(Text(TextTag::Verse, 2), "^font(Lyric Serif,8193)^size(9)^nfx(0)la ^nfx(1)li");
+}

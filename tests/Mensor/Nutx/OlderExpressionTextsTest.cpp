@@ -40,7 +40,9 @@ TEST_F(OlderExpressionTextsTest, OlderTextExpressionsGetTheirFontAndABlock) {
         std::string text;
     } cases[] = {
         {1, commands + "Lento ^value() = 60"},
-        {2, commands + EffectsCaretCommand(0x81) + "pizz." + EffectsCaretCommand(1)},
+        // The styled form of the 2006 layouts then keeps the effects in force at the first character and drops the
+        // command after the last one.
+        {2, FontCaretCommands(MENSORFONT{0, 12, 0x81}) + "pizz."},
     };
     for (const auto& c : cases) {
         int16_t w[kExprDefWords];

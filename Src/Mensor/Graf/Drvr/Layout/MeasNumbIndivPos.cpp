@@ -31,3 +31,9 @@ bool MeasNumbIndivPos::Append(int16_t staff, int16_t measure) const {
     return AppendDetailIncis(DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
                              kIncidentsPerRecord, this) >= 0;
 }
+
+bool MeasNumbIndivPos::SaveAt(int16_t staff, int16_t measure, int16_t index) const {
+    return index >= 0 &&
+           SaveDetailIncis(DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
+                           static_cast<int16_t>(index * kIncidentsPerRecord), kIncidentsPerRecord, this);
+}

@@ -23,6 +23,8 @@ struct MeasNumbIndivPos {
     int16_t Find(int16_t staff, int16_t measure, int16_t regionNumber, int kind);
     // Appends the record to (staff, measure); false when it could not be written.
     bool Append(int16_t staff, int16_t measure) const;
+    // Writes the record over record index of (staff, measure).
+    bool SaveAt(int16_t staff, int16_t measure, int16_t index) const;
 
     int16_t region = 0;
     int16_t xOffset = 0, yOffset = 0, secondXOffset = 0;

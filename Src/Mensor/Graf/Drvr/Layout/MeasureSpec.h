@@ -9,7 +9,9 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
 
 #include <cstdint>
 #include <cstring>
@@ -50,6 +52,12 @@ inline void RegisterLayoutServices() {
             UpgradePercussionEntries();
             UpkeepKeyFormats();
         }
+        void ConvertMeasureNumberRecords() override { ::ConvertMeasureNumberRecords(); }
+        void MergeOverlappingMeasNumbRegions() override { ::MergeOverlappingMeasNumbRegions(); }
+        void ConvertMeasureNumberingToRegions() override { ::ConvertMeasureNumberingToRegions(); }
+        void ConvertMeasNumbRegionsToScv2010b23() override { ::ConvertMeasNumbRegionsToScv2010b23(); }
+        void FixMeasNumbRegionBitsScv2010b23() override { ::FixMeasNumbRegionBitsScv2010b23(); }
+        void ConvertStaffSystemSpecs() override { ::ConvertStaffSystemSpecs(); }
         void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
         void UpgradeOldStaffStyles() override {
             ::WidenOldestStaffRecords();

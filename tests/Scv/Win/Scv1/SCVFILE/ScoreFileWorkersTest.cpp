@@ -22,6 +22,7 @@
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 #include "Scv/Midi/MidiFileWriter.h"
 #include "support/CleanState.h"
 #include "support/FileFaults.h"
@@ -30,6 +31,7 @@
 #include "support/ScratchFolder.h"
 #include "support/SmallFileSystem.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,48 @@ TEST_F(ScoreFileWorkersTest, AnOlderFileOpensUpgradedUntitledAndChanged) {
         EXPECT_NE(record.untitledNumber, 0) << f.name;
         EXPECT_EQ(record.dirty, kDocumentChanged) << f.name;
         EXPECT_FALSE(IsConvertingDocument());
+    }
+}
+
+// Measure-number regions of the oldest stored layout (2009) and of the region list before 3.0 open as current
+// regions: the upgrade carries them through the 2010 layout.
+TEST_F(ScoreFileWorkersTest, OlderMeasureNumberRegionsOpenAsCurrentRegions) {
+    using namespace OlderFiles;
+    // The 94-byte region over eight incidents: measures 3 to 8, numeric from one, prefix "m.".
+    std::array<int16_t, 48> w{};
+    w[3] = 3;
+    w[4] = 9;
+    w[6] = u'0';
+    w[7] = 10;
+    w[8] = 1;
+    std::memcpy(&w[11], "m.", 2);
+    w[41] = 0x0080;
+    Bytes region;
+    for (int16_t i = 0; i < 8; ++i)
+        region +=
+            OtherRecord(OtherTag::MeasNumbRegion, 1,
+                        {w[6 * i], w[6 * i + 1], w[6 * i + 2], w[6 * i + 3], w[6 * i + 4], w[6 * i + 5]}, false, i);
+    const Bytes list = OtherRecord(OtherTag::MeasNumbRegion, 0, {3, 9, 0, u'0', 10, 0x0080}) +
+                       OtherRecord(OtherTag::OldMeasNumbRegionRest, 0, {0, 0, 12 << 8, 1, 0, 0x6D2E});
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } files[] = {
+        {"2009.scv", OlderScoreFile({0x0E000000, 0x0E000000, 0x0E000000}, Container::Zlib, region, "")},
+        {"1994.scv", OlderScoreFile({0x02FFFFFF, 0x02FFFFFF, 0x02FFFFFF}, Container::Zlib, list, "")},
+    };
+    for (const auto& f : files) {
+        folder.Write(f.name, f.bytes);
+        MENSORFILE file(folder.File(f.name).c_str());
+        int16_t opened = 0;
+        ASSERT_EQ(OpenDocumentWorker(nullptr, file, opened, false, 0, 0, true, true, nullptr, true), 0) << f.name;
+        MeasNumbRegion r;
+        ASSERT_TRUE(r.Load(0)) << f.name;
+        EXPECT_EQ(r.startMeas, 3) << f.name;
+        EXPECT_EQ(r.endMeas, 9) << f.name;
+        EXPECT_EQ(std::u16string(r.prefix), u"m.") << f.name;
+        EXPECT_TRUE(r.flag & MeasNumbRegion::kCountsFromOne) << f.name;
+        EXPECT_FALSE(r.Load(1)) << f.name;
     }
 }
 

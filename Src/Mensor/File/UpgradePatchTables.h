@@ -1,0 +1,10 @@
+#pragma once
+// Upgrades of the patch table and chord codes of the older layouts: the program numbers of 1996 (Others PatchTable,
+// cmper 0) become four-byte patches, which the 2006 layout moves into the channel records; chord codes take their
+// current encoding (Details OldChord, LearnedChord and the chord metatool table); the fretboard instruments of
+// 2003 lose two fields.
+
+void ConvertPatchTable();
+void ConvertChordCodes();
+void MoveChannelPatches();
+void ResaveFretInstruments();
