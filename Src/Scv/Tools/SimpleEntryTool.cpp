@@ -25,9 +25,12 @@ namespace {
 
 SimpleEntryOverlays overlays;
 PendingSimpleEntry pending;
+// The zoom of the view when the caret was last brought into it.
+int16_t shownZoom = 0;
 const GlobalReset overlaysReset([] {
     overlays = SimpleEntryOverlays();
     pending = PendingSimpleEntry();
+    shownZoom = 0;
 });
 
 constexpr COLORREF kCaretColour = RGBColor(0, 96, 255);
@@ -155,6 +158,42 @@ bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
     return true;
 }
 
+// The view's client area, empty without a view.
+RECT ViewArea() {
+    RECT area{};
+    if (ToolHost* host = GetToolHost(); host && host->ActiveScoreView())
+        GetClientRect(host->ActiveScoreView(), &area);
+    return area;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A caret whose staff-measure the view does not wholly show goes to the first staff-measure the view shows
+// (position 0), and the pending entry is reset; the caret stays where it is when the view shows none.
+void EnsureCaretVisible() {
+    SimpleEntryState& state = GetSimpleEntryState();
+    const RECT area = ViewArea();
+    const IMTREPORT* caret = GetIMTReportAt(FindIMTReport(state.caretStaff, state.caretMeasure, nullptr));
+    if (caret && Inside(ReportRectToWindow(caret->GetHiResRect()), area))
+        return;
+    for (int32_t i = 0; i < CountIMTReports(); ++i) {
+        const IMTREPORT* shown = GetIMTReportAt(i);
+        if (!shown || shown->staff == 0 || !Overlaps(ReportRectToWindow(shown->GetHiResRect()), area))
+            continue;
+        state.MoveCaret(static_cast<int16_t>(std::max<int32_t>(shown->staff, 1)), std::max<int16_t>(shown->measure, 1),
+                        0);
+        ResetPendingEntry(false, false);
+        return;
+    }
+}
+
 void Activate() {
     SimpleEntryState& state = GetSimpleEntryState();
     SimpleEntryPalette& palette = GetSimpleEntryPalette();
@@ -162,14 +201,22 @@ void Activate() {
         const int chosen = host->ToolManager().CurrentSimpleToolID();
         if (chosen != 0 && chosen != palette.lastTool)
             palette.Choose(chosen);
+        shownZoom = host->CurrentZoom();
     }
     state.active = true;
     state.hideCount = 0;
+    EnsureCaretVisible();
     state.ValidateCaret();
-    // A caret off the shown staff-measures goes to the first one shown.
-    if (FindIMTReport(state.caretStaff, state.caretMeasure, nullptr) < 0)
-        if (const IMTREPORT* first = GetIMTReportAt(0); first && first->staff != 0)
-            state.MoveCaret(static_cast<int16_t>(first->staff), std::max<int16_t>(first->measure, 1), 0);
+    RefreshCaret();
+}
+
+// After a redraw at another zoom the caret is brought back into the view.
+void OnEndRedraw() {
+    ToolHost* host = GetToolHost();
+    if (!host || !GetSimpleEntryState().active || host->CurrentZoom() == shownZoom)
+        return;
+    shownZoom = host->CurrentZoom();
+    EnsureCaretVisible();
     RefreshCaret();
 }
 
@@ -319,6 +366,9 @@ bool SimpleEntryToolProc(int message, ToolParam param) {
     case ToolMessage::OnViewScrolled:
         ErasePreview();
         return true;
+    case ToolMessage::OnEndRedraw:
+        OnEndRedraw();
+        return false;
     default:
         return false;
     }

@@ -6,7 +6,10 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
@@ -321,6 +324,91 @@ TEST_F(SimpleEntryToolTest, ATieOnTheLastNoteOfAMeasureReachesTheNextMeasuresNot
     EXPECT_EQ(DumpEntryRecords(), before) << "one undo step takes back both measures";
 }
 
+TEST_F(SimpleEntryToolTest, InAnotherKeyTheClickedLineGivesThatKeysStep) {
+    MSPEC spec(2);
+    spec.key = 1; // G major
+    ASSERT_TRUE(spec.Save());
+    Redraw();
+    KeySigInfo g;
+    g.LoadForMeasure(1, 2);
+    const int gSteps = g.GetAttributes().harmRefer + g.GetTonalCentre();
+    ASSERT_NE(gSteps, 0);
+    Button(kQuarterNote);
+    ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kE4 - gSteps)) << "the E line, the key's sixth step";
+    Redraw();
+    const RECT head = ReportRectToWindow(Entry(2, 1).notes[0].GetHiResRect());
+    EXPECT_NEAR((head.top + head.bottom) / 2, StepY(2, kE4), 2) << "drawn on the clicked line";
+}
+
+// The window point at the middle of a drawn report.
+POINT MiddleOf(const Report_Object& report) {
+    const RECT r = ReportRectToWindow(report.GetHiResRect());
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(SimpleEntryToolTest, TheEraserTakesATupletOrATieUnderItAndLeavesTheNotes) {
+    Button(kTuplet);
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(2, 0)), StepY(2, kC5)}));
+    GetSimpleEntryPalette() = SimpleEntryPalette();
+    Button(kTie);
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}));
+    Redraw();
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.multiPoint.tuplets.size(), 1u);
+    ASSERT_EQ(table.multiPoint.ties.size(), 1u);
+    const POINT tuplet = MiddleOf(table.multiPoint.tuplets[0]);
+    const POINT tie = MiddleOf(table.multiPoint.ties[0]);
+
+    GetSimpleEntryPalette() = SimpleEntryPalette();
+    Button(kEraser);
+    const std::string tied = DumpEntryRecords();
+    ASSERT_TRUE(Click(tuplet));
+    const TGRAF second = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(second.GetEntryCount(), 1) << "the note stays";
+    EXPECT_FALSE(second.GetEntry(0)->HasTuplets());
+    EXPECT_EQ(TupletDef::Count(second.GetEntry(0)->entnum), 0);
+    EXPECT_EQ(second.GetEntry(0)->actdur, HALF);
+    UndoStep();
+    EXPECT_EQ(TupletDef::Count(second.GetEntry(0)->entnum), 1) << "undo gives the tuplet back";
+    EXPECT_EQ(DumpEntryRecords(), tied);
+
+    Redraw();
+    ASSERT_TRUE(Click(tie));
+    const TGRAF first = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(first.GetEntryCount(), 4) << "the notes stay";
+    EXPECT_FALSE(first.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+    EXPECT_FALSE(first.GetEntry(1)->notes[0].flags & NoteFlag::TiedPrevious);
+}
+
+TEST_F(SimpleEntryToolTest, AnErasedEntryTakesTheNoteAlignedExpressionsAtItsPositionWithIt) {
+    auto assign = [](int32_t position, uint16_t layer) {
+        ScoreExpressionRecord record;
+        record.dynumber = 1; // a definition never saved: placed by a note
+        record.staffAssign = 1;
+        record.horzMdurOffLo = static_cast<uint16_t>(position);
+        record.flag = layer;
+        return AppendMeasureExpression(1, record) >= 0;
+    };
+    ASSERT_TRUE(assign(QUARTER, 0));
+    ASSERT_TRUE(assign(0, 0));
+    ASSERT_TRUE(assign(QUARTER, 2));
+    ASSERT_TRUE(assign(QUARTER, 1));
+    Button(kEraser);
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 1)), StepY(1, kG4)}));
+    ASSERT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 3);
+    ASSERT_EQ(CountMeasureExpressions(1), 2) << "those of its layer or of none";
+    ScoreExpressionRecord kept;
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, kept));
+    EXPECT_EQ(kept.GetPosition(), 0);
+    ASSERT_TRUE(LoadMeasureExpression(1, 1, kept));
+    EXPECT_EQ(kept.GetLayer(), 2) << "another layer's stays";
+    UndoStep();
+    EXPECT_EQ(CountMeasureExpressions(1), 4);
+}
+
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {
     Button(kQuarterNote);
     const std::string before = DumpEntryRecords();
@@ -401,6 +489,28 @@ TEST_F(SimpleEntryToolTest, ACaretBeyondTheScoreGoesBackToMeasureOne) {
     EXPECT_EQ(state.caretPosition, 0);
     state.MoveCaret(1, 2, WHOLE);
     EXPECT_EQ(state.caretPosition, HALF) << "no later than the end of the frame's last entry";
+}
+
+TEST_F(SimpleEntryToolTest, ACaretTheViewDoesNotWhollyShowGoesToTheFirstStaffMeasureShown) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    const RECT second = ReportRectToWindow(Measure(2).GetHiResRect());
+    const RECT first = ReportRectToWindow(Measure(1).GetHiResRect());
+    ASSERT_LT(first.right, second.right);
+    state.MoveCaret(1, 2, QUARTER);
+    // The view cut through measure 2.
+    ASSERT_TRUE(MoveWindow(host->view, 10, 20, (second.left + second.right) / 2, 400, FALSE));
+    Button(kQuarterNote);
+    EXPECT_EQ(state.caretMeasure, 1);
+    EXPECT_EQ(state.caretPosition, 0);
+
+    ASSERT_TRUE(MoveWindow(host->view, 10, 20, 600, 400, FALSE));
+    state.MoveCaret(1, 2, QUARTER);
+    GetCurrentTool().SendEndRedraw();
+    EXPECT_EQ(state.caretMeasure, 2) << "a redraw at the same zoom leaves the caret";
+    ASSERT_TRUE(MoveWindow(host->view, 10, 20, (second.left + second.right) / 2, 400, FALSE));
+    ASSERT_TRUE(host->SetZoom(200));
+    GetCurrentTool().SendEndRedraw();
+    EXPECT_EQ(state.caretMeasure, 1) << "after a zoom change the caret comes back into the view";
 }
 
 TEST_F(SimpleEntryToolTest, ThePreviewSnapsToLinesAndSpacesOfTheStaffUnderTheMouse) {
