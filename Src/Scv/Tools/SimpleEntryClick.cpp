@@ -1,5 +1,6 @@
 #include "Scv/Tools/SimpleEntryClick.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
@@ -7,7 +8,6 @@
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
@@ -22,7 +22,9 @@
 #include "Mensor/Util/UiTextHelpers.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/SimpleEntry.h"
+#include "Scv/SimpleTuplet.h"
 #include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/ToolHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +38,6 @@ const GlobalReset clickReset([] {
     frameChanged = false;
     insertedAt = -1;
 });
-
-constexpr int16_t kScratchStaff = 0x7FFF;
 
 int StepOf(int16_t toneCode) {
     return toneCode >> ToneCodeBits::DisplacementShift;
@@ -136,6 +136,8 @@ private:
     int clickedNote = -1;
     // The palette asked for what the entry already is: it is only selected, without the alert.
     bool alreadyThere = false;
+    // The tuplet dialog was cancelled: no alert, and no selection.
+    bool cancelled = false;
 };
 
 void Click::Locate() {
@@ -475,8 +477,8 @@ bool Click::EraseTie(const Tie_Object& tie, bool& changed) {
     const uint32_t flag = fromStart ? NoteFlag::TiedNext : NoteFlag::TiedPrevious;
     if (note < 0 || !(entry.notes[note].flags & flag))
         return false;
-    changed = ::ToggleTie(frame, at, fromStart ? kTieForward : kTieBackward, KeyStepOf(entry, note), key, staff, measure,
-                        GetCurrentLayer());
+    changed = ::ToggleTie(frame, at, fromStart ? kTieForward : kTieBackward, KeyStepOf(entry, note), key, staff,
+                          measure, GetCurrentLayer());
     if (changed)
         GetCurrentReportTable().multiPoint.RemoveReport(tie);
     index = at;
@@ -555,19 +557,13 @@ bool Click::ToggleGrace(TENTRY& entry) {
 }
 
 bool Click::AddTuplet(TENTRY& entry) {
-    // The entry must be stored to carry the definition; a second tuplet on the same entry is not made here.
-    if (entry.entnum == 0 || entry.HasTuplets() || entry.IsGrace())
+    if (entry.IsGrace())
         return false;
-    TupletDef def;
-    def.tupNum = 3;
-    def.tupSymDur = static_cast<int16_t>(Undotted(entry.dura));
-    def.refNum = 2;
-    def.refDur = def.tupSymDur;
-    if (def.Append(entry.entnum) < 0)
-        return false;
-    entry.ef |= EntryFlag::TupletStart;
-    Retime();
-    return true;
+    ToolHost* host = GetToolHost();
+    const int result = ToggleSimpleTuplet(frame, index, staff, measure, click.shift, timeSig, true,
+                                          host ? host->MainWindow() : nullptr);
+    cancelled = result == SimpleTupletResult::Cancelled;
+    return result == SimpleTupletResult::Made || result == SimpleTupletResult::Removed;
 }
 
 bool Click::Apply() {
@@ -604,12 +600,12 @@ bool Click::Apply() {
         else if (palette.Has(SimpleEntryPalette::kTuplet))
             changed = AddTuplet(*entry);
     }
-    if ((durationTool || entry) && !changed && !alreadyThere)
+    if ((durationTool || entry) && !changed && !alreadyThere && !cancelled)
         AlertBeep();
     if (changed)
         frameChanged = true;
     // A click on an entry ends with a selection; the frame is saved only when it changed.
-    if (entry && !palette.Has(SimpleEntryPalette::kEraser))
+    if (entry && !palette.Has(SimpleEntryPalette::kEraser) && !cancelled)
         SelectClicked(*entry);
     return changed;
 }

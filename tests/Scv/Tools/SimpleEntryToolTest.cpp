@@ -3,10 +3,10 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
-#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
@@ -17,7 +17,10 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/SimpleEntry.h"
+#include "Scv/SimpleTuplet.h"
 #include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
@@ -57,8 +60,11 @@ protected:
         Redraw();
         previousDisplay = SetReportDisplay(&display);
         ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        // A dialog (the tuplet's) is answered with OK unless a test answers otherwise.
+        AnswerDialogs({IDOK});
     }
     void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
         SetReportDisplay(previousDisplay);
         ToolWindowTest::TearDown();
     }
@@ -99,8 +105,20 @@ protected:
         return answer;
     }
 
+    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
+    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
+        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
+            shownDialogs.push_back(templateId);
+            if (fill)
+                fill(dialog);
+            for (int command : commands)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        });
+    }
+
     ViewReportDisplay display;
     ReportDisplay* previousDisplay = nullptr;
+    std::vector<int> shownDialogs;
 };
 
 // One click of the table: the sub-tools pressed (in order, on a palette that starts empty), where it lands, and what
@@ -407,6 +425,77 @@ TEST_F(SimpleEntryToolTest, AnErasedEntryTakesTheNoteAlignedExpressionsAtItsPosi
     EXPECT_EQ(kept.GetLayer(), 2) << "another layer's stays";
     UndoStep();
     EXPECT_EQ(CountMeasureExpressions(1), 4);
+}
+
+TEST_F(SimpleEntryToolTest, TheTupletDialogDefinesTheTupletAndMayKeepItsValuesForTheNext) {
+    constexpr int kTupletDialog = 5056, kEighthPosition = 6;
+    std::u16string shownCount;
+    int shownUnit = 0;
+    AnswerDialogs({IDOK}, [&](HWND dialog) {
+        WCHAR text[8] = {};
+        GetDlgItemTextW(dialog, 5, text, 8);
+        shownCount = text;
+        shownUnit = static_cast<int>(SendDlgItemMessageW(dialog, 6, CB_GETCURSEL, 0, 0)) + 1;
+        SetDlgItemInt(dialog, 5, 5, FALSE);
+        SendDlgItemMessageW(dialog, 6, CB_SETCURSEL, kEighthPosition - 1, 0);
+        SetDlgItemInt(dialog, 8, 4, FALSE);
+        SendDlgItemMessageW(dialog, 9, CB_SETCURSEL, kEighthPosition - 1, 0);
+        CheckDlgButton(dialog, 14, BST_CHECKED);
+    });
+    Button(kTuplet);
+    const POINT half{CentreX(Entry(2, 0)), StepY(2, kC5)};
+    ASSERT_TRUE(Click(half));
+    ASSERT_EQ(shownDialogs, std::vector<int>{kTupletDialog});
+    EXPECT_EQ(shownCount, u"3") << "a triplet to start with";
+    EXPECT_EQ(shownUnit, 1) << "of the entry's duration";
+    auto expectFiveEighths = [](const TGRAF& f) {
+        ASSERT_EQ(f.GetEntryCount(), 2) << "an eighth rest fills the span";
+        EXPECT_TRUE(f.GetEntry(1)->IsRest());
+        EXPECT_EQ(f.GetEntry(1)->dura, EIGHTH);
+        TupletDef def;
+        ASSERT_TRUE(def.Load(f.GetEntry(0)->entnum, 0));
+        EXPECT_EQ(def.tupNum, 5);
+        EXPECT_EQ(def.tupSymDur, EIGHTH);
+        EXPECT_EQ(def.refNum, 4);
+        EXPECT_EQ(def.refDur, EIGHTH);
+    };
+    expectFiveEighths(LoadedLayer(1, 2, 0));
+    EXPECT_EQ(GetSimpleEntryOptions().tupletCount, 5) << "kept for the next tuplets";
+    UndoStep();
+    Redraw();
+
+    shownDialogs.clear();
+    ASSERT_TRUE(Click(half, false, true));
+    EXPECT_TRUE(shownDialogs.empty()) << "Shift makes the tuplet without asking";
+    expectFiveEighths(LoadedLayer(1, 2, 0));
+    Redraw();
+    ASSERT_TRUE(Click(half));
+    EXPECT_FALSE(LoadedLayer(1, 2, 0).GetEntry(0)->HasTuplets()) << "a second click takes the tuplet off";
+    EXPECT_TRUE(shownDialogs.empty());
+
+    Redraw();
+    AnswerDialogs({IDCANCEL});
+    const std::string before = DumpEntryRecords();
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_FALSE(Click(half));
+    EXPECT_EQ(shownDialogs.size(), 1u);
+    EXPECT_EQ(DumpEntryRecords(), before);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    EXPECT_TRUE(ui->beeps.empty()) << "a cancelled dialog is silent";
+    EXPECT_EQ(GetNoteSelection().entry, 0);
+}
+
+TEST(SimpleTupletUnits, PopupPositionsAndDurations) {
+    const struct {
+        int position;
+        int32_t unit;
+    } table[] = {{1, 0}, {2, 2048}, {3, 1536}, {6, 512}, {11, 64}, {0, 0}, {12, 0}};
+    for (const auto& c : table)
+        EXPECT_EQ(SimpleTupletUnitAt(c.position), c.unit) << c.position;
+    EXPECT_EQ(SimpleTupletPositionOf(0), 1);
+    EXPECT_EQ(SimpleTupletPositionOf(768), 5);
+    EXPECT_EQ(SimpleTupletPositionOf(64), 11);
+    EXPECT_EQ(SimpleTupletPositionOf(100), 5) << "a duration outside the list";
 }
 
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {

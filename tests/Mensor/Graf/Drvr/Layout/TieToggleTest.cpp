@@ -4,8 +4,8 @@
 #include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/ClefDef.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
