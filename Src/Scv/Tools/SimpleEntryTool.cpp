@@ -17,6 +17,7 @@
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,16 @@ const GlobalReset overlaysReset([] {
     pending = PendingSimpleEntry();
     shownZoom = 0;
 });
+
+// The tuplet the tuplet dialog may keep lasts from run to run.
+void BindSimpleEntryOptions() {
+    SimpleEntryOptions& options = GetSimpleEntryOptions();
+    int16_t* const fields[] = {&options.tupletCount, &options.tupletUnit, &options.tupletReferenceCount,
+                               &options.tupletReferenceUnit};
+    for (int i = 0; i < 4; ++i)
+        BindProgramOption(OptionSlot::SimpleEntryTuplet + i, OptionEncoding::Int16, fields[i]);
+}
+const GlobalReset simpleEntryOptionsBound(BindSimpleEntryOptions, ResetRound::StartUp);
 
 constexpr COLORREF kCaretColour = RGBColor(0, 96, 255);
 constexpr COLORREF kPreviewColour = RGBColor(128, 128, 128);

@@ -24,6 +24,7 @@
 #include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -461,6 +462,8 @@ TEST_F(SimpleEntryToolTest, TheTupletDialogDefinesTheTupletAndMayKeepItsValuesFo
     };
     expectFiveEighths(LoadedLayer(1, 2, 0));
     EXPECT_EQ(GetSimpleEntryOptions().tupletCount, 5) << "kept for the next tuplets";
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::SimpleEntryTuplet), 5) << "and with the program options";
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::SimpleEntryTuplet + 1), EIGHTH);
     UndoStep();
     Redraw();
 
