@@ -15,6 +15,9 @@ struct SimpleEntryState {
     // Half spaces from the middle line, downward (a tablature staff: twice the string index).
     int32_t caretLine = 0;
     int32_t pendingFret = -1;
+    // The percussion note type a note entered on a percussion staff takes (0: none): the map's type nearest the
+    // mouse; a caret moved to another staff drops it.
+    uint16_t percussionNoteType = 0;
     bool caretEnabled = true;
     bool caretHidden = false;
     bool active = false;

@@ -7,9 +7,12 @@
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
@@ -34,9 +37,16 @@ namespace {
 bool frameChanged = false;
 // The elapsed position of an entry the last click inserted: it has its number only once the frame is saved.
 int32_t insertedAt = -1;
+// The percussion note type of a note the last click added, and the note's tone code: its note code is stored once
+// the frame is saved and the note has its id.
+struct AddedPercussionNote {
+    uint16_t type = 0;
+    int16_t tone = 0;
+} addedPercussion;
 const GlobalReset clickReset([] {
     frameChanged = false;
     insertedAt = -1;
+    addedPercussion = AddedPercussionNote();
 });
 
 int StepOf(int16_t toneCode) {
@@ -130,6 +140,8 @@ private:
     bool onEntry = false;
     bool tablature = false;
     int16_t clef = 0;
+    // The percussion note type a new note takes (0: none).
+    uint16_t percussionType = 0;
     // The clicked line: half spaces above the staff's top line, and the displacement it gives in the key.
     int position = 0;
     int step = 0, alteration = 0;
@@ -178,6 +190,18 @@ void Click::Locate() {
     const int64_t above = y64 - int64_t{place.staffTop} * kHiResPerMVPU;
     position = static_cast<int>(std::llround(static_cast<double>(above) / step64));
     step = StaffPositionToStep(clef, key, spec, position);
+    // On a percussion staff the chosen note type stands where the map puts it.
+    if (const uint16_t type = GetSimpleEntryState().percussionNoteType; spec.IsPercussion() && type != 0) {
+        const bool mode = GetPercussionMapMode();
+        SelectPercussionMap(spec);
+        int16_t at = 0;
+        if (GetPercussionNotePosition(type, at)) {
+            percussionType = type;
+            step = at;
+            position = StepToStaffPosition(clef, key, spec, step);
+        }
+        SetPercussionMapMode(mode);
+    }
     if (!palette.Has(SimpleEntryPalette::kAccidentals) && !tablature)
         alteration = frame.FindEarlierAlteration(onEntry ? index : -1, step, nullptr);
     if (onEntry && at->IsNote()) {
@@ -226,7 +250,9 @@ bool Click::FitsChange(const TENTRY& entry, int32_t newDuration) const {
 NoteRec Click::NewNote() const {
     NoteRec note;
     note.flags = NoteFlag::Present;
-    note.tcd = ToneCode(step, alteration);
+    note.tcd = ToneCode(step, percussionType ? 0 : alteration);
+    if (percussionType != 0)
+        addedPercussion = AddedPercussionNote{percussionType, note.tcd};
     return note;
 }
 
@@ -268,7 +294,7 @@ bool Click::Repitch(TENTRY& entry) {
 void Click::SetFirstNote(TENTRY& entry) const {
     entry.ef |= EntryFlag::Note;
     SetFirstNoteFromStaffPosition(entry, clef, staff, measure, key, nullptr, position, false);
-    entry.notes[0].tcd = ToneCode(step, alteration);
+    entry.notes[0].tcd = NewNote().tcd;
 }
 
 bool Click::ApplyDuration(TENTRY& entry) {
@@ -632,6 +658,30 @@ bool SimpleEntryClickEngine::Track(int16_t staff, int16_t measure, uint16_t, TGR
     return ApplySimpleEntryClick(staff, measure, frame, click, options, key, timeSig, holder);
 }
 
+namespace {
+
+// The note code of the note the click added to the stored entry, and the entry's mark of note details.
+void SaveAddedNoteCode(int32_t entry) {
+    ENTRYREC record;
+    if (!LoadEntry(entry, record))
+        return;
+    const TENTRY loaded(record);
+    for (int n = 0; n < loaded.NoteCount(); ++n) {
+        if (loaded.notes[n].tcd != addedPercussion.tone)
+            continue;
+        NoteCodeRec code;
+        code.noteType = addedPercussion.type;
+        if (code.SaveForNote(entry, static_cast<int16_t>(loaded.notes[n].GetNoteID())) >= 0 &&
+            !(record.flags & EntryFlag::NoteDetails)) {
+            record.flags |= EntryFlag::NoteDetails;
+            SaveEntry(record);
+        }
+        return;
+    }
+}
+
+} // namespace
+
 bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     IMTRACKER tracker;
     POINT point = click.point;
@@ -642,6 +692,7 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     const int16_t staff = static_cast<int16_t>(tracker.staff), measure = tracker.measure;
     frameChanged = false;
     insertedAt = -1;
+    addedPercussion = AddedPercussionNote();
     SimpleEntryClickEngine engine(click);
     EntryEditEngine* previous = GetEntryEditEngine();
     SetEntryEditEngine(&engine);
@@ -651,18 +702,20 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     options.pointY = click.point.y;
     StartEditTransaction(LibraryString::SimpleEntryCaption, false, 0, nullptr, nullptr);
     EditStaffMeasureAgain(staff, measure, options);
-    EndEditTransaction(frameChanged, true);
-    SetEntryEditEngine(previous);
-    if (!frameChanged)
-        return false;
     NoteSelection& selection = GetNoteSelection();
-    if (insertedAt >= 0 && selection.entry == 0) {
+    if (frameChanged && insertedAt >= 0 && selection.entry == 0) {
         // The inserted entry got its number when the frame was saved.
         TGRAF saved;
         saved.LoadFrame(staff, measure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
         if (TENTRY* inserted = saved.FindEntryNearPosition(insertedAt, true))
             selection.entry = inserted->entnum;
     }
+    if (frameChanged && addedPercussion.type != 0 && selection.entry != 0)
+        SaveAddedNoteCode(selection.entry);
+    EndEditTransaction(frameChanged, true);
+    SetEntryEditEngine(previous);
+    if (!frameChanged)
+        return false;
     RedrawStaffMeasureInPlace(measure, staff);
     return true;
 }

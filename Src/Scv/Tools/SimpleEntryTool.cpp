@@ -1,7 +1,11 @@
 #include "Scv/Tools/SimpleEntryTool.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -108,6 +112,31 @@ RECT CaretRect(const IMTREPORT& report) {
     r.top -= 20;
     r.bottom += 20;
     return r;
+}
+
+// On a percussion staff the map's note type nearest the line (half spaces below the top line) becomes the one a note
+// takes, and its line the preview's; the line stays when the map has none.
+int32_t SnapToPercussionType(const IMTRACKER& report, const StaffSpec& spec, int32_t steps) {
+    KeySigInfo key;
+    key.LoadForMeasure(static_cast<int16_t>(report.staff), report.measure);
+    const bool mode = GetPercussionMapMode();
+    SelectPercussionMap(spec);
+    int32_t best = steps;
+    uint16_t type = 0;
+    for (int i = 0; i < GetCurrentPercussionEntryCount(); ++i) {
+        PercussionNoteInfo info;
+        if (!GetCurrentPercEntry(i, info))
+            continue;
+        const int32_t at = -StepToStaffPosition(0, key, spec, info.staffPosition);
+        if (type == 0 || std::abs(at - steps) < std::abs(best - steps)) {
+            best = at;
+            type = info.noteType;
+        }
+    }
+    SetPercussionMapMode(mode);
+    if (type != 0)
+        GetSimpleEntryState().percussionNoteType = type;
+    return best;
 }
 
 // The caret follows the Simple Entry selection's end after a click.
@@ -272,9 +301,11 @@ bool UpdateSimpleEntryPreview(POINT point) {
     const EPOINT units = WindowPointToReportUnits(point);
     const double below = (report.topLine * report.vScale / 100.0 - units.y) * kHiResPerMVPU;
     int32_t steps = static_cast<int32_t>(std::lround(below / step));
-    // Tablature notes stand on the lines, the strings.
+    // Tablature notes stand on the lines, the strings; percussion notes where the map puts a note type.
     if (spec.IsTablature())
         steps = 2 * static_cast<int32_t>(std::lround(steps / 2.0));
+    else if (spec.IsPercussion())
+        steps = SnapToPercussionType(report, spec, steps);
     if (index == overlays.previewReport && steps == overlays.previewSteps &&
         std::abs(point.x - (overlays.preview.left + overlays.preview.right) / 2) < 2)
         return true;

@@ -10,12 +10,15 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -499,6 +502,38 @@ TEST(SimpleTupletUnits, PopupPositionsAndDurations) {
     EXPECT_EQ(SimpleTupletPositionOf(768), 5);
     EXPECT_EQ(SimpleTupletPositionOf(64), 11);
     EXPECT_EQ(SimpleTupletPositionOf(100), 5) << "a duration outside the list";
+}
+
+TEST_F(SimpleEntryToolTest, OnAPercussionStaffANoteTakesTheMapsNoteTypeNearestTheMouse) {
+    constexpr uint16_t kBassDrum = 2, kSnare = 4;
+    // Displacements above middle C, which a percussion staff puts where the treble clef does.
+    constexpr int16_t kBassDrumPosition = 3, kSnarePosition = 7;
+    StaffSpec spec(1);
+    spec.flag |= StaffFlag::Percussion;
+    ASSERT_TRUE(spec.Save(1));
+    ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Kit")));
+    for (const auto& [type, position] : {std::pair{kBassDrum, kBassDrumPosition}, std::pair{kSnare, kSnarePosition}}) {
+        PercussionNoteInfo info;
+        info.noteType = type;
+        info.staffPosition = position;
+        ASSERT_GE(AppendPercussionEntry(1, info), 0);
+    }
+    ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
+    Redraw();
+    Button(kQuarterNote);
+    const POINT above{AfterLastX(2), StepY(2, kSnarePosition + 1)};
+    ASSERT_TRUE(UpdateSimpleEntryPreview(above));
+    EXPECT_EQ(GetSimpleEntryState().percussionNoteType, kSnare);
+    EXPECT_EQ(GetSimpleEntryOverlays().previewSteps, -GetClefDef(0).adjust - kSnarePosition) << "on the snare's line";
+    ASSERT_TRUE(Click(above));
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    const TENTRY& added = *frame.GetEntry(1);
+    EXPECT_EQ(added.notes[0].tcd, Tone(kSnarePosition));
+    EXPECT_TRUE(added.ef & EntryFlag::NoteDetails);
+    EXPECT_EQ(NoteCodeRec(added.entnum, static_cast<int16_t>(added.notes[0].GetNoteID())).noteType, kSnare);
+    UndoStep();
+    EXPECT_EQ(LoadedLayer(1, 2, 0).GetEntryCount(), 1);
 }
 
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {

@@ -201,9 +201,22 @@ bool ToggleTie(TGRAF& frame, int index, int direction, int step, const KeySigInf
     return result != TieToggleResult::None;
 }
 
-int StaffPositionToStep(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int verticalPosition) {
+namespace {
+
+// Half spaces from the staff's top line up to the key's tonic next to middle C.
+int TonicPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& spec) {
     const int middleC = spec.IsPercussion() ? kPercussionMiddleC : GetClefDef(clef).adjust;
-    return verticalPosition - key.GetAttributes().harmRefer - key.GetTonalCentre() - middleC;
+    return key.GetAttributes().harmRefer + key.GetTonalCentre() + middleC;
+}
+
+} // namespace
+
+int StaffPositionToStep(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int verticalPosition) {
+    return verticalPosition - TonicPosition(clef, key, spec);
+}
+
+int StepToStaffPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int step) {
+    return step + TonicPosition(clef, key, spec);
 }
 
 void SetFirstNoteFromStaffPosition(TENTRY& entry, int16_t clef, int16_t staff, int16_t measure, const KeySigInfo& key,

@@ -48,6 +48,8 @@ bool ToggleTie(TGRAF& frame, int index, int direction, int step, const KeySigInf
 // The displacement (tone code step) of a staff position: half spaces above the staff's top line, less the key's step
 // offsets and the clef's middle-C offset (a percussion staff's fixed one).
 int StaffPositionToStep(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int verticalPosition);
+// The staff position of a displacement: the inverse of StaffPositionToStep.
+int StepToStaffPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int step);
 // Note 0 of the entry (made when the entry has none) at the staff position, without an id yet; the entry no longer
 // floats as a rest and, unless keep is set, is marked as pitched from a position. spec: the staff's at the entry, or
 // null to load it.
