@@ -9,11 +9,13 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -37,16 +39,18 @@ namespace {
 bool frameChanged = false;
 // The elapsed position of an entry the last click inserted: it has its number only once the frame is saved.
 int32_t insertedAt = -1;
-// The percussion note type of a note the last click added, and the note's tone code: its note code is stored once
-// the frame is saved and the note has its id.
-struct AddedPercussionNote {
-    uint16_t type = 0;
+// A note the last click added on a percussion or tablature staff, by its tone code, and its percussion note type or
+// string: stored once the frame is saved and the note has its id.
+struct AddedNoteDetails {
     int16_t tone = 0;
-} addedPercussion;
+    uint16_t percussionType = 0;
+    int16_t string = 0;
+    bool Any() const { return percussionType != 0 || string != 0; }
+} addedNote;
 const GlobalReset clickReset([] {
     frameChanged = false;
     insertedAt = -1;
-    addedPercussion = AddedPercussionNote();
+    addedNote = AddedNoteDetails();
 });
 
 int StepOf(int16_t toneCode) {
@@ -140,8 +144,9 @@ private:
     bool onEntry = false;
     bool tablature = false;
     int16_t clef = 0;
-    // The percussion note type a new note takes (0: none).
+    // The percussion note type a new note takes (0: none); on tablature the clicked string (from 1).
     uint16_t percussionType = 0;
+    int tabString = 0;
     // The clicked line: half spaces above the staff's top line, and the displacement it gives in the key.
     int position = 0;
     int step = 0, alteration = 0;
@@ -190,6 +195,18 @@ void Click::Locate() {
     const int64_t above = y64 - int64_t{place.staffTop} * kHiResPerMVPU;
     position = static_cast<int>(std::llround(static_cast<double>(above) / step64));
     step = StaffPositionToStep(clef, key, spec, position);
+    if (tablature) {
+        // String 1 on the top line, one string a line down; the note is its open key and the fret asked for.
+        const FretInst instrument(spec.fretInstID);
+        tabString =
+            std::clamp(static_cast<int>(std::lround(-position / 2.0)) + 1, 1, std::max(instrument.GetStringCount(), 1));
+        SimpleEntryState& state = GetSimpleEntryState();
+        const int fret = std::max(state.pendingFret, 0);
+        if (IsSimpleEntryNoteCaret())
+            state.pendingFret = -1;
+        const int midiKey = std::clamp(instrument.GetOpenKey(tabString) + fret, 0, 127);
+        step = key.StepOfKeyNumber(midiKey, &alteration);
+    }
     // On a percussion staff the chosen note type stands where the map puts it.
     if (const uint16_t type = GetSimpleEntryState().percussionNoteType; spec.IsPercussion() && type != 0) {
         const bool mode = GetPercussionMapMode();
@@ -251,8 +268,8 @@ NoteRec Click::NewNote() const {
     NoteRec note;
     note.flags = NoteFlag::Present;
     note.tcd = ToneCode(step, percussionType ? 0 : alteration);
-    if (percussionType != 0)
-        addedPercussion = AddedPercussionNote{percussionType, note.tcd};
+    if (percussionType != 0 || tabString != 0)
+        addedNote = AddedNoteDetails{note.tcd, percussionType, static_cast<int16_t>(tabString)};
     return note;
 }
 
@@ -283,8 +300,6 @@ void Click::SelectClicked(TENTRY& entry) {
 }
 
 bool Click::Repitch(TENTRY& entry) {
-    if (tablature)
-        return false;
     entry.ReserveNotes(0);
     SetFirstNote(entry);
     clickedNote = 0;
@@ -318,14 +333,12 @@ bool Click::ApplyDuration(TENTRY& entry) {
         entry.MakeRest();
         clickedNote = -1;
     } else if (entry.IsRest()) {
-        if (tablature)
-            return false;
         entry.dura = static_cast<int16_t>(duration);
         SetFirstNote(entry);
         clickedNote = 0;
     } else if (entry.dura == duration) {
         alreadyThere = clickedNote >= 0;
-        if (clickedNote >= 0 || tablature)
+        if (clickedNote >= 0)
             return false;
         if (entry.numNotes >= kMaxEntryNotes)
             return false;
@@ -348,7 +361,7 @@ bool Click::ApplyDuration(TENTRY& entry) {
 bool Click::Insert() {
     const bool grace = palette.Has(SimpleEntryPalette::kGrace);
     const bool rest = palette.Has(SimpleEntryPalette::kRestValue);
-    if ((!grace && !Fits(click.duration)) || (!rest && tablature))
+    if (!grace && !Fits(click.duration))
         return false;
     TENTRY* entry = frame.InsertEntry(index);
     if (!entry)
@@ -660,19 +673,21 @@ bool SimpleEntryClickEngine::Track(int16_t staff, int16_t measure, uint16_t, TGR
 
 namespace {
 
-// The note code of the note the click added to the stored entry, and the entry's mark of note details.
-void SaveAddedNoteCode(int32_t entry) {
+// The note code or string of the note the click added to the stored entry, and the entry's mark of note details.
+void SaveAddedNoteDetails(int32_t entry) {
     ENTRYREC record;
     if (!LoadEntry(entry, record))
         return;
     const TENTRY loaded(record);
     for (int n = 0; n < loaded.NoteCount(); ++n) {
-        if (loaded.notes[n].tcd != addedPercussion.tone)
+        if (loaded.notes[n].tcd != addedNote.tone)
             continue;
+        const auto id = static_cast<int16_t>(loaded.notes[n].GetNoteID());
         NoteCodeRec code;
-        code.noteType = addedPercussion.type;
-        if (code.SaveForNote(entry, static_cast<int16_t>(loaded.notes[n].GetNoteID())) >= 0 &&
-            !(record.flags & EntryFlag::NoteDetails)) {
+        code.noteType = addedNote.percussionType;
+        const bool saved = addedNote.percussionType != 0 ? code.SaveForNote(entry, id) >= 0
+                                                         : SaveNoteStringAssignment(entry, id, addedNote.string);
+        if (saved && !(record.flags & EntryFlag::NoteDetails)) {
             record.flags |= EntryFlag::NoteDetails;
             SaveEntry(record);
         }
@@ -692,7 +707,7 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     const int16_t staff = static_cast<int16_t>(tracker.staff), measure = tracker.measure;
     frameChanged = false;
     insertedAt = -1;
-    addedPercussion = AddedPercussionNote();
+    addedNote = AddedNoteDetails();
     SimpleEntryClickEngine engine(click);
     EntryEditEngine* previous = GetEntryEditEngine();
     SetEntryEditEngine(&engine);
@@ -710,8 +725,8 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
         if (TENTRY* inserted = saved.FindEntryNearPosition(insertedAt, true))
             selection.entry = inserted->entnum;
     }
-    if (frameChanged && addedPercussion.type != 0 && selection.entry != 0)
-        SaveAddedNoteCode(selection.entry);
+    if (frameChanged && addedNote.Any() && selection.entry != 0)
+        SaveAddedNoteDetails(selection.entry);
     EndEditTransaction(frameChanged, true);
     SetEntryEditEngine(previous);
     if (!frameChanged)

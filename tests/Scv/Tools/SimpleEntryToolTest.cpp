@@ -8,6 +8,7 @@
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
@@ -534,6 +535,29 @@ TEST_F(SimpleEntryToolTest, OnAPercussionStaffANoteTakesTheMapsNoteTypeNearestTh
     EXPECT_EQ(NoteCodeRec(added.entnum, static_cast<int16_t>(added.notes[0].GetNoteID())).noteType, kSnare);
     UndoStep();
     EXPECT_EQ(LoadedLayer(1, 2, 0).GetEntryCount(), 1);
+}
+
+TEST_F(SimpleEntryToolTest, OnTablatureAClickEntersTheClickedStringAtTheFretAskedFor) {
+    StaffSpec spec(1);
+    spec.SetNotationStyle(4);
+    ASSERT_TRUE(spec.Save(1));
+    Redraw();
+    Button(kQuarterNote);
+    // The six strings of the default instrument from the top line down: string 2 (B3) two steps below it.
+    constexpr int kTopLine = 10, kB3 = -1, kC4 = 0;
+    const POINT secondString{AfterLastX(2), StepY(2, kTopLine - 2)};
+    ASSERT_TRUE(Click(secondString));
+    TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kB3)) << "the open string";
+    EXPECT_EQ(LoadNoteString(frame.GetEntry(1)->entnum, frame.GetEntry(1)->notes[0].GetNoteID()), 2);
+    UndoStep();
+    Redraw();
+    GetSimpleEntryState().pendingFret = 1;
+    ASSERT_TRUE(Click(secondString));
+    frame = LoadedLayer(1, 2, 0);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kC4)) << "the first fret";
+    EXPECT_EQ(GetSimpleEntryState().pendingFret, -1) << "the fret is used once";
 }
 
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {
