@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -66,6 +67,7 @@ protected:
         previousDisplay = SetReportDisplay(&display);
         ASSERT_TRUE(SelectToolByID(kSelectionTool));
         // A dialog (the tuplet's) is answered with OK unless a test answers otherwise.
+        ASSERT_EQ(LoadResourceLibrary(), 0);
         AnswerDialogs({IDOK});
     }
     void TearDown() override {
