@@ -695,12 +695,32 @@ void SaveAddedNoteDetails(int32_t entry) {
     }
 }
 
+// The eraser on a tuplet or a tie drawn off the staves: the staff-measure of the entry it starts at.
+bool FindSpanningItemFrame(POINT point, IMTRACKER* tracker) {
+    if (!GetSimpleEntryPalette().Has(SimpleEntryPalette::kEraser))
+        return false;
+    HitList hits;
+    CollectHitsAtWindowPoint(point, HitKind::Tuplets | HitKind::Ties, 0, hits);
+    for (int i = 0; i < hits.GetSize(); ++i) {
+        const Report_Object* item = hits[i].report.get();
+        int32_t entry = 0;
+        if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(item))
+            entry = tuplet->startEntry;
+        else if (const auto* tie = dynamic_cast<const Tie_Object*>(item))
+            entry = tie->startEntry;
+        for (int32_t r = 0; entry != 0 && r < CountIMTReports(); ++r)
+            if (const IMTREPORT* report = GetIMTReportAt(r); report && report->FindEntry(entry))
+                return CopyReportOut(r, tracker) >= 0;
+    }
+    return false;
+}
+
 } // namespace
 
 bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     IMTRACKER tracker;
     POINT point = click.point;
-    if (FindReportNearPoint(point, &tracker, 0, false, false) < 0)
+    if (FindReportNearPoint(point, &tracker, 0, false, false) < 0 && !FindSpanningItemFrame(click.point, &tracker))
         return false;
     if (clicked)
         *clicked = tracker;

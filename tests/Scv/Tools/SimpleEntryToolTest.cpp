@@ -375,6 +375,8 @@ POINT MiddleOf(const Report_Object& report) {
 }
 
 TEST_F(SimpleEntryToolTest, TheEraserTakesATupletOrATieUnderItAndLeavesTheNotes) {
+    Button(kQuarterNote); // the tool is active; the tuplet alone is chosen
+    GetSimpleEntryPalette() = SimpleEntryPalette();
     Button(kTuplet);
     ASSERT_TRUE(Click(POINT{CentreX(Entry(2, 0)), StepY(2, kC5)}));
     GetSimpleEntryPalette() = SimpleEntryPalette();
@@ -390,9 +392,12 @@ TEST_F(SimpleEntryToolTest, TheEraserTakesATupletOrATieUnderItAndLeavesTheNotes)
     GetSimpleEntryPalette() = SimpleEntryPalette();
     Button(kEraser);
     const std::string tied = DumpEntryRecords();
+    EXPECT_FALSE(Click(tuplet)) << "three halves would overflow the measure: the tuplet stays";
+    EXPECT_EQ(DumpEntryRecords(), tied);
+    GetSimpleEntryOptions().checkOverflow = false;
     ASSERT_TRUE(Click(tuplet));
     const TGRAF second = LoadedLayer(1, 2, 0);
-    ASSERT_EQ(second.GetEntryCount(), 1) << "the note stays";
+    ASSERT_EQ(second.GetEntryCount(), 3) << "the note and the rests of the triplet stay";
     EXPECT_FALSE(second.GetEntry(0)->HasTuplets());
     EXPECT_EQ(TupletDef::Count(second.GetEntry(0)->entnum), 0);
     EXPECT_EQ(second.GetEntry(0)->actdur, HALF);
@@ -449,6 +454,8 @@ TEST_F(SimpleEntryToolTest, TheTupletDialogDefinesTheTupletAndMayKeepItsValuesFo
         SendDlgItemMessageW(dialog, 9, CB_SETCURSEL, kEighthPosition - 1, 0);
         CheckDlgButton(dialog, 14, BST_CHECKED);
     });
+    Button(kQuarterNote); // the tool is active; the tuplet alone is chosen
+    GetSimpleEntryPalette() = SimpleEntryPalette();
     Button(kTuplet);
     const POINT half{CentreX(Entry(2, 0)), StepY(2, kC5)};
     ASSERT_TRUE(Click(half));
