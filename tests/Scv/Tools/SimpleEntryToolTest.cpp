@@ -112,6 +112,8 @@ protected:
         return answer;
     }
 
+    // The templates of the dialogs shown.
+    std::vector<int> shownDialogs;
     // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
     void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
         WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
@@ -125,7 +127,6 @@ protected:
 
     ViewReportDisplay display;
     ReportDisplay* previousDisplay = nullptr;
-    std::vector<int> shownDialogs;
 };
 
 // One click of the table: the sub-tools pressed (in order, on a palette that starts empty), where it lands, and what
