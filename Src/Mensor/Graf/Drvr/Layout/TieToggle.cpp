@@ -220,9 +220,9 @@ int StepToStaffPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& sp
 }
 
 void SetFirstNoteFromStaffPosition(TENTRY& entry, int16_t clef, int16_t staff, int16_t measure, const KeySigInfo& key,
-                                   const StaffSpec* spec, int verticalPosition, bool keep) {
-    const StaffSpec loaded = spec ? StaffSpec() : StaffSpec(staff, MeasPoint{measure, entry.elldur});
-    const StaffSpec& at = spec ? *spec : loaded;
+                                   const StaffSpec* staffSpec, int verticalPosition, bool keep) {
+    const StaffSpec loaded = staffSpec ? StaffSpec() : StaffSpec(staff, MeasPoint{measure, entry.elldur});
+    const StaffSpec& at = staffSpec ? *staffSpec : loaded;
     entry.ReserveNotes(std::max<int>(entry.numNotes, 1));
     NoteRec& note = entry.notes[0];
     note.tcd = NoteRec::PackToneCode(StaffPositionToStep(clef, key, at, verticalPosition), 0, false, nullptr);

@@ -51,10 +51,10 @@ int StaffPositionToStep(int16_t clef, const KeySigInfo& key, const StaffSpec& sp
 // The staff position of a displacement: the inverse of StaffPositionToStep.
 int StepToStaffPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int step);
 // Note 0 of the entry (made when the entry has none) at the staff position, without an id yet; the entry no longer
-// floats as a rest and, unless keep is set, is marked as pitched from a position. spec: the staff's at the entry, or
-// null to load it.
+// floats as a rest and, unless keep is set, is marked as pitched from a position. staffSpec: the staff's at the entry,
+// or null to load it.
 void SetFirstNoteFromStaffPosition(TENTRY& entry, int16_t clef, int16_t staff, int16_t measure, const KeySigInfo& key,
-                                   const StaffSpec* spec, int verticalPosition, bool keep);
+                                   const StaffSpec* staffSpec, int verticalPosition, bool keep);
 // Removes the note of the step (as the key reads it), or every note when none is on it; the single note of an entry
 // that continues or is continued stays. An entry left without notes becomes a floating rest. False for an entry
 // without notes and when nothing was removed.
