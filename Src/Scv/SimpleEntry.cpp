@@ -124,6 +124,8 @@ void SimpleEntryState::ValidateCaret() {
 }
 
 void SimpleEntryState::MoveCaret(int16_t staff, int16_t measure, int32_t position) {
+    if (staff != caretStaff)
+        percussionNoteType = 0;
     caretStaff = staff;
     caretMeasure = measure;
     const int32_t pickup = GetPickupValue(measure);

@@ -15,6 +15,9 @@ struct SimpleEntryState {
     // Half spaces from the middle line, downward (a tablature staff: twice the string index).
     int32_t caretLine = 0;
     int32_t pendingFret = -1;
+    // The percussion note type a note entered on a percussion staff takes (0: none): the map's type nearest the
+    // mouse; a caret moved to another staff drops it.
+    uint16_t percussionNoteType = 0;
     bool caretEnabled = true;
     bool caretHidden = false;
     bool active = false;
@@ -88,10 +91,16 @@ int SimpleCommandSteps(int32_t command);
 // The commands the Simple Entry command handler offers to its first handler when its option asks for it.
 bool IsSimpleEntryFirstCommand(int32_t command);
 
+// The staff number of an edit on no staff of the score: its frames are never checked against the measure.
+inline constexpr int16_t kScratchStaff = 0x7FFF;
+
 // The Simple Entry options, program-wide.
 struct SimpleEntryOptions {
     // An edit that would make a frame longer than its measure is refused.
     bool checkOverflow = true;
+    // The tuplet a Simple Entry click makes: count units in the time of the reference count of reference units
+    // (MDUR; 0: the clicked entry's duration). The tuplet dialog starts from them and may keep its values here.
+    int16_t tupletCount = 3, tupletUnit = 0, tupletReferenceCount = 2, tupletReferenceUnit = 0;
 };
 SimpleEntryOptions& GetSimpleEntryOptions();
 

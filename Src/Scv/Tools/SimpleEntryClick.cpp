@@ -1,24 +1,35 @@
 #include "Scv/Tools/SimpleEntryClick.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/UiTextHelpers.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/SimpleEntry.h"
+#include "Scv/SimpleTuplet.h"
 #include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/ToolHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +39,19 @@ namespace {
 bool frameChanged = false;
 // The elapsed position of an entry the last click inserted: it has its number only once the frame is saved.
 int32_t insertedAt = -1;
+// A note the last click added on a percussion or tablature staff, by its tone code, and its percussion note type or
+// string: stored once the frame is saved and the note has its id.
+struct AddedNoteDetails {
+    int16_t tone = 0;
+    uint16_t percussionType = 0;
+    int16_t string = 0;
+    bool Any() const { return percussionType != 0 || string != 0; }
+} addedNote;
 const GlobalReset clickReset([] {
     frameChanged = false;
     insertedAt = -1;
+    addedNote = AddedNoteDetails();
 });
-
-constexpr int16_t kScratchStaff = 0x7FFF;
 
 int StepOf(int16_t toneCode) {
     return toneCode >> ToneCodeBits::DisplacementShift;
@@ -70,9 +88,9 @@ int32_t WithOneMoreDot(int32_t duration) {
 class Click {
 public:
     Click(int16_t staff, int16_t measure, TGRAF& frame, const SimpleEntryClick& click, const MeasureDrawOptions& place,
-          const TimeSig& timeSig)
+          const KeySigInfo& key, const TimeSig& timeSig, const GFHOLD& holder)
         : staff(staff), measure(measure), frame(frame), click(click), place(place), palette(GetSimpleEntryPalette()),
-          timeSig(timeSig) {}
+          key(key), timeSig(timeSig), holder(holder) {}
 
     bool Apply();
 
@@ -80,10 +98,15 @@ private:
     void Locate();
     int FindNoteAtStep(const TENTRY& entry, int step) const;
     int FindNoteUnderPoint(const TENTRY& entry) const;
+    // The displacement of the entry's note n as the key reads it (a respelled note on its shown step).
+    int KeyStepOf(const TENTRY& entry, int n) const {
+        return GetToneCodeStep(entry.notes[n], NotePitchContext(&key, entry.ef, entry.entnum), nullptr);
+    }
     bool Fits(int32_t added) const;
     bool FitsChange(const TENTRY& entry, int32_t newDuration) const;
     void Retime() { frame.CalcElapsedDurations(GetMeasureStartPos(measure)); }
     NoteRec NewNote() const;
+    void SetFirstNote(TENTRY& entry) const;
     bool SelectOnly();
     bool Repitch(TENTRY& entry);
     bool ApplyDuration(TENTRY& entry);
@@ -92,6 +115,14 @@ private:
     bool Alter(TENTRY& entry);
     const NOTEREPORT* DrawnHead(const TENTRY& entry, int note) const;
     bool EraseAccidental();
+    int IndexOfEntry(int32_t number) const;
+    // The first tuplet or tie under the point that belongs to this frame: erased, or kept when erasing the tuplet
+    // would overflow the measure. Whether one was handled; changed tells whether it went.
+    bool EraseTupletOrTie(bool& changed);
+    bool EraseTuplet(const Tuplet_Object& tuplet, bool& changed);
+    bool EraseTie(const Tie_Object& tie, bool& changed);
+    // The note-aligned expressions of the staff at the erased entry's position that belong to its layer.
+    void DeleteExpressionsAt(int32_t position) const;
     bool Erase(TENTRY& entry);
     bool ToggleTie(TENTRY& entry);
     bool ToggleGrace(TENTRY& entry);
@@ -103,17 +134,27 @@ private:
     const SimpleEntryClick& click;
     const MeasureDrawOptions& place;
     const SimpleEntryPalette& palette;
+    const KeySigInfo& key;
     const TimeSig& timeSig;
+    const GFHOLD& holder;
     const IMTREPORT* report = nullptr;
     // The point on the page (1/64 MVPU, y up).
     int64_t x64 = 0, y64 = 0;
     int index = -1;
     bool onEntry = false;
     bool tablature = false;
+    int16_t clef = 0;
+    // The percussion note type a new note takes (0: none); on tablature the clicked string (from 1).
+    uint16_t percussionType = 0;
+    int tabString = 0;
+    // The clicked line: half spaces above the staff's top line, and the displacement it gives in the key.
+    int position = 0;
     int step = 0, alteration = 0;
     int clickedNote = -1;
     // The palette asked for what the entry already is: it is only selected, without the alert.
     bool alreadyThere = false;
+    // The tuplet dialog was cancelled: no alert, and no selection.
+    bool cancelled = false;
 };
 
 void Click::Locate() {
@@ -145,15 +186,39 @@ void Click::Locate() {
         index = insertAt;
 
     const TENTRY* at = frame.GetEntry(index);
-    const int32_t position = onEntry ? at->elldur : frame.GetDuration();
-    const StaffSpec spec(staff, MeasPoint{measure, position});
+    const int32_t elapsed = onEntry ? at->elldur : frame.GetDuration();
+    const StaffSpec spec(staff, MeasPoint{measure, elapsed});
     tablature = spec.IsTablature();
     const TENTRY* clefFrom = onEntry ? at : frame.GetEntry(index - 1);
-    const int16_t clef = clefFrom ? clefFrom->layout.clef : place.clef;
+    clef = clefFrom ? clefFrom->layout.clef : place.clef;
     const int32_t step64 = std::max(spec.GetStepSize(), 1);
-    const int64_t below = int64_t{place.staffTop} * kHiResPerMVPU - y64;
-    const int steps = static_cast<int>(std::llround(static_cast<double>(below) / step64));
-    step = -GetClefDef(clef).adjust - steps;
+    const int64_t above = y64 - int64_t{place.staffTop} * kHiResPerMVPU;
+    position = static_cast<int>(std::llround(static_cast<double>(above) / step64));
+    step = StaffPositionToStep(clef, key, spec, position);
+    if (tablature) {
+        // String 1 on the top line, one string a line down; the note is its open key and the fret asked for.
+        const FretInst instrument(spec.fretInstID);
+        tabString =
+            std::clamp(static_cast<int>(std::lround(-position / 2.0)) + 1, 1, std::max(instrument.GetStringCount(), 1));
+        SimpleEntryState& state = GetSimpleEntryState();
+        const int fret = std::max(state.pendingFret, 0);
+        if (IsSimpleEntryNoteCaret())
+            state.pendingFret = -1;
+        const int midiKey = std::clamp(instrument.GetOpenKey(tabString) + fret, 0, 127);
+        step = key.StepOfKeyNumber(midiKey, &alteration);
+    }
+    // On a percussion staff the chosen note type stands where the map puts it.
+    if (const uint16_t type = GetSimpleEntryState().percussionNoteType; spec.IsPercussion() && type != 0) {
+        const bool mode = GetPercussionMapMode();
+        SelectPercussionMap(spec);
+        int16_t at = 0;
+        if (GetPercussionNotePosition(type, at)) {
+            percussionType = type;
+            step = at;
+            position = StepToStaffPosition(clef, key, spec, step);
+        }
+        SetPercussionMapMode(mode);
+    }
     if (!palette.Has(SimpleEntryPalette::kAccidentals) && !tablature)
         alteration = frame.FindEarlierAlteration(onEntry ? index : -1, step, nullptr);
     if (onEntry && at->IsNote()) {
@@ -202,7 +267,9 @@ bool Click::FitsChange(const TENTRY& entry, int32_t newDuration) const {
 NoteRec Click::NewNote() const {
     NoteRec note;
     note.flags = NoteFlag::Present;
-    note.tcd = ToneCode(step, alteration);
+    note.tcd = ToneCode(step, percussionType ? 0 : alteration);
+    if (percussionType != 0 || tabString != 0)
+        addedNote = AddedNoteDetails{note.tcd, percussionType, static_cast<int16_t>(tabString)};
     return note;
 }
 
@@ -233,15 +300,16 @@ void Click::SelectClicked(TENTRY& entry) {
 }
 
 bool Click::Repitch(TENTRY& entry) {
-    if (tablature)
-        return false;
-    entry.ef |= EntryFlag::Note;
-    entry.ef &= ~EntryFlag::FloatingRest;
     entry.ReserveNotes(0);
-    entry.ReserveNotes(1);
-    entry.notes[0] = NewNote();
+    SetFirstNote(entry);
     clickedNote = 0;
     return true;
+}
+
+void Click::SetFirstNote(TENTRY& entry) const {
+    entry.ef |= EntryFlag::Note;
+    SetFirstNoteFromStaffPosition(entry, clef, staff, measure, key, nullptr, position, false);
+    entry.notes[0].tcd = NewNote().tcd;
 }
 
 bool Click::ApplyDuration(TENTRY& entry) {
@@ -265,16 +333,12 @@ bool Click::ApplyDuration(TENTRY& entry) {
         entry.MakeRest();
         clickedNote = -1;
     } else if (entry.IsRest()) {
-        if (tablature)
-            return false;
         entry.dura = static_cast<int16_t>(duration);
-        entry.ef = (entry.ef | EntryFlag::Note) & ~EntryFlag::FloatingRest;
-        entry.ReserveNotes(1);
-        entry.notes[0] = NewNote();
+        SetFirstNote(entry);
         clickedNote = 0;
     } else if (entry.dura == duration) {
         alreadyThere = clickedNote >= 0;
-        if (clickedNote >= 0 || tablature)
+        if (clickedNote >= 0)
             return false;
         if (entry.numNotes >= kMaxEntryNotes)
             return false;
@@ -297,7 +361,7 @@ bool Click::ApplyDuration(TENTRY& entry) {
 bool Click::Insert() {
     const bool grace = palette.Has(SimpleEntryPalette::kGrace);
     const bool rest = palette.Has(SimpleEntryPalette::kRestValue);
-    if ((!grace && !Fits(click.duration)) || (!rest && tablature))
+    if (!grace && !Fits(click.duration))
         return false;
     TENTRY* entry = frame.InsertEntry(index);
     if (!entry)
@@ -309,9 +373,7 @@ bool Click::Insert() {
         entry->ReserveNotes(0);
         clickedNote = -1;
     } else {
-        entry->ef |= EntryFlag::Note;
-        entry->ReserveNotes(1);
-        entry->notes[0] = NewNote();
+        SetFirstNote(*entry);
         clickedNote = 0;
     }
     const TENTRY* previous = frame.GetEntry(index - 1);
@@ -400,6 +462,83 @@ bool Click::EraseAccidental() {
     return false;
 }
 
+int Click::IndexOfEntry(int32_t number) const {
+    for (int i = 0; number != 0 && i < frame.GetEntryCount(); ++i)
+        if (frame.GetEntry(i)->IsValid() && frame.GetEntry(i)->entnum == number)
+            return i;
+    return -1;
+}
+
+bool Click::EraseTupletOrTie(bool& changed) {
+    HitList hits;
+    CollectHitsAtWindowPoint(click.point, HitKind::Tuplets | HitKind::Ties, 0, hits);
+    for (int i = 0; i < hits.GetSize(); ++i) {
+        const Report_Object* item = hits[i].report.get();
+        if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(item); tuplet && EraseTuplet(*tuplet, changed))
+            return true;
+        if (const auto* tie = dynamic_cast<const Tie_Object*>(item); tie && EraseTie(*tie, changed))
+            return true;
+    }
+    return false;
+}
+
+bool Click::EraseTuplet(const Tuplet_Object& tuplet, bool& changed) {
+    const int at = tuplet.startStaff == staff ? IndexOfEntry(tuplet.startEntry) : -1;
+    TupletDef def;
+    if (at < 0 || !def.Load(tuplet.startEntry, tuplet.tupletIndex))
+        return false;
+    // Without the tuplet its notes take their full values.
+    const int32_t filled = frame.GetDuration() - GetMeasureStartPos(measure);
+    if (GetSimpleEntryOptions().checkOverflow &&
+        filled + def.SymbolicLength() - def.ReferenceLength() > timeSig.GetDuration())
+        return true;
+    if (!TupletDef::Delete(tuplet.startEntry, tuplet.tupletIndex))
+        return false;
+    TENTRY& entry = *frame.GetEntry(at);
+    if (TupletDef::Count(entry.entnum) == 0)
+        entry.ef &= ~EntryFlag::TupletStart;
+    GetCurrentReportTable().multiPoint.RemoveReport(tuplet);
+    Retime();
+    index = at;
+    onEntry = true;
+    changed = true;
+    return true;
+}
+
+bool Click::EraseTie(const Tie_Object& tie, bool& changed) {
+    // The tie goes from its start note, or into its end note when the start lies in another measure.
+    const bool fromStart = tie.startStaff == staff && IndexOfEntry(tie.startEntry) >= 0;
+    const int at = fromStart ? IndexOfEntry(tie.startEntry) : tie.endStaff == staff ? IndexOfEntry(tie.endEntry) : -1;
+    if (at < 0)
+        return false;
+    TENTRY& entry = *frame.GetEntry(at);
+    const int note = entry.FindNoteIndexById(fromStart ? tie.startNoteId : tie.endNoteId);
+    const uint32_t flag = fromStart ? NoteFlag::TiedNext : NoteFlag::TiedPrevious;
+    if (note < 0 || !(entry.notes[note].flags & flag))
+        return false;
+    changed = ::ToggleTie(frame, at, fromStart ? kTieForward : kTieBackward, KeyStepOf(entry, note), key, staff,
+                          measure, GetCurrentLayer());
+    if (changed)
+        GetCurrentReportTable().multiPoint.RemoveReport(tie);
+    index = at;
+    onEntry = true;
+    return true;
+}
+
+void Click::DeleteExpressionsAt(int32_t position) const {
+    const int layer = GetCurrentLayer() + 1;
+    // An expression of no layer belongs to the entry only when the staff-measure has a single layer of music.
+    const bool anyLayer = holder.CountFrames() <= 1;
+    for (int i = CountMeasureExpressions(measure) - 1; i >= 0; --i) {
+        ScoreExpressionRecord record;
+        if (!LoadMeasureExpression(measure, i, record) || GetExpressionStaff(record) != staff ||
+            record.GetPosition() != position || !IsNoteAlignedExpression(record))
+            continue;
+        if (record.GetLayer() == layer || (record.GetLayer() == 0 && anyLayer))
+            DeleteMeasureExpression(measure, i);
+    }
+}
+
 bool Click::Erase(TENTRY& entry) {
     const int note = entry.IsNote() ? FindNoteAtStep(entry, step) : -1;
     const NOTEREPORT* head = DrawnHead(entry, note);
@@ -409,12 +548,13 @@ bool Click::Erase(TENTRY& entry) {
         clickedNote = note;
         return true;
     }
-    if (note >= 0 && entry.numNotes > 1) {
-        entry.DeleteNote(note, true, true);
+    if (note >= 0 && entry.numNotes > 1 && RemoveNoteAtStep(entry, KeyStepOf(entry, note), key)) {
         clickedNote = -1;
         return true;
     }
+    const int32_t position = entry.elldur - GetMeasureStartPos(measure);
     frame.DeleteEntry(index, true, true, true);
+    DeleteExpressionsAt(position);
     Retime();
     onEntry = false;
     return true;
@@ -438,10 +578,7 @@ bool Click::ToggleTie(TENTRY& entry) {
             }
     } else if (next < 0) {
         // The last note of its voice ties into the next measure's first entry.
-        KeySigInfo key;
-        key.LoadForMeasure(staff, measure);
-        const int keyStep = GetToneCodeStep(from, NotePitchContext(&key, entry.ef, entry.entnum), nullptr);
-        ToggleTieAcrossBarline(measure, entry, staff, keyStep, kTieForward, GetCurrentLayer());
+        ToggleTieAcrossBarline(measure, entry, staff, KeyStepOf(entry, note), kTieForward, GetCurrentLayer());
     }
     clickedNote = note;
     return true;
@@ -459,19 +596,13 @@ bool Click::ToggleGrace(TENTRY& entry) {
 }
 
 bool Click::AddTuplet(TENTRY& entry) {
-    // The entry must be stored to carry the definition; a second tuplet on the same entry is not made here.
-    if (entry.entnum == 0 || entry.HasTuplets() || entry.IsGrace())
+    if (entry.IsGrace())
         return false;
-    TupletDef def;
-    def.tupNum = 3;
-    def.tupSymDur = static_cast<int16_t>(Undotted(entry.dura));
-    def.refNum = 2;
-    def.refDur = def.tupSymDur;
-    if (def.Append(entry.entnum) < 0)
-        return false;
-    entry.ef |= EntryFlag::TupletStart;
-    Retime();
-    return true;
+    ToolHost* host = GetToolHost();
+    const int result = ToggleSimpleTuplet(frame, index, staff, measure, click.shift, timeSig, true,
+                                          host ? host->MainWindow() : nullptr);
+    cancelled = result == SimpleTupletResult::Cancelled;
+    return result == SimpleTupletResult::Made || result == SimpleTupletResult::Removed;
 }
 
 bool Click::Apply() {
@@ -484,7 +615,11 @@ bool Click::Apply() {
     bool changed = false;
     TENTRY* entry = onEntry ? frame.GetEntry(index) : nullptr;
     if (palette.Has(SimpleEntryPalette::kEraser)) {
-        changed = EraseAccidental() || (entry && Erase(*entry));
+        bool handled = EraseAccidental();
+        changed = handled;
+        handled = handled || EraseTupletOrTie(changed);
+        if (!handled && entry)
+            changed = Erase(*entry);
         entry = onEntry ? frame.GetEntry(index) : nullptr;
     } else if (palette.mode == SimpleEntryPalette::kNoteCaretMode) {
         if (entry)
@@ -504,12 +639,12 @@ bool Click::Apply() {
         else if (palette.Has(SimpleEntryPalette::kTuplet))
             changed = AddTuplet(*entry);
     }
-    if ((durationTool || entry) && !changed && !alreadyThere)
+    if ((durationTool || entry) && !changed && !alreadyThere && !cancelled)
         AlertBeep();
     if (changed)
         frameChanged = true;
     // A click on an entry ends with a selection; the frame is saved only when it changed.
-    if (entry && !palette.Has(SimpleEntryPalette::kEraser))
+    if (entry && !palette.Has(SimpleEntryPalette::kEraser) && !cancelled)
         SelectClicked(*entry);
     return changed;
 }
@@ -517,8 +652,9 @@ bool Click::Apply() {
 } // namespace
 
 bool ApplySimpleEntryClick(int16_t staff, int16_t measure, TGRAF& frame, const SimpleEntryClick& click,
-                           const MeasureDrawOptions& place, const TimeSig& timeSig) {
-    return Click(staff, measure, frame, click, place, timeSig).Apply();
+                           const MeasureDrawOptions& place, const KeySigInfo& key, const TimeSig& timeSig,
+                           const GFHOLD& holder) {
+    return Click(staff, measure, frame, click, place, key, timeSig, holder).Apply();
 }
 
 bool ClearSimpleEntrySelection() {
@@ -530,21 +666,68 @@ bool ClearSimpleEntrySelection() {
 }
 
 bool SimpleEntryClickEngine::Track(int16_t staff, int16_t measure, uint16_t, TGRAF& frame, int32_t,
-                                   const MeasureDrawOptions& options, const KeySigInfo&, const TimeSig& timeSig,
-                                   GFHOLD&) {
-    return ApplySimpleEntryClick(staff, measure, frame, click, options, timeSig);
+                                   const MeasureDrawOptions& options, const KeySigInfo& key, const TimeSig& timeSig,
+                                   GFHOLD& holder) {
+    return ApplySimpleEntryClick(staff, measure, frame, click, options, key, timeSig, holder);
 }
+
+namespace {
+
+// The note code or string of the note the click added to the stored entry, and the entry's mark of note details.
+void SaveAddedNoteDetails(int32_t entry) {
+    ENTRYREC record;
+    if (!LoadEntry(entry, record))
+        return;
+    const TENTRY loaded(record);
+    for (int n = 0; n < loaded.NoteCount(); ++n) {
+        if (loaded.notes[n].tcd != addedNote.tone)
+            continue;
+        const auto id = static_cast<int16_t>(loaded.notes[n].GetNoteID());
+        NoteCodeRec code;
+        code.noteType = addedNote.percussionType;
+        const bool saved = addedNote.percussionType != 0 ? code.SaveForNote(entry, id) >= 0
+                                                         : SaveNoteStringAssignment(entry, id, addedNote.string);
+        if (saved && !(record.flags & EntryFlag::NoteDetails)) {
+            record.flags |= EntryFlag::NoteDetails;
+            SaveEntry(record);
+        }
+        return;
+    }
+}
+
+// The eraser on a tuplet or a tie drawn off the staves: the staff-measure of the entry it starts at.
+bool FindSpanningItemFrame(POINT point, IMTRACKER* tracker) {
+    if (!GetSimpleEntryPalette().Has(SimpleEntryPalette::kEraser))
+        return false;
+    HitList hits;
+    CollectHitsAtWindowPoint(point, HitKind::Tuplets | HitKind::Ties, 0, hits);
+    for (int i = 0; i < hits.GetSize(); ++i) {
+        const Report_Object* item = hits[i].report.get();
+        int32_t entry = 0;
+        if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(item))
+            entry = tuplet->startEntry;
+        else if (const auto* tie = dynamic_cast<const Tie_Object*>(item))
+            entry = tie->startEntry;
+        for (int32_t r = 0; entry != 0 && r < CountIMTReports(); ++r)
+            if (const IMTREPORT* report = GetIMTReportAt(r); report && report->FindEntry(entry))
+                return CopyReportOut(r, tracker) >= 0;
+    }
+    return false;
+}
+
+} // namespace
 
 bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     IMTRACKER tracker;
     POINT point = click.point;
-    if (FindReportNearPoint(point, &tracker, 0, false, false) < 0)
+    if (FindReportNearPoint(point, &tracker, 0, false, false) < 0 && !FindSpanningItemFrame(click.point, &tracker))
         return false;
     if (clicked)
         *clicked = tracker;
     const int16_t staff = static_cast<int16_t>(tracker.staff), measure = tracker.measure;
     frameChanged = false;
     insertedAt = -1;
+    addedNote = AddedNoteDetails();
     SimpleEntryClickEngine engine(click);
     EntryEditEngine* previous = GetEntryEditEngine();
     SetEntryEditEngine(&engine);
@@ -554,18 +737,20 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     options.pointY = click.point.y;
     StartEditTransaction(LibraryString::SimpleEntryCaption, false, 0, nullptr, nullptr);
     EditStaffMeasureAgain(staff, measure, options);
-    EndEditTransaction(frameChanged, true);
-    SetEntryEditEngine(previous);
-    if (!frameChanged)
-        return false;
     NoteSelection& selection = GetNoteSelection();
-    if (insertedAt >= 0 && selection.entry == 0) {
+    if (frameChanged && insertedAt >= 0 && selection.entry == 0) {
         // The inserted entry got its number when the frame was saved.
         TGRAF saved;
         saved.LoadFrame(staff, measure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
         if (TENTRY* inserted = saved.FindEntryNearPosition(insertedAt, true))
             selection.entry = inserted->entnum;
     }
+    if (frameChanged && addedNote.Any() && selection.entry != 0)
+        SaveAddedNoteDetails(selection.entry);
+    EndEditTransaction(frameChanged, true);
+    SetEntryEditEngine(previous);
+    if (!frameChanged)
+        return false;
     RedrawStaffMeasureInPlace(measure, staff);
     return true;
 }

@@ -21,7 +21,8 @@ struct SimpleEntryClick {
 // Answers whether the frame changed (the layout pass then saves it). When the palette asked for a change that could
 // not be made the alert sounds. place: the options the layout pass filled.
 bool ApplySimpleEntryClick(int16_t staff, int16_t measure, TGRAF& frame, const SimpleEntryClick& click,
-                           const MeasureDrawOptions& place, const TimeSig& timeSig);
+                           const MeasureDrawOptions& place, const KeySigInfo& key, const TimeSig& timeSig,
+                           const GFHOLD& holder);
 
 // Empties the Simple Entry selection; whether anything was selected.
 bool ClearSimpleEntrySelection();

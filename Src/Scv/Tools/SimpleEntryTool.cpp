@@ -1,7 +1,11 @@
 #include "Scv/Tools/SimpleEntryTool.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -17,6 +21,7 @@
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +30,23 @@ namespace {
 
 SimpleEntryOverlays overlays;
 PendingSimpleEntry pending;
+// The zoom of the view when the caret was last brought into it.
+int16_t shownZoom = 0;
 const GlobalReset overlaysReset([] {
     overlays = SimpleEntryOverlays();
     pending = PendingSimpleEntry();
+    shownZoom = 0;
 });
+
+// The tuplet the tuplet dialog may keep lasts from run to run.
+void BindSimpleEntryOptions() {
+    SimpleEntryOptions& options = GetSimpleEntryOptions();
+    int16_t* const fields[] = {&options.tupletCount, &options.tupletUnit, &options.tupletReferenceCount,
+                               &options.tupletReferenceUnit};
+    for (int i = 0; i < 4; ++i)
+        BindProgramOption(OptionSlot::SimpleEntryTuplet + i, OptionEncoding::Int16, fields[i]);
+}
+const GlobalReset simpleEntryOptionsBound(BindSimpleEntryOptions, ResetRound::StartUp);
 
 constexpr COLORREF kCaretColour = RGBColor(0, 96, 255);
 constexpr COLORREF kPreviewColour = RGBColor(128, 128, 128);
@@ -96,6 +114,31 @@ RECT CaretRect(const IMTREPORT& report) {
     return r;
 }
 
+// On a percussion staff the map's note type nearest the line (half spaces below the top line) becomes the one a note
+// takes, and its line the preview's; the line stays when the map has none.
+int32_t SnapToPercussionType(const IMTRACKER& report, const StaffSpec& spec, int32_t steps) {
+    KeySigInfo key;
+    key.LoadForMeasure(static_cast<int16_t>(report.staff), report.measure);
+    const bool mode = GetPercussionMapMode();
+    SelectPercussionMap(spec);
+    int32_t best = steps;
+    uint16_t type = 0;
+    for (int i = 0; i < GetCurrentPercussionEntryCount(); ++i) {
+        PercussionNoteInfo info;
+        if (!GetCurrentPercEntry(i, info))
+            continue;
+        const int32_t at = -StepToStaffPosition(0, key, spec, info.staffPosition);
+        if (type == 0 || std::abs(at - steps) < std::abs(best - steps)) {
+            best = at;
+            type = info.noteType;
+        }
+    }
+    SetPercussionMapMode(mode);
+    if (type != 0)
+        GetSimpleEntryState().percussionNoteType = type;
+    return best;
+}
+
 // The caret follows the Simple Entry selection's end after a click.
 void PutCaretAfterSelection(int16_t staff, int16_t measure) {
     SimpleEntryState& state = GetSimpleEntryState();
@@ -155,6 +198,42 @@ bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
     return true;
 }
 
+// The view's client area, empty without a view.
+RECT ViewArea() {
+    RECT area{};
+    if (ToolHost* host = GetToolHost(); host && host->ActiveScoreView())
+        GetClientRect(host->ActiveScoreView(), &area);
+    return area;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A caret whose staff-measure the view does not wholly show goes to the first staff-measure the view shows
+// (position 0), and the pending entry is reset; the caret stays where it is when the view shows none.
+void EnsureCaretVisible() {
+    SimpleEntryState& state = GetSimpleEntryState();
+    const RECT area = ViewArea();
+    const IMTREPORT* caret = GetIMTReportAt(FindIMTReport(state.caretStaff, state.caretMeasure, nullptr));
+    if (caret && Inside(ReportRectToWindow(caret->GetHiResRect()), area))
+        return;
+    for (int32_t i = 0; i < CountIMTReports(); ++i) {
+        const IMTREPORT* shown = GetIMTReportAt(i);
+        if (!shown || shown->staff == 0 || !Overlaps(ReportRectToWindow(shown->GetHiResRect()), area))
+            continue;
+        state.MoveCaret(static_cast<int16_t>(std::max<int32_t>(shown->staff, 1)), std::max<int16_t>(shown->measure, 1),
+                        0);
+        ResetPendingEntry(false, false);
+        return;
+    }
+}
+
 void Activate() {
     SimpleEntryState& state = GetSimpleEntryState();
     SimpleEntryPalette& palette = GetSimpleEntryPalette();
@@ -162,14 +241,22 @@ void Activate() {
         const int chosen = host->ToolManager().CurrentSimpleToolID();
         if (chosen != 0 && chosen != palette.lastTool)
             palette.Choose(chosen);
+        shownZoom = host->CurrentZoom();
     }
     state.active = true;
     state.hideCount = 0;
+    EnsureCaretVisible();
     state.ValidateCaret();
-    // A caret off the shown staff-measures goes to the first one shown.
-    if (FindIMTReport(state.caretStaff, state.caretMeasure, nullptr) < 0)
-        if (const IMTREPORT* first = GetIMTReportAt(0); first && first->staff != 0)
-            state.MoveCaret(static_cast<int16_t>(first->staff), std::max<int16_t>(first->measure, 1), 0);
+    RefreshCaret();
+}
+
+// After a redraw at another zoom the caret is brought back into the view.
+void OnEndRedraw() {
+    ToolHost* host = GetToolHost();
+    if (!host || !GetSimpleEntryState().active || host->CurrentZoom() == shownZoom)
+        return;
+    shownZoom = host->CurrentZoom();
+    EnsureCaretVisible();
     RefreshCaret();
 }
 
@@ -214,9 +301,11 @@ bool UpdateSimpleEntryPreview(POINT point) {
     const EPOINT units = WindowPointToReportUnits(point);
     const double below = (report.topLine * report.vScale / 100.0 - units.y) * kHiResPerMVPU;
     int32_t steps = static_cast<int32_t>(std::lround(below / step));
-    // Tablature notes stand on the lines, the strings.
+    // Tablature notes stand on the lines, the strings; percussion notes where the map puts a note type.
     if (spec.IsTablature())
         steps = 2 * static_cast<int32_t>(std::lround(steps / 2.0));
+    else if (spec.IsPercussion())
+        steps = SnapToPercussionType(report, spec, steps);
     if (index == overlays.previewReport && steps == overlays.previewSteps &&
         std::abs(point.x - (overlays.preview.left + overlays.preview.right) / 2) < 2)
         return true;
@@ -319,6 +408,9 @@ bool SimpleEntryToolProc(int message, ToolParam param) {
     case ToolMessage::OnViewScrolled:
         ErasePreview();
         return true;
+    case ToolMessage::OnEndRedraw:
+        OnEndRedraw();
+        return false;
     default:
         return false;
     }

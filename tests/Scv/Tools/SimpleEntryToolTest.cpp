@@ -3,21 +3,33 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/EntryNoteFinders.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/SimpleEntry.h"
+#include "Scv/SimpleTuplet.h"
 #include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -55,8 +67,12 @@ protected:
         Redraw();
         previousDisplay = SetReportDisplay(&display);
         ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        // A dialog (the tuplet's) is answered with OK unless a test answers otherwise.
+        ASSERT_EQ(LoadResourceLibrary(), 0);
+        AnswerDialogs({IDOK});
     }
     void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
         SetReportDisplay(previousDisplay);
         ToolWindowTest::TearDown();
     }
@@ -96,6 +112,19 @@ protected:
         const bool answer = GetCurrentTool().OnMouseDown(&record);
         Pump();
         return answer;
+    }
+
+    // The templates of the dialogs shown.
+    std::vector<int> shownDialogs;
+    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
+    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
+        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
+            shownDialogs.push_back(templateId);
+            if (fill)
+                fill(dialog);
+            for (int command : commands)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        });
     }
 
     ViewReportDisplay display;
@@ -331,6 +360,226 @@ TEST_F(SimpleEntryToolTest, ATieOnTheLastNoteOfAMeasureReachesTheNextMeasuresNot
     EXPECT_EQ(DumpEntryRecords(), before) << "one undo step takes back both measures";
 }
 
+TEST_F(SimpleEntryToolTest, InAnotherKeyTheClickedLineGivesThatKeysStep) {
+    MSPEC spec(2);
+    spec.key = 1; // G major
+    ASSERT_TRUE(spec.Save());
+    Redraw();
+    KeySigInfo g;
+    g.LoadForMeasure(1, 2);
+    const int gSteps = g.GetAttributes().harmRefer + g.GetTonalCentre();
+    ASSERT_NE(gSteps, 0);
+    Button(kQuarterNote);
+    ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kE4 - gSteps)) << "the E line, the key's sixth step";
+    Redraw();
+    const RECT head = ReportRectToWindow(Entry(2, 1).notes[0].GetHiResRect());
+    EXPECT_NEAR((head.top + head.bottom) / 2, StepY(2, kE4), 2) << "drawn on the clicked line";
+}
+
+// The window point at the middle of a drawn report.
+POINT MiddleOf(const Report_Object& report) {
+    const RECT r = ReportRectToWindow(report.GetHiResRect());
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(SimpleEntryToolTest, TheEraserTakesATupletOrATieUnderItAndLeavesTheNotes) {
+    Button(kQuarterNote); // the tool is active; the tuplet alone is chosen
+    GetSimpleEntryPalette() = SimpleEntryPalette();
+    Button(kTuplet);
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(2, 0)), StepY(2, kC5)}));
+    GetSimpleEntryPalette() = SimpleEntryPalette();
+    Button(kTie);
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}));
+    Redraw();
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.multiPoint.tuplets.size(), 1u);
+    ASSERT_EQ(table.multiPoint.ties.size(), 1u);
+    const POINT tuplet = MiddleOf(table.multiPoint.tuplets[0]);
+    const POINT tie = MiddleOf(table.multiPoint.ties[0]);
+
+    GetSimpleEntryPalette() = SimpleEntryPalette();
+    Button(kEraser);
+    const std::string tied = DumpEntryRecords();
+    EXPECT_FALSE(Click(tuplet)) << "three halves would overflow the measure: the tuplet stays";
+    EXPECT_EQ(DumpEntryRecords(), tied);
+    GetSimpleEntryOptions().checkOverflow = false;
+    ASSERT_TRUE(Click(tuplet));
+    const TGRAF second = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(second.GetEntryCount(), 3) << "the note and the rests of the triplet stay";
+    EXPECT_FALSE(second.GetEntry(0)->HasTuplets());
+    EXPECT_EQ(TupletDef::Count(second.GetEntry(0)->entnum), 0);
+    EXPECT_EQ(second.GetEntry(0)->actdur, HALF);
+    UndoStep();
+    EXPECT_EQ(TupletDef::Count(second.GetEntry(0)->entnum), 1) << "undo gives the tuplet back";
+    EXPECT_EQ(DumpEntryRecords(), tied);
+
+    Redraw();
+    ASSERT_TRUE(Click(tie));
+    const TGRAF first = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(first.GetEntryCount(), 4) << "the notes stay";
+    EXPECT_FALSE(first.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+    EXPECT_FALSE(first.GetEntry(1)->notes[0].flags & NoteFlag::TiedPrevious);
+}
+
+TEST_F(SimpleEntryToolTest, AnErasedEntryTakesTheNoteAlignedExpressionsAtItsPositionWithIt) {
+    auto assign = [](int32_t position, uint16_t layer) {
+        ScoreExpressionRecord record;
+        record.dynumber = 1; // a definition never saved: placed by a note
+        record.staffAssign = 1;
+        record.horzMdurOffLo = static_cast<uint16_t>(position);
+        record.flag = layer;
+        return AppendMeasureExpression(1, record) >= 0;
+    };
+    ASSERT_TRUE(assign(QUARTER, 0));
+    ASSERT_TRUE(assign(0, 0));
+    ASSERT_TRUE(assign(QUARTER, 2));
+    ASSERT_TRUE(assign(QUARTER, 1));
+    Button(kEraser);
+    ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 1)), StepY(1, kG4)}));
+    ASSERT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 3);
+    ASSERT_EQ(CountMeasureExpressions(1), 2) << "those of its layer or of none";
+    ScoreExpressionRecord kept;
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, kept));
+    EXPECT_EQ(kept.GetPosition(), 0);
+    ASSERT_TRUE(LoadMeasureExpression(1, 1, kept));
+    EXPECT_EQ(kept.GetLayer(), 2) << "another layer's stays";
+    UndoStep();
+    EXPECT_EQ(CountMeasureExpressions(1), 4);
+}
+
+TEST_F(SimpleEntryToolTest, TheTupletDialogDefinesTheTupletAndMayKeepItsValuesForTheNext) {
+    constexpr int kTupletDialog = 5056, kEighthPosition = 6;
+    std::u16string shownCount;
+    int shownUnit = 0;
+    AnswerDialogs({IDOK}, [&](HWND dialog) {
+        WCHAR text[8] = {};
+        GetDlgItemTextW(dialog, 5, text, 8);
+        shownCount = text;
+        shownUnit = static_cast<int>(SendDlgItemMessageW(dialog, 6, CB_GETCURSEL, 0, 0)) + 1;
+        SetDlgItemInt(dialog, 5, 5, FALSE);
+        SendDlgItemMessageW(dialog, 6, CB_SETCURSEL, kEighthPosition - 1, 0);
+        SetDlgItemInt(dialog, 8, 4, FALSE);
+        SendDlgItemMessageW(dialog, 9, CB_SETCURSEL, kEighthPosition - 1, 0);
+        CheckDlgButton(dialog, 14, BST_CHECKED);
+    });
+    Button(kQuarterNote); // the tool is active; the tuplet alone is chosen
+    GetSimpleEntryPalette() = SimpleEntryPalette();
+    Button(kTuplet);
+    const POINT half{CentreX(Entry(2, 0)), StepY(2, kC5)};
+    ASSERT_TRUE(Click(half));
+    ASSERT_EQ(shownDialogs, std::vector<int>{kTupletDialog});
+    EXPECT_EQ(shownCount, u"3") << "a triplet to start with";
+    EXPECT_EQ(shownUnit, 1) << "of the entry's duration";
+    auto expectFiveEighths = [](const TGRAF& f) {
+        ASSERT_EQ(f.GetEntryCount(), 2) << "an eighth rest fills the span";
+        EXPECT_TRUE(f.GetEntry(1)->IsRest());
+        EXPECT_EQ(f.GetEntry(1)->dura, EIGHTH);
+        TupletDef def;
+        ASSERT_TRUE(def.Load(f.GetEntry(0)->entnum, 0));
+        EXPECT_EQ(def.tupNum, 5);
+        EXPECT_EQ(def.tupSymDur, EIGHTH);
+        EXPECT_EQ(def.refNum, 4);
+        EXPECT_EQ(def.refDur, EIGHTH);
+    };
+    expectFiveEighths(LoadedLayer(1, 2, 0));
+    EXPECT_EQ(GetSimpleEntryOptions().tupletCount, 5) << "kept for the next tuplets";
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::SimpleEntryTuplet), 5) << "and with the program options";
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::SimpleEntryTuplet + 1), EIGHTH);
+    UndoStep();
+    Redraw();
+
+    shownDialogs.clear();
+    ASSERT_TRUE(Click(half, false, true));
+    EXPECT_TRUE(shownDialogs.empty()) << "Shift makes the tuplet without asking";
+    expectFiveEighths(LoadedLayer(1, 2, 0));
+    Redraw();
+    ASSERT_TRUE(Click(half));
+    EXPECT_FALSE(LoadedLayer(1, 2, 0).GetEntry(0)->HasTuplets()) << "a second click takes the tuplet off";
+    EXPECT_TRUE(shownDialogs.empty());
+
+    Redraw();
+    AnswerDialogs({IDCANCEL});
+    const std::string before = DumpEntryRecords();
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_FALSE(Click(half));
+    EXPECT_EQ(shownDialogs.size(), 1u);
+    EXPECT_EQ(DumpEntryRecords(), before);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    EXPECT_TRUE(ui->beeps.empty()) << "a cancelled dialog is silent";
+    EXPECT_EQ(GetNoteSelection().entry, 0);
+}
+
+TEST(SimpleTupletUnits, PopupPositionsAndDurations) {
+    const struct {
+        int position;
+        int32_t unit;
+    } table[] = {{1, 0}, {2, 2048}, {3, 1536}, {6, 512}, {11, 64}, {0, 0}, {12, 0}};
+    for (const auto& c : table)
+        EXPECT_EQ(SimpleTupletUnitAt(c.position), c.unit) << c.position;
+    EXPECT_EQ(SimpleTupletPositionOf(0), 1);
+    EXPECT_EQ(SimpleTupletPositionOf(768), 5);
+    EXPECT_EQ(SimpleTupletPositionOf(64), 11);
+    EXPECT_EQ(SimpleTupletPositionOf(100), 5) << "a duration outside the list";
+}
+
+TEST_F(SimpleEntryToolTest, OnAPercussionStaffANoteTakesTheMapsNoteTypeNearestTheMouse) {
+    constexpr uint16_t kBassDrum = 2, kSnare = 4;
+    // Displacements above middle C, which a percussion staff puts where the treble clef does.
+    constexpr int16_t kBassDrumPosition = 3, kSnarePosition = 7;
+    StaffSpec spec(1);
+    spec.flag |= StaffFlag::Percussion;
+    ASSERT_TRUE(spec.Save(1));
+    ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Kit")));
+    for (const auto& [type, position] : {std::pair{kBassDrum, kBassDrumPosition}, std::pair{kSnare, kSnarePosition}}) {
+        PercussionNoteInfo info;
+        info.noteType = type;
+        info.staffPosition = position;
+        ASSERT_GE(AppendPercussionEntry(1, info), 0);
+    }
+    ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
+    Redraw();
+    Button(kQuarterNote);
+    const POINT above{AfterLastX(2), StepY(2, kSnarePosition + 1)};
+    ASSERT_TRUE(UpdateSimpleEntryPreview(above));
+    EXPECT_EQ(GetSimpleEntryState().percussionNoteType, kSnare);
+    EXPECT_EQ(GetSimpleEntryOverlays().previewSteps, -GetClefDef(0).adjust - kSnarePosition) << "on the snare's line";
+    ASSERT_TRUE(Click(above));
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    const TENTRY& added = *frame.GetEntry(1);
+    EXPECT_EQ(added.notes[0].tcd, Tone(kSnarePosition));
+    EXPECT_TRUE(added.ef & EntryFlag::NoteDetails);
+    EXPECT_EQ(NoteCodeRec(added.entnum, static_cast<int16_t>(added.notes[0].GetNoteID())).noteType, kSnare);
+    UndoStep();
+    EXPECT_EQ(LoadedLayer(1, 2, 0).GetEntryCount(), 1);
+}
+
+TEST_F(SimpleEntryToolTest, OnTablatureAClickEntersTheClickedStringAtTheFretAskedFor) {
+    StaffSpec spec(1);
+    spec.SetNotationStyle(4);
+    ASSERT_TRUE(spec.Save(1));
+    Redraw();
+    Button(kQuarterNote);
+    // The six strings of the default instrument from the top line down: string 2 (B3) two steps below it.
+    constexpr int kTopLine = 10, kB3 = -1, kC4 = 0;
+    const POINT secondString{AfterLastX(2), StepY(2, kTopLine - 2)};
+    ASSERT_TRUE(Click(secondString));
+    TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kB3)) << "the open string";
+    EXPECT_EQ(LoadNoteString(frame.GetEntry(1)->entnum, frame.GetEntry(1)->notes[0].GetNoteID()), 2);
+    UndoStep();
+    Redraw();
+    GetSimpleEntryState().pendingFret = 1;
+    ASSERT_TRUE(Click(secondString));
+    frame = LoadedLayer(1, 2, 0);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kC4)) << "the first fret";
+    EXPECT_EQ(GetSimpleEntryState().pendingFret, -1) << "the fret is used once";
+}
+
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {
     Button(kQuarterNote);
     const std::string before = DumpEntryRecords();
@@ -411,6 +660,28 @@ TEST_F(SimpleEntryToolTest, ACaretBeyondTheScoreGoesBackToMeasureOne) {
     EXPECT_EQ(state.caretPosition, 0);
     state.MoveCaret(1, 2, WHOLE);
     EXPECT_EQ(state.caretPosition, HALF) << "no later than the end of the frame's last entry";
+}
+
+TEST_F(SimpleEntryToolTest, ACaretTheViewDoesNotWhollyShowGoesToTheFirstStaffMeasureShown) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    const RECT second = ReportRectToWindow(Measure(2).GetHiResRect());
+    const RECT first = ReportRectToWindow(Measure(1).GetHiResRect());
+    ASSERT_LT(first.right, second.right);
+    state.MoveCaret(1, 2, QUARTER);
+    // The view cut through measure 2.
+    ASSERT_TRUE(MoveWindow(host->view, 10, 20, (second.left + second.right) / 2, 400, FALSE));
+    Button(kQuarterNote);
+    EXPECT_EQ(state.caretMeasure, 1);
+    EXPECT_EQ(state.caretPosition, 0);
+
+    ASSERT_TRUE(MoveWindow(host->view, 10, 20, 600, 400, FALSE));
+    state.MoveCaret(1, 2, QUARTER);
+    GetCurrentTool().SendEndRedraw();
+    EXPECT_EQ(state.caretMeasure, 2) << "a redraw at the same zoom leaves the caret";
+    ASSERT_TRUE(MoveWindow(host->view, 10, 20, (second.left + second.right) / 2, 400, FALSE));
+    ASSERT_TRUE(host->SetZoom(200));
+    GetCurrentTool().SendEndRedraw();
+    EXPECT_EQ(state.caretMeasure, 1) << "after a zoom change the caret comes back into the view";
 }
 
 TEST_F(SimpleEntryToolTest, ThePreviewSnapsToLinesAndSpacesOfTheStaffUnderTheMouse) {

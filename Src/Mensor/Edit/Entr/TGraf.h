@@ -64,6 +64,8 @@ inline constexpr uint16_t PlainOrder = 0x0080;
 inline constexpr uint16_t SlashedGrace = 0x0100;
 // Playback leaves the entry as written: no grace timing, swing or articulation adjustments.
 inline constexpr uint16_t PlaybackAdjustmentsOff = 0x0400;
+// The entry's first note was set from a staff position (by entry editing).
+inline constexpr uint16_t PitchFromPosition = 0x2000;
 } // namespace ExtraFlag
 
 // Note flags.

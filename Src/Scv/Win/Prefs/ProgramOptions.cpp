@@ -78,6 +78,9 @@ void ResetOptionValues() {
     state.kept[OptionSlot::ExportEpsTiffPreview] = exportDefaults.epsTiffPreview;
     state.kept[OptionSlot::ExportIncludeFonts] = exportDefaults.includeFonts;
     state.kept[OptionSlot::ExportPageDriverFlag] = exportDefaults.pageDriverFlag;
+    // Simple Entry's tuplet: three in the time of two, of the clicked entry's duration (unit 0).
+    state.kept[OptionSlot::SimpleEntryTuplet] = 3;
+    state.kept[OptionSlot::SimpleEntryTuplet + 2] = 2;
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;

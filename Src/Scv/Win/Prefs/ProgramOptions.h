@@ -40,7 +40,9 @@ constexpr int TrackScaling = 286;       // a fraction kept times 10000
 constexpr int NoteNameMode = 210;       // 0 or 1
 constexpr int OctaveOffset = 211;       // 0, 12 or -12
 constexpr int ShortcutTable = 367;      // the current keyboard shortcut table (from 1)
-constexpr int AutoMusicSpacing = 266;   // edits respace the measures they touch
+// Simple Entry's tuplet: count, unit, reference count and reference unit, one slot each.
+constexpr int SimpleEntryTuplet = 325;
+constexpr int AutoMusicSpacing = 266; // edits respace the measures they touch
 // The character-encoding options of the text engine.
 constexpr int ShowTextConversionResults = 331;
 constexpr int ConvertTextOnOpen = 334; // on unless the user turns it off

@@ -65,6 +65,19 @@ int16_t GetExpressionStaff(const ScoreExpressionRecord& record) {
     return 0;
 }
 
+bool IsNoteAlignedExpression(const ScoreExpressionRecord& record) {
+    // The horizontal mode is word 0 of the definition's second incident.
+    constexpr int kAlignIncident = 1;
+    constexpr int16_t kDefaultAlign = 3, kFirstNoteModes = 9, kLastNoteModes = 14;
+    if (record.dynumber <= 0)
+        return false;
+    int16_t words[kDefinitionPlaybackWords] = {};
+    const int16_t tag = record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
+    if (!LoadOtherInci(tag, static_cast<uint16_t>(record.dynumber), kAlignIncident, words))
+        words[0] = kDefaultAlign;
+    return words[0] == kDefaultAlign || (words[0] >= kFirstNoteModes && words[0] <= kLastNoteModes);
+}
+
 bool LoadExpressionPlayback(const ScoreExpressionRecord& record, ExpressionPlayback& playback) {
     constexpr uint16_t kTypeMask = 0x00FF, kSecondValue = 0x1000, kExecutableShape = 0x2000;
     int16_t words[kDefinitionPlaybackWords] = {};

@@ -63,6 +63,9 @@ struct ExpressionPlayback {
     bool executableShape = false;
     bool secondValue = false;
 };
+// Whether the assignment's definition places it by a note (horizontal modes 3 and 9-14; a definition never saved
+// has mode 3); false for an assignment without a definition.
+bool IsNoteAlignedExpression(const ScoreExpressionRecord& record);
 // False when the definition is missing.
 bool LoadExpressionPlayback(const ScoreExpressionRecord& record, ExpressionPlayback& playback);
 // What the definition of an expression says of its place in the measure and its marking category.

@@ -25,6 +25,20 @@ StringChannelSettings& StringChannelTable() {
 
 const GlobalReset channelsReset([] { StringChannelTable() = StringChannelSettings{}; });
 
+} // namespace
+
+bool SaveNoteStringAssignment(int32_t entry, int16_t noteId, int16_t string) {
+    StringAssignment assignment;
+    const int at = FindEntryDetailByValue(kStringTag, entry, noteId, &assignment);
+    assignment = StringAssignment{};
+    assignment.noteId = noteId;
+    assignment.string = string;
+    return at >= 0 ? SaveEntryDetailInci(kStringTag, entry, static_cast<int16_t>(at), &assignment)
+                   : AppendEntryDetailInci(kStringTag, entry, &assignment) >= 0;
+}
+
+namespace {
+
 std::vector<StringAssignment> LoadStringAssignments(int32_t entry) {
     std::vector<StringAssignment> all(size_t(std::max(CountEntryDetailIncis(kStringTag, entry), 0)));
     for (size_t i = 0; i < all.size(); ++i)

@@ -2,12 +2,19 @@
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 
+#include <algorithm>
+
 namespace {
+
+// Middle C's place on a percussion staff, whatever the clef: half spaces above the top line.
+constexpr int kPercussionMiddleC = -10;
 
 void SetFlag(NoteRec& note, uint32_t flag, bool on) {
     note.flags = on ? note.flags | flag : note.flags & ~flag;
@@ -192,4 +199,53 @@ bool ToggleTie(TGRAF& frame, int index, int direction, int step, const KeySigInf
     if (acrossBarline)
         ToggleTieAcrossBarline(measure, *entry, staff, step, direction, layer);
     return result != TieToggleResult::None;
+}
+
+namespace {
+
+// Half spaces from the staff's top line up to the key's tonic next to middle C.
+int TonicPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& spec) {
+    const int middleC = spec.IsPercussion() ? kPercussionMiddleC : GetClefDef(clef).adjust;
+    return key.GetAttributes().harmRefer + key.GetTonalCentre() + middleC;
+}
+
+} // namespace
+
+int StaffPositionToStep(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int verticalPosition) {
+    return verticalPosition - TonicPosition(clef, key, spec);
+}
+
+int StepToStaffPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int step) {
+    return step + TonicPosition(clef, key, spec);
+}
+
+void SetFirstNoteFromStaffPosition(TENTRY& entry, int16_t clef, int16_t staff, int16_t measure, const KeySigInfo& key,
+                                   const StaffSpec* staffSpec, int verticalPosition, bool keep) {
+    const StaffSpec loaded = staffSpec ? StaffSpec() : StaffSpec(staff, MeasPoint{measure, entry.elldur});
+    const StaffSpec& at = staffSpec ? *staffSpec : loaded;
+    entry.ReserveNotes(std::max<int>(entry.numNotes, 1));
+    NoteRec& note = entry.notes[0];
+    note.tcd = NoteRec::PackToneCode(StaffPositionToStep(clef, key, at, verticalPosition), 0, false, nullptr);
+    note.SetNoteID(kSlotWithoutId);
+    entry.ef &= ~EntryFlag::FloatingRest;
+    if (!keep)
+        entry.xef |= ExtraFlag::PitchFromPosition;
+}
+
+bool RemoveNoteAtStep(TENTRY& entry, int step, const KeySigInfo& key) {
+    const int count = NoteCountOf(entry);
+    if (count == 0)
+        return false;
+    // A continuation needs its note.
+    if (count == 1 && (entry.ef & (EntryFlag::Voice2 | EntryFlag::Voice2Launch)))
+        return false;
+    const int at = FindNoteAtStep(entry, step, key);
+    for (int n = count - 1; n >= 0; --n)
+        if (at < 0 || n == at)
+            entry.DeleteNote(n, true, true);
+    if (entry.NoteCount() == 0) {
+        entry.ReserveNotes(0);
+        entry.ef = (entry.ef & ~EntryFlag::Note) | EntryFlag::FloatingRest;
+    }
+    return true;
 }

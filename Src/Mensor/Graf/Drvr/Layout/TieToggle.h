@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class KeySigInfo;
+class StaffSpec;
 struct ENTRYREC;
 
 // What one toggle inside a frame did.
@@ -43,3 +44,18 @@ bool ToggleTieAcrossBarline(int16_t measure, const TENTRY& entry, int16_t staff,
 // frame itself is the caller's to save.
 bool ToggleTie(TGRAF& frame, int index, int direction, int step, const KeySigInfo& key, int16_t staff, int16_t measure,
                int layer);
+
+// The displacement (tone code step) of a staff position: half spaces above the staff's top line, less the key's step
+// offsets and the clef's middle-C offset (a percussion staff's fixed one).
+int StaffPositionToStep(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int verticalPosition);
+// The staff position of a displacement: the inverse of StaffPositionToStep.
+int StepToStaffPosition(int16_t clef, const KeySigInfo& key, const StaffSpec& spec, int step);
+// Note 0 of the entry (made when the entry has none) at the staff position, without an id yet; the entry no longer
+// floats as a rest and, unless keep is set, is marked as pitched from a position. staffSpec: the staff's at the entry,
+// or null to load it.
+void SetFirstNoteFromStaffPosition(TENTRY& entry, int16_t clef, int16_t staff, int16_t measure, const KeySigInfo& key,
+                                   const StaffSpec* staffSpec, int verticalPosition, bool keep);
+// Removes the note of the step (as the key reads it), or every note when none is on it; the single note of an entry
+// that continues or is continued stays. An entry left without notes becomes a floating rest. False for an entry
+// without notes and when nothing was removed.
+bool RemoveNoteAtStep(TENTRY& entry, int step, const KeySigInfo& key);

@@ -4,13 +4,16 @@
 #include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,76 @@ TEST_F(TieToggleTest, AcrossAKeyChangeTheNoteIsFoundBySoundingPitch) {
         const NoteRec& note = next.entries[0].notes[n];
         EXPECT_EQ((note.flags & NoteFlag::TiedPrevious) != 0, note.tcd != kStep0)
             << "the same sounding pitch takes the tie, not the same displacement";
+    }
+}
+
+TEST_F(TieToggleTest, AStaffPositionGivesTheFirstNoteInTheKeyAndTheClef) {
+    MSPEC spec(2);
+    spec.key = kGMajor;
+    ASSERT_TRUE(spec.Save());
+    KeySigInfo g;
+    g.LoadForMeasure(1, 2);
+    const int gSteps = g.GetAttributes().harmRefer + g.GetTonalCentre();
+    ASSERT_NE(gSteps, 0);
+    StaffSpec percussion(1);
+    percussion.flag |= StaffFlag::Percussion;
+    const int16_t treble = 0;
+    const int middleC = GetClefDef(treble).adjust;
+    const struct {
+        const char* what;
+        int16_t measure;
+        const StaffSpec* spec;
+        int position, step;
+    } cases[] = {
+        {"middle C in C", 1, nullptr, middleC, 0},
+        {"the top line in C", 1, nullptr, 0, -middleC},
+        {"the same line in G: a step from the tonic", 2, nullptr, middleC, -gSteps},
+        {"a percussion staff's fixed middle C", 1, &percussion, -10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeySigInfo at;
+        at.LoadForMeasure(1, c.measure);
+        TENTRY entry;
+        entry.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
+        SetFirstNoteFromStaffPosition(entry, treble, 1, c.measure, at, c.spec, c.position, c.measure == 2);
+        ASSERT_EQ(entry.numNotes, 1);
+        EXPECT_EQ(entry.notes[0].tcd >> ToneCodeBits::DisplacementShift, c.step);
+        EXPECT_EQ(entry.notes[0].GetNoteID(), kSlotWithoutId) << "an id comes when the entry is stored";
+        EXPECT_FALSE(entry.ef & EntryFlag::FloatingRest);
+        EXPECT_EQ((entry.xef & ExtraFlag::PitchFromPosition) != 0, c.measure != 2) << "kept with the keep flag";
+    }
+}
+
+TEST_F(TieToggleTest, RemovingTheNoteOfAStepOrEveryNote) {
+    const struct {
+        const char* what;
+        std::vector<int16_t> notes;
+        uint32_t flags;
+        int step;
+        bool removed;
+        int left;
+    } cases[] = {
+        {"the note of the step", {kStep0, kStep2}, 0, 2, true, 1},
+        {"no note on the step: every note, a rest is left", {kStep0, kStep2}, 0, 4, true, 0},
+        {"a continuation keeps its single note", {kStep0}, EntryFlag::Voice2, 0, false, 1},
+        {"a rest", {}, 0, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TENTRY entry;
+        entry.ef = EntryFlag::Valid | c.flags | (c.notes.empty() ? EntryFlag::FloatingRest : EntryFlag::Note);
+        entry.ReserveNotes(static_cast<int>(c.notes.size()));
+        for (size_t n = 0; n < c.notes.size(); ++n)
+            entry.notes[n].tcd = c.notes[n];
+        EXPECT_EQ(RemoveNoteAtStep(entry, c.step, key), c.removed);
+        EXPECT_EQ(entry.IsNote() ? entry.NoteCount() : 0, c.left);
+        if (c.left == 1 && c.removed) {
+            EXPECT_EQ(entry.notes[0].tcd, kStep0);
+        }
+        if (c.left == 0) {
+            EXPECT_TRUE(entry.ef & EntryFlag::FloatingRest) << "a rest that floats";
+        }
     }
 }
 
