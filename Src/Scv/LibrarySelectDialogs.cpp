@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Scv/ExecShapeDialog.h"
 
 #include <algorithm>
@@ -16,9 +17,9 @@
 
 namespace {
 
-constexpr char kSettingsSection[] = "Settings";
 // The program's string table names no keys for these settings; these are the program's own.
 constexpr char kShapeZoomKey[] = "SelShapeZoom", kExecShapeZoomKey[] = "SelExecShapeZoom";
+constexpr char kShapeRectKey[] = "SelShapeWinpos", kExecShapeRectKey[] = "SelExecShapeWinpos";
 constexpr int32_t kFullSize = 100;
 // The percentage a dimension of no size allows (it does not limit the fit).
 constexpr int32_t kUnlimitedPercent = 32767;
@@ -28,7 +29,8 @@ int32_t RoundedPercent(int32_t available, int32_t size) {
 }
 
 int32_t ReadZoom(const char* key) {
-    return Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, key, SelectDialog::kDefaultZoom);
+    return Subsystem<ApplicationServices>().ReadSettingInt(SelectItems::kSettingsSection, key,
+                                                           SelectDialog::kDefaultZoom);
 }
 
 RECT Inset(const RECT& cell) {
@@ -37,7 +39,7 @@ RECT Inset(const RECT& cell) {
 }
 
 void WriteZoom(const char* key, int32_t zoom) {
-    Subsystem<ApplicationServices>().WriteSettingInt(kSettingsSection, key, zoom);
+    Subsystem<ApplicationServices>().WriteSettingInt(SelectItems::kSettingsSection, key, zoom);
 }
 
 } // namespace
@@ -96,6 +98,10 @@ int32_t ShapeSelectDialog::LoadZoom() {
     return ReadZoom(kShapeZoomKey);
 }
 
+const char* ShapeSelectDialog::WindowRectKey() {
+    return kShapeRectKey;
+}
+
 bool ShapeSelectDialog::FillItems() {
     const bool filled = SelectDialog::FillItems();
     if (typeFilter_ != LibrarySelect::kOnlyKind7 && typeFilter_ != LibrarySelect::kOnlyKind8)
@@ -121,6 +127,19 @@ bool ShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     item.number = before;
     EndEditTransaction(false, true);
     return confirmed;
+}
+
+bool ShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
+    const uint16_t copy = Shape::Duplicate(item.number, 0);
+    newItem = SelectionDialogItem{copy, item.kind};
+    return copy != 0;
+}
+
+void ShapeSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
+    SelectDialog::OnInitDialog(window, selectCurrent);
+    for (int id : {SelectItems::kRemove, SelectItems::kMoveEarlier, SelectItems::kMoveLater})
+        if (HWND button = GetDlgItem(window, id))
+            DestroyWindow(button);
 }
 
 uint16_t ShapeSelectDialog::GetItemKind() {
@@ -158,6 +177,10 @@ int32_t ExecShapeSelectDialog::LoadZoom() {
     return ReadZoom(kExecShapeZoomKey);
 }
 
+const char* ExecShapeSelectDialog::WindowRectKey() {
+    return kExecShapeRectKey;
+}
+
 bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, false,
                          0, nullptr, nullptr);
@@ -177,6 +200,27 @@ bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
         SaveExecShapeRec(record, item.number);
     EndEditTransaction(false, true);
     return confirmed;
+}
+
+bool ExecShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
+    const uint16_t copy = DuplicateExecShape(item.number);
+    newItem = SelectionDialogItem{copy, item.kind};
+    return copy != 0;
+}
+
+bool ExecShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    SwapExecShapes(a.number, b.number);
+    currentIndex_ = FindItem(b);
+    EndEditTransaction(false, true);
+    return true;
+}
+
+bool ExecShapeSelectDialog::DeleteItem(const SelectionDialogItem& item) {
+    if (!ExecShapeExists(item.number))
+        return false;
+    DeleteExecShapeAndCloseGap(item.number);
+    return true;
 }
 
 uint16_t ExecShapeSelectDialog::GetItemKind() {

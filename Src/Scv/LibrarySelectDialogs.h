@@ -35,9 +35,14 @@ public:
     void InitZoomRange() override;
     void SaveZoom(int32_t zoom) override;
     int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
     bool FillItems() override;
     void AddItem(const SelectionDialogItem& item) override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    // Shapes are duplicated only: other records name them by number, and only the shapes' own upkeep renumbers
+    // those, so the remove and move buttons are taken away.
+    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
+    void OnInitDialog(HWND window, bool selectCurrent) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
@@ -49,7 +54,12 @@ public:
     void InitZoomRange() override;
     void SaveZoom(int32_t zoom) override;
     int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    // The expression definitions that name an executable shape follow it when it is moved or another is removed.
+    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
+    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
+    bool DeleteItem(const SelectionDialogItem& item) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;

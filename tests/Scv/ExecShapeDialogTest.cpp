@@ -10,6 +10,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/Shape.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -249,6 +251,51 @@ TEST_F(ExecShapeDialogTest, TheSelectDialogListsTheDefinitionsAndTheKeysChooseOn
     EXPECT_EQ(dialog.current.number, 5);
 }
 
+TEST_F(ExecShapeDialogTest, MoveDuplicateAndRemoveChangeTheStoredDefinitionsEachInOneStep) {
+    for (int16_t n = 1; n <= 3; ++n) {
+        EXECSHAPEREC record = EXECSHAPEREC::NewDefinition();
+        record.sampleRate = static_cast<int16_t>(n * 10);
+        SaveExecShapeRec(record, static_cast<uint16_t>(n));
+    }
+    auto rates = [] {
+        std::vector<int> rates;
+        EXECSHAPEREC record;
+        for (uint16_t n = 1; LoadExecShapeRec(record, n); ++n)
+            rates.push_back(record.sampleRate);
+        return rates;
+    };
+    const uint32_t steps = GetLastUndoStepNumber();
+    std::vector<int32_t> captions;
+    std::string buttons;
+    auto command = [&](HWND d, int id) {
+        Command(d, id);
+        captions.push_back(LastCaption());
+    };
+    const SelectionDialogItem third{3, LibrarySelect::kExecShapeKind};
+    ExecShapeSelectDialog dialog(nullptr, &third, true);
+    Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) {
+                 buttons = std::to_string(IsDlgItemEnabled(d, SelectItems::kMoveEarlier)) +
+                           std::to_string(IsDlgItemEnabled(d, SelectItems::kMoveLater));
+                 command(d, SelectItems::kMoveEarlier);
+                 buttons += " " + std::to_string(dialog.CurrentIndex());
+                 SendMessageW(d, WM_KEYDOWN, VK_HOME, 0);
+                 command(d, SelectItems::kDuplicate);
+                 buttons += " " + std::to_string(dialog.current.number);
+                 SendMessageW(d, WM_KEYDOWN, VK_HOME, 0);
+                 SendMessageW(d, WM_KEYDOWN, VK_RIGHT, 0);
+                 command(d, SelectItems::kRemove);
+                 buttons += " " + std::to_string(dialog.GetItemCount());
+                 Ok(d);
+             }}});
+    ASSERT_TRUE(dialog.DoModal());
+    EXPECT_EQ(buttons, "10 1 4 3") << "the last item moves earlier only; the copy takes number 4";
+    EXPECT_EQ(rates(), (std::vector<int>{10, 20, 10})) << "30 moved before 20, 10 was copied to 4, 30 was removed";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 3);
+    EXPECT_EQ(captions,
+              (std::vector<int32_t>{LibraryString::MoveLibraryItemCaption, LibraryString::DuplicateLibraryItemCaption,
+                                    LibraryString::RemoveLibraryItemCaption}));
+}
+
 TEST_F(ExecShapeDialogTest, TheShapeButtonChoosesAShapeForNoneAndRunsTheDesignerForAStoredOne) {
     const uint16_t first = NewShape(), second = NewShape();
     ASSERT_NE(first, 0);
@@ -307,6 +354,52 @@ TEST_F(ExecShapeDialogTest, AShapeDialogWithAKindFilterListsOnlyShapesOfThatKind
         dialog.DoModal();
         EXPECT_EQ(listed, c.listed) << c.filter;
     }
+}
+
+// The settings file of a test: texts and numbers by key.
+struct SettingsInMemory : ApplicationServices {
+    void ReadSettingString(const char*, const char* key, const char* defaultText, char* buffer, int size) override {
+        const auto found = texts.find(key);
+        std::snprintf(buffer, static_cast<size_t>(size), "%s",
+                      found != texts.end() ? found->second.c_str() : defaultText);
+    }
+    void WriteSettingString(const char*, const char* key, const char* text) override { texts[key] = text; }
+    int32_t ReadSettingInt(const char*, const char* key, int32_t defaultValue) override {
+        const auto found = numbers.find(key);
+        return found != numbers.end() ? found->second : defaultValue;
+    }
+    void WriteSettingInt(const char*, const char* key, int32_t value) override { numbers[key] = value; }
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int32_t> numbers;
+};
+
+TEST_F(ExecShapeDialogTest, TheDialogOpensWhereItWasLeftAndKeepsItsZoom) {
+    SettingsInMemory settings;
+    ApplicationServices* previous = RegisterSubsystem<ApplicationServices>(&settings);
+    settings.texts["SelExecShapeWinpos"] = "40 30 700 520";
+    settings.numbers["SelExecShapeZoom"] = 1;
+    RECT opened{};
+    int rows = 0;
+    Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) {
+                 GetWindowRect(d, &opened);
+                 Command(d, SelectItems::kZoomOut);
+                 MoveWindow(d, 60, 50, opened.right - opened.left, opened.bottom - opened.top, FALSE);
+                 Cancel(d);
+             }}});
+    ExecShapeSelectDialog dialog(nullptr, nullptr, true);
+    dialog.DoModal();
+    rows = dialog.Rows();
+    RegisterSubsystem<ApplicationServices>(previous);
+    EXPECT_EQ(opened.left, 40);
+    EXPECT_EQ(opened.top, 30);
+    EXPECT_EQ(opened.right, 700);
+    EXPECT_EQ(opened.bottom, 520);
+    EXPECT_EQ(settings.numbers["SelExecShapeZoom"], 0) << "zoomed out one step from the stored zoom";
+    EXPECT_EQ(rows, LibrarySelect::kRowsAtZoom0);
+    long left = 0, top = 0;
+    ASSERT_EQ(std::sscanf(settings.texts["SelExecShapeWinpos"].c_str(), "%ld %ld", &left, &top), 2);
+    EXPECT_EQ(left, 60);
+    EXPECT_EQ(top, 50);
 }
 
 TEST(ShapeFit, TheSmallerRatioWinsAndABoxOfNoSizeIsDrawnAtFullSize) {

@@ -105,6 +105,8 @@ public:
     }
     // Writes a number setting; the neutral answer keeps nothing.
     virtual void WriteSettingInt(const char* /*section*/, const char* /*key*/, int32_t /*value*/) {}
+    // Writes a text setting (8-bit, the ANSI code page); the neutral answer keeps nothing.
+    virtual void WriteSettingString(const char* /*section*/, const char* /*key*/, const char* /*text*/) {}
     // Whether a face (8-bit, the ANSI code page) is installed with the character set of a font encoding word;
     // the neutral answer: every face counts as installed.
     virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }
