@@ -146,6 +146,10 @@ public:
 };
 
 // Text engine: syllables and caret commands of stored texts.
+namespace TextConversionCount {
+inline constexpr int32_t Unknown = 0, SomeWouldChange = 1, NoneWouldChange = 2;
+} // namespace TextConversionCount
+
 class TextEngineServices {
 public:
     virtual ~TextEngineServices() = default;
@@ -187,6 +191,11 @@ public:
     // says) converted to this platform's when the program converts texts on open; the kind they are in after it.
     virtual int32_t ConvertOpenedDocumentText(int32_t kind, SCOREFILEHEADER& /*header*/, uint32_t /*dataVersion*/) {
         return kind;
+    }
+    // Whether the document's texts of a data version would change when read as the other platform's (the neutral
+    // answer: unknown, as without the other platform's code page).
+    virtual int32_t CountTextsNeedingConversion(SCOREFILEHEADER& /*header*/, uint32_t /*dataVersion*/) {
+        return TextConversionCount::Unknown;
     }
 };
 
