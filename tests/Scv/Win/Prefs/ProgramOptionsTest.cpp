@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/File/TextPlacementOptions.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
@@ -192,8 +193,8 @@ TEST_F(ProgramOptionsTest, AutomaticMusicSpacingIsKeptInItsSlot) {
     EXPECT_EQ(slots[OptionSlot::AutoMusicSpacing], 1);
 }
 
-// The character-encoding options live in the engine and are kept in their slots; a settings file that stored fewer
-// slots leaves them their built-in values.
+// The character-encoding options and the placement of new texts live in the engine and are kept in their slots; a
+// settings file that stored fewer slots leaves them their built-in values.
 TEST_F(ProgramOptionsTest, TextConversionOptionsAreKeptInTheirSlots) {
     const struct {
         int slot;
@@ -203,6 +204,7 @@ TEST_F(ProgramOptionsTest, TextConversionOptionsAreKeptInTheirSlots) {
         {OptionSlot::ShowTextConversionResults, ShowTextConversionResults, false},
         {OptionSlot::ConvertTextOnOpen, ConvertTextOnOpen, true},
         {OptionSlot::FixSymbolFontsOnOpen, FixSymbolFontsOnOpen, false},
+        {OptionSlot::NewTextAttachesToMeasure, NewTextAttachesToMeasure, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.option(), c.builtIn) << c.slot;
