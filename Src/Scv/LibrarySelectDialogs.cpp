@@ -8,8 +8,8 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
-#include "Platform/Mfc/WinUser.h"
 #include "Scv/ExecShapeDialog.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,8 +138,7 @@ bool ShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, Selection
 void ShapeSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
     SelectDialog::OnInitDialog(window, selectCurrent);
     for (int id : {SelectItems::kRemove, SelectItems::kMoveEarlier, SelectItems::kMoveLater})
-        if (HWND button = GetDlgItem(window, id))
-            DestroyWindow(button);
+        DestroyDlgItem(window, id);
 }
 
 uint16_t ShapeSelectDialog::GetItemKind() {

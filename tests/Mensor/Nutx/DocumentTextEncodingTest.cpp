@@ -6,6 +6,7 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
