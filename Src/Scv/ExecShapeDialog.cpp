@@ -22,8 +22,6 @@
 
 namespace {
 
-using namespace ExecShapeDialog;
-
 constexpr uint16_t kByteMask = 0xFF;
 constexpr int kByteBits = 8;
 constexpr size_t kTitleLength = 64;
@@ -46,6 +44,7 @@ void SetFlag(EXECSHAPEREC& record, int16_t flag, bool on) {
 }
 
 void ShowRecord(HWND dialog, const EXECSHAPEREC& r) {
+    using namespace ExecShapeDialog;
     SetDlgItemUnsigned(dialog, kShape, Word(r.shapeID));
     SetDlgItemUnsigned(dialog, kTimeHigh, Word(r.timeScale) >> kByteBits);
     SetDlgItemUnsigned(dialog, kTimeLow, Word(r.timeScale) & kByteMask);
@@ -59,6 +58,7 @@ void ShowRecord(HWND dialog, const EXECSHAPEREC& r) {
 }
 
 void ReadRecord(HWND dialog, EXECSHAPEREC& r) {
+    using namespace ExecShapeDialog;
     r.shapeID = static_cast<int16_t>(GetDlgItemUnsigned(dialog, kShape));
     r.timeScale = Combine(GetDlgItemUnsigned(dialog, kTimeHigh), GetDlgItemUnsigned(dialog, kTimeLow));
     r.levelScale = Combine(GetDlgItemUnsigned(dialog, kLevelHigh), GetDlgItemUnsigned(dialog, kLevelLow));
@@ -68,6 +68,7 @@ void ReadRecord(HWND dialog, EXECSHAPEREC& r) {
 
 // The value list is written at once: it is a record of its own, which the definition's flag only announces.
 void EditValueList(HWND dialog, ExecShapeDialogState& state) {
+    using namespace ExecShapeDialog;
     EXECLIST list;
     if (state.record.flag & EXECSHAPEREC::kHasSampleList)
         LoadExecShapeValues(state.number, list.values, kExecListValues);
@@ -82,6 +83,7 @@ void EditValueList(HWND dialog, ExecShapeDialogState& state) {
 }
 
 void ChooseOrEditShape(HWND dialog) {
+    using namespace ExecShapeDialog;
     uint16_t shape = GetDlgItemUnsigned(dialog, kShape);
     if (shape != 0 && Shape::Exists(shape)) {
         EditExecShape(dialog, shape, LibrarySelect::kExecShapeFilter);
@@ -93,6 +95,7 @@ void ChooseOrEditShape(HWND dialog) {
 }
 
 int ExecShapeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    using namespace ExecShapeDialog;
     auto* state = static_cast<ExecShapeDialogState*>(data);
     if (!state)
         return 0;
@@ -222,7 +225,8 @@ int ValueListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
 
 bool EditExecShapeRecord(HWND owner, uint16_t number, EXECSHAPEREC& record) {
     ExecShapeDialogState state{number, record};
-    if (!RunModalDialogBool(static_cast<WORD>(kTemplate), ExecShapeDialogProc, owner, &state, ResourceLibraryHandle))
+    if (!RunModalDialogBool(static_cast<WORD>(ExecShapeDialog::kTemplate), ExecShapeDialogProc, owner, &state,
+                            ResourceLibraryHandle))
         return false;
     record = state.record;
     return true;

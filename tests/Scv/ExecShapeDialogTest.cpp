@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace ExecShapeDialog;
+namespace ExecDlg = ExecShapeDialog;
 
 class ExecShapeDialogTest : public ScoreTest {
 protected:
@@ -79,23 +79,25 @@ private:
 TEST_F(ExecShapeDialogTest, TheFieldsShowTheWordsAndOkStoresThemWithHighBytesCutToEightBits) {
     EXECSHAPEREC record{7, 0x0203, 0x0405, 600, 3, EXECSHAPEREC::kFirstSwitch};
     std::map<int, std::string> shown;
-    Script({{static_cast<int>(kTemplate), [&](HWND d) {
-                 for (int id : {kShape, kTimeHigh, kTimeLow, kLevelHigh, kLevelLow, kSampleRate, kRepeatCount})
+    Script({{static_cast<int>(ExecDlg::kTemplate), [&](HWND d) {
+                 for (int id : {ExecDlg::kShape, ExecDlg::kTimeHigh, ExecDlg::kTimeLow, ExecDlg::kLevelHigh,
+                                ExecDlg::kLevelLow, ExecDlg::kSampleRate, ExecDlg::kRepeatCount})
                      shown[id] = std::to_string(GetDlgItemInt(d, id, nullptr, FALSE));
-                 shown[kFirstSwitch] = std::to_string(IsDlgButtonChecked(d, kFirstSwitch));
-                 shown[kSecondSwitch] = std::to_string(IsDlgButtonChecked(d, kSecondSwitch));
-                 SetDlgItemTextA(d, kTimeHigh, "300");
-                 SetDlgItemTextA(d, kTimeLow, "260");
-                 SetDlgItemTextA(d, kSampleRate, "65535");
-                 SetDlgItemTextA(d, kRepeatCount, "70000");
-                 CheckDlgButton(d, kSecondSwitch, BST_CHECKED);
-                 Command(d, kSecondSwitch);
+                 shown[ExecDlg::kFirstSwitch] = std::to_string(IsDlgButtonChecked(d, ExecDlg::kFirstSwitch));
+                 shown[ExecDlg::kSecondSwitch] = std::to_string(IsDlgButtonChecked(d, ExecDlg::kSecondSwitch));
+                 SetDlgItemTextA(d, ExecDlg::kTimeHigh, "300");
+                 SetDlgItemTextA(d, ExecDlg::kTimeLow, "260");
+                 SetDlgItemTextA(d, ExecDlg::kSampleRate, "65535");
+                 SetDlgItemTextA(d, ExecDlg::kRepeatCount, "70000");
+                 CheckDlgButton(d, ExecDlg::kSecondSwitch, BST_CHECKED);
+                 Command(d, ExecDlg::kSecondSwitch);
                  Ok(d);
              }}});
     ASSERT_TRUE(EditExecShapeRecord(nullptr, 1, record));
-    const std::map<int, std::string> expected{{kShape, "7"},       {kTimeHigh, "2"},    {kTimeLow, "3"},
-                                              {kLevelHigh, "4"},   {kLevelLow, "5"},    {kSampleRate, "600"},
-                                              {kRepeatCount, "3"}, {kFirstSwitch, "1"}, {kSecondSwitch, "0"}};
+    const std::map<int, std::string> expected{
+        {ExecDlg::kShape, "7"},       {ExecDlg::kTimeHigh, "2"},    {ExecDlg::kTimeLow, "3"},
+        {ExecDlg::kLevelHigh, "4"},   {ExecDlg::kLevelLow, "5"},    {ExecDlg::kSampleRate, "600"},
+        {ExecDlg::kRepeatCount, "3"}, {ExecDlg::kFirstSwitch, "1"}, {ExecDlg::kSecondSwitch, "0"}};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(static_cast<uint16_t>(record.timeScale), 0x2C04) << "300 keeps 0x2C; the low byte takes 260's 0x04";
     EXPECT_EQ(static_cast<uint16_t>(record.sampleRate), 65535);
@@ -103,8 +105,8 @@ TEST_F(ExecShapeDialogTest, TheFieldsShowTheWordsAndOkStoresThemWithHighBytesCut
     EXPECT_EQ(record.flag, EXECSHAPEREC::kFirstSwitch | EXECSHAPEREC::kSecondSwitch);
 
     const EXECSHAPEREC before = record;
-    Script({{static_cast<int>(kTemplate), [&](HWND d) {
-                 SetDlgItemTextA(d, kShape, "99");
+    Script({{static_cast<int>(ExecDlg::kTemplate), [&](HWND d) {
+                 SetDlgItemTextA(d, ExecDlg::kShape, "99");
                  Cancel(d);
              }}});
     EXPECT_FALSE(EditExecShapeRecord(nullptr, 1, record));
@@ -115,8 +117,8 @@ TEST_F(ExecShapeDialogTest, AValueListFlagWithoutItsListOpensClearedAndOkStoresI
     EXECSHAPEREC record = EXECSHAPEREC::NewDefinition();
     record.flag = EXECSHAPEREC::kHasSampleList;
     UINT checked = 99;
-    Script({{static_cast<int>(kTemplate), [&](HWND d) {
-                 checked = IsDlgButtonChecked(d, kValueList);
+    Script({{static_cast<int>(ExecDlg::kTemplate), [&](HWND d) {
+                 checked = IsDlgButtonChecked(d, ExecDlg::kValueList);
                  Ok(d);
              }}});
     ASSERT_TRUE(EditExecShapeRecord(nullptr, 4, record));
@@ -127,10 +129,10 @@ TEST_F(ExecShapeDialogTest, AValueListFlagWithoutItsListOpensClearedAndOkStoresI
 TEST_F(ExecShapeDialogTest, TheValueListIsWrittenWhenItsDialogClosesEvenWhenTheShapeDialogIsThenCancelled) {
     EXECSHAPEREC record = EXECSHAPEREC::NewDefinition();
     UINT checkedAfter = 0;
-    Script({{static_cast<int>(kTemplate),
+    Script({{static_cast<int>(ExecDlg::kTemplate),
              [&](HWND d) {
-                 Command(d, kValueList);
-                 checkedAfter = IsDlgButtonChecked(d, kValueList);
+                 Command(d, ExecDlg::kValueList);
+                 checkedAfter = IsDlgButtonChecked(d, ExecDlg::kValueList);
                  Cancel(d);
              }},
             {static_cast<int>(ValueListDialog::kTemplate), [&](HWND d) {
@@ -146,9 +148,9 @@ TEST_F(ExecShapeDialogTest, TheValueListIsWrittenWhenItsDialogClosesEvenWhenTheS
     // The next opening reads the list (the flag set now) and a first value of 0 deletes it and clears the flag.
     record.flag = EXECSHAPEREC::kHasSampleList;
     std::string first;
-    Script({{static_cast<int>(kTemplate),
+    Script({{static_cast<int>(ExecDlg::kTemplate),
              [&](HWND d) {
-                 Command(d, kValueList);
+                 Command(d, ExecDlg::kValueList);
                  Ok(d);
              }},
             {static_cast<int>(ValueListDialog::kTemplate), [&](HWND d) {
@@ -200,11 +202,11 @@ TEST_F(ExecShapeDialogTest, CreateInTheSelectDialogStoresANewDefinitionAtTheFirs
     const uint32_t steps = GetLastUndoStepNumber();
     std::string startedAs;
     Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }},
-            {static_cast<int>(kTemplate), [&](HWND d) {
-                 startedAs = std::to_string(GetDlgItemInt(d, kTimeHigh, nullptr, FALSE)) + "/" +
-                             std::to_string(GetDlgItemInt(d, kTimeLow, nullptr, FALSE)) + " rate " +
-                             std::to_string(GetDlgItemInt(d, kSampleRate, nullptr, FALSE));
-                 SetDlgItemTextA(d, kRepeatCount, "4");
+            {static_cast<int>(ExecDlg::kTemplate), [&](HWND d) {
+                 startedAs = std::to_string(GetDlgItemInt(d, ExecDlg::kTimeHigh, nullptr, FALSE)) + "/" +
+                             std::to_string(GetDlgItemInt(d, ExecDlg::kTimeLow, nullptr, FALSE)) + " rate " +
+                             std::to_string(GetDlgItemInt(d, ExecDlg::kSampleRate, nullptr, FALSE));
+                 SetDlgItemTextA(d, ExecDlg::kRepeatCount, "4");
                  Ok(d);
              }}});
     uint16_t chosen = 1;
@@ -224,7 +226,8 @@ TEST_F(ExecShapeDialogTest, CreateInTheSelectDialogStoresANewDefinitionAtTheFirs
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     bool edited = false;
     Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) { Command(d, SelectItems::kEdit), Ok(d); }},
-            {static_cast<int>(kTemplate), [&](HWND d) { SetDlgItemTextA(d, kSampleRate, "8"), Ok(d); }}});
+            {static_cast<int>(ExecDlg::kTemplate),
+             [&](HWND d) { SetDlgItemTextA(d, ExecDlg::kSampleRate, "8"), Ok(d); }}});
     chosen = 3;
     ASSERT_TRUE(RunExecShapeSelectDialog(nullptr, chosen, &edited, true));
     EXPECT_TRUE(edited);
@@ -300,11 +303,11 @@ TEST_F(ExecShapeDialogTest, TheShapeButtonChoosesAShapeForNoneAndRunsTheDesigner
     const uint16_t first = NewShape(), second = NewShape();
     ASSERT_NE(first, 0);
     std::string chosen;
-    Script({{static_cast<int>(kTemplate),
+    Script({{static_cast<int>(ExecDlg::kTemplate),
              [&](HWND d) {
-                 SetDlgItemTextA(d, kShape, "0");
-                 Command(d, kShapeButton);
-                 chosen = std::to_string(GetDlgItemInt(d, kShape, nullptr, FALSE));
+                 SetDlgItemTextA(d, ExecDlg::kShape, "0");
+                 Command(d, ExecDlg::kShapeButton);
+                 chosen = std::to_string(GetDlgItemInt(d, ExecDlg::kShape, nullptr, FALSE));
                  Ok(d);
              }},
             {static_cast<int>(SelectItems::kTemplate), [&](HWND d) {
@@ -320,14 +323,14 @@ TEST_F(ExecShapeDialogTest, TheShapeButtonChoosesAShapeForNoneAndRunsTheDesigner
     // is left behind; a number naming no shape is refused.
     const uint32_t steps = GetLastUndoStepNumber();
     opened.clear();
-    Script({{static_cast<int>(kTemplate), [&](HWND d) {
-                 Command(d, kShapeButton);
-                 chosen = std::to_string(GetDlgItemInt(d, kShape, nullptr, FALSE));
+    Script({{static_cast<int>(ExecDlg::kTemplate), [&](HWND d) {
+                 Command(d, ExecDlg::kShapeButton);
+                 chosen = std::to_string(GetDlgItemInt(d, ExecDlg::kShape, nullptr, FALSE));
                  Ok(d);
              }}});
     ASSERT_TRUE(EditExecShapeRecord(nullptr, 1, record));
     EXPECT_EQ(chosen, std::to_string(second));
-    EXPECT_EQ(opened, std::vector<int>{static_cast<int>(kTemplate)}) << "no select dialog for a stored shape";
+    EXPECT_EQ(opened, std::vector<int>{static_cast<int>(ExecDlg::kTemplate)}) << "no select dialog for a stored shape";
     EXPECT_EQ(GetLastUndoStepNumber(), steps);
     uint16_t missing = 500;
     EXPECT_FALSE(EditExecShape(nullptr, missing, LibrarySelect::kExecShapeFilter));
