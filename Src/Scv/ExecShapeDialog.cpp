@@ -31,7 +31,7 @@ struct ExecShapeDialogState {
     EXECSHAPEREC record;
 };
 
-uint16_t Word(int16_t value) {
+uint16_t UnsignedWord(int16_t value) {
     return static_cast<uint16_t>(value);
 }
 
@@ -45,13 +45,13 @@ void SetFlag(EXECSHAPEREC& record, int16_t flag, bool on) {
 
 void ShowRecord(HWND dialog, const EXECSHAPEREC& r) {
     using namespace ExecShapeDialog;
-    SetDlgItemUnsigned(dialog, kShape, Word(r.shapeID));
-    SetDlgItemUnsigned(dialog, kTimeHigh, Word(r.timeScale) >> kByteBits);
-    SetDlgItemUnsigned(dialog, kTimeLow, Word(r.timeScale) & kByteMask);
-    SetDlgItemUnsigned(dialog, kLevelHigh, Word(r.levelScale) >> kByteBits);
-    SetDlgItemUnsigned(dialog, kLevelLow, Word(r.levelScale) & kByteMask);
-    SetDlgItemUnsigned(dialog, kSampleRate, Word(r.sampleRate));
-    SetDlgItemUnsigned(dialog, kRepeatCount, Word(r.repeatCount));
+    SetDlgItemUnsigned(dialog, kShape, UnsignedWord(r.shapeID));
+    SetDlgItemUnsigned(dialog, kTimeHigh, UnsignedWord(r.timeScale) >> kByteBits);
+    SetDlgItemUnsigned(dialog, kTimeLow, UnsignedWord(r.timeScale) & kByteMask);
+    SetDlgItemUnsigned(dialog, kLevelHigh, UnsignedWord(r.levelScale) >> kByteBits);
+    SetDlgItemUnsigned(dialog, kLevelLow, UnsignedWord(r.levelScale) & kByteMask);
+    SetDlgItemUnsigned(dialog, kSampleRate, UnsignedWord(r.sampleRate));
+    SetDlgItemUnsigned(dialog, kRepeatCount, UnsignedWord(r.repeatCount));
     CheckDlgButton(dialog, kFirstSwitch, (r.flag & EXECSHAPEREC::kFirstSwitch) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kSecondSwitch, (r.flag & EXECSHAPEREC::kSecondSwitch) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kValueList, (r.flag & EXECSHAPEREC::kHasSampleList) ? BST_CHECKED : BST_UNCHECKED);

@@ -20,12 +20,13 @@ namespace {
 // The program's string table names no keys for these settings; these are the program's own.
 constexpr char kShapeZoomKey[] = "SelShapeZoom", kExecShapeZoomKey[] = "SelExecShapeZoom";
 constexpr char kShapeRectKey[] = "SelShapeWinpos", kExecShapeRectKey[] = "SelExecShapeWinpos";
-constexpr int32_t kFullSize = 100;
+constexpr int32_t kFitFullPercent = 100;
 // The percentage a dimension of no size allows (it does not limit the fit).
 constexpr int32_t kUnlimitedPercent = 32767;
 
 int32_t RoundedPercent(int32_t available, int32_t size) {
-    return size == 0 ? kUnlimitedPercent : static_cast<int32_t>(std::lround(kFullSize * double(available) / size));
+    return size == 0 ? kUnlimitedPercent
+                     : static_cast<int32_t>(std::lround(kFitFullPercent * double(available) / size));
 }
 
 int32_t ReadZoom(const char* key) {
@@ -46,7 +47,7 @@ void WriteZoom(const char* key, int32_t zoom) {
 
 int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h) {
     if (w == 0 && h == 0)
-        return kFullSize;
+        return kFitFullPercent;
     return std::max(1, std::min(RoundedPercent(W, w), RoundedPercent(H, h)));
 }
 
@@ -55,13 +56,14 @@ void DrawShapeFitted(GdiDC& canvas, uint16_t number, const RECT& cell) {
     if (!shape.Load(number))
         return;
     GState& g = GetGState();
-    if (!g.BeginDrawingOn(&canvas, kFullSize, OutputType::Screen, 0))
+    if (!g.BeginDrawingOn(&canvas, kFitFullPercent, OutputType::Screen, 0))
         return;
     {
         const GStateSaver saver;
-        g.SetUniformScale(kFullSize, true, true);
-        g.SetFontScale(kFullSize, true);
-        const RECT box = DrawShapeAt(nullptr, 0, 0, static_cast<int16_t>(number), &shape, false, kFullSize, kFullSize);
+        g.SetUniformScale(kFitFullPercent, true, true);
+        g.SetFontScale(kFitFullPercent, true);
+        const RECT box =
+            DrawShapeAt(nullptr, 0, 0, static_cast<int16_t>(number), &shape, false, kFitFullPercent, kFitFullPercent);
         const int32_t w = std::abs(box.right - box.left), h = std::abs(box.top - box.bottom);
         const int32_t percent =
             ShapeFitPercent(g.DeviceToMVPUX(cell.right - cell.left), g.DeviceToMVPUY(cell.bottom - cell.top), w, h);
@@ -71,7 +73,7 @@ void DrawShapeFitted(GdiDC& canvas, uint16_t number, const RECT& cell) {
         const int32_t left = g.DeviceToMVPUX(cell.left), top = g.DeviceToMVPUY(-cell.top);
         const int32_t width = g.DeviceToMVPUX(cell.right - cell.left), height = g.DeviceToMVPUY(cell.bottom - cell.top);
         DrawShapeAt(nullptr, left + (width - w) / 2 - box.left, top - (height - h) / 2 - std::max(box.top, box.bottom),
-                    static_cast<int16_t>(number), &shape, true, kFullSize, kFullSize);
+                    static_cast<int16_t>(number), &shape, true, kFitFullPercent, kFitFullPercent);
     }
     g.EndDrawing();
 }
