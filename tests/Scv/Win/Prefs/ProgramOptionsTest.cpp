@@ -17,6 +17,9 @@
 
 namespace {
 
+// A slot that no built owner binds (the chord tools' first).
+constexpr int kUnboundSlot = 301;
+
 class ProgramOptionsTest : public PrefsTest {
 protected:
     // Every "g" key of the options, slot i holding base + i.
@@ -45,7 +48,7 @@ TEST_F(ProgramOptionsTest, AFileWithoutOptionsKeepsTheBuiltInValues) {
 }
 
 TEST_F(ProgramOptionsTest, OnlyTheStoredNumberOfSlotsIsTakenFromTheFile) {
-    BindProgramOption(300, OptionEncoding::Int32, &bound);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, &bound);
     bound = -8;
     WriteSettings(OptionKeys(1000) + "MaxProgOpts=199\n");
     ASSERT_TRUE(LoadProgramOptions(false));
@@ -53,7 +56,7 @@ TEST_F(ProgramOptionsTest, OnlyTheStoredNumberOfSlotsIsTakenFromTheFile) {
     EXPECT_EQ(GetProgramOptionSlot(198), 1198);
     EXPECT_EQ(GetProgramOptionSlot(199), 0) << "slot 199 keeps its built-in value";
     EXPECT_EQ(bound, -8);
-    BindProgramOption(300, OptionEncoding::Int32, nullptr);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, nullptr);
 }
 
 TEST_F(ProgramOptionsTest, SettersWithRangeRulesCorrectWhatIsRead) {
@@ -260,7 +263,7 @@ TEST_F(ProgramOptionsTest, TheExportOptionsAreKeptInTheirSlots) {
 }
 
 TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
-    BindProgramOption(300, OptionEncoding::Int32, &bound);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, &bound);
     bound = 4242;
     SetEchoTableEntry(5, 9);
     SetEchoMode(4);
@@ -289,7 +292,7 @@ TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
     CopyChromaticSpelling(flags);
     EXPECT_EQ(flags[35], 1);
     EXPECT_EQ(flags[34], 0);
-    BindProgramOption(300, OptionEncoding::Int32, nullptr);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, nullptr);
 }
 
 } // namespace
