@@ -1,13 +1,16 @@
 #include "Scv/SelectDialog.h"
 
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
@@ -84,6 +87,30 @@ int GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data
     }
 }
 
+// A rectangle stored as "left top right bottom"; false unless all four are there and it has a size.
+bool ReadStoredRect(const char* key, RECT& rect) {
+    char text[64] = {};
+    Subsystem<ApplicationServices>().ReadSettingString(SelectItems::kSettingsSection, key, "", text, sizeof text);
+    long left = 0, top = 0, right = 0, bottom = 0;
+    if (std::sscanf(text, "%ld %ld %ld %ld", &left, &top, &right, &bottom) != 4 || right <= left || bottom <= top)
+        return false;
+    rect = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    return true;
+}
+
+// The buttons stay with the bottom edge (those of the items on the left, OK, Cancel and the zoom on the right), the
+// grid stretches both ways and its scroll bar follows the right edge.
+void AnchorControls(HWND window) {
+    constexpr uint16_t kBottomLeft = kAnchorLeft | kAnchorBottom, kBottomRight = kAnchorRight | kAnchorBottom;
+    for (int id : {IDOK, IDCANCEL, SelectItems::kZoomIn, SelectItems::kZoomOut})
+        SetDlgItemAnchor(window, id, kBottomRight);
+    for (int id : {SelectItems::kCreate, SelectItems::kEdit, SelectItems::kDuplicate, SelectItems::kRemove,
+                   SelectItems::kMoveEarlier, SelectItems::kMoveLater})
+        SetDlgItemAnchor(window, id, kBottomLeft);
+    SetDlgItemAnchor(window, SelectItems::kGrid, kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+    SetDlgItemAnchor(window, SelectItems::kScrollBar, kAnchorTop | kAnchorRight | kAnchorBottom);
+}
+
 int SelectDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
     auto* dialog = static_cast<SelectDialog*>(data);
     if (!dialog)
@@ -104,6 +131,10 @@ int SelectDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, vo
     case WM_VSCROLL:
         dialog->Scroll(LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
         return 1;
+    case WM_MOVE:
+    case WM_SIZE:
+        dialog->SaveWindowRect();
+        return message == WM_MOVE ? 1 : 0;
     default:
         return 0;
     }
@@ -151,7 +182,8 @@ int32_t SelectDialog::LoadZoom() {
 
 void SelectDialog::CreateLabelFont() {
     char face[33] = {};
-    Subsystem<ApplicationServices>().ReadSettingString("Settings", "SansSerifFont", "Arial", face, sizeof(face));
+    Subsystem<ApplicationServices>().ReadSettingString(SelectItems::kSettingsSection, "SansSerifFont", "Arial", face,
+                                                       sizeof(face));
     labelFace_ = GdiFace::Find(face, false, false);
     if (!labelFace_)
         labelFace_ = GdiFace::Find("Arial", false, false);
@@ -176,6 +208,8 @@ void SelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
     if (singleSelection_)
         multipleSelection_ = false;
     Reload();
+    AnchorControls(window);
+    RestoreWindowRect();
     // A stored zoom outside the class's range is brought into it.
     if (selectCurrent)
         SetZoom(zoomMinimum_ < zoomMaximum_ ? std::clamp(LoadZoom(), zoomMinimum_, zoomMaximum_) : LoadZoom());
@@ -183,6 +217,38 @@ void SelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
     FocusDlgItem(window, SelectItems::kGrid);
     initialised_ = true;
     LayoutAndUpdate();
+}
+
+const char* SelectDialog::WindowRectKey() {
+    return nullptr;
+}
+
+void SelectDialog::SaveWindowRect() {
+    const char* key = WindowRectKey();
+    if (!key || !initialised_ || !window_)
+        return;
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    char text[64];
+    std::snprintf(text, sizeof text, "%ld %ld %ld %ld", static_cast<long>(rect.left), static_cast<long>(rect.top),
+                  static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+    Subsystem<ApplicationServices>().WriteSettingString(SelectItems::kSettingsSection, key, text);
+}
+
+void SelectDialog::RestoreWindowRect() {
+    const char* key = WindowRectKey();
+    RECT stored{};
+    if (key && ReadStoredRect(key, stored)) {
+        // Never smaller than the template, and kept on the screen.
+        const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        const LONG width = std::max<LONG>(std::min<LONG>(stored.right - stored.left, screenWidth), minimumSize_.cx);
+        const LONG height = std::max<LONG>(std::min<LONG>(stored.bottom - stored.top, screenHeight), minimumSize_.cy);
+        const LONG left = std::clamp<LONG>(stored.left, 0, std::max<LONG>(screenWidth - width, 0));
+        const LONG top = std::clamp<LONG>(stored.top, 0, std::max<LONG>(screenHeight - height, 0));
+        MoveWindow(window_, left, top, width, height, FALSE);
+        return;
+    }
+    CentreOverAncestor(window_);
 }
 
 RECT SelectDialog::GridClient() const {
@@ -271,6 +337,9 @@ bool SelectDialog::IsSelected(int index) const {
 void SelectDialog::UpdateButtons() {
     const int selected = CountSelected(true);
     UpdateSelectionButtons(selected);
+    for (int id : {SelectItems::kDuplicate, SelectItems::kRemove})
+        if (HWND button = GetDlgItem(window_, id))
+            EnableWindow(button, selected > 0);
 }
 
 void SelectDialog::UpdateSelectionButtons(int selected) {
@@ -278,10 +347,102 @@ void SelectDialog::UpdateSelectionButtons(int selected) {
         EnableWindow(edit, selected == 1);
     if (HWND ok = GetDlgItem(window_, IDOK))
         EnableWindow(ok, selected == 1);
+    if (HWND earlier = GetDlgItem(window_, SelectItems::kMoveEarlier))
+        EnableWindow(earlier, selected > 0 && !IsSelected(0));
+    if (HWND later = GetDlgItem(window_, SelectItems::kMoveLater))
+        EnableWindow(later, selected > 0 && !IsSelected(itemCount_ - 1));
 }
 
 bool SelectDialog::EditItem(SelectionDialogItem&, bool) {
     return false;
+}
+
+bool SelectDialog::DuplicateItem(const SelectionDialogItem&, SelectionDialogItem&) {
+    return false;
+}
+
+bool SelectDialog::SwapItems(const SelectionDialogItem&, const SelectionDialogItem&) {
+    return false;
+}
+
+bool SelectDialog::DeleteItem(const SelectionDialogItem&) {
+    return false;
+}
+
+std::vector<SelectionDialogItem> SelectDialog::SelectedItems() const {
+    std::vector<SelectionDialogItem> selected;
+    for (int i = 0; i < itemCount_ && i < items_.GetSize(); ++i)
+        if (selection_.GetBit(i))
+            selected.push_back(items_[i]);
+    return selected;
+}
+
+void SelectDialog::DuplicateSelected() {
+    const std::vector<SelectionDialogItem> sources = SelectedItems();
+    StartEditTransaction(LibraryString::DuplicateLibraryItemCaption, false, 0, nullptr, nullptr);
+    std::vector<SelectionDialogItem> copies;
+    // The copies take free numbers anywhere in the list: the sources are kept as items, not positions.
+    for (auto source = sources.rbegin(); source != sources.rend(); ++source) {
+        SelectionDialogItem copy;
+        if (!DuplicateItem(*source, copy))
+            continue;
+        const int at = FindItem(*source);
+        if (at >= 0)
+            selection_.ClearBit(at);
+        current = copy;
+        InsertItem(copy, *source);
+        itemCount_ = GetItemCount();
+        copies.push_back(copy);
+    }
+    for (const SelectionDialogItem& copy : copies)
+        if (const int at = FindItem(copy); at >= 0)
+            selection_.SetBit(at, false, false);
+    EndEditTransaction(false, true);
+    LayoutAndUpdate();
+}
+
+void SelectDialog::MoveSelected(bool towardsStart) {
+    const int count = itemCount_;
+    if (count < 2 || IsSelected(towardsStart ? 0 : count - 1))
+        return;
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    std::vector<bool> moving(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        moving[static_cast<size_t>(i)] = selection_.GetBit(i);
+    selection_.SetAll(false);
+    const int step = towardsStart ? -1 : 1;
+    int first = -1, last = -1;
+    for (int k = 0; k < count - 1; ++k) {
+        const int i = towardsStart ? k + 1 : count - 2 - k;
+        if (!moving[static_cast<size_t>(i)])
+            continue;
+        SwapItems(GetItem(i), GetItem(i + step));
+        currentIndex_ = i + step;
+        selection_.SetBit(i + step, false, false);
+        first = first < 0 ? i + step : std::min(first, i + step);
+        last = std::max(last, i + step);
+    }
+    current = GetItem(currentIndex_);
+    if (first >= 0 && !EnsureVisible(towardsStart ? first : last))
+        EnsureVisible(towardsStart ? last : first);
+    EndEditTransaction(false, true);
+}
+
+void SelectDialog::RemoveSelected() {
+    const std::vector<SelectionDialogItem> doomed = SelectedItems();
+    if (doomed.empty())
+        return;
+    StartEditTransaction(LibraryString::RemoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    for (auto item = doomed.rbegin(); item != doomed.rend(); ++item)
+        if (!DeleteItem(*item)) {
+            CancelEditTransaction();
+            return;
+        }
+    EndEditTransaction(false, true);
+    const int at = currentIndex_;
+    Reload();
+    current = GetItem(std::clamp(at, 0, std::max(GetItemCount() - 1, 0)));
+    LayoutAndUpdate();
 }
 
 intptr_t SelectDialog::OnMessage(UINT, WPARAM, LPARAM) {
@@ -307,6 +468,24 @@ bool SelectDialog::OnCommand(int id, int) {
                 edited = true;
         }
         LayoutAndUpdate();
+        InvalidateRect(grid_, nullptr, TRUE);
+        UpdateWindow(grid_);
+        FocusDlgItem(window_, SelectItems::kGrid);
+        return true;
+    }
+    case SelectItems::kDuplicate:
+    case SelectItems::kRemove:
+    case SelectItems::kMoveEarlier:
+    case SelectItems::kMoveLater: {
+        const WaitCursorScope wait;
+        if (id == SelectItems::kDuplicate)
+            DuplicateSelected();
+        else if (id == SelectItems::kRemove)
+            RemoveSelected();
+        else {
+            MoveSelected(id == SelectItems::kMoveEarlier);
+            SelectDialog::UpdateButtons();
+        }
         InvalidateRect(grid_, nullptr, TRUE);
         UpdateWindow(grid_);
         FocusDlgItem(window_, SelectItems::kGrid);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class GdiDC;
 class GdiFace;
@@ -23,8 +24,11 @@ struct SelectionDialogItem {
 
 namespace SelectItems {
 inline constexpr uint16_t kNoItem = 0xFFFF;
+// The settings file's section of the dialogs' zooms and window rectangles.
+inline constexpr char kSettingsSection[] = "Settings";
 inline constexpr unsigned kTemplate = 270;
-inline constexpr int kGrid = 20, kScrollBar = 25, kZoomIn = 40, kZoomOut = 41, kCreate = 42, kEdit = 43;
+inline constexpr int kGrid = 20, kScrollBar = 25, kZoomIn = 40, kZoomOut = 41, kCreate = 42, kEdit = 43,
+                     kDuplicate = 44, kRemove = 45, kMoveEarlier = 47, kMoveLater = 48;
 // Characters, preset arrowheads and stem connections name no stored record.
 inline constexpr uint16_t kCharacterKind = 8;
 // Colours of the item numbers and of the lines between the cells.
@@ -50,6 +54,11 @@ public:
     virtual void SaveZoom(int32_t zoom);
     virtual int32_t LoadZoom();
     virtual void OnInitDialog(HWND window, bool selectCurrent);
+    // The window's rectangle kept under the class's setting (none in the base): saved when the dialog is moved or
+    // sized, restored when it opens; a dialog with none stored opens centred over its owner.
+    virtual const char* WindowRectKey();
+    void SaveWindowRect();
+    void RestoreWindowRect();
     // The index under a point of the grid, stored as the current index; false when it names no item.
     virtual bool HitTest(POINT point);
     virtual bool IsItemValid(const SelectionDialogItem& item);
@@ -61,6 +70,12 @@ public:
     virtual void UpdateButtons();
     virtual void UpdateSelectionButtons(int selected);
     virtual bool EditItem(SelectionDialogItem& item, bool isNew);
+    // Library upkeep; the base has no routine for any kind (nothing changes, false). Swapping exchanges the two
+    // stored records, whose numbers stay; removing closes the gap, so the numbers above move down.
+    virtual bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem);
+    virtual bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b);
+    virtual bool DeleteItem(const SelectionDialogItem& item);
+    virtual void MoveSelected(bool towardsStart);
     // A non-zero result ends the handling of the message with that result.
     virtual intptr_t OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual bool OnCommand(int id, int notifyCode);
@@ -77,6 +92,9 @@ public:
     virtual bool IsIndexSelectable(int index);
 
     int CountSelected(bool stopAtTwo) const;
+    void DuplicateSelected();
+    // From the last selected item to the first, in one edit; a removal that fails undoes them all.
+    void RemoveSelected();
     void Reload();
     // The number in the interface font at 9 points, top-left at (cell left + 2, cell top); its width.
     int DrawItemNumber(long number, const RECT& cell, bool draw);
@@ -104,6 +122,7 @@ public:
 protected:
     // The device the cells are being drawn on.
     GdiDC& Canvas() { return *canvas_; }
+    std::vector<SelectionDialogItem> SelectedItems() const;
     RECT GridClient() const;
     void ScrollBy(int rows);
 

@@ -16,7 +16,7 @@ namespace {
 // The 16 characters whose widest gives the cells their width.
 constexpr int kWidthSamples = 16;
 // The settings of the dialog's zoom.
-constexpr char kSymbolSettingsSection[] = "Settings", kZoomKey[] = "SelSymbolZoom";
+constexpr char kZoomKey[] = "SelSymbolZoom";
 // The most code points listed (the Unicode range).
 constexpr int32_t kUnicodeSize = 0x110000;
 
@@ -49,11 +49,11 @@ void SymbolSelectDialog::InitZoomRange() {
 }
 
 void SymbolSelectDialog::SaveZoom(int32_t zoom) {
-    Subsystem<ApplicationServices>().WriteSettingInt(kSymbolSettingsSection, kZoomKey, zoom);
+    Subsystem<ApplicationServices>().WriteSettingInt(SelectItems::kSettingsSection, kZoomKey, zoom);
 }
 
 int32_t SymbolSelectDialog::LoadZoom() {
-    return Subsystem<ApplicationServices>().ReadSettingInt(kSymbolSettingsSection, kZoomKey, kDefaultZoom);
+    return Subsystem<ApplicationServices>().ReadSettingInt(SelectItems::kSettingsSection, kZoomKey, kDefaultZoom);
 }
 
 void SymbolSelectDialog::BuildCharacterList() {

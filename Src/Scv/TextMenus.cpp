@@ -3,6 +3,7 @@
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/TextPlacementOptions.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -352,6 +353,8 @@ constexpr UINT kTextMenuItems[] = {
     TextMenuId::AlignBottom,
     TextMenuId::AlignToPageEdge,
     TextMenuId::AlignToMargins,
+    TextMenuId::AttachToMeasures,
+    TextMenuId::AttachToPage,
     29709,
     29710,
     29711,
@@ -371,6 +374,11 @@ bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, T
 }
 
 bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind) {
+    // A program option: no undo step.
+    if (command == TextMenuId::AttachToMeasures || command == TextMenuId::AttachToPage) {
+        NewTextAttachesToMeasure() = command == TextMenuId::AttachToMeasures;
+        return true;
+    }
     if (!block)
         return !NeedsBlock(command) && DefaultsCommand(owner, command, fontKind);
     if (command == TextMenuId::SelectAll) {
@@ -504,6 +512,9 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
         state.enabled = false;
     } else if (command == TextMenuId::TextBlockList) {
         state.enabled = HasTextOfTag(TextTag::Block);
+    } else if (command == TextMenuId::AttachToMeasures || command == TextMenuId::AttachToPage) {
+        state.enabled = TextAlignmentShown();
+        check(NewTextAttachesToMeasure() == (command == TextMenuId::AttachToMeasures));
     } else if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
         state.enabled = TextAlignmentShown();
         if (command <= TextMenuId::AlignRight)

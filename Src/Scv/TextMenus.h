@@ -40,6 +40,8 @@ inline constexpr UINT AlignLeft = 29701, AlignCenter = 29702, AlignRight = 29703
 inline constexpr UINT AlignTop = 29704, AlignMiddle = 29705, AlignBottom = 29706;
 inline constexpr UINT AlignToPageEdge = 29707, AlignToMargins = 29708;
 inline constexpr UINT FirstFrameItem = 29709, LastFrameItem = 29711;
+// New texts placed in page view attach to measures, or to the page (NewTextAttachesToMeasure).
+inline constexpr UINT AttachToMeasures = 29714, AttachToPage = 29715;
 inline constexpr UINT TextBlockList = 58533;
 } // namespace TextMenuId
 

@@ -6,6 +6,7 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/TextPlacementOptions.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -128,6 +129,20 @@ TEST_F(TextMenuDefaultsTest, CommandsThatNeedABlockDoNothingWithoutOne) {
     EXPECT_FALSE(State(TextMenuId::TextBlockList).enabled) << "the document holds no text block";
     TextMenuItemState unrelated;
     EXPECT_FALSE(GetTextMenuItemState(10003, nullptr, unrelated));
+}
+
+TEST_F(TextMenuDefaultsTest, TheAttachCommandsSetTheProgramOptionForNewTextsWithoutAStep) {
+    const uint32_t before = GetLastUndoStepNumber();
+    for (UINT command : {TextMenuId::AttachToMeasures, TextMenuId::AttachToPage, TextMenuId::AttachToMeasures}) {
+        EXPECT_TRUE(Command(command));
+        EXPECT_EQ(NewTextAttachesToMeasure(), command == TextMenuId::AttachToMeasures);
+        EXPECT_EQ(State(command).checked, 1) << command;
+        EXPECT_EQ(State(command == TextMenuId::AttachToPage ? TextMenuId::AttachToMeasures : TextMenuId::AttachToPage)
+                      .checked,
+                  0);
+    }
+    EXPECT_EQ(GetLastUndoStepNumber(), before) << "a program option, not the document";
+    EXPECT_FALSE(State(TextMenuId::AttachToPage).enabled) << "offered in page view only";
 }
 
 } // namespace

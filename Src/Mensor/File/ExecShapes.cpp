@@ -6,6 +6,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/Shape.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -61,6 +62,19 @@ bool SaveExecShapeRec(const EXECSHAPEREC& record, uint16_t number) {
 
 bool ExecShapeExists(uint16_t number) {
     return OtherInciExists(kTag, number, 0);
+}
+
+bool LoadExecShapeValues(uint16_t number, int16_t* values, int count) {
+    std::fill(values, values + std::max(count, 0), int16_t{0});
+    int read = 0;
+    EXECLIST item;
+    for (int16_t inci = 0; read < count && LoadOtherInci(kSamplesTag, number, inci, &item); ++inci)
+        for (int16_t value : item.values) {
+            if (value == 0 || read == count)
+                return read > 0;
+            values[read++] = value;
+        }
+    return read > 0;
 }
 
 bool DeleteExecShapeRec(uint16_t number) {

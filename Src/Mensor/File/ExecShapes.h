@@ -10,6 +10,11 @@
 #pragma pack(push, 2)
 struct EXECSHAPEREC {
     static constexpr int16_t kHasSampleList = 0x0400;
+    // Two further switches of playback's; the definition's dialog shows them as check boxes.
+    static constexpr int16_t kFirstSwitch = 0x0800, kSecondSwitch = 0x0200;
+    // A new definition: no shape, both scales one to one (1 in each byte), sample rate 1.
+    static constexpr int16_t kUnitScale = 0x0101;
+    static EXECSHAPEREC NewDefinition() { return EXECSHAPEREC{0, kUnitScale, kUnitScale, 1, 0, 0}; }
     int16_t shapeID = 0;
     int16_t timeScale = 0;
     int16_t levelScale = 0;
@@ -18,8 +23,9 @@ struct EXECSHAPEREC {
     int16_t flag = 0;
 };
 // Six samples, one incident of a sample list.
+inline constexpr int kExecListValues = 6;
 struct EXECLIST {
-    int16_t values[6] = {};
+    int16_t values[kExecListValues] = {};
 };
 #pragma pack(pop)
 static_assert(sizeof(EXECSHAPEREC) == 12, "an executable shape is one 12-byte incident");
@@ -28,6 +34,8 @@ static_assert(sizeof(EXECLIST) == 12, "a sample-list element is one 12-byte inci
 bool LoadExecShapeRec(EXECSHAPEREC& record, uint16_t number);
 bool SaveExecShapeRec(const EXECSHAPEREC& record, uint16_t number);
 bool ExecShapeExists(uint16_t number);
+// The stored samples in order, at most count, ending at the first 0; the rest of values is 0. True when any was read.
+bool LoadExecShapeValues(uint16_t number, int16_t* values, int count);
 // The definition only; its sample list stays.
 bool DeleteExecShapeRec(uint16_t number);
 uint16_t GetFreeExecShapeNumber();

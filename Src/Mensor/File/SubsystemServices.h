@@ -121,6 +121,8 @@ public:
     }
     // Writes a number setting; the neutral answer keeps nothing.
     virtual void WriteSettingInt(const char* /*section*/, const char* /*key*/, int32_t /*value*/) {}
+    // Writes a text setting (8-bit, the ANSI code page); the neutral answer keeps nothing.
+    virtual void WriteSettingString(const char* /*section*/, const char* /*key*/, const char* /*text*/) {}
     // Whether a face (8-bit, the ANSI code page) is installed with the character set of a font encoding word;
     // the neutral answer: every face counts as installed.
     virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }
@@ -160,6 +162,10 @@ public:
 };
 
 // Text engine: syllables and caret commands of stored texts.
+namespace TextConversionCount {
+inline constexpr int32_t Unknown = 0, SomeWouldChange = 1, NoneWouldChange = 2;
+} // namespace TextConversionCount
+
 class TextEngineServices {
 public:
     virtual ~TextEngineServices() = default;
@@ -203,6 +209,11 @@ public:
     // says) converted to this platform's when the program converts texts on open; the kind they are in after it.
     virtual int32_t ConvertOpenedDocumentText(int32_t kind, SCOREFILEHEADER& /*header*/, uint32_t /*dataVersion*/) {
         return kind;
+    }
+    // Whether the document's texts of a data version would change when read as the other platform's (the neutral
+    // answer: unknown, as without the other platform's code page).
+    virtual int32_t CountTextsNeedingConversion(SCOREFILEHEADER& /*header*/, uint32_t /*dataVersion*/) {
+        return TextConversionCount::Unknown;
     }
 };
 

@@ -608,7 +608,7 @@ void ConvertEightBitTexts(uint32_t dataVersion) {
 }
 
 // Which character set the file's 8-bit texts are in: 1 the other platform's, 0 this platform's, -1 unknown.
-int DecideTextEncoding(const SCOREFILEHEADER& header) {
+int DecideTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion) {
     auto mapped = [&](int block) {
         int code = header.GetPlatform(block);
         return code == 1 ? 1 : code == 2 ? 0 : -1;
@@ -616,11 +616,16 @@ int DecideTextEncoding(const SCOREFILEHEADER& header) {
     const int created = mapped(kCreatedBlock), saved = mapped(kSavedBlock);
     if (created == saved && created != -1)
         return saved;
-    // Without a detector of the other platform's texts the two mixed cases keep the platform that saved.
     if (created == 1 && saved == 0)
         return 0;
-    if (created == 0 && saved == 1)
-        return 1;
+    // Created here and saved on the other platform: its texts are this platform's when none reads differently.
+    if (created == 0 && saved == 1) {
+        SCOREFILEHEADER counted = header;
+        return Subsystem<TextEngineServices>().CountTextsNeedingConversion(counted, dataVersion) ==
+                       TextConversionCount::NoneWouldChange
+                   ? 0
+                   : 1;
+    }
     return AlertBox(nullptr, kQuestionBoxType, kTextEncodingQuestion) == kAnswerYes ? 0 : 1;
 }
 
@@ -766,7 +771,7 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         // Last: until then the layout's records are read in the layout of the file's data version.
         Notify<LayoutServices>().UpgradeLayoutRecords();
         if (header && v.build < kTextEncodingRecordedBuild) // 156
-            header->SetRecordedTextEncoding(DecideTextEncoding(*header));
+            header->SetRecordedTextEncoding(DecideTextEncoding(*header, v.data));
         statusBar.Finish();
     }
     if (header)

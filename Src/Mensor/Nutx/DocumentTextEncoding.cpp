@@ -435,6 +435,16 @@ int32_t ConvertOpenedDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, u
     return ConvertDocumentTextFrom(sourceKind, header, TextKindFromFont, dataVersion);
 }
 
+int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersion) {
+    ENCODETEXT_DATA data(dataVersion);
+    data.apply = 0;
+    if (!ConvertDocumentText(TextKindMac, header, data))
+        return TextConversionCount::Unknown;
+    return std::any_of(std::begin(data.converted), std::end(data.converted), [](int32_t n) { return n > 0; })
+               ? TextConversionCount::SomeWouldChange
+               : TextConversionCount::NoneWouldChange;
+}
+
 void ConvertDocumentFromMac() {
     SCOREFILEHEADER header;
     header.LoadFromDocument();

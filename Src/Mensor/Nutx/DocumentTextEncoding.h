@@ -76,6 +76,9 @@ bool ConvertDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, ENCODETEXT
 int32_t ConvertDocumentTextFrom(int32_t sourceKind, SCOREFILEHEADER& header, int32_t targetKind, uint32_t dataVersion);
 // After a file is read: converts when the option to convert on open is on and the kind is not this platform's.
 int32_t ConvertOpenedDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, uint32_t dataVersion);
+// Whether the texts of a file of a data version read differently as the other platform's (TextConversionCount);
+// changes nothing.
+int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersion);
 // The command: the texts of the current document read as the other platform's and converted to this one's.
 void ConvertDocumentFromMac();
 

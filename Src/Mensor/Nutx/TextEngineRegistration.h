@@ -80,6 +80,9 @@ inline void RegisterTextEngineServices() {
         int32_t ConvertOpenedDocumentText(int32_t kind, SCOREFILEHEADER& header, uint32_t dataVersion) override {
             return ::ConvertOpenedDocumentText(kind, header, dataVersion);
         }
+        int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersion) override {
+            return ::CountTextsNeedingConversion(header, dataVersion);
+        }
     };
     static TextEngine engine;
     RegisterSubsystem<TextEngineServices>(&engine);

@@ -6,6 +6,7 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
@@ -196,6 +197,20 @@ TEST_F(DocumentTextEncodingTest, TextsAreConvertedOnOpenOnlyWhenTheProgramSaysSo
     EXPECT_EQ(LyricText(1), kMisread);
     EXPECT_EQ(ConvertOpenedDocumentText(TextKindMac, header, kOldTextLayout), TextKindWindows);
     EXPECT_EQ(LyricText(1), kMended);
+}
+
+TEST_F(DocumentTextEncodingTest, TheCountForTheUpgradeSaysWhetherAnyTextWouldChangeAndChangesNothing) {
+    Lyric(1, "Palatial,4096", kMisread);
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_EQ(CountTextsNeedingConversion(header, kOldTextLayout), TextConversionCount::SomeWouldChange);
+    EXPECT_EQ(LyricText(1), kMisread);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    Lyric(1, "Palatial,4096", "plain");
+    Lyric(2, "Glyphic,4128", kMisread);
+    EXPECT_EQ(CountTextsNeedingConversion(header, kOldTextLayout), TextConversionCount::NoneWouldChange)
+        << "a text in a symbol font is never read again";
 }
 
 } // namespace

@@ -92,18 +92,6 @@ bool IsUncentred(int templateId) {
            std::end(kUncentredTemplates);
 }
 
-void CentreOverAncestor(HWND dialog) {
-    RECT a, d;
-    GetWindowRect(GetTopLevelAncestor(dialog), &a);
-    GetWindowRect(dialog, &d);
-    int width = d.right - d.left, height = d.bottom - d.top;
-    int x = (a.left + a.right - width) / 2;
-    int y = (a.top + a.bottom - height) / 2;
-    y = std::max(y, 0);
-    x = x + 4 < 0 ? 0 : ((x + 4) / 8) * 8;
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-}
-
 void ShowCouldNotCreate(HWND owner, const std::u16string& text) {
     std::u16string caption = LoadWideString(ProgramString::ProgramName);
     unsigned disabled = DisableOwnerWindows(owner, kOwnerWindows);
@@ -117,6 +105,18 @@ bool IsChildStyle(HWND window) {
 }
 
 } // namespace
+
+void CentreOverAncestor(HWND dialog) {
+    RECT a, d;
+    GetWindowRect(GetTopLevelAncestor(dialog), &a);
+    GetWindowRect(dialog, &d);
+    int width = d.right - d.left, height = d.bottom - d.top;
+    int x = (a.left + a.right - width) / 2;
+    int y = (a.top + a.bottom - height) / 2;
+    y = std::max(y, 0);
+    x = x + 4 < 0 ? 0 : ((x + 4) / 8) * 8;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+}
 
 std::u16string LoadWideString(UINT id) {
     WCHAR buffer[kStringResourceBufferLength];

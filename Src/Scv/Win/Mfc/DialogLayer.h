@@ -100,6 +100,8 @@ void SetDispWindowUserData(HWND window, void* userData);
 unsigned DisableOwnerWindows(HWND spare, unsigned set);
 void RestoreOwnerWindows(unsigned set);
 HWND GetTopLevelAncestor(HWND window);
+// Centres a dialog over its top-level owner, on an 8-unit column, never above the screen.
+void CentreOverAncestor(HWND dialog);
 void InstallMessageFilterHook();
 void RemoveMessageFilterHook();
 void EnterModalState();

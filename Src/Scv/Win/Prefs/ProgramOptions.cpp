@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/File/TextPlacementOptions.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -92,8 +93,10 @@ void ResetOptionValues() {
 const GlobalReset optionsReset(ResetOptionValues);
 const bool optionsReady = (ResetOptionValues(), true);
 
-// Options the engine keeps: it lives below the program options and cannot bind them itself.
+// Options the engine keeps (the text menus' among them): it lives below the program options and cannot bind them
+// itself.
 void BindEngineOptions() {
+    BindProgramOption(OptionSlot::NewTextAttachesToMeasure, OptionEncoding::Flag, &NewTextAttachesToMeasure());
     BindProgramOption(OptionSlot::AutoMusicSpacing, OptionEncoding::Flag, &AutoMusicSpacingOption());
     BindProgramOption(OptionSlot::ShowTextConversionResults, OptionEncoding::Flag, &ShowTextConversionResults());
     BindProgramOption(OptionSlot::ConvertTextOnOpen, OptionEncoding::Flag, &ConvertTextOnOpen());

@@ -31,18 +31,19 @@ int32_t GetProgramOptionSlot(int slot);
 
 // Slots with rules of their own.
 namespace OptionSlot {
-constexpr int TranscriptionMode = 86;   // a stored 0 is applied as 2
-constexpr int EditTransactions = 163;   // always 1 after loading; gathered as 1 when the variable holds -1
-constexpr int SaveOptionsPending = 189; // set to 0 on loading
-constexpr int AutoSave = 192;           // off after a quiet start
-constexpr int AutoSaveInterval = 194;   // at least 60
-constexpr int TrackScaling = 286;       // a fraction kept times 10000
-constexpr int NoteNameMode = 210;       // 0 or 1
-constexpr int OctaveOffset = 211;       // 0, 12 or -12
-constexpr int ShortcutTable = 367;      // the current keyboard shortcut table (from 1)
+constexpr int TranscriptionMode = 86;         // a stored 0 is applied as 2
+constexpr int EditTransactions = 163;         // always 1 after loading; gathered as 1 when the variable holds -1
+constexpr int SaveOptionsPending = 189;       // set to 0 on loading
+constexpr int AutoSave = 192;                 // off after a quiet start
+constexpr int AutoSaveInterval = 194;         // at least 60
+constexpr int TrackScaling = 286;             // a fraction kept times 10000
+constexpr int NoteNameMode = 210;             // 0 or 1
+constexpr int OctaveOffset = 211;             // 0, 12 or -12
+constexpr int ShortcutTable = 367;            // the current keyboard shortcut table (from 1)
+constexpr int AutoMusicSpacing = 266;         // edits respace the measures they touch
+constexpr int NewTextAttachesToMeasure = 300; // the text menus' choice for new texts in page view
 // Simple Entry's tuplet: count, unit, reference count and reference unit, one slot each.
 constexpr int SimpleEntryTuplet = 325;
-constexpr int AutoMusicSpacing = 266; // edits respace the measures they touch
 // The character-encoding options of the text engine.
 constexpr int ShowTextConversionResults = 331;
 constexpr int ConvertTextOnOpen = 334; // on unless the user turns it off

@@ -39,6 +39,10 @@ public:
         WritePrivateProfileStringW(AnsiToWide(section ? section : "").c_str(), AnsiToWide(key ? key : "").c_str(),
                                    text.c_str(), SettingsFilePath);
     }
+    void WriteSettingString(const char* section, const char* key, const char* text) override {
+        WritePrivateProfileStringW(AnsiToWide(section ? section : "").c_str(), AnsiToWide(key ? key : "").c_str(),
+                                   AnsiToWide(text ? text : "").c_str(), SettingsFilePath);
+    }
     bool IsFontInstalled(const char* face, uint16_t encoding) override { return ::IsFontInstalled(face, encoding); }
     std::string FormatDistance(double mvpu, int decimals) override {
         ScvString text;

@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/File/TextPlacementOptions.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+// A slot that no built owner binds (the chord tools' first).
+constexpr int kUnboundSlot = 301;
 
 class ProgramOptionsTest : public PrefsTest {
 protected:
@@ -44,7 +48,7 @@ TEST_F(ProgramOptionsTest, AFileWithoutOptionsKeepsTheBuiltInValues) {
 }
 
 TEST_F(ProgramOptionsTest, OnlyTheStoredNumberOfSlotsIsTakenFromTheFile) {
-    BindProgramOption(300, OptionEncoding::Int32, &bound);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, &bound);
     bound = -8;
     WriteSettings(OptionKeys(1000) + "MaxProgOpts=199\n");
     ASSERT_TRUE(LoadProgramOptions(false));
@@ -52,7 +56,7 @@ TEST_F(ProgramOptionsTest, OnlyTheStoredNumberOfSlotsIsTakenFromTheFile) {
     EXPECT_EQ(GetProgramOptionSlot(198), 1198);
     EXPECT_EQ(GetProgramOptionSlot(199), 0) << "slot 199 keeps its built-in value";
     EXPECT_EQ(bound, -8);
-    BindProgramOption(300, OptionEncoding::Int32, nullptr);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, nullptr);
 }
 
 TEST_F(ProgramOptionsTest, SettersWithRangeRulesCorrectWhatIsRead) {
@@ -192,8 +196,8 @@ TEST_F(ProgramOptionsTest, AutomaticMusicSpacingIsKeptInItsSlot) {
     EXPECT_EQ(slots[OptionSlot::AutoMusicSpacing], 1);
 }
 
-// The character-encoding options live in the engine and are kept in their slots; a settings file that stored fewer
-// slots leaves them their built-in values.
+// The character-encoding options and the placement of new texts live in the engine and are kept in their slots; a
+// settings file that stored fewer slots leaves them their built-in values.
 TEST_F(ProgramOptionsTest, TextConversionOptionsAreKeptInTheirSlots) {
     const struct {
         int slot;
@@ -203,6 +207,7 @@ TEST_F(ProgramOptionsTest, TextConversionOptionsAreKeptInTheirSlots) {
         {OptionSlot::ShowTextConversionResults, ShowTextConversionResults, false},
         {OptionSlot::ConvertTextOnOpen, ConvertTextOnOpen, true},
         {OptionSlot::FixSymbolFontsOnOpen, FixSymbolFontsOnOpen, false},
+        {OptionSlot::NewTextAttachesToMeasure, NewTextAttachesToMeasure, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.option(), c.builtIn) << c.slot;
@@ -258,7 +263,7 @@ TEST_F(ProgramOptionsTest, TheExportOptionsAreKeptInTheirSlots) {
 }
 
 TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
-    BindProgramOption(300, OptionEncoding::Int32, &bound);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, &bound);
     bound = 4242;
     SetEchoTableEntry(5, 9);
     SetEchoMode(4);
@@ -287,7 +292,7 @@ TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
     CopyChromaticSpelling(flags);
     EXPECT_EQ(flags[35], 1);
     EXPECT_EQ(flags[34], 0);
-    BindProgramOption(300, OptionEncoding::Int32, nullptr);
+    BindProgramOption(kUnboundSlot, OptionEncoding::Int32, nullptr);
 }
 
 } // namespace
