@@ -422,8 +422,7 @@ void MidiFile::ImportLyrics(const MidiStaffSetup& setup, std::vector<bool>& trac
                 continue;
             }
             AppendToText(TextTag::Verse, verse, text.data(), static_cast<int>(text.size()));
-            // A syllable that ran on from the one before (a single letter takes no hyphen) names no syllable of its
-            // own.
+            // A syllable of separators only (a line break) names no syllable of its own.
             const int32_t before = syllables;
             syllables = CountSyllables(TextTag::Verse, static_cast<int16_t>(verse));
             const auto number = static_cast<int16_t>(syllables > before ? before + 1 : 0);

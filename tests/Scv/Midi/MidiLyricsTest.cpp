@@ -118,8 +118,7 @@ TEST_F(MidiLyricsTest, EachSyllableIsAssignedToTheNoteStruckWithIt) {
 }
 
 // A syllable goes to a note of its own track struck at its tick (a chord takes it once), never to a later note or to
-// another track's note, also when the note is played just before a barline and written after it; a one-letter
-// syllable without a space runs on into the next, which then names no syllable of its own.
+// another track's note, also when the note is played just before a barline and written after it.
 TEST_F(MidiLyricsTest, SyllablesGoToTheirTracksNotesOnce) {
     Track conductor, voice, piano;
     conductor.Meta(0, MidiMeta::kTimeSignature, {4, 2, 24, 8}).End();
@@ -138,9 +137,9 @@ TEST_F(MidiLyricsTest, SyllablesGoToTheirTracksNotesOnce) {
     piano.Event(0, {0x91, 60, 64}).Event(8 * kDivision, {0x81, 60, 0}).End();
     MidiLyricImport() = true;
     ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {conductor, voice, piano})));
-    EXPECT_EQ(Verse(1), "Glo-ri amen Day ");
+    EXPECT_EQ(Verse(1), "Glo-ri a men Day ");
     // "ri" falls on a rest: no note carries it.
-    EXPECT_EQ(SungNotes(), "staff 1: 1.1 - ~ 1.3 - - 1.4\nstaff 2: - ~\n");
+    EXPECT_EQ(SungNotes(), "staff 1: 1.1 - ~ 1.3 1.4 - 1.5\nstaff 2: - ~\n");
 }
 
 TEST_F(MidiLyricsTest, WithTheSwitchOffAsTheProgramStartsNoVerseIsMade) {
