@@ -1,6 +1,9 @@
 #include "Scv/MidiTrackSetup.h"
 
+#include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
+#include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -21,6 +24,7 @@
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/Midi/TrackSetupFile.h"
+#include "Scv/MidiListenDialogs.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
@@ -50,6 +54,11 @@ constexpr int kChannelTrack = 10;
 constexpr int kFirstDistanceField = 10;
 constexpr int kStepField = 11;
 constexpr int16_t kDefaultSpacingStep = -240;
+// The split dialogs' buttons that listen to the MIDI keyboard.
+constexpr int kFirstPlayRange = 31;
+constexpr int kPlayUpperHand = 20;
+constexpr int kPlayLowerHand = 21;
+constexpr int kPlayHandSpan = 22;
 
 std::u16string Wide(const std::string& text) {
     return AnsiToWide(text);
@@ -106,6 +115,15 @@ void ReadTrackPairs(HWND dialog, MidiStaffSetup& setup, int trackCount) {
                             : channel > kHighestChannel ? static_cast<uint8_t>(kHighestChannel - 1)
                                                         : static_cast<uint8_t>(channel - 1);
     }
+}
+
+// Buttons 31-34 take row n's low and high key from two notes played on the MIDI keyboard.
+int PlayKeyRange(HWND dialog, int id, int code) {
+    if (code != BN_CLICKED || id < kFirstPlayRange || id >= kFirstPlayRange + kMidiRangePairs)
+        return 0;
+    const int row = id - kFirstPlayRange;
+    ListenForTwoNotes(dialog, 0, 11 + row, 21 + row);
+    return 1;
 }
 
 struct RecordEdit {
@@ -221,7 +239,7 @@ struct KeyRangesEdit {
         }
         return true;
     }
-    int Command(HWND, int, int) { return 0; }
+    int Command(HWND dialog, int id, int code) { return PlayKeyRange(dialog, id, code); }
 };
 
 struct VoicesEdit {
@@ -264,7 +282,18 @@ struct TwoHandsEdit {
         setup.staffCount = 2;
         return true;
     }
-    int Command(HWND, int, int) { return 0; }
+    // Buttons 20 and 21 take a hand position, 22 the span, from the MIDI keyboard.
+    int Command(HWND dialog, int id, int code) {
+        if (code != BN_CLICKED)
+            return 0;
+        if (id == kPlayUpperHand || id == kPlayLowerHand)
+            ListenForNote(dialog, 0, id - kPlayUpperHand + 10, nullptr, nullptr, 0, nullptr);
+        else if (id == kPlayHandSpan)
+            ListenForInterval(dialog, 12);
+        else
+            return 0;
+        return 1;
+    }
 };
 
 struct TrackRangesEdit {
@@ -288,6 +317,19 @@ struct TrackRangesEdit {
         setup.staffCount = 1;
         return true;
     }
+    int Command(HWND dialog, int id, int code) { return PlayKeyRange(dialog, id, code); }
+};
+
+struct KeyQuestion {
+    uint16_t key;
+    int measure;
+    void Init(HWND dialog) {
+        ScvString name;
+        KeySigInfo(key).GetKeyName(name, 0);
+        SetDlgItemTextW(dialog, kKeyName, Wide(name.GetText() ? name.GetText() : "").c_str());
+        SetItemNumber(dialog, kKeyMeasure, measure);
+    }
+    bool Read(HWND) { return true; }
     int Command(HWND, int, int) { return 0; }
 };
 
@@ -587,12 +629,15 @@ void TrackSetupDialog::Load() {
     if (!ChooseFileToOpen(dialog_, file, kOpenDialogKind, 0))
         return;
     int status = file.Open(0);
+    ENCODETEXT_DATA report;
     if (status == 0) {
-        status = ReadTrackSetupFile(file_, file);
+        status = ReadTrackSetupFile(file_, file, &report);
         file.Close();
     }
     if (status != 0)
         ReportMensorError(status, &file);
+    else if (report.found[EncodeTextKind::TrackStaffNames] > 0 && ShowTextConversionResults())
+        ShowConversionResultsDialog(report);
     Repaint();
 }
 
@@ -641,6 +686,11 @@ bool EditTrackRanges(HWND parent, MidiStaffSetup& setup) {
     return RunRecordDialog(kTrackRangesDialog, parent, edit);
 }
 
+bool AskImportKey(HWND parent, uint16_t& keyWord, int measure, bool firstMeasure) {
+    KeyQuestion question{keyWord, measure};
+    return RunRecordDialog(firstMeasure ? kFirstKeyQuestion : kLaterKeyQuestion, parent, question);
+}
+
 namespace {
 
 // The import shows the dialog over the main window when the set-up mode asks for it.
@@ -648,6 +698,15 @@ bool RunTrackSetupForImport(MidiFile& file, int trackCount) {
     return TrackSetupDialog(file, trackCount).Run(GetUiService().MainWindow());
 }
 
-const GlobalReset trackSetupRegistered([] { SetTrackSetupDialogRunner(RunTrackSetupForImport); }, ResetRound::StartUp);
+bool AskKeyForImport(uint16_t& keyWord, int measure, bool firstMeasure) {
+    return AskImportKey(GetUiService().MainWindow(), keyWord, measure, firstMeasure);
+}
+
+const GlobalReset trackSetupRegistered(
+    [] {
+        SetTrackSetupDialogRunner(RunTrackSetupForImport);
+        SetKeyQuestionRunner(AskKeyForImport);
+    },
+    ResetRound::StartUp);
 
 } // namespace

@@ -37,6 +37,10 @@ inline constexpr int kChannelsDialog = 57382;
 
 // The record dialog's items.
 inline constexpr int kRecordNumber = 10;
+inline constexpr int kFirstKeyQuestion = 302;
+inline constexpr int kLaterKeyQuestion = 303;
+inline constexpr int kKeyName = 10;
+inline constexpr int kKeyMeasure = 30;
 inline constexpr int kFirstTrackField = 20; // track n at 20 + 2n, its channel at 21 + 2n
 inline constexpr int kFirstModeButton = 30;
 inline constexpr int kFirstName = 40;
@@ -105,3 +109,6 @@ bool EditKeyRanges(HWND parent, MidiStaffSetup& setup);
 bool EditVoiceDigits(HWND parent, MidiStaffSetup& setup);
 bool EditTwoHands(HWND parent, MidiStaffSetup& setup);
 bool EditTrackRanges(HWND parent, MidiStaffSetup& setup);
+// The key question of an import that analyses keys and asks (302 for the first measure, 303 with the measure number
+// for a later one); true when the user takes the key.
+bool AskImportKey(HWND parent, uint16_t& keyWord, int measure, bool firstMeasure);

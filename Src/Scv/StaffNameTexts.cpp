@@ -158,7 +158,7 @@ int16_t GetLongestStaffName(WCHAR* buffer, int length, bool full) {
         }
     }
     if (winner == 0 || longest.empty()) {
-        Put(CachedStringResource(LibraryString::NoStavesName), buffer, length);
+        Put(CachedStringResource(LibraryString::InstrumentName), buffer, length);
         return 0;
     }
     Put(longest, buffer, length);

@@ -3,6 +3,8 @@
 // through its buttons, and the import that shows it in the set-up mode that asks for it.
 #include "Scv/MidiTrackSetup.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -42,6 +44,20 @@ std::string ThreeTracks() {
     return file;
 }
 
+// One track of eight measures of quarter notes: C major twice, a measure with F sharp, C again, then G major.
+std::string KeyChanges() {
+    std::string events;
+    for (int bar : {0, 0, 1, 0, 1, 1, 1, 1})
+        for (char key : bar == 0 ? std::string{60, 64, 65, 67} : std::string{67, 66, 71, 62}) {
+            events += std::string("\x00\x90", 2) + key + '\x40';
+            events += std::string("\x60\x80", 2) + key + '\x00';
+        }
+    events += std::string("\x00\xFF\x2F\x00", 4);
+    const uint32_t n = static_cast<uint32_t>(events.size());
+    return std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk", 18) + char(n >> 24) + char(n >> 16) + char(n >> 8) +
+           char(n) + events;
+}
+
 class MidiTrackSetupTest : public ScoreTest {
 protected:
     void SetUp() override {
@@ -73,6 +89,14 @@ protected:
             PostMessageW(dialog, WM_COMMAND, command == commands.end() ? IDOK : command->second, 0);
         });
         return TrackSetupDialog(*midi, midi->TrackCount()).Run(nullptr);
+    }
+    // Imports a file of the folder into the document (the set-up of the test's own file is left alone).
+    bool ImportFile(const std::string& name) {
+        MidiFile file(Path(name));
+        EXPECT_EQ(file.File().Open(0), 0);
+        const bool ok = file.Import();
+        file.File().Close();
+        return ok;
     }
     static TrackSetupDialog& Of(HWND dialog) { return *static_cast<TrackSetupDialog*>(FindDialogUserData(dialog)); }
     static void ClickRow(HWND dialog, int column, int row) {
@@ -310,4 +334,42 @@ TEST_F(MidiTrackSetupTest, TheImportShowsTheDialogInItsSetupModeAndCancelKeepsTh
     EXPECT_TRUE(plain.Import());
     plain.File().Close();
     EXPECT_EQ(shown, 2) << "set-up mode 0 shows no dialog";
+}
+
+// With the key mode that asks, the first measure's key and each change of key are put to the user (302, then 303
+// with the measure): OK takes the key, Cancel stops the import before the measure of the change is written.
+TEST_F(MidiTrackSetupTest, TheAskingKeyModePutsTheFirstKeyAndEachChangeToTheUser) {
+    GetMidiImportOptions().keyMode = MidiKeyMode::kAnalyseAndAsk;
+    struct Question {
+        int templateId;
+        std::u16string key, measure;
+    };
+    std::vector<Question> asked;
+    int answerLater = IDCANCEL;
+    const WindowCore::DialogRobot robot = [&](HWND dialog, int templateId) {
+        WCHAR key[32] = {}, measure[8] = {};
+        GetDlgItemTextW(dialog, 10, key, 32);
+        GetDlgItemTextW(dialog, 30, measure, 8);
+        asked.push_back({templateId, key, measure});
+        PostMessageW(dialog, WM_COMMAND, templateId == 302 ? IDOK : answerLater, 0);
+    };
+    WindowCore::SetDialogRobot(robot);
+    folder.Write("keys.mid", KeyChanges());
+    ASSERT_TRUE(ImportFile("keys.mid"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].templateId, 302);
+    EXPECT_EQ(asked[0].key, u"C Major");
+    EXPECT_EQ(asked[1].templateId, 303);
+    EXPECT_EQ(asked[1].key, u"G Major");
+    EXPECT_EQ(asked[1].measure, u"4");
+    EXPECT_EQ(MSPEC(3).key, 0);
+    EXPECT_NE(MSPEC(4).key, 1) << "the import stopped before measure 4";
+
+    asked.clear();
+    answerLater = IDOK;
+    ASSERT_TRUE(ImportFile("keys.mid"));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(MSPEC(3).key, 0);
+    EXPECT_EQ(MSPEC(4).key, 1);
+    GetMidiImportOptions().keyMode = MidiKeyMode::kFromFile;
 }

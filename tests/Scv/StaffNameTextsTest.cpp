@@ -86,7 +86,7 @@ TEST_F(StaffNameTextsTest, ANameBlockReadsAsOneLineWithTheSuffixWhenAsked) {
 TEST_F(StaffNameTextsTest, TheLongestNameWinsAndTheFirstOfEqualOnes) {
     WCHAR text[64] = {};
     EXPECT_EQ(GetLongestStaffName(text, 64, true), 0) << "no staff has a name";
-    EXPECT_EQ(std::u16string(text), u"(no staves)");
+    EXPECT_EQ(std::u16string(text), u"Instrument");
     Name(1, u"Oboe");
     Name(2, u"Horn in F");
     Name(3, u"Trumpet B");

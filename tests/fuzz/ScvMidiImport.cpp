@@ -2,7 +2,8 @@
 // staves, then the measure loop with its quantisation and notation. Whatever the bytes, the import ends, stays
 // within the measure and staff limits and leaves frames that load in every measure; the document it made saves,
 // reopens with the same records and saves again to the same bytes. A file of more measures than a run may take is
-// stopped through its progress window, as a user would.
+// stopped through its progress window, as a user would. Lyric import is on, so lyric events become verses and the
+// syllables of notes.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -13,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiStaffSetup.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     disk.Write(data, size);
     FreshDocuments documents(1);
     ui.steps = 0;
+    MidiLyricImport() = true;
     UiService* previous = SetUiService(&ui);
     MENSORFILE source(disk.WidePath());
     MidiFile file(source);

@@ -27,6 +27,7 @@ inline constexpr int StaffListNames = 24;
 inline constexpr int TextBlocks = 26;
 inline constexpr int TextExpressions = 27;
 inline constexpr int TextRepeats = 28;
+inline constexpr int TrackStaffNames = 30;
 inline constexpr int Count = 32;
 } // namespace EncodeTextKind
 

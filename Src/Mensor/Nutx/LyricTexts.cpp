@@ -361,6 +361,10 @@ bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment&
     return read == kIncidentsPerAssignment;
 }
 
+bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record) {
+    return AppendEntryDetailIncis(tag, entry, kIncidentsPerAssignment, record.words) >= 0;
+}
+
 bool DeleteLyricAssignment(int16_t tag, int32_t entry, int16_t k) {
     return DeleteEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment),
                                   kIncidentsPerAssignment);

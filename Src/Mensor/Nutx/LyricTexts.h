@@ -60,6 +60,8 @@ bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment&
 // Every assignment of the tag in the document, entry by entry in entry order and pair by pair within an entry.
 template <typename Visit> void ForEachLyricAssignment(int16_t tag, Visit visit);
 bool DeleteLyricAssignment(int16_t tag, int32_t entry, int16_t k);
+// Adds an assignment after the entry's others of the tag; false when it could not be stored.
+bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record);
 bool DeleteLyricIncident(int16_t tag, int32_t entry, int16_t incident);
 int CountLyricAssignments(int16_t tag, int32_t entry);
 // Steps to the next or previous pair in entry order; entry 0 and k 0 when there is none.

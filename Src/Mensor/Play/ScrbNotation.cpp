@@ -5,8 +5,10 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Nutx/LyricTexts.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -241,8 +243,9 @@ Piece NextPiece(const TupletBeats& tuplets, int32_t s, int32_t e, int32_t limit,
 
 class EntryWriter {
 public:
-    EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts, const TupletBeats& tuplets)
-        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts), tuplets(tuplets) {}
+    EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts, const TupletBeats& tuplets,
+                ScrbEntryDetails* attached)
+        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts), tuplets(tuplets), attached(attached) {}
 
     // Rests from start up to target (second-voice rests with voice2); false when no piece can be found or the graph
     // cannot grow.
@@ -293,6 +296,8 @@ public:
                 note.SetNoteID(entry.numNotes + 1);
                 ++entry.numNotes;
             }
+            if (firstPiece)
+                TakeAttachedDetail(list, first, last, entry);
             if (!Add(entry, t, piece))
                 return false;
             t += length;
@@ -317,6 +322,18 @@ public:
     bool anyTupletPiece = false;
 
 private:
+    // The first lyric syllable the chord's records carry goes with the chord's first piece, once.
+    void TakeAttachedDetail(const ScrbList& list, int first, int last, TENTRY& entry) {
+        if (!attached)
+            return;
+        for (int i = first; i < last; ++i)
+            if (list[i].detail.present) {
+                entry.ef |= EntryFlag::Lyrics;
+                attached->push_back(list[i].detail);
+                return;
+            }
+    }
+
     bool Add(TENTRY& entry, int32_t at, const Piece& piece) {
         entry.elldur = at;
         entry.actdur = piece.actual;
@@ -331,6 +348,7 @@ private:
     int32_t measureEnd;
     const TimeSig& ts;
     const TupletBeats& tuplets;
+    ScrbEntryDetails* attached;
 };
 
 // A key outside the scale is spelled from a neighbouring scale step: a step the signature lowers is raised back
@@ -460,12 +478,14 @@ void MarkUpperVoices(TGRAF& graph, int16_t clef) {
 } // namespace
 
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
-                    const KeySigInfo& key) {
+                    const KeySigInfo& key, ScrbEntryDetails* attached) {
     graph.SetEntryCount(0);
+    if (attached)
+        attached->clear();
     list.SortByTime(0);
     const int end = list.EndIndex();
     const TupletBeats tuplets;
-    EntryWriter writer(graph, clef, measureEnd, ts, tuplets);
+    EntryWriter writer(graph, clef, measureEnd, ts, tuplets, attached);
     const bool voices = !GetNotationOptions().noVoice2;
     int32_t silence = 0;
     bool ok = true;
@@ -608,7 +628,35 @@ bool AttachBeatTuplets(TGRAF& graph) {
     return any;
 }
 
-bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef) {
+namespace {
+
+bool IsLyricAssignTag(int16_t tag) {
+    return tag == DetailTag::VerseLyricAssign || tag == DetailTag::ChorusLyricAssign ||
+           tag == DetailTag::SectionLyricAssign;
+}
+
+// The saved entries flagged with lyrics take the syllables in order, each as a lyric assignment {text number,
+// syllable} with no offsets.
+void SaveAttachedDetails(const TGRAF& graph, const ScrbEntryDetails& attached) {
+    size_t next = 0;
+    for (int i = 0; i < graph.GetEntryCount() && next < attached.size(); ++i) {
+        const TENTRY& entry = *graph.GetEntry(i);
+        if (!(entry.ef & EntryFlag::Lyrics))
+            continue;
+        const ScrbAttachedDetail& detail = attached[next++];
+        if (entry.entnum == 0 || !IsLyricAssignTag(detail.tag))
+            continue;
+        LyricAssignment assignment;
+        assignment.words[0] = detail.valueA;
+        assignment.words[1] = detail.valueB;
+        AppendLyricAssignment(detail.tag, entry.entnum, assignment);
+    }
+}
+
+} // namespace
+
+bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                    const ScrbEntryDetails* attached) {
     bool anyNote = false;
     for (int i = 0; i < graph.GetEntryCount(); ++i)
         anyNote = anyNote || (graph.GetEntry(i)->IsValid() && graph.GetEntry(i)->IsNote());
@@ -626,5 +674,7 @@ bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int
     if (AttachBeatTuplets(graph))
         graph.CalcElapsedDurations(0);
     graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
+    if (attached)
+        SaveAttachedDetails(graph, *attached);
     return true;
 }

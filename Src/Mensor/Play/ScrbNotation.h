@@ -8,6 +8,7 @@
 #include "Mensor/Play/Quantise.h"
 
 #include <cstdint>
+#include <vector>
 
 class TGRAF;
 class KeySigInfo;
@@ -27,14 +28,21 @@ NotationOptions& GetNotationOptions();
 int32_t NextNotatedLength(int32_t start, int32_t end, int32_t limit, const TimeSig& timeSig, bool dotsAllowed,
                           bool restMode);
 
+// The attached-detail blocks (lyric syllables) of the notated entries, in the order of the entries flagged with
+// lyrics.
+using ScrbEntryDetails = std::vector<ScrbAttachedDetail>;
+
 // Empties the graph and fills it from the list (sorted by time); notes keep their MIDI keys until they are spelled
-// in the key. False when the graph cannot grow.
+// in the key. With attached, an entry whose first piece holds a record's syllable is flagged with lyrics and the
+// syllable collected. False when the graph cannot grow.
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
-                    const KeySigInfo& key);
+                    const KeySigInfo& key, ScrbEntryDetails* attached = nullptr);
 // Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
 // time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
 // number for that. True when any tuplet was attached.
 bool AttachBeatTuplets(TGRAF& graph);
 // Saves the graph as the layer of the staff and measure, the holder taking the clef; nothing is written for a graph
-// without notes. True when a frame was written.
-bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef);
+// without notes. With attached (as NotateScrbList collected it), the entries flagged with lyrics get their syllables
+// as lyric assignments. True when a frame was written.
+bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                    const ScrbEntryDetails* attached = nullptr);

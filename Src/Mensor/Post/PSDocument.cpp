@@ -37,6 +37,8 @@ const GlobalReset documentReset([] {
     RegisterSubsystem<PageOutputServices>(nullptr);
 });
 
+// The output file is created for reading and writing: the preview's header is written back at its start.
+constexpr int kOutputFileMode = 2;
 constexpr int32_t kMvpuPerPoint = 4;
 // The overlap of tiles, in points.
 constexpr float kTileOverlap = 72;
@@ -233,7 +235,7 @@ bool BeginPSDocument(EGraphicsContextPostScript& context, const PSDocumentReques
     hasRegion = request.region != nullptr;
     if (hasRegion)
         documentRegion = *request.region;
-    if (!ToPrinter() && !context.OpenOutput())
+    if (!ToPrinter() && context.OpenOutputFile(kOutputFileMode) != 0)
         return false;
     const bool eps = request.epsFlags & kEpsEncapsulated;
     if ((request.epsFlags & kEpsTiffPreview) &&

@@ -174,10 +174,11 @@ bool EGraphicsContextPostScript::IsOutputOpen() {
     return outputOpen;
 }
 
-bool EGraphicsContextPostScript::OpenOutput() {
+int EGraphicsContextPostScript::OpenOutputFile(int mode) {
     buffer.clear();
-    outputOpen = output.Open(2) == 0;
-    return outputOpen;
+    const int result = output.Open(mode);
+    outputOpen = result == 0;
+    return result;
 }
 
 bool EGraphicsContextPostScript::FlushOutput() {

@@ -156,7 +156,9 @@ public:
     // The output file of output type 8 and whether it is open; the file is opened and closed by the document
     // Parts. Writes are buffered; FlushOutput hands them to the file (false after a failed write).
     MENSORFILE& OutputFile() { return output; }
-    bool OpenOutput();
+    // Opens the output file in a file mode (0 read, 1 write, 2 read and write); 0 or the file's error, the open
+    // flag set only on success.
+    int OpenOutputFile(int mode);
     void CloseOutput(bool remove);
     bool FlushOutput();
     int32_t OutputPosition();

@@ -8,7 +8,7 @@
 extern WCHAR TempFolderPath[MAX_PATH];
 extern WCHAR LogFolderPath[MAX_PATH];
 
-// The folder kinds of the program. Kinds 9, 10, 12 and 21 are folders of their own that no "Directories" key
+// The folder kinds of the program. Kinds 9, 10, 12, 15 and 21 are folders of their own that no "Directories" key
 // moves.
 enum ProgramFolderKind : int {
     kFolderProgramAlias = -2, // the program's own folder, as kFolderProgram
@@ -23,8 +23,8 @@ enum ProgramFolderKind : int {
     kFolderKind10 = 10,
     kFolderComponents = 11, // the program's component files
     kFolderKind12 = 12,
-    kFolderDocStyles = 14, // "DocStyles"
-    kFolderPercussionMaps = 15,
+    kFolderDocStyles = 14,       // "DocStyles"
+    kFolderPercussionMaps = 15,  // the user's percussion maps, beside the user's libraries
     kFolderExtensionsAlias = 16, // "ExtensionDir", as kFolderExtensions
     kFolderLibraries = 17,       // "LibDir"
     kFolderFontAnnotation = 18,  // "FontAnnotationDir"

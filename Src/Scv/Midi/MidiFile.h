@@ -7,6 +7,7 @@
 // size, and a track that runs out of bytes, holds a data byte without a status or passes the 32-bit tick range
 // ends there: it never stalls an import.
 
+#include "Mensor/Play/Quantise.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Tutorio/MidiVarLen.h"
 
@@ -72,6 +73,15 @@ inline constexpr uint8_t kMarkerList[] = {kMarker, 0};
 inline constexpr uint8_t kLyricList[] = {kLyric, 0};
 inline constexpr uint8_t kTrackNameList[] = {kTrackName, 0};
 } // namespace MidiMeta
+
+// A syllable of the measure's lyric events: its tick and track, and its number in the track's verse (0 when it
+// joined the syllable before it); a note of the track at that tick takes it once (the track then becomes -1).
+struct LYRICINFO {
+    int32_t tick;
+    int16_t track;
+    int16_t syllable;
+};
+static_assert(sizeof(LYRICINFO) == 8);
 
 // A note carried from one measure into the next: {key, channel, velocity, released flag}.
 #pragma pack(push, 1)
@@ -196,8 +206,9 @@ private:
     // The measure loop's steps (MidiMeasureImport.cpp).
     int32_t MeasureTicks(const TimeSig& timeSig) const;
     bool FindTimeSignature(TimeSig& timeSig);
-    // The key of the measure; the analysing modes count the strikes up to lookAheadEnd.
-    uint16_t FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMeasure);
+    // The key of the measure into keyWord; the analysing modes count the strikes up to lookAheadEnd, and the mode
+    // that asks shows the key question of a new key. False when the user cancels the question.
+    bool FindKey(uint16_t& keyWord, int32_t lookAheadEnd, bool firstMeasure, int measure);
     // The key of a record's staves in the measure: the measure's, or the key its track gives when that differs,
     // which the staves then show as their own.
     uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
@@ -208,8 +219,10 @@ private:
     // MIDI data of its first staff.
     void ImportContinuousData(const MidiStaffSetup& setup, int16_t measure);
     // The lyric events of the record's tracks in the measure, appended to the verse of each track's number (track 0
-    // to verse 1); a track already read in this measure is not read again.
+    // to verse 1) and listed for the notes; a track already read in this measure is not read again.
     void ImportLyrics(const MidiStaffSetup& setup, std::vector<bool>& tracksRead);
+    // The syllable of the track at the tick as a note's attached detail (taken once); false when there is none.
+    bool TakeSyllable(int track, int32_t tick, ScrbAttachedDetail& detail);
     // A tempo change record of the measure (one at the same position is replaced).
     void SaveTempoChange(int16_t measure, int32_t position, int32_t value);
     // The notes of the measure of record n; those still sounding at its end are tied on, except in the last
@@ -264,9 +277,19 @@ private:
     struct CarriedOverflow {
         std::vector<MidiCarriedNote> held[kMidiSetupTracks];
         std::vector<MidiCarriedNote> early[kMidiSetupTracks];
+        // The syllables of early notes, which are sung in the next measure: {key, channel, syllable}.
+        struct EarlySyllable {
+            uint8_t key;
+            uint8_t channel;
+            ScrbAttachedDetail syllable;
+        };
+        std::vector<EarlySyllable> earlySyllables[kMidiSetupTracks];
     };
     std::vector<CarriedOverflow> carried;
     uint16_t analysedKey = 0;
+    // The measure's syllables, and the syllables each verse holds so far (by verse number).
+    std::vector<LYRICINFO> lyricList;
+    std::vector<int32_t> verseSyllables;
     // The key word each track's key signatures last gave (from the file); kNoTrackKey before its first.
     static constexpr int32_t kNoTrackKey = -1;
     std::vector<int32_t> trackKeys;
@@ -292,6 +315,10 @@ bool MidiLyricSyllable(std::string_view bytes, std::string& text);
 // when the user confirmed the file's staff set-up records.
 using TrackSetupDialogRunner = bool (*)(MidiFile& file, int trackCount);
 void SetTrackSetupDialogRunner(TrackSetupDialogRunner runner);
+// The question of the key mode that asks: whether the analysed key (which the user may change) is taken for the
+// measure, the first measure asking differently from a later one; false ends the import.
+using KeyQuestionRunner = bool (*)(uint16_t& keyWord, int measure, bool firstMeasure);
+void SetKeyQuestionRunner(KeyQuestionRunner runner);
 
 // Reads one track from its saved state up to an end tick (INT_MAX: none) without changing that state, and hands
 // every stopping event before the end tick to OnEvent; the end-of-track event ends the sweep.

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
@@ -188,7 +189,7 @@ void ClearList(ScrbList& list, int slots) {
 
 // Inserted before the notes of the same start; false when the list is full.
 bool InsertNote(ScrbList& list, int32_t start, int32_t end, uint8_t key, uint8_t slot, uint8_t channel,
-                uint8_t velocity, uint32_t flags) {
+                uint8_t velocity, uint32_t flags, const ScrbAttachedDetail* detail = nullptr) {
     const int count = list.EndIndex();
     if (count >= kMostCollectedNotes)
         return false;
@@ -207,6 +208,8 @@ bool InsertNote(ScrbList& list, int32_t start, int32_t end, uint8_t key, uint8_t
     r.channel = channel;
     r.velocity = velocity;
     r.flags = ScrbFlag::kInUse | flags;
+    if (detail)
+        r.SetAttachedDetail(*detail);
     return true;
 }
 
@@ -248,7 +251,15 @@ bool MidiFile::FindTimeSignature(TimeSig& ts) {
     return true;
 }
 
-uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMeasure) {
+namespace {
+KeyQuestionRunner keyQuestion = nullptr;
+} // namespace
+
+void SetKeyQuestionRunner(KeyQuestionRunner runner) {
+    keyQuestion = runner;
+}
+
+bool MidiFile::FindKey(uint16_t& keyWord, int32_t lookAheadEnd, bool firstMeasure, int measure) {
     const MidiImportOptions& options = GetMidiImportOptions();
     if (options.keyMode == MidiKeyMode::kFromFile) {
         // Format 1 files often give the key in the instrument tracks, not in the first one: the first track that
@@ -262,10 +273,12 @@ uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMea
                 found = found == kNoTrackKey ? trackKeys[size_t(t)] : found;
             }
         }
-        return found == kNoTrackKey ? keyWord : static_cast<uint16_t>(found);
+        if (found != kNoTrackKey)
+            keyWord = static_cast<uint16_t>(found);
+        return true;
     }
     if (options.keyMode != MidiKeyMode::kAnalyse && options.keyMode != MidiKeyMode::kAnalyseAndAsk)
-        return keyWord;
+        return true;
     int32_t counts[12] = {};
     for (int t = 0; t < trackCount; ++t) {
         MidiTrackKeyStrikesSweeper sweep(counts, lookAheadEnd);
@@ -274,20 +287,24 @@ uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMea
     const uint16_t result = AnalyseKeyStrikes(counts, keyWord, firstMeasure);
     if (firstMeasure) {
         analysedKey = result;
-        return result;
-    }
-    // A key changes only when two measures in a row suggest the same new one.
-    if (result == keyWord) {
+    } else {
+        // A key changes only when two measures in a row suggest the same new one.
+        if (result == keyWord) {
+            keyPending = false;
+            return true;
+        }
+        if (!keyPending || result != analysedKey) {
+            analysedKey = result;
+            keyPending = true;
+            return true;
+        }
         keyPending = false;
-        return keyWord;
     }
-    if (!keyPending || result != analysedKey) {
-        analysedKey = result;
-        keyPending = true;
-        return keyWord;
-    }
-    keyPending = false;
-    return result;
+    uint16_t taken = result;
+    if (options.keyMode == MidiKeyMode::kAnalyseAndAsk && keyQuestion && !keyQuestion(taken, measure, firstMeasure))
+        return false;
+    keyWord = taken;
+    return true;
 }
 
 uint16_t MidiFile::StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey) {
@@ -391,6 +408,11 @@ void MidiFile::ImportLyrics(const MidiStaffSetup& setup, std::vector<bool>& trac
         LyricSweeper sweep(measureEnd);
         sweep.Sweep(*this, track);
         const auto verse = static_cast<uint16_t>(track == 0 ? 1 : track);
+        if (verseSyllables.size() <= verse)
+            verseSyllables.resize(size_t(verse) + 1, -1);
+        int32_t& syllables = verseSyllables[verse];
+        if (syllables < 0)
+            syllables = CountSyllables(TextTag::Verse, static_cast<int16_t>(verse));
         for (const LyricSweeper::Syllable& syllable : sweep.syllables) {
             std::string text;
             if (syllable.tick < measureStart)
@@ -400,8 +422,26 @@ void MidiFile::ImportLyrics(const MidiStaffSetup& setup, std::vector<bool>& trac
                 continue;
             }
             AppendToText(TextTag::Verse, verse, text.data(), static_cast<int>(text.size()));
+            // A syllable of separators only (a line break) names no syllable of its own.
+            const int32_t before = syllables;
+            syllables = CountSyllables(TextTag::Verse, static_cast<int16_t>(verse));
+            const auto number = static_cast<int16_t>(syllables > before ? before + 1 : 0);
+            lyricList.push_back({syllable.tick, static_cast<int16_t>(track), number});
         }
     }
+}
+
+bool MidiFile::TakeSyllable(int track, int32_t tick, ScrbAttachedDetail& detail) {
+    for (LYRICINFO& info : lyricList) {
+        if (info.track != track || info.tick != tick)
+            continue;
+        info.track = -1;
+        if (info.syllable <= 0)
+            return false;
+        detail = {1, DetailTag::VerseLyricAssign, static_cast<int16_t>(track == 0 ? 1 : track), info.syllable};
+        return true;
+    }
+    return false;
 }
 
 void MidiFile::SaveTempoChange(int16_t measure, int32_t position, int32_t value) {
@@ -467,8 +507,18 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
         early.insert(early.end(), more.early[slot].begin(), more.early[slot].end());
         for (const MidiCarriedNote& note : held)
             InsertNote(list, 0, kNoTime, note.key, slotId, note.channel, note.velocity, ScrbFlag::kTiedFromPrevious);
-        for (const MidiCarriedNote& note : early)
-            InsertNote(list, 0, note.released ? 0 : kNoTime, note.key, slotId, note.channel, note.velocity, 0);
+        std::vector<CarriedOverflow::EarlySyllable> sung;
+        sung.swap(more.earlySyllables[slot]);
+        for (const MidiCarriedNote& note : early) {
+            const ScrbAttachedDetail* syllable = nullptr;
+            for (auto s = sung.begin(); s != sung.end() && !syllable; ++s)
+                if (s->key == note.key && s->channel == note.channel) {
+                    syllable = &s->syllable;
+                    s->key = 0;
+                }
+            InsertNote(list, 0, note.released ? 0 : kNoTime, note.key, slotId, note.channel, note.velocity, 0,
+                       syllable);
+        }
         held.clear();
         early.clear();
 
@@ -499,9 +549,14 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
                     if (early[e].channel == channel && early[e].key == key)
                         early[e].released = 1;
             } else if (note.tick < earlyStart) {
-                InsertNote(list, position, kNoTime, key, slotId, channel, velocity, 0);
+                ScrbAttachedDetail syllable{};
+                const bool sung = TakeSyllable(setup.tracks[slot], note.tick, syllable);
+                InsertNote(list, position, kNoTime, key, slotId, channel, velocity, 0, sung ? &syllable : nullptr);
             } else if (note.tick < measureEnd) {
                 early.push_back({key, channel, velocity, 0});
+                ScrbAttachedDetail syllable{};
+                if (TakeSyllable(setup.tracks[slot], note.tick, syllable))
+                    more.earlySyllables[slot].push_back({key, channel, syllable});
             }
         }
         for (int i = 0; i < list.EndIndex(); ++i) {
@@ -576,8 +631,9 @@ void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, in
         return;
     Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
     TGRAF graph;
-    NotateScrbList(list, graph, staff.clef, measureLength, ts, key);
-    WriteScrbFrame(graph, staff.staff, measure, kTranscribedLayer, staff.clef);
+    ScrbEntryDetails syllables;
+    NotateScrbList(list, graph, staff.clef, measureLength, ts, key, &syllables);
+    WriteScrbFrame(graph, staff.staff, measure, kTranscribedLayer, staff.clef, &syllables);
 }
 
 } // namespace
@@ -656,6 +712,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     ScrbList list;
     bool firstMeasure = true;
     analysedKey = keyWord;
+    verseSyllables.clear();
     keyPending = false;
     trackKeys.clear();
     while (!AllTracksEnded() && measure > 0 && (firstMeasure || notatedAfter(measureStart))) {
@@ -677,8 +734,9 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
         const int32_t lookAhead = measureEnd <= INT32_MAX - kKeyLookAheadMeasures * ticks
                                       ? measureEnd + kKeyLookAheadMeasures * ticks
                                       : INT32_MAX;
-        if (IsNewDocument())
-            keyWord = FindKey(keyWord, lookAhead, firstMeasure);
+        // A key question that the user cancels ends the import before the measure is written.
+        if (IsNewDocument() && !FindKey(keyWord, lookAhead, firstMeasure, measure))
+            break;
         if (options.importTempoChanges)
             ImportTempos(number);
         if (options.importMarkers)
@@ -698,6 +756,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
         }
         const int32_t measureLength = ts.GetDuration();
         std::vector<bool> lyricTracksRead(kMidiMaxTracks, false);
+        lyricList.clear();
         for (int j = 0; j < kMidiStaffSetupCount && AcceptsStaffRecord(j); ++j) {
             MidiStaffSetup* setup = GetStaffSetup(j);
             if (!setup || setup->tracks[0] == kMidiNoTrack)
@@ -720,5 +779,6 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             break;
     }
     ui.CloseProgressWindow(progress);
+    lyricList.clear();
     return true;
 }

@@ -5,9 +5,11 @@
 
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/MensorFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +62,32 @@ bool ReadRecord(MENSORFILE& file, bool padded, int16_t& index, MidiStaffSetup& s
     return true;
 }
 
+// The record's staff names, written on the other platform, in this platform's code page; a name that cannot be
+// converted stays as it was.
+void ConvertStaffNames(MidiStaffSetup& setup, ENCODETEXT_DATA* report) {
+    constexpr int16_t kNoFont = -1;
+    constexpr size_t kLongestName = kMidiStaffNameSize - 1;
+    for (MidiSetupStaff& staff : setup.staves) {
+        if (staff.name[0] == 0)
+            continue;
+        ScvString converted;
+        try {
+            if (!ConvertTextForFont(kNoFont, staff.name, converted, TextKindMac, TextKindWindows))
+                continue;
+        } catch (const CharEncodeException&) {
+            continue;
+        }
+        const size_t length = static_cast<size_t>(converted.GetLength());
+        const bool overflow = length > kLongestName;
+        const size_t kept = std::min(length, kLongestName);
+        const bool changed = std::strlen(staff.name) != kept || std::memcmp(staff.name, converted.GetText(), kept) != 0;
+        std::memset(staff.name, 0, sizeof staff.name);
+        std::memcpy(staff.name, converted.GetText(), kept);
+        if (report)
+            report->Count(EncodeTextKind::TrackStaffNames, changed, overflow);
+    }
+}
+
 bool RecordHolds(int16_t index, const MidiStaffSetup& setup) {
     return index >= 0 && setup.splitMode >= MidiSplitMode::kOneStaff && setup.splitMode <= kLastSplitMode &&
            setup.staffCount >= 1 && setup.staffCount <= kMidiSetupStaves;
@@ -86,7 +114,7 @@ int WriteTrackSetupFile(const MidiFile& midi, MENSORFILE& target) {
     return status;
 }
 
-int ReadTrackSetupFile(MidiFile& midi, MENSORFILE& source) {
+int ReadTrackSetupFile(MidiFile& midi, MENSORFILE& source, ENCODETEXT_DATA* report) {
     int32_t kind = FileKind::Unknown;
     DetermineFileType(source, kind);
     if (kind != FileKind::MidiSettings && kind != FileKind::Unknown)
@@ -94,10 +122,12 @@ int ReadTrackSetupFile(MidiFile& midi, MENSORFILE& source) {
     int32_t bytes = 0;
     int32_t count = 0;
     int status = 0;
+    bool otherPlatformText = false;
     if (kind == FileKind::MidiSettings) {
         SCOREFILEHEADER header;
         if ((status = header.Read(source)) != 0)
             return status;
+        otherPlatformText = header.GetRecordedTextEncoding() == TextKindMac;
         const int16_t platform = source.platform;
         if ((status = source.FindChunk(kTrackSetupChunkId, bytes)) != 0)
             return status;
@@ -127,6 +157,8 @@ int ReadTrackSetupFile(MidiFile& midi, MENSORFILE& source) {
             return MensorError::Damaged;
         if (index >= kMidiStaffSetupCount)
             continue;
+        if (otherPlatformText)
+            ConvertStaffNames(setup, report);
         // The percussion settings are not stored: Reset gave them their defaults.
         *midi.GetOrCreateStaffSetup(index) = setup;
     }

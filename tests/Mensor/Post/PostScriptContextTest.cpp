@@ -1,8 +1,11 @@
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "PostScriptFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TEST(PostScriptNumberTest, NumbersAreRoundedToTheirDecimalsAndLoseTrailingZeros) {
     struct Case {
@@ -205,4 +208,17 @@ TEST_F(PostScriptContextTest, AFailedWriteDeletesTheFileAndKeepsItsError) {
     EXPECT_TRUE(context->WriteText("more")); // goes nowhere
     EndOutput();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PostScriptContextTest, AnOutputFileThatCannotBeOpenedLeavesTheOutputClosed) {
+    BeginOutput();
+    EndOutput();
+    EGraphicsContextPostScript& ps = PostScriptContext();
+    const std::string missing = folder.File("no such folder/out.ps");
+    ps.OutputFile().SetPathAnsi(missing.c_str());
+    EXPECT_EQ(ps.OpenOutputFile(2), MensorError::CannotOpen);
+    EXPECT_FALSE(EGraphicsContextPostScript::IsOutputOpen());
+    // Nothing to close: no file appears.
+    ps.CloseOutput(false);
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }

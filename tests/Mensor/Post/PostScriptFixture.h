@@ -63,7 +63,7 @@ protected:
         context = &PostScriptContext();
         context->ResetState();
         context->OutputFile().SetPathAnsi(path.c_str());
-        ASSERT_TRUE(context->OpenOutput());
+        ASSERT_EQ(context->OpenOutputFile(2), 0);
     }
     void EndOutput() {
         if (!context)

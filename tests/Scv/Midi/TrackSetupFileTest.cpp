@@ -1,10 +1,13 @@
 // Track set-up files: a set of staff set-up records saved and read back, the raw form of earlier releases in
-// either byte order, the padded notes of files from platform 1, and files of another kind or cut short.
+// either byte order, the padded notes of files from platform 1, the staff names of files written with the other
+// platform's text, and files of another kind or cut short.
 #include "Scv/Midi/TrackSetupFile.h"
 
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 
+#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFile.h"
 #include "support/CleanState.h"
@@ -25,10 +28,10 @@ protected:
     int Save(const MidiFile& midi, const std::string& name) {
         return WriteThroughTemporary(Path(name), [&](MENSORFILE& file) { return WriteTrackSetupFile(midi, file); });
     }
-    int Load(MidiFile& midi, const std::string& name) {
+    int Load(MidiFile& midi, const std::string& name, ENCODETEXT_DATA* report = nullptr) {
         MENSORFILE file = Path(name);
         EXPECT_EQ(file.Open(0), 0);
-        const int status = ReadTrackSetupFile(midi, file);
+        const int status = ReadTrackSetupFile(midi, file, report);
         file.Close();
         return status;
     }
@@ -191,4 +194,41 @@ TEST_F(TrackSetupFileTest, ANameFillingItsWholeFieldAndAClefPastTheLastAreBounde
     ASSERT_EQ(Load(read, "long.tss"), 0);
     EXPECT_EQ(std::string(read.GetStaffSetup(0)->staves[0].name), std::string(95, 'N'));
     EXPECT_EQ(read.GetStaffSetup(0)->staves[0].clef, 17);
+}
+
+TEST_F(TrackSetupFileTest, StaffNamesWrittenWithTheOtherPlatformsTextAreConvertedAndCounted) {
+    MidiFile saved;
+    MidiStaffSetup& setup = *saved.GetOrCreateStaffSetup(0);
+    setup.tracks[0] = 1;
+    setup.staffCount = 2;
+    std::strcpy(setup.staves[0].name, "Caf\x8E Fl\x9Ete");
+    std::strcpy(setup.staves[1].name, "Bass");
+    ASSERT_EQ(Save(saved, "this.tss"), 0);
+    // The same file with a header that records the other platform's text.
+    MENSORFILE file = Path("this.tss");
+    ASSERT_EQ(file.Open(0), 0);
+    SCOREFILEHEADER header;
+    ASSERT_EQ(header.Read(file), 0);
+    file.Close();
+    const std::string written = folder.Read("this.tss");
+    header.SetRecordedTextEncoding(TextKindMac);
+    MENSORFILE head = Path("head.bin");
+    ASSERT_EQ(head.Open(1), 0);
+    ASSERT_EQ(header.Write(head), 0);
+    head.Close();
+    folder.Write("other.tss", folder.Read("head.bin") + written.substr(size_t(header.HeaderLength())));
+
+    MidiFile read;
+    ENCODETEXT_DATA report;
+    ASSERT_EQ(Load(read, "other.tss", &report), 0);
+    EXPECT_STREQ(read.GetStaffSetup(0)->staves[0].name, "Caf\xE9 Fl\xFBte");
+    EXPECT_STREQ(read.GetStaffSetup(0)->staves[1].name, "Bass");
+    EXPECT_EQ(report.found[EncodeTextKind::TrackStaffNames], 2);
+    EXPECT_EQ(report.converted[EncodeTextKind::TrackStaffNames], 1);
+
+    MidiFile same;
+    ENCODETEXT_DATA none;
+    ASSERT_EQ(Load(same, "this.tss", &none), 0);
+    EXPECT_STREQ(same.GetStaffSetup(0)->staves[0].name, "Caf\x8E Fl\x9Ete");
+    EXPECT_EQ(none.found[EncodeTextKind::TrackStaffNames], 0);
 }

@@ -152,5 +152,7 @@ struct DialogLayerServices {
     HWND (*activeScoreView)() = nullptr;                   // the score view of the active document
     HWND (*activeDocumentFrame)() = nullptr;               // the active document frame
     bool (*translateMdiSysAccel)(MSG* msg) = nullptr;      // the main frame's MDI client
+    // The current tool of a document window steps aside (true) or comes back (false); true when it stepped aside.
+    bool (*pauseCurrentTool)(bool pause) = nullptr;
 };
 DialogLayerServices& GetDialogLayerServices();

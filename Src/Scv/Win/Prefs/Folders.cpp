@@ -77,6 +77,7 @@ void PublishFolders() {
     SetProgramFolderPath(kFolderDefaultFiles, 0, ProgramFolders.defaultFiles);
     SetProgramFolderPath(kFolderConfigFiles, 0, ProgramFolders.configFiles);
     SetProgramFolderPath(kFolderData, 0, ProgramFolders.userDataSub);
+    SetProgramFolderPath(kFolderPercussionMaps, 0, ProgramFolders.percussionMaps);
     SafeWideStrCopy(LogFolderPath, MAX_PATH, ProgramFolders.logs);
 }
 
@@ -215,6 +216,9 @@ void InitUserDataFolders() {
     GetFolderSetting(Setting::LibDir, f.libraries, kFolderLength, LibraryString::LibrariesFolderName, userData.c_str(),
                      false);
     GetFolderSetting(Setting::TemplateDir, f.templates, kFolderLength, LibraryString::TemplatesFolderName,
+                     userData.c_str(), false);
+    // The note-name documents of the user's percussion MIDI maps; no setting moves them.
+    GetFolderSetting(Setting::NoSetting, f.percussionMaps, kFolderLength, LibraryString::PercussionFolderName,
                      userData.c_str(), false);
     PublishFolders();
 }

@@ -55,6 +55,7 @@ struct ProgramFolderSet {
     WCHAR fontAnnotation[MAX_PATH];
     WCHAR libraries[MAX_PATH];
     WCHAR templates[MAX_PATH];
+    WCHAR percussionMaps[MAX_PATH];
     WCHAR music[MAX_PATH];
     WCHAR backups[MAX_PATH];
     WCHAR autoSaves[MAX_PATH];

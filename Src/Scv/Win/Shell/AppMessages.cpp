@@ -66,4 +66,13 @@ void SVScorvoApp::InstallDialogLayerServices() {
         CFrameWnd* frame = GetActiveChildFrame();
         return frame ? frame->m_hWnd : nullptr;
     };
+    services.pauseCurrentTool = [](bool pause) {
+        if (!GetCurrentDocumentWindow())
+            return false;
+        if (pause)
+            GetCurrentTool().DeactivateTool(ToolMode::Temporary);
+        else
+            GetCurrentTool().ActivateTool(ToolMode::Temporary);
+        return true;
+    };
 }

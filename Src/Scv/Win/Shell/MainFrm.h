@@ -133,9 +133,12 @@ private:
     // Lyrics: its lyric events become verse texts. Both last until the program ends.
     static constexpr UINT kTrackSetupCommand = 49062;
     static constexpr UINT kLyricImportCommand = 49063;
+    static constexpr UINT kAskKeysCommand = 49064;
     void OnTrackSetupMode();
     void OnUpdateTrackSetupMode(CCmdUI* ui);
     void OnLyricImport();
+    void OnAskKeys();
+    void OnUpdateAskKeys(CCmdUI* ui);
     void OnUpdateLyricImport(CCmdUI* ui);
     // The count-off and the metronome click of the playback controls' runs.
     static constexpr UINT kCountOffCommand = 35396;

@@ -97,7 +97,7 @@ void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
     ui->SetCheck(GetMidiEchoMode() != 0);
 }
 
-// The choices last until the program ends: neither is kept with the preferences.
+// The choices last until the program ends: none is kept with the preferences.
 void CMainFrame::OnTrackSetupMode() {
     int16_t& mode = GetMidiImportOptions().trackSetupMode;
     mode = mode >= kMidiDialogSetupMode ? 0 : kMidiDialogSetupMode;
@@ -113,6 +113,16 @@ void CMainFrame::OnLyricImport() {
 
 void CMainFrame::OnUpdateLyricImport(CCmdUI* ui) {
     ui->SetCheck(MidiLyricImport());
+}
+
+// An imported file's keys are analysed from its notes and each new key is put to the user, or taken from the file.
+void CMainFrame::OnAskKeys() {
+    int16_t& mode = GetMidiImportOptions().keyMode;
+    mode = mode == MidiKeyMode::kAnalyseAndAsk ? MidiKeyMode::kFromFile : MidiKeyMode::kAnalyseAndAsk;
+}
+
+void CMainFrame::OnUpdateAskKeys(CCmdUI* ui) {
+    ui->SetCheck(GetMidiImportOptions().keyMode == MidiKeyMode::kAnalyseAndAsk);
 }
 
 void CMainFrame::OnCountOff() {

@@ -83,6 +83,7 @@ TEST_F(FoldersTest, StartUpResolvesEveryFolderAndMakesTheUserFolders) {
     EXPECT_EQ(std::u16string(GetProgramFolderPath(kFolderLibraries)), userData + u"/Libraries");
     EXPECT_EQ(std::u16string(GetProgramFolderPath(kFolderMusic)), music);
     EXPECT_EQ(std::u16string(GetProgramFolderPath(kFolderExtensions)), u"/plug/ins");
+    EXPECT_EQ(std::u16string(GetProgramFolderPath(kFolderPercussionMaps)), userData + u"/Percussion");
 }
 
 TEST_F(FoldersTest, TheMusicFolderFollowsTheXdgMusicFolder) {

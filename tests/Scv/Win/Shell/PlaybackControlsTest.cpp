@@ -31,7 +31,7 @@ constexpr int kPlainTempoButton = 9920;
 constexpr UINT kShowPlaybackControls = 35281;
 constexpr UINT kPlayStopToggle = 35280;
 
-std::string ItemText(HWND dialog, int id) {
+std::string ControlItemText(HWND dialog, int id) {
     WCHAR text[64] = {};
     ::GetDlgItemTextW(dialog, id, text, 64);
     return Narrow(CString(text));
@@ -127,9 +127,9 @@ TEST_F(PlaybackControlsTest, TheBarShowsItsButtonsInARowBeforeTheCounterAndTheTe
         << "the spin sits on the counter";
     EXPECT_LT(PlaceIn(Bar(), static_cast<int>(Transport::TempoButton)).right, PlaceIn(Bar(), kTempoField).left);
     EXPECT_EQ(Item(kPlainTempoButton), nullptr) << "the picture button stays, its plain twin goes";
-    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "1");
-    EXPECT_EQ(ItemText(Bar(), kPassCombo), "1");
-    EXPECT_EQ(ItemText(Bar(), kTempoField), "96");
+    EXPECT_EQ(ControlItemText(Bar(), static_cast<int>(Transport::CounterField)), "1");
+    EXPECT_EQ(ControlItemText(Bar(), kPassCombo), "1");
+    EXPECT_EQ(ControlItemText(Bar(), kTempoField), "96");
     EXPECT_EQ(Controls().TempoUnitItem(), 29103u) << "the quarter note gets the beat";
 }
 
@@ -278,17 +278,18 @@ TEST_F(PlaybackControlsTest, TheCounterNamesAMeasureABeatAndTicks) {
     Controls().ReadCounter(position, pass);
     EXPECT_EQ(position, (MeasurePos{4, 1024}));
     EXPECT_EQ(pass, 1);
-    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "4|2") << "a typed position stays";
+    EXPECT_EQ(ControlItemText(Bar(), static_cast<int>(Transport::CounterField)), "4|2") << "a typed position stays";
 
     SetItemText(Bar(), static_cast<int>(Transport::CounterField), "40");
-    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "9") << "past the end: the end of the piece";
+    EXPECT_EQ(ControlItemText(Bar(), static_cast<int>(Transport::CounterField)), "9")
+        << "past the end: the end of the piece";
 }
 
 TEST_F(PlaybackControlsTest, AJumpToATimeSetsTheCounterToThePointThatSoundsThen) {
     // Four quarters at 96 a minute: a measure lasts 2.5 s.
     ::SendMessageW(Bar(), Transport::JumpToTimeMessage, 3125, 0);
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{2, 1024}));
-    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "2");
+    EXPECT_EQ(ControlItemText(Bar(), static_cast<int>(Transport::CounterField)), "2");
     EXPECT_EQ(Controls().LastAction(), Transport::CounterField);
     ::SendMessageW(Bar(), Transport::JumpToTimeMessage, 3'600'000, 0);
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{9, 0})) << "past the end: the end of the piece";
@@ -404,7 +405,7 @@ TEST_F(PlaybackControlsTest, TheStartModeDecidesWhatTheCounterShowsAndWhichButto
     EXPECT_FALSE(Enabled(Transport::GoToStart));
     EXPECT_FALSE(Enabled(Transport::FastForward));
     EXPECT_TRUE(Enabled(Transport::Play));
-    EXPECT_EQ(ItemText(Bar(), kTempoField), "70");
+    EXPECT_EQ(ControlItemText(Bar(), kTempoField), "70");
     EXPECT_EQ(Controls().TempoUnitItem(), 29104u);
     MeasurePos start;
     int16_t pass = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// Dialogs that take a note, two notes or an interval from the MIDI keyboard: a small modal dialog runs while the
+// MIDI input is started, its timer reads one input event at a time every 33 ms and hands it to the dialog's
+// handler, which ends the dialog when it has what it needs. The current tool steps aside meanwhile.
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <cstdint>
+
+// The listening templates.
+namespace MidiListenDialog {
+inline constexpr int kAnyMessage = 181;
+inline constexpr int kTwoNotes = 183;
+inline constexpr int kInterval = 185;
+inline constexpr int kNote = 5055;
+} // namespace MidiListenDialog
+
+// Starts MIDI input into a fresh input queue of queueSize entries with a restarted clock, system messages filtered
+// out; with pauseTool the current tool of a document window steps aside first. False (after the alert of a MIDI
+// start failure, the tool given back) when the input cannot be started.
+bool StartMidiListening(int16_t queueSize, bool pauseTool);
+// Stops the input, empties its queue, clears the filter and, with resumeTool, gives the current tool back.
+void StopMidiListening(bool resumeTool);
+
+// A listening dialog's handler: the dialog's messages (WM_INITDIALOG, WM_TIMER, WM_COMMAND and the left button)
+// with the caller's data; non-zero ends the dialog (at WM_INITDIALOG: at once, without listening).
+using MidiListenHandler = int (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* data);
+// Runs the template (the any-message dialog for 0) while listening; whether the timer ticked at least once. False
+// without a dialog when the input cannot be started.
+bool RunMidiListenDialog(int dialogId, MidiListenHandler handler, HWND parent, void* data);
+
+// The first note played (a note-on of non-zero velocity): its source + 1, name and velocity go into the items that
+// are not 0, the values through the pointers that are not null. False when the dialog was cancelled.
+bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, int16_t* note, int velocityItem,
+                   int16_t* velocity, int dialogId = MidiListenDialog::kNote);
+// Two notes played: the source + 1 and the two note names into the items that are not 0.
+bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondItem);
+// Two notes played: the distance between their keys into the item.
+bool ListenForInterval(HWND parent, int item);

@@ -1,0 +1,149 @@
+// Keys taken from the MIDI keyboard: the split dialogs of a MIDI import's track set-up open a listening dialog that
+// reads the driver's input on its timer and fills the dialog's key fields with the notes played (a key range from
+// two notes, a hand position from one, the hand span from the interval of two); only struck notes count, and a
+// cancelled listening dialog changes nothing.
+
+#include "ProgramFixture.h"
+
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Platform/Media/LoopbackMidi.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/Midi/MidiStaffSetup.h"
+#include "Scv/MidiListenDialogs.h"
+#include "Scv/MidiTrackSetup.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+MIDIPACKET PlayedInput(uint8_t status, uint8_t key, uint8_t velocity, int16_t source = 0) {
+    MIDIPACKET p{};
+    p.status = status;
+    p.data[0] = key;
+    p.data[1] = velocity;
+    p.dataBytes = 2;
+    p.virtChannel = source;
+    return p;
+}
+
+std::u16string ListenedItemText(HWND dialog, int id) {
+    WCHAR text[32] = {};
+    GetDlgItemTextW(dialog, id, text, 32);
+    return text;
+}
+
+std::u16string ListenedKeyName(int16_t key) {
+    WCHAR text[16] = {};
+    MidiNoteToText(key, text, 16, 1);
+    return text;
+}
+
+} // namespace
+
+class MidiListenDialogsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SetMidiBackend(&midi);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(StartMIDIDriver(true));
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        StopMIDIDriver();
+        SetMidiBackend(nullptr);
+        ProgramTest::TearDown();
+    }
+    // Each listening dialog that opens hears the next group of events, one per timer tick, then one tick more;
+    // the split dialog's script clicks its buttons and reads its fields before it is confirmed.
+    void Robot(int splitTemplate, std::function<void(HWND)> script, std::vector<std::vector<MIDIPACKET>> played) {
+        WindowCore::SetDialogRobot([this, splitTemplate, script, played](HWND dialog, int templateId) {
+            if (templateId == splitTemplate) {
+                script(dialog);
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            ++listened;
+            const std::vector<MIDIPACKET> events = heard < played.size() ? played[heard++] : std::vector<MIDIPACKET>{};
+            if (events.empty()) {
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            for (const MIDIPACKET& event : events) {
+                ProcessMIDIInput(event, kInputFromMidi);
+                SendMessageW(dialog, WM_TIMER, 1, 0);
+            }
+            SendMessageW(dialog, WM_TIMER, 1, 0);
+        });
+    }
+    static void Click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+    LoopbackMidi midi;
+    size_t heard = 0;
+    int listened = 0;
+};
+
+TEST_F(MidiListenDialogsTest, AKeyRangeIsTakenFromTwoStruckNotesAndOtherInputIsPassedOver) {
+    MidiStaffSetup setup;
+    setup.staffCount = 2;
+    std::u16string low, high;
+    Robot(57380,
+          [&](HWND dialog) {
+              Click(dialog, 32);
+              low = ListenedItemText(dialog, 12);
+              high = ListenedItemText(dialog, 22);
+          },
+          {{PlayedInput(0xB0, 7, 100), PlayedInput(0x90, 48, 0), PlayedInput(0x90, 43, 90), PlayedInput(0x80, 43, 0),
+            PlayedInput(0x90, 67, 70)}});
+    ASSERT_TRUE(EditKeyRanges(nullptr, setup));
+    EXPECT_EQ(listened, 1);
+    EXPECT_EQ(low, ListenedKeyName(43));
+    EXPECT_EQ(high, ListenedKeyName(67));
+    EXPECT_EQ(setup.ranges[3], 43);
+    EXPECT_EQ(setup.ranges[2], 67);
+}
+
+TEST_F(MidiListenDialogsTest, HandPositionsComeFromOneNoteAndTheSpanFromTheIntervalOfTwo) {
+    MidiStaffSetup setup;
+    Robot(57376,
+          [&](HWND dialog) {
+              Click(dialog, 20);
+              Click(dialog, 21);
+              Click(dialog, 22);
+          },
+          {{PlayedInput(0x90, 65, 80, 3)},
+           {PlayedInput(0x90, 52, 80)},
+           {PlayedInput(0x90, 72, 80), PlayedInput(0x90, 60, 80)}});
+    ASSERT_TRUE(EditTwoHands(nullptr, setup));
+    EXPECT_EQ(listened, 3);
+    EXPECT_EQ(setup.HandValue(0), 65);
+    EXPECT_EQ(setup.HandValue(1), 52);
+    EXPECT_EQ(setup.HandValue(2), 12);
+}
+
+TEST_F(MidiListenDialogsTest, ACancelledListeningDialogLeavesTheFields) {
+    MidiStaffSetup setup;
+    setup.tracks[0] = 2;
+    setup.channels[0] = 0;
+    std::u16string before, after;
+    Robot(57378,
+          [&](HWND dialog) {
+              SetDlgItemTextW(dialog, 11, ListenedKeyName(40).c_str());
+              before = ListenedItemText(dialog, 11);
+              Click(dialog, 31);
+              after = ListenedItemText(dialog, 11);
+          },
+          {{}});
+    ASSERT_TRUE(EditTrackRanges(nullptr, setup));
+    EXPECT_EQ(listened, 1);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(setup.ranges[1], 40);
+}
