@@ -8,6 +8,9 @@
 #include "Scv/PageView.h"
 #include "Scv/Tools/ToolHost.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 HWND ActiveScoreViewOfHost() {
@@ -86,9 +89,25 @@ bool ScvEditor::BeginUpdate(bool record) {
     return recording;
 }
 
+// Only the part of the page the rectangles cover is played: the copy reaches the window nowhere else.
+void ScvEditor::PlayPagePart() {
+    RECT part{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    rects.ForEach([&part](const RECT& r) {
+        part = {std::min(part.left, r.left), std::min(part.top, r.top), std::max(part.right, r.right),
+                std::max(part.bottom, r.bottom)};
+    });
+    if (part.left >= part.right || part.top >= part.bottom)
+        return;
+    copy->ClipRect(part.left, part.top, part.right, part.bottom);
+    PaintViewPaper(*copy);
+    GetCurrentReportTable().displayList.PlayDisplayListWithin(zoom, PlayMode::All, part, true);
+    copy->RestoreClip();
+    PaintViewOverlays(*copy);
+}
+
 void ScvEditor::Close(bool replay) {
     if (replay)
-        PlayPage(PlayMode::All);
+        PlayPagePart();
     GetGState().EndDrawing();
     open = recording = false;
     if (replay)

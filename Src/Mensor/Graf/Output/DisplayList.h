@@ -312,6 +312,9 @@ public:
 
     // Playback, highlighting and the dump.
     bool PlayDisplayList(float zoom, int32_t mode, bool colorOverride, COLORREF color, bool drawPaper);
+    // The same for a part of the output: drawing items whose ink lies wholly outside the device rectangle are
+    // skipped (the caller clips the output to it).
+    bool PlayDisplayListWithin(float zoom, int32_t mode, const RECT& device, bool drawPaper);
     int32_t PlayObject(float zoom, uint32_t id, bool colorOverride, COLORREF color);
     bool OffsetObject(uint32_t id, int32_t dx, int32_t dy, const COLORREF* color);
     std::string Dump(const char* title) const;
@@ -329,6 +332,7 @@ public:
 
 private:
     struct Playback;
+    bool Play(float zoom, int32_t mode, bool colorOverride, COLORREF color, bool drawPaper, const RECT* within);
     void IndexObject(const ObjInfo& info, int32_t objectIndex, bool sorted);
     void RemoveFromIndexes(int32_t objectIndex);
     void DeleteObjectEntry(int32_t objectIndex);

@@ -8,6 +8,8 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -225,6 +227,7 @@ struct DISPLIST::Playback {
     bool drawPaper;
     bool drew = false;
     int32_t savedOriginX, savedOriginY;
+    const RECT* within = nullptr;
 
     void ApplyPen(const PenStyle& pen) { context.pen = pen; }
     void ApplyFont(const RecordedFont& font) {
@@ -265,7 +268,83 @@ struct DISPLIST::Playback {
         }
     }
 
+    // Whether the ink of a drawing item lies wholly outside the device rectangle of the play. Items whose extent is
+    // not cheap to know (texts, slurs, graphics, the paper) never do.
+    bool Outside(const DLDATA& item) {
+        const GState& g = GetGState();
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        auto add = [&](double x, double y) {
+            const double dx = g.PlaceX(x), dy = g.PlaceY(y);
+            left = std::min(left, dx), right = std::max(right, dx);
+            top = std::min(top, dy), bottom = std::max(bottom, dy);
+        };
+        auto penWidth = [](const PenStyle& pen) {
+            float width = 0, dash1 = 0, dash2 = 0;
+            PenDeviceMetrics(pen, &width, &dash1, &dash2);
+            return static_cast<double>(std::fabs(width));
+        };
+        double margin = 2;
+        switch (item.type) {
+        case DLType::Line: {
+            const auto& d = Data<LinePayload>(item);
+            add(d.x1, d.y1), add(d.x2, d.y2);
+            margin += penWidth(d.pen);
+            break;
+        }
+        case DLType::DrawChar: {
+            const auto& d = Data<CharPayload>(item);
+            ApplyFont(d.font);
+            context.SelectFont();
+            add(d.x, d.y);
+            // A glyph keeps within a few ems of its origin, rotated or not; the offset moves it left.
+            margin += 4 * context.fontState.scaledSize * context.verticalResolution / 72.0 +
+                      std::fabs(g.MVPUToDeviceXf(d.offset));
+            break;
+        }
+        case DLType::Polyline:
+        case DLType::Polygon: {
+            const auto& d = Data<PointsPayload>(item);
+            for (int32_t i = 0; i < d.points.GetSize(); ++i)
+                add(d.points[i].x, d.points[i].y);
+            margin += penWidth(d.pen);
+            break;
+        }
+        case DLType::Ellipse: {
+            const auto& d = Data<ShapePayload>(item);
+            add(d.a - d.c / 2, d.b - d.d / 2), add(d.a + d.c / 2, d.b + d.d / 2);
+            margin += penWidth(d.pen);
+            break;
+        }
+        case DLType::Rectangle: {
+            const auto& d = Data<ShapePayload>(item);
+            add(d.a, d.b), add(d.c, d.d);
+            margin += penWidth(d.pen);
+            break;
+        }
+        case DLType::Beam: {
+            const auto& d = Data<BeamPayload>(item);
+            add(d.x1, d.y1), add(d.x2, d.y2);
+            margin += std::fabs(g.MVPUToDeviceXf(d.thickness)) + std::fabs(g.MVPUToDeviceXf(d.stemWidth)) + 1;
+            break;
+        }
+        case DLType::CurveTo:
+        case DLType::Bezier: {
+            // A curve stays inside the hull of its points.
+            for (const DPOINT& p : Data<CurvePayload>(item).p)
+                add(p.x, p.y);
+            margin += penWidth(Data<CurvePayload>(item).pen);
+            break;
+        }
+        default:
+            return false;
+        }
+        return right + margin < within->left || left - margin > within->right || bottom + margin < within->top ||
+               top - margin > within->bottom;
+    }
+
     void Draw(const DLDATA& item) {
+        if (within && Outside(item))
+            return;
         switch (item.type) {
         case DLType::Line: {
             const auto& d = Data<LinePayload>(item);
@@ -445,6 +524,15 @@ void RestorePlayState(EGraphicsContextHardGDIplus& context, const SavedPlayState
 } // namespace
 
 bool DISPLIST::PlayDisplayList(float playZoom, int32_t mode, bool colorOverride, COLORREF color, bool drawPaper) {
+    return Play(playZoom, mode, colorOverride, color, drawPaper, nullptr);
+}
+
+bool DISPLIST::PlayDisplayListWithin(float playZoom, int32_t mode, const RECT& device, bool drawPaper) {
+    return Play(playZoom, mode, false, 0, drawPaper, &device);
+}
+
+bool DISPLIST::Play(float playZoom, int32_t mode, bool colorOverride, COLORREF color, bool drawPaper,
+                    const RECT* within) {
     StDrawContext scope;
     EGraphicsContextHardGDIplus& context = ScreenPrinterContext();
     SavedPlayState saved = SavePlayState(context);
@@ -453,7 +541,7 @@ bool DISPLIST::PlayDisplayList(float playZoom, int32_t mode, bool colorOverride,
     Compact();
     // A list recorded without a zoom plays at its own scale.
     float ratio = zoom != 0 ? playZoom / zoom : 1;
-    Playback play{*this, context, ratio, colorOverride, drawPaper, false, saved.originX, saved.originY};
+    Playback play{*this, context, ratio, colorOverride, drawPaper, false, saved.originX, saved.originY, within};
     if (logging)
         DebugPrintf("\nStart DISPLIST::PlayDisplayList():\n");
     if (colorOverride)
