@@ -207,7 +207,7 @@ TEST_F(SelectionToolTest, ADoubleClickOpensTheItemWithItsOwnerOrEndsWhenItsToolC
     host->manager.SetEnabled(false);
     received.clear();
     EXPECT_FALSE(GetCurrentTool().OnMouseDown(&twice));
-    EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemClick}));
+    EXPECT_TRUE(ItemMessages().empty()) << "a disabled tool manager lets no tool take messages";
     EXPECT_EQ(GetCurrentToolID(), kSelectionTool);
     EXPECT_TRUE(IsCurrentRegionEmpty());
 
