@@ -10,3 +10,5 @@
 // The in-place redraw of the staff-measure on the current score view; false when it fell back to updating the
 // views.
 bool RedrawStaffMeasureInPlace(int16_t measure, int16_t staff);
+// The same for every staff-measure of the measure the table shows.
+bool RedrawMeasureInPlace(int16_t measure);

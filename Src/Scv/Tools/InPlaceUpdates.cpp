@@ -9,6 +9,7 @@
 #include "Scv/Tools/ToolHost.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -100,25 +101,24 @@ bool ScvEditor::BeginUpdate(bool record) {
     return recording;
 }
 
+// Only the part of the page the rectangles cover is played: the copy reaches the window nowhere else.
+void ScvEditor::PlayPagePart() {
+    RECT part{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    rects.ForEach([&part](const RECT& r) {
+        part = {std::min(part.left, r.left), std::min(part.top, r.top), std::max(part.right, r.right),
+                std::max(part.bottom, r.bottom)};
+    });
+    if (part.left >= part.right || part.top >= part.bottom)
+        return;
+    // Under the clip the context leaves out what lies wholly outside it.
+    copy->ClipRect(part.left, part.top, part.right, part.bottom);
+    PlayPage(PlayMode::All);
+    copy->RestoreClip();
+}
+
 void ScvEditor::Close(bool replay) {
-    if (replay) {
-        // Only the update rectangles reach the window: the page is played within their bounds.
-        RECT bounds{};
-        bool any = false;
-        rects.ForEach([&](const RECT& r) {
-            if (r.right <= r.left || r.bottom <= r.top)
-                return;
-            bounds = any ? RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
-                                std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)}
-                         : r;
-            any = true;
-        });
-        if (any) {
-            copy->ClipRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
-            PlayPage(PlayMode::All);
-            copy->RestoreClip();
-        }
-    }
+    if (replay)
+        PlayPagePart();
     GetGState().EndDrawing();
     open = recording = false;
     if (replay)

@@ -63,6 +63,8 @@ private:
     bool BeginDrawing();
     // The paper, the page's display list in the play mode and the current tool's overlays, into the copy.
     void PlayPage(int32_t playMode);
+    // The same, clipped to the bounds of the update rectangles.
+    void PlayPagePart();
     void BlitRects();
     void BlitAll();
 

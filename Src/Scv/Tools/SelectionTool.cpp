@@ -72,7 +72,12 @@ public:
             tool.ActivateTool(ToolMode::Delegation);
         State().delegate = owner;
     }
-    ~Delegation() {
+    ~Delegation() { End(); }
+    // The owner is deactivated and stops being the delegate (once).
+    void End() {
+        if (ended)
+            return;
+        ended = true;
         if (owner != kSelectionToolID && owner != 0)
             tool.DeactivateTool(ToolMode::Delegation);
         State().delegate = 0;
@@ -88,6 +93,9 @@ public:
 
     const int owner;
     ScorvoTool& tool;
+
+private:
+    bool ended = false;
 };
 
 bool IsStaffMeasureItem(const HitList_Item& item) {
@@ -214,7 +222,7 @@ int32_t NextHitIndex(const Report_Object* previous) {
     return answer;
 }
 
-bool OpenItem(HitList_Item& item) {
+bool OpenItem(HitList_Item& item, bool& switchTool) {
     const int owner = GetItemOwnerToolID(item);
     if (owner == 0)
         return false;
@@ -222,8 +230,13 @@ bool OpenItem(HitList_Item& item) {
         Delegation delegation(owner);
         delegation.Send(&ScorvoTool::OnItemClick, &item);
     }
-    if (!SelectToolByID(owner))
+    const bool chosen = SelectToolByID(owner);
+    if (!switchTool)
+        return chosen;
+    if (!chosen) {
+        switchTool = false;
         return false;
+    }
     ScorvoTool& tool = GetCurrentTool();
     return tool.CanReceiveMessages(false, false) && tool.SelectReportedItem(&item);
 }
@@ -393,10 +406,18 @@ bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const POINT point{record->x, record->y};
     const bool inRegion = HasMeasureSelection() && PointInCurrentRegion(GetCurrentRegion(false), point);
     if (record->doubleClick) {
-        if (inRegion || !HasCurrentItem())
-            return EditSelectTool::OnMouseDown(record);
-        HitList_Item item = CurrentItem();
-        return OpenItem(item) || EditSelectTool::OnMouseDown(record);
+        // An item that its owner could not take leaves the double-click to nothing else; otherwise a double-click
+        // that opened no item selects measures.
+        bool switchTool = true;
+        if (!inRegion && HasCurrentItem()) {
+            HitList_Item item = CurrentItem();
+            if (OpenItem(item, switchTool))
+                return true;
+        }
+        if (!switchTool)
+            return false;
+        EditSelectTool::OnMouseDown(record);
+        return true;
     }
     if (!ClickSelectsItems(*record, inRegion))
         return EditSelectTool::OnMouseDown(record);
@@ -454,7 +475,8 @@ bool SelectionTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
     if (key == (kVirtualKeyMark | VK_RETURN)) {
         if (HasCurrentItem()) {
             HitList_Item item = CurrentItem();
-            OpenItem(item);
+            bool switchTool = true;
+            OpenItem(item, switchTool);
         }
         return true;
     }
@@ -604,6 +626,17 @@ bool SelectionTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
         return answer;
     TM_ITEM_CONTEXTMENU_COMMAND_DATA command(item, display.command, menuPoint);
     HighlightCurrentItem(false);
+    if (display.switchTool) {
+        // The owner asked to carry out the command as the current tool.
+        owner.End();
+        bool switchTool = true;
+        if (hit)
+            OpenItem(item, switchTool);
+        State().current = -1;
+        if (owner.tool.CanReceiveMessages(false, false))
+            owner.tool.OnItemContextCommand(&command);
+        return answer;
+    }
     owner.Send(&ScorvoTool::OnItemContextCommand, &command);
     if (HasCurrentItem() && IsStaffMeasureItem(CurrentItem()))
         ClearSelectionHitList();

@@ -33,8 +33,10 @@ bool SelectItemAtPoint(const TM_MOUSECLICK_DATA& record, bool keep, bool* ctrlCl
 bool DragCurrentItem(const TM_MOUSECLICK_DATA& record);
 // The current item moved by its owner with an arrow key; the owner's answer.
 bool NudgeCurrentItem(int32_t key);
-// The item goes to its owner as a click, the owner becomes the current tool and is asked to select the item.
-bool OpenItem(HitList_Item& item);
+// The item goes to its owner as a click and the owner becomes the current tool. With switchTool set, the new tool is
+// asked to select the item and switchTool is cleared when the tool could not be chosen; without it the answer is
+// whether the tool was chosen.
+bool OpenItem(HitList_Item& item, bool& switchTool);
 // Empties the hit list.
 void ClearSelectionHitList();
 

@@ -352,7 +352,7 @@ int16_t ResetPendingEntry(bool redraw, bool remember) {
         pending.remembered = PendingSimpleEntry::Remembered{};
     const int16_t staff = pending.staff, measure = pending.measure;
     if (ClearSimpleEntrySelection() && redraw && staff != 0 && measure != 0)
-        RedrawStaffMeasureInPlace(measure, staff);
+        RedrawMeasureInPlace(measure);
     if (!remember)
         pending.staff = pending.measure = 0;
     return pending.remembered.staff;

@@ -192,6 +192,58 @@ TEST_F(SelectionToolTest, EnterOpensTheItemWithItsOwnTool) {
     EXPECT_EQ(received.back().toolId, kEighthNote);
 }
 
+TEST_F(SelectionToolTest, ADoubleClickOpensTheItemWithItsOwnerOrEndsWhenItsToolCannotBeChosen) {
+    constexpr int kEighthNote = 33106;
+    host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
+    const POINT note = CentreOf(Measure(1).entries[0].notes[0]);
+    Press(note);
+    ASSERT_NE(Current(), nullptr);
+    TM_MOUSECLICK_DATA twice;
+    twice.window = host->view;
+    twice.x = note.x, twice.y = note.y;
+    twice.doubleClick = true;
+
+    // The owner's tool cannot be chosen: the double-click ends there, no measure is selected.
+    host->manager.SetEnabled(false);
+    received.clear();
+    EXPECT_FALSE(GetCurrentTool().OnMouseDown(&twice));
+    EXPECT_TRUE(ItemMessages().empty()) << "a disabled tool manager lets no tool take messages";
+    EXPECT_EQ(GetCurrentToolID(), kSelectionTool);
+    EXPECT_TRUE(IsCurrentRegionEmpty());
+
+    host->manager.SetEnabled(true);
+    received.clear();
+    EXPECT_TRUE(GetCurrentTool().OnMouseDown(&twice));
+    EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemClick, ToolMessage::SelectReportedItem}));
+    EXPECT_EQ(GetCurrentToolID(), kEighthNote);
+}
+
+TEST_F(SelectionToolTest, AContextCommandTheOwnerTakesAsTheCurrentToolSwitchesToIt) {
+    constexpr int kEighthNote = 33106;
+    host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
+    const POINT note = CentreOf(Measure(2).entries[1].notes[0]);
+    TM_MOUSECLICK_DATA record;
+    record.window = host->view;
+    record.x = note.x, record.y = note.y;
+    ASSERT_TRUE(GetCurrentTool().OnRightMouseDown(&record));
+    ASSERT_NE(Current(), nullptr);
+    onMessage = [](int, int message, ToolParam param) {
+        if (message != ToolMessage::OnItemContextMenu)
+            return;
+        auto& display = dynamic_cast<TM_ITEM_CONTEXTMENU_DISPLAY_DATA&>(*reinterpret_cast<TM_DATA*>(param));
+        display.command = 15002;
+        display.switchTool = true;
+    };
+    received.clear();
+    EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
+    onMessage = nullptr;
+    EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemContextMenu, ToolMessage::OnItemClick,
+                                                ToolMessage::SelectReportedItem, ToolMessage::OnItemContextCommand}));
+    EXPECT_EQ(GetCurrentToolID(), kEighthNote) << "the owner carries out the command as the current tool";
+    EXPECT_EQ(GetCurrentHitIndex(), -1);
+    EXPECT_EQ(GetItemDelegate(), 0);
+}
+
 TEST_F(SelectionToolTest, AnArticulationDraggedMovesByTheDistanceInOneUndoStep) {
     const std::vector<Articulation_Object>& drawn = GetCurrentReportTable().articulations;
     ASSERT_EQ(drawn.size(), 1u);
@@ -502,6 +554,56 @@ TEST_F(InPlaceRedrawTest, AChangedStaffMeasureShowsWhatACompleteRedrawShows) {
     EXPECT_NE(moved.reportId, accent.reportId) << "drawn anew";
     const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
     EXPECT_EQ(DifferingPixels(*fresh), 0);
+}
+
+TEST_F(InPlaceRedrawTest, AChangedMeasureShowsWhatACompleteRedrawShows) {
+    ShowInView(*FreshlyDrawnView());
+    const Articulation_Object accent = GetCurrentReportTable().articulations.at(0);
+    ArticAssign assign;
+    ASSERT_TRUE(LoadArticulationAssign(assign, accent.entry, 0));
+    assign.xOffset = -20;
+    assign.yOffset = 60;
+    ASSERT_TRUE(SaveArticulationAssign(accent.entry, 0, assign));
+    const std::vector<std::string> otherMeasure = StaffMeasureRanges(1, 2);
+    host->log.clear();
+    EXPECT_TRUE(RedrawMeasureInPlace(accent.measure));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"redraw 16"}));
+    EXPECT_NEAR(GetCurrentReportTable().articulations.at(0).bounds.left - accent.bounds.left, -20, 1);
+    EXPECT_EQ(StaffMeasureRanges(1, 2), otherMeasure) << "the next measure is left as it was";
+    const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
+    EXPECT_EQ(DifferingPixels(*fresh), 0);
+}
+
+TEST_F(InPlaceRedrawTest, AMeasureNotDrawnUpdatesTheViews) {
+    EXPECT_FALSE(RedrawMeasureInPlace(7));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"redraw 4104", "redraw 16"}));
+}
+
+TEST_F(InPlaceRedrawTest, APartOfThePagePlaysAsTheWholePageShowsIt) {
+    // Tiles of the view played on their own (clipped: the items wholly outside them are left out) against the whole
+    // page.
+    const std::unique_ptr<GdiDC> whole = FreshlyDrawnView();
+    const std::unique_ptr<GdiDC> parts = GdiDC::CreateBitmap(600, 400);
+    GState& g = GetGState();
+    ASSERT_TRUE(g.BeginDrawingOn(parts.get(), 100, OutputType::Screen, 0));
+    g.SetOrigin(0, 0);
+    for (int top = 0; top < 400; top += 37)
+        for (int left = 0; left < 600; left += 53) {
+            const RECT tile{left, top, std::min(left + 53, 600), std::min(top + 37, 400)};
+            parts->ClipRect(tile.left, tile.top, tile.right, tile.bottom);
+            parts->FillRect(tile.left, tile.top, tile.right, tile.bottom, RGBColor(255, 255, 255));
+            GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
+            parts->RestoreClip();
+        }
+    g.EndDrawing();
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x) {
+            differing += (parts->GetPixel(x, y) & 0xFFFFFF) != (whole->GetPixel(x, y) & 0xFFFFFF);
+            inked += (whole->GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        }
+    EXPECT_GT(inked, 1000) << "the page shows music";
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(InPlaceRedrawTest, AStaffMeasureNotDrawnUpdatesTheViews) {
