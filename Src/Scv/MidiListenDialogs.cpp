@@ -93,12 +93,6 @@ struct TwoNoteRecord {
     bool found = false;
 };
 
-struct IntervalRecord {
-    int16_t first = -1;
-    int16_t interval = 0;
-    bool found = false;
-};
-
 int NoteHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
     auto& record = *static_cast<NoteRecord*>(data);
     MIDIPACKET packet{};
@@ -125,24 +119,6 @@ int TwoNoteHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
         return 0;
     }
     record.second = packet.data[0];
-    record.found = true;
-    return 1;
-}
-
-int IntervalHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
-    auto& record = *static_cast<IntervalRecord*>(data);
-    MIDIPACKET packet{};
-    if (message == WM_INITDIALOG)
-        record.first = -1;
-    if (message == WM_COMMAND)
-        return LOWORD(wParam) == IDCANCEL;
-    if (message != WM_TIMER || !ReadStruckNote(packet))
-        return 0;
-    if (record.first < 0) {
-        record.first = packet.data[0];
-        return 0;
-    }
-    record.interval = static_cast<int16_t>(std::abs(packet.data[0] - record.first));
     record.found = true;
     return 1;
 }
@@ -230,11 +206,11 @@ bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondIte
 }
 
 bool ListenForInterval(HWND parent, int item) {
-    IntervalRecord record;
-    RunMidiListenDialog(MidiListenDialog::kInterval, IntervalHandler, parent, &record);
+    TwoNoteRecord record;
+    RunMidiListenDialog(MidiListenDialog::kInterval, TwoNoteHandler, parent, &record);
     if (!record.found)
         return false;
     if (item != 0)
-        SetDlgItemInt(parent, item, static_cast<UINT>(record.interval), FALSE);
+        SetDlgItemInt(parent, item, static_cast<UINT>(std::abs(record.second - record.first)), FALSE);
     return true;
 }

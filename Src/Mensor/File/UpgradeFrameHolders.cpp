@@ -10,6 +10,13 @@
 
 namespace {
 
+// Whether the document holds any detail of the tag.
+bool AnyDetailOfTag(int16_t tag) {
+    eDetailKey key;
+    key.tag = kNoTag;
+    return NextDetailInci(key, tag);
+}
+
 constexpr uint16_t kClefListFlag = 0x0400;
 constexpr uint16_t kExtraLayersFlag = 0x0200;
 constexpr int kLayers = 4;
@@ -104,9 +111,7 @@ void MarkFrameAttributesPre98b5() {
     AdvanceUpgradeProgress();
     constexpr uint16_t kMarkedHolder = 0x0040;
     constexpr uint16_t kMarkedFrame = 0x8000;
-    eDetailKey link;
-    link.tag = kNoTag;
-    if (!NextDetailInci(link, DetailTag::SmartShapeEntryMark))
+    if (!AnyDetailOfTag(DetailTag::SmartShapeEntryMark))
         return;
     for (const Holder& h : FrameHolders()) {
         int16_t old[kDetailInciWords] = {};
@@ -326,9 +331,7 @@ void CheckStaffFlag2000() {
     AdvanceUpgradeProgress();
     constexpr int kTranspositionWord = 20;
     constexpr uint16_t kFlag2000 = 0x2000;
-    eDetailKey key;
-    key.tag = kNoTag;
-    if (!NextDetailInci(key, DetailTag::EntryChord))
+    if (!AnyDetailOfTag(DetailTag::EntryChord))
         return;
     for (uint16_t staff : OtherCmpersOf(OtherTag::StaffSpec))
         if (RecordWord(OtherTag::StaffSpec, staff, kTranspositionWord) & kFlag2000) {

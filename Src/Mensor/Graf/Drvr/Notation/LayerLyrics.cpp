@@ -560,6 +560,28 @@ int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t system, int16_t staff,
     return offset;
 }
 
+namespace {
+
+// The lyrics of a layer are placed in units of a quarter notehead of the notehead font; the current font comes back
+// when the scope ends.
+class LyricFontScope {
+public:
+    explicit LyricFontScope(EGraphicsContext& c) : saved(GetCurrentFont()) {
+        SetCurrentFontByKind(kNoteheadFontKind);
+        noteheadWidth = GetCharWidth(c, GetMusicCharacters()[symQuartHead], 1);
+    }
+    ~LyricFontScope() { SetCurrentFontOrDefault(saved); }
+    LyricFontScope(const LyricFontScope&) = delete;
+    LyricFontScope& operator=(const LyricFontScope&) = delete;
+
+    float noteheadWidth = 0;
+
+private:
+    MENSORFONT saved;
+};
+
+} // namespace
+
 bool IsXInMeasurePart(int32_t x, int32_t start, int32_t end, int32_t storedWidth) {
     return (x >= start || start == 0) && (x < end || end >= storedWidth);
 }
@@ -569,9 +591,8 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
     EGraphicsContext* c = CurrentContext();
     if (!c)
         return;
-    const MENSORFONT savedFont = GetCurrentFont();
-    SetCurrentFontByKind(kNoteheadFontKind);
-    const float noteheadWidth = GetCharWidth(*c, GetMusicCharacters()[symQuartHead], 1);
+    const LyricFontScope fonts(*c);
+    const float noteheadWidth = fonts.noteheadWidth;
     {
         EntryResizeScope resize(layer, GetGState().fontScaling);
         const int verseNumberMode = GetVerseNumberMode();
@@ -620,7 +641,6 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
             DrawVerseNumbers(numbers.Numbers(), leftmost);
         }
     }
-    SetCurrentFontOrDefault(savedFont);
 }
 
 void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std::vector<LYRICBOUNDRECT>& out) {
@@ -628,9 +648,8 @@ void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std:
     EGraphicsContext* c = CurrentContext();
     if (!c)
         return;
-    const MENSORFONT savedFont = GetCurrentFont();
-    SetCurrentFontByKind(kNoteheadFontKind);
-    const float noteheadWidth = GetCharWidth(*c, GetMusicCharacters()[symQuartHead], 1);
+    const LyricFontScope fonts(*c);
+    const float noteheadWidth = fonts.noteheadWidth;
     {
         EntryResizeScope resize(layer, GetGState().fontScaling);
         const int16_t system = ctx.system ? ctx.system->system : int16_t{0};
@@ -667,7 +686,6 @@ void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std:
             }
         }
     }
-    SetCurrentFontOrDefault(savedFont);
 }
 
 bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by) {
