@@ -512,6 +512,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
 
 // Steps 143 and 144: the measure-number regions in the layout of 2010b23, which the layout's last pass reads.
 void RunSteps2010(const FileVersions& v) {
+    if (v.data < 0x0F000038) { // 142
+        AdvanceUpgradeProgress();
+        Notify<MidiFileServices>().ConvertOldPercussionMaps();
+    }
     if (v.data < 0x0F000217)
         Notify<LayoutServices>().ConvertMeasNumbRegionsToScv2010b23();
     if (v.data >= 0x0F000217 && v.data <= 0x0F000230)

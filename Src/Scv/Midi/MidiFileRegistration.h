@@ -1,8 +1,9 @@
 #pragma once
-// The MIDI-file import that the engine's open runs for Standard MIDI Files. The MIDI subsystem hands it to the
-// database at start-up.
+// The MIDI-file import that the engine's open runs for Standard MIDI Files, and the percussion layouts that its
+// upgrade of older documents makes. The MIDI subsystem hands them to the database at start-up.
 
 #include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/PercussionLayoutUpgrade.h"
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/MensorFile.h"
@@ -17,6 +18,7 @@ inline void RegisterMidiFileServices() {
             midi.File().Close();
             return imported;
         }
+        void ConvertOldPercussionMaps() override { UpgradeOldPercussionLayouts(); }
     };
     static MidiFiles midiFiles;
     RegisterSubsystem<MidiFileServices>(&midiFiles);
