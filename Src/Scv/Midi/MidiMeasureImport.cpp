@@ -774,7 +774,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
         firstMeasure = false;
         // What was imported stays when the user stops.
         const int percent =
-            notatedEnd > 0 ? static_cast<int>(std::min<int64_t>(100, measureStart * 100 / notatedEnd)) : 100;
+            notatedEnd > 0 ? static_cast<int>(std::min<int64_t>(100, int64_t{measureStart} * 100 / notatedEnd)) : 100;
         if (!ui.SetProgress(progress, percent))
             break;
     }

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -506,6 +507,19 @@ TEST_F(MidiImportTest, TheUserCanStopAnImportAndKeepsWhatWasImported) {
     const TGRAF first = LoadedLayer(1, 1, 0);
     ASSERT_EQ(first.GetEntryCount(), 1);
     EXPECT_TRUE(first.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+}
+
+// With the most ticks a quarter can have, a note held for 200 measures reaches tick positions whose percentage of
+// the file is counted beyond 32 bits; the progress rises to 100 and no further.
+TEST_F(MidiImportTest, TheProgressOfAFileOfFineTicksRisesTo100) {
+    constexpr int kFinestDivision = 0x7FFF;
+    Track t;
+    t.Event(0, {0x90, 60, 100}).Event(200 * 4 * kFinestDivision, {0x80, 60, 0}).End();
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kFinestDivision, {t})));
+    EXPECT_EQ(MSPEC::CountMeasures(), 200);
+    ASSERT_FALSE(ui->progressValues.empty());
+    EXPECT_TRUE(std::is_sorted(ui->progressValues.begin(), ui->progressValues.end()));
+    EXPECT_EQ(ui->progressValues.back(), 100);
 }
 
 // An import whose first measure is the last but one that a score holds.
