@@ -65,17 +65,13 @@ void PackPercussionPosition(int& displacement, int& alteration, uint16_t* cached
     const uint16_t type = cached ? *cachedType : GetPercussionNoteTypeAtPosition(int16_t(displacement));
     if (cachedType && !cached)
         *cachedType = type;
-    const int16_t staff = GetCurrentPercussionStaff();
+    const int16_t staff = GetCurrentPercussionStaff(), layer = GetCurrentLayer();
     constexpr int16_t kFirstMeasure = 1;
     const int16_t route =
-        staff > 0 ? Subsystem<PlaybackServices>().GetLayerOutputRouteNumber(staff, kFirstMeasure, GetCurrentLayer())
-                  : int16_t{-1};
-    const uint8_t key =
-        route >= 0 && type != 0 ? GetKeyForInputType(route, staff, GetCurrentLayer(), type) : PercNoteType::NoKey;
+        staff > 0 ? Subsystem<PlaybackServices>().GetLayerOutputRouteNumber(staff, kFirstMeasure, layer) : int16_t{-1};
+    const uint8_t key = route >= 0 && type != 0 ? GetKeyForInputType(route, staff, layer, type) : PercNoteType::NoKey;
     if (key <= kHighestMidiKey) {
-        const bool mode = SetPercussionMapMode(false);
         displacement = MidiKeyToCMajorToneCode(key, &alteration);
-        SetPercussionMapMode(mode);
         return;
     }
     int16_t position = 0;
