@@ -3,6 +3,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+#include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Play/PlaybackRoute.h"
 
 namespace {
 
@@ -162,4 +164,22 @@ SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t measure) {
     if (!spec.Load(static_cast<uint16_t>(staff), false))
         spec.MuteAll();
     return spec;
+}
+
+int16_t GetStaffEntryChannel(int16_t staff, int16_t measure, int index) {
+    if (index < 0 || index >= PlaySpecEntry::kCount)
+        return -1;
+    const int16_t route = LoadPlaySpecInEffect(staff, measure).GetRoute(index);
+    const int16_t channel = route >= 0 ? LoadRoute(route).channel : int16_t{-1};
+    return channel >= 0 && channel < kVirtualChannelCount ? channel : int16_t{-1};
+}
+
+bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& map) {
+    if (layer < 0 || layer >= PlaySpecEntry::kChords)
+        return false;
+    const int16_t route = LoadPlaySpecInEffect(staff, measure).GetRoute(layer);
+    if (route < 0 || !RouteExists(route))
+        return false;
+    map = LoadRoute(route).percussionMap;
+    return true;
 }

@@ -78,3 +78,8 @@ int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style);
 // The play record that governs the staff's playback at the measure: the record of the instrument-defining staff
 // style assigned there when it has one, else the staff's; a staff without one is silent (all muted).
 SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t measure);
+// The channel value of the route of an entry (0-5) of the record in effect at the measure; -1 when it has none or
+// the value lies outside 0-127.
+int16_t GetStaffEntryChannel(int16_t staff, int16_t measure, int index);
+// The percussion map of the route that plays a layer (0-3) at the measure; false when the layer has no route.
+bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& map);

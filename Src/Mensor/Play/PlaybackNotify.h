@@ -3,6 +3,7 @@
 // the mixer are told through least forms until they are built. Playback hands them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/RealTimePositions.h"
 
 inline void ResetInstrumentPlaybackModel() {}
@@ -15,6 +16,12 @@ inline void RegisterPlaybackServices() {
         void MarkMusicChanged(bool flag) override { ::MarkMusicChanged(flag); }
         void RefreshPlaybackModelAndMixer(bool flag) override { ::RefreshPlaybackModelAndMixer(flag); }
         void ResetInstrumentPlaybackModel() override { ::ResetInstrumentPlaybackModel(); }
+        int16_t GetLayerOutputRouteNumber(int16_t staff, int16_t measure, int layer) override {
+            return GetStaffEntryChannel(staff, measure, layer);
+        }
+        bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& reference) override {
+            return ::GetStaffLayerPercMap(staff, measure, layer, reference);
+        }
     };
     static Playback playback;
     RegisterSubsystem<PlaybackServices>(&playback);

@@ -351,38 +351,6 @@ private:
     ScrbEntryDetails* attached;
 };
 
-// A key outside the scale is spelled from a neighbouring scale step: a step the signature lowers is raised back
-// (B in F major), a step it raises is lowered back (C in D major); otherwise flat keys write flats and the others
-// sharps.
-void RequestSpellings(TGRAF& graph, const KeySigInfo& key) {
-    const int divisions = key.GetChromaticDivisions();
-    if (divisions <= 0)
-        return;
-    constexpr bool kAltered[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
-    int count = 0;
-    SplitKeyWordChecked(key.GetKeyWord(), &count);
-    const uint32_t below = ChromaticNoteFlag::SpellToNeighbour;
-    const uint32_t above = ChromaticNoteFlag::SpellToNeighbour | ChromaticNoteFlag::NeighbourAbove;
-    for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        TENTRY& entry = *graph.GetEntry(i);
-        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
-            const int offset = entry.notes[n].tcd - key.GetAttributes().middleCKey;
-            const int d = (offset % divisions + divisions) % divisions;
-            if (key.IsScaleStep(d))
-                continue;
-            uint32_t request = count < 0 ? above : below;
-            if (divisions == 12) {
-                const int pc = (entry.notes[n].tcd % 12 + 12) % 12;
-                if (kAltered[(pc + 11) % 12])
-                    request = below;
-                else if (kAltered[(pc + 1) % 12])
-                    request = above;
-            }
-            entry.notes[n].flags |= request;
-        }
-    }
-}
-
 // The group of records that share record i's attack: its end, its sounding end (grace records sort after the
 // sounding ones) and its latest release.
 struct AttackGroup {
@@ -552,8 +520,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
     if (!writer.anyTupletPiece)
         graph.CalcElapsedDurations(0);
-    RequestSpellings(graph, key);
-    GrafLayout::SpellChromaticNotes(graph, key);
+    GrafLayout::AssignPitchesFromMidiKeys(graph, key);
     return ok;
 }
 

@@ -6,12 +6,10 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ProgramFolders.h"
-#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/MidiEcho.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -19,17 +17,6 @@ namespace {
 
 constexpr char16_t kPercMapSection[] = u"MMEDRVR";
 constexpr DWORD kPercMapValueLength = 260;
-
-std::array<int32_t, kPercInputPorts>& PercPortValues() {
-    static std::array<int32_t, kPercInputPorts> values = [] {
-        std::array<int32_t, kPercInputPorts> v{};
-        v.fill(kPercInputMapNone);
-        return v;
-    }();
-    return values;
-}
-
-const GlobalReset kPercPortsReset([] { PercPortValues().fill(kPercInputMapNone); });
 
 std::u16string PortKey(const char16_t* stem, int port) {
     return stem + std::u16string(1, char16_t(u'1' + port));
@@ -93,15 +80,6 @@ public:
 };
 
 } // namespace
-
-int32_t GetInputPercMap(int port) {
-    return port >= 0 && port < kPercInputPorts ? PercPortValues()[size_t(port)] : kPercInputMapNone;
-}
-
-void SetInputPercMap(int port, int32_t value) {
-    if (port >= 0 && port < kPercInputPorts)
-        PercPortValues()[size_t(port)] = value;
-}
 
 void ReadInputPercMaps() {
     const std::u16string file = PercMapSettingsPath();

@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
@@ -12,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
@@ -720,6 +722,30 @@ TEST_F(PlaybackRunTest, APercussionStaffPlaysTheKeysItsRoutesMapGivesItsNoteType
 
     ASSERT_TRUE(Play());
     EXPECT_EQ(Notes(kPercussionChannel), "0 35 on\n624 35 off\n625 40 on\n1249 40 off\n1250 40 on\n1874 40 off\n");
+    PercMidiMapTable().resize(mapsBefore);
+}
+
+// Entering or moving a percussion note stores the pitch of the key that its note type plays through the route of the
+// current layer: the snare on key 40, E two octaves below middle C.
+TEST_F(PlaybackRunTest, APercussionNoteIsStoredAsThePitchItsLayersRoutePlays) {
+    const size_t mapsBefore = PercMidiMapTable().size();
+    ASSERT_NO_FATAL_FAILURE(BuildDrumMeasure(7));
+    EXPECT_EQ(GetStaffEntryChannel(1, 1, 0), kPercussionChannel);
+    EXPECT_EQ(GetStaffEntryChannel(1, 1, PlaySpecEntry::kCount), -1);
+    EXPECT_EQ(GetStaffEntryChannel(2, 1, 0), -1) << "a staff without a play record";
+    int32_t reference = 0;
+    ASSERT_TRUE(GetStaffLayerPercMap(1, 1, 0, reference));
+    EXPECT_EQ(reference, 7);
+
+    const bool mode = GetPercussionMapMode();
+    SetCurrentLayer(0);
+    SelectPercussionMap(StaffSpec(1));
+    uint16_t snare = 4;
+    EXPECT_EQ(NoteRec::PackToneCode(7, 0, true, &snare), -12 << 4);
+    uint16_t atPosition = 0;
+    EXPECT_EQ(NoteRec::PackToneCode(3, 0, true, &atPosition), -15 << 4) << "the bass drum placed there, key 35";
+    EXPECT_EQ(atPosition, 2);
+    SetPercussionMapMode(mode);
     PercMidiMapTable().resize(mapsBefore);
 }
 

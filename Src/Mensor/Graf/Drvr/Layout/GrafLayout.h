@@ -95,6 +95,9 @@ public:
     }
     // The notes of the valid entries, held in chromatic form, spelled in the key; then every entry finished.
     static void SpellChromaticNotes(TGRAF& graph, const KeySigInfo& key);
+    // The transcription's speller: the notes hold MIDI keys, each one spelled in the key from the scale step the key
+    // suggests for it.
+    static void AssignPitchesFromMidiKeys(TGRAF& graph, const KeySigInfo& key);
     // Recomputes which notes show an accidental from the notes before them in the measure; without a key, the key
     // in effect for the staff and measure.
     static void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, bool keepShown,

@@ -27,7 +27,44 @@ void MakeNoteIdsUnique(TENTRY& entry) {
     entry.AssignNoteIds(false);
 }
 
+// A key outside the scale is spelled from a neighbouring scale step: a step the signature lowers is raised back
+// (B in F major), a step it raises is lowered back (C in D major); otherwise flat keys write flats and the others
+// sharps.
+void RequestSpellings(TGRAF& graph, const KeySigInfo& key) {
+    const int divisions = key.GetChromaticDivisions();
+    if (divisions <= 0)
+        return;
+    constexpr bool kAltered[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+    int count = 0;
+    SplitKeyWordChecked(key.GetKeyWord(), &count);
+    const uint32_t below = ChromaticNoteFlag::SpellToNeighbour;
+    const uint32_t above = ChromaticNoteFlag::SpellToNeighbour | ChromaticNoteFlag::NeighbourAbove;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& entry = *graph.GetEntry(i);
+        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
+            const int offset = entry.notes[n].tcd - key.GetAttributes().middleCKey;
+            const int d = (offset % divisions + divisions) % divisions;
+            if (key.IsScaleStep(d))
+                continue;
+            uint32_t request = count < 0 ? above : below;
+            if (divisions == 12) {
+                const int pc = (entry.notes[n].tcd % 12 + 12) % 12;
+                if (kAltered[(pc + 11) % 12])
+                    request = below;
+                else if (kAltered[(pc + 1) % 12])
+                    request = above;
+            }
+            entry.notes[n].flags |= request;
+        }
+    }
+}
+
 } // namespace
+
+void GrafLayout::AssignPitchesFromMidiKeys(TGRAF& graph, const KeySigInfo& key) {
+    RequestSpellings(graph, key);
+    SpellChromaticNotes(graph, key);
+}
 
 void GrafLayout::SpellChromaticNotes(TGRAF& graph, const KeySigInfo& key) {
     int n = std::max(graph.entries.GetSize() - 1, 0);

@@ -3,6 +3,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvString.h"
@@ -21,9 +22,19 @@ std::map<uint16_t, int32_t>& PercMidiMapIndex() {
     return index;
 }
 
+std::array<int32_t, kPercInputPorts>& PercPortValues() {
+    static std::array<int32_t, kPercInputPorts> values = [] {
+        std::array<int32_t, kPercInputPorts> v{};
+        v.fill(kPercInputMapNone);
+        return v;
+    }();
+    return values;
+}
+
 const GlobalReset mapsReset([] {
     PercMidiMapTable().clear();
     PercMidiMapIndex() = {{0, 0}};
+    PercPortValues().fill(kPercInputMapNone);
 });
 
 const PercMidiMap* PercMidiMapAt(int index) {
@@ -211,5 +222,30 @@ uint8_t GetKeyOfTypeForRef(int reference, uint16_t type) {
     if (reference < 0)
         return PercNoteType::NoKey;
     const int index = IsPercMidiMapRefKnown(reference) ? GetPercMidiMapIndex(reference) : 0;
+    return GetPercMidiMapKeyForType(index, type);
+}
+
+int32_t GetInputPercMap(int port) {
+    return port >= 0 && port < kPercInputPorts ? PercPortValues()[size_t(port)] : kPercInputMapNone;
+}
+
+void SetInputPercMap(int port, int32_t value) {
+    if (port >= 0 && port < kPercInputPorts)
+        PercPortValues()[size_t(port)] = value;
+}
+
+uint8_t GetKeyForInputType(int route, int16_t staff, int layer, uint16_t type) {
+    constexpr int kChannelsPerPort = 16;
+    if (route < 0 || route / kChannelsPerPort >= kPercInputPorts)
+        return PercNoteType::NoKey;
+    int32_t index = GetInputPercMap(route / kChannelsPerPort);
+    if (index == kPercInputMapNone) {
+        // The port names no map: the map of the sound that plays the layer.
+        int32_t reference = 0;
+        constexpr int16_t kFirstMeasure = 1;
+        index = Subsystem<PlaybackServices>().GetStaffLayerPercMap(staff, kFirstMeasure, layer, reference)
+                    ? GetPercMidiMapIndex(reference)
+                    : -1;
+    }
     return GetPercMidiMapKeyForType(index, type);
 }

@@ -68,3 +68,16 @@ uint16_t GetNoteTypeOfKeyForRef(int reference, int key);
 // The key that plays a note type in the map of a reference (the default map for an unknown reference), with
 // fallback; 255 when none, also for a negative reference.
 uint8_t GetKeyOfTypeForRef(int reference, uint16_t type);
+
+// The percussion MIDI map of each MIDI port (a route's channel value / 16): a map index of the table, the form never
+// written (the settings keep their keys), or none. For notes entered from MIDI input none means no map; for notes
+// that a layer plays through the port, the map of the sound that plays the layer.
+inline constexpr int kPercInputPorts = 8;
+inline constexpr int32_t kPercInputMapUnstored = -1;
+inline constexpr int32_t kPercInputMapNone = -2;
+// Other ports read as kPercInputMapNone and are not set.
+int32_t GetInputPercMap(int port);
+void SetInputPercMap(int port, int32_t value);
+// The key that plays a note type on the route (a channel value 0-127) of a layer of the staff, through its port's
+// map, with fallback; 255 when there is none.
+uint8_t GetKeyForInputType(int route, int16_t staff, int layer, uint16_t type);

@@ -2,10 +2,17 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -26,6 +33,8 @@ CurrentPercussionMap& CurrentPercMap() {
     static CurrentPercussionMap current;
     return current;
 }
+
+constexpr uint8_t kHighestMidiKey = 127;
 
 // Documents before this layout keep the older staff record.
 constexpr uint32_t kPercCurrentStaffSpecVersion = 0x0F000217;
@@ -49,13 +58,22 @@ bool MappedNotePosition(int32_t entry, int noteId, int& displacement) {
     return true;
 }
 
-// The note type placed at a position, or the cached type's own position. The MIDI key of the type through the
-// layer's playback route comes with the playback routing of layers.
+// A percussion note is stored as the pitch of the key that plays its note type through the playback route of the
+// current layer; without one, at the position the current map gives the cached type.
 void PackPercussionPosition(int& displacement, int& alteration, uint16_t* cachedType) {
     const bool cached = cachedType && *cachedType != 0;
     const uint16_t type = cached ? *cachedType : GetPercussionNoteTypeAtPosition(int16_t(displacement));
     if (cachedType && !cached)
         *cachedType = type;
+    const int16_t staff = GetCurrentPercussionStaff(), layer = GetCurrentLayer();
+    constexpr int16_t kFirstMeasure = 1;
+    const int16_t route =
+        staff > 0 ? Subsystem<PlaybackServices>().GetLayerOutputRouteNumber(staff, kFirstMeasure, layer) : int16_t{-1};
+    const uint8_t key = route >= 0 && type != 0 ? GetKeyForInputType(route, staff, layer, type) : PercNoteType::NoKey;
+    if (key <= kHighestMidiKey) {
+        displacement = MidiKeyToCMajorToneCode(key, &alteration);
+        return;
+    }
     int16_t position = 0;
     if (cached && GetPercussionNotePosition(type, position)) {
         displacement = position;
@@ -244,4 +262,25 @@ uint16_t GetPercNoteTypeInBand(int32_t value, int32_t start, int32_t end) {
     const int64_t band = std::max<int64_t>((int64_t(end) - start) / count, 1);
     const int64_t index = std::clamp<int64_t>((int64_t(value) - start) / band, 0, count - 1);
     return CurrentPercMap().entries[int(index)].noteType;
+}
+
+int MidiKeyToCMajorToneCode(int key, int* alteration) {
+    const bool mode = SetPercussionMapMode(false);
+    // One note in a scratch frame, spelled as the transcription spells it.
+    TENTRY entry;
+    entry.ef = EntryFlag::Valid | EntryFlag::Note;
+    entry.dura = QUARTER;
+    entry.actdur = QUARTER;
+    entry.numNotes = 1;
+    entry.notes[0].tcd = static_cast<int16_t>(key);
+    entry.notes[0].flags = NoteFlag::Present;
+    TGRAF scratch;
+    scratch.AppendEntryCopy(entry);
+    GrafLayout::AssignPitchesFromMidiKeys(scratch, GetCMajorKeySigInfo());
+    int spelled = 0;
+    const int displacement = GetToneCodeStep(scratch.GetEntry(0)->notes[0], NotePitchContext(), &spelled);
+    if (alteration)
+        *alteration = spelled;
+    SetPercussionMapMode(mode);
+    return displacement;
 }

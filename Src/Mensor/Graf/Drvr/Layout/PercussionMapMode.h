@@ -48,3 +48,6 @@ int16_t FindNearestPercPosition(int16_t position, int16_t direction, bool wrap);
 void GetPercPositionRange(int16_t& lowest, int16_t& highest);
 // The note type of the band in which a value lies, the range [start, end] split into one band per entry.
 uint16_t GetPercNoteTypeInBand(int32_t value, int32_t start, int32_t end);
+
+// The MIDI key spelled in C major with the mode off: its displacement, and its alteration through alteration.
+int MidiKeyToCMajorToneCode(int key, int* alteration);

@@ -353,7 +353,10 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
         // yet: until they are, the lines are drawn here either way.
         if (report.hasExtension) {
             report.extensionStart = end + static_cast<float>(o.wordExtensionXOffset);
-            report.extensionEnd = DrawWordExtension(a.words[kExtensionWord], report.extensionStart,
+            // An extension longer than the room left on the system stops at the system's end.
+            const float room = std::max(LineEnd(ctx) - report.extensionStart, 0.0f);
+            const auto length = static_cast<int32_t>(std::min(static_cast<float>(a.words[kExtensionWord]), room));
+            report.extensionEnd = DrawWordExtension(length, report.extensionStart,
                                                     static_cast<float>(place.baseline + o.wordExtensionYOffset));
         } else if (place.hyphenAfter) {
             float hyphen = 0;

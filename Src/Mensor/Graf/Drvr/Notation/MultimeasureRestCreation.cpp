@@ -1,13 +1,16 @@
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UpgradeExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotation.h"
-#include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
@@ -16,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpecRanges.h"
 #include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
@@ -51,9 +55,60 @@ bool StaffStyleBlocksMultimeasureRest(int16_t measure, int16_t staff) {
     return false;
 }
 
-// The staff has something in the measure: entries, a notation of its staff style, or a chord symbol.
+// Whether a laid-out entry shows: drawn, or showing its lyrics or articulations, or marked as music by layout.
+bool EntryShowsMusic(const TENTRY& e) {
+    constexpr uint8_t kCountsAsMusic = 0x20;
+    return (e.display & AltNotationDisplay::Visible) ||
+           ((e.display & AltNotationDisplay::Attachments) && (e.ef & EntryFlag::Lyrics)) ||
+           ((e.display & AltNotationDisplay::Articulations) && (e.ef & EntryFlag::Articulations)) ||
+           (e.layoutBytes[0] & kCountsAsMusic);
+}
+
+} // namespace
+
+bool StaffMeasureHasMusic(int16_t staff, int16_t measure, bool* wholeRest) {
+    const bool askWholeRest = wholeRest && *wholeRest;
+    if (wholeRest)
+        *wholeRest = false;
+    if (!GFHOLD::Exists(staff, measure))
+        return false;
+    // Each shown layer laid out as the drawing lays it out, so that hidden entries and staves read as not drawn.
+    StaffSpecRangeList ranges;
+    ranges.BuildForStaff(staff, measure);
+    const bool percussion = !ranges.empty() && ranges.front().spec.IsPercussion();
+    bool wholeRestSeen = false;
+    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+        if (!IsLayerShown(layer, nullptr))
+            continue;
+        TGRAF frame, slashes;
+        if (frame.LoadFrame(staff, measure, layer, false, nullptr, percussion, false, nullptr) == 0)
+            continue;
+        LayoutRanges(frame, slashes, ranges, staff, measure, layer, nullptr);
+        int count = 0;
+        while (count < frame.GetEntryCount() && frame.GetEntry(count)->IsValid())
+            ++count;
+        if (count == 1) {
+            const TENTRY& only = *frame.GetEntry(0);
+            if (askWholeRest && only.IsRest() && only.dura == WHOLE) {
+                wholeRestSeen = true;
+                continue;
+            }
+            return true;
+        }
+        for (int i = 0; i < count; ++i)
+            if (EntryShowsMusic(*frame.GetEntry(i)))
+                return true;
+    }
+    if (wholeRest)
+        *wholeRest = wholeRestSeen;
+    return false;
+}
+
+namespace {
+
+// The staff has something in the measure: music, a notation of its staff style, or a chord symbol.
 bool MeasureBlocksMultimeasureRest(int16_t staff, int16_t measure) {
-    return GetFrameLayerMask(staff, measure, 0) != 0 || StaffStyleBlocksMultimeasureRest(measure, staff) ||
+    return StaffMeasureHasMusic(staff, measure, nullptr) || StaffStyleBlocksMultimeasureRest(measure, staff) ||
            DetailInciExists(DetailTag::ChordAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0);
 }
 

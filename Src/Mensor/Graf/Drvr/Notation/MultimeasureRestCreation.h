@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// Whether the staff shows music in the measure, its shown layers laid out as drawn: a layer of several entries when
+// one of them shows; a layer of one entry always, except a whole rest when wholeRest is set (which then tells
+// whether one was seen).
+bool StaffMeasureHasMusic(int16_t staff, int16_t measure, bool* wholeRest);
 // Whether a run may go on from measure `measure` into measure + 1.
 bool MultimeasureRestContinues(int16_t measure, uint16_t list);
 // The rests of first..last made again for the staves of the score (mode 0) or of the page view's second list (mode

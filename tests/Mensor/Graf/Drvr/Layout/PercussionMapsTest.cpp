@@ -2,10 +2,13 @@
 
 #include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -41,6 +45,25 @@ void PercussionStaff(int16_t staff, int16_t mapId) {
     ASSERT_TRUE(spec.Save(staff));
     ASSERT_TRUE(SaveDrumStaffRec(false, staff, {mapId, {}}));
 }
+
+// Playback as the tone-code packing asks it: the channel value of the route that plays a layer of a staff, and that
+// route's percussion MIDI-map reference.
+struct LayerRoutes : PlaybackServices {
+    LayerRoutes() : previous(RegisterSubsystem<PlaybackServices>(this)) {}
+    ~LayerRoutes() override { RegisterSubsystem<PlaybackServices>(previous); }
+    int16_t GetLayerOutputRouteNumber(int16_t staff, int16_t measure, int layer) override {
+        asked.push_back({staff, measure, int16_t(layer)});
+        return channel;
+    }
+    bool GetStaffLayerPercMap(int16_t, int16_t, int, int32_t& reference) override {
+        reference = mapReference;
+        return mapReference >= 0;
+    }
+    PlaybackServices* previous;
+    int16_t channel = -1;
+    int32_t mapReference = -1;
+    std::vector<std::array<int16_t, 3>> asked;
+};
 
 std::vector<int16_t> CachedPositions() {
     std::vector<int16_t> positions;
@@ -185,6 +208,7 @@ TEST_F(PercussionMapsTest, ANoteWithANoteCodeReadsItsMapPosition) {
     ASSERT_GE(code.SaveForNote(e.entnum, int16_t(e.notes[0].GetNoteID())), 0);
 
     EXPECT_EQ(e.notes[0].DecodeToneCode(e.entnum, nullptr), 1);
+    const LayerRoutes noRoute;
     SelectPercussionMap(StaffSpec(1));
     int alteration = 5;
     EXPECT_EQ(e.notes[0].DecodeToneCode(e.entnum, &alteration), 9);
@@ -195,6 +219,65 @@ TEST_F(PercussionMapsTest, ANoteWithANoteCodeReadsItsMapPosition) {
     EXPECT_EQ(type, 20);
     uint16_t cached = 20;
     EXPECT_EQ(NoteRec::PackToneCode(3, 1, true, &cached), 9 << 4);
+}
+
+// With a route, a packed percussion note holds the pitch of the key its note type plays: the map of the route's
+// port, or without one the map of the sound that plays the layer; spelled in C major (sharps).
+TEST_F(PercussionMapsTest, APackedNoteTakesThePitchOfTheKeyItsTypePlaysThroughTheLayersRoute) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(2);
+    StoreMap(1, "Kit", {Entry(20, 9), Entry(21, 5)});
+    PercussionStaff(2, 1);
+    PercMidiMap kit, other;
+    kit.AddNote({20, 38, u""});
+    kit.AddNote({21, 39, u""});
+    other.AddNote({20, 61, u""});
+    PercMidiMapTable() = {kit, other};
+    IndexPercMidiMapRef(4, 0);
+    SetCurrentLayer(2);
+    LayerRoutes routes;
+    SelectPercussionMap(StaffSpec(2));
+
+    struct Case {
+        const char* what;
+        int16_t channel;
+        int32_t portMap, mapReference;
+        uint16_t type;
+        int16_t tone;
+    } cases[] = {
+        {"the sound's map: key 38 is D two octaves below middle C", 9, kPercInputMapNone, 4, 20, -13 << 4},
+        {"key 39 is D sharp", 9, kPercInputMapNone, 4, 21, (-13 << 4) | 1},
+        {"the port's own map: key 61 is C sharp", 9, 1, 4, 20, 1},
+        {"a port of the second slot reads that slot", 25, 1, 4, 20, (-13 << 4)},
+        {"a layer without a route keeps the map position", -1, kPercInputMapNone, 4, 20, 9 << 4},
+        {"a route whose sound has no map reference", 9, kPercInputMapNone, -1, 20, 9 << 4},
+        {"a map without the type", 9, 1, 4, 21, 5 << 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        routes.channel = c.channel;
+        routes.mapReference = c.mapReference;
+        SetInputPercMap(0, c.portMap);
+        SetInputPercMap(1, kPercInputMapNone);
+        uint16_t type = c.type;
+        EXPECT_EQ(NoteRec::PackToneCode(0, 0, true, &type), c.tone);
+        EXPECT_TRUE(GetPercussionMapMode()) << "the mode is back on";
+    }
+    ASSERT_FALSE(routes.asked.empty());
+    EXPECT_EQ(routes.asked.back(), (std::array<int16_t, 3>{2, 1, 2})) << "the current layer of the map's staff";
+}
+
+TEST_F(PercussionMapsTest, MidiKeysAreSpelledInCMajorWithTheModeOff) {
+    SetPercussionMapMode(true);
+    struct Case {
+        int key, displacement, alteration;
+    } cases[] = {{60, 0, 0}, {61, 0, 1}, {63, 1, 1}, {70, 5, 1}, {59, -1, 0}, {0, -35, 0}, {127, 39, 0}};
+    for (const Case& c : cases) {
+        int alteration = 9;
+        EXPECT_EQ(MidiKeyToCMajorToneCode(c.key, &alteration), c.displacement) << c.key;
+        EXPECT_EQ(alteration, c.alteration) << c.key;
+    }
+    EXPECT_TRUE(GetPercussionMapMode());
 }
 
 TEST_F(PercussionMapsTest, NoteCodesAreKeptByNoteId) {

@@ -48,7 +48,59 @@ void TwoVersesScore() {
     }
 }
 
+// Two verses over two measures, the second on a system of its own: verse 1's "a-long" breaks its word over the
+// systems, verse 2's "way" holds with a word extension longer than the room left on its system.
+void VersesOverASystemBreak() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        b.Layer(1, m, 0,
+                {Note(QUARTER, {0}, EntryFlag::Lyrics), Note(QUARTER, {32}, EntryFlag::Lyrics),
+                 Note(QUARTER, {64}, EntryFlag::Lyrics), Note(QUARTER, {48}, EntryFlag::Lyrics)});
+    MSPEC second(2);
+    second.meflag |= MeasureFlag::NewSystem;
+    ASSERT_TRUE(second.Save());
+    b.Text(TextTag::Verse, 1, "Come and sing a-long with us all");
+    b.Text(TextTag::Verse, 2, "Far and a-way, then come back home");
+    SetLyricNumberShown(DetailTag::VerseLyricAssign, true);
+    constexpr int16_t kExtension = 900;
+    int16_t syllable = 1;
+    for (int16_t m = 1; m <= 2; ++m) {
+        const TGRAF frame = LoadedLayer(1, m, 0);
+        for (int i = 0; i < 4; ++i, ++syllable) {
+            const int32_t entry = frame.GetEntry(i)->entnum;
+            int16_t verse1[10] = {1, syllable};
+            ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 2, verse1), 0);
+            int16_t verse2[10] = {2, syllable, 0, 0, static_cast<int16_t>(syllable == 4 ? kExtension : 0)};
+            ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 2, verse2), 0);
+        }
+    }
+}
+
 class LyricDrawingTest : public PageLayoutTest {};
+
+TEST_F(LyricDrawingTest, AWordAndAnExtensionBrokenBySystems) {
+    VersesOverASystemBreak();
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/LyricsOverASystemBreak.txt");
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.systems.size(), 2u);
+    // Hyphens after "a" run to the end of the first system; the extension stops there.
+    EXPECT_EQ(CountOccurrences(dump, "'-' at"), 6);
+    const MeasureReport& first = table.systems[0].measures.at(0);
+    int extensions = 0;
+    for (const Lyric_Object& r : table.lyrics)
+        if (r.hasExtension) {
+            ++extensions;
+            EXPECT_GT(r.extensionEnd, r.extensionStart);
+            EXPECT_LE(r.extensionEnd, static_cast<float>(first.x + first.width) + 1);
+        }
+    EXPECT_EQ(extensions, 1);
+    GetGState().EndDrawing();
+    ExpectPdfMatchesScreen("page-LyricsOverASystemBreak", 300);
+}
 
 TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
     TwoVersesScore();

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
@@ -102,6 +103,30 @@ TEST_F(MeasureNumbersTest, EveryFifthMeasureAndEachSystemStartIsNumbered) {
     EXPECT_EQ(CountOccurrences(dump, "OBJECT:\tMEASNUMB"), 2 * static_cast<int>(numbered.size()));
     for (int16_t m = 1; m <= 12; ++m)
         EXPECT_EQ(CountOccurrences(dump, "'" + std::to_string(m) + "' at"), numbered.count(m) ? 2 : 0) << m;
+}
+
+// The score's region in a linked part of the second staff: the part numbers every fifth measure and its own system
+// starts on its one staff.
+TEST_F(MeasureNumbersTest, ALinkedPartNumbersItsOwnSystems) {
+    StartAfresh({"EveryFiveInAPart", [](ScoreBuilder& b) {
+                     kNumberScores[0].build(b);
+                     b.Parts(1);
+                     b.Part(1).Staff(2);
+                     b.Part(SCORE_PART_ID);
+                 }});
+    SetCurrentPart(1, false);
+    RespaceDocument();
+    BeginBitmap(96);
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/numbers/EveryFiveAndSystemStartsInAPart.txt");
+    std::set<int16_t> numbered{5, 10};
+    for (const StaffSystemInfo& system : GetCurrentReportTable().systems)
+        numbered.insert(system.firstMeasure);
+    for (int16_t m = 1; m <= 12; ++m)
+        EXPECT_EQ(CountOccurrences(dump, "'" + std::to_string(m) + "' at"), numbered.count(m) ? 1 : 0) << m;
+    GetGState().EndDrawing();
+    ExpectPdfMatchesScreen("page-MeasureNumbers-EveryFiveInAPart", 300);
+    SetCurrentPart(SCORE_PART_ID, false);
 }
 
 TEST_F(MeasureNumbersTest, MeasureNumbersShowOnScreenAndInThePdf) {

@@ -134,6 +134,19 @@ TEST_F(MultimeasureRestCreationTest, EmptyRunsBecomeRestsBrokenWhereAMeasureMust
         {"an expression at measure 6 that breaks rests", [] { BreakingExpressionAt(6, 0x0400, 0); }, {{2, 6}, {6, 14}}},
         {"one that does not break them", [] { BreakingExpressionAt(6, 0, 0); }, {{2, 14}}},
         {"one hidden in the score", [] { BreakingExpressionAt(6, 0x0400, 0x1000); }, {{2, 14}}},
+        {"two hidden notes in measure 6 are no music",
+         [] {
+             ScoreBuilder().Layer(1, 6, 0, {Note(HALF, {0}, EntryFlag::Hidden), Note(HALF, {16}, EntryFlag::Hidden)});
+         },
+         {{2, 14}}},
+        {"one of them shown is",
+         [] {
+             ScoreBuilder().Layer(1, 6, 0, {Note(HALF, {0}, EntryFlag::Hidden), Note(HALF, {16})});
+         },
+         {{2, 6}, {7, 14}}},
+        {"a lone hidden entry still counts",
+         [] { ScoreBuilder().Layer(1, 6, 0, {Note(WHOLE, {0}, EntryFlag::Hidden)}); },
+         {{2, 6}, {7, 14}}},
         {"music in measure 3 leaves a single empty measure before it",
          [] { ScoreBuilder().Layer(1, 3, 0, {Note(WHOLE, {0})}); },
          {{4, 14}}},
@@ -160,6 +173,23 @@ TEST_F(MultimeasureRestCreationTest, EmptyRunsBecomeRestsBrokenWhereAMeasureMust
         CreateMultimeasureRests(0, 1, 14);
         EXPECT_EQ(Rests(), c.rests);
     }
+}
+
+TEST_F(MultimeasureRestCreationTest, ALoneWholeRestIsMusicUnlessAskedToBeSeenAsARest) {
+    ScoreBuilder b;
+    b.Measures(3).Staff(1);
+    b.Layer(1, 1, 0, {Rest(WHOLE)});
+    b.Layer(1, 2, 0, {Rest(HALF), Rest(HALF)});
+    EXPECT_TRUE(StaffMeasureHasMusic(1, 1, nullptr));
+    bool wholeRest = true;
+    EXPECT_FALSE(StaffMeasureHasMusic(1, 1, &wholeRest));
+    EXPECT_TRUE(wholeRest);
+    wholeRest = true;
+    EXPECT_TRUE(StaffMeasureHasMusic(1, 2, &wholeRest)) << "drawn rests";
+    EXPECT_FALSE(wholeRest);
+    wholeRest = true;
+    EXPECT_FALSE(StaffMeasureHasMusic(1, 3, &wholeRest)) << "no frame";
+    EXPECT_FALSE(wholeRest);
 }
 
 TEST_F(MultimeasureRestCreationTest, TheRecordsOfARangeAreFoundAndDeleted) {

@@ -3,6 +3,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <sstream>
@@ -294,6 +295,25 @@ TEST_F(SplitMeasureTest, AnEmptySplitMeasureShowsItsRestOnlyInItsLastPart) {
             glyphSystems.push_back(system);
     });
     EXPECT_EQ(glyphSystems, std::vector<int>{2}) << dump;
+}
+
+// The bracket of a backward repeat hangs from the repeat barline at the measure's end: of a split measure only the
+// second system, which holds that end, draws it.
+TEST_F(SplitMeasureTest, ABackwardRepeatsBracketIsDrawnByThePartThatEndsTheMeasure) {
+    TwelveQuartersSplitInTwo();
+    RepeatBack back;
+    back.line1() = 48;
+    ASSERT_TRUE(back.Save(2));
+    MSPEC spec(2);
+    spec.meflag |= MeasureFlag::BackwardRepeat | MeasureRepeatFlag::Ending;
+    ASSERT_TRUE(spec.Save());
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    ASSERT_EQ(GetCurrentReportTable().systems.size(), 2u);
+    ASSERT_EQ(CountOccurrences(dump, "OBJECT:\tREPEAT_BRACKET"), 1);
+    const size_t secondSystem = dump.find("MARKER_SYSTEM", dump.find("MARKER_SYSTEM") + 1);
+    ASSERT_NE(secondSystem, std::string::npos);
+    EXPECT_GT(dump.find("OBJECT:\tREPEAT_BRACKET"), secondSystem);
 }
 
 // Measure texts and clefs of a split measure are drawn by the part that shows their place: a text and a clef
