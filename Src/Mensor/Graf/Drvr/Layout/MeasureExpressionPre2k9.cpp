@@ -85,7 +85,7 @@ int ConvertMeasureExpressionPre2k9(const int16_t old[6], int16_t staff, int16_t 
         a.flag |= kPre2k9NotInParts;
     if (!inScore)
         a.flag |= kPre2k9NotInScore;
-    if (index == kAppendPre2k9Expression)
+    if (index < 0 || index == kAppendPre2k9Expression)
         return AppendMeasureExpression(measure, a);
     return SaveMeasureExpressionLinked(measure, index, a) ? index : -1;
 }

@@ -6,7 +6,7 @@
 
 class ShowStaffList;
 
-// The index that asks for a new assignment of the measure.
+// The index that asks for a new assignment of the measure (as a negative index does).
 inline constexpr int kAppendPre2k9Expression = 0x8000;
 
 // Makes the assignment of the older words for the staff (a staff, or -1 / -2 for the top / bottom staff) in the

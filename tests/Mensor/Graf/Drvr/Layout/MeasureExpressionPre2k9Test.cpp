@@ -71,6 +71,8 @@ TEST_F(ScoreTest, OlderMeasureExpressionsBecomeAssignmentsOfOneStaff) {
     // Over an existing index: the index written.
     EXPECT_EQ(ConvertMeasureExpressionPre2k9(byMeasure, 2, 1, 0, true, true, nullptr), 0);
     EXPECT_EQ(MadeAt(1, 0), (Made{4, 0, 100, -20, 2, 0x0101}));
+    // A negative index appends as well.
+    EXPECT_EQ(ConvertMeasureExpressionPre2k9(byMeasure, 2, 1, -1, true, true, nullptr), 2);
 }
 
 TEST_F(ScoreTest, OlderMeasureExpressionsAreShownWhereTheSwitchesAndTheListSay) {
