@@ -58,11 +58,6 @@ int16_t MeasureVerticalOfNoteVertical(int16_t v) {
     return v >= 0 && v < static_cast<int16_t>(std::size(kMapped)) ? kMapped[v] : v;
 }
 
-bool NoteExprAffectsPlayback(const int16_t* def) {
-    const int kind = static_cast<uint16_t>(def[kNoteExprDefFlagWord]) & 0xFF;
-    return kind == 1 || kind == 7 || kind == 8 || kind == 10;
-}
-
 // The definition the new assignment names after the definition took the note alignment as its measure alignment:
 // a copy when measure assignments already use it as it is.
 uint16_t ConvertNoteExprDefinition(bool text, uint16_t number) {
@@ -171,7 +166,7 @@ void ConvertEntryNoteExprs(const NoteExprPlace& at, const TENTRY& entry) {
         int16_t def[kExprDefWords] = {};
         const bool affects = text &&
                              LoadOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(ed[0]), def, kExprDefWords) &&
-                             NoteExprAffectsPlayback(def);
+                             ExprDefAffectsPlayback(def[kNoteExprDefFlagWord]);
         if (!DeleteDetailInci(DetailTag::NoteExpression, c1, c2, 0))
             break;
         if (affects)
