@@ -52,6 +52,10 @@ public:
     virtual void ConvertStaffSystemSpecs() {}
     // The older one-incident text-repeat assignments of the document rewritten as incident pairs (upgrade).
     virtual void RewriteTextRepeatAssignments() {}
+    // Note expressions of the older layouts become measure assignments.
+    virtual void ConvertNoteExpressions() {}
+    // Upgrade: changed noteheads of notes on tablature staves lose their own character and font.
+    virtual void UpgradeMirrorAndTabStaves() {}
     // Upgrade: the staff records and staff-style records of the oldest layout brought to the layout of 2001.
     virtual void UpgradeOldStaffStyles() {}
     // Upgrade: the staff-style passes that finish the layouts before 2012 (instrument styles completed, overlapping

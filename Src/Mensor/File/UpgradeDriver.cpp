@@ -16,6 +16,7 @@
 #include "Mensor/File/UpgradeFrameHolders.h"
 #include "Mensor/File/UpgradeGroupRecords.h"
 #include "Mensor/File/UpgradeMeasureItems.h"
+#include "Mensor/File/UpgradeNoteExpressions.h"
 #include "Mensor/File/UpgradeOldShapes.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
@@ -373,6 +374,7 @@ void RunSteps2002To2006(const FileVersions& v) {
     if (d < 0x08000002) { // 88
         CopyOption67Incident();
         ResaveFretInstruments();
+        Notify<LayoutServices>().UpgradeMirrorAndTabStaves();
     }
     if (d < 0x08000106) // 89
         UpgradeOptionList109Entries16And17();
@@ -399,6 +401,8 @@ void RunSteps2002To2006(const FileVersions& v) {
         ResetOption112();
         SetOptions2004a();
     }
+    if (d < 0x0900020B) // 101
+        SeparateSharedExpressionDefs();
     if (d < 0x09000216) { // 102
         SetOptions2004b();
         ClearExprDefPlaybackFields();
@@ -500,6 +504,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         SetEntrySmartShapeLinkFlag();
     if (d < 0x0E000001) // 129
         CheckStaffFlag2000();
+    if (d < kNoteExpressionsConverted) { // 131, 132 (a newer file keeps its layout version)
+        SetDataVersion(0x0E000001);
+        ConvertTo(kNoteExpressionsConverted, [] { Notify<LayoutServices>().ConvertNoteExpressions(); });
+    }
     if (d < 0x0E00000B) // 133
         UpgradeExpressionCategoryKinds();
     if (d < 0x0E00020B) // 134
@@ -545,9 +553,7 @@ void RunSteps2011(const FileVersions& v) {
             for (int32_t entry : entries)
                 ConvertEntrySmartShapeLinks(entry);
         });
-    // 8: files whose note expressions were converted when they were saved (the conversion of the older ones, step
-    // 132, is not built: their note expressions are kept).
-    if (d >= kNoteExpressionsConverted && d < 0x1000021E)
+    if (d < 0x1000021E) // 8: what step 132 did not reach
         ClearDanglingNoteExpressions();
     if (d < 0x1000022A) // 9
         SyncMeasureChordFlags();

@@ -135,6 +135,10 @@ template <typename Change> void ForEachExprDef(int16_t tag, Change&& change) {
 
 } // namespace
 
+bool ExprDefAffectsPlayback(int16_t flags) {
+    return AffectsPlayback(flags);
+}
+
 uint16_t UpgradeAssignmentFlagWord(uint16_t b) {
     const uint16_t mask = (b & 0xFF) == 0 ? 0xE9FF : (b & 0x1600) ? 0xF9FF : 0xFF00;
     uint16_t n = b & mask & 0xFBFF;

@@ -15,6 +15,8 @@ constexpr int16_t kDefaultExprCategory = 7;
 // The category that note expressions converted to measure assignments mark their definitions with.
 constexpr int16_t kConvertedNoteExprCategory = 6969;
 
+// Whether a definition with this flag word (word 5) feeds the playback data: playback kinds 1, 7, 8 and 10.
+bool ExprDefAffectsPlayback(int16_t flags);
 void UpgradeExpressionAssignmentFlags();
 void BracketFlaggedExpressionTexts();
 void UpgradeTextExpressionsPre2K4v10();

@@ -157,6 +157,31 @@ void UnshareTextBlocks() {
     }
 }
 
+uint16_t CopyTextBlock(uint16_t number) {
+    return CopyBlock(number);
+}
+
+void DeleteTextBlock(uint16_t number) {
+    const Block b = LoadBlock(number);
+    if (b.w[0] != 0)
+        DeleteText(static_cast<uint16_t>(b.w[kBlockTagWord]), static_cast<uint16_t>(b.w[0]));
+    DeleteOtherCmper(OtherTag::TextBlock, number);
+}
+
+bool TextBlocksEqual(uint16_t a, uint16_t b) {
+    const Block x = LoadBlock(a), y = LoadBlock(b);
+    if (!std::equal(x.w + 1, x.w + kBlockWords, y.w + 1))
+        return false;
+    if ((x.w[0] == 0) != (y.w[0] == 0))
+        return false;
+    ScvString tx, ty;
+    const auto tag = static_cast<uint16_t>(x.w[kBlockTagWord]);
+    return x.w[0] == 0 || (LoadTextRaw(tag, static_cast<uint16_t>(x.w[0]), tx) ==
+                               LoadTextRaw(tag, static_cast<uint16_t>(y.w[0]), ty) &&
+                           tx.GetLength() == ty.GetLength() &&
+                           std::memcmp(tx.GetText(), ty.GetText(), static_cast<size_t>(tx.GetLength())) == 0);
+}
+
 void RetagTextBlocks() {
     AdvanceUpgradeProgress();
     for (uint16_t number : OtherCmpersOf(OtherTag::TextBlock)) {

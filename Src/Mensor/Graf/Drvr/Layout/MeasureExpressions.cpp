@@ -1,8 +1,12 @@
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherRecMgr.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Separates.h"
 
 namespace {
 
@@ -53,6 +57,37 @@ int AppendMeasureExpression(int16_t measure, const ScoreExpressionRecord& record
 
 bool DeleteMeasureExpression(int16_t measure, int index) {
     return DeleteOtherIncis(kTag, static_cast<uint16_t>(measure), FirstIncident(index), kIncis);
+}
+
+bool SaveMeasureExpressionLinked(int16_t measure, int index, const ScoreExpressionRecord& record) {
+    const auto part = static_cast<int16_t>(GetCurrentPartId());
+    OtherCmperMapPartialSharedMgr* manager = PartialManager(kTag);
+    ScoreExpressionRecord shown;
+    if (part != SCORE_PART_ID && manager && LoadMeasureExpression(measure, index, shown)) {
+        constexpr uint16_t kAll = 0xFFFF, kHidden = 0x4000;
+        ScoreExpressionRecord mask{};
+        static_assert(sizeof mask == kIncis * kOtherInciWords * sizeof(int16_t));
+        const auto cmper = static_cast<uint16_t>(measure);
+        if (!manager->LoadOtherIncisMask(cmper, part, FirstIncident(index), kIncis, &mask, nullptr))
+            mask = ScoreExpressionRecord{};
+        bool unlink = false;
+        if (record.horzMdurOffLo != shown.horzMdurOffLo || record.horzMdurOffHi != shown.horzMdurOffHi ||
+            record.horzMvpuOff != shown.horzMvpuOff || record.vertOff != shown.vertOff) {
+            mask.horzMdurOffLo = kAll;
+            mask.horzMdurOffHi = static_cast<int16_t>(kAll);
+            mask.horzMvpuOff = static_cast<int16_t>(kAll);
+            mask.vertOff = static_cast<int16_t>(kAll);
+            unlink = true;
+        }
+        if ((record.flag ^ shown.flag) & kHidden) {
+            mask.flag |= kHidden;
+            unlink = true;
+        }
+        if (unlink)
+            manager->SaveOtherIncisMaskRaw(eOtherKey(kTag, cmper, part, FirstIncident(index)), kIncis, &mask,
+                                           manager->GetUndoTarget());
+    }
+    return SaveMeasureExpression(measure, index, record);
 }
 
 int16_t GetExpressionStaff(const ScoreExpressionRecord& record) {

@@ -47,6 +47,9 @@ bool SaveMeasureExpression(int16_t measure, int index, const ScoreExpressionReco
 // The new assignment's index; -1 on failure.
 int AppendMeasureExpression(int16_t measure, const ScoreExpressionRecord& record);
 bool DeleteMeasureExpression(int16_t measure, int index);
+// Saves the assignment at the index as the current part keeps it: in a linked part its position, offsets and hidden
+// bit become the part's own where they differ from what the part shows, the rest goes to the score.
+bool SaveMeasureExpressionLinked(int16_t measure, int index, const ScoreExpressionRecord& record);
 // The staff of the assignment: the top or bottom staff of the score's staff list resolved; 0 for none.
 int16_t GetExpressionStaff(const ScoreExpressionRecord& record);
 // What the definition of an expression (text or shape; both keep it in words 2-5) does in playback.

@@ -10,8 +10,10 @@
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/TabStaffUpgrade.h"
 
 #include <cstdint>
 #include <cstring>
@@ -59,6 +61,8 @@ inline void RegisterLayoutServices() {
         void FixMeasNumbRegionBitsScv2010b23() override { ::FixMeasNumbRegionBitsScv2010b23(); }
         void ConvertStaffSystemSpecs() override { ::ConvertStaffSystemSpecs(); }
         void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
+        void ConvertNoteExpressions() override { ::ConvertNoteExpressions(); }
+        void UpgradeMirrorAndTabStaves() override { ::UpgradeMirrorAndTabStaves(); }
         void UpgradeOldStaffStyles() override {
             ::WidenOldestStaffRecords();
             ::UpgradeOldStaffStyles();
