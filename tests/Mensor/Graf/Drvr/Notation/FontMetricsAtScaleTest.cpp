@@ -6,7 +6,14 @@
 
 namespace {
 
-class FontMetricsAtScaleTest : public PageLayoutTest {};
+// Drawing on a device, as the upgrade draws on the screen.
+class FontMetricsAtScaleTest : public PageLayoutTest {
+protected:
+    void SetUp() override {
+        PageLayoutTest::SetUp();
+        BeginBitmap(72);
+    }
+};
 
 } // namespace
 
