@@ -402,12 +402,16 @@ void LoadMusicSpacing() {
     }
 }
 
+} // namespace
+
 void DefaultPartsPageFormat(DOCOPTIONBLOCK& o) {
     unsigned char* bytes = reinterpret_cast<unsigned char*>(o.partsPageFormat.words);
     std::memset(bytes, 0, PartsPageFormat::kBytes);
     std::memcpy(bytes, &o.pageFormat, sizeof o.pageFormat);
     std::memcpy(bytes + sizeof o.pageFormat, kPartsPageFormatTail, sizeof kPartsPageFormatTail);
 }
+
+namespace {
 
 void LoadPartsPageFormat() {
     DOCOPTIONBLOCK& o = GetDocOptions();

@@ -175,6 +175,8 @@ DOCOPTIONBLOCK& GetDocOptions();
 bool SaveDocumentOptions();
 // Resets the option variables, then reads every option record the current document holds.
 void LoadDocumentOptions();
+// The parts page format of a new record: the score's page format and the parts' own tail.
+void DefaultPartsPageFormat(DOCOPTIONBLOCK& o);
 // Gives every option variable its reset value (a new document before any record is read).
 void ResetDocumentOptions();
 // The view state of the current part (ViewRecord), the reset one when the part has none.

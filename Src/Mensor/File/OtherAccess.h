@@ -55,7 +55,8 @@ bool PreviousOtherInciAllTags(eOtherKey& key);
 class OtherTagCursor {
 public:
     OtherTagCursor(int16_t tag, int16_t inci);
-    explicit OtherTagCursor(int16_t tag) : OtherTagCursor(tag, 0) {}
+    // Before the tag's first incident: the first Next stands on it, incident 0 of cmper 0 included.
+    explicit OtherTagCursor(int16_t tag) : OtherTagCursor(tag, -1) {}
     bool Next() {
         if (Valid() && key.inci != kInciToEnd && key.inci + 1 < listCount) {
             ++key.inci;

@@ -369,6 +369,26 @@ void Shape::AddEnd() {
     AppendInstruction(nullptr);
 }
 
+void Shape::AppendShape(const Shape& other) {
+    const bool ownForm = floatData;
+    SetFloatData(other.floatData);
+    int otherCount = other.instructions.GetSize();
+    if (otherCount > 0 && other.instructions[otherCount - 1].tag == ShapeOp::End)
+        --otherCount;
+    if (otherCount > 0) {
+        int position = instructions.GetSize();
+        if (position > 0 && instructions[position - 1].tag == ShapeOp::End)
+            --position;
+        const int firstOperand = operands.GetSize();
+        for (int i = 0; i < otherCount; ++i, ++position)
+            if (InsertInstruction(position, &other.instructions[i]) < 0)
+                break;
+        for (int k = 0; k < other.operands.GetSize() && operands.Holds(firstOperand + k); ++k)
+            operands[firstOperand + k] = other.operands[k];
+    }
+    SetFloatData(ownForm);
+}
+
 void Shape::AppendStart(int16_t op, double x, double y, double width, double height) {
     const HiResRect empty;
     const double values[kStartOperands] = {x,

@@ -59,6 +59,9 @@ public:
     void AddFont(int16_t font, int16_t size, uint16_t efx);
     void AddDrawChar(int32_t character);
     void AddEnd();
+    // Appends the other shape's instructions (before this shape's terminator) and their operands after this shape's,
+    // the other's coordinates brought to this shape's form.
+    void AppendShape(const Shape& other);
 
     // Appenders of the bracket outlines: coordinates in the form the shape keeps them (truncated toward zero in
     // int form), every other operand in int form; a start's operands 9 and 10 are its width and height.

@@ -104,6 +104,13 @@ public:
     virtual float GetCharWidth(int32_t /*character*/) { return 0; }
     // The script name of a font of a non-western character set, at most length - 1 characters.
     virtual bool GetFontScriptName(int16_t /*font*/, char* /*buffer*/, int /*length*/) { return false; }
+    // The ascent of a font at a font scale (percent), and the descent less the ascent in out (MVPU); 0 without
+    // drawing.
+    virtual int16_t FontMetricsAtScale(const MENSORFONT& /*font*/, int16_t /*percent*/, int16_t* out) {
+        if (out)
+            *out = 0;
+        return 0;
+    }
 };
 
 // Application frame and preferences: the program's settings file.

@@ -15,6 +15,8 @@
 #include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeFrameHolders.h"
 #include "Mensor/File/UpgradeGroupRecords.h"
+#include "Mensor/File/UpgradeHeaderTexts.h"
+#include "Mensor/File/UpgradeLayoutRecords.h"
 #include "Mensor/File/UpgradeMeasureItems.h"
 #include "Mensor/File/UpgradeNoteExpressions.h"
 #include "Mensor/File/UpgradeOldShapes.h"
@@ -214,6 +216,12 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         if (GetDefaultFont(kChordSymbolFontKind, chord))
             StoreDefaultFont(kChordSymbolOldFontKind, MENSORFONT{chord.font, kChordSymbolOldFontSize, 0});
     }
+    if (d < 0x03600000) { // 33
+        ConvertTextBlocksAndMergeShapes();
+        ConvertHeaderFooterTexts();
+    }
+    if (d < 0x03600003) // 35
+        ConvertStaffNamesToTextBlocks();
     if (d < 0x03600103) { // 36
         Notify<LayoutServices>().MergeOverlappingMeasNumbRegions();
         ConvertPatchTable();
@@ -246,6 +254,7 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         Subsystem<TextEngineServices>().AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
     }
     if (d < 0x0370020A) { // 45
+        ConvertNamePositions();
         UpgradeGroupSpecFields();
         UnshareTextBlocks();
     }
@@ -318,16 +327,22 @@ void RunSteps4_0To2001(const FileVersions& v) {
         SaveOptionRecord(OptionRecord(36), o36);
         SaveOptionRecord(OptionRecord(55), o55);
     }
-    if (d < 0x05000005) // 63
+    if (d < 0x05000003) // 62
+        ConvertInstrumentUseLists();
+    if (d < 0x05000005) { // 63
+        ConvertMeasureSpecs2000();
         UpgradeFloatDetails();
+    }
     if (d < 0x0500000D) { // 66
         AdvanceUpgradeProgress();
         ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
     }
     if (d < 0x05000104) // 69
         ResaveRepeatItems();
-    if (d < 0x05000205) // 70
+    if (d < 0x05000205) { // 70
+        UnshareFrames();
         ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[1] = (w[1] & 0x0080) ? 1 : 0; });
+    }
     if (v.build < 0x05010209) // 71
         UpgradeGroupedStaffFlags();
     if (d < 0x0600000A) // 74
@@ -335,6 +350,15 @@ void RunSteps4_0To2001(const FileVersions& v) {
     if (d < 0x06000102) { // 75
         SplitNoteAlterDetails();
         ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[2] = w[3] = 3; });
+    }
+    if (d < 0x06000103) { // 76
+        ConvertPageFormatOptions();
+        ConvertPageFormatRecord91();
+        ConvertTextAccidentalRecord92();
+        if (d < 0x06000002)
+            ConvertSystemTopMargins();
+        else
+            WarnPageFormatOfBetaFile();
     }
     if (d < 0x06000107) // 77
         ResaveMultimeasureRests();
@@ -388,6 +412,8 @@ void RunSteps2002To2006(const FileVersions& v) {
         RetagTextBlocks();
     if (d < 0x0900000A) // 95
         ConvertTo(0x0900000A, [] { UpgradeTextExpressionsPre2K4v10(); });
+    if (d < 0x0900000D) // 96
+        SetMeasureFlag8000();
     if (d < 0x0900000E) // 97
         UpgradeFrameHoldersPre2K4v14();
     if (d < 0x09000102) // 98

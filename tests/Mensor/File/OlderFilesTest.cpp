@@ -238,8 +238,11 @@ const OptionRecords kForcedBefore3_8 = {
     {55, {0, 0xB2, 0, 0, 0, 0}},    {50, {0, 0, 0, 0, 0, 0}},       {15, {0, 0, 3, 3, 0, 0}},
     {37, {0, 0, 46, 46, 0, 100}}, // forced by the step of 1998 (words 2 and 3 are option values of their own)
 };
+// The group names' positions of 3.7b10 when the file has none: 72 to the left, aligned and justified 1.
+const OptionRecords kGroupNamePositions3_7 = {{93, {-72, 0, static_cast<int16_t>(0x8009), 0, 0, 0}},
+                                              {94, {-72, 0, static_cast<int16_t>(0x8009), 0, 0, 0}}};
 const OptionRecords kForcedBefore3_7 =
-    OptionRecords{{20, {0, 0, 0, 0, 0, 0}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8;
+    OptionRecords{{20, {0, 0, 0, 0, 0, 0}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8 + kGroupNamePositions3_7;
 // The options that follow the music font (not the old face: the offsets of the other faces).
 const OptionRecords kMusicFontOptions = {
     {87, {0, 0, 0, 0, 0, 0}},
@@ -259,8 +262,8 @@ const OptionRecords kOption112Of2004 = {{112, {9, 8, 0, 0, 0, 40}, 0},
                                         {112, {0, 0, 40, 0, 0, 40}, 2},
                                         {112, {9, 36, 40, 9, 36, 40}, 3}};
 
-// The option records of a dump but the clef table and the default-font table, which tests of their own follow
-// through their layouts.
+// The option records of a dump but the clef table, the default-font table and the text accidentals, which tests of
+// their own follow through their layouts.
 std::string OptionRecordsOnly(const std::string& dump) {
     std::istringstream in(dump);
     std::string out, line;
@@ -268,7 +271,7 @@ std::string OptionRecordsOnly(const std::string& dump) {
         int tag = 0;
         unsigned cmper = 0;
         if (std::sscanf(line.c_str(), "O %d %u", &tag, &cmper) == 2 && cmper == kOptions && tag >= 15 && tag <= 113 &&
-            tag != 109 && tag != 38)
+            tag != 109 && tag != 38 && tag != 92)
             out += line + "\n";
     }
     return out;
@@ -292,7 +295,8 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
          {{34, {1, 2, 3, 20, 5, 6}}, {37, {1, 2, 3, 4, 5, 100}}}},
         {0x0A000001, {{83, {9, 9, 9, 9, 9, 9}}}, {{83, {9, 0, 9, 9, 9, 9}}}},
         {0x09000000, {{28, {1, 2, 3, 4, 5, 6}}}, {{28, {1, 2, 3, -12, 5, 6}}}},
-        {0x06000101, {{15, {1, 2, 0, 0, 5, 6}}}, {{15, {1, 2, 3, 3, 5, 6}}}},
+        // The page format of 2001 takes words 4 and 5 of record 15.
+        {0x06000101, {{15, {1, 2, 0, 0, 5, 6}}}, {{15, {1, 2, 3, 3, 0, 0}}}},
         {0x05000204, {{15, {0, 0x0080, 0, 0, 0, 0}}}, {{15, {0, 1, 3, 3, 0, 0}}}},
         {0x0500000C, {{50, {1, 2, 3, 4, 5, 6}}}, {{50, {1, 0, 3, 4, 5, 6}}, {15, {0, 0, 3, 3, 0, 0}}}},
         // Five old words fold into the flag word of record 55.
@@ -323,7 +327,7 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
          OptionRecords{{42, {1, 0, 3, 4, 5, 6}}, {49, {6, 0, 4, 3, 2, 1}}} + kForcedBefore3_7 + kMusicFontOptions},
         {0x03500008,
          {{30, {1, 2, 3, 4, 9, 9}}, {26, {0, 0, 0, 0, 0, 0}}, {51, {1, 2, 3, 4, 5, 6}}},
-         OptionRecords{{16, {1, 2, 3, 4, 0, 0}},
+         OptionRecords{{16, {1, 2, 3, 4, 0, 1}},
                        {26, {0, 0, 0, 0, 0, 195}},
                        {51, {1, 2, 3, 4, 4, 4}},
                        {30, {1, 2, 3, 4, 0, 9}},
@@ -335,7 +339,7 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
                        {50, {0, 0, 0, 0, 0, 0}},
                        {15, {0, 0, 3, 3, 0, 0}},
                        {37, {0, 0, 46, 46, 0, 100}}} +
-             kFontOptions3_5 + kMusicFontOptions},
+             kFontOptions3_5 + kMusicFontOptions + kGroupNamePositions3_7},
         // Spacing words twelve times larger; record 34's word 3 then follows 2005.
         {0x03300002,
          {{34, {1, 2, 3, 4, 5, 6}}, {35, {1, 2, 3, 0, 0, 0}}},

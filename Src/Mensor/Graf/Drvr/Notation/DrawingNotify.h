@@ -4,6 +4,8 @@
 // screen context while nothing is drawing). Drawing hands them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Output/ContextFontState.h"
+#include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Graf/Output/WinFontList.h"
@@ -50,6 +52,21 @@ inline void RegisterDrawingServices() {
         float GetCharWidth(int32_t character) override {
             StDrawContext context;
             return ::GetCharWidth(*CurrentContext(), character, 1);
+        }
+        int16_t FontMetricsAtScale(const MENSORFONT& font, int16_t percent, int16_t* out) override {
+            StDrawContext context;
+            GState& state = GetGState();
+            const float scale = state.fontScaling;
+            const MENSORFONT saved = ::GetCurrentFont();
+            state.SetFontScale(percent, false);
+            ::SetCurrentFont(font);
+            const int16_t* metrics = CurrentContext()->GetFontMetrics();
+            const int16_t ascent = metrics[FontMetric::Ascent];
+            if (out)
+                *out = static_cast<int16_t>(metrics[FontMetric::Descent] - ascent);
+            ::SetCurrentFontOrDefault(saved);
+            state.SetFontScale(scale, false);
+            return ascent;
         }
     };
     static Drawing drawing;
