@@ -64,6 +64,15 @@ public:
     virtual void ConvertStaffSpecs2012() {}
     // Upgrade: every staff style written in the current layout, its masks and name (UTF-16) those of 2012.
     virtual void ConvertStaffStyles2012() {}
+    // Upgrade: the metatool tables of the layouts before 3.8 become one metatool record per key.
+    virtual void ConvertMetatoolTables() {}
+    // Upgrade: the alternate-notation codes of the oldest layouts' measures become staff styles over the measures.
+    virtual void ConvertMeasureAttributesToStaffStyles() {}
+    // Upgrade, 2011: the staff lists of the systems, their staff groups, and the notation flags of staff records
+    // and styles with the staves the systems leave out.
+    virtual void ConvertSystemStaffLists2011() {}
+    virtual void ConvertGroups2011() {}
+    virtual void ConvertStaffSpecs2011() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -252,6 +252,8 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 0; });
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
     }
+    if (d < 0x03800000) // 47
+        Notify<LayoutServices>().ConvertMetatoolTables();
     if (d < 0x03800007) // 48
         SpreadOption42();
     if (d < 0x03800102) // 49
@@ -323,6 +325,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
         AdvanceUpgradeProgress();
         ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
     }
+    if (d < 0x0500000F) // 67
+        Notify<LayoutServices>().ConvertMeasureAttributesToStaffStyles();
     if (d < 0x05000104) // 69
         ResaveRepeatItems();
     if (d < 0x05000205) // 70
@@ -522,12 +526,18 @@ void RunSteps2010(const FileVersions& v) {
 // word of 2011b2, the entries' smart-shape links, the note expressions left over, the measures' chord flags.
 void RunSteps2011(const FileVersions& v) {
     const uint32_t d = v.data;
+    if (d < 0x10000005) // 1
+        ConvertTo(0x10000005, [] { Notify<LayoutServices>().ConvertSystemStaffLists2011(); });
     if (d < 0x1000000A) { // 2
         CopyLyricAssignmentsToParts();
         ResetSmartShapeFields2011();
     }
     if (d < 0x10000102) // 3 (a file without the record takes the current defaults)
         EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x10000108) // 4
+        ConvertTo(0x10000108, [] { Notify<LayoutServices>().ConvertGroups2011(); });
+    if (d < 0x10000113) // 5
+        ConvertTo(0x10000113, [] { Notify<LayoutServices>().ConvertStaffSpecs2011(); });
     if (d < 0x10000209) // 6: the entries that carry older links, found by their links
         ConvertTo(0x10000209, [] {
             AdvanceUpgradeProgress();

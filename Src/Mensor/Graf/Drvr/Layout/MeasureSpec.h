@@ -10,7 +10,9 @@
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/MetatoolTableUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
 
 #include <cstdint>
@@ -67,6 +69,11 @@ inline void RegisterLayoutServices() {
         void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
         void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
         void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }
+        void ConvertMetatoolTables() override { ::ConvertMetatoolTables(); }
+        void ConvertMeasureAttributesToStaffStyles() override { ::ConvertMeasureAttributesToStaffStyles(); }
+        void ConvertSystemStaffLists2011() override { ::ConvertSystemStaffLists2011(); }
+        void ConvertGroups2011() override { ::ConvertGroups2011(); }
+        void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

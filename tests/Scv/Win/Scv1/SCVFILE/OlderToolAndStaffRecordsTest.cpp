@@ -1,0 +1,172 @@
+// Older files whose tool tables and staff records the upgrade rewrites in the layouts that followed them, opened
+// as the open command opens them.
+
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+#include "support/CleanState.h"
+#include "support/Mensor/File/OlderFiles.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using namespace OlderFiles;
+
+class OlderToolAndStaffRecordsTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+    }
+    // Opens the records as a file of the data version, upgraded.
+    void OpenFile(uint32_t version, const Bytes& others, const Bytes& details = "") {
+        folder.Write("old.scv", OlderScoreFile({version, version, version}, Container::Zlib, others, details));
+        MENSORFILE file(folder.File("old.scv").c_str());
+        int16_t opened = 0;
+        ASSERT_EQ(OpenDocumentWorker(nullptr, file, opened, false, 0, 0, true, true, nullptr, true), 0);
+    }
+    ScratchFolder folder;
+};
+
+// A record of several incidents from its words, six to an incident.
+Bytes Record(int16_t tag, int16_t cmper, std::vector<int16_t> words) {
+    Bytes out;
+    words.resize((words.size() + 5) / 6 * 6);
+    for (size_t i = 0; i < words.size(); i += 6)
+        out += OtherRecord(tag, cmper, {words[i], words[i + 1], words[i + 2], words[i + 3], words[i + 4], words[i + 5]},
+                           false, static_cast<int16_t>(i / 6));
+    return out;
+}
+
+std::vector<Words12> Incidents(int16_t tag, uint16_t cmper) {
+    std::vector<Words12> out;
+    for (int16_t i = 0; i < CountOtherIncis(tag, cmper); ++i) {
+        Words12 w{};
+        LoadOtherInci(tag, cmper, i, w.data());
+        out.push_back(w);
+    }
+    return out;
+}
+
+using W = std::vector<Words12>;
+
+} // namespace
+
+// 3.7: the tables of keys '1' to '9' become metatools 49 to 57; empty entries make none, except for key signatures
+// and chords, whose zero entries are C major and a plain chord. The tables go; the one no step reads stays.
+TEST_F(OlderToolAndStaffRecordsTest, MetatoolTablesBecomeOneMetatoolPerKey) {
+    const int16_t tool = OtherTag::ToolSettings;
+    std::vector<int16_t> tuplets(9 * 15, 0);
+    for (int16_t i = 0; i < 15; ++i)
+        tuplets[15 + i] = static_cast<int16_t>(i + 1);
+    const Bytes tables = Record(tool, 1, {5, 0, 7}) + Record(tool, 2, {3, 1, 0, 1, 4, 0}) + Record(tool, 3, {9, 77}) +
+                         Record(tool, 4, {0x2003, 0x0002, 5, 2, 144, 0}) + Record(tool, 5, tuplets) +
+                         Record(tool, 6, {1, 2, 3}) + Record(tool, 7, {0, 0, 3}) +
+                         Record(tool, 8, {3, 1024, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1024, 0x80}) +
+                         Record(OtherTag::CompositeTimeUpper, 1, {2, 3, 0, 0, 0, 0});
+    OpenFile(0x03700000, tables);
+
+    EXPECT_EQ(Incidents(OtherTag::MetaRepeat, '1'), (W{{5}}));
+    EXPECT_EQ(Incidents(OtherTag::MetaRepeat, '2'), W{});
+    EXPECT_EQ(Incidents(OtherTag::MetaRepeat, '3'), (W{{7}}));
+    // The second word says a text expression.
+    EXPECT_EQ(Incidents(OtherTag::MetaDynam, '1'), (W{{3, 1}}));
+    EXPECT_EQ(Incidents(OtherTag::MetaDynam, '2'), W{});
+    EXPECT_EQ(Incidents(OtherTag::MetaDynam, '3'), (W{{4, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::MetaArtic, '1'), (W{{9}}));
+    // The chord of the older one-incident layout, at no position, with a font fretboard.
+    EXPECT_EQ(Incidents(OtherTag::MetaChord, '1'), (W{{0x6003, 2, 5, 14, 144, 0}, {12, 0, 0, -0x8000, -1, -1}}));
+    for (char key = '2'; key <= '9'; ++key)
+        EXPECT_EQ(Incidents(OtherTag::MetaChord, key), (W{{0x4000, 0, 0, 12, 0, 0}, {12, 0, 0, -0x8000, -1, -1}}));
+    EXPECT_EQ(Incidents(OtherTag::MetaTuplet, '1'), W{});
+    EXPECT_EQ(Incidents(OtherTag::MetaTuplet, '2'),
+              (W{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {13, 14, 15, 0, 0, 0}}));
+    for (char key = '1'; key <= '9'; ++key)
+        EXPECT_EQ(Incidents(OtherTag::MetaKeySig, key), (W{{key == '3' ? int16_t{3} : int16_t{0}, 0, 0, 1}}));
+    // The displayed half is the time signature too; each half names a copy of the composite record of its own.
+    EXPECT_EQ(Incidents(OtherTag::MetaTimeSig, '1'), (W{{3, 1024, 0, 3, 1024, 0}}));
+    EXPECT_EQ(Incidents(OtherTag::MetaTimeSig, '2'), W{});
+    const W composite = Incidents(OtherTag::MetaTimeSig, '5');
+    ASSERT_EQ(composite.size(), 1u);
+    const int16_t upper = composite[0][0], displayUpper = composite[0][3];
+    EXPECT_NE(upper, displayUpper);
+    for (int16_t id : {upper, displayUpper})
+        EXPECT_EQ(Incidents(OtherTag::CompositeTimeUpper, static_cast<uint16_t>(id)), (W{{2, 3}}));
+    EXPECT_EQ(composite[0][2], 0x80);
+    for (uint16_t table : {1, 2, 3, 4, 5, 7, 8})
+        EXPECT_EQ(CountOtherIncis(tool, table), 0) << table;
+    EXPECT_EQ(Incidents(tool, 6), (W{{1, 2, 3}}));
+}
+
+// From 3.8 on the metatools are records of their own: a table left in such a file is not read.
+TEST_F(OlderToolAndStaffRecordsTest, FilesOf3_8KeepTheirMetatools) {
+    OpenFile(0x03800000, Record(OtherTag::ToolSettings, 1, {5}) + Record(OtherTag::MetaRepeat, '1', {6}));
+    EXPECT_EQ(Incidents(OtherTag::MetaRepeat, '1'), (W{{6}}));
+    EXPECT_EQ(Incidents(OtherTag::MetaKeySig, '1'), W{});
+}
+
+// 2000: a measure's alternate-notation code becomes a staff style of that code over the measure (code 5 as code 4);
+// the styles of codes 0 to 3 stay unused, that of code 6 goes. The staves' own words take the normal notation.
+TEST_F(OlderToolAndStaffRecordsTest, MeasureNotationCodesBecomeStaffStylesOverTheirMeasures) {
+    auto holder = [](int16_t staff, int16_t measure, int16_t flags) {
+        return DetailRecord(DetailTag::FrameHolder, staff, measure, {0, flags, 0, 0, 0}) +
+               DetailRecord(DetailTag::FrameHolder, staff, measure, {0, 100, 0, 0, 0}, false, 1);
+    };
+    const Bytes staves = Record(OtherTag::StaffSpec, 1, {0, 0, 0x0C35, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+                         Record(OtherTag::StaffSpec, 2, {0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const Bytes holders = holder(1, 1, 0x0041) + holder(1, 2, 0x0001) + holder(1, 3, 0x0005) + holder(1, 4, 0x0040) +
+                          holder(2, 2, 0x0003);
+    OpenFile(0x0500000E, staves, holders);
+
+    const struct {
+        int16_t id;
+        const char16_t* name;
+        uint16_t altFlag;
+    } styles[] = {{1, u"Normal Notation", 0x9700},
+                  {2, u"Slash Notation", 0x9101},
+                  {3, u"Rhythmic Notation", 0x9102},
+                  // 2009 marks the kinds 3 and 4 of styles that set the notation.
+                  {4, u"One-Bar Repeat", 0x1103},
+                  {5, u"Two-Bar Repeat", 0x1104}};
+    for (const auto& expected : styles) {
+        StaffStyle style;
+        ASSERT_TRUE(style.Load(expected.id)) << expected.id;
+        char16_t name[kStaffStyleNameLength + 1] = {};
+        style.GetName(name, kStaffStyleNameLength + 1);
+        EXPECT_EQ(std::u16string(name), expected.name);
+        EXPECT_EQ(style.mask1, 0) << expected.id;
+        EXPECT_EQ(style.mask2, StyleMask2::AltNotation) << expected.id;
+        EXPECT_EQ(style.spec.altFlag, expected.altFlag) << expected.id;
+    }
+    EXPECT_FALSE(StaffStyle::Exists(6));
+
+    auto assignments = [](int16_t staff) {
+        std::vector<std::array<int32_t, 5>> out;
+        StaffStyleAssign a;
+        for (int i = 0; LoadStaffStyleAssign(staff, i, a); ++i)
+            out.push_back({a.style, a.range.start.meas, a.range.start.pos, a.range.end.meas, a.range.end.pos});
+        return out;
+    };
+    using A = std::vector<std::array<int32_t, 5>>;
+    EXPECT_EQ(assignments(1), (A{{2, 1, 0, 2, kEndOfMeasure}, {5, 3, 0, 3, kEndOfMeasure}}));
+    EXPECT_EQ(assignments(2), (A{{4, 2, 0, 2, kEndOfMeasure}}));
+
+    // The holders keep their other flags.
+    int16_t w[5] = {};
+    for (auto [staff, measure, flags] : {std::array<int16_t, 3>{1, 1, 0x0040}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0x0040}}) {
+        ASSERT_TRUE(LoadDetailInci(DetailTag::FrameHolder, staff, measure, 0, w));
+        EXPECT_EQ(w[1], flags) << measure;
+    }
+    EXPECT_EQ(StaffSpec(1).altFlag, 0x9700);
+    EXPECT_EQ(StaffSpec(2).altFlag, 0x9700);
+}
