@@ -73,6 +73,8 @@ public:
     virtual void ConvertSystemStaffLists2011() {}
     virtual void ConvertGroups2011() {}
     virtual void ConvertStaffSpecs2011() {}
+    // After a score file was read: the staff-group pass, when an upgrade step asked for it.
+    virtual void RunStaffGroupPassAfterRead() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

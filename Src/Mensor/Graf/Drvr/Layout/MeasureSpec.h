@@ -74,6 +74,7 @@ inline void RegisterLayoutServices() {
         void ConvertSystemStaffLists2011() override { ::ConvertSystemStaffLists2011(); }
         void ConvertGroups2011() override { ::ConvertGroups2011(); }
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
+        void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

@@ -100,16 +100,7 @@ int16_t CreateCodeStyle(const CodeStyle& kind) {
 // Ranges of styles added to a staff's assignments: touching or overlapping ranges of one style joined, the list
 // in the order of the starts, and the staff marked as having styles.
 void AddStyleRanges(int16_t staff, std::vector<StaffStyleAssign> added) {
-    std::vector<StaffStyleAssign> list;
-    for (const StaffStyleAssign& assign : added) {
-        MeasPointRange united;
-        if (!list.empty() && list.back().style == assign.style &&
-            MeasPointRange::Union(list.back().range, assign.range, united)) {
-            list.back().range = united;
-            continue;
-        }
-        list.push_back(assign);
-    }
+    std::vector<StaffStyleAssign> list = std::move(added);
     const int stored = CountStaffStyleAssigns(staff);
     for (int i = 0; i < stored; ++i)
         if (StaffStyleAssign assign; LoadStaffStyleAssign(staff, i, assign))
@@ -117,11 +108,21 @@ void AddStyleRanges(int16_t staff, std::vector<StaffStyleAssign> added) {
     std::stable_sort(list.begin(), list.end(), [](const StaffStyleAssign& a, const StaffStyleAssign& b) {
         return a.range.start < b.range.start;
     });
-    for (size_t i = 0; i < list.size(); ++i)
-        SaveStaffStyleAssign(staff, static_cast<int>(i), list[i]);
+    std::vector<StaffStyleAssign> joined;
+    for (const StaffStyleAssign& assign : list) {
+        MeasPointRange united;
+        if (!joined.empty() && joined.back().style == assign.style &&
+            MeasPointRange::Union(joined.back().range, assign.range, united))
+            joined.back().range = united;
+        else
+            joined.push_back(assign);
+    }
+    for (size_t i = 0; i < joined.size(); ++i)
+        SaveStaffStyleAssign(staff, static_cast<int>(i), joined[i]);
+    DeleteStaffStyleAssignsFrom(staff, static_cast<int>(joined.size()));
     // The staff record may still be in an older layout: only its flag word is touched.
     IncidentWords head;
-    if (!list.empty() && LoadOtherInci(OtherTag::StaffSpec, static_cast<uint16_t>(staff), 0, head.w)) {
+    if (!joined.empty() && LoadOtherInci(OtherTag::StaffSpec, static_cast<uint16_t>(staff), 0, head.w)) {
         head.w[kStaffFlagWord] = static_cast<int16_t>(head.w[kStaffFlagWord] | StaffFlag::HasStyles);
         SaveOtherInci(OtherTag::StaffSpec, static_cast<uint16_t>(staff), 0, head.w);
     }
@@ -352,13 +353,6 @@ void ConvertSystemStaffLists2011() {
     });
 }
 
-namespace {
-
-// The old system lists and the groups of the score's list that took their groups (list, new group id).
-std::vector<std::pair<uint16_t, int16_t>> systemGroupMapping;
-
-} // namespace
-
 void MoveSystemGroupsToScoreList() {
     const int16_t lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
     for (const auto& [list, group] : GroupsOf([](uint16_t) { return true; })) {
@@ -382,19 +376,24 @@ void MoveSystemGroupsToScoreList() {
         const int16_t id = GetFreeGroupId();
         if (id == 0 || !spec.Save(id, kScoreIUList))
             continue;
-        systemGroupMapping.emplace_back(list, id);
+        NotePendingGroup(list, id);
         DeleteGroupRecord(list, group);
     }
 }
 
 void ConvertGroups2011() {
     AdvanceUpgradeProgress();
-    systemGroupMapping.clear();
+    ClearPendingGroups();
     ForEachPart([](uint16_t) {
         MoveSystemGroupsToScoreList();
         return true;
     });
     SetStaffGroupPassFlag(true);
+}
+
+void RunStaffGroupPassAfterRead() {
+    if (GetStaffGroupPassFlag())
+        RepairGroupsAfterOpen();
 }
 
 void ConvertStaffSpecs2011() {

@@ -16,6 +16,8 @@ void ConvertMeasureAttributesToStaffStyles();
 // form and staves left out of systems are hidden by styles.
 void ConvertSystemStaffLists2011();
 void ConvertGroups2011();
+// The staff-group pass after a file was read, when ConvertGroups2011 asked for it.
+void RunStaffGroupPassAfterRead();
 void MoveSystemGroupsToScoreList();
 void ConvertStaffSpecs2011();
 void ConvertHiddenStaves();

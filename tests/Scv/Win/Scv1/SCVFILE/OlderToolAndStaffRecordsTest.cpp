@@ -5,8 +5,11 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/HiddenMusicOptions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "support/CleanState.h"
@@ -169,4 +172,138 @@ TEST_F(OlderToolAndStaffRecordsTest, MeasureNotationCodesBecomeStaffStylesOverTh
     }
     EXPECT_EQ(StaffSpec(1).altFlag, 0x9700);
     EXPECT_EQ(StaffSpec(2).altFlag, 0x9700);
+}
+
+namespace {
+
+// An entry of an instrument-use list: the staff at a distance, over the whole piece.
+Bytes ListEntry(int16_t list, int16_t staff, int16_t slot) {
+    return OtherRecord(OtherTag::InstrumentUseList, list, {staff, 0, 0, 0, static_cast<int16_t>(-100 * slot), -1},
+                       false, static_cast<int16_t>(2 * slot)) +
+           OtherRecord(OtherTag::InstrumentUseList, list, {1, 0, 0, 0x7FFF, -1, 0x7FFF}, false,
+                       static_cast<int16_t>(2 * slot + 1));
+}
+
+Bytes System(int16_t n, int16_t first, int16_t end, int16_t flags) {
+    return Record(OtherTag::StaffSystemSpec, n, {0, 0, 0, -300, first, flags, end, 0, 10000, 100, 0, 96, 0, 0});
+}
+
+// A staff record of the 2010 layout (84 bytes) with its flag words at bytes 22 and 44.
+Bytes Staff2010(int16_t staff, int16_t instflag, int16_t moreFlags) {
+    std::vector<int16_t> w(42, 0);
+    w[2] = static_cast<int16_t>(0xE700);
+    w[8] = 5;
+    w[11] = instflag;
+    w[22] = moreFlags;
+    return Record(OtherTag::StaffSpec, staff, w);
+}
+
+Bytes Group(int16_t list, int16_t group, int16_t staff, int16_t first, int16_t last) {
+    Bytes out;
+    std::array<int16_t, 20> w{};
+    w[0] = w[1] = staff;
+    w[16] = first;
+    w[17] = last;
+    for (int16_t i = 0; i < 4; ++i)
+        out += DetailRecord(DetailTag::StaffGroup, list, group,
+                            {w[5 * i], w[5 * i + 1], w[5 * i + 2], w[5 * i + 3], w[5 * i + 4]}, false, i);
+    return out;
+}
+
+Bytes Measures(int16_t count) {
+    Bytes out;
+    for (int16_t m = 1; m <= count; ++m)
+        out += Record(OtherTag::MeasureSpec, m, {240, 0, 4, 1024, 0, 0, 0, 0, 0x00F0, 0, 0, 0, 0});
+    return out;
+}
+
+std::vector<std::array<int32_t, 3>> MeasureAssignments(int16_t staff) {
+    std::vector<std::array<int32_t, 3>> out;
+    StaffStyleAssign a;
+    for (int i = 0; LoadStaffStyleAssign(staff, i, a); ++i)
+        out.push_back({a.style, a.range.start.meas, a.range.end.meas});
+    return out;
+}
+
+} // namespace
+
+// 2010: system 1 leaves staff 2 out of its own list, system 2 is flagged as having a list but has none (every staff
+// hidden), system 3 has no list of its own; list 9 lies after the last system. Staff 2 also carries the older hidden
+// bit and holds music in measure 1. The hidden measures get the hide-staff style; the groups of a system list go with
+// its list or into the score's list.
+TEST_F(OlderToolAndStaffRecordsTest, StavesLeftOutOfSystemsAreHiddenByAStaffStyle) {
+    const Bytes others = Staff2010(1, 0, 0) + Staff2010(2, 0x0004, 0) + ListEntry(0, 1, 0) + ListEntry(0, 2, 1) +
+                         ListEntry(1, 1, 0) + ListEntry(9, 1, 0) + System(1, 1, 3, 0x4000) + System(2, 3, 5, 0x4000) +
+                         System(3, 5, 0, 0) + Measures(4);
+    const Bytes details = DetailRecord(DetailTag::FrameHolder, 2, 1, {0, 0, 100, 5, 0}) +
+                          DetailRecord(DetailTag::FrameHolder, 2, 1, {0, 0, 0, 0, 0}, false, 1) + Group(1, 1, 1, 0, 0) +
+                          Group(2, 3, 2, 0, 0) + Group(3, 2, 1, 0, 0);
+    SetAskHiddenMusic(false);
+    SetSkipHiddenMusic(false);
+    OpenFile(0x0F000230, others, details);
+
+    const int16_t hide = 1;
+    StaffStyle style;
+    ASSERT_TRUE(style.Load(hide));
+    char16_t name[kStaffStyleNameLength + 1] = {};
+    style.GetName(name, kStaffStyleNameLength + 1);
+    EXPECT_EQ(std::u16string(name), u"Hide Staff");
+    EXPECT_EQ(style.mask2, StyleMask2::HideMode);
+    EXPECT_EQ(style.spec.moreFlags & 0xC000, 0x8000);
+    using A = std::vector<std::array<int32_t, 3>>;
+    EXPECT_EQ(MeasureAssignments(1), (A{{hide, 3, 4}}));
+    EXPECT_EQ(MeasureAssignments(2), (A{{hide, 1, 4}}));
+    EXPECT_TRUE(StaffSpec(2).flag & StaffFlag::HasStyles);
+    // The older hidden bit became the notation flags of 2011.
+    EXPECT_EQ(StaffSpec(2).moreFlags & 0xC000, 0xC000);
+    EXPECT_EQ(StaffSpec(2).instflag & 0x0004, 0);
+    EXPECT_EQ(StaffSpec(1).moreFlags & 0xC000, 0);
+    EXPECT_FALSE(IUListExists(9));
+    // The groups of lists 1 and 2 moved to the score's list over their systems' measures (the second system ends with
+    // the last measure); that of list 3 went with the list.
+    int16_t w[5] = {};
+    EXPECT_FALSE(DetailInciExists(DetailTag::StaffGroup, 1, 1, 0));
+    EXPECT_FALSE(DetailInciExists(DetailTag::StaffGroup, 3, 2, 0));
+    ASSERT_TRUE(LoadDetailInci(DetailTag::StaffGroup, 0, 1, 3, w));
+    EXPECT_EQ(w[1], 1);
+    EXPECT_EQ(w[2], 2);
+    ASSERT_TRUE(LoadDetailInci(DetailTag::StaffGroup, 0, 2, 3, w));
+    EXPECT_EQ(w[1], 3);
+    EXPECT_EQ(w[2], 0x7FFF);
+    EXPECT_FALSE(DetailInciExists(DetailTag::StaffGroup, 2, 3, 0));
+    // The pass after reading kept them on their systems and took the older own-list flag off the systems.
+    EXPECT_FALSE(GetStaffGroupPassFlag());
+    for (int16_t n = 1; n <= 3; ++n)
+        EXPECT_FALSE(StaffSystemSpec(n).staveflag & 0x4000) << n;
+}
+
+// With the option to ask off and the option to leave hidden music on, nothing is hidden and no staff changes.
+TEST_F(OlderToolAndStaffRecordsTest, HiddenMusicStaysAsItIsWhenTheOptionsSaySo) {
+    const Bytes others = Staff2010(1, 0, 0) + Staff2010(2, 0, 0) + ListEntry(0, 1, 0) + ListEntry(0, 2, 1) +
+                         ListEntry(1, 1, 0) + System(1, 1, 3, 0x4000) + System(2, 3, 0, 0);
+    SetAskHiddenMusic(false);
+    SetSkipHiddenMusic(true);
+    OpenFile(0x0F000230, others);
+    EXPECT_FALSE(StaffStyle::Exists(1));
+    EXPECT_EQ(CountStaffStyleAssigns(2), 0);
+    EXPECT_EQ(StaffSpec(2).moreFlags & 0xC000, 0);
+}
+
+// Asked once for the whole file; leaving the music as it is converts nothing.
+TEST_F(OlderToolAndStaffRecordsTest, TheQuestionIsAskedOnceAndItsAnswerKeepsTheMusic) {
+    static int asked = 0;
+    asked = 0;
+    const HiddenMusicAsker before = SetHiddenMusicAsker([] {
+        ++asked;
+        SetHiddenMusicAnswer(true);
+    });
+    const Bytes others = Staff2010(1, 0, 0) + Staff2010(2, 0, 0) + Staff2010(3, 0, 0) + ListEntry(0, 1, 0) +
+                         ListEntry(0, 2, 1) + ListEntry(0, 3, 2) + ListEntry(1, 1, 0) + System(1, 1, 3, 0x4000) +
+                         System(2, 3, 0, 0);
+    SetAskHiddenMusic(true);
+    OpenFile(0x0F000230, others);
+    SetHiddenMusicAsker(before);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CountStaffStyleAssigns(2), 0);
+    EXPECT_EQ(CountStaffStyleAssigns(3), 0);
 }
