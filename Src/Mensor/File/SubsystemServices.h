@@ -54,9 +54,9 @@ public:
     virtual void RewriteTextRepeatAssignments() {}
     // Upgrade: the staff records and staff-style records of the oldest layout brought to the layout of 2001.
     virtual void UpgradeOldStaffStyles() {}
-    // Upgrade: the staff-style passes that finish the layouts before 2012 (instrument styles completed, overlapping
-    // ones combined, duplicates merged).
-    virtual void FinishStaffStyles2012() {}
+    // Upgrade, 2012: the percussion notehead font in the default-font table, and the staff-style passes that finish
+    // the layouts before 2012 (instrument styles completed, overlapping ones combined, duplicates merged).
+    virtual void UpgradeStaffFonts2012() {}
     // Upgrade: the record of the internal beat staff made, and the special list paired with the score's list
     // rebuilt.
     virtual void SetUpBeatStaff() {}

@@ -563,7 +563,7 @@ void RunSteps2011(const FileVersions& v) {
 // with Unicode characters, the staff records and styles in the current layout.
 void RunSteps2012(const FileVersions& v) {
     if (v.data < 0x1100000C)
-        Notify<LayoutServices>().FinishStaffStyles2012();
+        Notify<LayoutServices>().UpgradeStaffFonts2012();
     if (v.data < 0x11000222)
         ConvertTo(0x11000222, [] {
             AdvanceUpgradeProgress();

@@ -22,7 +22,6 @@
 void ConvertOldTextRepeats();
 // StaffStyleInstruments.h: the same, for the staff-style records.
 void UpgradeOldStaffStyles();
-void FinishStaffStyles2012();
 // StaffSpecUpgrade.h: the same.
 void WidenOldestStaffRecords();
 void SetUpBeatStaff();
@@ -65,7 +64,7 @@ inline void RegisterLayoutServices() {
             ::WidenOldestStaffRecords();
             ::UpgradeOldStaffStyles();
         }
-        void FinishStaffStyles2012() override { ::FinishStaffStyles2012(); }
+        void UpgradeStaffFonts2012() override { ::UpgradeStaffFonts2012(); }
         void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
         void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
         void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }

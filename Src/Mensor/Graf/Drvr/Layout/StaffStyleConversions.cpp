@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/HiddenMusicOptions.h"
@@ -179,6 +180,9 @@ void ConvertMeasureAttributesToStaffStyles() {
 }
 
 namespace {
+
+// The font kind that took the percussion kind's font in 2012.
+constexpr int kOlderPercussionFontKind = 13;
 
 // Bits of the staff-system flags of the 2010 layouts: the system has a staff list of its own.
 constexpr int16_t kOwnStaffList2010 = 0x4000;
@@ -464,4 +468,17 @@ void ConvertHiddenStaves() {
         }
         return true;
     });
+}
+
+void UpgradeStaffFonts2012() {
+    AdvanceUpgradeProgress();
+    MENSORFONT percussion;
+    if (GetDefaultFont(kPercussionFontKind, percussion))
+        StoreDefaultFont(kOlderPercussionFontKind, percussion);
+    const MENSORFONT music = MENSORFONT::OfKind(FontKind::Music);
+    int16_t text = 0, textSize = 0;
+    PercussionFontForMusicFont(music.font, percussion.font, text, music.size, textSize);
+    StoreDefaultFont(kPercussionFontKind, {percussion.font, music.size, music.efx});
+    SaveDefaultFonts();
+    FinishStaffStyles2012();
 }

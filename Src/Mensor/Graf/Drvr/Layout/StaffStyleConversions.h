@@ -28,3 +28,7 @@ bool FixNotationFlags2011(StaffSpecData& spec);
 bool StaffStylesAllowRange(int16_t staff, int16_t first, int16_t last);
 // Whether no layer of the staff holds a frame in the measures.
 bool StaffIsEmptyInRange(int16_t staff, int16_t first, int16_t last);
+
+// 2012: the default-font table's kind 13 takes the older percussion kind 28, which takes the percussion companion of
+// the music font; then the staff styles are finished for the current layout.
+void UpgradeStaffFonts2012();
