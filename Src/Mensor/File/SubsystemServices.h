@@ -170,6 +170,8 @@ public:
     virtual void ResetInstrumentPlaybackModel() {}
     // Draws the items of a special staff's playback track over the x range (page units) below its line at y.
     virtual void DrawSpecialStaffTrackItems(int16_t /*staff*/, int32_t /*left*/, int32_t /*right*/, int32_t /*y*/) {}
+    // Upgrade: the playback lists of the layouts before 2006 become play records.
+    virtual void ConvertPlaybackLists() {}
 };
 
 // Text engine: syllables and caret commands of stored texts.

@@ -423,8 +423,10 @@ void RunSteps2002To2006(const FileVersions& v) {
         ClearRepeatItemFields();
         UpgradeTuplets2005();
     }
-    if (d < 0x0B000007) // 108 (the playback lists' flag word is not settled)
+    if (d < 0x0B000007) { // 108
+        Notify<PlaybackServices>().ConvertPlaybackLists();
         MoveChannelPatches();
+    }
     if (d < 0x0B000008) // 109
         ResetRecord190Word2();
     if (d < 0x0B00000A) { // 110

@@ -3,6 +3,7 @@
 // the mixer are told through least forms until they are built. Playback hands them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Play/PlaySpecUpgrade.h"
 #include "Mensor/Play/RealTimePositions.h"
 
 inline void ResetInstrumentPlaybackModel() {}
@@ -15,6 +16,7 @@ inline void RegisterPlaybackServices() {
         void MarkMusicChanged(bool flag) override { ::MarkMusicChanged(flag); }
         void RefreshPlaybackModelAndMixer(bool flag) override { ::RefreshPlaybackModelAndMixer(flag); }
         void ResetInstrumentPlaybackModel() override { ::ResetInstrumentPlaybackModel(); }
+        void ConvertPlaybackLists() override { ::ConvertPlaybackLists(); }
     };
     static Playback playback;
     RegisterSubsystem<PlaybackServices>(&playback);

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/OlderFiles.h"
 #include "support/ScratchFolder.h"
@@ -306,4 +307,22 @@ TEST_F(OlderToolAndStaffRecordsTest, TheQuestionIsAskedOnceAndItsAnswerKeepsTheM
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(CountStaffStyleAssigns(2), 0);
     EXPECT_EQ(CountStaffStyleAssigns(3), 0);
+}
+
+// 2005: the playback lists become play records: the routes in entry order, each entry playing when the first bit of
+// its pair is set (the pairs 0x5055 of a staff that plays) and solo with the second.
+TEST_F(OlderToolAndStaffRecordsTest, PlaybackListsBecomePlayRecords) {
+    const Bytes lists = Record(OtherTag::PlaySpec, 1, {1, 2, 3, 4, 5, 6, 0x5055 | 0x0008}) +
+                        Record(OtherTag::PlaySpec, 2, {0, 0, 0, 0, 0, 0, 0});
+    OpenFile(0x0A000000, lists);
+    SV_PlaySpec spec;
+    ASSERT_TRUE(spec.Load(1, false));
+    for (int entry = 0; entry < PlaySpecEntry::kCount; ++entry) {
+        EXPECT_EQ(spec.GetRoute(entry), entry + 1) << entry;
+        EXPECT_TRUE(spec.IsPlaying(entry)) << entry;
+        EXPECT_EQ(spec.IsSolo(entry), entry == 1) << entry;
+    }
+    ASSERT_TRUE(spec.Load(2, false));
+    for (int entry = 0; entry < PlaySpecEntry::kCount; ++entry)
+        EXPECT_FALSE(spec.IsPlaying(entry)) << entry;
 }

@@ -1,0 +1,5 @@
+#pragma once
+// The playback lists of the layouts before 2006 (Others PlaySpec, 14 bytes: the routes of layers 1-4, chords and
+// expressions, and one word of flag pairs) become play records of six entries.
+
+void ConvertPlaybackLists();
