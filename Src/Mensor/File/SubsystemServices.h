@@ -172,6 +172,8 @@ public:
     virtual void DrawSpecialStaffTrackItems(int16_t /*staff*/, int32_t /*left*/, int32_t /*right*/, int32_t /*y*/) {}
     // Upgrade: the playback lists of the layouts before 2006 become play records.
     virtual void ConvertPlaybackLists() {}
+    // Upgrade: every staff style takes the play record of the first staff it is assigned to.
+    virtual void CopyStaffStylePlaySpecs() {}
 };
 
 // Text engine: syllables and caret commands of stored texts.

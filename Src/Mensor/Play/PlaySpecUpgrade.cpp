@@ -5,7 +5,10 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Play/PlaySpec.h"
+
+#include <vector>
 
 namespace {
 
@@ -38,5 +41,25 @@ void ConvertPlaybackLists() {
         }
         DeleteOtherCmper(OtherTag::PlaySpec, staff);
         spec.Save(staff, false);
+    }
+}
+
+void CopyStaffStylePlaySpecs() {
+    AdvanceUpgradeProgress();
+    const std::vector<uint16_t> staves = OtherCmpersOf(OtherTag::StaffStyleAssign);
+    for (uint16_t style : OtherCmpersOf(OtherTag::StaffStyle)) {
+        for (uint16_t staff : staves) {
+            if (staff == 0)
+                continue;
+            bool assigned = false;
+            StaffStyleAssign assign;
+            for (int i = 0; !assigned && LoadStaffStyleAssign(static_cast<int16_t>(staff), i, assign); ++i)
+                assigned = assign.style == static_cast<int16_t>(style);
+            if (!assigned)
+                continue;
+            if (SV_PlaySpec spec; spec.Load(staff, false))
+                spec.Save(style, true);
+            break;
+        }
     }
 }

@@ -3,3 +3,6 @@
 // expressions, and one word of flag pairs) become play records of six entries.
 
 void ConvertPlaybackLists();
+// Every staff style takes the play record of the first staff (from 1) that has an assignment of it, when that
+// staff has one.
+void CopyStaffStylePlaySpecs();

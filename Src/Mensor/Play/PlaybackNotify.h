@@ -17,6 +17,7 @@ inline void RegisterPlaybackServices() {
         void RefreshPlaybackModelAndMixer(bool flag) override { ::RefreshPlaybackModelAndMixer(flag); }
         void ResetInstrumentPlaybackModel() override { ::ResetInstrumentPlaybackModel(); }
         void ConvertPlaybackLists() override { ::ConvertPlaybackLists(); }
+        void CopyStaffStylePlaySpecs() override { ::CopyStaffStylePlaySpecs(); }
     };
     static Playback playback;
     RegisterSubsystem<PlaybackServices>(&playback);

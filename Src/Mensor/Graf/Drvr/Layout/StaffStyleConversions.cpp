@@ -8,6 +8,7 @@
 #include "Mensor/File/HiddenMusicOptions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
@@ -481,4 +482,5 @@ void UpgradeStaffFonts2012() {
     StoreDefaultFont(kPercussionFontKind, {percussion.font, music.size, music.efx});
     SaveDefaultFonts();
     FinishStaffStyles2012();
+    Notify<PlaybackServices>().CopyStaffStylePlaySpecs();
 }

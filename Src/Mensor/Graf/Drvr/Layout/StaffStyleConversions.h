@@ -30,5 +30,6 @@ bool StaffStylesAllowRange(int16_t staff, int16_t first, int16_t last);
 bool StaffIsEmptyInRange(int16_t staff, int16_t first, int16_t last);
 
 // 2012: the default-font table's kind 13 takes the older percussion kind 28, which takes the percussion companion of
-// the music font; then the staff styles are finished for the current layout.
+// the music font; then the staff styles are finished for the current layout and take the play records of their
+// first staves.
 void UpgradeStaffFonts2012();

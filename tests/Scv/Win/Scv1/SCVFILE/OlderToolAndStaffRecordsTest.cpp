@@ -233,9 +233,11 @@ std::vector<std::array<int32_t, 3>> MeasureAssignments(int16_t staff) {
 // bit and holds music in measure 1. The hidden measures get the hide-staff style; the groups of a system list go with
 // its list or into the score's list.
 TEST_F(OlderToolAndStaffRecordsTest, StavesLeftOutOfSystemsAreHiddenByAStaffStyle) {
-    const Bytes others = Staff2010(1, 0, 0) + Staff2010(2, 0x0004, 0) + ListEntry(0, 1, 0) + ListEntry(0, 2, 1) +
-                         ListEntry(1, 1, 0) + ListEntry(9, 1, 0) + System(1, 1, 3, 0x4000) + System(2, 3, 5, 0x4000) +
-                         System(3, 5, 0, 0) + Measures(4);
+    const Bytes others =
+        Staff2010(1, 0, 0) + Staff2010(2, 0x0004, 0) + ListEntry(0, 1, 0) + ListEntry(0, 2, 1) + ListEntry(1, 1, 0) +
+        ListEntry(9, 1, 0) + System(1, 1, 3, 0x4000) + System(2, 3, 5, 0x4000) + System(3, 5, 0, 0) + Measures(4) +
+        Record(OtherTag::PlaySpec, 1,
+               {7, 101, 0x21, 0, 7, 101, 0x21, 0, 7, 101, 0x21, 0, 7, 101, 0x21, 0, 7, 101, 0x21, 0, 7, 101, 0x21, 0});
     const Bytes details = DetailRecord(DetailTag::FrameHolder, 2, 1, {0, 0, 100, 5, 0}) +
                           DetailRecord(DetailTag::FrameHolder, 2, 1, {0, 0, 0, 0, 0}, false, 1) + Group(1, 1, 1, 0, 0) +
                           Group(2, 3, 2, 0, 0) + Group(3, 2, 1, 0, 0);
@@ -255,6 +257,10 @@ TEST_F(OlderToolAndStaffRecordsTest, StavesLeftOutOfSystemsAreHiddenByAStaffStyl
     EXPECT_EQ(MeasureAssignments(1), (A{{hide, 3, 4}}));
     EXPECT_EQ(MeasureAssignments(2), (A{{hide, 1, 4}}));
     EXPECT_TRUE(StaffSpec(2).flag & StaffFlag::HasStyles);
+    // The style took the play record of staff 1, the first staff it is assigned to.
+    SV_PlaySpec play;
+    ASSERT_TRUE(play.Load(hide, true));
+    EXPECT_EQ(play.GetRoute(0), 7);
     // The older hidden bit became the notation flags of 2011.
     EXPECT_EQ(StaffSpec(2).moreFlags & 0xC000, 0xC000);
     EXPECT_EQ(StaffSpec(2).instflag & 0x0004, 0);
