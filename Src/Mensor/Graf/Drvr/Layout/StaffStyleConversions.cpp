@@ -44,8 +44,8 @@ constexpr uint16_t kAltFlagsOfRepeats = 0x1000;
 
 // The frame holder's flag word (word 1 of incident 0): the measure's alternate-notation code in bits 0-3.
 constexpr int kHolderFlagWord = 1;
-// Code 5 shows as code 4.
-constexpr uint16_t kBlankWithRestsCode = 5, kBlankCode = 4;
+// Code 5 takes the style of code 4.
+constexpr uint16_t kCodeOfStyle4 = 5, kStyle4Code = 4;
 
 // The older style records after their staff part: three masks, two words and the flags, then the 8-bit name.
 constexpr int kStyleWordsBytes = 12, kStyleNameBytes = 48, kStyleTailBytes = kStyleWordsBytes + kStyleNameBytes;
@@ -163,8 +163,8 @@ void ConvertMeasureAttributesToStaffStyles() {
         if (key.inci != 0 || code == 0)
             return false;
         w[kHolderFlagWord] = static_cast<int16_t>(flags & ~kAltCodeBits);
-        if (code == kBlankWithRestsCode)
-            code = kBlankCode;
+        if (code == kCodeOfStyle4)
+            code = kStyle4Code;
         // Codes without a style of their own only lose the code.
         if (auto style = styleOfCode.find(code); style != styleOfCode.end() && style->second != 0) {
             assignments[key.cmper1].push_back(MeasureRange(style->second, key.cmper2, key.cmper2));
@@ -419,10 +419,11 @@ void ConvertHiddenStaves() {
     const int16_t lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
     ForEachPart([&](uint16_t part) {
         for (int16_t staff : ScoreListStaves()) {
-            bool present = false, missingFromLast = false;
+            bool present = false, missingFromLast = false, anyList = false;
             std::vector<std::pair<int16_t, int16_t>> ranges;
             for (int32_t id = 0; GetNextListId(id) && id < kFirstViewListId;) {
                 const auto list = static_cast<uint16_t>(id);
+                anyList = true;
                 if (InstToSlot(list, staff, -1) != 0) {
                     present = true;
                     continue;
@@ -460,7 +461,8 @@ void ConvertHiddenStaves() {
                         added.push_back(MeasureRange(style, first, last));
                 if (!added.empty())
                     AddStyleRanges(staff, added);
-            } else {
+            } else if (anyList) {
+                // A document without system lists leaves no staff out.
                 EditStaffPart(OtherTag::StaffSpec, static_cast<uint16_t>(staff), [](StaffSpecData& spec) {
                     SetNotationFlags(spec, kHiddenInScore);
                     return true;
