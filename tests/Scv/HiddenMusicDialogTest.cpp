@@ -4,6 +4,7 @@
 #include "Scv/HiddenMusicDialog.h"
 
 #include "Mensor/File/HiddenMusicOptions.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
@@ -17,6 +18,10 @@ namespace {
 
 class HiddenMusicDialogTest : public CleanStateTest {
 protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        CDialog::SetTemplateModule(ResourceLibraryHandle);
+    }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
         CleanStateTest::TearDown();

@@ -175,6 +175,16 @@ TEST_F(OlderToolAndStaffRecordsTest, MeasureNotationCodesBecomeStaffStylesOverTh
     EXPECT_EQ(StaffSpec(2).altFlag, 0x9700);
 }
 
+// Without measures of the codes 4 to 6 the file ends with the four styles of the codes 0 to 3.
+TEST_F(OlderToolAndStaffRecordsTest, UnusedStylesOfTheLaterCodesGo) {
+    OpenFile(0x0500000E, Record(OtherTag::StaffSpec, 1, {0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    for (int16_t id = 1; id <= 4; ++id)
+        EXPECT_TRUE(StaffStyle::Exists(id)) << id;
+    EXPECT_FALSE(StaffStyle::Exists(5));
+    EXPECT_FALSE(StaffStyle::Exists(6));
+    EXPECT_EQ(CountStaffStyleAssigns(1), 0);
+}
+
 namespace {
 
 // An entry of an instrument-use list: the staff at a distance, over the whole piece.
