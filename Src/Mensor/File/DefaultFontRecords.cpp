@@ -192,10 +192,17 @@ void LoadDefaultFontsFromSettings() {
     SetKinds({17}, {fonts.FretboardFontNumber, fonts.FretboardFontSize, 0});
 
     // The percussion and text companions of the music font.
-    constexpr int kPercussionKind = 28;
     constexpr int kMusicTextKind = FontKind::Tablature;
-    int16_t percussion, text;
-    int16_t textSize = static_cast<int16_t>(musicSize / 2);
+    int16_t percussion, text, textSize;
+    PercussionFontForMusicFontName(music, percussion, text, musicSize, textSize);
+    MENSORFONT kind0 = MENSORFONT::OfKind(FontKind::Music);
+    StoreDefaultFont(kPercussionFontKind, {percussion, kind0.size, kind0.efx});
+    StoreDefaultFont(kMusicTextKind, {text, textSize, kind0.efx});
+}
+
+int16_t PercussionFontForMusicFontName(const std::string& music, int16_t& percussion, int16_t& text, int16_t size,
+                                       int16_t& textSize) {
+    textSize = static_cast<int16_t>(size / 2);
     if (music == ProgramText(ProgramString::BopfaceMusicFace)) {
         percussion = FontNameToNum("BopfacePerc", kFirstTextFontNumber);
         text = FontNameToNum("BopfaceText", kFirstTextFontNumber);
@@ -204,10 +211,15 @@ void LoadDefaultFontsFromSettings() {
         text = FontNameToNum("Brodisto Text", kFirstTextFontNumber);
     } else {
         percussion = FontNameToNum(ProgramText(ProgramString::CadenzoPercussionFace).c_str(), kFirstTextFontNumber);
-        text = serif;
+        text = ProgramFonts().SerifFontNumber;
         --textSize;
     }
-    MENSORFONT kind0 = MENSORFONT::OfKind(FontKind::Music);
-    StoreDefaultFont(kPercussionKind, {percussion, kind0.size, kind0.efx});
-    StoreDefaultFont(kMusicTextKind, {text, textSize, kind0.efx});
+    return text;
+}
+
+int16_t PercussionFontForMusicFont(int16_t font, int16_t& percussion, int16_t& text, int16_t size, int16_t& textSize) {
+    char name[kFontNameLength + 1] = {};
+    FontNameRecord record;
+    LoadFontName(record, font, name, sizeof name);
+    return PercussionFontForMusicFontName(name, percussion, text, size, textSize);
 }

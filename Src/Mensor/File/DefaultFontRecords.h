@@ -4,8 +4,14 @@
 
 #include "Mensor/Util/DefaultFonts.h"
 
+#include <cstdint>
+#include <string>
+
 // The table lives at the option cmper of OtherTag::OptionBlock24, six bytes per font kind.
 inline constexpr uint16_t kDefaultFontsCmper = 0xFFFE;
+
+// The default-font kind of the percussion noteheads.
+inline constexpr int kPercussionFontKind = 28;
 
 bool SaveDefaultFonts();
 bool SaveDefaultFontsFrom(const MENSORFONT* table, int count);
@@ -33,3 +39,10 @@ bool CheckMusicFont();
 // settings looked up again in its font list (built-in faces it has no record for count); -1 for a face it lacks.
 // Nothing is added to the document.
 void RefreshFontData();
+
+// The percussion and text companions of a music font, by its name: "BopfacePerc" and "BopfaceText" at half the
+// size, "Brodisto Perc" and "Brodisto Text", or the program's percussion face with the serif face one size smaller;
+// each found in the document's font list or added to it. The result is the last number found (the text font).
+int16_t PercussionFontForMusicFont(int16_t font, int16_t& percussion, int16_t& text, int16_t size, int16_t& textSize);
+int16_t PercussionFontForMusicFontName(const std::string& music, int16_t& percussion, int16_t& text, int16_t size,
+                                       int16_t& textSize);

@@ -120,6 +120,7 @@ int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatu
             LoadDocumentOptions();
             CheckMusicFont();
             SaveDocumentOptions();
+            Notify<LayoutServices>().RunStaffGroupPassAfterRead();
         }
     }
     if (kindOut)

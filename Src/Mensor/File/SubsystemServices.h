@@ -58,9 +58,9 @@ public:
     virtual void UpgradeMirrorAndTabStaves() {}
     // Upgrade: the staff records and staff-style records of the oldest layout brought to the layout of 2001.
     virtual void UpgradeOldStaffStyles() {}
-    // Upgrade: the staff-style passes that finish the layouts before 2012 (instrument styles completed, overlapping
-    // ones combined, duplicates merged).
-    virtual void FinishStaffStyles2012() {}
+    // Upgrade, 2012: the percussion notehead font in the default-font table, and the staff-style passes that finish
+    // the layouts before 2012 (instrument styles completed, overlapping ones combined, duplicates merged).
+    virtual void UpgradeStaffFonts2012() {}
     // Upgrade: the record of the internal beat staff made, and the special list paired with the score's list
     // rebuilt.
     virtual void SetUpBeatStaff() {}
@@ -68,6 +68,17 @@ public:
     virtual void ConvertStaffSpecs2012() {}
     // Upgrade: every staff style written in the current layout, its masks and name (UTF-16) those of 2012.
     virtual void ConvertStaffStyles2012() {}
+    // Upgrade: the metatool tables of the layouts before 3.8 become one metatool record per key.
+    virtual void ConvertMetatoolTables() {}
+    // Upgrade: the alternate-notation codes of the oldest layouts' measures become staff styles over the measures.
+    virtual void ConvertMeasureAttributesToStaffStyles() {}
+    // Upgrade, 2011: the staff lists of the systems, their staff groups, and the notation flags of staff records
+    // and styles with the staves the systems leave out.
+    virtual void ConvertSystemStaffLists2011() {}
+    virtual void ConvertGroups2011() {}
+    virtual void ConvertStaffSpecs2011() {}
+    // After a score file was read: the staff-group pass, when an upgrade step asked for it.
+    virtual void RunStaffGroupPassAfterRead() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.
@@ -176,6 +187,10 @@ public:
     virtual bool GetStaffLayerPercMap(int16_t /*staff*/, int16_t /*measure*/, int /*layer*/, int32_t& /*reference*/) {
         return false;
     }
+    // Upgrade: the playback lists of the layouts before 2006 become play records.
+    virtual void ConvertPlaybackLists() {}
+    // Upgrade: every staff style takes the play record of the first staff it is assigned to.
+    virtual void CopyStaffStylePlaySpecs() {}
 };
 
 // Text engine: syllables and caret commands of stored texts.

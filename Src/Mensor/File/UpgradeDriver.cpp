@@ -262,6 +262,8 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 0; });
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
     }
+    if (d < 0x03800000) // 47
+        Notify<LayoutServices>().ConvertMetatoolTables();
     if (d < 0x03800007) // 48
         SpreadOption42();
     if (d < 0x03800102) // 49
@@ -337,6 +339,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
         AdvanceUpgradeProgress();
         ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
     }
+    if (d < 0x0500000F) // 67
+        Notify<LayoutServices>().ConvertMeasureAttributesToStaffStyles();
     if (d < 0x05000104) // 69
         ResaveRepeatItems();
     if (d < 0x05000205) { // 70
@@ -449,8 +453,10 @@ void RunSteps2002To2006(const FileVersions& v) {
         ClearRepeatItemFields();
         UpgradeTuplets2005();
     }
-    if (d < 0x0B000007) // 108 (the playback lists' flag word is not settled)
+    if (d < 0x0B000007) { // 108
+        Notify<PlaybackServices>().ConvertPlaybackLists();
         MoveChannelPatches();
+    }
     if (d < 0x0B000008) // 109
         ResetRecord190Word2();
     if (d < 0x0B00000A) { // 110
@@ -560,12 +566,18 @@ void RunSteps2010(const FileVersions& v) {
 // word of 2011b2, the entries' smart-shape links, the note expressions left over, the measures' chord flags.
 void RunSteps2011(const FileVersions& v) {
     const uint32_t d = v.data;
+    if (d < 0x10000005) // 1
+        ConvertTo(0x10000005, [] { Notify<LayoutServices>().ConvertSystemStaffLists2011(); });
     if (d < 0x1000000A) { // 2
         CopyLyricAssignmentsToParts();
         ResetSmartShapeFields2011();
     }
     if (d < 0x10000102) // 3 (a file without the record takes the current defaults)
         EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x10000108) // 4
+        ConvertTo(0x10000108, [] { Notify<LayoutServices>().ConvertGroups2011(); });
+    if (d < 0x10000113) // 5
+        ConvertTo(0x10000113, [] { Notify<LayoutServices>().ConvertStaffSpecs2011(); });
     if (d < 0x10000209) // 6: the entries that carry older links, found by their links
         ConvertTo(0x10000209, [] {
             AdvanceUpgradeProgress();
@@ -589,7 +601,7 @@ void RunSteps2011(const FileVersions& v) {
 // with Unicode characters, the staff records and styles in the current layout.
 void RunSteps2012(const FileVersions& v) {
     if (v.data < 0x1100000C)
-        Notify<LayoutServices>().FinishStaffStyles2012();
+        Notify<LayoutServices>().UpgradeStaffFonts2012();
     if (v.data < 0x11000222)
         ConvertTo(0x11000222, [] {
             AdvanceUpgradeProgress();

@@ -4,6 +4,7 @@
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaySpecUpgrade.h"
 #include "Mensor/Play/RealTimePositions.h"
 
 inline void ResetInstrumentPlaybackModel() {}
@@ -22,6 +23,8 @@ inline void RegisterPlaybackServices() {
         bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& reference) override {
             return ::GetStaffLayerPercMap(staff, measure, layer, reference);
         }
+        void ConvertPlaybackLists() override { ::ConvertPlaybackLists(); }
+        void CopyStaffStylePlaySpecs() override { ::CopyStaffStylePlaySpecs(); }
     };
     static Playback playback;
     RegisterSubsystem<PlaybackServices>(&playback);

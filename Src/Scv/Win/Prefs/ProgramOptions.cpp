@@ -1,6 +1,7 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/HiddenMusicOptions.h"
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TextPlacementOptions.h"
 #include "Mensor/Post/GraphicExport.h"
@@ -74,6 +75,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::ShortcutTable] = 1;
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
+    state.kept[OptionSlot::AskHiddenMusic] = 1;
     const ExportOptions exportDefaults;
     state.kept[OptionSlot::ExportResolution] = exportDefaults.resolution;
     state.kept[OptionSlot::ExportEpsTiffPreview] = exportDefaults.epsTiffPreview;
@@ -101,6 +103,8 @@ void BindEngineOptions() {
     BindProgramOption(OptionSlot::ShowTextConversionResults, OptionEncoding::Flag, &ShowTextConversionResults());
     BindProgramOption(OptionSlot::ConvertTextOnOpen, OptionEncoding::Flag, &ConvertTextOnOpen());
     BindProgramOption(OptionSlot::FixSymbolFontsOnOpen, OptionEncoding::Flag, &FixSymbolFontsOnOpen());
+    BindProgramOption(OptionSlot::SkipHiddenMusic, OptionEncoding::Flag, &SkipHiddenMusicOption());
+    BindProgramOption(OptionSlot::AskHiddenMusic, OptionEncoding::Flag, &AskHiddenMusicOption());
     ExportOptions& exportOptions = GetExportOptions();
     BindProgramOption(OptionSlot::ExportResolution, OptionEncoding::Int16, &exportOptions.resolution);
     BindProgramOption(OptionSlot::ExportEpsTiffPreview, OptionEncoding::UInt8, &exportOptions.epsTiffPreview);

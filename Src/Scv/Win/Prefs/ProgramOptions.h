@@ -53,6 +53,9 @@ constexpr int ExportResolution = 446;
 constexpr int ExportEpsTiffPreview = 447;
 constexpr int ExportIncludeFonts = 448;
 constexpr int ExportPageDriverFlag = 454;
+// Older files' hidden music: leave it unconverted (when not asking), and ask before converting it.
+constexpr int SkipHiddenMusic = 458;
+constexpr int AskHiddenMusic = 459;
 } // namespace OptionSlot
 inline constexpr int kShortestAutoSaveInterval = 60;
 

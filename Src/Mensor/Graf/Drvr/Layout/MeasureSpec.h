@@ -11,7 +11,9 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/MetatoolTableUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/TabStaffUpgrade.h"
 
@@ -22,7 +24,6 @@
 void ConvertOldTextRepeats();
 // StaffStyleInstruments.h: the same, for the staff-style records.
 void UpgradeOldStaffStyles();
-void FinishStaffStyles2012();
 // StaffSpecUpgrade.h: the same.
 void WidenOldestStaffRecords();
 void SetUpBeatStaff();
@@ -67,10 +68,16 @@ inline void RegisterLayoutServices() {
             ::WidenOldestStaffRecords();
             ::UpgradeOldStaffStyles();
         }
-        void FinishStaffStyles2012() override { ::FinishStaffStyles2012(); }
+        void UpgradeStaffFonts2012() override { ::UpgradeStaffFonts2012(); }
         void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
         void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
         void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }
+        void ConvertMetatoolTables() override { ::ConvertMetatoolTables(); }
+        void ConvertMeasureAttributesToStaffStyles() override { ::ConvertMeasureAttributesToStaffStyles(); }
+        void ConvertSystemStaffLists2011() override { ::ConvertSystemStaffLists2011(); }
+        void ConvertGroups2011() override { ::ConvertGroups2011(); }
+        void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
+        void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

@@ -157,8 +157,9 @@ void RepairGroupsOfCurrentPart() {
     // 1. A pending group inside a whole-piece group of equal settings takes that group's staves, unless one of the
     // extra staves shows in the pending group's own list.
     for (const PendingGroup& pending : pendingGroups) {
+        // The noted group stands in the score's list; its pair's list is the one it came from.
         GroupSpec spec;
-        if (!spec.Load(pending.group, pending.list))
+        if (!spec.Load(pending.group, kScoreIUList))
             continue;
         int top = 0, bottom = 0;
         if (!ScoreSlots(spec, top, bottom))
@@ -174,7 +175,7 @@ void RepairGroupsOfCurrentPart() {
                 if ((slot < top || slot > bottom) && own.FindStaff(score[slot - 1].inst, -1) != 0)
                     return true;
             spec.startInst = whole.startInst, spec.endInst = whole.endInst;
-            spec.Save(pending.group, pending.list);
+            spec.Save(pending.group, kScoreIUList);
             return false;
         });
     }
@@ -580,6 +581,10 @@ bool ClearGroupBarShape(int16_t shape) {
 
 void SetGroupLayoutUpdater(void (*update)()) {
     layoutUpdater = update;
+}
+
+void ClearPendingGroups() {
+    pendingGroups.clear();
 }
 
 void NotePendingGroup(uint16_t list, int16_t group) {

@@ -194,8 +194,10 @@ bool IsGroupBarShapeUsed(int16_t shape);
 bool ShiftGroupBarShapes(int16_t from, int16_t delta);
 bool ClearGroupBarShape(int16_t shape);
 
-// Groups the file reader met in a form that may need widening by the pass after opening.
+// Groups of the score's list that the upgrade moved there from a system's list (the pair's list), which the pass
+// after opening may widen and does not trim from that system.
 void NotePendingGroup(uint16_t list, int16_t group);
+void ClearPendingGroups();
 // The pass after a file with the staff-group pass flag was opened: widens, trims, merges and deletes duplicate
 // groups in every part.
 void RepairGroupsAfterOpen();

@@ -502,11 +502,12 @@ TEST_F(StaffGroupTest, ThePassAfterOpeningMergesTouchingGroupsAndDropsDuplicates
 TEST_F(StaffGroupTest, ThePassAfterOpeningWidensPendingGroupsAndTrimsFlaggedSystems) {
     ScoreBuilder().Measures(20).Staff(1).Staff(2).Staff(3);
     SaveGroup(1, 1, 3, 1, kGroupWholePieceEnd);
-    // A pending group of a system's list inside it: widened unless an extra staff shows in that list.
+    // Groups moved into the score's list from a system's list inside it: widened unless an extra staff shows in
+    // the list they came from (the widened one then merges with the whole-piece group).
     SystemList(4, {1, 2});
-    SaveGroup(2, 1, 2, 1, kGroupWholePieceEnd).Save(2, 4);
+    SaveGroup(2, 1, 2, 1, kGroupWholePieceEnd);
     SystemList(5, {1, 2, 3});
-    SaveGroup(3, 1, 2, 1, kGroupWholePieceEnd).Save(3, 5);
+    SaveGroup(3, 1, 2, 1, kGroupWholePieceEnd);
     NotePendingGroup(4, 2);
     NotePendingGroup(5, 3);
     // System 2 (measures 5-8) is flagged: the groups crossing it lose its measures.
@@ -518,10 +519,9 @@ TEST_F(StaffGroupTest, ThePassAfterOpeningWidensPendingGroupsAndTrimsFlaggedSyst
     SaveGroup(4, 2, 3, 1, 12);
     RepairGroupsAfterOpen();
 
-    GroupSpec widened, kept;
-    ASSERT_TRUE(widened.Load(2, 4));
-    EXPECT_EQ(std::pair(widened.startInst, widened.endInst), (std::pair<int16_t, int16_t>{1, 3}));
-    ASSERT_TRUE(kept.Load(3, 5));
+    GroupSpec kept;
+    EXPECT_FALSE(GroupSpec().Load(2, kScoreIUList));
+    ASSERT_TRUE(kept.Load(3, kScoreIUList));
     EXPECT_EQ(std::pair(kept.startInst, kept.endInst), (std::pair<int16_t, int16_t>{1, 2}));
     EXPECT_EQ(RangeOf(4), (std::pair<int16_t, int16_t>{1, 4}));
     EXPECT_EQ(RangeOf(5), (std::pair<int16_t, int16_t>{9, 12}));
