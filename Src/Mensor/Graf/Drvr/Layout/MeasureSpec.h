@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/Layout/AssignmentUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
@@ -59,6 +60,7 @@ inline void RegisterLayoutServices() {
         void FixMeasNumbRegionBitsScv2010b23() override { ::FixMeasNumbRegionBitsScv2010b23(); }
         void ConvertStaffSystemSpecs() override { ::ConvertStaffSystemSpecs(); }
         void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
+        void ConvertMeasureTextPositions() override { ::ConvertMeasureTextPositions(); }
         void UpgradeOldStaffStyles() override {
             ::WidenOldestStaffRecords();
             ::UpgradeOldStaffStyles();
