@@ -3,6 +3,7 @@
 #include "Mensor/File/ConversionStatusWindow.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WindowUiService.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -49,7 +50,8 @@ public:
         SetFocus(close);
         while (wait && closed && IsWindow(window)) {
             PumpPendingMessages();
-            if (*closed != 0)
+            // Without a display nobody can press the button: what is pending is all that comes.
+            if (*closed != 0 || !WindowUiService::HasDisplay())
                 break;
             WaitMessage();
         }
