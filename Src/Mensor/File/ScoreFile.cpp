@@ -85,7 +85,7 @@ int ReadFileByKind(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStat
             return status;
         if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentLayoutVersion)
             return MensorError::NewerVersion;
-        if ((status = ReadScoreFileBody(file, header)) == 0)
+        if ((status = ReadScoreFileBody(file, header, owner, showStatus, wait)) == 0)
             header.StoreInDocument();
         return status;
     }

@@ -40,6 +40,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The program and version that saved a file, as text.
+constexpr int kSavedByTextSize = 128;
 // Sizes of the record keys in the record sections: tag, cmper(s), part id and the data length.
 constexpr int kOtherRecordHead = 3 * 2 + 4;
 constexpr int kDetailRecordHead = 4 * 2 + 4;
@@ -895,7 +897,7 @@ int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t
     return head.length < kHeadSize || head.length > fileLength - position ? MensorError::Damaged : 0;
 }
 
-int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header) {
+int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, bool showStatus, bool wait) {
     int32_t fileLength = 0;
     int status = file.GetLength(fileLength);
     if (status == 0)
@@ -925,8 +927,13 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header) {
     // The records of parts whose definitions came later in the file.
     if ((status = held.Finish()) != 0)
         return status;
-    if ((status = UpgradeDocument(nullptr, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0, "",
-                                  false, false, false)) != 0)
+    // The program and version that saved the file, as the status window shows them.
+    const SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
+    WCHAR savedBy[kSavedByTextSize];
+    FormatProgramVersion(header.GetPlatform(kSavedBlock), header.GetProduct(kSavedBlock), saved.releaseVersion, savedBy,
+                         kSavedByTextSize);
+    if ((status = UpgradeDocument(owner, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0,
+                                  Utf16ToUtf8(savedBy).c_str(), false, showStatus, wait)) != 0)
         return status;
     MarkSymbolFontsAfterRead(true);
     FinishReadDocument();

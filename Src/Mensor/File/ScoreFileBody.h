@@ -3,6 +3,8 @@
 // zlib-compressed sections with the CRC-32 of their uncompressed bytes, embedded graphic files, preset files and
 // the worksheet text.
 
+#include "Platform/Win32/WinTypes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,8 +30,10 @@ int64_t InflateBudgetForFile(int32_t fileLength);
 int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t position, int32_t fileLength,
                         CHUNKHEADER& head);
 // Reads the chunk stream of an open score file into the current document, which it empties first, then brings
-// the records to the current layout. 0 or an engine error.
-int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header);
+// the records to the current layout (the upgrade's status window over the owner when showStatus is set, kept
+// until the user closes it with wait). 0 or an engine error.
+int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner = nullptr, bool showStatus = false,
+                      bool wait = false);
 // What follows a successful read: the default-font table completed and written back, the lyric texts' font
 // commands, the character sets of the font names and the program's font numbers.
 void FinishReadDocument();

@@ -56,6 +56,8 @@ public:
     virtual void ConvertNoteExpressions() {}
     // Upgrade: changed noteheads of notes on tablature staves lose their own character and font.
     virtual void UpgradeMirrorAndTabStaves() {}
+    // Measure texts placed by a distance in the measure become placed by a duration offset (files before 2001b2).
+    virtual void ConvertMeasureTextPositions() {}
     // Upgrade: the staff records and staff-style records of the oldest layout brought to the layout of 2001.
     virtual void UpgradeOldStaffStyles() {}
     // Upgrade, 2012: the percussion notehead font in the default-font table, and the staff-style passes that finish
@@ -207,6 +209,8 @@ public:
     virtual ScvUString StripCaretCommands(const ScvUString& text) { return text; }
     // The code point of an 8-bit character of a font (inside a scoped drawing context).
     virtual uint32_t FontCharToUnicode(uint8_t character, int16_t /*font*/) { return character; }
+    // Whether the face's texts have a fixed encoding: the symbol-font list names it.
+    virtual bool IsSymbolFontName(const char* /*name*/) { return false; }
     // A stored text of a text tag as caret text, styled from the tag's default font; false when it is empty.
     virtual bool EncodeTextForTag(uint16_t /*tag*/, const ScvUString& text, ScvUString& out) {
         out = text;

@@ -1,6 +1,7 @@
 #include "Mensor/File/UpgradeDriver.h"
 
 #include "Mensor/File/ClefDef.h"
+#include "Mensor/File/ConversionStatusWindow.h"
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EntryStore.h"
@@ -12,6 +13,7 @@
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeExpressions.h"
+#include "Mensor/File/UpgradeFontEncodings.h"
 #include "Mensor/File/UpgradeFontRecords.h"
 #include "Mensor/File/UpgradeFrameHolders.h"
 #include "Mensor/File/UpgradeGroupRecords.h"
@@ -23,6 +25,7 @@
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradePageRecords.h"
+#include "Mensor/File/UpgradePartsAndPresets.h"
 #include "Mensor/File/UpgradePatchTables.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/File/UpgradeRepeats.h"
@@ -366,6 +369,13 @@ void RunSteps4_0To2001(const FileVersions& v) {
     }
     if (d < 0x06000107) // 77
         ResaveMultimeasureRests();
+    if (d < 0x06000202 && v.release < 0x06000202) { // 78
+        // The measures' spaces come from the option variables; the default-font table that the steps keep goes to
+        // its record first, so that loading them keeps it.
+        SaveDefaultFonts();
+        LoadDocumentOptions();
+        Notify<LayoutServices>().ConvertMeasureTextPositions();
+    }
 }
 
 // Steps 79 to 110: the layouts of 2002 to 2006.
@@ -542,8 +552,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
     }
     if (d < 0x0E00000B) // 133
         UpgradeExpressionCategoryKinds();
-    if (d < 0x0E00020B) // 134
+    if (d < 0x0E00020B) { // 134
+        UpdatePartSpecs2009();
         UpgradeStaffNotationKinds();
+    }
     if (d < 0x0F000001 && header) { // 136: two header flags of the older layouts (the header is kept by the document)
         AdvanceUpgradeProgress();
         header->fields.flags[0] = static_cast<uint8_t>(header->fields.flags[0] & ~kHeaderFlagsOf2009);
@@ -552,6 +564,8 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
 
 // Steps 143 and 144: the measure-number regions in the layout of 2010b23, which the layout's last pass reads.
 void RunSteps2010(const FileVersions& v) {
+    if (v.data < 0x0F000213) // 139
+        MoveVirtualInstrumentPresets();
     if (v.data < 0x0F000038) { // 142
         AdvanceUpgradeProgress();
         Notify<MidiFileServices>().ConvertOldPercussionMaps();
@@ -656,7 +670,7 @@ void ConvertEightBitTexts(uint32_t dataVersion) {
 }
 
 // Which character set the file's 8-bit texts are in: 1 the other platform's, 0 this platform's, -1 unknown.
-int DecideTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion) {
+int DecideTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion, HWND statusWindow) {
     auto mapped = [&](int block) {
         int code = header.GetPlatform(block);
         return code == 1 ? 1 : code == 2 ? 0 : -1;
@@ -674,7 +688,7 @@ int DecideTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion) {
                    ? 0
                    : 1;
     }
-    return AlertBox(nullptr, kQuestionBoxType, kTextEncodingQuestion) == kAnswerYes ? 0 : 1;
+    return AlertBox(statusWindow, kQuestionBoxType, kTextEncodingQuestion) == kAnswerYes ? 0 : 1;
 }
 
 bool SavedByThisProduct(const SCOREFILEHEADER& header) {
@@ -736,8 +750,8 @@ void AdvanceUpgradeProgress() {
     UpgradeStatusBar::Step();
 }
 
-int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t platform, int oldFileFlags, const char*,
-                        bool transport, bool, bool) {
+int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, int16_t platform, int oldFileFlags,
+                        const char* savedBy, bool transport, bool showStatus, bool wait) {
     FileVersions v;
     if (header) {
         const SCOREVERSIONBLOCK& saved = header->fields.blocks[kSavedBlock];
@@ -754,6 +768,10 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
     UpgradeDriverState::progress = 0;
     if (v.data < kCurrentLayoutVersion || v.build < kCurrentLayoutVersion) {
         UpgradeStatusBar statusBar;
+        int closed = 0;
+        HWND statusWindow = showStatus && v.data < kCurrentLayoutVersion
+                                ? OpenConversionStatusWindow(parent, file, savedBy, &closed)
+                                : nullptr;
         MoveOldDetailTags(v.data);
         if (v.data < 0x03200208) // 2
             RebuildFontInfoRecords();
@@ -811,7 +829,9 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         RunSteps2002To2006(v);
         RunSteps2006To2009(v, platform, header);
         RunSteps2010(v);
-        RunSteps2011(v);              // 145
+        RunSteps2011(v);         // 145
+        if (v.data < 0x11000001) // the first step of 2012
+            ConvertFontEncodings2012();
         ConvertEightBitTexts(v.data); // 146
         RunSteps2012(v);
         RunRecordSteps2012(v);
@@ -819,8 +839,9 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         // Last: until then the layout's records are read in the layout of the file's data version.
         Notify<LayoutServices>().UpgradeLayoutRecords();
         if (header && v.build < kTextEncodingRecordedBuild) // 156
-            header->SetRecordedTextEncoding(DecideTextEncoding(*header, v.data));
+            header->SetRecordedTextEncoding(DecideTextEncoding(*header, v.data, statusWindow));
         statusBar.Finish();
+        CloseConversionStatusWindow(parent, &closed, statusWindow, wait);
     }
     if (header)
         SettleDataCheck(*header, v);

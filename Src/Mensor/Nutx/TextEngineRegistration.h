@@ -43,6 +43,7 @@ inline void RegisterTextEngineServices() {
         uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
             return ::FontCharToUnicode(character, font);
         }
+        bool IsSymbolFontName(const char* name) override { return ::IsSymbolFontName(name); }
         bool EncodeTextForTag(uint16_t tag, const ScvUString& text, ScvUString& out) override {
             return ::EncodeTextForTag(static_cast<int16_t>(tag), text, out);
         }

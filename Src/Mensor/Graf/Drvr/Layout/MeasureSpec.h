@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/Layout/AssignmentUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
@@ -64,6 +65,7 @@ inline void RegisterLayoutServices() {
         void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
         void ConvertNoteExpressions() override { ::ConvertNoteExpressions(); }
         void UpgradeMirrorAndTabStaves() override { ::UpgradeMirrorAndTabStaves(); }
+        void ConvertMeasureTextPositions() override { ::ConvertMeasureTextPositions(); }
         void UpgradeOldStaffStyles() override {
             ::WidenOldestStaffRecords();
             ::UpgradeOldStaffStyles();
