@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class KeySigInfo;
 class StaffSpec;
+struct PercussionNoteInfo;
 
 struct SimpleEntryState {
     // The caret's lines on a standard staff, in half spaces from the staff's middle line.
@@ -89,8 +91,6 @@ struct SimpleEntryPalette {
 };
 SimpleEntryPalette& GetSimpleEntryPalette();
 
-class KeySigInfo;
-struct PercussionNoteInfo;
 // The line of a percussion map's note type on the staff, in half spaces below its top line.
 int32_t PercussionTypeSteps(const KeySigInfo& key, const StaffSpec& spec, const PercussionNoteInfo& info);
 

@@ -77,7 +77,6 @@ public:
 
     double Px(double units) const { return units * pixelsPerUnit; }
     double LineY(int32_t steps) const { return topY + steps * step; }
-    double Step() const { return step; }
     const StaffSpec& Spec() const { return spec; }
     // The music font's em is four spaces of the staff.
     double MusicSize() const { return 8 * step; }
