@@ -49,9 +49,9 @@ const GdiFace* FaceOf(const MENSORFONT& font) {
 
 void Grow(RECT& area, double left, double top, double right, double bottom) {
     // A pixel more on every side for the antialiased edges.
-    const RECT piece{static_cast<LONG>(std::floor(left)) - 1, static_cast<LONG>(std::floor(top)) - 1,
+    const RECT drawn{static_cast<LONG>(std::floor(left)) - 1, static_cast<LONG>(std::floor(top)) - 1,
                      static_cast<LONG>(std::ceil(right)) + 1, static_cast<LONG>(std::ceil(bottom)) + 1};
-    UnionRects(&area, area, piece);
+    UnionRects(&area, area, drawn);
 }
 
 // Window pixels of a page distance (1/64 MVPU) in the staff-measure.
@@ -62,7 +62,7 @@ double PixelsPerUnit(const IMTRACKER& report) {
                : 0;
 }
 
-// The staff-measure's page distances in window pixels, and the pieces of the pending note drawn there (or only
+// The staff-measure's page distances in window pixels, and the marks of the pending note drawn there (or only
 // measured, without a device context), each growing the area covered.
 class Sketch {
 public:
