@@ -6,13 +6,21 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Half spaces from the top line to the middle line of a five-line staff, where caret line 0 stands.
+constexpr int32_t kMiddleLineSteps = 4;
 
 SimpleEntryState state;
 SimpleEntryPalette palette;
@@ -88,8 +96,49 @@ void SimpleEntryState::AdjustCaretForRemovedMeasures(int16_t first, int16_t coun
     }
 }
 
+int32_t PercussionTypeSteps(const KeySigInfo& key, const StaffSpec& spec, const PercussionNoteInfo& info) {
+    return -StepToStaffPosition(0, key, spec, info.staffPosition);
+}
+
+bool SimpleEntryState::StepPercussionType(const StaffSpec& spec, int32_t delta) {
+    const bool mode = GetPercussionMapMode();
+    SelectPercussionMap(spec);
+    KeySigInfo key;
+    key.LoadForMeasure(caretStaff, caretMeasure);
+    // The map's types from the highest line down, with their caret lines.
+    std::vector<std::pair<uint16_t, int32_t>> types;
+    for (int i = 0; i < GetCurrentPercussionEntryCount(); ++i)
+        if (PercussionNoteInfo info; GetCurrentPercEntry(i, info))
+            types.emplace_back(info.noteType, PercussionTypeSteps(key, spec, info) - kMiddleLineSteps);
+    SetPercussionMapMode(mode);
+    const auto count = static_cast<int32_t>(types.size());
+    int32_t at = 0;
+    while (at < count && types[static_cast<size_t>(at)].first != percussionNoteType)
+        ++at;
+    if (percussionNoteType == 0 || at == count) {
+        // No current type: the caret stands between the types whose lines it has passed in the move's direction.
+        if (delta > 0)
+            for (at = -1; at + 1 < count && types[static_cast<size_t>(at + 1)].second <= caretLine;)
+                ++at;
+        else
+            for (at = count; at > 0 && types[static_cast<size_t>(at - 1)].second >= caretLine;)
+                --at;
+    }
+    const int32_t to = at + delta;
+    if (to < 0 || to >= count)
+        return false;
+    percussionNoteType = types[static_cast<size_t>(to)].first;
+    caretLine = std::clamp(types[static_cast<size_t>(to)].second, kLowestCaretLine, kHighestCaretLine);
+    return true;
+}
+
 void SimpleEntryState::StepCaretLine(int32_t delta) {
     const StaffSpec spec(caretStaff, MeasPoint{caretMeasure, caretPosition});
+    if (spec.IsPercussion() && delta != 0) {
+        if (StepPercussionType(spec, delta))
+            return;
+        percussionNoteType = 0;
+    }
     if (!spec.IsTablature()) {
         caretLine = std::clamp(caretLine + delta, kLowestCaretLine, kHighestCaretLine);
         return;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+class KeySigInfo;
+class StaffSpec;
+struct PercussionNoteInfo;
+
 struct SimpleEntryState {
     // The caret's lines on a standard staff, in half spaces from the staff's middle line.
     static constexpr int32_t kLowestCaretLine = -20, kHighestCaretLine = 30;
@@ -27,7 +31,9 @@ struct SimpleEntryState {
     // emptied, deleted false).
     void AdjustCaretForRemovedMeasures(int16_t first, int16_t count, bool deleted);
     // The caret line moved by delta half spaces and kept on the caret staff: -20 … 30 on a standard staff, an even
-    // line naming a string (moved on in the direction of the move) on a tablature staff.
+    // line naming a string (moved on in the direction of the move) on a tablature staff. On a percussion staff the
+    // move walks the map's note types in the order of their lines (each type on a line of several in turn), the
+    // type becoming the current one; past the map's highest or lowest type the line moves as on a standard staff.
     void StepCaretLine(int32_t delta);
     // A tablature staff's string n (1 … strings) as the caret line.
     void SetCaretLine(int32_t string);
@@ -36,6 +42,10 @@ struct SimpleEntryState {
     void ValidateCaret();
     // The caret at the staff and measure; a position 0 in a pickup measure stands where the pickup starts.
     void MoveCaret(int16_t staff, int16_t measure, int32_t position);
+
+private:
+    // The percussion step of StepCaretLine; false when the map has no type that far in the move's direction.
+    bool StepPercussionType(const StaffSpec& spec, int32_t delta);
 };
 SimpleEntryState& GetSimpleEntryState();
 
@@ -67,6 +77,8 @@ struct SimpleEntryPalette {
 
     // With the eraser pressed only the eraser's mask; otherwise whether any button of the mask is pressed.
     bool Has(uint32_t mask) const { return (flags & kEraser) ? mask == kEraser : (flags & mask) != 0; }
+    // A note or rest waits to be entered (a duration is chosen, or the palette is in its note-caret mode).
+    bool HasPendingNote() const { return Has(kDurations) || mode == kNoteCaretMode; }
     // A pressed note value becomes the rest of that value and back (not while the eraser is pressed).
     void ToggleNoteRest();
     // The duration, times 3/2 when asked and the dot is pressed.
@@ -78,6 +90,9 @@ struct SimpleEntryPalette {
     bool IsChosen(int32_t subTool) const;
 };
 SimpleEntryPalette& GetSimpleEntryPalette();
+
+// The line of a percussion map's note type on the staff, in half spaces below its top line.
+int32_t PercussionTypeSteps(const KeySigInfo& key, const StaffSpec& spec, const PercussionNoteInfo& info);
 
 // Whether the caret stands for a note (a note value is selected, or the palette is in its note-caret mode).
 bool IsSimpleEntryNoteCaret();

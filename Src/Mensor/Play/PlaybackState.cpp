@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/StaffNotes.h"
 #include "Platform/Media/MmTimer.h"
@@ -87,10 +88,6 @@ void ResetStateValues() {
     trackHook = nullptr;
 }
 const GlobalReset stateReset(ResetStateValues);
-
-uint8_t Clamp127(int value) {
-    return static_cast<uint8_t>(std::clamp(value, 0, 127));
-}
 
 // Whether the SV_PlaySpec of the packet's staff keeps its source entry from sounding: the entry is muted,
 // or others solo and it does not; a staff outside the score's list never sounds. A packet of no source entry
@@ -241,7 +238,7 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
     const bool absolute = Absolute(p);
     switch (p.kind) {
     case PP_KEYVELOCITY:
-        route.baseVelocity = Clamp127(absolute ? p.value1 : route.baseVelocity + p.value1);
+        route.baseVelocity = ClampMidiDataByte(absolute ? p.value1 : route.baseVelocity + p.value1);
         return true;
     case PP_TRANSPOSE:
         route.transposition =
@@ -344,7 +341,8 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
         if (p.value1 < 0 || p.value1 >= 128 || !channel)
             return true;
         const uint8_t stored = channel->controllers[p.value1];
-        const uint8_t value = Clamp127(absolute ? p.value2 : (stored == kControllerUnset ? 0 : stored) + p.value2);
+        const uint8_t value =
+            ClampMidiDataByte(absolute ? p.value2 : (stored == kControllerUnset ? 0 : stored) + p.value2);
         channel->controllers[p.value1] = value;
         uint8_t sent = value;
         if (std::optional<SV_ChannelPlaySpec>* spec = ChannelSpec(route.channel);
@@ -359,7 +357,8 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
             return true;
         ScvPatch patch;
         patch.SetWords(p.value1, p.value2);
-        patch.SetProgram(Clamp127(absolute ? patch.GetProgram() : channel->patch.GetProgram() + patch.GetProgram()));
+        patch.SetProgram(
+            ClampMidiDataByte(absolute ? patch.GetProgram() : channel->patch.GetProgram() + patch.GetProgram()));
         channel->patch = patch;
         if (!send && !(chaseOptions & ChaseOption::kPatches))
             return true;
@@ -370,7 +369,7 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
     case PP_PRESSURE: {
         if (!channel)
             return true;
-        channel->pressure = Clamp127(absolute ? p.value1 : channel->pressure + p.value1);
+        channel->pressure = ClampMidiDataByte(absolute ? p.value1 : channel->pressure + p.value1);
         return SendOrChase(Event(t, e, kChannelPressure, 1, channel->pressure), p.route, send, ChaseOption::kPressure);
     }
     case PP_PITCHWHEEL: {
@@ -442,7 +441,7 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
     state.channelSpecs = std::move(specs);
     state.masterSpec = master;
     const DOCOPTIONBLOCK& options = GetDocOptions();
-    const uint8_t velocity = Clamp127(options.playbackT50W5);
+    const uint8_t velocity = ClampMidiDataByte(options.playbackT50W5);
     const int16_t swing = options.playbackSwing;
     for (int i = 0; i < state.routeStates.GetSize(); ++i) {
         OUTPUTROUTESTATE r;
@@ -528,7 +527,7 @@ bool RestorePlaybackState(const int16_t* channels, const ScvPatch* routePatches)
     std::lock_guard lock(PlayerMutex());
     for (int r = 0; r < std::min(state.routeStates.GetSize(), kPlaybackRoutes); ++r) {
         OUTPUTROUTESTATE& route = state.routeStates[r];
-        route.baseVelocity = Clamp127(routes[r].baseVelocity);
+        route.baseVelocity = ClampMidiDataByte(routes[r].baseVelocity);
         route.transposition = routes[r].transposition;
         route.swing = routes[r].swing;
         state.routeValues[r] = routes[r].swing;
@@ -540,7 +539,7 @@ bool RestorePlaybackState(const int16_t* channels, const ScvPatch* routePatches)
             const StoredChannelValues values = stored[c];
             const int16_t pitchWheel = values.pitchWheel;
             channel.patch = values.patch;
-            channel.pressure = Clamp127(values.pressure);
+            channel.pressure = ClampMidiDataByte(values.pressure);
             channel.pitchWheel = std::clamp<int16_t>(pitchWheel, 0, kPitchWheelMax);
         }
         if (LoadOtherMultiInci(OtherTag::PlaybackChannelState, static_cast<uint16_t>(c), 0, controllers,

@@ -13,6 +13,7 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
+#include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
@@ -43,7 +44,7 @@ constexpr uint8_t kControllerBankLsb = 32;
 constexpr int32_t kWholeNote = 4096;
 constexpr int32_t kLargestSignatureUnit = 1024;
 constexpr uint16_t kNoKeyWritten = 0x4000;
-constexpr int kKeyMajor = 0, kKeyMinor = 1;
+constexpr uint8_t kKeyMajor = 0, kKeyMinor = 1;
 constexpr int kMostAccidentals = 7;
 constexpr double kMicrosecondsPerQuarterFactor = 1024.0 * 65536.0 * 1000.0;
 constexpr int16_t kFullPercent = 100;
@@ -226,7 +227,7 @@ public:
             const PlaybackRoute record = LoadRoute(route);
             RouteState& state = states_[route];
             state.channel = static_cast<uint8_t>(std::max<int16_t>(record.channel, 0) & 0x0F);
-            state.level = std::clamp<int>(GetDocOptions().playbackT50W5, 0, 127);
+            state.level = ClampMidiDataByte(GetDocOptions().playbackT50W5);
             if (options_.sendSetup && !Patch(state, 0, record.patch))
                 return false;
         }
@@ -277,11 +278,11 @@ private:
             return true;
         lastKey_ = key;
         // Keys outside the standard's (other modes, more than seven accidentals) are left out.
-        const int mode = key >> 8;
+        const bool minor = IsMinorKeyCode(key);
         const auto count = static_cast<int8_t>(key & 0xFF);
-        if (key >= kNoKeyWritten || (mode != kKeyMajor && mode != kKeyMinor) || std::abs(count) > kMostAccidentals)
+        if (key >= kNoKeyWritten || (!minor && (key >> 8) != kKeyMajor) || std::abs(count) > kMostAccidentals)
             return true;
-        return track_.Meta(p.time, kMetaKeySig, {static_cast<uint8_t>(count), static_cast<uint8_t>(mode)});
+        return track_.Meta(p.time, kMetaKeySig, {static_cast<uint8_t>(count), uint8_t{minor ? kKeyMinor : kKeyMajor}});
     }
 
     bool Channel(const RouteState& state, int32_t time, uint8_t status, std::initializer_list<uint8_t> data) {
@@ -309,7 +310,7 @@ private:
         const bool absolute = p.ValueMode() == PlayPacketFlag::kAbsolute;
         switch (p.kind) {
         case PP_KEYVELOCITY:
-            state.level = std::clamp(absolute ? p.value1 : state.level + p.value1, 0, 127);
+            state.level = ClampMidiDataByte(absolute ? p.value1 : state.level + p.value1);
             return true;
         case PP_TRANSPOSE:
             state.transposition = absolute ? p.value1 : state.transposition + p.value1;
@@ -339,9 +340,9 @@ private:
         case PP_CONTROLLER: {
             if (p.value1 < 0 || p.value1 > 127)
                 return true;
-            const int value = std::clamp(absolute ? p.value2 : state.controllers[p.value1] + p.value2, 0, 127);
-            state.controllers[p.value1] = static_cast<uint8_t>(value);
-            return Channel(state, p.time, 0xB0, {static_cast<uint8_t>(p.value1), static_cast<uint8_t>(value)});
+            const uint8_t value = ClampMidiDataByte(absolute ? p.value2 : state.controllers[p.value1] + p.value2);
+            state.controllers[p.value1] = value;
+            return Channel(state, p.time, 0xB0, {static_cast<uint8_t>(p.value1), value});
         }
         case PP_PATCH: {
             ScvPatch next;
@@ -349,7 +350,7 @@ private:
             return Patch(state, p.time, next);
         }
         case PP_PRESSURE:
-            state.pressure = std::clamp(absolute ? p.value1 : state.pressure + p.value1, 0, 127);
+            state.pressure = ClampMidiDataByte(absolute ? p.value1 : state.pressure + p.value1);
             return Channel(state, p.time, 0xD0, {static_cast<uint8_t>(state.pressure)});
         case PP_PITCHWHEEL:
             state.wheel = std::clamp(absolute ? p.value1 : state.wheel + p.value1, 0, 0x3FFF);

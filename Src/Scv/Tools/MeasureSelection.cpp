@@ -11,6 +11,7 @@
 #include "Scv/ScoreViews.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/PositionSnapping.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/RubberBands.h"
@@ -309,9 +310,10 @@ bool ExtendCurrentRegionByKey(const TM_KEYDOWN_DATA& key) {
     return true;
 }
 
-// The mirror and MIDI tools forbid inserting in their own click modes; until those modes exist every tool allows it.
 bool IsInsertTool() {
-    return true;
+    const int tool = GetCurrentToolID();
+    return !(tool == kMirrorToolID && GetMirrorMode() == MirrorMode::Mirror) &&
+           !(tool == kMIDIToolID && GetMIDIClickMode() == MIDIClickMode::CopyByDragging);
 }
 
 bool IsInsertAllowed(int mode, bool flag) {

@@ -10,6 +10,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolTable.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kSelectionToolID = 33000;
-constexpr int kMirrorToolID = 33074;
 
 struct SelectionState {
     HitList hits;

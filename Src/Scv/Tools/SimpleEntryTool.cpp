@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/EngineGeometry.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -17,6 +18,7 @@
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntryClick.h"
+#include "Scv/Tools/SimpleEntryPendingNote.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -54,6 +56,10 @@ constexpr COLORREF kPreviewColour = RGBColor(128, 128, 128);
 constexpr UINT kArrowCursor = 1, kMeasureCursor = 121;
 // Half spaces from the top line to the middle line of a five-line staff.
 constexpr int32_t kMiddleLineSteps = 4;
+// How far above or below a staff-measure the preview still finds it (line spaces).
+constexpr int kPreviewReachSpaces = 10;
+// Pixels from the caret's bar to the centre of its pending note.
+constexpr int32_t kCaretNoteGap = 12;
 
 bool Shown() {
     const SimpleEntryState& state = GetSimpleEntryState();
@@ -72,20 +78,6 @@ int32_t LineY(const IMTRACKER& report, int32_t steps) {
     const StaffSpec spec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0});
     const double step = spec.GetStepSize() * report.vScale / 100.0;
     return static_cast<int32_t>(std::lround(report.topLine * report.vScale / 100.0 * kHiResPerMVPU - steps * step));
-}
-
-// A notehead (with ledger lines where it lies off the staff) centred at the window point, one space high.
-void PaintNote(GdiDC& dc, const IMTRACKER& report, int32_t x, int32_t steps, COLORREF colour) {
-    const RECT line = ReportRectToWindow(EHRECT{0, LineY(report, steps - 1), 1, LineY(report, steps + 1)});
-    const int32_t y = (line.top + line.bottom) / 2, h = std::max<int32_t>((line.bottom - line.top) / 2, 2);
-    dc.NewPath();
-    dc.EllipsePath(x - 1.3 * h, y - h, x + 1.3 * h, y + h);
-    dc.FillPath(colour, true);
-    const int32_t lines = 2 * kMiddleLineSteps;
-    for (int32_t s = steps < 0 ? -2 : lines + 2; steps < 0 ? s >= steps : s <= steps; s += steps < 0 ? -2 : 2) {
-        const RECT ledger = ReportRectToWindow(EHRECT{0, LineY(report, s), 1, LineY(report, s)});
-        dc.FillRect(x - 2 * h, ledger.top, x + 2 * h, ledger.top + 1, colour);
-    }
 }
 
 // The caret's window rectangle: from above the staff-measure to below it, at the caret position's entry (or after
@@ -127,7 +119,7 @@ int32_t SnapToPercussionType(const IMTRACKER& report, const StaffSpec& spec, int
         PercussionNoteInfo info;
         if (!GetCurrentPercEntry(i, info))
             continue;
-        const int32_t at = -StepToStaffPosition(0, key, spec, info.staffPosition);
+        const int32_t at = PercussionTypeSteps(key, spec, info);
         if (type == 0 || std::abs(at - steps) < std::abs(best - steps)) {
             best = at;
             type = info.noteType;
@@ -139,10 +131,59 @@ int32_t SnapToPercussionType(const IMTRACKER& report, const StaffSpec& spec, int
     return best;
 }
 
+// The staff-measure the preview stands on: of the reports whose width holds the point, the one that holds it, else
+// the one nearest above or below it within ten line spaces (a third of that on tablature); -1 when none.
+int32_t FindMeasureAtPoint(POINT point) {
+    int32_t found = -1;
+    int32_t nearest = 0;
+    for (int32_t i = 0; i < CountIMTReports(); ++i) {
+        const IMTREPORT& report = *GetIMTReportAt(i);
+        if (report.staff == 0 || !PassesReportFilters(report, false, false))
+            continue;
+        const RECT frame = ReportRectToWindow(report.frameRect);
+        if (point.x < frame.left || point.x > frame.right)
+            continue;
+        const int32_t distance = std::max({frame.top - point.y, point.y - frame.bottom, 0});
+        if (distance == 0)
+            return i;
+        const bool tablature =
+            StaffSpec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0}).IsTablature();
+        const double reach = kPreviewReachSpaces * StaffSpacePixels(report) / (tablature ? 3 : 1);
+        if (distance <= reach && (found < 0 || distance < nearest)) {
+            found = i;
+            nearest = distance;
+        }
+    }
+    return found;
+}
+
 // The caret follows the Simple Entry selection's end after a click.
 void PutCaretAfterSelection(int16_t staff, int16_t measure) {
     SimpleEntryState& state = GetSimpleEntryState();
     state.MoveCaret(staff, measure, GetNoteSelection().caretPosition);
+}
+
+// The caret (its bar, the pending note beside it and the percussion note type's name) drawn, or only measured
+// without a device context; the window rectangle it covers.
+RECT PaintCaret(GdiDC* dc, const IMTREPORT& report) {
+    const SimpleEntryState& state = GetSimpleEntryState();
+    RECT area = CaretRect(report);
+    if (dc)
+        dc->FillRect(area.left, area.top, area.right, area.bottom, kCaretColour);
+    const PendingNotePlace place{area.right + kCaretNoteGap, kMiddleLineSteps + state.caretLine, false, false};
+    const RECT note =
+        GetSimpleEntryPalette().HasPendingNote() ? DrawPendingNote(dc, report, place, kCaretColour) : RECT{};
+    const int32_t y = ReportRectToWindow(EHRECT{0, LineY(report, place.steps), 1, LineY(report, place.steps)}).top;
+    const RECT label = DrawCaretPercussionLabel(dc, report, std::max(note.right, area.right), y, kCaretColour);
+    UnionRects(&area, area, note);
+    UnionRects(&area, area, label);
+    return area;
+}
+
+// The preview drawn, or only measured without a device context; the window rectangle it covers.
+RECT PaintPreview(GdiDC* dc, const IMTRACKER& report) {
+    const PendingNotePlace place{overlays.previewX, overlays.previewSteps, true, overlays.itemUnderMouse};
+    return DrawPendingNote(dc, report, place, kPreviewColour);
 }
 
 void RefreshCaret() {
@@ -153,10 +194,19 @@ void RefreshCaret() {
         return;
     const int32_t at = FindIMTReport(state.caretStaff, state.caretMeasure, nullptr);
     if (const IMTREPORT* report = at >= 0 ? GetIMTReportAt(at) : nullptr) {
-        overlays.caret = CaretRect(*report);
-        overlays.caret.right += 40;
+        overlays.caret = PaintCaret(nullptr, *report);
         Invalidate(overlays.caret);
     }
+}
+
+// The preview drawn anew where it stands (the palette or the percussion note type changed what it shows).
+void RefreshPreview() {
+    const IMTREPORT* report = GetIMTReportAt(overlays.previewReport);
+    if (!report)
+        return;
+    Invalidate(overlays.preview);
+    overlays.preview = PaintPreview(nullptr, *report);
+    Invalidate(overlays.preview);
 }
 
 void ErasePreview() {
@@ -195,6 +245,7 @@ bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
         return false;
     }
     RefreshCaret();
+    RefreshPreview();
     return true;
 }
 
@@ -289,13 +340,12 @@ PendingSimpleEntry& GetPendingSimpleEntry() {
 }
 
 bool UpdateSimpleEntryPreview(POINT point) {
-    IMTRACKER report;
-    POINT near = point;
-    const int32_t index = Shown() ? FindReportNearPoint(near, &report, 0, false, false) : -1;
+    const int32_t index = Shown() ? FindMeasureAtPoint(point) : -1;
     if (index < 0) {
         ErasePreview();
         return false;
     }
+    const IMTRACKER report = *GetIMTReportAt(index);
     const StaffSpec spec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0});
     const double step = std::max(spec.GetStepSize() * report.vScale / 100.0, 1.0);
     const EPOINT units = WindowPointToReportUnits(point);
@@ -304,10 +354,14 @@ bool UpdateSimpleEntryPreview(POINT point) {
     // Tablature notes stand on the lines, the strings; percussion notes where the map puts a note type.
     if (spec.IsTablature())
         steps = 2 * static_cast<int32_t>(std::lround(steps / 2.0));
-    else if (spec.IsPercussion())
+    else if (spec.IsPercussion()) {
+        const uint16_t type = GetSimpleEntryState().percussionNoteType;
         steps = SnapToPercussionType(report, spec, steps);
-    if (index == overlays.previewReport && steps == overlays.previewSteps &&
-        std::abs(point.x - (overlays.preview.left + overlays.preview.right) / 2) < 2)
+        // The caret shows the current type too.
+        if (GetSimpleEntryState().percussionNoteType != type)
+            RefreshCaret();
+    }
+    if (index == overlays.previewReport && steps == overlays.previewSteps && std::abs(point.x - overlays.previewX) < 2)
         return true;
     ErasePreview();
     overlays.previewReport = index;
@@ -319,10 +373,8 @@ bool UpdateSimpleEntryPreview(POINT point) {
             const RECT r = ReportRectToWindow(entry.GetHiResRect());
             overlays.itemUnderMouse = overlays.itemUnderMouse || (point.x >= r.left && point.x <= r.right);
         }
-    const RECT top = ReportRectToWindow(EHRECT{0, LineY(report, std::min(steps, 0) - 2), 1, 0});
-    const RECT bottom = ReportRectToWindow(EHRECT{0, LineY(report, std::max(steps, 2 * kMiddleLineSteps) + 2), 1, 0});
-    const int32_t width = std::max<int32_t>(bottom.top - top.top, 8) / 3;
-    overlays.preview = RECT{point.x - width, top.top, point.x + width, bottom.top};
+    overlays.previewX = point.x;
+    overlays.preview = PaintPreview(nullptr, report);
     Invalidate(overlays.preview);
     return true;
 }
@@ -332,15 +384,10 @@ void PaintSimpleEntryOverlays(GdiDC& memory) {
         return;
     const SimpleEntryState& state = GetSimpleEntryState();
     const int32_t at = FindIMTReport(state.caretStaff, state.caretMeasure, nullptr);
-    if (const IMTREPORT* report = at >= 0 && state.caretEnabled && !state.caretHidden ? GetIMTReportAt(at) : nullptr) {
-        const RECT caret = CaretRect(*report);
-        memory.FillRect(caret.left, caret.top, caret.right, caret.bottom, kCaretColour);
-        if (IsSimpleEntryNoteCaret())
-            PaintNote(memory, *report, caret.right + 12, kMiddleLineSteps + state.caretLine, kCaretColour);
-    }
+    if (const IMTREPORT* report = at >= 0 && state.caretEnabled && !state.caretHidden ? GetIMTReportAt(at) : nullptr)
+        PaintCaret(&memory, *report);
     if (const IMTREPORT* report = GetIMTReportAt(overlays.previewReport))
-        PaintNote(memory, *report, (overlays.preview.left + overlays.preview.right) / 2, overlays.previewSteps,
-                  kPreviewColour);
+        PaintPreview(&memory, *report);
 }
 
 int16_t ResetPendingEntry(bool redraw, bool remember) {
@@ -362,8 +409,10 @@ void ChooseSimpleEntrySubTool(int toolId, bool switched) {
     // A switch to the tool activated it with this sub-tool already chosen.
     if (!switched || GetSimpleEntryPalette().lastTool != toolId)
         GetSimpleEntryPalette().Choose(toolId);
-    if (GetSimpleEntryState().active)
+    if (GetSimpleEntryState().active) {
         RefreshCaret();
+        RefreshPreview();
+    }
 }
 
 bool IsSimpleEntrySubToolChosen(int toolId) {

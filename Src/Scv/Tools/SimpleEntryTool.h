@@ -15,6 +15,8 @@ struct SimpleEntryOverlays {
     RECT preview{};
     // The preview's snapped line in half spaces below the staff's top line, and whether an entry lies under it.
     int32_t previewSteps = 0;
+    // The preview's window x (the pending note's centre).
+    int32_t previewX = 0;
     bool itemUnderMouse = false;
     int32_t previewReport = -1;
 };

@@ -16,6 +16,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/MeasureSelection.h"
+#include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/PositionSnapping.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/RubberBands.h"
@@ -153,6 +154,29 @@ TEST_F(MeasureSelectionTest, ABandOverMeasuresSelectsThemAndASmallBandTakesWhole
     EXPECT_NE(int32_t{band.end.duraPos}, kEndOfMeasure) << "the band's right edge ends the selection inside measure 2";
     EXPECT_EQ((int32_t{band.end.duraPos} + 1) % (QUARTER / 2), 0) << "snapped to the beat grid, then made inclusive";
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MeasureSelectionTest, TheMirrorAndMIDIToolsForbidInsertingOnlyInTheirOwnModes) {
+    const struct {
+        int tool;
+        int32_t mirrorMode, midiMode;
+        bool inserts;
+    } cases[] = {
+        {kMirrorToolID, MirrorMode::Copy, MIDIClickMode::CopyByDragging, true},
+        {kMirrorToolID, MirrorMode::Mirror, MIDIClickMode::Select, false},
+        {kMIDIToolID, MirrorMode::Mirror, MIDIClickMode::Select, true},
+        {kMIDIToolID, MirrorMode::Copy, MIDIClickMode::CopyByDragging, false},
+        {kMeasureSelectingTool, MirrorMode::Mirror, MIDIClickMode::CopyByDragging, true},
+    };
+    for (const auto& c : cases) {
+        if (GetCurrentToolID() != c.tool) {
+            ASSERT_TRUE(SelectToolByID(c.tool));
+        }
+        SetMirrorMode(c.mirrorMode);
+        SetMIDIClickMode(c.midiMode);
+        EXPECT_EQ(IsInsertTool(), c.inserts) << c.tool << " " << c.mirrorMode << " " << c.midiMode;
+        EXPECT_EQ(IsInsertAllowed(kDragModeTarget, true), c.inserts);
+    }
 }
 
 TEST_F(MeasureSelectionTest, ShiftWithTheNavigationKeysExtendsByTheAnchor) {

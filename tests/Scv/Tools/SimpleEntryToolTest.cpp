@@ -12,12 +12,14 @@
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
@@ -35,7 +37,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 
 namespace simple_entry_tool_test {
 
@@ -699,6 +705,152 @@ TEST_F(SimpleEntryToolTest, ThePreviewSnapsToLinesAndSpacesOfTheStaffUnderTheMou
 }
 
 // The palette's small operations.
+// The overlays painted on a white bitmap wide enough for the page's second measure.
+std::unique_ptr<GdiDC> PaintedOverlays() {
+    auto memory = GdiDC::CreateBitmap(900, 400);
+    PaintSimpleEntryOverlays(*memory);
+    return memory;
+}
+
+// Pixels of the bitmap other than white inside the rectangle; with a colour, only the pixels of that colour (wholly
+// covered by what was drawn in it).
+int Inked(GdiDC& memory, const RECT& r, std::optional<COLORREF> colour = std::nullopt) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF pixel = memory.GetPixel(x, y);
+            count += (colour ? pixel == *colour : pixel != WhiteColor) ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F(SimpleEntryToolTest, ThePendingNoteIsTheMusicFontsNoteheadOfTheDurationWithLedgerLinesOffTheStaff) {
+    const int32_t x = AfterLastX(2), y = StepY(2, kG4);
+    const int32_t space = StepY(2, kG4) - StepY(2, kB4);
+    ASSERT_GT(space, 4);
+    // The notehead without its stem, which stands at its right edge.
+    const RECT head{x - space / 2, y - space / 2, x + space / 3, y + space / 2};
+    // The grey of the preview where it covers a pixel wholly.
+    constexpr COLORREF kGrey = RGBColor(128, 128, 128);
+    Button(kQuarterNote);
+    // Only the preview.
+    GetSimpleEntryState().caretHidden = true;
+    ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{x, y}));
+    const int filled = Inked(*PaintedOverlays(), head, kGrey);
+
+    Button(kHalfNote);
+    const int hollow = Inked(*PaintedOverlays(), head, kGrey);
+    EXPECT_GT(filled, hollow + space) << "the half notehead is open, the quarter's filled";
+    EXPECT_GT(hollow, 0) << "the half notehead is drawn";
+    // Right of the stem's upper half: nothing for a quarter, the flag of an eighth.
+    const RECT flag{x + space * 3 / 4, y - 4 * space, x + 2 * space, y - 2 * space};
+    Button(kQuarterNote);
+    EXPECT_EQ(Inked(*PaintedOverlays(), flag), 0);
+    Button(kEighthNote);
+    EXPECT_GT(Inked(*PaintedOverlays(), flag), space) << "the flag";
+
+    // Two lines above the staff's top line (F5): C6 on its second ledger line.
+    constexpr int kA5 = 12, kC6 = 14;
+    ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{x, StepY(2, kC6)}));
+    auto memory = PaintedOverlays();
+    for (const int step : {kA5, kC6}) {
+        const RECT ledger{x - space, StepY(2, step) - 1, x - space / 2 - 1, StepY(2, step) + 2};
+        EXPECT_GT(Inked(*memory, ledger), 0) << "a ledger line wider than the notehead at step " << step;
+    }
+    const RECT between{x - space, StepY(2, kA5) + 2, x - space / 2 - 1, StepY(2, kA5) + space / 2 + 2};
+    EXPECT_EQ(Inked(*memory, between), 0) << "nothing on the staff's own lines beside the note";
+}
+
+// Pixels of the bitmap other than white that lie in none of the rectangles.
+int InkedOutside(GdiDC& memory, std::initializer_list<RECT> areas) {
+    int count = 0;
+    for (int y = 0; y < memory.Height(); ++y)
+        for (int x = 0; x < memory.Width(); ++x)
+            if (memory.GetPixel(x, y) != WhiteColor && std::none_of(areas.begin(), areas.end(), [&](const RECT& r) {
+                    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                }))
+                ++count;
+    return count;
+}
+
+TEST_F(SimpleEntryToolTest, TheMarksOfThePaletteStandBesideThePendingNoteInsideTheAreaTheViewRepaints) {
+    // A dotted sharp quarter above the staff, over an entry.
+    for (const int button : {kQuarterNote, kDot, 33112})
+        Button(button);
+    const int32_t x = CentreX(Entry(1, 1)), y = StepY(1, 15);
+    const int32_t space = StepY(1, kG4) - StepY(1, kB4);
+    ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{x, y}));
+    ASSERT_TRUE(GetSimpleEntryOverlays().itemUnderMouse);
+    auto memory = PaintedOverlays();
+    const SimpleEntryOverlays& o = GetSimpleEntryOverlays();
+    EXPECT_GT(Inked(*memory, RECT{x - 2 * space, y - space, x - space, y + 1}), 0) << "the sharp";
+    EXPECT_GT(Inked(*memory, RECT{x + space, y - space, x + 2 * space, y + space}), 0) << "the dot";
+    EXPECT_GT(Inked(*memory, RECT{x - 1, y - 3 * space, x + 2, y - space}), 0) << "the marks over the entry";
+    EXPECT_GT(Inked(*memory, o.caret), 0);
+    EXPECT_EQ(InkedOutside(*memory, {o.preview, o.caret}), 0) << "no overlay pixel outside the areas invalidated";
+}
+
+TEST_F(SimpleEntryToolTest, OnAPercussionStaffTheCaretStepsThroughTheMapsNoteTypesAndNamesTheCurrentOne) {
+    // Three types from the lowest line up, two of them sharing a line.
+    constexpr uint16_t kBassDrum = 2, kSnare = 4, kSideStick = 5;
+    constexpr int16_t kBassDrumPosition = 3, kSnarePosition = 7;
+    StaffSpec spec(1);
+    spec.flag |= StaffFlag::Percussion;
+    ASSERT_TRUE(spec.Save(1));
+    ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Kit")));
+    for (const auto& [type, position] : {std::pair{kBassDrum, kBassDrumPosition}, std::pair{kSnare, kSnarePosition},
+                                         std::pair{kSideStick, kSnarePosition}}) {
+        PercussionNoteInfo info;
+        info.noteType = type;
+        info.staffPosition = position;
+        ASSERT_GE(AppendPercussionEntry(1, info), 0);
+    }
+    ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
+    ASSERT_TRUE(LoadPercNoteTypes());
+    Redraw();
+    Button(kQuarterNote);
+    SimpleEntryState& state = GetSimpleEntryState();
+    state.MoveCaret(1, 2, 0);
+    // Caret lines are half spaces below the middle line.
+    auto line = [](int16_t position) { return -GetClefDef(0).adjust - position - 4; };
+    state.caretLine = line(kBassDrumPosition) + 3;
+    state.percussionNoteType = 0;
+    state.StepCaretLine(-1);
+    EXPECT_EQ(state.percussionNoteType, kBassDrum) << "the first type above the caret";
+    EXPECT_EQ(state.caretLine, line(kBassDrumPosition));
+    const RECT plain = GetSimpleEntryOverlays().caret;
+    state.StepCaretLine(-1);
+    const uint16_t upper = state.percussionNoteType;
+    EXPECT_TRUE(upper == kSnare || upper == kSideStick);
+    EXPECT_EQ(state.caretLine, line(kSnarePosition));
+    state.StepCaretLine(-1);
+    EXPECT_EQ(state.percussionNoteType, upper == kSnare ? kSideStick : kSnare) << "the other type of the line";
+    EXPECT_EQ(state.caretLine, line(kSnarePosition));
+    state.StepCaretLine(-1);
+    EXPECT_EQ(state.percussionNoteType, 0) << "past the highest type the line moves on its own";
+    EXPECT_EQ(state.caretLine, line(kSnarePosition) - 1);
+    state.StepCaretLine(2);
+    EXPECT_EQ(state.caretLine, line(kSnarePosition)) << "two steps down: through both types of the line";
+
+    // The key moves the caret and shows the type's name beside the caret's note.
+    TM_KEYDOWN_DATA down;
+    down.window = host->view;
+    down.key = kVirtualKeyMark | VK_DOWN;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&down));
+    EXPECT_EQ(state.percussionNoteType, kBassDrum);
+    const RECT named = GetSimpleEntryOverlays().caret;
+    EXPECT_GT(named.right - named.left, plain.right - plain.left + 10) << "the name widens the caret's area";
+    auto memory = PaintedOverlays();
+    EXPECT_GT(Inked(*memory, RECT{(named.left + named.right) / 2, named.top, named.right, named.bottom}), 0);
+    EXPECT_EQ(InkedOutside(*memory, {named, GetSimpleEntryOverlays().preview}), 0);
+    // The preview names its type above the note (and its stem), inside its own area.
+    ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{AfterLastX(2), StepY(2, kSnarePosition + 1)}));
+    const RECT preview = GetSimpleEntryOverlays().preview;
+    EXPECT_GT(Inked(*PaintedOverlays(), RECT{preview.left, preview.top, preview.right, StepY(2, kSnarePosition + 8)}),
+              0);
+    EXPECT_EQ(InkedOutside(*PaintedOverlays(), {GetSimpleEntryOverlays().caret, preview}), 0);
+}
+
 TEST(SimpleEntryPalette, FlagsDurationsAndCommands) {
     SimpleEntryPalette palette;
     palette.Choose(33105);
