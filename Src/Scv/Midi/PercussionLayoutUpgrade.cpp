@@ -37,7 +37,6 @@ constexpr char16_t kConversionTableName[] = u"PercMapConversionTable.txt";
 constexpr int32_t kMostConversionTableBytes = 1 << 20;
 // From this data version layout names are UTF-16.
 constexpr uint32_t kUnicodeLayoutNameVersion = 0x11000257;
-constexpr int kMidiKeys = 128;
 constexpr uint8_t kKeepKey = 255;
 constexpr int16_t kAnyNoteType = 0;
 // Note types the layout gives an old note whose key has none, counting down.
@@ -52,7 +51,7 @@ constexpr int kRouteMapOffset = 6;
 // used (bit k % 16 of word k / 16), then words the newer record keeps zero.
 struct OldDrumStaffRec {
     int16_t layout = 0;
-    uint16_t keys[kMidiKeys / 16] = {};
+    uint16_t keys[kMidiKeyCount / 16] = {};
     int16_t rest[3] = {};
 };
 // The old key record of a layout (Details OldPercussionLayoutKeys, cmper1 the layout, cmper2 the key).
@@ -156,7 +155,7 @@ void SaveLayoutMapRef(int16_t id, int16_t reference) {
 // its own; the next variant (or a free type) while the layout has a different note of that type. A note equal to
 // one the layout has is not added again.
 uint16_t AddOldNote(std::vector<PercussionNoteInfo>& notes, uint8_t key, const OldLayoutKeyRec& old) {
-    uint16_t type = key < kMidiKeys ? uint16_t(GetPercMidiMapNoteType(0, key)) : 0;
+    uint16_t type = key < kMidiKeyCount ? uint16_t(GetPercMidiMapNoteType(0, key)) : 0;
     // A key the default map has no type for is placed as a type of its own (0 names no type).
     if (type == 0)
         type = kUnplacedNoteType;
@@ -183,7 +182,7 @@ uint16_t AddOldNote(std::vector<PercussionNoteInfo>& notes, uint8_t key, const O
 
 std::vector<uint8_t> KeysOf(const OldDrumStaffRec& record) {
     std::vector<uint8_t> keys;
-    for (int k = 0; k < kMidiKeys; ++k)
+    for (int k = 0; k < kMidiKeyCount; ++k)
         if (record.keys[k / 16] & (1u << (k % 16)))
             keys.push_back(uint8_t(k));
     return keys;
@@ -371,7 +370,7 @@ bool SVNoteTypeConverter::Convert(int16_t layoutId, int32_t source, int32_t targ
     PercussionTransposeInfo info;
     for (PercussionNoteInfo& note : notes) {
         const uint8_t key = GetPercMidiMapKeyForType(source, note.noteType);
-        const int16_t type = key < kMidiKeys ? GetPercMidiMapNoteType(target, key) : int16_t(0);
+        const int16_t type = key < kMidiKeyCount ? GetPercMidiMapNoteType(target, key) : int16_t(0);
         if (type == 0)
             continue;
         info.AddRule(kKeepKey, int16_t(note.noteType), kKeepKey, type);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kMidiKeys = 128;
-
 std::map<uint16_t, int32_t>& PercMidiMapIndex() {
     static std::map<uint16_t, int32_t> index{{0, 0}};
     return index;
@@ -45,10 +43,10 @@ const PercMidiMap* PercMidiMapAt(int index) {
 } // namespace
 
 void PercMidiMap::AddNote(const PercMidiNote& note) {
-    if (note.key >= kMidiKeys && note.key != PercNoteType::NoKey)
+    if (note.key >= kMidiKeyCount && note.key != PercNoteType::NoKey)
         return;
     notes.push_back(note);
-    if (note.key < kMidiKeys && noteTypeByKey[note.key] == 0)
+    if (note.key < kMidiKeyCount && noteTypeByKey[note.key] == 0)
         noteTypeByKey[note.key] = note.noteType;
 }
 

@@ -69,6 +69,9 @@ uint16_t GetNoteTypeOfKeyForRef(int reference, int key);
 // fallback; 255 when none, also for a negative reference.
 uint8_t GetKeyOfTypeForRef(int reference, uint16_t type);
 
+// MIDI keys 0-127.
+inline constexpr int kMidiKeyCount = 128;
+
 // The percussion MIDI map of each MIDI port (a route's channel value / 16): a map index of the table, the form never
 // written (the settings keep their keys), or none. For notes entered from MIDI input none means no map; for notes
 // that a layer plays through the port, the map of the sound that plays the layer.

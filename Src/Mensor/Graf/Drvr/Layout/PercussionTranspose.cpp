@@ -7,13 +7,12 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kMidiKeys = 128;
 
 // The rewrite of one note; whether it changed.
 bool RewriteNote(int32_t entry, const NoteRec& note, const KeySigInfo& key, const NotePitchContext& context,
@@ -23,7 +22,7 @@ bool RewriteNote(int32_t entry, const NoteRec& note, const KeySigInfo& key, cons
     PercussionNoteKey known{255, static_cast<int16_t>(code.noteType)};
     if (code.noteType == 0) {
         const int midi = key.NoteToMidi(note, context, 0, entry);
-        if (midi < 0 || midi >= kMidiKeys)
+        if (midi < 0 || midi >= kMidiKeyCount)
             return false;
         known.key = static_cast<uint8_t>(midi);
     }

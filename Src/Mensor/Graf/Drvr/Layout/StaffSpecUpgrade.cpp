@@ -80,9 +80,7 @@ void WidenOldestStaffRecords() {
 
 namespace {
 
-// The 60 bytes after the staff part of the older style layouts: the masks, two words, the flags and a 48-byte name
-// in 8-bit text; the current layout holds them from byte 96 on.
-constexpr int kStyleTailBytes = 60;
+// The current layout holds the older styles' tail from byte 96 on.
 constexpr int kStyleTailAt = 96;
 constexpr int kStyle2001Bytes = 132, kStyle2010Bytes = 144;
 constexpr int kStyle2010StaffBytes = 84;

@@ -7,6 +7,9 @@
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
 constexpr int kOldestStaffSpecBytes = 36;
+// The bytes after the staff part of the older style layouts: three masks, two words and the flags, then the
+// 48-byte 8-bit name.
+constexpr int kStyleWordsBytes = 12, kStyleNameBytes = 48, kStyleTailBytes = kStyleWordsBytes + kStyleNameBytes;
 
 // The record holds the 36 stored bytes in its first bytes; the fields after them are set here.
 void WidenOldestStaffRecord(StaffSpecData& record);

@@ -47,8 +47,6 @@ constexpr int kHolderFlagWord = 1;
 // Code 5 takes the style of code 4.
 constexpr uint16_t kCodeOfStyle4 = 5, kStyle4Code = 4;
 
-// The older style records after their staff part: three masks, two words and the flags, then the 8-bit name.
-constexpr int kStyleWordsBytes = 12, kStyleNameBytes = 48, kStyleTailBytes = kStyleWordsBytes + kStyleNameBytes;
 constexpr uint16_t kNewStyleFlags = 0x0002;
 // The staff record's flag word (byte 10).
 constexpr int kStaffFlagWord = 5;
