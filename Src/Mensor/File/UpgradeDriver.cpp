@@ -216,6 +216,7 @@ void RunSteps3_3To3_8(const FileVersions& v) {
             StoreDefaultFont(kChordSymbolOldFontKind, MENSORFONT{chord.font, kChordSymbolOldFontSize, 0});
     }
     if (d < 0x03600000) { // 33
+        NameUnnamedDefinitions();
         ConvertTextBlocksAndMergeShapes();
         ConvertHeaderFooterTexts();
     }
@@ -244,6 +245,8 @@ void RunSteps3_3To3_8(const FileVersions& v) {
     }
     if (d < 0x03700204) // 41
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x03700205) // 42
+        ResavePageTextAssignments();
     if (d < 0x03700206) { // 43
         CopyFontKinds(33, {39});
         ConvertSystemResizeRecords();
