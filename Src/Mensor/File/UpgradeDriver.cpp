@@ -220,6 +220,8 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         ConvertTextBlocksAndMergeShapes();
         ConvertHeaderFooterTexts();
     }
+    if (d < 0x03600002) // 34
+        ConvertOldGroupRecords();
     if (d < 0x03600003) // 35
         ConvertStaffNamesToTextBlocks();
     if (d < 0x03600103) { // 36

@@ -1,13 +1,18 @@
-// Files of the layouts before 3.7b5 hold a page text assignment in one incident, and files before 3.6 may hold staff
-// lists without a name: opened, the assignments take two incidents each and every staff list has a name.
+// Files of the layouts before 3.7b5 hold a page text assignment in one incident, files before 3.6 may hold staff
+// lists without a name, and files before 3.6b2 hold their staff groups as older groups that the instrument-use list
+// items name: opened, the assignments take two incidents each, every staff list has a name and the groups become
+// staff-group records and bracket details.
 
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeGroupRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "OlderFilesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +52,24 @@ std::string StaffListName(uint16_t number) {
     if (LoadOtherScvString(OtherTag::RepeatStaffListName, number, 0, name) <= 0 || !name.GetText())
         return "";
     return name.GetText();
+}
+
+using GroupWords = std::array<int16_t, 20>;
+
+GroupWords Group(uint16_t list, uint16_t number) {
+    GroupWords w{};
+    EXPECT_EQ(LoadDetailIncis(DetailTag::StaffGroup, list, number, 0, 4, w.data()), 4) << list << " " << number;
+    return w;
+}
+
+std::vector<Words10> Brackets(uint16_t number) {
+    std::vector<Words10> out;
+    for (int16_t i = 0; i < CountDetailIncis(DetailTag::Brackets, number, 0); ++i) {
+        Words10 w{};
+        LoadDetailInci(DetailTag::Brackets, number, 0, i, w.data());
+        out.push_back(w);
+    }
+    return out;
 }
 
 } // namespace
@@ -103,4 +126,59 @@ TEST_F(UpgradePageTextsAndListNamesTest, StaffListsOfLaterLayoutsAreNotNamed) {
     const Bytes others = OtherRecord(OtherTag::RepeatStaffList3, 5, {1, 0, 0, 0, 0, 0});
     ASSERT_EQ(Open(OlderScoreFile({0x03600000, 0x03600000, 0x03600000}, Container::Zlib, others, "")), 0);
     EXPECT_FALSE(OtherInciExists(OtherTag::RepeatStaffListName, 5, 0));
+}
+
+// List 0: staves 1 and 2 in group 3 (two brackets), staff 3 in no group, staff 4 in group 7 (no brackets); list 2:
+// staff 5 in group 3 again. A shape definition and an ossia header naming group 3 get bracket details of their own;
+// one naming a group that does not exist loses the flag.
+TEST_F(UpgradePageTextsAndListNamesTest, OlderGroupsBecomeGroupRecordsAndBracketDetails) {
+    ScoreRecords r;
+    r.Other(OtherTag::OldInstrumentUseList, 0, 0, {1, 3})
+        .Other(OtherTag::OldInstrumentUseList, 0, 1, {2, 3})
+        .Other(OtherTag::OldInstrumentUseList, 0, 2, {3, 0})
+        .Other(OtherTag::OldInstrumentUseList, 0, 3, {4, 7})
+        .Other(OtherTag::OldInstrumentUseList, 2, 0, {5, 3})
+        .Other(OtherTag::OldStaffGroup, 3, 0, {6, -12, 1, 2, 99, 99})
+        .Other(OtherTag::OldStaffGroup, 3, 1, {3, -24, 0, 0, 99, 99})
+        .Other(OtherTag::TagGP, 3, 0, {1})
+        .Other(OtherTag::ShapeExprDef, 4, 0, {3, 0, 0, 0, 0, 0x0201})
+        .Other(OtherTag::ShapeExprDef, 5, 0, {9, 0, 0, 0, 0, 0x0201})
+        .Other(OtherTag::ShapeExprDef, 6, 0, {3, 0, 0, 0, 0, 0x0001})
+        .Other(OtherTag::OssiaHeader, 1, 0, {0, 0, 0, 0, 3, 0})
+        .Detail(DetailTag::StaffGroup, 0, 9, 0, {1, 1});
+    ASSERT_TRUE(r.ok);
+
+    ConvertOldGroupRecords();
+
+    EXPECT_EQ(Group(0, 1), (GroupWords{1, 2, 0, 0, 0, 6, -12, 1, 2, 19, 0, 0, 0, 0, 0, 0, 1, 0x7FFF}));
+    EXPECT_EQ(Group(0, 2), (GroupWords{1, 2, 0, 0, 0, 3, -24, 0, 0, 19, 0, 0, 0, 0, 0, 0, 1, 0x7FFF}));
+    EXPECT_EQ(Group(0, 3), (GroupWords{4, 4, 0, 0, 0, 0, 0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 1, 0x7FFF}));
+    EXPECT_EQ(Group(2, 1), (GroupWords{5, 5, 0, 0, 0, 6, -12, 1, 2, 19, 0, 0, 0, 0, 0, 0, 1, 0x7FFF}));
+    EXPECT_EQ(Group(2, 2)[5], 3);
+    EXPECT_FALSE(DetailInciExists(DetailTag::StaffGroup, 0, 9, 0));
+    EXPECT_FALSE(DetailInciExists(DetailTag::StaffGroup, 0, 4, 0));
+    for (uint16_t list : {0, 2})
+        for (const Words12& item : Incidents(OtherTag::OldInstrumentUseList, list))
+            EXPECT_EQ(item[1], 0);
+    const std::vector<Words10> brackets = {{6, -12, 1, 2, 0}, {3, -24, 0, 0, 0}};
+    EXPECT_EQ(Incidents(OtherTag::ShapeExprDef, 4).at(0), (Words12{1, 0, 0, 0, 0, 0x0201}));
+    EXPECT_EQ(Brackets(1), brackets);
+    EXPECT_EQ(Incidents(OtherTag::ShapeExprDef, 5).at(0), (Words12{0, 0, 0, 0, 0, 0x0001}));
+    EXPECT_EQ(Incidents(OtherTag::ShapeExprDef, 6).at(0), (Words12{3, 0, 0, 0, 0, 0x0001}));
+    EXPECT_EQ(Incidents(OtherTag::OssiaHeader, 1).at(0)[4], 2);
+    EXPECT_EQ(Brackets(2), brackets);
+    EXPECT_EQ(CountOtherIncis(OtherTag::OldStaffGroup, 3), 0);
+    EXPECT_EQ(CountOtherIncis(OtherTag::TagGP, 3), 0);
+}
+
+// Opened, a file of 3.6b1 has its groups as staff-group records of the score's list.
+TEST_F(UpgradePageTextsAndListNamesTest, OlderGroupsOfAnOpenedFileBecomeGroupRecords) {
+    const Bytes others = OtherRecord(OtherTag::OldInstrumentUseList, 0, {1, 3, 0, 0, 0, 0}) +
+                         OtherRecord(OtherTag::OldInstrumentUseList, 0, {2, 3, 0, 0, 0, 0}, false, 1) +
+                         OtherRecord(OtherTag::OldStaffGroup, 3, {6, -12, 1, 2, 0, 0});
+    ASSERT_EQ(Open(OlderScoreFile({0x03600001, 0x03600001, 0x03600001}, Container::Zlib, others, "")), 0);
+    const GroupWords group = Group(0, 1);
+    EXPECT_EQ((std::array<int16_t, 6>{group[0], group[1], group[5], group[6], group[7], group[8]}),
+              (std::array<int16_t, 6>{1, 2, 6, -12, 1, 2}));
+    EXPECT_EQ(CountOtherIncis(OtherTag::OldStaffGroup, 3), 0);
 }
