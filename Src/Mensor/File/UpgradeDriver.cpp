@@ -109,8 +109,6 @@ void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& 
     UpgradeTextDefSizePercent();
     ClearDetail1077Word4();
     UpgradeArticDefsOld();
-    if (d < 0x03000210) // 9
-        InsertBeatChartHeaders();
     UpgradeOssiaHeaderFlags();
     RescaleFrameRepeatWidths();
     RepackStaffSpecClefWord();
@@ -744,6 +742,9 @@ int16_t UpgradeDocument(HWND, MENSORFILE&, SCOREFILEHEADER* header, int16_t plat
         RefreshFontData(); // 3
         bool ranOldBlock = false;
         RunSteps3_0(v, oldFileFlags, transport, ranOldBlock);
+        // Files of 3.0 before this build lack the beat charts' header too (the 3.0 block touches no beat chart).
+        if (v.data < 0x03000210) // 9
+            InsertBeatChartHeaders();
         ConvertOldDocumentOptions(v.data);
         // A document without its table takes the built-in one, never the table of the document before.
         if (!LoadDefaultFonts())

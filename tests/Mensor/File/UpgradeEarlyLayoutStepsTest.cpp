@@ -1,7 +1,7 @@
 // Files of the layouts before 3.7b5 hold a page text assignment in one incident, files before 3.6 may hold staff
 // lists without a name, and files before 3.6b2 hold their staff groups as older groups that the instrument-use list
 // items name: opened, the assignments take two incidents each, every staff list has a name and the groups become
-// staff-group records and bracket details.
+// staff-group records and bracket details; the beat charts of early 3.0 files gain their header.
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -21,7 +21,7 @@ namespace {
 
 using namespace OlderFilesFixture;
 
-class UpgradePageTextsAndListNamesTest : public OlderFilesTest {};
+class UpgradeEarlyLayoutStepsTest : public OlderFilesTest {};
 
 // A text block of the layouts of 3.7 naming the block text of the number.
 Bytes TextBlock(uint16_t number, int16_t text) {
@@ -76,7 +76,7 @@ std::vector<Words10> Brackets(uint16_t number) {
 
 // Each old assignment becomes assignment k of its page (incidents 2k and 2k + 1) with the right-page position bit
 // cleared and the new words zero; the later step that copies a block named twice then sees the second one.
-TEST_F(UpgradePageTextsAndListNamesTest, PageTextAssignmentsTakeTwoIncidentsEach) {
+TEST_F(UpgradeEarlyLayoutStepsTest, PageTextAssignmentsTakeTwoIncidentsEach) {
     const Bytes others = TextBlock(1, 4) + OtherRecord(OtherTag::PageTextAssign, 1, {1, 5, 6, 1, 1, 0x0801}) +
                          OtherRecord(OtherTag::PageTextAssign, 1, {1, 7, 8, 1, 1, 0x0002}, false, 1) +
                          OtherRecord(OtherTag::PageTextAssign, 3, {0, -9, 10, 3, 0, 0x0880});
@@ -97,7 +97,7 @@ TEST_F(UpgradePageTextsAndListNamesTest, PageTextAssignmentsTakeTwoIncidentsEach
 }
 
 // Files of 3.6 and later keep their assignments as they are.
-TEST_F(UpgradePageTextsAndListNamesTest, PageTextAssignmentsOfTheTwoIncidentLayoutStay) {
+TEST_F(UpgradeEarlyLayoutStepsTest, PageTextAssignmentsOfTheTwoIncidentLayoutStay) {
     const Bytes others = TextBlock(1, 4) + OtherRecord(OtherTag::PageTextAssign, 1, {1, 5, 6, 1, 1, 0x0801}) +
                          OtherRecord(OtherTag::PageTextAssign, 1, {0, 0, 0, 0, 0, 0}, false, 1);
     ASSERT_EQ(
@@ -108,7 +108,7 @@ TEST_F(UpgradePageTextsAndListNamesTest, PageTextAssignmentsOfTheTwoIncidentLayo
 
 // The four kinds of staff list share one number space: a number without a name takes the default name of its
 // number; a name the file holds stays.
-TEST_F(UpgradePageTextsAndListNamesTest, UnnamedStaffListsTakeTheDefaultName) {
+TEST_F(UpgradeEarlyLayoutStepsTest, UnnamedStaffListsTakeTheDefaultName) {
     const Bytes others = OtherRecord(OtherTag::RepeatStaffList1, 2, {1, 2, 0, 0, 0, 0}) +
                          OtherRecord(OtherTag::RepeatStaffList2, 2, {3, 0, 0, 0, 0, 0}) +
                          NameRecords(OtherTag::RepeatStaffListName, 2, "Strings") +
@@ -122,7 +122,7 @@ TEST_F(UpgradePageTextsAndListNamesTest, UnnamedStaffListsTakeTheDefaultName) {
 }
 
 // From 3.6 on a list without a name keeps none (the list's default name is given when it is loaded).
-TEST_F(UpgradePageTextsAndListNamesTest, StaffListsOfLaterLayoutsAreNotNamed) {
+TEST_F(UpgradeEarlyLayoutStepsTest, StaffListsOfLaterLayoutsAreNotNamed) {
     const Bytes others = OtherRecord(OtherTag::RepeatStaffList3, 5, {1, 0, 0, 0, 0, 0});
     ASSERT_EQ(Open(OlderScoreFile({0x03600000, 0x03600000, 0x03600000}, Container::Zlib, others, "")), 0);
     EXPECT_FALSE(OtherInciExists(OtherTag::RepeatStaffListName, 5, 0));
@@ -131,7 +131,7 @@ TEST_F(UpgradePageTextsAndListNamesTest, StaffListsOfLaterLayoutsAreNotNamed) {
 // List 0: staves 1 and 2 in group 3 (two brackets), staff 3 in no group, staff 4 in group 7 (no brackets); list 2:
 // staff 5 in group 3 again. A shape definition and an ossia header naming group 3 get bracket details of their own;
 // one naming a group that does not exist loses the flag.
-TEST_F(UpgradePageTextsAndListNamesTest, OlderGroupsBecomeGroupRecordsAndBracketDetails) {
+TEST_F(UpgradeEarlyLayoutStepsTest, OlderGroupsBecomeGroupRecordsAndBracketDetails) {
     ScoreRecords r;
     r.Other(OtherTag::OldInstrumentUseList, 0, 0, {1, 3})
         .Other(OtherTag::OldInstrumentUseList, 0, 1, {2, 3})
@@ -172,7 +172,7 @@ TEST_F(UpgradePageTextsAndListNamesTest, OlderGroupsBecomeGroupRecordsAndBracket
 }
 
 // Opened, a file of 3.6b1 has its groups as staff-group records of the score's list.
-TEST_F(UpgradePageTextsAndListNamesTest, OlderGroupsOfAnOpenedFileBecomeGroupRecords) {
+TEST_F(UpgradeEarlyLayoutStepsTest, OlderGroupsOfAnOpenedFileBecomeGroupRecords) {
     const Bytes others = OtherRecord(OtherTag::OldInstrumentUseList, 0, {1, 3, 0, 0, 0, 0}) +
                          OtherRecord(OtherTag::OldInstrumentUseList, 0, {2, 3, 0, 0, 0, 0}, false, 1) +
                          OtherRecord(OtherTag::OldStaffGroup, 3, {6, -12, 1, 2, 0, 0});
@@ -181,4 +181,18 @@ TEST_F(UpgradePageTextsAndListNamesTest, OlderGroupsOfAnOpenedFileBecomeGroupRec
     EXPECT_EQ((std::array<int16_t, 6>{group[0], group[1], group[5], group[6], group[7], group[8]}),
               (std::array<int16_t, 6>{1, 2, 6, -12, 1, 2}));
     EXPECT_EQ(CountOtherIncis(OtherTag::OldStaffGroup, 3), 0);
+}
+
+// The beat charts of files of 3.0 before its build 0x210 gain their header incident as the older layouts' do.
+TEST_F(UpgradeEarlyLayoutStepsTest, BeatChartsOfEarly3_0FilesGainTheirHeader) {
+    const Bytes others = OtherRecord(OtherTag::BeatChart, 7, {1, 2, 3, 4, 5, 6}) +
+                         OtherRecord(OtherTag::BeatChart, 7, {7, 8, 9, 10, 11, 12}, false, 1);
+    for (uint32_t version : {0x03000000u, 0x0300020Fu}) {
+        ASSERT_EQ(Open(OlderScoreFile({version, version, version}, Container::Zlib, others, "")), 0) << version;
+        EXPECT_EQ(Incidents(OtherTag::BeatChart, 7),
+                  (std::vector<Words12>{{1, 2, 5, 0, 0, 0}, {0, 0, 3, 4, 0, 6}, {7, 8, 9, 10, 0, 0}}))
+            << std::hex << version;
+    }
+    ASSERT_EQ(Open(OlderScoreFile({0x03000210, 0x03000210, 0x03000210}, Container::Zlib, others, "")), 0);
+    EXPECT_EQ(Incidents(OtherTag::BeatChart, 7), (std::vector<Words12>{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
 }
