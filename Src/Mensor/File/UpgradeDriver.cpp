@@ -84,7 +84,7 @@ constexpr uint16_t kOldLayoutMarkerCmper = 1;
 // Bits of the older block format's flags that suppress early steps.
 constexpr int kKeepOldShapeLinks = 0x01;
 
-// Steps 4 to 10 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
+// Steps 4 to 7 and 10 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
 // flags and the text transport keep the links of the old shapes as they are.
 void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& ranOldBlock) {
     const uint32_t d = v.data;

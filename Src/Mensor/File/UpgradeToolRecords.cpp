@@ -45,7 +45,8 @@ constexpr int16_t kStaffListTags[] = {OtherTag::RepeatStaffList1, OtherTag::Repe
 constexpr size_t kStaffListNameFormatChars = 29;
 constexpr size_t kStaffListNameChars = 127;
 
-// A page text assignment: the flag word, whose right-page position bit the older layout used otherwise.
+// A page text assignment: the flag word; the right-page position is new to the two-incident layout, so its bit is
+// cleared.
 constexpr int kPageTextFlagWord = 5;
 constexpr uint16_t kPageTextRightPagePosition = 0x0800;
 constexpr int16_t kIncisPerPageText = 2;
