@@ -88,7 +88,7 @@ constexpr uint16_t kOldLayoutMarkerCmper = 1;
 // Bits of the older block format's flags that suppress early steps.
 constexpr int kKeepOldShapeLinks = 0x01;
 
-// Steps 4 to 10 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
+// Steps 4 to 7 and 10 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
 // flags and the text transport keep the links of the old shapes as they are.
 void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& ranOldBlock) {
     const uint32_t d = v.data;
@@ -113,8 +113,6 @@ void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& 
     UpgradeTextDefSizePercent();
     ClearDetail1077Word4();
     UpgradeArticDefsOld();
-    if (d < 0x03000210) // 9
-        InsertBeatChartHeaders();
     UpgradeOssiaHeaderFlags();
     RescaleFrameRepeatWidths();
     RepackStaffSpecClefWord();
@@ -220,9 +218,12 @@ void RunSteps3_3To3_8(const FileVersions& v) {
             StoreDefaultFont(kChordSymbolOldFontKind, MENSORFONT{chord.font, kChordSymbolOldFontSize, 0});
     }
     if (d < 0x03600000) { // 33
+        NameUnnamedDefinitions();
         ConvertTextBlocksAndMergeShapes();
         ConvertHeaderFooterTexts();
     }
+    if (d < 0x03600002) // 34
+        ConvertOldGroupRecords();
     if (d < 0x03600003) // 35
         ConvertStaffNamesToTextBlocks();
     if (d < 0x03600103) { // 36
@@ -248,6 +249,8 @@ void RunSteps3_3To3_8(const FileVersions& v) {
     }
     if (d < 0x03700204) // 41
         ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
+    if (d < 0x03700205) // 42
+        ResavePageTextAssignments();
     if (d < 0x03700206) { // 43
         CopyFontKinds(33, {39});
         ConvertSystemResizeRecords();
@@ -779,6 +782,9 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         RefreshFontData(); // 3
         bool ranOldBlock = false;
         RunSteps3_0(v, oldFileFlags, transport, ranOldBlock);
+        // Files of 3.0 before this build lack the beat charts' header too (the 3.0 block touches no beat chart).
+        if (v.data < 0x03000210) // 9
+            InsertBeatChartHeaders();
         ConvertOldDocumentOptions(v.data);
         // A document without its table takes the built-in one, never the table of the document before.
         if (!LoadDefaultFonts())

@@ -3,8 +3,10 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +38,18 @@ constexpr int kChannelPrefixChars = 25;
 constexpr int kChannelNameChars = 29;
 constexpr int kPlaySpecBytes = 14;
 constexpr int16_t kPlaySpecFlags = 0x5055;
+
+// The four kinds of staff list share one number space and one name tag.
+constexpr int16_t kStaffListTags[] = {OtherTag::RepeatStaffList1, OtherTag::RepeatStaffList2,
+                                      OtherTag::RepeatStaffList3, OtherTag::RepeatStaffList4};
+constexpr size_t kStaffListNameFormatChars = 29;
+constexpr size_t kStaffListNameChars = 127;
+
+// A page text assignment: the flag word; the right-page position is new to the two-incident layout, so its bit is
+// cleared.
+constexpr int kPageTextFlagWord = 5;
+constexpr uint16_t kPageTextRightPagePosition = 0x0800;
+constexpr int16_t kIncisPerPageText = 2;
 
 bool LoadOldTool(int16_t inci, IncidentWords& words) {
     return LoadOtherInci(OtherTag::OldToolSettings, kOldToolCmper, inci, words.w);
@@ -189,4 +203,44 @@ void SplitRepeatRecords() {
             const IncidentWords both[] = {first, second};
             SaveOtherIncis(tag, cmper, 0, 2, both);
         }
+}
+
+void NameUnnamedDefinitions() {
+    AdvanceUpgradeProgress();
+    ScvString format;
+    LoadStringResourceToScvString(LibraryString::DefaultShowStaffListName, format);
+    std::string pattern = format.GetText() ? format.GetText() : "";
+    pattern.resize(std::min(pattern.size(), kStaffListNameFormatChars));
+    for (int16_t tag : kStaffListTags)
+        for (uint16_t number : OtherCmpersOf(tag)) {
+            if (OtherInciExists(OtherTag::RepeatStaffListName, number, 0))
+                continue;
+            const ScvString formatted = ScvString::Format(pattern.c_str(), number);
+            std::string name = formatted.GetText() ? formatted.GetText() : "";
+            name.resize(std::min(name.size(), kStaffListNameChars));
+            SaveOtherString(OtherTag::RepeatStaffListName, number, 0, name.c_str());
+        }
+}
+
+void ResavePageTextAssignments() {
+    AdvanceUpgradeProgress();
+    struct OldAssignment {
+        uint16_t page;
+        IncidentWords words;
+    };
+    std::vector<OldAssignment> old;
+    OtherTagCursor cursor(OtherTag::PageTextAssign);
+    while (cursor.Next()) {
+        OldAssignment a{static_cast<uint16_t>(cursor.key.cmper), {}};
+        if (cursor.Load(a.words.w))
+            old.push_back(a);
+    }
+    DeleteAllOthersOfTag(OtherTag::PageTextAssign);
+    // Appended in key order, assignment k of a page takes incidents 2k and 2k + 1; the rest of it is new and zero.
+    for (OldAssignment& a : old) {
+        int16_t& flag = a.words.w[kPageTextFlagWord];
+        flag = static_cast<int16_t>(flag & ~kPageTextRightPagePosition);
+        const IncidentWords both[kIncisPerPageText] = {a.words, {}};
+        AppendOtherIncis(OtherTag::PageTextAssign, a.page, kIncisPerPageText, both);
+    }
 }

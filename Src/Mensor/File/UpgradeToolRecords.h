@@ -1,5 +1,6 @@
 #pragma once
-// Upgrade of the tool settings, playback channels, playback lists and repeat records of the layouts before 3.0.
+// Upgrade of the tool settings, playback channels, playback lists and repeat records of the layouts before 3.0, and
+// the staff-list names and page text assignments of the layouts before 3.6 and 3.7.
 
 #include <cstdint>
 
@@ -11,3 +12,7 @@ void UpgradeOldPlaybackLists();
 // Gives the channel record its default name when it has none.
 void NameChannelRecord(uint16_t cmper);
 void SplitRepeatRecords();
+// Staff lists without a name get the default name of their number.
+void NameUnnamedDefinitions();
+// Page text assignments of one incident each take the two-incident layout.
+void ResavePageTextAssignments();
