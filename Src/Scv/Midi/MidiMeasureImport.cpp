@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/Quantise.h"
@@ -780,5 +781,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     }
     ui.CloseProgressWindow(progress);
     lyricList.clear();
+    // The imported measures are spaced by their music, as automatic music spacing spaces edited ones.
+    RespaceMeasuresInAllParts(1, static_cast<int16_t>(MSPEC::CountMeasures()), 0);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/DetailAccess.h"
@@ -220,6 +221,15 @@ TEST_F(MidiImportTest, FilesBecomeStavesMeasuresAndEntries) {
         ASSERT_TRUE(Import(c.build()));
         ExpectMatchesFile(DumpImport(), std::string("Scv/Midi/expected/import_") + c.name + ".txt");
     }
+}
+
+// The imported measures are spaced by their music: each gets its beat chart.
+TEST_F(MidiImportTest, ImportedMeasuresAreSpacedByTheirMusic) {
+    ASSERT_TRUE(Import(ChordsAndTies()));
+    const int measures = MSPEC::CountMeasures();
+    ASSERT_GT(measures, 0);
+    for (int16_t m = 1; m <= measures; ++m)
+        EXPECT_TRUE(BeatChartExists(m)) << "measure " << m;
 }
 
 TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {

@@ -207,7 +207,8 @@ BOOL SVScorvoApp::InitInstance() {
     const bool shown = !commandLine_->printAndClose;
     if (shown)
         ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
-    StartupUpkeep(false);
+    // A print run is unattended: it keeps the open command another program holds rather than ask.
+    StartupUpkeep(!shown);
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;

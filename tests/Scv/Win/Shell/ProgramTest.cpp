@@ -7,6 +7,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/InstanceChannel.h"
+#include "Platform/Win32/Registry.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/RunCommand.h"
@@ -90,6 +91,35 @@ TEST_F(ProgramTest, APrintRunPrintsItsScoreWithoutShowingOrPaintingAWindow) {
     // No backing image was made: a window never painted has none (its pixels read 0).
     EXPECT_EQ(WindowCore::BackingPixel(main->m_hWnd, 5, 5), 0u);
     EXPECT_EQ(WindowCore::BackingPixel(main->m_hWndMDIClient, 5, 5), 0u);
+}
+
+// A print run asks nothing, also when another program holds the scores' open command: it keeps that command.
+TEST_F(ProgramTest, APrintRunKeepsAnotherProgramsOpenCommandWithoutAsking) {
+    WriteTwoPageScore("song.mus");
+    ASSERT_TRUE(Start({"-p", folder.File("song.mus")}, true));
+    const std::u16string other = u"\"/usr/bin/other\" \"%1\"";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"ScorvoBinary\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(other.c_str()),
+                   static_cast<DWORD>((other.size() + 1) * 2));
+    RegCloseKey(key);
+    Main()->CloseMainFrame(true);
+    Pump();
+    app->ExitInstance();
+    app.reset();
+    Pump();
+    std::filesystem::remove(folder.File("song.pdf"));
+    ASSERT_TRUE(Start({"-p", folder.File("song.mus")}, true));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("song.pdf")));
+    WCHAR text[300] = {};
+    DWORD size = sizeof text - sizeof(WCHAR);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"ScorvoBinary\\shell\\open\\command", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    EXPECT_EQ(std::u16string(text), other);
 }
 
 // A Standard MIDI File named on the command line opens through the MIDI import, and prints as a score: the track's
