@@ -8,6 +8,7 @@
 #include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
@@ -32,6 +33,11 @@
 #include <cstring>
 
 namespace {
+
+// The expressive-playback record (cmper 1, 36 bytes) and its style word (int16 at byte 12); style 1 is none.
+constexpr uint16_t kPlaybackStyleCmper = 1;
+constexpr int kPlaybackStyleBytes = 36, kPlaybackStyleWord = 6;
+constexpr int16_t kNoExpressivePlayback = 1;
 
 // Room for a dense measure of many notes: a note that finds no room would be lost.
 constexpr int kScrbSlots = 512;
@@ -783,5 +789,10 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     lyricList.clear();
     // The imported measures are spaced by their music, as automatic music spacing spaces edited ones.
     RespaceMeasuresInAllParts(1, static_cast<int16_t>(MSPEC::CountMeasures()), 0);
+    // Imported music plays as written: the style word of the expressive-playback record says none is in use.
+    int16_t style[kPlaybackStyleBytes / 2] = {};
+    LoadOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
+    style[kPlaybackStyleWord] = kNoExpressivePlayback;
+    SaveOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
     return true;
 }

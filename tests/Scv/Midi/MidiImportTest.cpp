@@ -223,13 +223,16 @@ TEST_F(MidiImportTest, FilesBecomeStavesMeasuresAndEntries) {
     }
 }
 
-// The imported measures are spaced by their music: each gets its beat chart.
+// The imported measures are spaced by their music (each gets its beat chart), and play without an expressive style.
 TEST_F(MidiImportTest, ImportedMeasuresAreSpacedByTheirMusic) {
     ASSERT_TRUE(Import(ChordsAndTies()));
     const int measures = MSPEC::CountMeasures();
     ASSERT_GT(measures, 0);
     for (int16_t m = 1; m <= measures; ++m)
         EXPECT_TRUE(BeatChartExists(m)) << "measure " << m;
+    int16_t style[18] = {};
+    EXPECT_EQ(LoadOtherMultiInci(OtherTag::PlaybackStyle, 1, 0, style, sizeof style), int(sizeof style));
+    EXPECT_EQ(style[6], 1) << "imported music plays without an expressive style";
 }
 
 TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {
