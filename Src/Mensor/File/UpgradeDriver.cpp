@@ -25,6 +25,7 @@
 #include "Mensor/File/UpgradeRepeats.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
 #include "Mensor/File/UpgradeStaffRecords.h"
+#include "Mensor/File/UpgradeSteps2012.h"
 #include "Mensor/File/UpgradeTextBlocks.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
@@ -591,6 +592,14 @@ void RunRecordSteps2012(const FileVersions& v) {
         ExtendChannelRecords();
     if (v.data < 0x1100023C)
         ConvertChannelNamesToUnicode();
+    if (v.data < 0x11000241) {
+        ConvertTextExprDefNames();
+        ConvertShapeExprDefNames();
+    }
+    if (v.data < 0x11000242)
+        ConvertRecords302Names();
+    if (v.data < 0x11000257)
+        ConvertRecords131Names();
     if (v.data < 0x11000270)
         UpgradeOptionText71();
 }

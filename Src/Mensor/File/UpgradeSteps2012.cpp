@@ -1,0 +1,32 @@
+#include "Mensor/File/UpgradeSteps2012.h"
+
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeUnicodeRecords.h"
+
+namespace {
+
+// An expression definition's name follows its 36 bytes of settings.
+constexpr int16_t kExprDefNameIncident = 3;
+
+} // namespace
+
+void ConvertTextExprDefNames() {
+    AdvanceUpgradeProgress();
+    ConvertStringsToUnicode(OtherTag::TextExprDef, kExprDefNameIncident);
+}
+
+void ConvertShapeExprDefNames() {
+    AdvanceUpgradeProgress();
+    ConvertStringsToUnicode(OtherTag::ShapeExprDef, kExprDefNameIncident);
+}
+
+void ConvertRecords302Names() {
+    AdvanceUpgradeProgress();
+    ConvertStringsToUnicode(OtherTag::MarkingCategoryName);
+}
+
+void ConvertRecords131Names() {
+    AdvanceUpgradeProgress();
+    ConvertStringsToUnicode(OtherTag::PercussionMapName);
+}
