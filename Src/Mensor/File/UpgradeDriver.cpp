@@ -559,6 +559,8 @@ void RunSteps2011(const FileVersions& v) {
 void RunSteps2012(const FileVersions& v) {
     if (v.data < 0x1100000C)
         Notify<LayoutServices>().FinishStaffStyles2012();
+    if (v.data < 0x11000220)
+        ConvertTo(0x11000220, WidenSymbolOptionTables);
     if (v.data < 0x11000222)
         ConvertTo(0x11000222, [] {
             AdvanceUpgradeProgress();
@@ -568,6 +570,7 @@ void RunSteps2012(const FileVersions& v) {
         ConvertTo(0x11000225, [] {
             AdvanceUpgradeProgress();
             UpgradeClefDefsToUnicode();
+            ConvertSymbolCharactersToUnicode();
         });
     // The staff records and styles of the older layouts are read by their size until these write them anew.
     if (v.data < 0x11000240) {

@@ -1,6 +1,9 @@
 #include "Mensor/File/UpgradeSteps2012.h"
 
+#include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SymbolOptionTables.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeUnicodeRecords.h"
 
@@ -29,4 +32,23 @@ void ConvertRecords302Names() {
 void ConvertRecords131Names() {
     AdvanceUpgradeProgress();
     ConvertStringsToUnicode(OtherTag::PercussionMapName);
+}
+
+void WidenSymbolOptionTables() {
+    AdvanceUpgradeProgress();
+    ConvertInsertSymbolInfoList18();
+    ConvertStemConnectList12();
+}
+
+void ConvertSymbolCharactersToUnicode() {
+    AdvanceUpgradeProgress();
+    ConvertInsertSymbolChars();
+    ConvertStemConnectChars();
+    ConvertAcciAlterChars();
+    ConvertNoteAlterChars();
+    MusicCharacters& table = GetMusicCharacters();
+    table.SetDefaults();
+    LoadMusicCharacters();
+    table.FromFontCodes();
+    SaveMusicCharacters();
 }

@@ -1,8 +1,14 @@
 #pragma once
-// Upgrades of the 2012 layouts that turn the names kept in records from the system code page into UTF-16: the
-// names of expression definitions, of marking categories and of percussion maps.
+// Upgrades of the 2012 layouts: the names kept in records turn from the system code page into UTF-16 (expression
+// definitions, marking categories, percussion maps); the symbol tables of the options widen to 32-bit characters,
+// and the symbols of records and tables that named 8-bit characters of their fonts become code points.
 
 void ConvertTextExprDefNames();
 void ConvertShapeExprDefNames();
 void ConvertRecords302Names();
 void ConvertRecords131Names();
+// The insert symbols' table (18-byte entries), then the stem connections' table (12-byte entries).
+void WidenSymbolOptionTables();
+// The insert symbols, the stem connections, the accidental and notehead alterations and the music-character
+// table. The clef table is converted by a step of its own.
+void ConvertSymbolCharactersToUnicode();

@@ -1,7 +1,11 @@
-// The names that records of the 2012 layouts held in the system code page: an older file of each data version
-// opens with them in UTF-16, and a file from the version that wrote UTF-16 keeps them as they are.
+// Records of the 2012 layouts that held 8-bit text or 8-bit characters of their fonts: an older file of each data
+// version opens with its names in UTF-16 and its symbols as code points, and a file from the version that wrote the
+// newer form keeps them as they are.
 
+#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SymbolOptionTables.h"
 #include "OlderFilesFixture.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +73,94 @@ TEST_F(UpgradeSteps2012Test, ADefinitionWithoutANameKeepsItsIncidents) {
     others += OtherRecord(OtherTag::ShapeExprDef, 2, Words12{}, false, 3);
     ASSERT_EQ(Open(OlderScoreFile({0x11000240, 0x11000240, 0x11000240}, Container::Zlib, others, "")), 0);
     EXPECT_EQ(Incidents(OtherTag::ShapeExprDef, 2), (std::vector<Words12>{settings, settings, settings, {}}));
+}
+
+// The text engine turns each font's 8-bit codes into code points; here a stand-in marks what it converted.
+struct MarkingTextEngine : TextEngineServices {
+    uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
+        return 0x10000u * static_cast<uint32_t>(font + 1) + character;
+    }
+};
+
+struct SymbolRow {
+    uint32_t version;
+    bool widened;   // the tables were read from their older entries
+    bool converted; // their characters became code points
+};
+
+// 2012b32 widens the insert-symbol and stem-connection tables; 2012b37 turns their characters, the notehead and
+// accidental alterations' and the music characters into code points.
+TEST_F(UpgradeSteps2012Test, SymbolTablesWidenAndTheirCharactersBecomeCodePoints) {
+    MarkingTextEngine marking;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marking);
+    const int16_t options = static_cast<int16_t>(kOptions);
+    for (const SymbolRow row :
+         {SymbolRow{0x11000210, true, true}, SymbolRow{0x11000220, false, true}, SymbolRow{0x11000225, false, false}}) {
+        Bytes others;
+        if (row.widened) {
+            others += OtherRecord(OtherTag::OptionBlock40, options, {2, static_cast<int16_t>(0xFF41), 768, -768, 5, 6},
+                                  false, 0);
+            InsertSymbolEntry18 older[kInsertSymbolEntries];
+            for (int i = 0; i < kInsertSymbolEntries; ++i) {
+                older[i].values[1] = static_cast<int16_t>(10 * i);
+                older[i].font = MENSORFONT{3, 24, 1};
+                older[i].character = static_cast<uint8_t>(0xD0 + i);
+                older[i].unused = 0xFF;
+            }
+            others += ByteRecords(OtherTag::OptionBlock78, options,
+                                  std::string(reinterpret_cast<const char*>(older), sizeof older));
+        } else {
+            StemConnectList stems{};
+            stems.entries[0] = StemConnectEntry{2, 0x41, {768, -768, 5, 6}};
+            others += ByteRecords(OtherTag::OptionBlock40, options,
+                                  std::string(reinterpret_cast<const char*>(&stems), sizeof stems));
+            InsertSymbolEntry symbols[kInsertSymbolEntries];
+            for (int i = 0; i < kInsertSymbolEntries; ++i) {
+                symbols[i].values[1] = static_cast<int16_t>(10 * i);
+                symbols[i].font = MENSORFONT{3, 24, 1};
+                symbols[i].character = 0xD0u + static_cast<uint32_t>(i);
+            }
+            others += ByteRecords(OtherTag::OptionBlock78, options,
+                                  std::string(reinterpret_cast<const char*>(symbols), sizeof symbols));
+        }
+        // The sharp's 16-bit copy in its option word.
+        const MusicCharacterSlot& sharp = GetMusicCharacterSlot(symSharp);
+        Words12 words{};
+        words[static_cast<size_t>(sharp.word)] = 0x23;
+        others += OtherRecord(sharp.tag, options, words, false, sharp.inci);
+        ASSERT_EQ(Open(OlderScoreFile({row.version, row.version, row.version}, Container::Zlib, others, "")), 0)
+            << std::hex << row.version;
+
+        const uint32_t stemFont = 2, symbolFont = 3;
+        StemConnectList stems;
+        ASSERT_EQ(LoadStemConnectList(stems), kStemConnectBytes) << std::hex << row.version;
+        EXPECT_EQ(stems.GetEntry(0).character + 0u, row.converted ? 0x10000u * (stemFont + 1) + 0x41 : 0x41u)
+            << std::hex << row.version;
+        EXPECT_EQ(stems.GetEntry(0).font, 2);
+        EXPECT_EQ(stems.GetEntry(0).values[1], -768);
+        EXPECT_EQ(stems.GetEntry(0).values[3], 6);
+        EXPECT_EQ(stems.GetEntry(1).character + 0u, 0u) << "a free entry stays free";
+        InsertSymbolInfoList symbols;
+        ASSERT_EQ(LoadInsertSymbolInfoList(symbols.entries, kInsertSymbolEntries), kInsertSymbolBytes);
+        for (int i = 0; i < kInsertSymbolEntries; ++i) {
+            const uint32_t character = 0xD0u + static_cast<uint32_t>(i);
+            EXPECT_EQ(symbols.entries[i].character + 0u,
+                      row.converted ? 0x10000u * (symbolFont + 1) + character : character)
+                << std::hex << row.version << " symbol " << i;
+            EXPECT_EQ(symbols.entries[i].values[1], 10 * i);
+            EXPECT_EQ(symbols.entries[i].font.size, 24);
+        }
+        MusicCharacters& table = GetMusicCharacters();
+        table.SetDefaults();
+        LoadMusicCharacters();
+        if (row.converted) {
+            EXPECT_GT(table[symSharp], 0xFFFF) << std::hex << row.version;
+            EXPECT_EQ(table[symSharp] & 0xFFFF, 0x23);
+        } else {
+            EXPECT_EQ(table[symSharp], 0x23) << std::hex << row.version;
+        }
+    }
+    RegisterSubsystem<TextEngineServices>(previous);
 }
 
 } // namespace
