@@ -559,6 +559,8 @@ void RunSteps2011(const FileVersions& v) {
 void RunSteps2012(const FileVersions& v) {
     if (v.data < 0x1100000C)
         Notify<LayoutServices>().FinishStaffStyles2012();
+    if (v.data < 0x1100003F)
+        WidenRecords121();
     if (v.data < 0x11000220)
         ConvertTo(0x11000220, WidenSymbolOptionTables);
     if (v.data < 0x11000222)

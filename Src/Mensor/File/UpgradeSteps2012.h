@@ -7,8 +7,11 @@ void ConvertTextExprDefNames();
 void ConvertShapeExprDefNames();
 void ConvertRecords302Names();
 void ConvertRecords131Names();
+// Articulation definitions from their four-incident layout (8-bit characters and byte-sized font triples) to the
+// five-incident one; the characters stay 8-bit codes until the symbols are converted.
+void WidenRecords121();
 // The insert symbols' table (18-byte entries), then the stem connections' table (12-byte entries).
 void WidenSymbolOptionTables();
-// The insert symbols, the stem connections, the accidental and notehead alterations and the music-character
-// table. The clef table is converted by a step of its own.
+// The articulation definitions, the insert symbols, the stem connections, the accidental and notehead alterations and
+// the music-character table. The clef table is converted by a step of its own.
 void ConvertSymbolCharactersToUnicode();

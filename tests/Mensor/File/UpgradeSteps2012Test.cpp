@@ -2,6 +2,7 @@
 // version opens with its names in UTF-16 and its symbols as code points, and a file from the version that wrote the
 // newer form keeps them as they are.
 
+#include "Mensor/File/ArticDef.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,88 @@ TEST_F(UpgradeSteps2012Test, SymbolTablesWidenAndTheirCharactersBecomeCodePoints
         } else {
             EXPECT_EQ(table[symSharp], 0x23) << std::hex << row.version;
         }
+    }
+    RegisterSubsystem<TextEngineServices>(previous);
+}
+
+// 2012b63 widens the articulation definitions from four incidents of byte-sized fields; 2012b37 turns their
+// characters into code points, also those of definitions already five incidents long.
+TEST_F(UpgradeSteps2012Test, ArticulationDefinitionsWidenAndTakeCodePoints) {
+    MarkingTextEngine marking;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marking);
+    const uint32_t kMain = 0x10000u * (5 + 1), kAlt = 0x10000u * (7 + 1);
+    struct Row {
+        uint32_t version;
+        bool older;
+        int32_t mainChar, altChar;
+    };
+    for (const Row row :
+         {Row{0x11000030, true, int32_t(kMain + 0x6E), int32_t(kAlt + 0xAB)},
+          Row{0x11000100, false, int32_t(kMain + 0x6E), int32_t(kAlt + 0xAB)}, Row{0x11000225, false, 0x6E, 0xAB}}) {
+        Bytes others;
+        if (row.older) {
+            // Character, effects, font, size of each symbol as bytes; words 2-4 and 12-13 are dropped.
+            const std::vector<int16_t> w = {
+                0x016E, 0x0C05, 9,  9,  9,  0x0101, int16_t(0x02AB), 0x0E07, 11, 12, 13, 0x0006, 9, 9, 21, 22, 23, 24,
+                25,     26,     27, 28, 29, 30};
+            for (int16_t k = 0; k < 4; ++k)
+                others += OtherRecord(OtherTag::ArticDef, 1,
+                                      {w[6 * k], w[6 * k + 1], w[6 * k + 2], w[6 * k + 3], w[6 * k + 4], w[6 * k + 5]},
+                                      false, k);
+        } else {
+            ArticDef def;
+            def.SetMainChar(0x6E);
+            def.fontMain = 5;
+            def.sizeMain = 12;
+            def.efxMain = 1;
+            def.flags = 0x0101;
+            def.SetAltChar(0xAB);
+            def.fontAlt = 7;
+            def.sizeAlt = 14;
+            def.efxAlt = 2;
+            def.xOffsetMain = 11;
+            def.yOffsetMain = 12;
+            def.placement11 = 13;
+            def.flags2 = 6;
+            def.xOffsetAlt = 21;
+            def.yOffsetAlt = 22;
+            def.mainShape = 23;
+            def.flipShape = 24;
+            for (int k = 0; k < 6; ++k)
+                def.placement19to24[k] = static_cast<int16_t>(25 + k);
+            for (int16_t k = 0; k < ArticDef::kIncis; ++k) {
+                Words12 w{};
+                std::memcpy(w.data(), reinterpret_cast<const char*>(&def) + k * kOtherInciSize, kOtherInciSize);
+                others += OtherRecord(OtherTag::ArticDef, 1, w, false, k);
+            }
+        }
+        ASSERT_EQ(Open(OlderScoreFile({row.version, row.version, row.version}, Container::Zlib, others, "")), 0)
+            << std::hex << row.version;
+        EXPECT_EQ(CountOtherIncis(OtherTag::ArticDef, 1), ArticDef::kIncis) << std::hex << row.version;
+        ArticDef def;
+        ASSERT_TRUE(def.Load(1));
+        EXPECT_EQ(def.MainChar(), row.mainChar) << std::hex << row.version;
+        EXPECT_EQ(def.AltChar(), row.altChar) << std::hex << row.version;
+        const std::vector<int> fields = {def.fontMain,
+                                         def.sizeMain,
+                                         def.efxMain,
+                                         def.flags,
+                                         def.fontAlt,
+                                         def.sizeAlt,
+                                         def.efxAlt,
+                                         def.xOffsetMain,
+                                         def.yOffsetMain,
+                                         def.placement11,
+                                         def.flags2,
+                                         def.xOffsetAlt,
+                                         def.yOffsetAlt,
+                                         def.mainShape,
+                                         def.flipShape,
+                                         def.placement19to24[0],
+                                         def.placement19to24[5],
+                                         def.reserved[0]};
+        EXPECT_EQ(fields, (std::vector<int>{5, 12, 1, 0x0101, 7, 14, 2, 11, 12, 13, 6, 21, 22, 23, 24, 25, 30, 0}))
+            << std::hex << row.version;
     }
     RegisterSubsystem<TextEngineServices>(previous);
 }
