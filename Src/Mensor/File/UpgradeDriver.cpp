@@ -591,6 +591,8 @@ void RunSteps2012(const FileVersions& v) {
 void RunRecordSteps2012(const FileVersions& v) {
     if (v.data < 0x1100003F)
         ConvertBookmarkNames();
+    if (v.data < 0x11000230) // a file without the record keeps the current default
+        EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[5] = -1; });
     if (v.data < 0x11000239)
         ConvertRepeatTextsToUnicode();
     if (v.data < 0x1100023B)

@@ -247,4 +247,17 @@ TEST_F(UpgradeSteps2012Test, ArticulationDefinitionsWidenAndTakeCodePoints) {
     RegisterSubsystem<TextEngineServices>(previous);
 }
 
+// 2012b48 sets the sixth word of option record 71; a file without the record keeps the current default.
+TEST_F(UpgradeSteps2012Test, TheSixthWordOfOptionRecord71IsSetBefore2012b48) {
+    const int16_t options = static_cast<int16_t>(kOptions);
+    constexpr int16_t kRecord = 71;
+    for (const uint32_t version : {0x1100022Fu, 0x11000230u}) {
+        ASSERT_EQ(Open(OlderScoreFile({version, version, version}, Container::Zlib,
+                                      OtherRecord(kRecord, options, {1, 0, 38, 1, 0, 7}), "")),
+                  0);
+        const Words12 expected = {1, 0, 38, 1, 0, static_cast<int16_t>(version < 0x11000230 ? -1 : 7)};
+        EXPECT_EQ(Incidents(kRecord, kOptions).at(0), expected) << std::hex << version;
+    }
+}
+
 } // namespace
