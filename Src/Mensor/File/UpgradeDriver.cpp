@@ -6,6 +6,7 @@
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SmartLineStyle.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
@@ -574,6 +575,8 @@ void RunSteps2012(const FileVersions& v) {
             UpgradeClefDefsToUnicode();
             ConvertSymbolCharactersToUnicode();
         });
+    if (v.data < 0x11000227)
+        ConvertLineStyles68();
     // The staff records and styles of the older layouts are read by their size until these write them anew.
     if (v.data < 0x11000240) {
         AdvanceUpgradeProgress();

@@ -5,6 +5,7 @@
 #include "Mensor/File/ArticDef.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/SmartLineStyle.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/SymbolOptionTables.h"
 #include "OlderFilesFixture.h"
@@ -258,6 +259,31 @@ TEST_F(UpgradeSteps2012Test, TheSixthWordOfOptionRecord71IsSetBefore2012b48) {
         const Words12 expected = {1, 0, 38, 1, 0, static_cast<int16_t>(version < 0x11000230 ? -1 : 7)};
         EXPECT_EQ(Incidents(kRecord, kOptions).at(0), expected) << std::hex << version;
     }
+}
+
+// 2012b39 widens the smart line styles from 68 to 70 bytes; a character line's character becomes a code point.
+TEST_F(UpgradeSteps2012Test, LineStylesOfOlderLayoutsAreWidened) {
+    MarkingTextEngine marking;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marking);
+    SmartLineStyle68 charLine;
+    charLine.lineType = kLineCharacter;
+    charLine.lineTypeInfo = '~';
+    charLine.fontIDLength = 2;
+    charLine.fontSizeSpace = 18;
+    charLine.baselineAdjustHi = -1;
+    charLine.baselineAdjustLo = -88;
+    charLine.tail[7] = 44;
+    const Bytes others = ByteRecords(OtherTag::SmartLineStyle, 1,
+                                     std::string(reinterpret_cast<const char*>(&charLine), sizeof charLine));
+    ASSERT_EQ(Open(OlderScoreFile({0x11000226, 0x11000226, 0x11000226}, Container::Zlib, others, "")), 0);
+    const SmartLineStyle style(1);
+    EXPECT_EQ(style.lineType, kLineCharacter);
+    EXPECT_EQ(style.GetCharLine().lineChar, 0x10000u * (2 + 1) + '~');
+    EXPECT_EQ(style.GetCharLine().font.font, 2);
+    EXPECT_EQ(style.GetCharLine().font.size, 18);
+    EXPECT_EQ(style.GetCharLine().baselineShiftEms, -88);
+    EXPECT_EQ(style.GetTextID(0), 44);
+    RegisterSubsystem<TextEngineServices>(previous);
 }
 
 } // namespace
