@@ -608,6 +608,8 @@ void RunRecordSteps2012(const FileVersions& v) {
     }
     if (v.data < 0x11000242)
         ConvertRecords302Names();
+    if (v.data < 0x11000247)
+        ConvertFretGroups();
     if (v.data < 0x11000257)
         ConvertRecords131Names();
     if (v.data < 0x11000270)

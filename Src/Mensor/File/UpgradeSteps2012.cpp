@@ -4,6 +4,7 @@
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/SymbolOptionTables.h"
@@ -11,7 +12,9 @@
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/File/UpgradeUnicodeRecords.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,17 @@ ArticDef ArticDefFromOld(const uint8_t* old) {
         def.placement19to24[k] = OldWord(old, 18 + k);
     return def;
 }
+
+// Fret group items: the instrument id and reserved bytes, then the name.
+constexpr int kFretItemNameOffset = 12;
+constexpr int kOldFretItemIncis = 5;
+constexpr int kOldFretItemBytes = kOldFretItemIncis * kOtherInciSize;
+constexpr int kFretItemIncis = 17;
+constexpr int kFretItemBytes = kFretItemIncis * kOtherInciSize;
+constexpr int kFretItemNameUnits = (kFretItemBytes - kFretItemNameOffset) / 2;
+constexpr int kFretItemNameCut = 47;
+// Groups above this one are not fret groups.
+constexpr uint16_t kLastFretGroup = 0xFFFE;
 
 // A character of 0 stays 0; the others are 8-bit codes of the symbol's font.
 int32_t CodePointOf(int32_t character, int16_t font) {
@@ -121,4 +135,41 @@ void ConvertSymbolCharactersToUnicode() {
     LoadMusicCharacters();
     table.FromFontCodes();
     SaveMusicCharacters();
+}
+
+void ConvertFretGroups() {
+    AdvanceUpgradeProgress();
+    struct Item {
+        uint16_t group;
+        int16_t number;
+        uint8_t bytes[kFretItemBytes];
+    };
+    std::vector<Item> items;
+    for (uint16_t group : OtherCmpersOf(OtherTag::FretGroup)) {
+        if (group > kLastFretGroup)
+            continue;
+        const int count = CountOtherIncis(OtherTag::FretGroup, group);
+        for (int first = 0; first < count; first += kOldFretItemIncis) {
+            Item& item = items.emplace_back();
+            item.group = group;
+            item.number = static_cast<int16_t>(first / kOldFretItemIncis);
+            std::memset(item.bytes, 0, sizeof item.bytes);
+            for (int k = 0; k < kOldFretItemIncis; ++k)
+                LoadOtherInci(OtherTag::FretGroup, group, static_cast<int16_t>(first + k),
+                              item.bytes + k * kOtherInciSize);
+        }
+        DeleteOtherCmper(OtherTag::FretGroup, group);
+    }
+    for (Item& item : items) {
+        char old[kOldFretItemBytes - kFretItemNameOffset + 1] = {};
+        std::memcpy(old, item.bytes + kFretItemNameOffset, sizeof old - 1);
+        const ScvUString name(old, kFretItemNameCut);
+        WCHAR units[kFretItemNameUnits] = {};
+        std::copy_n(name.GetText(), std::min(name.GetStrLength(), kFretItemNameCut), units);
+        std::memcpy(item.bytes + kFretItemNameOffset, units, sizeof units);
+        const int first = item.number * kFretItemIncis;
+        if (first <= INT16_MAX - kFretItemIncis)
+            SaveOtherMultiInci(OtherTag::FretGroup, item.group, static_cast<int16_t>(first), item.bytes,
+                               kFretItemBytes);
+    }
 }

@@ -15,3 +15,6 @@ void WidenSymbolOptionTables();
 // The articulation definitions, the insert symbols, the stem connections, the accidental and notehead alterations and
 // the music-character table. The clef table is converted by a step of its own.
 void ConvertSymbolCharactersToUnicode();
+// Fret group items from five incidents each (an 8-bit name of 48 bytes) to seventeen (a UTF-16 name, cut to 47
+// characters), all read before any is written.
+void ConvertFretGroups();

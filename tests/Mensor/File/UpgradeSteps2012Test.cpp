@@ -286,4 +286,35 @@ TEST_F(UpgradeSteps2012Test, LineStylesOfOlderLayoutsAreWidened) {
     RegisterSubsystem<TextEngineServices>(previous);
 }
 
+// 2012b71 stores fret group items in seventeen incidents with a UTF-16 name; a name of all 48 bytes is cut to 47.
+TEST_F(UpgradeSteps2012Test, FretGroupItemsTakeTheirSeventeenIncidentForm) {
+    auto oldItem = [](int16_t instrument, const std::string& name) {
+        std::string bytes(60, '\0');
+        std::memcpy(bytes.data(), &instrument, sizeof instrument);
+        bytes.replace(12, name.size(), name);
+        return bytes;
+    };
+    const std::string items = oldItem(2, "Guitar \xE9") + oldItem(5, std::string(48, 'x'));
+    Bytes others;
+    for (int16_t k = 0; k < 10; ++k) {
+        Words12 w{};
+        std::memcpy(w.data(), items.data() + k * kOtherInciSize, kOtherInciSize);
+        others += OtherRecord(OtherTag::FretGroup, 3, w, false, k);
+    }
+    ASSERT_EQ(Open(OlderScoreFile({0x11000246, 0x11000246, 0x11000246}, Container::Zlib, others, "")), 0);
+    ASSERT_EQ(CountOtherIncis(OtherTag::FretGroup, 3), 34);
+    auto item = [](int16_t n) {
+        std::vector<int16_t> words(102);
+        LoadOtherMultiInci(OtherTag::FretGroup, 3, static_cast<int16_t>(17 * n), words.data(), 204);
+        return words;
+    };
+    auto name = [](const std::vector<int16_t>& words) {
+        return std::u16string(reinterpret_cast<const char16_t*>(words.data() + 6));
+    };
+    EXPECT_EQ(item(0)[0], 2);
+    EXPECT_EQ(name(item(0)), u"Guitar \u00E9");
+    EXPECT_EQ(item(1)[0], 5);
+    EXPECT_EQ(name(item(1)), std::u16string(47, u'x'));
+}
+
 } // namespace
