@@ -64,6 +64,8 @@ public:
     virtual void ConvertStaffSpecs2012() {}
     // Upgrade: every staff style written in the current layout, its masks and name (UTF-16) those of 2012.
     virtual void ConvertStaffStyles2012() {}
+    // Upgrade: the note shape tables of staves and staff styles from 16-bit to 32-bit characters.
+    virtual void ConvertOldNoteShapes() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

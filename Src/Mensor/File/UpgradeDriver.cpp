@@ -562,6 +562,8 @@ void RunSteps2012(const FileVersions& v) {
         Notify<LayoutServices>().FinishStaffStyles2012();
     if (v.data < 0x1100003F)
         WidenRecords121();
+    if (v.data < 0x11000219)
+        Notify<LayoutServices>().ConvertOldNoteShapes();
     if (v.data < 0x11000220)
         ConvertTo(0x11000220, WidenSymbolOptionTables);
     if (v.data < 0x11000222)

@@ -26,6 +26,8 @@ void WidenOldestStaffRecords();
 void SetUpBeatStaff();
 void ConvertStaffSpecs2012();
 void ConvertStaffStyles2012();
+// NoteShapes.h: the same.
+void ConvertOldNoteShapes();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -67,6 +69,7 @@ inline void RegisterLayoutServices() {
         void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
         void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
         void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }
+        void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);
