@@ -81,6 +81,8 @@ public:
     virtual void ConvertStaffSpecs2011() {}
     // After a score file was read: the staff-group pass, when an upgrade step asked for it.
     virtual void RunStaffGroupPassAfterRead() {}
+    // Upgrade: the note shape tables of staves and staff styles from 16-bit to 32-bit characters.
+    virtual void ConvertOldNoteShapes() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -7,6 +7,7 @@
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SmartLineStyle.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
@@ -31,6 +32,7 @@
 #include "Mensor/File/UpgradeRepeats.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
 #include "Mensor/File/UpgradeStaffRecords.h"
+#include "Mensor/File/UpgradeSteps2012.h"
 #include "Mensor/File/UpgradeTextBlocks.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
 #include "Mensor/File/UpgradeToolRecords.h"
@@ -619,6 +621,12 @@ void RunSteps2011(const FileVersions& v) {
 void RunSteps2012(const FileVersions& v) {
     if (v.data < 0x1100000C)
         Notify<LayoutServices>().UpgradeStaffFonts2012();
+    if (v.data < 0x1100003F)
+        WidenRecords121();
+    if (v.data < 0x11000219)
+        Notify<LayoutServices>().ConvertOldNoteShapes();
+    if (v.data < 0x11000220)
+        ConvertTo(0x11000220, WidenSymbolOptionTables);
     if (v.data < 0x11000222)
         ConvertTo(0x11000222, [] {
             AdvanceUpgradeProgress();
@@ -628,7 +636,10 @@ void RunSteps2012(const FileVersions& v) {
         ConvertTo(0x11000225, [] {
             AdvanceUpgradeProgress();
             UpgradeClefDefsToUnicode();
+            ConvertSymbolCharactersToUnicode();
         });
+    if (v.data < 0x11000227)
+        ConvertLineStyles68();
     // The staff records and styles of the older layouts are read by their size until these write them anew.
     if (v.data < 0x11000240) {
         AdvanceUpgradeProgress();
@@ -646,12 +657,24 @@ void RunSteps2012(const FileVersions& v) {
 void RunRecordSteps2012(const FileVersions& v) {
     if (v.data < 0x1100003F)
         ConvertBookmarkNames();
+    if (v.data < 0x11000230) // a file without the record keeps the current default
+        EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[5] = -1; });
     if (v.data < 0x11000239)
         ConvertRepeatTextsToUnicode();
     if (v.data < 0x1100023B)
         ExtendChannelRecords();
     if (v.data < 0x1100023C)
         ConvertChannelNamesToUnicode();
+    if (v.data < 0x11000241) {
+        ConvertTextExprDefNames();
+        ConvertShapeExprDefNames();
+    }
+    if (v.data < 0x11000242)
+        ConvertRecords302Names();
+    if (v.data < 0x11000247)
+        ConvertFretGroups();
+    if (v.data < 0x11000257)
+        ConvertRecords131Names();
     if (v.data < 0x11000270)
         UpgradeOptionText71();
 }

@@ -19,17 +19,25 @@ constexpr int kOldBookmarkBytes = kOldNameBytes + static_cast<int>(sizeof(Bookma
 constexpr int kOldChannelBytes = 12;
 constexpr int kChannelBytes = 24;
 
-// Every string of the tag (incident 0 on) passed from the system code page to UTF-16.
-void ConvertStringsToUnicode(int16_t tag) {
+} // namespace
+
+void ConvertStringsToUnicode(int16_t tag, int16_t first) {
     for (uint16_t cmper : OtherCmpersOf(tag)) {
+        const int count = CountOtherIncis(tag, cmper);
+        if (count <= first)
+            continue;
         ScvString text;
-        LoadOtherScvString(tag, cmper, 0, text);
-        DeleteOtherCmper(tag, cmper);
-        SaveOtherUString(tag, cmper, 0, ScvUString(text));
+        LoadOtherScvString(tag, cmper, first, text);
+        // An empty string past the record's start reads the same in both forms.
+        if (first > 0 && text.GetLength() == 0)
+            continue;
+        if (first == 0)
+            DeleteOtherCmper(tag, cmper);
+        else
+            DeleteOtherIncis(tag, cmper, first, static_cast<int16_t>(count - first));
+        SaveOtherUString(tag, cmper, first, ScvUString(text));
     }
 }
-
-} // namespace
 
 void ConvertBookmarkNames() {
     AdvanceUpgradeProgress();

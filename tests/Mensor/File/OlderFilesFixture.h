@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +106,18 @@ inline std::vector<Words12> Incidents(int16_t tag, uint16_t cmper) {
         Words12 w{};
         LoadOtherInci(tag, cmper, i, w.data());
         out.push_back(w);
+    }
+    return out;
+}
+
+// Records of 12-byte incidents holding the bytes (NUL-padded to whole incidents), from incident first on.
+inline Bytes ByteRecords(int16_t tag, int16_t cmper, const std::string& bytes, int16_t first = 0) {
+    Bytes out;
+    const std::string padded = bytes + std::string(kOtherInciSize - bytes.size() % kOtherInciSize, '\0');
+    for (size_t at = 0; at < padded.size(); at += kOtherInciSize) {
+        Words12 w{};
+        std::memcpy(w.data(), padded.data() + at, kOtherInciSize);
+        out += OtherRecord(tag, cmper, w, false, static_cast<int16_t>(first + at / kOtherInciSize));
     }
     return out;
 }

@@ -155,13 +155,13 @@ TEST_F(UpgradeConvertersTest, ExpressionRecordsReachTheirCurrentForm) {
          Os(OtherTag::ShapeExprDef, 4, Def({9, 0, 1, 2, 3, static_cast<int16_t>(0xC010)}))},
         // The category word of a current definition becomes 7; the old one is kept in word 15, the playback word
         // 16 is cleared (2004b); a definition that note expressions made keeps its category in word 15. The word
-        // after the definition and the name after it stay.
+        // after the definition stays, and the name after it becomes UTF-16 (2012).
         {"definition categories", 0x09000215,
          Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 12, 3, 0, 44, 77}) +
              std::vector<Rec>{O(OtherTag::TextExprDef, 2, 3, {'N' | 'a' << 8, 'm' | 'e' << 8})} +
              Os(OtherTag::ShapeExprDef, 3, {6, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 6969, 3, 0, 55}),
          Os(OtherTag::TextExprDef, 2, {5, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 7, 3, 12, 0, 77}) +
-             std::vector<Rec>{O(OtherTag::TextExprDef, 2, 3, {'N' | 'a' << 8, 'm' | 'e' << 8})} +
+             std::vector<Rec>{O(OtherTag::TextExprDef, 2, 3, {'N', 'a', 'm', 'e'})} +
              Os(OtherTag::ShapeExprDef, 3, {6, 0, 1, 2, 3, 0, 3, 0, 0, 1, 0, 0, 2, 7, 3, 0, 0})},
     };
     for (const Row& row : rows)
@@ -1393,18 +1393,6 @@ TEST_F(UpgradeConvertersTest, OptionRecord60IsBuiltFromRecords20And21) {
             << c.what;
         EXPECT_EQ(Incidents(60, kOptions).at(0), c.record60) << c.what;
     }
-}
-
-// Records of 12-byte incidents holding the bytes (NUL-padded to whole incidents).
-Bytes ByteRecords(int16_t tag, int16_t cmper, const std::string& bytes) {
-    Bytes out;
-    const std::string padded = bytes + std::string(kOtherInciSize - bytes.size() % kOtherInciSize, '\0');
-    for (size_t at = 0; at < padded.size(); at += kOtherInciSize) {
-        Words12 w{};
-        std::memcpy(w.data(), padded.data() + at, kOtherInciSize);
-        out += OtherRecord(tag, cmper, w, false, static_cast<int16_t>(at / kOtherInciSize));
-    }
-    return out;
 }
 
 // 2012 before 2012b63: bookmark names become bookmark texts, repeat texts and channel names UTF-16, channel records

@@ -315,11 +315,10 @@ TEST_F(PercussionLayoutUpgradeTest, AnOlderFileOfTheKeyTablesOpensWithALayoutPer
 
     EXPECT_EQ(GetDrumStaffMapId(false, 1), 2);
     EXPECT_FALSE(PercussionMapExists(1));
-    // The name as the file held it: 8-bit text (the step of the 2012 layouts that makes layout names UTF-16 is
-    // not part of the upgrade yet).
-    ScvString name;
-    LoadOtherScvString(OtherTag::PercussionMapName, 2, 0, name);
-    EXPECT_STREQ(name.GetText(), "Kit");
+    // The name the file held as 8-bit text, in UTF-16 as the current layout keeps it.
+    ScvUString name;
+    ASSERT_TRUE(LoadPercussionMapName(2, name));
+    EXPECT_EQ(std::u16string(name.GetText()), u"Kit");
     PercussionNoteInfo note;
     ASSERT_TRUE(LoadPercussionEntry(2, 0, note));
     EXPECT_EQ(note.noteType, kBassDrum);

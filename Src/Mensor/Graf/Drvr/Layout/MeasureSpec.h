@@ -30,6 +30,8 @@ void WidenOldestStaffRecords();
 void SetUpBeatStaff();
 void ConvertStaffSpecs2012();
 void ConvertStaffStyles2012();
+// NoteShapes.h: the same.
+void ConvertOldNoteShapes();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -80,6 +82,7 @@ inline void RegisterLayoutServices() {
         void ConvertGroups2011() override { ::ConvertGroups2011(); }
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
         void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
+        void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

@@ -2,10 +2,13 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -163,4 +166,23 @@ bool NoteShapesList::Equals(const NoteShapesList& other) const {
 void DeleteNoteShapes(int16_t tag, uint16_t owner) {
     for (uint16_t cmper2 = 0; cmper2 <= NoteShapesList::kFlagCmper; ++cmper2)
         DeleteDetailsMatching(tag, owner, cmper2);
+}
+
+void ConvertOldNoteShapes() {
+    for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle}) {
+        std::vector<uint16_t> owners;
+        ForEachDetailIncident(tag, [&](const eDetailKey& key, int16_t*) {
+            const auto owner = static_cast<uint16_t>(key.cmper1);
+            if (owners.empty() || owners.back() != owner)
+                owners.push_back(owner);
+            return false;
+        });
+        for (const uint16_t owner : owners) {
+            NoteShapesList list;
+            if (!list.LoadOld(tag, owner))
+                continue;
+            DeleteNoteShapes(tag, owner);
+            list.Save(tag, owner);
+        }
+    }
 }

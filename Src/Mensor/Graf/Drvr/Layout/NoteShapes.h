@@ -55,5 +55,8 @@ private:
 };
 
 void DeleteNoteShapes(int16_t tag, uint16_t owner);
+// Upgrade: every table of staves and staff styles read in its older form (16-bit characters) and written in the
+// current one.
+void ConvertOldNoteShapes();
 // The document's default notehead character of a duration class (0 breve … 3 quarter).
 uint32_t DefaultNoteShape(int cls);

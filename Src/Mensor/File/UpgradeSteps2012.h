@@ -1,0 +1,20 @@
+#pragma once
+// Upgrades of the 2012 layouts: the names kept in records turn from the system code page into UTF-16 (expression
+// definitions, marking categories, percussion maps); the symbol tables of the options widen to 32-bit characters,
+// and the symbols of records and tables that named 8-bit characters of their fonts become code points.
+
+void ConvertTextExprDefNames();
+void ConvertShapeExprDefNames();
+void ConvertRecords302Names();
+void ConvertRecords131Names();
+// Articulation definitions from their four-incident layout (8-bit characters and byte-sized font triples) to the
+// five-incident one; the characters stay 8-bit codes until the symbols are converted.
+void WidenRecords121();
+// The insert symbols' table (18-byte entries), then the stem connections' table (12-byte entries).
+void WidenSymbolOptionTables();
+// The articulation definitions, the insert symbols, the stem connections, the accidental and notehead alterations and
+// the music-character table. The clef table is converted by a step of its own.
+void ConvertSymbolCharactersToUnicode();
+// Fret group items from five incidents each (an 8-bit name of 48 bytes) to seventeen (a UTF-16 name, cut to 47
+// characters), all read before any is written.
+void ConvertFretGroups();
