@@ -6,6 +6,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/ShowStaffList.h"
 
 #include "support/Mensor/Int16Lists.h"
