@@ -41,11 +41,11 @@ protected:
 };
 
 TEST_F(HiddenMusicDialogTest, TheQuestionOpensWithTheOptionsChoiceAndOkRecordsTheChoice) {
-    SetSkipHiddenMusic(true);
+    SkipHiddenMusicOption() = true;
     EXPECT_EQ(Ask([](HWND d) { PostMessageW(d, WM_COMMAND, IDOK, 0); }), (std::pair{true, false}));
     EXPECT_TRUE(GetHiddenMusicAnswer());
 
-    SetSkipHiddenMusic(false);
+    SkipHiddenMusicOption() = false;
     EXPECT_EQ(Ask([](HWND d) { PostMessageW(d, WM_COMMAND, IDOK, 0); }), (std::pair{false, true}));
     EXPECT_FALSE(GetHiddenMusicAnswer());
 }

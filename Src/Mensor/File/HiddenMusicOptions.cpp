@@ -28,22 +28,6 @@ bool& SkipHiddenMusicOption() {
     return hiddenMusic.skip;
 }
 
-bool GetAskHiddenMusic() {
-    return hiddenMusic.ask;
-}
-
-void SetAskHiddenMusic(bool on) {
-    hiddenMusic.ask = on;
-}
-
-bool GetSkipHiddenMusic() {
-    return hiddenMusic.skip;
-}
-
-void SetSkipHiddenMusic(bool on) {
-    hiddenMusic.skip = on;
-}
-
 bool GetHiddenMusicAnswer() {
     return hiddenMusic.answer;
 }

@@ -5,10 +5,6 @@
 
 bool& AskHiddenMusicOption();
 bool& SkipHiddenMusicOption();
-bool GetAskHiddenMusic();
-void SetAskHiddenMusic(bool on);
-bool GetSkipHiddenMusic();
-void SetSkipHiddenMusic(bool on);
 // True when the last question was answered with leaving the hidden music as it is.
 bool GetHiddenMusicAnswer();
 void SetHiddenMusicAnswer(bool leaveUnconverted);

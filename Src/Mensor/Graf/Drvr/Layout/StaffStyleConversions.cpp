@@ -442,12 +442,12 @@ void ConvertHiddenStaves() {
                     ranges.emplace_back(first, last);
             }
             if (!ranges.empty() || (missingFromLast && !present && !StaffIsEmptyInRange(staff, 1, lastMeasure))) {
-                if (GetAskHiddenMusic()) {
+                if (AskHiddenMusicOption()) {
                     if (!asked)
                         stop = AskLeaveHiddenMusicUnconverted();
                     asked = true;
                 } else {
-                    stop = GetSkipHiddenMusic();
+                    stop = SkipHiddenMusicOption();
                 }
                 if (stop)
                     return false;
