@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Scv/MassEditShapes.h"
 #include "Scv/RegionEdits.h"
 #include "Scv/ScvRegion.h"
@@ -151,6 +152,10 @@ int32_t DetailPosition(int16_t tag, const unsigned char* incident) {
 
 // The staff measure's incidents of the tag inside [from, to]; all at once over the whole measure.
 void RemoveDetailsInRange(int16_t tag, int16_t staff, int16_t measure, int32_t from, int32_t to) {
+    if (tag == DetailTag::MeasOssiaAssign) {
+        DeleteMeasOssiasInRange(staff, measure, from, to);
+        return;
+    }
     if (from <= 0 && to == kEndOfMeasure) {
         DeleteDetailsMatching(tag, Cmper(staff), Cmper(measure));
         return;

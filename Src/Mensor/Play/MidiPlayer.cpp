@@ -5,6 +5,7 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/PlayQueue.h"
 #include "Mensor/Play/PlaybackState.h"
+#include "Mensor/Play/ScvPlayList.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include "Platform/Win32/Checks.h"
@@ -230,7 +231,7 @@ bool SchedulePlayPacket(PLAYPACKET packet, bool capture) {
     if (packet.count > kPlayPacketMaxCount)
         packet.count = kPlayPacketMaxCount;
     if (capture)
-        return SCV_CHECK(packetCapture) && packetCapture->Append(packet) >= 0;
+        return SCV_CHECK(packetCapture) && GlobalPlayList().Add(packet);
     {
         std::lock_guard lock(PlayerMutex());
         if (packet.time >= 0 && packet.time <= player.placedUpTo &&
@@ -243,18 +244,28 @@ bool SchedulePlayPacket(PLAYPACKET packet, bool capture) {
 }
 
 void SetPlayPacketCapture(PLAYPACKET_LIST* list) {
+    ScvPlayList& captured = GlobalPlayList();
+    // The end of a pass hands the packets over in their order; the set-up of one starts afresh.
+    if (packetCapture && !list) {
+        ScvPlayList::Iterator at;
+        ScvPlayback entry;
+        for (bool more = captured.GetFirst(at, entry); more; more = captured.GetNext(at, entry))
+            packetCapture->Append(entry.packet);
+    }
+    captured.Clear();
     packetCapture = list;
 }
 
-int RemoveMatchingCapturedPacket(int32_t time, uint8_t kind, uint8_t route, uint8_t count, int16_t w1) {
+bool RemoveMatchingCapturedPacket(int32_t time, uint8_t kind, uint8_t route, uint8_t count, int16_t w1) {
     if (!packetCapture)
-        return -1;
-    for (int i = packetCapture->GetSize() - 1; i >= 0; --i)
-        if (PlayPacketMatches((*packetCapture)[i], time, kind, 0, route, count, w1, 0, 0, 0)) {
-            packetCapture->RemoveAt(i);
-            return i;
-        }
-    return -1;
+        return false;
+    PLAYPACKET query;
+    query.time = time;
+    query.kind = kind;
+    query.route = route;
+    query.count = count;
+    query.value1 = w1;
+    return GlobalPlayList().RemoveMatching(query);
 }
 
 extern "C" [[gnu::visibility("default")]] void QMCB_PlacePacketsOnMIDIQueue() {

@@ -106,10 +106,12 @@ bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t count
 // Queues a packet unless its moment has passed (then true); false when the queue is full. With capture the packet
 // goes into the capture list.
 bool SchedulePlayPacket(PLAYPACKET packet, bool capture);
-// The list that capture runs (types 1-3) generate into (null: none).
+// The list that capture runs (types 1-3) generate into (null: none). The packets are kept in the playback list in
+// time order while the pass runs; setting null at its end appends them to the list set before.
 void SetPlayPacketCapture(PLAYPACKET_LIST* list);
-// Removes the last captured packet that RemoveMatchingPlayPacket would remove from the queue; its index, or -1.
-int RemoveMatchingCapturedPacket(int32_t time, uint8_t kind, uint8_t route, uint8_t count, int16_t w1);
+// Takes a captured packet back: the first within one tick of time with the kind, route, count and first value;
+// false when none matches.
+bool RemoveMatchingCapturedPacket(int32_t time, uint8_t kind, uint8_t route, uint8_t count, int16_t w1);
 // Without chase: starts the driver clock unless it runs or noStart is set. With chase the packets up to the
 // frontier run through the interpreter silently. The driver's clock answer, or 0.
 int32_t AdvancePlayer(bool noStart, bool chase, int32_t frontier);

@@ -146,9 +146,9 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
             if (!onDone && (note.flags & NoteFlag::TiedPrevious)) {
                 const int32_t at = time + start - range.start;
                 const auto route = static_cast<uint8_t>(source.route);
-                continues = (runType == RunType::kPlay
-                                 ? RemoveMatchingPlayPacket(at, PlayPacketKind::PP_NOTEOFF, 0, route, 1, k, 0, 0, 0)
-                                 : RemoveMatchingCapturedPacket(at, PlayPacketKind::PP_NOTEOFF, route, 1, k)) >= 0;
+                continues = runType == RunType::kPlay
+                                ? RemoveMatchingPlayPacket(at, PlayPacketKind::PP_NOTEOFF, 0, route, 1, k, 0, 0, 0) >= 0
+                                : RemoveMatchingCapturedPacket(at, PlayPacketKind::PP_NOTEOFF, route, 1, k);
             }
             if (!onDone && !continues && range.Holds(onPosition)) {
                 PLAYPACKET on =

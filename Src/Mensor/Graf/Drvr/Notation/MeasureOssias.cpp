@@ -1,23 +1,33 @@
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Drvr/Notation/TimeSigDraw.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 
@@ -27,49 +37,77 @@ namespace {
 constexpr int32_t kOssiaBoundsKind = 4;
 constexpr float kOssiaLinePen = 1.5625f;
 
-// The header measured, then drawn from where it ends at the measure's start; its width.
-int32_t DrawOssiaHeader(const OssiaMusic& music, int16_t clef, const StaffSpec& spec, int32_t x, int32_t y, bool draw) {
-    if (music.flag & OssiaFlag::NoClef)
-        return 0;
-    const int32_t end =
-        DrawClef(clef, music.qinst, music.qmeasure, music.qmeasure, -1, x + kClefGap, y, 100, draw, &spec, nullptr, 0);
-    return std::max(end - x, 0) + kClefGap;
+// Display colours of ossias placed on a page and above a measure.
+constexpr int32_t kPageOssiaColor = 14, kMeasureOssiaColor = 15;
+constexpr int32_t kBarlineUnits = 64;
+// The staff's line spacing is kept in 64ths of the signatures' units.
+constexpr int32_t kLineSpacingUnits = 64;
+
+// What an ossia measure shows at its start.
+struct OssiaStart {
+    int16_t clef = 0;
+    uint16_t key = 0;
+    TimeSig time;
+    int16_t group = 0;
+    uint8_t startLine = BarlineStyle::None;
+};
+
+OssiaStart LoadOssiaStart(int16_t ossia, int16_t n, const OssiaMusic& music) {
+    OssiaStart start;
+    OssiaHeader header;
+    if (header.Load(ossia, n)) {
+        start.clef = header.clef;
+        start.key = static_cast<uint16_t>(header.key);
+        start.time.beats = header.beats;
+        start.time.beatDuration = header.divBeat;
+        start.time.flags =
+            static_cast<uint16_t>(((header.flag & OssiaHeaderFlag::CompositeTime) ? TimeSig::kCompositeBeats : 0) |
+                                  ((header.flag & OssiaHeaderFlag::AbbreviatedTime) ? TimeSig::kCompositeBeat : 0));
+        start.group = header.group;
+        start.startLine = static_cast<uint8_t>(GetOssiaHeaderBits4to7(header));
+        return start;
+    }
+    start.clef = GetClefAtPoint(music.qinst, music.qmeasure);
+    start.time.LoadFromMeasure(music.qmeasure);
+    return start;
+}
+
+// The header from x on, measured or drawn: clef, key and time signature unless the ossia leaves them out, then
+// the start line; its width.
+int32_t DrawOssiaHeader(const OssiaMusic& music, const OssiaStart& start, const StaffSpec& spec, int32_t x, int32_t y,
+                        bool draw) {
+    int32_t at = x;
+    if (!(music.flag & OssiaFlag::NoClef))
+        at = DrawClef(start.clef, music.qinst, music.qmeasure, music.qmeasure, -1, at + kClefGap, y, kFullStaffPercent,
+                      draw, &spec, nullptr, 0) +
+             kClefGap;
+    const int32_t spacing = EvenLineSpacing(&spec) / kLineSpacingUnits;
+    if (!(music.flag & OssiaFlag::NoKeySig) && start.key != 0) {
+        bool drew = false;
+        at = DrawKeySignature(KeySigInfo(start.key), start.clef, 0, at, y, !draw, true, kFullStaffPercent, &drew,
+                              spacing, nullptr);
+    }
+    if (!(music.flag & OssiaFlag::NoTimeSig) && start.time.beats != 0 && start.time.beatDuration != 0)
+        at = DrawTimeSignature(start.time, music.qinst, music.qmeasure, false, at, y, !draw, kFullStaffPercent, spacing,
+                               nullptr);
+    if (start.startLine != BarlineStyle::None) {
+        const int32_t width = DrawBarline(start.startLine, 0, y * kBarlineUnits, (y - kStaffHeight) * kBarlineUnits,
+                                          at * kBarlineUnits, false, draw, false);
+        at += (width + kBarlineUnits / 2) / kBarlineUnits;
+    }
+    return at - x;
 }
 
 } // namespace
 
-bool MeasOssiaAssign::Load(int16_t staff, int16_t measure, int16_t index) {
-    return LoadDetailInci(DetailTag::MeasOssiaAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
-                          index, this);
-}
-
-bool MeasOssiaAssign::Save(int16_t staff, int16_t measure, int16_t index) const {
-    return SaveDetailInci(DetailTag::MeasOssiaAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
-                          index, this);
-}
-
-bool OssiaMusic::Load(int16_t ossia, int16_t n) {
-    return LoadOtherInci(OtherTag::Ossia, static_cast<uint16_t>(ossia), n, this);
-}
-
-bool OssiaMusic::Save(int16_t ossia, int16_t n) const {
-    return SaveOtherInci(OtherTag::Ossia, static_cast<uint16_t>(ossia), n, this);
-}
-
-bool OssiaBounds::Load(int16_t ossia, int16_t n) {
-    return LoadOtherInci(OtherTag::OssiaBounds, static_cast<uint16_t>(ossia), n, this);
-}
-
-bool OssiaHeader::Load(int16_t ossia, int16_t n) {
-    return LoadOtherInci(OtherTag::OssiaHeader, static_cast<uint16_t>(ossia), n, this);
-}
-
-void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width) {
+void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width, const OssiaLook& look) {
     OssiaMusic music;
     EGraphicsContext* c = CurrentContext();
     if (!c || !music.Load(ossia, 0))
         return;
     const MENSORFONT savedFont = GetCurrentFont();
+    const COLORREF savedColor = GetDrawColor();
+    SetDisplayColor(look.onPage ? kPageOssiaColor : kMeasureOssiaColor, look.hidden || !look.followsScore, false, -1);
     // The ossia's ties stay among its own notes.
     TieList ties;
     CurrentTieListScope tieScope(ties);
@@ -82,23 +120,35 @@ void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width) {
             right += bounds.rightAdd;
             x += bounds.leftAdd;
         }
+        // At its own size the ossia's places are divided by its percentage, which the scale then multiplies back.
+        const ZoomScope size;
+        const int32_t p = music.percent;
+        const int32_t atY = DivideByPercent(y, p), atX = DivideByPercent(x, p), atRight = DivideByPercent(right, p);
+        const int32_t atWidth = DivideByPercent(width, p);
+        if (p != 0) {
+            MultiplyUniformScale(static_cast<float>(p));
+            MultiplyFontScale(static_cast<float>(p));
+        }
         const StaffSpec spec(music.qinst, MeasPoint{music.qmeasure, 0});
         const MSPEC source(music.qmeasure);
-        OssiaHeader header;
-        const int16_t clef = header.Load(ossia, n) ? header.clef : GetClefAtPoint(music.qinst, music.qmeasure);
-        const int32_t headerWidth = DrawOssiaHeader(music, clef, spec, x, y, false);
-        const int32_t left = x - headerWidth;
+        const OssiaStart start = LoadOssiaStart(ossia, n, music);
+        const int32_t left = atX - DrawOssiaHeader(music, start, spec, atX, atY, false);
         if (!(music.flag & OssiaFlag::NoStaffLines))
-            DrawLines(spec, y, left, right, kFullStaffPercent);
+            DrawLines(spec, atY, left, atRight, kFullStaffPercent);
         if (!(music.flag & OssiaFlag::NoLeftLine)) {
             c->SetPenAndRealize(1, kOssiaLinePen, 0, 0, 0);
-            c->Line(float(left), float(y), float(left), float(y - kStaffHeight));
+            c->Line(float(left), float(atY), float(left), float(atY - kStaffHeight));
         }
-        DrawOssiaHeader(music, clef, spec, left, y, true);
+        if (start.group != 0) {
+            const int32_t bracketWidth = DrawBracket(start.group, atY, atY - kStaffHeight, 0, false);
+            DrawBracket(start.group, atY, atY - kStaffHeight, left - bracketWidth, true);
+        }
+        DrawOssiaHeader(music, start, spec, left, atY, true);
         const int32_t front = GetMeasureFrontSpace(source);
         const int32_t musicWidth =
-            width > 0 ? width : std::max(source.measpace - front - GetMeasureBackSpace(source), 0);
-        StaffMeasureContext ctx = StaffMeasureContextAt(nullptr, music.qinst, music.qmeasure, x + front, y, musicWidth);
+            atWidth > 0 ? atWidth : std::max(source.measpace - front - GetMeasureBackSpace(source), 0);
+        StaffMeasureContext ctx =
+            StaffMeasureContextAt(nullptr, music.qinst, music.qmeasure, atX + front, atY, musicWidth);
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             if (!IsLayerShown(layer, &attributes[layer]))
                 continue;
@@ -107,17 +157,20 @@ void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width) {
             if (layers.LoadLayer(ctx))
                 layers.DrawEntries(ctx);
         }
+        DrawMeasureClefChanges(music.qinst, music.qmeasure, atX + front, atY, musicWidth);
     }
     SetCurrentFontOrDefault(savedFont);
+    SetDrawColor(savedColor);
 }
 
-RECT DrawOssiaObject(int32_t kind, int16_t ossia, int32_t y, int32_t x, int32_t width, MarkerKey* marker) {
+RECT DrawOssiaObject(int32_t kind, int16_t ossia, int32_t y, int32_t x, int32_t width, const OssiaLook& look,
+                     MarkerKey* marker) {
     const MarkerKey key = BeginObjectMarker(kind, kNewMarker);
     if (marker)
         *marker = key;
     BoundsRecorder recorder;
     recorder.Start(kOssiaBoundsKind);
-    DrawOssia(ossia, y, x, width);
+    DrawOssia(ossia, y, x, width, look);
     recorder.Stop(true);
     AddDisplayListMarkerEnd();
     return recorder.GetBounds();
@@ -129,11 +182,13 @@ void DrawMeasureOssias(IMTReportTable& table, int16_t staff, const MSPEC& mspec,
         return;
     const bool screen = IsScreenOutput();
     MeasOssiaAssign assign;
-    for (int16_t index = 0; assign.Load(staff, measure, index); ++index) {
-        if ((assign.flags & MeasOssiaFlag::Hidden) && !screen)
+    for (int16_t index = 0; LoadMeasOssiaAssign(assign, staff, measure, index); ++index) {
+        const bool hidden = (assign.flags & MeasOssiaFlag::Hidden) != 0;
+        if (hidden && !screen)
             continue;
+        const OssiaLook look{false, hidden, GetMeasOssiaPartState(staff, measure, index) != OssiaPartState::PartsOwn};
         const MeasureOssiaReport report{DrawOssiaObject(ObjectKind::MeasureOssia, assign.arbnum, staffY + assign.topadd,
-                                                        x + assign.leftadd, musicWidth, nullptr),
+                                                        x + assign.leftadd, musicWidth, look, nullptr),
                                         staff, measure, index, assign.topadd};
         auto same =
             std::find_if(table.measureOssias.begin(), table.measureOssias.end(), [&](const MeasureOssiaReport& r) {
@@ -143,5 +198,21 @@ void DrawMeasureOssias(IMTReportTable& table, int16_t staff, const MSPEC& mspec,
             *same = report;
         else
             table.measureOssias.push_back(report);
+    }
+}
+
+void DeleteMeasOssiasInRange(int16_t staff, int16_t measure, int32_t first, int32_t last) {
+    if (first <= 0 && last == kEndOfMeasure) {
+        DeleteDetailsMatching(DetailTag::MeasOssiaAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure));
+        return;
+    }
+    const MSPEC spec(measure);
+    const int32_t measureStart = GetMeasureStartPos(measure);
+    MeasOssiaAssign assign;
+    for (int16_t index = 0; LoadMeasOssiaAssign(assign, staff, measure, index);) {
+        const int32_t m = MeasureXToMDUR(spec.measpace, assign.leftadd, staff, measure, MapFlag::AllowNegative, 0);
+        const bool inside = m < 0 ? first <= measureStart : first <= m && m <= last;
+        if (!inside || !DeleteMeasOssiaAssign(staff, measure, index))
+            ++index;
     }
 }

@@ -67,14 +67,6 @@ void DrawGraphic(const GraphicID& id, const PageGraphic& g, const RECT& place, i
 
 } // namespace
 
-bool PageOssiaAssign::Load(int16_t page, int16_t index) {
-    return LoadOtherInci(OtherTag::PageOssiaAssign, static_cast<uint16_t>(page), index, this);
-}
-
-bool PageOssiaAssign::Save(int16_t page, int16_t index) const {
-    return SaveOtherInci(OtherTag::PageOssiaAssign, static_cast<uint16_t>(page), index, this);
-}
-
 bool PageGraphic::Load(int16_t cmper, int16_t n) {
     if (n < 0 || n > INT16_MAX / kIncisPerGraphic - 1)
         return false;
@@ -173,13 +165,15 @@ void DrawPageGraphics(IMTReportTable& table, int16_t page, int16_t ownNumber, co
 void DrawPageOssias(IMTReportTable& table, int16_t page, const RECT& margins) {
     const bool screen = IsScreenOutput();
     PageOssiaAssign assign;
-    for (int16_t index = 0; assign.Load(page, index); ++index) {
-        if ((assign.flags & PageOssiaFlag::Hidden) && !screen)
+    for (int16_t index = 0; LoadPageOssiaAssign(assign, page, index); ++index) {
+        const bool hidden = (assign.flags & PageOssiaFlag::Hidden) != 0;
+        if (hidden && !screen)
             continue;
         MarkerKey marker;
-        const RECT bounds =
-            DrawOssiaObject(ObjectKind::PageOssia, assign.arbnum, margins.top + assign.topadd,
-                            margins.left + assign.leftadd, std::max(assign.mwidth - kOssiaWidthInset, 0), &marker);
+        const OssiaLook look{true, hidden, GetPageOssiaPartState(page, index) != OssiaPartState::PartsOwn};
+        const RECT bounds = DrawOssiaObject(ObjectKind::PageOssia, assign.arbnum, margins.top + assign.topadd,
+                                            margins.left + assign.leftadd,
+                                            std::max(assign.mwidth - kOssiaWidthInset, 0), look, &marker);
         table.pageOssias.push_back(PageOssiaReport{bounds, page, index, marker.id});
     }
 }

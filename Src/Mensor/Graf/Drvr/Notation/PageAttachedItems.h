@@ -2,6 +2,7 @@
 // What a page carries besides its systems: texts, placed graphics and ossias assigned to the page (or, for texts and
 // graphics, to a range of pages), drawn after the systems and reported in the report table.
 
+#include "Mensor/File/OssiaRecords.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -9,18 +10,6 @@
 class IMTReportTable;
 
 #pragma pack(push, 1)
-// An ossia placed on a page (Others PageOssiaAssign, cmper = page in the numbering common to all parts, one incident
-// an ossia): its number and its offsets from the top left of the page's margins.
-struct PageOssiaAssign {
-    int16_t arbnum = 0;
-    int16_t topadd = 0, leftadd = 0;
-    int16_t mwidth = 0;
-    uint16_t flags = 0;
-    int16_t word5 = 0;
-    bool Load(int16_t page, int16_t index);
-    bool Save(int16_t page, int16_t index) const;
-};
-
 // A picture placed on a page (Others PageGraphic, cmper = page in the common numbering or 0 for a range of pages,
 // three incidents a graphic).
 struct PageGraphic {
@@ -56,11 +45,7 @@ struct PageGraphic {
     static void AlignFromAnchor(uint16_t align, RECT& r);
 };
 #pragma pack(pop)
-static_assert(sizeof(PageOssiaAssign) == 12 && sizeof(PageGraphic) == 36);
-
-namespace PageOssiaFlag {
-inline constexpr uint16_t Hidden = 0x0001;
-} // namespace PageOssiaFlag
+static_assert(sizeof(PageGraphic) == 36);
 
 namespace PageGraphicFlag {
 // Page mode: only on the first page, every page of the range, odd or even pages of it.

@@ -7,6 +7,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotation.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
@@ -183,14 +184,21 @@ void LyricsAndHiddenEntries(ScoreBuilder& b) {
     NotationStyle(1, AltNotationKind::BlankWithRests, 3, 3, b);
 }
 
-// Measure 1 of staff 1 with an ossia above it that shows measure 2 of the same staff, its clef before the measure.
+// Measure 1 of staff 1 with an ossia above it at 75 percent that shows measure 2 of the same staff, its header
+// (clef, one sharp, 2/2) before the measure.
 void MeasureOssia(ScoreBuilder& b) {
     b.Measures(2).Staff(1);
     b.Layer(1, 1, 0, Quarters({0, 2, 4, 7}));
     b.Layer(1, 2, 0, {Note(HALF, {Step(7)}), Note(HALF, {Step(9)})});
     OssiaMusic music;
     music.qinst = 1, music.qmeasure = 2;
+    music.percent = 75;
     ASSERT_TRUE(music.Save(1, 0));
+    OssiaHeader header;
+    header.key = 1;
+    header.beats = 2;
+    header.divBeat = HALF;
+    ASSERT_TRUE(header.Save(1, 0));
     MeasOssiaAssign assign;
     assign.arbnum = 1;
     assign.topadd = 150;
@@ -308,6 +316,40 @@ TEST_F(PageLayoutTest, MeasureOssiasAreReportedAndHiddenOnesShowOnlyOnTheScreen)
         if (c.ossias == 2) {
             EXPECT_GT(table.measureOssias[0].bounds.top, table.measureOssias[1].bounds.top) << "one above, one below";
         }
+    }
+}
+
+TEST_F(PageLayoutTest, ARangeDeletesTheMeasureOssiasThatStartInIt) {
+    struct Case {
+        const char* name;
+        int32_t first, last;
+        std::vector<int16_t> left; // the ossia numbers kept, in order
+    } const cases[] = {
+        {"the whole measure", 0, kEndOfMeasure, {}},
+        {"the second half", QUARTER * 2, kEndOfMeasure, {1, 2, 3}},
+        {"the first beat takes the ossia left of the measure too", 0, QUARTER - 1, {3, 4}},
+        {"a range that holds no start", QUARTER + QUARTER / 4, QUARTER * 2 - 1, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreBuilder builder;
+        MeasureOssia(builder);
+        RespaceDocument();
+        // Ossias starting left of the measure, at its start, on beat 2 and on beat 4.
+        const int32_t starts[] = {-200, 0, MeasureMDURToX(1, 1, QUARTER, 1, 0, 0),
+                                  MeasureMDURToX(1, 1, QUARTER * 3, 1, 0, 0)};
+        for (int16_t i = 0; i < 4; ++i) {
+            MeasOssiaAssign assign;
+            assign.arbnum = static_cast<int16_t>(i + 1);
+            assign.leftadd = static_cast<int16_t>(starts[i]);
+            ASSERT_TRUE(assign.Save(1, 1, i));
+        }
+        DeleteMeasOssiasInRange(1, 1, c.first, c.last);
+        std::vector<int16_t> left;
+        MeasOssiaAssign kept;
+        for (int16_t i = 0; LoadMeasOssiaAssign(kept, 1, 1, i); ++i)
+            left.push_back(kept.arbnum);
+        EXPECT_EQ(left, c.left);
     }
 }
 
