@@ -86,10 +86,4 @@ void* SoftSynthHandle();
 std::u16string SoftSynthLibraryPath();
 void ResetSoftSynthSlot();
 
-// Binds one entry point of a loaded library module by name: false when the module lacks it.
-template <class F> bool BindEntry(HMODULE module, F& entry, const char* name) {
-    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return entry != nullptr;
-}
-
 extern "C" bool ScvFlushSoftSynthMIDIQueue();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -583,6 +584,26 @@ DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
     if (!CopyOut(wide, buffer, size))
         return static_cast<DWORD>(wide.size() + 1);
     return static_cast<DWORD>(wide.size());
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    std::string folder(PATH_MAX, '\0');
+    if (!::getcwd(folder.data(), folder.size())) {
+        Fail(errno);
+        return 0;
+    }
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    const std::u16string wide = PathFromUtf8(folder);
+    if (!CopyOut(wide, buffer, size))
+        return static_cast<DWORD>(wide.size() + 1);
+    return static_cast<DWORD>(wide.size());
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR path) {
+    std::string name;
+    if (!ToUtf8(path, name))
+        return FALSE;
+    return ::chdir(name.c_str()) == 0 ? TRUE : Fail(errno);
 }
 
 UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {

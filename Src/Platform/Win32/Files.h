@@ -95,6 +95,10 @@ int SHCreateDirectoryExW(HWND owner, LPCWSTR path, void* security);
 // The system's temporary folder (KnownFolder::Temp) with a trailing separator. Returns the length copied, or
 // the size needed (NUL included) when the buffer is too small.
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
+// The process's current folder: the units copied (without the terminator), or the size needed when the buffer is
+// too small, 0 on failure.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+BOOL SetCurrentDirectoryW(LPCWSTR path);
 // folder/PRE<hex>.tmp with at most 3 prefix characters into a buffer of MAX_PATH units. With unique 0 a fresh
 // name is chosen and the file is created, empty; otherwise only the name is made. Returns the unique value
 // used (non-zero), or 0 on failure.

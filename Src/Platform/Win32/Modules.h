@@ -17,6 +17,11 @@ BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // Only the program's own module (null name) and modules loaded by LoadLibrary are known.
 HMODULE GetModuleHandleW(LPCWSTR name);
+// Binds one entry point of a loaded library module by name: false when the module lacks it.
+template <class F> bool BindEntry(HMODULE module, F& entry, const char* name) {
+    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return entry != nullptr;
+}
 
 // The file that a module name stands for: "X" and "X.dll" give "libX.so"; names with a folder or ending in
 // ".so" are kept as they are.

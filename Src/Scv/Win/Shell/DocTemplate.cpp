@@ -5,6 +5,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
+#include "Scv/ScanImport.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -60,6 +61,9 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
         WCHAR defaultPath[MAX_PATH] = {};
         return OpenDefaultDocument(defaultPath, false, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     }
+    // An interchange file becomes a document through its plug-in.
+    if (MENSORFILE file(path); ImportIfInterchangeScore(file))
+        return nullptr;
     int16_t key = 0;
     lastError = OpenWithWorker(nullptr, path, false, key);
     if (key < 1)

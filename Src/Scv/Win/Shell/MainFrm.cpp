@@ -13,6 +13,7 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/InstrumentList.h"
 #include "Scv/Playback/AudioExport.h"
+#include "Scv/ScanImport.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
@@ -176,6 +177,9 @@ ON_COMMAND(58561, &CMainFrame::OnMidiBracketOnly)
 ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)
 ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
+ON_COMMAND(ScanCommand::kScanAndImport, &CMainFrame::OnScanAndImport)
+ON_COMMAND(ScanCommand::kScannerSettings, &CMainFrame::OnScannerSettings)
+ON_COMMAND(ScanCommand::kExportInterchange, &CMainFrame::OnExportInterchange)
 ON_UPDATE_COMMAND_UI(34019, &CMainFrame::OnUpdateAutoMusicSpacing)
 ON_COMMAND_RANGE(kFirstPageArrangementCommand, kLastPageArrangementCommand, &CMainFrame::OnProgramCommand)
 ON_COMMAND_RANGE(58507, 58508, &CMainFrame::OnProgramCommand)

@@ -151,6 +151,9 @@ private:
     void OnColorDisplay();
     void OnUpdateColorDisplay(CCmdUI* ui);
     void OnAutoMusicSpacing();
+    void OnScanAndImport();
+    void OnScannerSettings();
+    void OnExportInterchange();
     void OnUpdateAutoMusicSpacing(CCmdUI* ui);
     void OnShowWindow(WPARAM shown, LPARAM);
 

@@ -10,6 +10,7 @@
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/PatchMenus.h"
+#include "Scv/ScanImport.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -157,6 +158,18 @@ void CMainFrame::OnColorDisplay() {
 
 void CMainFrame::OnUpdateColorDisplay(CCmdUI* ui) {
     ui->SetCheck(GetColorDisplay());
+}
+
+void CMainFrame::OnScanAndImport() {
+    ScanAndImport(false);
+}
+
+void CMainFrame::OnScannerSettings() {
+    ScanAndImport(true);
+}
+
+void CMainFrame::OnExportInterchange() {
+    ExportInterchangeScore();
 }
 
 void CMainFrame::OnAutoMusicSpacing() {
