@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr size_t kRespacedReserve = 256;
-constexpr unsigned char kSpace = 32;
+constexpr size_t kLyricRespacedReserve = 256;
+constexpr unsigned char kLyricSpaceCharacter = 32;
 
 } // namespace
 
@@ -20,7 +20,7 @@ void RespaceCaretCommandsInText(uint16_t tag, uint16_t number) {
         return;
     const char* text = stored.GetText();
     std::string out;
-    out.reserve(kRespacedReserve);
+    out.reserve(kLyricRespacedReserve);
     unsigned char previous = 0;
     for (const char* at = text; *at;) {
         if (*at != '^') {
@@ -32,8 +32,8 @@ void RespaceCaretCommandsInText(uint16_t tag, uint16_t number) {
         if (end == at) // a command whose digits are not valid is copied as its caret alone
             end = at + 1;
         const auto after = static_cast<unsigned char>(*end);
-        if (previous > kSpace && after > kSpace)
-            out += static_cast<char>(kSpace);
+        if (previous > kLyricSpaceCharacter && after > kLyricSpaceCharacter)
+            out += static_cast<char>(kLyricSpaceCharacter);
         out.append(at, end);
         previous = after;
         at = end;
