@@ -226,6 +226,30 @@ TEST_F(UpgradeSteps3_0Test, NoteDetailsNameTheirNoteByItsId) {
     EXPECT_EQ(stored.notes[2].words[2], 0x8002);
 }
 
+// Opened, a file of 2.0 has its enclosures rebuilt and its shape-expression definitions checked; one of 3.0 keeps
+// them as they are.
+TEST_F(UpgradeSteps3_0Test, OpenedFilesBefore3_0HaveTheirEnclosuresRebuilt) {
+    const Bytes others = OtherRecord(OtherTag::TextExprDef, 2, {0x0C01, 0, 0, 0, 0, 0x0300}) +
+                         OtherRecord(OtherTag::TextExprEnclosure, 2, {1, 2, 3, 2, 1, 50}) +
+                         OtherRecord(OtherTag::TextRepeatDef, 5, {0, 0, 1, 12, 0, 0x0100}) +
+                         OtherRecord(OtherTag::TextRepeatEnclosure, 5, {4, 5, 6, 0, 0, 100}) +
+                         OtherRecord(OtherTag::ShapeExprDef, 3, {7, 0, 0, 0, 0, 0});
+    const struct {
+        uint32_t version;
+        Words12 expression, repeat;
+        int16_t shape;
+    } rows[] = {
+        {0x02000000, {1, 2, 3, 6, 128, 3}, {0, 0, 18, 18, 256, 0x1001}, 0},
+        {0x03000000, {1, 2, 3, 2, 1, 50}, {4, 5, 6, 0, 0, 100}, 7},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(Open(OlderScoreFile({row.version, row.version, row.version}, Container::Zlib, others, "")), 0);
+        EXPECT_EQ(Incidents(OtherTag::TextExprEnclosure, 2).at(0), row.expression) << std::hex << row.version;
+        EXPECT_EQ(Incidents(OtherTag::TextRepeatEnclosure, 5).at(0), row.repeat) << std::hex << row.version;
+        EXPECT_EQ(Incidents(OtherTag::ShapeExprDef, 3).at(0)[0], row.shape) << std::hex << row.version;
+    }
+}
+
 // Opened, a block-format file has its tie details name their note by its id, unless its flags keep the tone codes.
 TEST_F(UpgradeSteps3_0Test, TheBlockFormatsFlagKeepsTheToneCodesOfNoteDetails) {
     const Bytes entries = OlderEntry({0, 0, 0, 0}, 0, 0, {0, 0, 0}) +
