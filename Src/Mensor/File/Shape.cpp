@@ -334,6 +334,75 @@ int16_t Shape::InsertInstruction(int index, const PATHINST* inst) {
     return static_cast<int16_t>(at);
 }
 
+namespace {
+
+// Opcodes of the older revisions and the units they were given in.
+constexpr int16_t kOldGroupStart = 0x6773; // gs
+constexpr int16_t kGroupOpen = 0x676F;     // go
+constexpr int16_t kOldLineWidth = 0x7377;  // sw
+constexpr double kOldLineWidthScale = 256.0 / 100.0;
+constexpr double kOldDashScale = 4.0 / 100.0;
+constexpr int32_t kDefaultDashLength = 18;
+constexpr int kScaleOperand = 6;
+
+int32_t ScaledOperand(int32_t v, double scale) {
+    return static_cast<int32_t>(std::lround(v * scale));
+}
+
+} // namespace
+
+bool Shape::UpgradeInstructionRevisions() {
+    const int count = GetInstructionCount();
+    bool older = false;
+    for (int k = 0; k < count; ++k)
+        older = older || instructions[k].revNum < kShapeRevision;
+    if (!older)
+        return false;
+    bool changed = false;
+    int i = 0;
+    if (!IsStart(instructions[0].tag)) {
+        PATHINST start;
+        start.tag = ShapeOp::StartObject;
+        start.numData = kStartOperands;
+        if (InsertInstruction(0, &start) < 0)
+            return false;
+        operands[kScaleOperand] = MakeOperand(kShapeFullScale, false);
+        operands[kScaleOperand + 1] = MakeOperand(kShapeFullScale, false);
+        changed = true;
+        i = 1;
+    }
+    for (; i < instructions.GetSize() && instructions[i].tag != ShapeOp::End; ++i) {
+        PATHINST& inst = instructions[i];
+        if (inst.revNum >= kShapeRevision)
+            continue;
+        auto operand = [&](int k) -> PATHDATA* {
+            return k < inst.numData && operands.Holds(inst.dataOff + k) ? &operands[inst.dataOff + k] : nullptr;
+        };
+        if (inst.tag == kOldGroupStart) {
+            inst.tag = kGroupOpen;
+        } else if (inst.tag == kOldLineWidth) {
+            inst.tag = ShapeOp::LineWidth;
+            for (int k = 0; operand(k); ++k)
+                *operand(k) = MakeOperand(ScaledOperand(operand(k)->l, kOldLineWidthScale), false);
+        } else if (inst.tag == ShapeOp::Dash && operand(0) && operand(1)) {
+            int32_t length = kDefaultDashLength, gap = -1;
+            if (operand(1)->l >= 0) {
+                length = ScaledOperand(operand(0)->l, kOldDashScale);
+                gap = ScaledOperand(operand(1)->l, kOldDashScale);
+                if (length == 0 || gap == 0) {
+                    length = kDefaultDashLength;
+                    gap = 0;
+                }
+            }
+            *operand(0) = MakeOperand(length, false);
+            *operand(1) = MakeOperand(gap, false);
+        }
+        inst.revNum = kShapeRevision;
+        changed = true;
+    }
+    return changed;
+}
+
 int Shape::AddInstruction(int16_t tag, int numData) {
     PATHINST inst;
     inst.tag = tag;

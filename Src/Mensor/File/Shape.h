@@ -70,6 +70,10 @@ public:
     void AppendCoordinates(int16_t op, std::initializer_list<double> values);
     void AppendInts(int16_t op, std::initializer_list<int32_t> values);
 
+    // Brings instructions of the revisions before the current one to it: a start in front when the shape lacks one,
+    // old line widths and dashes in the current units; whether anything changed. The start's box is left 0.
+    bool UpgradeInstructionRevisions();
+
     // Converts the coordinate operands of every current-revision instruction to the form asked for; the number
     // of instructions before the terminator.
     int SetFloatData(bool isFloat);

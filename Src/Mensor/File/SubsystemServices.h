@@ -44,6 +44,9 @@ public:
     // Upgrade steps of the measure-number regions and their individual positions (the layouts before 3.0, before
     // 3.6, before 2010b23, and 2010b23 to 2010b48).
     virtual void ConvertMeasureNumberRecords() {}
+    // Upgrade of the layouts before 3.0: the mid-measure clef lists begin with the clef before the measure and place
+    // their changes by duration.
+    virtual void ConvertMidMeasureClefLists() {}
     virtual void MergeOverlappingMeasNumbRegions() {}
     virtual void ConvertMeasureNumberingToRegions() {}
     virtual void ConvertMeasNumbRegionsToScv2010b23() {}
@@ -229,6 +232,8 @@ public:
     virtual uint16_t GetFileInfoTextNumber(uint16_t /*item*/) { return 0; }
     // After a score file is read: the lyric texts get the font commands of their default fonts that they lack.
     virtual void AddDefaultLyricFontCarets(uint32_t /*dataVersion*/) {}
+    // Upgrade of the layouts before 3.0: a space before the caret commands written between two letters of a lyric.
+    virtual void RespaceCaretCommandsInLyrics() {}
     // The texts of a tag get the font commands of the font that they lack (upgrade of older files).
     virtual void AddDefaultFontCarets(uint16_t /*tag*/, const MENSORFONT& /*font*/, uint32_t /*dataVersion*/) {}
     // The 8-bit texts of a tag passed through the styled form from the font (upgrade of older files).

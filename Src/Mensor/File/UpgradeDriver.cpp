@@ -89,9 +89,10 @@ constexpr uint16_t kOldLayoutMarkerCmper = 1;
 
 // Bits of the older block format's flags that suppress early steps.
 constexpr int kKeepOldShapeLinks = 0x01;
+constexpr int kKeepNoteDetailToneCodes = 0x02;
 
-// Steps 4 to 7 and 10 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
-// flags and the text transport keep the links of the old shapes as they are.
+// Steps 4 to 7 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
+// flags and the text transport keep the links of the old shapes and the tone codes of the note details as they are.
 void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& ranOldBlock) {
     const uint32_t d = v.data;
     if (d >= LayoutVersion::Release3_0)
@@ -103,23 +104,48 @@ void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& 
     }
     MoveOldShapeLists();
     ClearInvalidShapeRefsInDetails();
+    UpgradeShapeExpressionDefs();
     AdvanceUpgradeProgress();
     // The older entry records of the block format become entries before anything looks at them.
     ConvertLegacyEntries();
     if (!transport && !(oldFileFlags & kKeepOldShapeLinks)) // 5
         CleanOldShapeLinks();
-    ranOldBlock = true;
+    if (!transport && !(oldFileFlags & kKeepNoteDetailToneCodes)) // 6
+        RecomputeNoteDetailNoteIds();
+    ranOldBlock = true; // 7
     CheckEntryFlag200000();
     UpgradeFrameAttributes();
     RebuildOldChannelTable();
     UpgradeTextDefSizePercent();
     ClearDetail1077Word4();
     UpgradeArticDefsOld();
+}
+
+// Step 10: ossia headers, frames, staff records and clef lists of the 3.0 layouts and before; two record kinds of
+// those layouts have no use any more.
+void RunStep10(const FileVersions& v) {
+    if (v.data >= LayoutVersion::Release3_0)
+        return;
     UpgradeOssiaHeaderFlags();
     RescaleFrameRepeatWidths();
     RepackStaffSpecClefWord();
+    Notify<LayoutServices>().ConvertMidMeasureClefLists();
     for (int16_t tag : {OtherTag::TagTM, OtherTag::TagKL})
         DeleteAllOthersOfTag(tag);
+}
+
+// Step 12: the records of the 3.0 layouts and before that the document options do not hold.
+void RunStep12(const FileVersions& v) {
+    if (v.data >= LayoutVersion::Release3_0)
+        return;
+    ConvertRecords253();
+    UpgradeTextExprDefsOld();
+    AdvanceUpgradeProgress();
+    Subsystem<TextEngineServices>().RespaceCaretCommandsInLyrics();
+    ConvertNoteExpressionFlags();
+    UpgradeMeasureExpressionFlags();
+    UpgradeOldPlaybackLists();
+    ResetRecords190();
 }
 
 // The deletions and renumberings of step 15.
@@ -131,7 +157,9 @@ void RunStep15(const FileVersions& v) {
     AdvanceUpgradeProgress();
     DeleteAllOthersOfTag(OtherTag::TagTO);
     Notify<LayoutServices>().ConvertMeasureNumberRecords();
+    RecomputeTextRepeatPositions();
     RenumberSpecialIULists();
+    ResaveShapes();
 }
 
 // Font kinds of the default-font table take the font of another kind.
@@ -805,19 +833,17 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         RefreshFontData(); // 3
         bool ranOldBlock = false;
         RunSteps3_0(v, oldFileFlags, transport, ranOldBlock);
-        // Files of 3.0 before this build lack the beat charts' header too (the 3.0 block touches no beat chart).
+        if (v.data < 0x03000211) // 8
+            RenumberCompositeTimeSigs(v.data);
+        // Files of 3.0 before this build lack the beat charts' header too.
         if (v.data < 0x03000210) // 9
             InsertBeatChartHeaders();
+        RunStep10(v);
         ConvertOldDocumentOptions(v.data);
         // A document without its table takes the built-in one, never the table of the document before.
         if (!LoadDefaultFonts())
             ResetDefaultFonts();
-        if (v.data < LayoutVersion::Release3_0) { // 12
-            ConvertRecords253();
-            UpgradeMeasureExpressionFlags();
-            UpgradeOldPlaybackLists();
-            ResetRecords190();
-        }
+        RunStep12(v);
         if (v.data < 0x03000211) // 13
             ConvertOldToolTables(v.data);
         if (v.data < 0x03000210) // 14

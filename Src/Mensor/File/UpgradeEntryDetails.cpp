@@ -5,6 +5,7 @@
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -34,7 +35,84 @@ uint16_t Low(int32_t entry) {
     return static_cast<uint16_t>(static_cast<uint32_t>(entry) & 0xFFFF);
 }
 
+// A note's id: bits 0-4 of the third word of its slot (bits 16-20 of its flags); 0 none yet, 31 a slot that takes
+// none. A note entry's ids run from 1 to 12.
+constexpr uint16_t kNoteIdBits = 0x1F;
+constexpr int kNoteIdWord = 2;
+constexpr int kNoSlotId = 31;
+constexpr uint32_t kNoteEntryFlag = 0x40000000;
+
+int NoteIdOf(const ENTRYNOTE& note) {
+    return note.words[kNoteIdWord] & kNoteIdBits;
+}
+void SetNoteId(ENTRYNOTE& note, int id) {
+    note.words[kNoteIdWord] = static_cast<uint16_t>((note.words[kNoteIdWord] & ~kNoteIdBits) | id);
+}
+
+// The notes of the entry without an id get the lowest ids that no other note holds.
+void AssignMissingNoteIds(ENTRYREC& entry) {
+    const int n = std::clamp<int>(entry.count, 0, kMaxEntryNotes);
+    uint32_t used = 0;
+    for (int i = 0; i < n; ++i) {
+        if (NoteIdOf(entry.notes[i]) == kNoSlotId)
+            SetNoteId(entry.notes[i], 0);
+        if (const int id = NoteIdOf(entry.notes[i]); id != 0 && id <= kMaxEntryNotes)
+            used |= 1u << id;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int id = NoteIdOf(entry.notes[i]);
+        if (id != 0 && id <= kMaxEntryNotes)
+            continue;
+        for (int free = 1; free <= kMaxEntryNotes; ++free)
+            if (!(used & (1u << free))) {
+                used |= 1u << free;
+                SetNoteId(entry.notes[i], free);
+                break;
+            }
+    }
+}
+
+// The id of the entry's first note of the tone code, ids given first when that note has none; 0 when the entry has
+// no such note.
+int NoteIdOfToneCode(int32_t number, int16_t toneCode) {
+    ENTRYREC entry;
+    if (!LoadEntry(number, entry) || !(entry.flags & kNoteEntryFlag))
+        return 0;
+    const int n = std::clamp<int>(entry.count, 0, kMaxEntryNotes);
+    for (int i = 0; i < n; ++i) {
+        if (static_cast<int16_t>(entry.notes[i].words[0]) != toneCode)
+            continue;
+        const int id = NoteIdOf(entry.notes[i]);
+        if (id != 0 && id <= kMaxEntryNotes)
+            return id;
+        AssignMissingNoteIds(entry);
+        SaveEntry(entry);
+        return NoteIdOf(entry.notes[i]);
+    }
+    return 0;
+}
+
 } // namespace
+
+void RecomputeNoteDetailNoteIds() {
+    AdvanceUpgradeProgress();
+    ForEachDetailIncident(DetailTag::TagCN, [](const eDetailKey& key, int16_t* words) {
+        const int id = NoteIdOfToneCode(EntryOfKey(key), words[0]);
+        if (id != 0) {
+            words[0] = static_cast<int16_t>(id);
+            SaveEntryDetailInci(DetailTag::TagCN, EntryOfKey(key), key.inci, words);
+        }
+        return false;
+    });
+    for (int16_t tag : {DetailTag::TieAlterStart, DetailTag::TieAlterEnd})
+        ForEachDetailIncident(tag, [](const eDetailKey& key, int16_t* words) {
+            const int id = NoteIdOfToneCode(EntryOfKey(key), words[0]);
+            if (id == 0)
+                return false;
+            words[0] = static_cast<int16_t>(id);
+            return true;
+        });
+}
 
 void MoveOldDetailTags(uint32_t dataVersion) {
     if (dataVersion < LayoutVersion::Release3_0) {

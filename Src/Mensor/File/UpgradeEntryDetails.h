@@ -11,6 +11,8 @@ constexpr int kTupletWords = 15;
 
 void MoveOldDetailTags(uint32_t dataVersion);
 void ClearInvalidShapeRefsInDetails();
+// The note details that named their note by its tone code name it by its note id.
+void RecomputeNoteDetailNoteIds();
 void ClearDetail1077Word4();
 void ClearDetail1066Word4();
 void FlipChordDetailBits();

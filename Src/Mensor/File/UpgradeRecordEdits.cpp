@@ -29,6 +29,33 @@ void DeleteOtherCmper(int16_t tag, uint16_t cmper) {
         DeleteOtherIncis(tag, cmper, 0, static_cast<int16_t>(n));
 }
 
+int AppendOtherCmperIncidents(int16_t fromTag, uint16_t from, int16_t toTag, uint16_t to) {
+    const int n = CountOtherIncis(fromTag, from);
+    if (n <= 0)
+        return 0;
+    std::vector<int16_t> incidents(static_cast<size_t>(n * kOtherInciWords), 0);
+    const int read = LoadOtherIncis(fromTag, from, 0, static_cast<int16_t>(n), incidents.data());
+    if (read <= 0)
+        return 0;
+    AppendOtherIncis(toTag, to, static_cast<int16_t>(read), incidents.data());
+    return read;
+}
+
+uint16_t OldDisplayBits(uint16_t flags) {
+    switch (flags & 0x00E0) {
+    case 0x00:
+    case 0x40:
+        return 0x10;
+    case 0x20:
+    case 0x60:
+        return 0x20;
+    case 0x80:
+        return 0x40;
+    default:
+        return 0x50;
+    }
+}
+
 int32_t OptionLong(const int16_t* words) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(words[0])) << 16) |
                                 static_cast<uint16_t>(words[1]));

@@ -51,6 +51,11 @@ void DeleteOptionRecord(int16_t record);
 std::vector<uint16_t> OtherCmpersOf(int16_t tag);
 // Deletes every incident of the one cmper (DeleteOtherRecords takes cmper 0 for every cmper of the tag).
 void DeleteOtherCmper(int16_t tag, uint16_t cmper);
+// Appends every incident of one cmper, in order, to another cmper (of the same or another tag); the number appended.
+int AppendOtherCmperIncidents(int16_t fromTag, uint16_t from, int16_t toTag, uint16_t to);
+
+// The old display bits 0x00E0 of a flag word as the four bits 4-7 of the current layout.
+uint16_t OldDisplayBits(uint16_t flags);
 
 // The 32-bit value that two words hold, high word first, and back.
 int32_t OptionLong(const int16_t* words);

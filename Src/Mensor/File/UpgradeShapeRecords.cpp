@@ -1,10 +1,16 @@
 #include "Mensor/File/UpgradeShapeRecords.h"
 
+#include "Mensor/File/FontScope.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/Shape.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,10 +21,7 @@ constexpr int kArticDefIncis = 4;
 // Appends every incident of one record to another: the cmper it went to.
 uint16_t MoveList(int16_t fromTag, uint16_t from, int16_t toTag) {
     const uint16_t to = GetFreeOtherCmper(toTag, 1, kLastListCmper, true);
-    const int n = CountOtherIncis(fromTag, from);
-    std::vector<IncidentWords> incidents(static_cast<size_t>(n));
-    LoadOtherIncis(fromTag, from, 0, static_cast<int16_t>(n), incidents.data());
-    AppendOtherIncis(toTag, to, static_cast<int16_t>(n), incidents.data());
+    AppendOtherCmperIncidents(fromTag, from, toTag, to);
     return to;
 }
 
@@ -194,4 +197,293 @@ void DeleteExpressionsFlag8000() {
             else
                 ++inci;
         }
+}
+
+namespace {
+
+// The old shape-expression definition: its shape (w0) and flags (w5). 0x0200: no shape conversion (the definition
+// names a bracket); 0x0800: converted; 0x8000, 0x4000 and 0x0400: drawn as a word outline, with slurs for curves,
+// filled.
+constexpr int kShapeDefShapeWord = 0, kShapeDefFlagWord = 5;
+constexpr uint16_t kShapeDefNoConversion = 0x0200;
+constexpr uint16_t kShapeDefConverted = 0x0800;
+constexpr uint16_t kShapeDefOutline = 0x8000, kShapeDefSlurs = 0x4000, kShapeDefFilled = 0x0400;
+constexpr uint16_t kShapeDefKeptFlags = 0x3BFF;
+// Bit 15 of an instruction's second word (bit 31 of the instruction) marks a list whose variants were applied.
+constexpr uint16_t kInstructionMark = 0x8000;
+constexpr int kInstructionsPerIncident = 3;
+
+// The variants of the flags become instructions of the shape's list: an outline gets a leading "wo", slurs replace
+// curves, strokes after a replaced curve (or of a filled shape) fill.
+void ApplyShapeDrawingVariants(uint16_t list, uint16_t flags, bool library) {
+    IncidentWords first;
+    if (list == 0 || !LoadOtherInci(OtherTag::ShapeInstructions, list, 0, first.w))
+        return;
+    if (!library && (static_cast<uint16_t>(first.w[1]) & kInstructionMark))
+        return;
+    if (flags & kShapeDefOutline) {
+        const IncidentWords outline =
+            Instructions(Code('w', 'o'), 0x0200, Code('n', 'u'), 0x0200, Code('n', 'u'), 0x0200);
+        InsertOtherInci(OtherTag::ShapeInstructions, list, 0, outline.w);
+    }
+    bool curveReplaced = false, ended = false;
+    IncidentWords in;
+    for (int16_t i = 0; !ended && LoadOtherInci(OtherTag::ShapeInstructions, list, i, in.w); ++i) {
+        if (i == 0 && !library)
+            in.w[1] = static_cast<int16_t>(in.w[1] | kInstructionMark);
+        for (int k = 0; k < kInstructionsPerIncident; ++k) {
+            int16_t& code = in.w[2 * k];
+            int16_t& second = in.w[2 * k + 1];
+            if (code == 0 && second == 0) {
+                ended = true;
+                break;
+            }
+            const auto was = static_cast<uint16_t>(code);
+            uint16_t now = was;
+            if (was == Code('c', 'v') && (flags & kShapeDefSlurs)) {
+                now = Code('s', 'l');
+                curveReplaced = true;
+            } else if (was == Code('s', 't') && (curveReplaced || (flags & kShapeDefFilled))) {
+                now = Code('f', 's');
+            }
+            if (now != was) {
+                code = static_cast<int16_t>(now);
+                second = static_cast<int16_t>(second & ~kInstructionMark);
+            }
+        }
+        SaveOtherInci(OtherTag::ShapeInstructions, list, i, in.w);
+    }
+}
+
+// The definition's shape copied to a new shape whose data are the values the definition held from incident 1 on.
+void MoveInlineShapeData(IncidentWords& definition, IncidentWords& shape, uint16_t number) {
+    IncidentWords first;
+    const auto list = static_cast<uint16_t>(shape.w[0]);
+    if (list == 0 || !LoadOtherInci(OtherTag::ShapeInstructions, list, 0, first.w) ||
+        (first.w[0] == 0 && first.w[1] == 0))
+        return;
+    const uint16_t newShape = Shape::GetFreeNumber();
+    if (newShape == 0)
+        return;
+    definition.w[kShapeDefShapeWord] = static_cast<int16_t>(newShape);
+    const uint16_t newList = GetFreeOtherCmper(OtherTag::ShapeInstructions, 1, kLastListCmper, true);
+    const uint16_t newData = GetFreeOtherCmper(OtherTag::ShapeData, 1, kLastListCmper, true);
+    AppendOtherCmperIncidents(OtherTag::ShapeInstructions, list, OtherTag::ShapeInstructions, newList);
+    shape.w[0] = static_cast<int16_t>(newList);
+    const int n = CountOtherIncis(OtherTag::ShapeExprDef, number);
+    std::vector<IncidentWords> values(static_cast<size_t>(std::max(n, 1)));
+    LoadOtherIncis(OtherTag::ShapeExprDef, number, 0, static_cast<int16_t>(n), values.data());
+    if (n > 1)
+        AppendOtherIncis(OtherTag::ShapeData, newData, static_cast<int16_t>(n - 1), values.data() + 1);
+    shape.w[1] = static_cast<int16_t>(n > 1 ? newData : 0);
+    SaveOtherInci(OtherTag::Shape, newShape, 0, shape.w);
+}
+
+void ReplaceShapeExprDef(uint16_t number, const IncidentWords& definition) {
+    DeleteOtherCmper(OtherTag::ShapeExprDef, number);
+    SaveOtherInci(OtherTag::ShapeExprDef, number, 0, definition.w);
+}
+
+} // namespace
+
+void UpgradeShapeExpressionDef(const int16_t* definition, uint16_t number, bool library) {
+    IncidentWords remembered;
+    std::copy(definition, definition + kOtherInciWords, remembered.w);
+    IncidentWords d = remembered;
+    d.w[1] = 0;
+    const auto flags = static_cast<uint16_t>(d.w[kShapeDefFlagWord]);
+    if (!(flags & kShapeDefNoConversion)) {
+        const auto shapeNumber = static_cast<uint16_t>(d.w[kShapeDefShapeWord]);
+        IncidentWords shape;
+        const bool exists = Shape::Exists(shapeNumber) && LoadOtherInci(OtherTag::Shape, shapeNumber, 0, shape.w);
+        if (!exists) {
+            d.w[kShapeDefShapeWord] = 0;
+        } else if (shapeNumber != 0 && !(flags & kShapeDefConverted)) {
+            MoveInlineShapeData(d, shape, number);
+            ReplaceShapeExprDef(number, d);
+            remembered = d;
+        }
+        d.w[kShapeDefFlagWord] = static_cast<int16_t>(d.w[kShapeDefFlagWord] | kShapeDefConverted);
+        if (exists && (flags & (kShapeDefOutline | kShapeDefSlurs | kShapeDefFilled)))
+            ApplyShapeDrawingVariants(static_cast<uint16_t>(shape.w[0]), flags, library);
+        d.w[kShapeDefFlagWord] = static_cast<int16_t>(d.w[kShapeDefFlagWord] & kShapeDefKeptFlags);
+    }
+    for (int k : {0, 2, 3, 4, 5})
+        if (d.w[k] != remembered.w[k]) {
+            ReplaceShapeExprDef(number, d);
+            break;
+        }
+}
+
+void UpgradeShapeExpressionDefs() {
+    AdvanceUpgradeProgress();
+    for (uint16_t number : OtherCmpersOf(OtherTag::ShapeExprDef)) {
+        IncidentWords d;
+        LoadOtherInci(OtherTag::ShapeExprDef, number, 0, d.w);
+        UpgradeShapeExpressionDef(d.w, number, false);
+    }
+    ForEachOtherIncident(OtherTag::ShapeInstructions, [](const eOtherKey& key, int16_t* w) {
+        if (key.inci != 0 || !(static_cast<uint16_t>(w[1]) & kInstructionMark))
+            return false;
+        w[1] = static_cast<int16_t>(w[1] & ~kInstructionMark);
+        return true;
+    });
+}
+
+namespace {
+
+// The old text expression definition: w0 the font (low byte) and size (high byte) once its bytes are swapped, w1
+// the effects, w5 flags whose bits 8-11 select an enclosure; its text from incident 1 on.
+constexpr int kTextDefFontWord = 0, kTextDefEffectsWord = 1, kTextDefFlagWord = 5;
+constexpr uint16_t kOldEnclosureBits = 0x0F00;
+constexpr int kOldEnclosureShift = 8;
+constexpr uint16_t kEnclosureShapeBits = 0x0007;
+constexpr uint16_t kTextDefEnclosed = 0x0800;
+constexpr int16_t kOldTextDefTextIncident = 1;
+constexpr int kOldTextDefTextLength = 96;
+// A text-repeat definition (w2 font, w3 size, w4 effects, w5 flags) and its text; the old one-incident
+// assignments name their definition in w3.
+constexpr int kRepeatDefFontWord = 2, kRepeatDefFlagWord = 5;
+constexpr int kOldRepeatAssignDefinitionWord = 3;
+constexpr int kRepeatTextLength = 256;
+// An enclosure without text: margins of 18 and the flag that it keeps its own size.
+constexpr int16_t kUnusedEnclosureMargin = 18;
+constexpr uint16_t kEnclosureFixedSize = 0x1000;
+constexpr double kPercentTo256 = 256.0 / 100.0;
+
+int16_t SwappedWordBytes(int16_t v) {
+    return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v)));
+}
+
+// The width of an 8-bit text drawn in the font, from the widths of its characters.
+int32_t EightBitTextWidth(const std::string& text, const MENSORFONT& font) {
+    const FontScope scope(font);
+    TextEngineServices& engine = Subsystem<TextEngineServices>();
+    DrawingServices& drawing = Subsystem<DrawingServices>();
+    float width = 0;
+    for (char c : text)
+        width +=
+            drawing.GetCharWidth(static_cast<int32_t>(engine.FontCharToUnicode(static_cast<uint8_t>(c), font.font)));
+    return static_cast<int32_t>(std::lround(width));
+}
+
+std::string LoadOtherText(int16_t tag, uint16_t number, int16_t first, int length) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    LoadOtherString(tag, number, first, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// The enclosure's shape from bits 8-10 of the old flags.
+uint16_t EnclosureShapeOf(uint16_t flags) {
+    return static_cast<uint16_t>((flags >> kOldEnclosureShift) & kEnclosureShapeBits);
+}
+
+} // namespace
+
+void RebuildEnclosureRecord(int16_t tag, uint16_t number, const int16_t* old) {
+    IncidentWords n{{old[0], old[1], old[2], 0, static_cast<int16_t>(std::lround(old[5] * kPercentTo256)), 0}};
+    int32_t width = 0;
+    if (tag == OtherTag::TextExprEnclosure) {
+        IncidentWords def;
+        LoadOtherInci(OtherTag::TextExprDef, number, 0, def.w);
+        const auto flags = static_cast<uint16_t>(def.w[kTextDefFlagWord]);
+        if (flags & kOldEnclosureBits) {
+            n.w[5] = static_cast<int16_t>(EnclosureShapeOf(flags));
+            const auto fontWord = static_cast<uint16_t>(def.w[kTextDefFontWord]);
+            const MENSORFONT font{static_cast<int16_t>(fontWord & 0xFF), static_cast<int16_t>(fontWord >> 8),
+                                  static_cast<uint16_t>(def.w[kTextDefEffectsWord])};
+            width = EightBitTextWidth(
+                LoadOtherText(OtherTag::TextExprDef, number, kOldTextDefTextIncident, kOldTextDefTextLength), font);
+        }
+    } else {
+        IncidentWords def;
+        const bool defined = LoadOtherInci(OtherTag::TextRepeatDef, number, 0, def.w);
+        const auto flags = static_cast<uint16_t>(def.w[kRepeatDefFlagWord]);
+        if (flags & kOldEnclosureBits) {
+            n.w[5] = static_cast<int16_t>(EnclosureShapeOf(flags));
+            def.w[kRepeatDefFlagWord] = static_cast<int16_t>(flags & ~kOldEnclosureBits);
+        }
+        bool used = false;
+        ForEachOtherIncident(OtherTag::TextRepeatAssign, [&](const eOtherKey&, int16_t* w) {
+            used = used || w[kOldRepeatAssignDefinitionWord] == static_cast<int16_t>(number);
+            return false;
+        });
+        if (defined)
+            SaveOtherInci(OtherTag::TextRepeatDef, number, 0, def.w);
+        if (!used) {
+            n.w[0] = n.w[1] = 0;
+            n.w[2] = n.w[3] = kUnusedEnclosureMargin;
+            n.w[5] = static_cast<int16_t>(n.w[5] | kEnclosureFixedSize);
+            SaveOtherInci(tag, number, 0, n.w);
+            return;
+        }
+        const MENSORFONT font{def.w[kRepeatDefFontWord], def.w[kRepeatDefFontWord + 1],
+                              static_cast<uint16_t>(def.w[kRepeatDefFontWord + 2])};
+        width = EightBitTextWidth(LoadOtherText(OtherTag::TextRepeatText, number, 0, kRepeatTextLength), font);
+    }
+    const bool ratio = old[3] != 0 && old[4] != 0;
+    const double g = ratio ? old[3] : 1, h = ratio ? old[4] : 1;
+    n.w[3] = static_cast<int16_t>(std::lround((width + 2.0 * old[2]) * g / h) / 2);
+    SaveOtherInci(tag, number, 0, n.w);
+}
+
+void UpgradeTextExprDefsOld() {
+    AdvanceUpgradeProgress();
+    for (uint16_t number : OtherCmpersOf(OtherTag::TextExprDef)) {
+        IncidentWords def;
+        LoadOtherInci(OtherTag::TextExprDef, number, 0, def.w);
+        def.w[kTextDefFontWord] = SwappedWordBytes(def.w[kTextDefFontWord]);
+        IncidentWords enclosure;
+        if ((static_cast<uint16_t>(def.w[kTextDefFlagWord]) & kOldEnclosureBits) &&
+            LoadOtherInci(OtherTag::TextExprEnclosure, number, 0, enclosure.w)) {
+            SaveOtherInci(OtherTag::TextExprDef, number, 0, def.w);
+            RebuildEnclosureRecord(OtherTag::TextExprEnclosure, number, enclosure.w);
+            def.w[kTextDefFlagWord] =
+                static_cast<int16_t>((def.w[kTextDefFlagWord] & ~kOldEnclosureBits) | kTextDefEnclosed);
+        }
+        SaveOtherInci(OtherTag::TextExprDef, number, 0, def.w);
+    }
+}
+
+void RecomputeTextRepeatPositions() {
+    AdvanceUpgradeProgress();
+    OtherTagCursor enclosures(OtherTag::TextRepeatEnclosure);
+    while (enclosures.Next()) {
+        IncidentWords old;
+        if (enclosures.Load(old.w))
+            RebuildEnclosureRecord(OtherTag::TextRepeatEnclosure, static_cast<uint16_t>(enclosures.key.cmper), old.w);
+    }
+}
+
+void ConvertNoteExpressionFlags() {
+    AdvanceUpgradeProgress();
+    // The old flag word (w4): bits kept as they are, and the four placement bits of which the highest set one gives
+    // the new placement in bits 4-7.
+    constexpr int kFlagWord = 4;
+    constexpr uint16_t kKeptBits = 0x8000 | 0x0800 | 0x0100;
+    constexpr struct {
+        uint16_t bit, placement;
+    } kPlacements[] = {{0x0080, 1}, {0x0040, 2}, {0x0020, 14}, {0x0010, 15}};
+    ForEachDetailIncident(DetailTag::NoteExpression, [&](const eDetailKey&, int16_t* w) {
+        const auto old = static_cast<uint16_t>(w[kFlagWord]);
+        auto flags = static_cast<uint16_t>(old & kKeptBits);
+        for (const auto& p : kPlacements)
+            if (old & p.bit) {
+                flags = static_cast<uint16_t>(flags | (p.placement << 4));
+                break;
+            }
+        w[3] = 0;
+        w[kFlagWord] = static_cast<int16_t>(flags);
+        return true;
+    });
+}
+
+void ResaveShapes() {
+    AdvanceUpgradeProgress();
+    for (uint16_t number = 0; Shape::GetNextNumber(number);) {
+        Shape shape;
+        if (shape.Load(number) && shape.UpgradeInstructionRevisions())
+            shape.Save(number);
+    }
 }

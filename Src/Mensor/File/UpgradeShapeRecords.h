@@ -7,10 +7,23 @@
 void MoveOldShapeLists();
 // A shape without lists and with a bounding box gets the lists of a plain rectangle over the box, in place.
 void AddDefaultShapeLists(int16_t* shape);
+// The shapes of the old shape-expression definitions: their data values move from the definition into a shape of
+// their own, and the drawing variants of the flags become instructions of the shape.
+void UpgradeShapeExpressionDefs();
+void UpgradeShapeExpressionDef(const int16_t* definition, uint16_t number, bool library);
 void UpgradeArticDefsOld();
 void UpgradeArticDefFlags(int16_t* definition);
 void UpgradeArticDefs33();
 void UpgradeArticDef33(uint16_t articulation);
 void UpgradeTextDefSizePercent();
+// The old text expression definitions: font bytes swapped, the enclosure flags moved into the enclosure record.
+void UpgradeTextExprDefsOld();
+// The enclosure of a text expression (TextExprEnclosure) or text repeat (TextRepeatEnclosure) from its old six
+// words, its inset worked out from the width of the text it encloses.
+void RebuildEnclosureRecord(int16_t tag, uint16_t number, const int16_t* old);
+void RecomputeTextRepeatPositions();
+// Every shape loaded, so that shapes of older instruction revisions are saved in the current form.
+void ResaveShapes();
+void ConvertNoteExpressionFlags();
 void UpgradeMeasureExpressionFlags();
 void DeleteExpressionsFlag8000();

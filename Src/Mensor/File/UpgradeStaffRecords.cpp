@@ -8,22 +8,6 @@
 
 namespace {
 
-// The old display bits 0x00E0 of a flag word as the four bits 4-7 of the current layout.
-uint16_t DisplayBits(uint16_t flags) {
-    switch (flags & 0x00E0) {
-    case 0x00:
-    case 0x40:
-        return 0x10;
-    case 0x20:
-    case 0x60:
-        return 0x20;
-    case 0x80:
-        return 0x40;
-    default:
-        return 0x50;
-    }
-}
-
 int16_t SwappedBytes(int16_t v) {
     return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v)));
 }
@@ -78,7 +62,7 @@ void UpgradeOssiaHeaderFlags() {
     ForEachOtherIncident(OtherTag::OssiaHeader, [](const eOtherKey&, int16_t* w) {
         const uint16_t f = static_cast<uint16_t>(w[5]);
         if (f & 0x0800)
-            w[5] = static_cast<int16_t>((f & ~0x08F0u) | DisplayBits(f));
+            w[5] = static_cast<int16_t>((f & ~0x08F0u) | OldDisplayBits(f));
     });
 }
 

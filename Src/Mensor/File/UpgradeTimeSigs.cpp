@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeMeasureItems.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
 #include <vector>
@@ -49,7 +50,98 @@ void SplitLower(uint16_t cmper) {
     }
 }
 
+// The measure record's words that the renumbering reads: beats, beat duration, the flag word (composite bits, the
+// old flag 0x1000) and the second flag word.
+constexpr int kMeasureBeatsWord = 2, kMeasureBeatWord = 3, kMeasureFlagsWord = 4, kMeasureSecondFlagsWord = 5;
+constexpr uint16_t kCompositeUpperBit = 0x0080, kCompositeLowerBit = 0x0040;
+constexpr uint16_t kOldMeasureFlag = 0x1000;
+constexpr uint32_t kSecondFlagsLayout = 0x03000200;
+constexpr uint32_t kCompositeNumbersLayout = 0x03000211;
+constexpr uint32_t kLastOwnTimeSigNumbersLayout = 0x03000210;
+// An independent time signature (Details IndependentTimeSig): w1 beats or upper record, w2 beat duration or lower
+// record, w4 flags.
+constexpr int kOwnBeatsWord = 1, kOwnBeatWord = 2, kOwnFlagsWord = 4;
+constexpr uint16_t kOwnTimeSigBit = 0x0400;
+
+// The second flag word of the layouts before 3.0b0: bit 0x0010 becomes 0x4000, the display bits 0x00F0 become the
+// mark 0x2000 and, unless the old flag of the flag word says otherwise, their value in bits 4-7.
+void RebuildSecondMeasureFlags(int16_t* w) {
+    auto c = static_cast<uint16_t>(static_cast<uint16_t>(w[kMeasureSecondFlagsWord]) & ~0x6000u);
+    if (c & 0x0010)
+        c = static_cast<uint16_t>((c & ~0x0010u) | 0x4000);
+    auto d = static_cast<uint16_t>((c & ~0x00F0u) | ((c & 0x00F0) ? 0x2000 : 0));
+    const auto flags = static_cast<uint16_t>(w[kMeasureFlagsWord]);
+    if (flags & kOldMeasureFlag)
+        w[kMeasureFlagsWord] = static_cast<int16_t>(flags & ~kOldMeasureFlag);
+    else
+        d |= OldDisplayBits(c);
+    w[kMeasureSecondFlagsWord] = static_cast<int16_t>(d);
+}
+
+// Copies of the composite records under new numbers, gathered in two scratch tags until they replace the old ones.
+class CompositeRenumbering {
+public:
+    int16_t Upper(int16_t old) { return Copy(OtherTag::CompositeTimeUpper, OtherTag::RenumberScratch1, old); }
+    int16_t Lower(int16_t old) { return Copy(OtherTag::CompositeTimeLower, OtherTag::RenumberScratch2, old); }
+    void Finish() {
+        if (!started)
+            return;
+        DeleteAllOthersOfTag(OtherTag::CompositeTimeUpper);
+        DeleteAllOthersOfTag(OtherTag::CompositeTimeLower);
+        for (uint16_t cmper : OtherCmpersOf(OtherTag::RenumberScratch1))
+            AppendOtherCmperIncidents(OtherTag::RenumberScratch1, cmper, OtherTag::CompositeTimeUpper, cmper);
+        for (uint16_t cmper : OtherCmpersOf(OtherTag::RenumberScratch2))
+            AppendOtherCmperIncidents(OtherTag::RenumberScratch2, cmper, OtherTag::CompositeTimeLower, cmper);
+        EmptyScratch();
+    }
+
+private:
+    int16_t Copy(int16_t tag, int16_t scratch, int16_t old) {
+        if (!started) {
+            EmptyScratch();
+            started = true;
+        }
+        const uint16_t number = GetFreeOtherCmper(scratch, 1, 0xFFFF, true);
+        AppendOtherCmperIncidents(tag, static_cast<uint16_t>(old), scratch, number);
+        return static_cast<int16_t>(number);
+    }
+    static void EmptyScratch() {
+        DeleteAllOthersOfTag(OtherTag::RenumberScratch1);
+        DeleteAllOthersOfTag(OtherTag::RenumberScratch2);
+    }
+    bool started = false;
+};
+
 } // namespace
+
+void RenumberCompositeTimeSigs(uint32_t dataVersion) {
+    AdvanceUpgradeProgress();
+    CompositeRenumbering renumbering;
+    ForEachMeasureSpecForUpgrade([&](int, int16_t* w) {
+        if (dataVersion < kSecondFlagsLayout)
+            RebuildSecondMeasureFlags(w);
+        if (dataVersion < kCompositeNumbersLayout) {
+            const auto flags = static_cast<uint16_t>(w[kMeasureFlagsWord]);
+            if (flags & kCompositeUpperBit)
+                w[kMeasureBeatsWord] = renumbering.Upper(w[kMeasureBeatsWord]);
+            if (flags & kCompositeLowerBit)
+                w[kMeasureBeatWord] = renumbering.Lower(w[kMeasureBeatWord]);
+        }
+        return true;
+    });
+    if (dataVersion <= kLastOwnTimeSigNumbersLayout)
+        ForEachDetailIncident(DetailTag::IndependentTimeSig, [&](const eDetailKey&, int16_t* w) {
+            const auto flags = static_cast<uint16_t>(w[kOwnFlagsWord]);
+            if (!(flags & kOwnTimeSigBit) || !(flags & (kCompositeUpperBit | kCompositeLowerBit)))
+                return false;
+            if (flags & kCompositeUpperBit)
+                w[kOwnBeatsWord] = renumbering.Upper(w[kOwnBeatsWord]);
+            if (flags & kCompositeLowerBit)
+                w[kOwnBeatWord] = renumbering.Lower(w[kOwnBeatWord]);
+            return true;
+        });
+    renumbering.Finish();
+}
 
 void SplitTimeSigCompositeRecords() {
     AdvanceUpgradeProgress();

@@ -10,6 +10,7 @@
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Nutx/LyricCaretSpacing.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextEncoding.h"
@@ -60,6 +61,7 @@ inline void RegisterTextEngineServices() {
             return number > 0 ? static_cast<uint16_t>(number) : 0;
         }
         void AddDefaultLyricFontCarets(uint32_t dataVersion) override { ::AddDefaultLyricFontCarets(dataVersion); }
+        void RespaceCaretCommandsInLyrics() override { ::RespaceCaretCommandsInLyrics(); }
         void AddDefaultFontCarets(uint16_t tag, const MENSORFONT& font, uint32_t dataVersion) override {
             ::AddDefaultFontCarets(tag, font, dataVersion);
         }

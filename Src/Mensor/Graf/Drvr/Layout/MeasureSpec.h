@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/MetatoolTableUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/MidMeasureClefUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
@@ -59,6 +60,7 @@ inline void RegisterLayoutServices() {
             UpkeepKeyFormats();
         }
         void ConvertMeasureNumberRecords() override { ::ConvertMeasureNumberRecords(); }
+        void ConvertMidMeasureClefLists() override { ::ConvertMidMeasureClefLists(); }
         void MergeOverlappingMeasNumbRegions() override { ::MergeOverlappingMeasNumbRegions(); }
         void ConvertMeasureNumberingToRegions() override { ::ConvertMeasureNumberingToRegions(); }
         void ConvertMeasNumbRegionsToScv2010b23() override { ::ConvertMeasNumbRegionsToScv2010b23(); }
