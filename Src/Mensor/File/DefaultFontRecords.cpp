@@ -165,6 +165,13 @@ void RefreshFontData() {
     }
 }
 
+void StoreProgramFretboardFont() {
+    const std::string face = ProgramText(ProgramString::DefaultFretboardFace);
+    const int16_t font = FontNameToNum(face.c_str(), kFirstTextFontNumber);
+    if (font >= 0)
+        StoreDefaultFont(FontKind::Fretboard, MENSORFONT{font, kDefaultFretboardSize, 0});
+}
+
 void InitDefaultFontsFromSettings() {
     const std::string music = MusicFaceSetting();
     MENSORFONT musicKind = MENSORFONT::OfKind(FontKind::Music);
@@ -189,7 +196,7 @@ void LoadDefaultFontsFromSettings() {
     SetKinds({6, 30}, {serif, 10, 0});
     SetKinds({7}, {serif, 10, FontEffect::Bold | FontEffect::Italic});
     SetKinds({12}, {serif, 14, 0});
-    SetKinds({17}, {fonts.FretboardFontNumber, fonts.FretboardFontSize, 0});
+    SetKinds({FontKind::Fretboard}, {fonts.FretboardFontNumber, fonts.FretboardFontSize, 0});
 
     // The percussion and text companions of the music font.
     constexpr int kMusicTextKind = FontKind::Tablature;

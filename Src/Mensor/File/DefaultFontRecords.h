@@ -40,6 +40,10 @@ bool CheckMusicFont();
 // Nothing is added to the document.
 void RefreshFontData();
 
+// The fretboard font kind takes the program's own fretboard face (added to the document's fonts when missing) at
+// its default size; nothing when no font number is free.
+void StoreProgramFretboardFont();
+
 // The percussion and text companions of a music font, by its name: "BopfacePerc" and "BopfaceText" at half the
 // size, "Brodisto Perc" and "Brodisto Text", or the program's percussion face with the serif face one size smaller;
 // each found in the document's font list or added to it. The result is the last number found (the text font).

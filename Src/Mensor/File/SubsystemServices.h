@@ -86,6 +86,11 @@ public:
     virtual void RunStaffGroupPassAfterRead() {}
     // Upgrade: the note shape tables of staves and staff styles from 16-bit to 32-bit characters.
     virtual void ConvertOldNoteShapes() {}
+    // Upgrade, 3.x before 3.3: note counts of entries from the notes in use, in pitch order.
+    virtual void FixEntryNoteCounts() {}
+    // Upgrade, before 3.5b2: the staff records of one incident and the staff attribute records become staff records
+    // of the 36-byte layout.
+    virtual void UpgradeStaffSpecsFromIA() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -23,6 +23,7 @@
 #include "Mensor/File/UpgradeMeasureItems.h"
 #include "Mensor/File/UpgradeNoteExpressions.h"
 #include "Mensor/File/UpgradeOldShapes.h"
+#include "Mensor/File/UpgradeOptionGroups.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeOptionSettings.h"
 #include "Mensor/File/UpgradePageRecords.h"
@@ -31,6 +32,7 @@
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/File/UpgradeRepeats.h"
 #include "Mensor/File/UpgradeShapeRecords.h"
+#include "Mensor/File/UpgradeStaffLists.h"
 #include "Mensor/File/UpgradeStaffRecords.h"
 #include "Mensor/File/UpgradeSteps2012.h"
 #include "Mensor/File/UpgradeTextBlocks.h"
@@ -179,8 +181,9 @@ template <typename Steps> void ConvertTo(uint32_t version, Steps&& steps) {
     SetDataVersion(version);
 }
 
-// Steps 23 to 54: the layouts of 3.3 to 3.8.
-void RunSteps3_3To3_8(const FileVersions& v) {
+// Steps 23 to 54: the layouts of 3.3 to 3.8. The fields gathered for the tie settings are handed back for the
+// conversion of the music's tie alterations.
+void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
     const uint32_t d = v.data;
     if (d < 0x03300003) { // 23
         ConvertTupletDefs();
@@ -190,6 +193,8 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         });
         EditOptionRecord(OptionRecord(35), [](int16_t* w) { w[2] = static_cast<int16_t>(w[2] * 12); });
     }
+    if (d < 0x03500006) // 24
+        MoveStaffListsToIULists();
     if (d < 0x03500009) { // 25
         IncidentWords from30;
         LoadOptionRecord(OptionRecord(30), from30);
@@ -204,6 +209,15 @@ void RunSteps3_3To3_8(const FileVersions& v) {
             w[5] = static_cast<int16_t>(w[5] & ~0x00C0);
             return true;
         });
+        // The measures' first flag word (bytes 8-9) loses a flag of the older layouts.
+        constexpr int kOldWidthFlagWord = 4;
+        constexpr uint16_t kOldWidthFlag = 0x4000;
+        ForEachMeasureSpecForUpgrade([](int, int16_t* w) {
+            if (!(static_cast<uint16_t>(w[kOldWidthFlagWord]) & kOldWidthFlag))
+                return false;
+            w[kOldWidthFlagWord] = static_cast<int16_t>(w[kOldWidthFlagWord] & ~kOldWidthFlag);
+            return true;
+        });
     }
     // 26: the multimeasure-rest options of six words become the record of new rests. A file without them keeps the
     // defaults (zero words would give new rests no width).
@@ -216,6 +230,7 @@ void RunSteps3_3To3_8(const FileVersions& v) {
         SaveOtherMultiInci(OptionRecord(39), kOptionBlockCmper, 0, rest, sizeof rest);
     }
     if (d < 0x03500202) { // 27
+        Notify<LayoutServices>().UpgradeStaffSpecsFromIA();
         AdvanceUpgradeProgress();
         for (int record = 42; record <= 49; ++record)
             EditOptionRecord(OptionRecord(record), [](int16_t* w) { w[1] = 0; });
@@ -317,6 +332,11 @@ void RunSteps3_3To3_8(const FileVersions& v) {
                 w[k] = static_cast<int16_t>(w[k] - 24);
         });
     }
+    if (d < 0x03800206) { // 53: the tie settings of 3.8b6 from the older records' fields
+        gathered = GatherOldOptionFields();
+        ApplyGatheredOptionFields(gathered);
+        SaveOptionGroupBlock();
+    }
     if (d < 0x03800207) // 54
         WidenToolIdTable();
 }
@@ -326,6 +346,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
     const uint32_t d = v.data;
     if (d < 0x04000205) // 56
         UpgradeFrameHoldersPre98b5();
+    if (d < 0x04000207) // 57
+        RewriteLyricAlignmentRecord();
     if (d < 0x0400020A) { // 58: texts of these layouts begin without their font
         AdvanceUpgradeProgress();
         TextEngineServices& text = Subsystem<TextEngineServices>();
@@ -861,6 +883,8 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
             MarkCommonTimeMeasures();
             ConvertOldMeasureShapes();
         }
+        if (v.build < 0x0301030E || v.data == 0x03200207) // 19: the fretboard font of the older builds
+            StoreProgramFretboardFont();
         if (v.build < 0x0301030F) { // 20: details a faulty build left on cmper 514
             AdvanceUpgradeProgress();
             constexpr uint16_t kStrayCmper = 514;
@@ -870,6 +894,8 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         }
         if (v.data < LayoutVersion::Release3_3) { // 21
             UpgradeArticDefs33();
+            if (v.data >= LayoutVersion::Release3_0)
+                Notify<LayoutServices>().FixEntryNoteCounts();
             SplitTimeSigCompositeRecords();
             EditOptionRecord(OptionRecord(50), [](int16_t* w) { w[2] = w[3]; });
         }
@@ -877,7 +903,9 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
             SplitIUListIncidents();
             DeleteExpressionsFlag8000();
         }
-        RunSteps3_3To3_8(v);
+        // The older tie settings that step 53 gathers, which the music's tie alterations are converted with.
+        GatheredOptionFields gathered;
+        RunSteps3_3To3_8(v, gathered);
         if (ranOldBlock) // 55
             FixOldMusicFontSize();
         RunSteps4_0To2001(v);

@@ -231,13 +231,27 @@ OptionRecords operator+(OptionRecords a, const OptionRecords& b) {
     return a;
 }
 
+// The tie settings (records 98-100) of 3.8b6 made from older fields that give the contours the height h (half of
+// it for the short contour), the insets as fractions or not, and leave everything else zero.
+OptionRecords TieSettingsOf3_8(int16_t h, int16_t fractions = 0) {
+    const int16_t s = static_cast<int16_t>(h / 2);
+    return {{98, {0, 0, 0, 0, 12, 12}, 0},       {98, {12, 12, 0, 14, 0, 0}, 1},  {98, {0, 0, 2, 1, 1, 0}, 2},
+            {98, {0, 8, fractions, 1, 1, 1}, 3}, {99, {0, 0, 0, 0, 0, 0}, 0},     {99, {0, 0, 8, 6, -8, 6}, 1},
+            {99, {8, -6, -8, -6, 0, 6}, 2},      {99, {0, 6, 0, -6, 0, -6}, 3},   {100, {48, 512, s, 0, 512, s}, 0},
+            {100, {0, 48, 512, h, 0, 512}, 1},   {100, {h, 0, 48, 512, h, 0}, 2}, {100, {512, h, 0, 0, 512, h}, 3},
+            {100, {0, 512, h, 0, 0, 0}, 4}};
+}
+
 // What every file below 3.7b12 ends with when it lacks the records: the flags folded into option record 55 (0x12
-// and 0xA0), the spacing of record 57 less 24, the values forced by the steps of 3.7 and 3.8 and of 2000.
-const OptionRecords kForcedBefore3_8 = {
-    {36, {0, -24, -24, -24, 0, 0}}, {57, {0, 0, 0, -24, -24, -24}}, {30, {0, 0, 0, 0, 0, 0}},
-    {55, {0, 0xB2, 0, 0, 0, 0}},    {50, {0, 0, 0, 0, 0, 0}},       {15, {0, 0, 3, 3, 0, 0}},
-    {37, {0, 0, 46, 46, 0, 100}}, // forced by the step of 1998 (words 2 and 3 are option values of their own)
-};
+// and 0xA0), the spacing of record 57 less 24, the values forced by the steps of 3.7 and 3.8 and of 2000, the tie
+// settings of 3.8b6.
+const OptionRecords kForcedBefore3_8 =
+    OptionRecords{
+        {36, {0, -24, -24, -24, 0, 0}}, {57, {0, 0, 0, -24, -24, -24}}, {30, {0, 0, 0, 0, 0, 0}},
+        {55, {0, 0xB2, 0, 0, 0, 0}},    {50, {0, 0, 0, 0, 0, 0}},       {15, {0, 0, 3, 3, 0, 0}},
+        {37, {0, 0, 46, 46, 0, 100}}, // forced by the step of 1998 (words 2 and 3 are option values of their own)
+    } +
+    TieSettingsOf3_8(0);
 // The group names' positions of 3.7b10 when the file has none: 72 to the left, aligned and justified 1.
 const OptionRecords kGroupNamePositions3_7 = {{93, {-72, 0, static_cast<int16_t>(0x8009), 0, 0, 0}},
                                               {94, {-72, 0, static_cast<int16_t>(0x8009), 0, 0, 0}}};
@@ -308,23 +322,28 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
           {55, {0, 0x01FF, 0, 0, 0, 0}},
           {50, {0, 0, 0, 0, 0, 0}},
           {15, {0, 0, 3, 3, 0, 0}}}},
+        // Words 4 and 5 of record 36 go to the tie settings: the contours' height 5.
         {0x03800204,
          {{36, {5, 5, 5, 5, 5, 5}}, {57, {0, 0, 0, 30, 40, 50}}},
-         {{36, {0, -24, -24, -24, 5, 0}},
-          {57, {0, 0, 0, 6, 16, 26}},
-          {23, {0, 0, 0, 0, 0, 0}},
-          {30, {0, 0, 0, 0, 0, 0}},
-          {55, {0, 0xF2, 0, 0, 0, 0}},
-          {50, {0, 0, 0, 0, 0, 0}},
-          {15, {0, 0, 3, 3, 0, 0}},
-          {37, {0, 0, 46, 46, 0, 100}}}},
+         OptionRecords{{36, {0, -24, -24, -24, 0, 0}},
+                       {57, {0, 0, 0, 6, 16, 26}},
+                       {23, {0, 0, 0, 0, 0, 0}},
+                       {30, {0, 0, 0, 0, 0, 0}},
+                       {55, {0, 0xF2, 0, 0, 0, 0}},
+                       {50, {0, 0, 0, 0, 0, 0}},
+                       {15, {0, 0, 3, 3, 0, 0}},
+                       {37, {0, 0, 46, 46, 0, 100}}} +
+             TieSettingsOf3_8(5)},
         {0x0370020B,
          {{20, {5, 5, 5, 5, 5, 5}}, {23, {0, 0, 0, 0, 7, 0}}},
          OptionRecords{{20, {0, 5, 5, 5, 5, 5}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8},
         {0x03700202, {{51, {1, 2, 3, 4, 5, 6}}}, OptionRecords{{51, {1, 2, 3, 4, 5, 4}}} + kForcedBefore3_7},
+        // Word 5 of record 49 goes to the tie settings: insets as fractions (written over those of the records
+        // forced).
         {0x03500201,
          {{42, {1, 2, 3, 4, 5, 6}}, {49, {6, 5, 4, 3, 2, 1}}},
-         OptionRecords{{42, {1, 0, 3, 4, 5, 6}}, {49, {6, 0, 4, 3, 2, 1}}} + kForcedBefore3_7 + kMusicFontOptions},
+         OptionRecords{{42, {1, 0, 3, 4, 5, 6}}, {49, {6, 0, 4, 3, 2, 0}}} + kForcedBefore3_7 + kMusicFontOptions +
+             TieSettingsOf3_8(0, 1)},
         {0x03500008,
          {{30, {1, 2, 3, 4, 9, 9}}, {26, {0, 0, 0, 0, 0, 0}}, {51, {1, 2, 3, 4, 5, 6}}},
          OptionRecords{{16, {1, 2, 3, 4, 0, 1}},
@@ -339,7 +358,7 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
                        {50, {0, 0, 0, 0, 0, 0}},
                        {15, {0, 0, 3, 3, 0, 0}},
                        {37, {0, 0, 46, 46, 0, 100}}} +
-             kFontOptions3_5 + kMusicFontOptions + kGroupNamePositions3_7},
+             TieSettingsOf3_8(0) + kFontOptions3_5 + kMusicFontOptions + kGroupNamePositions3_7},
         // Spacing words twelve times larger; record 34's word 3 then follows 2005.
         {0x03300002,
          {{34, {1, 2, 3, 4, 5, 6}}, {35, {1, 2, 3, 0, 0, 0}}},

@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/MetatoolTableUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/MidMeasureClefUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/OldLayoutUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
@@ -85,6 +86,8 @@ inline void RegisterLayoutServices() {
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
         void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
         void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
+        void FixEntryNoteCounts() override { ::FixEntryNoteCounts(); }
+        void UpgradeStaffSpecsFromIA() override { ::UpgradeStaffSpecsFromIA(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);
