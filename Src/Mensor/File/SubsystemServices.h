@@ -83,6 +83,8 @@ public:
     virtual void RunStaffGroupPassAfterRead() {}
     // Upgrade: the note shape tables of staves and staff styles from 16-bit to 32-bit characters.
     virtual void ConvertOldNoteShapes() {}
+    // Upgrade, 2007: the score's part definition made when the document has none, with the default score name.
+    virtual void CreateScorePartDefinition() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

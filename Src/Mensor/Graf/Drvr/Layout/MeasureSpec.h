@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/MetatoolTableUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
@@ -83,6 +84,7 @@ inline void RegisterLayoutServices() {
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
         void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
         void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
+        void CreateScorePartDefinition() override { SVPartDefinition().CreateScoreDefinition(u"", false); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);
