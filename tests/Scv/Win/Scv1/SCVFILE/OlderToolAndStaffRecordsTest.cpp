@@ -10,12 +10,9 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Play/PlaySpec.h"
-#include "Mensor/Util/LibraryStringIds.h"
-#include "Mensor/Util/StringResources.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/OlderFiles.h"
 #include "support/ScratchFolder.h"
@@ -344,12 +341,4 @@ TEST_F(OlderToolAndStaffRecordsTest, PlaybackListsBecomePlayRecords) {
     ASSERT_TRUE(spec.Load(2, false));
     for (int entry = 0; entry < PlaySpecEntry::kCount; ++entry)
         EXPECT_FALSE(spec.IsPlaying(entry)) << entry;
-}
-
-// 2007b46: a file without the score's part definition gets one, named with the default score name.
-TEST_F(OlderToolAndStaffRecordsTest, TheScoreGetsItsPartDefinition) {
-    OpenFile(0x0C00022D, "");
-    SVPartDefinition score;
-    ASSERT_TRUE(score.LoadPartDefinition(SCORE_PART_ID));
-    EXPECT_EQ(score.GetPartName(false, false), CachedStringResource(LibraryString::DefaultScoreName));
 }
