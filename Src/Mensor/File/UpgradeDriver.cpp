@@ -387,7 +387,6 @@ void RunSteps4_0To2001(const FileVersions& v) {
 
 // Steps 79 to 110: the layouts of 2002 to 2006.
 void RunSteps2002To2006(const FileVersions& v) {
-    const uint32_t p = v.build;
     const uint32_t d = v.data;
     if (d < 0x07000103) { // 79
         BracketFlaggedExpressionTexts();
@@ -432,7 +431,7 @@ void RunSteps2002To2006(const FileVersions& v) {
         EditOptionRecord(OptionRecord(28), [](int16_t* w) { w[3] = -12; });
     if (d < 0x0900000A) // 93
         RetagTextBlocks();
-    if (p < 0x0900023A) // 94: names of blocks that builds before this one left behind
+    if (v.build < 0x0900023A) // 94: names of blocks that builds before this one left behind
         CheckNameTextBlocks();
     if (d < 0x0900000A) // 95
         ConvertTo(0x0900000A, [] { UpgradeTextExpressionsPre2K4v10(); });
