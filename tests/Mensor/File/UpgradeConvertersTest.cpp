@@ -463,7 +463,7 @@ TEST_F(UpgradeConvertersTest, OptionAndSettingRecordsReachTheirCurrentForm) {
          std::vector<Rec>{O(43, kOptions, 0, {0, 0, 0, 0, 0, 3}), O(44, kOptions, 0, {0, 0, 0, 0, 0, 7})} +
              Os(69, kOptions,
                 Cat(Cat({1, 7, 3}, std::vector<int16_t>(12, 1)), {19, -8, 0, 16, 45, 0, 16, 0, 0, 17, 0, 0}))},
-        // 2007b45: the time-signature settings of parts take the score's, a stored plus sign of 0 as it reads.
+        // 2007b46: the time-signature settings of parts take the score's, a stored plus sign of 0 as it reads.
         {"time-signature settings of parts",
          0x0C00022D,
          {O(32, kOptions, 0, {1, 2, 3, 4, 5, 6}), O(33, kOptions, 0, {0, 0, 0, 0, 99, 67}),

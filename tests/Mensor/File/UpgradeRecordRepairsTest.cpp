@@ -67,7 +67,7 @@ TEST_F(UpgradeRecordRepairsTest, NamesOfMissingTextBlocksBecomeNone) {
     }
 }
 
-// Builds before 2008a66 could store a measure's tempo changes out of the order of their positions: a change before
+// Builds before 2008a b66 could store a measure's tempo changes out of the order of their positions: a change before
 // the one kept ahead of it goes; a change at the same position stays.
 TEST_F(UpgradeRecordRepairsTest, TempoChangesOutOfOrderGo) {
     for (const uint32_t build : {0x0D010241u, 0x0D010242u}) {

@@ -135,8 +135,9 @@ TEST_F(PartNamesTest, TheUpgradeOf2007MakesTheScoreDefinition) {
         ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
         const bool made = version < 0x0C00022E;
         ASSERT_EQ(SVPartDefinition::PartExists(SCORE_PART_ID), made) << std::hex << version;
-        if (made)
+        if (made) {
             EXPECT_EQ(Part(SCORE_PART_ID).GetPartName(false, false), u"Score");
+        }
     }
 }
 
