@@ -88,7 +88,7 @@ TEST_F(UpgradeRecordRepairsTest, TempoChangesOutOfOrderGo) {
 
 // This platform's files before 2007b68 hold the audio records with the halves of their length exchanged and the
 // bytes of each word swapped: the length comes back and so do the bytes it covers; a record too short for its
-// length stays as it is, and so does a record of staff 0 of a later file. A record of staff 0 goes.
+// length stays as it is. Their record of staff 0 goes. Later files keep both as they are.
 TEST_F(UpgradeRecordRepairsTest, AudioRecordsComeBackIntoTheirByteOrder) {
     for (const uint32_t version : {0x0C000243u, 0x0C000244u}) {
         SetCurrentDocument(document);
