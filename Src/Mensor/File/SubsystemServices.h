@@ -91,6 +91,8 @@ public:
     // Upgrade, before 3.5b2: the staff records of one incident and the staff attribute records become staff records
     // of the 36-byte layout.
     virtual void UpgradeStaffSpecsFromIA() {}
+    // Upgrade, 2007: the score's part definition made when the document has none, with the default score name.
+    virtual void CreateScorePartDefinition() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -4,6 +4,7 @@
 #include "Mensor/File/ConversionStatusWindow.h"
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/DocumentRecordChecks.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
@@ -11,6 +12,7 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeAudioRecords.h"
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeExpressions.h"
@@ -479,6 +481,8 @@ void RunSteps2002To2006(const FileVersions& v) {
         EditOptionRecord(OptionRecord(28), [](int16_t* w) { w[3] = -12; });
     if (d < 0x0900000A) // 93
         RetagTextBlocks();
+    if (v.build < 0x0900023A) // 94: names of blocks that builds before this one left behind
+        CheckNameTextBlocks();
     if (d < 0x0900000A) // 95
         ConvertTo(0x0900000A, [] { UpgradeTextExpressionsPre2K4v10(); });
     if (d < 0x0900000D) // 96
@@ -493,6 +497,7 @@ void RunSteps2002To2006(const FileVersions& v) {
             AddDetails1011And1012();
         });
     if (d < 0x09000206) { // 100
+        UpgradeSmartShapeOptions();
         ResetOption112();
         SetOptions2004a();
     }
@@ -501,6 +506,7 @@ void RunSteps2002To2006(const FileVersions& v) {
     if (d < 0x09000216) { // 102
         SetOptions2004b();
         ClearExprDefPlaybackFields();
+        ResetPlaybackStyleRecord();
     }
     if (d < 0x0A000002) // 103
         EditOptionRecord(OptionRecord(83), [](int16_t* w) { w[1] = 0; });
@@ -577,6 +583,12 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         WriteViewStateRecord();
     if (d < 0x0C000228) // 123
         UpgradeNoteDetail1037();
+    if (d < 0x0C00022E) { // 124
+        AdvanceUpgradeProgress();
+        Notify<LayoutServices>().CreateScorePartDefinition();
+        CopyOptionValues2007();
+        ResaveRecords160();
+    }
     if (d < 0x0C000244) { // 125
         AdvanceUpgradeProgress();
         EditOptionRecord(OptionRecord(61), [](int16_t* w) {
@@ -586,6 +598,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         });
         EditOptionRecord(OptionRecord(107), [](int16_t* w) { w[5] = 1; });
         ClearOptionFlag2007();
+        if (platform == kThisPlatformCode)
+            SwapBytesOfRecords275();
+        // The staves count from 1: a record of staff 0 goes (it names no other record).
+        DeleteOtherCmper(OtherTag::StaffSpec, 0);
     }
     if (v.build < 0x0C01021B) // 126
         ClearEntryFlag800000();
@@ -597,8 +613,10 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         }
         SplitExpressionAssignmentFlags();
     }
-    if (v.build < 0x0D010242) // 128
+    if (v.build < 0x0D010242) { // 128
+        RemoveMisorderedTempoChanges();
         SetEntrySmartShapeLinkFlag();
+    }
     if (d < 0x0E000001) // 129
         CheckStaffFlag2000();
     if (d < kNoteExpressionsConverted) { // 131, 132 (a newer file keeps its layout version)

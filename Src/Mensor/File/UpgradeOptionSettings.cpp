@@ -1,12 +1,16 @@
 #include "Mensor/File/UpgradeOptionSettings.h"
 
 #include "Mensor/File/ClefDef.h"
+#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -248,6 +252,17 @@ void SetOptions2004a() {
     });
 }
 
+void UpgradeSmartShapeOptions() {
+    AdvanceUpgradeProgress();
+    IncidentWords o43, o44;
+    LoadOptionRecord(OptionRecord(43), o43);
+    LoadOptionRecord(OptionRecord(44), o44);
+    EditOption69([&](int16_t* w) {
+        w[1] = o44.w[5];
+        w[2] = o43.w[5];
+    });
+}
+
 void SetOptions2004b() {
     AdvanceUpgradeProgress();
     EditOption69([](int16_t* w) {
@@ -302,4 +317,65 @@ void WriteViewStateRecord() {
 void ClearOptionFlag2007() {
     AdvanceUpgradeProgress();
     EditOptionRecord(OptionRecord(97), [](int16_t* w) { w[4] = 0; });
+}
+
+namespace {
+bool openOptionsPlaybackStyle = true;
+const GlobalReset openOptionsPlaybackStyleReset([] { openOptionsPlaybackStyle = true; });
+} // namespace
+
+bool& OpenOptionsPlaybackStyleFlag() {
+    return openOptionsPlaybackStyle;
+}
+
+void ResetPlaybackStyleRecord() {
+    AdvanceUpgradeProgress();
+    constexpr uint16_t kPlaybackStyleCmper = 1;
+    constexpr int kPlaybackStyleWords = 18, kStyleKeyWord = 6;
+    constexpr int16_t kNoStyle = 1, kStyleWithoutPlaybackValue = 18, kStyleOfPlaybackValue = 5;
+    IncidentWords o50;
+    LoadOptionRecord(OptionRecord(50), o50);
+    int16_t w[kPlaybackStyleWords] = {};
+    w[kStyleKeyWord] = !OpenOptionsPlaybackStyleFlag() ? kNoStyle
+                       : o50.w[0] <= 0                 ? kStyleWithoutPlaybackValue
+                                                       : kStyleOfPlaybackValue;
+    SaveOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, w, sizeof w);
+}
+
+void CopyOptionValues2007() {
+    AdvanceUpgradeProgress();
+    constexpr int16_t kTimeSigRecord = OptionRecord(32);
+    IncidentWords score, o81;
+    if (!LoadOptionRecord(kTimeSigRecord, score))
+        return;
+    LoadOptionRecord(OptionRecord(81), o81);
+    // The characters as the score reads them (a stored 0 reads as its default).
+    MusicCharacters& table = GetMusicCharacters();
+    const MusicCharacters kept = table;
+    ResetMusicCharacters(table);
+    LoadMusicCharacters();
+    const MusicCharacters read = table;
+    table = kept;
+    const std::pair<int, int> characters[] = {{symTimeSigPlusParts, symPlusForTimeSig},
+                                              {symTimeSigAbrvCommonParts, symTimeSigAbrvCommon},
+                                              {symTimeSigAbrvCutParts, symTimeSigAbrvCut}};
+    for (int16_t inci : {1, 2}) {
+        IncidentWords parts;
+        LoadOtherInci(kTimeSigRecord, kOptionBlockCmper, inci, parts.w);
+        if (inci == 1) {
+            const int16_t values[] = {score.w[5], o81.w[0], o81.w[1], score.w[3], score.w[4]};
+            std::copy(std::begin(values), std::end(values), parts.w);
+        }
+        for (const auto& [to, from] : characters) {
+            const MusicCharacterSlot& slot = GetMusicCharacterSlot(to);
+            if (slot.tag == kTimeSigRecord && slot.inci == inci)
+                parts.w[slot.word] = static_cast<int16_t>(read[from]);
+        }
+        SaveOtherInci(kTimeSigRecord, kOptionBlockCmper, inci, parts.w);
+    }
+}
+
+void ResaveRecords160() {
+    AdvanceUpgradeProgress();
+    ForEachOtherIncident(OtherTag::KeyFormat, [](const eOtherKey& key, int16_t*) { return key.inci == 0; });
 }

@@ -20,10 +20,22 @@ void ExtendOption40();
 void ResetOption112();
 void SetOptions2004a();
 void SetOptions2004b();
+// The word-extension block (option record 69) takes the lyric offsets of option records 44 and 43.
+void UpgradeSmartShapeOptions();
+// The expressive-playback record (Others PlaybackStyle, cmper 1) of 2004: zeros but its style key.
+void ResetPlaybackStyleRecord();
 void ExtendOption108();
 void MarkRecords162WithDetails();
 void WriteViewStateRecord();
+// The time-signature settings of linked parts take the score's values.
+void CopyOptionValues2007();
+// Every key-format record (Others KeyFormat) read and written back.
+void ResaveRecords160();
 void ClearOptionFlag2007();
+
+// The program preference of the open options that chooses the expressive-playback style of an older document's
+// playback record: off, none.
+bool& OpenOptionsPlaybackStyleFlag();
 
 // A tool command id of the layouts before 2002 as the later layouts number it.
 int32_t RenumberedToolId(int32_t id);

@@ -456,6 +456,21 @@ TEST_F(UpgradeConvertersTest, OptionAndSettingRecordsReachTheirCurrentForm) {
          0x08000001,
          {O(67, kOptions, 0, {1, 2, 3, 4, 5, 6})},
          {O(67, kOptions, 0, {1, 2, 3, 4, 5, 6}), O(67, kOptions, 1, {5, 0, 1, 1500, 0, 0})}},
+        // 2004b6: the word-extension block takes the lyric offsets of records 44 and 43, then its fixed words.
+        {"word-extension block", 0x09000205,
+         std::vector<Rec>{O(43, kOptions, 0, {0, 0, 0, 0, 0, 3}), O(44, kOptions, 0, {0, 0, 0, 0, 0, 7})} +
+             Os(69, kOptions, std::vector<int16_t>(27, 1)),
+         std::vector<Rec>{O(43, kOptions, 0, {0, 0, 0, 0, 0, 3}), O(44, kOptions, 0, {0, 0, 0, 0, 0, 7})} +
+             Os(69, kOptions,
+                Cat(Cat({1, 7, 3}, std::vector<int16_t>(12, 1)), {19, -8, 0, 16, 45, 0, 16, 0, 0, 17, 0, 0}))},
+        // 2007b46: the time-signature settings of parts take the score's, a stored plus sign of 0 as it reads.
+        {"time-signature settings of parts",
+         0x0C00022D,
+         {O(32, kOptions, 0, {1, 2, 3, 4, 5, 6}), O(33, kOptions, 0, {0, 0, 0, 0, 99, 67}),
+          O(81, kOptions, 0, {7, 8, 0, 0, 0, 0})},
+         {O(32, kOptions, 0, {1, 2, 3, 4, 5, 6}), O(32, kOptions, 1, {6, 7, 8, 4, 5, 43}),
+          O(32, kOptions, 2, {99, 67, 0, 0, 0, 0}), O(33, kOptions, 0, {0, 0, 0, 0, 99, 67}),
+          O(81, kOptions, 0, {7, 8, 0, 0, 0, 0})}},
         {"key signatures with octave details",
          0x0B000009,
          {O(OtherTag::KeySigAttrib, 2, 0, {0, 0, 0, 0, 0, 3}), O(OtherTag::KeySigAttrib, 5, 0, {0, 0, 0, 0, 0, 2}),

@@ -2,6 +2,7 @@
 // taken-back packet, and the playback-list file.
 #include "Mensor/Play/ScvPlayList.h"
 
+#include "Mensor/File/FileKinds.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFileHeader.h"
@@ -163,6 +164,9 @@ TEST_F(PlayListFileTest, AnEmptyListGivesTheTablesAndNoPackets) {
     SaveOtherMultiInci(OtherTag::Channel, 2, 0, sameChannel, sizeof sameChannel);
     SaveOtherString(OtherTag::ChannelName, 2, 0, "Oboe");
     ASSERT_TRUE(Write());
+    MENSORFILE written;
+    written.SetPathAnsi(folder.File("capture.scvp").c_str());
+    EXPECT_EQ(CheckFileKind(written, true, FileKind::PlaybackList), 0) << "the kind test knows the file";
     const std::string values = Chunk(6), pairs = Chunk(7);
     ASSERT_EQ(values.size(), 512u);
     ASSERT_EQ(pairs.size(), 1024u);

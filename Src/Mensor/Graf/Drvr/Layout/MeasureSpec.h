@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/MidMeasureClefUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/OldLayoutUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
@@ -88,6 +89,7 @@ inline void RegisterLayoutServices() {
         void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
         void FixEntryNoteCounts() override { ::FixEntryNoteCounts(); }
         void UpgradeStaffSpecsFromIA() override { ::UpgradeStaffSpecsFromIA(); }
+        void CreateScorePartDefinition() override { SVPartDefinition().CreateScoreDefinition(u"", false); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

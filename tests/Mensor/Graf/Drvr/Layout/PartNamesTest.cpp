@@ -5,6 +5,7 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
@@ -12,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/MensorFile.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -119,6 +121,24 @@ TEST_F(PartNamesTest, TheScoreDefinitionIsMadeWhenMissingWithTheNameFont) {
     const int16_t block = CreateStaffNameBlock(u"Full Score", false);
     ASSERT_TRUE(SetPartNameID(SCORE_PART_ID, block));
     EXPECT_EQ(Part(SCORE_PART_ID).record.nameId, block);
+}
+
+// Files before 2007b46 may lack the score's definition: the upgrade makes it with the default name; a later file's
+// upgrade leaves it missing.
+TEST_F(PartNamesTest, TheUpgradeOf2007MakesTheScoreDefinition) {
+    for (const uint32_t version : {0x0C00022Du, 0x0C00022Eu}) {
+        ASSERT_TRUE(DeleteOtherIncis(OtherTag::PartDefinition, SCORE_PART_ID, 0, kInciToEnd));
+        SCOREFILEHEADER header;
+        SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
+        saved.dataVersion = saved.buildVersion = saved.releaseVersion = version;
+        MENSORFILE file;
+        ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
+        const bool made = version < 0x0C00022E;
+        ASSERT_EQ(SVPartDefinition::PartExists(SCORE_PART_ID), made) << std::hex << version;
+        if (made) {
+            EXPECT_EQ(Part(SCORE_PART_ID).GetPartName(false, false), u"Score");
+        }
+    }
 }
 
 TEST_F(PartNamesTest, TheScoresNameIsSetOnceUnlessForced) {
