@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/SelectionRoutines.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
@@ -232,11 +233,7 @@ bool ScvRegion::ContainsSlotAndMeasure(int16_t slot, int16_t measure) const {
 }
 
 bool ScvRegion::ContainsPoint(const SCVMUSICPOINT& p) const {
-    if (region.start.meas == 0 || p.meas < region.start.meas || p.meas > region.end.meas)
-        return false;
-    if (p.meas == region.start.meas && p.duraPos < region.start.duraPos)
-        return false;
-    if (p.meas == region.end.meas && p.duraPos > region.end.duraPos)
+    if (region.start.meas == 0 || !RegionContainsPoint(region, p.meas, p.duraPos))
         return false;
     int16_t slot = p.iuList == region.start.iuList
                        ? p.iuSlot

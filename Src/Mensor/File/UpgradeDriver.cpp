@@ -36,6 +36,7 @@
 #include "Mensor/File/UpgradeShapeRecords.h"
 #include "Mensor/File/UpgradeStaffLists.h"
 #include "Mensor/File/UpgradeStaffRecords.h"
+#include "Mensor/File/UpgradeSteps2000.h"
 #include "Mensor/File/UpgradeSteps2012.h"
 #include "Mensor/File/UpgradeTextBlocks.h"
 #include "Mensor/File/UpgradeTimeSigs.h"
@@ -395,20 +396,28 @@ void RunSteps4_0To2001(const FileVersions& v) {
         ConvertMeasureSpecs2000();
         UpgradeFloatDetails();
     }
+    if (d < 0x05000007) // 64
+        MoveOldFlagWords2000();
+    if (d < 0x0500000C) // 65
+        ConvertOldChordsToAssignments();
     if (d < 0x0500000D) { // 66
         AdvanceUpgradeProgress();
         ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
     }
     if (d < 0x0500000F) // 67
         Notify<LayoutServices>().ConvertMeasureAttributesToStaffStyles();
-    if (d < 0x05000104) // 69
+    if (d < 0x05000104) { // 69
+        ResaveStaffGroups();
         ResaveRepeatItems();
+    }
     if (d < 0x05000205) { // 70
         UnshareFrames();
         ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[1] = (w[1] & 0x0080) ? 1 : 0; });
     }
     if (v.build < 0x05010209) // 71
         UpgradeGroupedStaffFlags();
+    if (d < 0x06000008) // 72
+        WriteDefaultClefMetatools();
     if (d < 0x0600000A) // 74
         ConvertTo(0x0600000A, [] { UpgradeOptionList109(); });
     if (d < 0x06000102) { // 75
@@ -452,8 +461,10 @@ void RunSteps2002To2006(const FileVersions& v) {
         UpgradeEntryNoteFlags();
         ScaleBeamDetailValues();
     }
-    if (d < 0x07000203) // 83
+    if (d < 0x07000203) { // 83
         UpgradeStaffSystemFlags();
+        SetSmartShapeOption();
+    }
     if (d < 0x07000204) { // 84
         DeleteEmptyExpressionAssignments();
         RenumberToolIds();

@@ -1,12 +1,15 @@
 #include "Scv/Tools/MeasureSelection.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/SelectionRoutines.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/PageView.h"
 #include "Scv/RegionEdits.h"
 #include "Scv/ScoreViews.h"
 #include "Scv/ScvRegion.h"
@@ -29,10 +32,6 @@ namespace {
 HWND SelectionView() {
     ToolHost* host = GetToolHost();
     return host ? host->ActiveScoreView() : nullptr;
-}
-
-bool IsBandRect(const RECT& r) {
-    return r.right - r.left > kBandThreshold || r.bottom - r.top > kBandThreshold;
 }
 
 RECT PixelAt(POINT p) {
@@ -65,13 +64,8 @@ int16_t SlotInList(int16_t list, const IMTRACKER& frame) {
 
 // The last staff-measure report under the point.
 bool FrameAtPoint(POINT point, IMTRACKER& out) {
-    IMTRACKER frame;
-    bool found = false;
-    for (int32_t next = 0; (next = FindReportAtPoint(point, &frame, next, false, false, false, false)) >= 0; ++next) {
-        out = frame;
-        found = true;
-    }
-    return found;
+    const int32_t last = LastHitIndex(point, false, false);
+    return last >= 0 && FindReportAtPoint(point, &out, last, false, false, false, false) == last;
 }
 
 bool SpansWholeDocument(const SCVREGION& r) {
@@ -121,7 +115,7 @@ bool RegionFromRect(SCVREGION& region, const RECT& rect, bool includeBeatStaff) 
 bool RegionFromRectPositions(SCVREGION& region, const RECT& rect, bool usePositions, bool includeBeatStaff) {
     if (!RegionFromRect(region, rect, includeBeatStaff))
         return false;
-    if (usePositions && IsBandRect(rect)) {
+    if (usePositions && IsDragBeyondThreshold(rect)) {
         IMTRACKER frame;
         if (FindIMTReport(SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, -1),
                           region.start.meas, &frame) >= 0)
@@ -133,6 +127,12 @@ bool RegionFromRectPositions(SCVREGION& region, const RECT& rect, bool usePositi
             region.end.duraPos = StaffMeasureXToPosition(frame, rect.right);
         if (region.start.duraPos == kEndOfMeasure)
             region.start.duraPos = MSPEC(region.start.meas).GetMeasureDuration(false);
+    }
+    // A multimeasure rest is drawn as its first measure: the region takes it from its start to its last measure.
+    SnapRegionStartToMultimeasureRest(region);
+    if (const int16_t last = LastMeasureOfMultimeasureRest(region.end.meas); last != region.end.meas) {
+        region.end.meas = last;
+        region.end.duraPos = kEndOfMeasure;
     }
     region.start.duraPos = std::max(int32_t{region.start.duraPos}, GetMeasureStartPos(region.start.meas));
     if (ScvRegion(region).IsEmpty() || !ScvRegion(region).IsValid()) {
@@ -310,6 +310,21 @@ bool ExtendCurrentRegionByKey(const TM_KEYDOWN_DATA& key) {
     return true;
 }
 
+int16_t LastMeasureOfMultimeasureRest(int16_t measure) {
+    ToolHost* host = GetToolHost();
+    MultimeasureRest rest;
+    if (!host || host->CurrentViewMode() != ViewMode::Page || !rest.Load(measure))
+        return measure;
+    // A rest that stops at or before its own measure holds just that one.
+    return std::max(measure, static_cast<int16_t>(rest.stopBefore - 1));
+}
+
+void SnapRegionStartToMultimeasureRest(SCVREGION& region) {
+    ToolHost* host = GetToolHost();
+    if (host && host->CurrentViewMode() == ViewMode::Page && MultimeasureRest::Exists(region.start.meas))
+        region.start.duraPos = GetMeasureStartPos(region.start.meas);
+}
+
 bool IsInsertTool() {
     const int tool = GetCurrentToolID();
     return !(tool == kMirrorToolID && GetMirrorMode() == MirrorMode::Mirror) &&
@@ -338,6 +353,11 @@ bool MeasDragMover::DropPointUnderMouse(POINT point, SCVMUSICPOINT& out) const {
     const int32_t first = GetMeasureStartPos(out.meas);
     if (out.duraPos < first)
         out.duraPos += first;
+    // Music dropped on a multimeasure rest lands at the start of its first measure.
+    SCVREGION drop;
+    drop.start = drop.end = out;
+    SnapRegionStartToMultimeasureRest(drop);
+    out = drop.start;
     return true;
 }
 
@@ -354,8 +374,7 @@ void DrawOutline(HDC dc, const SCVREGION& region, int32_t dx, int32_t dy) {
 
 bool MeasDragMover::OnMove() {
     if (!movedFar) {
-        movedFar = std::abs(currentPoint.x - pressPoint.x) > kBandThreshold ||
-                   std::abs(currentPoint.y - pressPoint.y) > kBandThreshold;
+        movedFar = IsDragBeyondThreshold(RECT{pressPoint.x, pressPoint.y, currentPoint.x, currentPoint.y});
         if (!movedFar)
             return false;
     }
@@ -448,7 +467,7 @@ bool SelectMeasuresAtPoint(SCVREGION& region, POINT click, bool shift, bool ctrl
             r = PixelAt(click);
         result.band = r;
         TakeHighlightOff(region, erased);
-        if (!nearStaff || IsBandRect(r)) {
+        if (!nearStaff || IsDragBeyondThreshold(r)) {
             if (RegionFromRectPositions(region, r, !shift, false))
                 SnapRegionToBeats(region);
         } else if (!shift || region.start.meas == 0) {

@@ -30,6 +30,12 @@ void SelectStaffRows(SCVREGION& region, const RECT& rect, int16_t clickedList, i
 bool ExtendRegionByKey(SCVREGION& region, const TM_KEYDOWN_DATA& key, bool includeSpecial);
 bool ExtendCurrentRegionByKey(const TM_KEYDOWN_DATA& key);
 
+// In page view, where a multimeasure rest is drawn as its first measure: the rest's last measure for the measure it
+// starts at, and a region that starts at such a measure from that measure's first music position. Any other
+// measure, and any measure in the other views, stays.
+int16_t LastMeasureOfMultimeasureRest(int16_t measure);
+void SnapRegionStartToMultimeasureRest(SCVREGION& region);
+
 // Drag-target modes of IsInsertAllowed.
 inline constexpr int kDragModeTarget = 2;
 // Whether the current tool lets a drop insert music (the mirror and MIDI tools in their own modes do not).

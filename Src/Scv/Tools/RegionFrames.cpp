@@ -1,6 +1,7 @@
 #include "Scv/Tools/RegionFrames.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/SelectionRoutines.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
@@ -23,8 +24,6 @@ constexpr float kEraseGrowth = 3;
 constexpr int kTargetPenWidth = 3;
 
 struct RegionFrameState {
-    bool highlight = true;
-    bool insert = true;
     // The staff system of the last highlight rectangle, which the next one of the same system joins.
     int16_t lastSystem = 0;
 };
@@ -97,19 +96,19 @@ const GlobalReset entryPositionsFinderSet([] { SetDrawnEntryPositionsFinder(Draw
 } // namespace
 
 bool SetRegionHighlightEnabled(bool on) {
-    return std::exchange(FrameState().highlight, on);
+    return SetSelectionFlagA(on ? 1 : 0) != 0;
 }
 
 bool IsRegionHighlightEnabled() {
-    return FrameState().highlight;
+    return GetSelectionFlagA() != 0;
 }
 
 bool SetDragTargetInsertEnabled(bool on) {
-    return std::exchange(FrameState().insert, on);
+    return SetSelectionFlagB(on ? 1 : 0) != 0;
 }
 
 bool IsDragTargetInsertEnabled() {
-    return FrameState().insert;
+    return GetSelectionFlagB() != 0;
 }
 
 RECT GetStaffMeasureFrameRect(const IMTRACKER& frame, int32_t start, int32_t end) {
@@ -215,7 +214,7 @@ void DrawStaffMeasureFrame(const IMTRACKER& frame, HDC dc, int32_t start, int32_
 
 void DrawRegionFrames(const SCVREGION& region, int type, const RegionFrameTarget& target, bool withBeatStaff,
                       bool withSpecial, bool finish, UpdateRectList* extra) {
-    if (type == RegionFrameType::Highlight && !FrameState().highlight)
+    if (type == RegionFrameType::Highlight && !IsRegionHighlightEnabled())
         return;
     UpdateRectList local;
     UpdateRectList& rects = extra && !finish ? *extra : local;
@@ -285,7 +284,7 @@ void MeasureDragOffset(POINT point, const IMTRACKER& frame, int16_t& dx, int16_t
 
 void PaintRegionHighlight(GdiDC& memory) {
     const SCVREGION region = GetCurrentRegion(false);
-    if (!FrameState().highlight || region.start.meas == 0)
+    if (!IsRegionHighlightEnabled() || region.start.meas == 0)
         return;
     UpdateRectList bands;
     const bool mergePerSystem = ScvRegion(region).IsFullStaffWholeMeasures();
@@ -300,15 +299,10 @@ void PaintRegionHighlight(GdiDC& memory) {
 }
 
 bool MusicPointAtPoint(POINT point, SCVMUSICPOINT& out, bool withBeatStaff) {
-    IMTRACKER frame, found;
-    int32_t index = -1;
+    IMTRACKER found;
     // The last staff-measure under the point.
-    for (int32_t next = 0; (next = FindReportAtPoint(point, &frame, next, false, false, withBeatStaff, true)) >= 0;
-         ++next) {
-        index = next;
-        found = frame;
-    }
-    if (index < 0)
+    const int32_t last = LastHitIndex(point, withBeatStaff, true);
+    if (last < 0 || FindReportAtPoint(point, &found, last, false, false, withBeatStaff, true) != last)
         return false;
     out = SCVMUSICPOINT{static_cast<int16_t>(found.iuList), found.slot, found.measure,
                         StaffMeasureXToPosition(found, point.x)};

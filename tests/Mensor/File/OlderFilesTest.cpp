@@ -420,9 +420,11 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
           {DetailTag::OldChord, 3, 4, 1, {0, 0, 1, 1, 1}},
           {DetailTag::StemAlter, 1, 1, 0, {1, 2, 3, 4, 5}},
           {DetailTag::OldMeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}},
-         // The chord codes then take their 3.6 encoding.
-         {{DetailTag::OldChord, 3, 4, 0, {0x2000, 0, 7, 7, 7}},
-          {DetailTag::OldChord, 3, 4, 1, {0x20E0, 0x0020, 1, 1, 1}},
+         // The chord codes then take their 3.6 encoding, and the chords become the entry's chords of 2000.
+         {{DetailTag::EntryChord, 3, 4, 0, {0x2000, 0, 7, 7, 7}},
+          {DetailTag::EntryChord, 3, 4, 1, {0, 0, 0, 0, 0}},
+          {DetailTag::EntryChord, 3, 4, 2, {0x20E0, 0x0020, 1, 1, 1}},
+          {DetailTag::EntryChord, 3, 4, 3, {0, 0, 0, 0, 0}},
           {DetailTag::StemAlter, 1, 1, 0, {1, 2, 3, 4, 5}},
           {DetailTag::MeasureTextAssign, 5, 6, 0, {1, 2, 3, 4, 5}}}},
         {0x03000213,

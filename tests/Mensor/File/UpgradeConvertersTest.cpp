@@ -1342,8 +1342,9 @@ TEST_F(UpgradeConvertersTest, PageChannelAndChordRecordsReachTheirCurrentForm) {
          {D(DetailTag::OldChord, 0, 5, 0, {0x1123, 0x3456, 7, 8, 9}),
           D(DetailTag::LearnedChord, 0x1234, 0x00FF, 0, {0x1001, 0x1002, 1, 2, 3}),
           O(OtherTag::ToolSettings, 4, 0, {0x1111, 0x2222, 3, 4, 5, 6})},
-         std::vector<Rec>{D(DetailTag::OldChord, 0, 5, 0, {0x2123, 0x0456, 7, 8, 9}),
-                          O(OtherTag::ToolSettings, 4, 0, {0x2111, 0x0222, 3, 4, 5, 6})} +
+         // The chords then become the entry's chords of 2000 (two incidents, the fields they lacked 0).
+         Ds(DetailTag::EntryChord, 0, 5, {0x2123, 0x0456, 7, 8, 9, 0, 0, 0, 0, 0}) +
+             std::vector<Rec>{O(OtherTag::ToolSettings, 4, 0, {0x2111, 0x0222, 3, 4, 5, 6})} +
              // Re-keyed, and grown to the two incidents of 2002 (the fields it lacked are 0).
              Ds(DetailTag::LearnedChord, 0x0214, 0x005F, {0x2001, 0x0002, 1, 2, 0, 0, 0, 0, 0, 0})},
         {"fretboard instruments of 2002",

@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -14,6 +15,7 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/PageView.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -154,6 +156,31 @@ TEST_F(MeasureSelectionTest, ABandOverMeasuresSelectsThemAndASmallBandTakesWhole
     EXPECT_NE(int32_t{band.end.duraPos}, kEndOfMeasure) << "the band's right edge ends the selection inside measure 2";
     EXPECT_EQ((int32_t{band.end.duraPos} + 1) % (QUARTER / 2), 0) << "snapped to the beat grid, then made inclusive";
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// In page view a multimeasure rest is drawn as its first measure: a click or a band there takes the rest from the
+// start of its first measure to the end of its last one.
+TEST_F(MeasureSelectionTest, AMultimeasureRestIsSelectedWhole) {
+    MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
+    rest.stopBefore = 4;
+    ASSERT_TRUE(rest.Save(2));
+    RespaceDocument();
+    DrawPage();
+    Press(In(1, 2, true));
+    ExpectRegion(GetCurrentRegion(false), Region(1, 2, 0, 1, 3, kEndOfMeasure));
+    const RECT frame = Frame(1, 2);
+    const int32_t middle = (frame.left + frame.right) / 2;
+    SCVREGION band;
+    ASSERT_TRUE(RegionFromRectPositions(band, RECT{middle, frame.top + 2, middle + 20, frame.top + 12}, true, false));
+    ExpectRegion(band, Region(1, 2, 0, 1, 3, kEndOfMeasure));
+
+    EXPECT_EQ(LastMeasureOfMultimeasureRest(2), 3);
+    EXPECT_EQ(LastMeasureOfMultimeasureRest(1), 1);
+    host->viewMode = ViewMode::Scroll;
+    EXPECT_EQ(LastMeasureOfMultimeasureRest(2), 2);
+    SCVREGION inside = Region(1, 2, QUARTER, 1, 2, HALF);
+    SnapRegionStartToMultimeasureRest(inside);
+    EXPECT_EQ(int32_t{inside.start.duraPos}, QUARTER) << "only the page view draws the rest";
 }
 
 TEST_F(MeasureSelectionTest, TheMirrorAndMIDIToolsForbidInsertingOnlyInTheirOwnModes) {

@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 
+#include "Mensor/File/SelectionRoutines.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -26,10 +27,6 @@ std::unique_ptr<GdiDC> CopyBitmap(const std::unique_ptr<GdiDC>& source) {
     if (copy)
         copy->BitBlt(0, 0, source->Width(), source->Height(), *source, 0, 0);
     return copy;
-}
-
-bool IsBandRect(const RECT& r) {
-    return r.right - r.left > kBandThreshold || r.bottom - r.top > kBandThreshold;
 }
 
 bool HoldsPoint(const RECT& r, int32_t x, int32_t y) {
@@ -288,7 +285,7 @@ bool SelectionHandleList::SelectHandle(SELECTIONS& handle, bool toggle) {
 }
 
 bool SelectionHandleList::AnyHandleInRect(const RECT& rect, POINT origin) const {
-    if (!IsBandRect(rect))
+    if (!IsDragBeyondThreshold(rect))
         return false;
     for (int i = 0; i < UsedCount(); ++i) {
         const SELECTIONS& h = handles[i];
@@ -303,7 +300,7 @@ bool SelectionHandleList::SelectHandlesInRect(const RECT& rect, POINT origin, bo
         DeselectAllHandles();
     if (any)
         *any = false;
-    if (!IsBandRect(rect))
+    if (!IsDragBeyondThreshold(rect))
         return false;
     for (int i = 0; i < UsedCount(); ++i) {
         SELECTIONS& h = handles[i];

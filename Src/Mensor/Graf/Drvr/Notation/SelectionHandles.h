@@ -5,6 +5,7 @@
 // screen pixels under it, so that it can be taken off without drawing the page again. Walkers visit the handles in
 // list order, stop at the first handle of kind 0 and skip handles that are not in use (visible false).
 
+#include "Mensor/File/SelectionRoutines.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -162,7 +163,7 @@ int CompareHandles(const SELECTIONS& a, const SELECTIONS& b);
 
 inline constexpr int16_t kAnyKey = 0x7FFF;
 // A band or a handle rectangle counts only when wider or taller than this (device pixels).
-inline constexpr int32_t kBandThreshold = 5;
+inline constexpr int32_t kBandThreshold = kDragThreshold;
 
 // The list of the active document window; null when none is active.
 SelectionHandleList* GetHandleList();

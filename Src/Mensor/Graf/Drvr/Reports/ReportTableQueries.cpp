@@ -201,6 +201,14 @@ int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, b
     return -1;
 }
 
+int32_t LastHitIndex(POINT point, bool withBeatStaff, bool withSpecial) {
+    int32_t last = -1;
+    for (int32_t next = 0;
+         (next = FindReportAtPoint(point, nullptr, next, false, false, withBeatStaff, withSpecial)) >= 0; ++next)
+        last = next;
+    return last;
+}
+
 const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker) {
     const std::vector<IMTREPORT>& reports = Reports();
     for (size_t i = 0; i < reports.size(); ++i) {

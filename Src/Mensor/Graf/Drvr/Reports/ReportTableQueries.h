@@ -64,6 +64,9 @@ RECT ReportRectToWindow(const EHRECT& hiRes);
 // whose index it answers when it passes the beat-staff and special-staff filters, else -1.
 int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
                           bool withBeatStaff, bool withSpecial);
+// That search repeated from the index after each report it found: the last report's index, -1 when none holds the
+// point.
+int32_t LastHitIndex(POINT point, bool withBeatStaff, bool withSpecial);
 
 // The stored report of an entry in the first staff-measure report matching the non-zero staff and measure that holds
 // it (that report copied into the tracker when given); null when none.

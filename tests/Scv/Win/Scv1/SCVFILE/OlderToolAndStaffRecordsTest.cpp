@@ -185,6 +185,18 @@ TEST_F(OlderToolAndStaffRecordsTest, UnusedStylesOfTheLaterCodesGo) {
     EXPECT_EQ(CountStaffStyleAssigns(1), 0);
 }
 
+// 2000b7: a staff record of the oldest layout gets its lower repeat-dot bit from the upper one's and keeps its length,
+// so that 2002 still widens it from its 36 bytes (the tablature number offset of byte 3 becomes its own field).
+TEST_F(OlderToolAndStaffRecordsTest, TheRepeatDotBitOf2000KeepsTheStaffRecordForItsWidening) {
+    OpenFile(0x05000006,
+             Record(OtherTag::StaffSpec, 1, {0, 0x0100, 0, 0, 0, 0x0040, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(CountOtherIncis(OtherTag::StaffSpec, 1) * kOtherInciSize, kStaffSpecBytes);
+    const StaffSpec spec(1);
+    EXPECT_EQ(spec.flag & 0x8040, 0x8040);
+    EXPECT_EQ(spec.vertTabNumOff, 256) << "widened from the record, not written over the defaults";
+    EXPECT_EQ(spec.lineSpace, kStandardLineSpace);
+}
+
 namespace {
 
 // An entry of an instrument-use list: the staff at a distance, over the whole piece.
