@@ -14,3 +14,6 @@ void UpgradeArticDef33(uint16_t articulation);
 void UpgradeTextDefSizePercent();
 void UpgradeMeasureExpressionFlags();
 void DeleteExpressionsFlag8000();
+// 2012: each shape header names lists of its own: a list that is missing is no longer named, and a list that an
+// earlier header names already is copied for this one (saving either shape would delete the other's lists).
+void CheckShapeIds();

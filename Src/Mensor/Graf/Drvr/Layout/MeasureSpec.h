@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/AssignmentUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/EntryChordUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
@@ -13,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/MetatoolTableUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/PartUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
@@ -83,6 +85,10 @@ inline void RegisterLayoutServices() {
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
         void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
         void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
+        void VisitAllParts() override { ::VisitAllParts(); }
+        void ConvertStaffStyleAssignments2012() override { ::ConvertStaffStyleAssignments2012(); }
+        void ConvertExpressionAssignmentsToParts() override { ::ConvertExpressionAssignmentsToParts(); }
+        void ConvertEntryChords() override { ::ConvertEntryChords(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);
