@@ -3,8 +3,8 @@
 // 2012.
 
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/ShapeRecords.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/ShapeRecords.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
@@ -24,8 +24,8 @@ using namespace OlderFilesFixture;
 
 class UpgradeLateStepsTest : public OlderFilesTest {
 protected:
-    static Bytes FileOf(uint32_t version, const Bytes& others, bool big = false) {
-        return OlderScoreFile({version, version, version}, Container::Zlib, others, "", "", big);
+    static Bytes FileOf(uint32_t version, const Bytes& others) {
+        return OlderScoreFile({version, version, version}, Container::Zlib, others, "");
     }
     // A font-name record: its head, then the name from incident 1.
     static Bytes FontRecord(int16_t font, const std::string& name) {
@@ -38,34 +38,46 @@ protected:
     }
 };
 
-// In the chord font, suffix 3's characters 17-20 of a file saved on this platform take this platform's codes and
-// suffix 11's 187 becomes 186; a file saved on the other platform keeps suffix 3's, another font keeps them all,
-// and a file of 2002 keeps everything.
+// The text engine moves the chord font's characters; here a stand-in marks what it moved.
+struct MovingTextEngine : TextEngineServices {
+    uint8_t RemapSymbolFontChar(uint8_t character) override { return static_cast<uint8_t>(character + 200); }
+};
+
+// In the chord font, suffix 3's characters 17-20 of a file saved on this platform are moved and suffix 11's 187
+// becomes 186; a file saved on the other platform keeps suffix 3's, another suffix or font keeps its character, and
+// a file of 2002 keeps everything.
 TEST_F(UpgradeLateStepsTest, ChordSuffixSymbolsOfTheChordFontTakeTheirNewCharacters) {
+    MovingTextEngine moving;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&moving);
     const int16_t chordFont = 20, otherFont = 21;
     const Bytes fonts = FontRecord(chordFont, "Marbelo") + FontRecord(otherFont, "Arial");
     auto symbol = [](int16_t suffix, int16_t character, int16_t font) {
         return OtherRecord(OtherTag::Fretboard, suffix, {character, 0, 0, font, 0, 0});
     };
     const Bytes others = fonts + symbol(3, 18, chordFont) + symbol(11, 187, chordFont) + symbol(4, 18, chordFont) +
-                         symbol(5, 187, chordFont) + symbol(12, 17, otherFont);
+                         symbol(5, 187, chordFont) + symbol(12, 17, otherFont) + symbol(13, 187, otherFont);
     const struct {
         uint32_t version;
-        bool big;
+        bool otherPlatform;
         int16_t suffix3, suffix11;
     } cases[] = {
-        {0x07000202, false, static_cast<int16_t>(253), 186},
+        {0x07000202, false, 218, 186},
         {0x07000202, true, 18, 186},
         {0x07000203, false, 18, 187},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(Open(FileOf(c.version, others, c.big)), 0) << std::hex << c.version;
-        EXPECT_EQ(SuffixChar(3), c.suffix3) << std::hex << c.version << " " << c.big;
-        EXPECT_EQ(SuffixChar(11), c.suffix11) << std::hex << c.version << " " << c.big;
+        Bytes file = FileOf(c.version, others);
+        if (c.otherPlatform) // the platform of the saved version block
+            file.replace(102 + 38 + 14, 3, "MAC");
+        ASSERT_EQ(Open(file), 0) << std::hex << c.version;
+        EXPECT_EQ(SuffixChar(3), c.suffix3) << std::hex << c.version << " " << c.otherPlatform;
+        EXPECT_EQ(SuffixChar(11), c.suffix11) << std::hex << c.version << " " << c.otherPlatform;
         EXPECT_EQ(SuffixChar(4), 18) << "another suffix";
         EXPECT_EQ(SuffixChar(5), 187) << "another suffix";
         EXPECT_EQ(SuffixChar(12), 17) << "another font";
+        EXPECT_EQ(SuffixChar(13), 187) << "another font";
     }
+    RegisterSubsystem<TextEngineServices>(previous);
 }
 
 // Shape 2 names the lists of shape 1 and shape 3 an operand list that is missing: from 2012b106 each header names
@@ -132,7 +144,7 @@ TEST_F(UpgradeLateStepsTest, ChannelsOnTheSoftwareSynthesizerTakeTheirSoundsAgai
     };
     // Slot s (cmper s + 1): port, patch, a sound of its own; its name in UTF-16.
     auto channel = [](int16_t cmper, int16_t word0, int16_t patch) {
-        return OtherRecord(OtherTag::Channel, cmper, {word0, patch, 0, 0, 7, 7}) +
+        return OtherRecord(OtherTag::Channel, cmper, {word0, patch, 0, 0, 0x0707, 0x0707}) +
                OtherRecord(OtherTag::Channel, cmper, {7, 7, 7, 7, 7, 7}, false, 1) +
                ByteRecords(OtherTag::ChannelName, cmper, std::string("O\0w\0n\0", 6));
     };
@@ -148,7 +160,7 @@ TEST_F(UpgradeLateStepsTest, ChannelsOnTheSoftwareSynthesizerTakeTheirSoundsAgai
             ASSERT_EQ(LoadOtherMultiInci(OtherTag::Channel, cmper, 0, record, sizeof record), 24);
             const int16_t patch = cmper % 2 ? 5 : 6;
             EXPECT_EQ(record[8], reassigned ? patch : 7) << std::hex << version << " slot " << cmper - 1;
-            EXPECT_EQ(record[23], reassigned ? 15 : 7) << std::hex << version << " slot " << cmper - 1;
+            EXPECT_EQ(record[11], reassigned ? 3 : 7) << std::hex << version << " slot " << cmper - 1;
             ScvUString name;
             LoadOtherScvUString(OtherTag::ChannelName, cmper, 0, name);
             EXPECT_EQ(std::u16string(name.GetText()), reassigned ? u"Sounds" : u"Own") << cmper;
