@@ -90,6 +90,8 @@ TEST_F(LateUpgradeStepsTest, PartsWithAssignmentsOfTheirOwnAreMarked) {
         style.mask1 = StyleMask1::Clef;
         style.Save(1);
         builder.StyleOver(1, 1, 1, 2);
+        SetCurrentPart(1, false);
+        ScoreBuilder().StyleOver(1, 1, 1, 2);
         SetCurrentPart(2, false);
         ScoreBuilder().StyleOver(1, 1, 3, 3);
         SetCurrentPart(0, false);
