@@ -33,23 +33,24 @@ constexpr int kEntryChordLayers = 4;
 constexpr int kMeasureChordFlagWord = 8;
 constexpr int16_t kMeasureHasChords = 0x0008;
 
-uint16_t EntryHigh(int32_t entry) {
+uint16_t EntryChordKeyHigh(int32_t entry) {
     return static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16);
 }
-uint16_t EntryLow(int32_t entry) {
+uint16_t EntryChordKeyLow(int32_t entry) {
     return static_cast<uint16_t>(entry & 0xFFFF);
 }
 
 bool LoadFirstEntryChord(int32_t entry, EntryChordRecord& chord) {
-    return LoadDetailIncis(DetailTag::EntryChord, EntryHigh(entry), EntryLow(entry), 0, EntryChordRecord::kIncis,
-                           &chord) == EntryChordRecord::kIncis;
+    return LoadDetailIncis(DetailTag::EntryChord, EntryChordKeyHigh(entry), EntryChordKeyLow(entry), 0,
+                           EntryChordRecord::kIncis, &chord) == EntryChordRecord::kIncis;
 }
 
 int16_t EntrySizePercent(const TENTRY& entry) {
     if (!(entry.ef & EntryFlag::NoteDetails))
         return kFullSize;
     int16_t words[kDetailInciWords] = {};
-    if (!LoadDetailInci(DetailTag::EntrySize, EntryHigh(entry.entnum), EntryLow(entry.entnum), 0, words))
+    if (!LoadDetailInci(DetailTag::EntrySize, EntryChordKeyHigh(entry.entnum), EntryChordKeyLow(entry.entnum), 0,
+                        words))
         return kFullSize;
     return words[kEntrySizePercentWord];
 }
@@ -81,7 +82,7 @@ bool ConvertChordsOfEntry(const TENTRY& entry, int16_t staff, int16_t measure) {
                             static_cast<int16_t>(index * ChordAssign::kIncis), ChordAssign::kIncis, &assign);
             return true;
         });
-        DeleteDetailIncis(DetailTag::EntryChord, EntryHigh(entry.entnum), EntryLow(entry.entnum), 0,
+        DeleteDetailIncis(DetailTag::EntryChord, EntryChordKeyHigh(entry.entnum), EntryChordKeyLow(entry.entnum), 0,
                           EntryChordRecord::kIncis);
         any = true;
     }
