@@ -82,9 +82,11 @@ bool ConvertChordsOfEntry(const TENTRY& entry, int16_t staff, int16_t measure) {
                             static_cast<int16_t>(index * ChordAssign::kIncis), ChordAssign::kIncis, &assign);
             return true;
         });
-        DeleteDetailIncis(DetailTag::EntryChord, EntryChordKeyHigh(entry.entnum), EntryChordKeyLow(entry.entnum), 0,
-                          EntryChordRecord::kIncis);
         any = true;
+        // A chord that stays would be converted again and again.
+        if (!DeleteDetailIncis(DetailTag::EntryChord, EntryChordKeyHigh(entry.entnum), EntryChordKeyLow(entry.entnum),
+                               0, EntryChordRecord::kIncis))
+            break;
     }
     return any;
 }
