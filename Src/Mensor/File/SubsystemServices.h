@@ -93,6 +93,15 @@ public:
     virtual void UpgradeStaffSpecsFromIA() {}
     // Upgrade, 2007: the score's part definition made when the document has none, with the default score name.
     virtual void CreateScorePartDefinition() {}
+    // Upgrade, 2011: the instrument-use lists of every part in the order of their staves' distances.
+    virtual void VisitAllParts() {}
+    // Upgrade, 2012: parts whose staff-style assignments differ from the score's keep them as their own.
+    virtual void ConvertStaffStyleAssignments2012() {}
+    // Upgrade, 2009: the measure expressions of the older one-incident layout become one assignment per staff and
+    // part.
+    virtual void ConvertExpressionAssignmentsToParts() {}
+    // Upgrade, 2010: chord symbols attached to entries become chord assignments of their staves' measures.
+    virtual void ConvertEntryChords() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.
@@ -228,6 +237,8 @@ public:
         out = text;
         return !out.IsEmpty();
     }
+    // A character of the chord font "Marbelo" at the other platform's code, at this platform's.
+    virtual uint8_t RemapSymbolFontChar(uint8_t character) { return character; }
     // The 8-bit character of a font that draws a code point.
     virtual uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t /*font*/) {
         return codePoint <= 0xFF ? static_cast<uint8_t>(codePoint) : 0;
@@ -283,6 +294,12 @@ public:
     virtual int32_t FindInstrumentId(const UuidBytes& /*uuid*/) { return -1; }
     // The instrument with the database's identifier; false when it holds none.
     virtual bool GetInstrumentById(int32_t /*id*/, InstrumentRecord& /*instrument*/) { return false; }
+    // The sound that the database's sound map of a kind gives for a four-byte patch (16 bytes), with the map's name;
+    // false without such a map.
+    virtual bool LookUpSoundMapSound(int /*kind*/, const uint8_t* /*patch*/, uint8_t* /*sound*/,
+                                     ScvUString& /*mapName*/) {
+        return false;
+    }
 };
 
 // MIDI files: the import of a Standard MIDI File.

@@ -13,6 +13,7 @@
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeAudioRecords.h"
+#include "Mensor/File/UpgradeChordRecords.h"
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeExpressions.h"
@@ -445,7 +446,7 @@ void RunSteps4_0To2001(const FileVersions& v) {
 }
 
 // Steps 79 to 110: the layouts of 2002 to 2006.
-void RunSteps2002To2006(const FileVersions& v) {
+void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
     const uint32_t d = v.data;
     if (d < 0x07000103) { // 79
         BracketFlaggedExpressionTexts();
@@ -462,6 +463,7 @@ void RunSteps2002To2006(const FileVersions& v) {
         ScaleBeamDetailValues();
     }
     if (d < 0x07000203) { // 83
+        ConvertChordSuffixChars(platform);
         UpgradeStaffSystemFlags();
         SetSmartShapeOption();
     }
@@ -630,6 +632,8 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
     }
     if (d < 0x0E000001) // 129
         CheckStaffFlag2000();
+    if (d < 0x0E000204) // 130
+        Notify<LayoutServices>().ConvertExpressionAssignmentsToParts();
     if (d < kNoteExpressionsConverted) { // 131, 132 (a newer file keeps its layout version)
         SetDataVersion(0x0E000001);
         ConvertTo(kNoteExpressionsConverted, [] { Notify<LayoutServices>().ConvertNoteExpressions(); });
@@ -644,6 +648,8 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         AdvanceUpgradeProgress();
         header->fields.flags[0] = static_cast<uint8_t>(header->fields.flags[0] & ~kHeaderFlagsOf2009);
     }
+    if (d < 0x0F00000B) // 137
+        Notify<LayoutServices>().ConvertEntryChords();
 }
 
 // Steps 143 and 144: the measure-number regions in the layout of 2010b23, which the layout's last pass reads.
@@ -661,7 +667,8 @@ void RunSteps2010(const FileVersions& v) {
 }
 
 // The steps of the 2011 layouts that are built: the lyric assignments and the lyric tags of smart shapes, the option
-// word of 2011b2, the entries' smart-shape links, the note expressions left over, the measures' chord flags.
+// word of 2011b2, the entries' smart-shape links, the order of the parts' staff lists, the note expressions left
+// over, the measures' chord flags.
 void RunSteps2011(const FileVersions& v) {
     const uint32_t d = v.data;
     if (d < 0x10000005) // 1
@@ -689,6 +696,8 @@ void RunSteps2011(const FileVersions& v) {
             for (int32_t entry : entries)
                 ConvertEntrySmartShapeLinks(entry);
         });
+    if (d < 0x10000212) // 7
+        Notify<LayoutServices>().VisitAllParts();
     if (d < 0x1000021E) // 8: what step 132 did not reach
         ClearDanglingNoteExpressions();
     if (d < 0x1000022A) // 9
@@ -728,6 +737,8 @@ void RunSteps2012(const FileVersions& v) {
         AdvanceUpgradeProgress();
         Notify<LayoutServices>().ConvertStaffStyles2012();
     }
+    if (v.data < 0x1100025E)
+        Notify<LayoutServices>().ConvertStaffStyleAssignments2012();
 }
 
 // The steps of the 2012 layouts on single records: bookmark names, repeat texts, channel records and names, the
@@ -754,8 +765,14 @@ void RunRecordSteps2012(const FileVersions& v) {
         ConvertFretGroups();
     if (v.data < 0x11000257)
         ConvertRecords131Names();
-    if (v.data < 0x11000270)
+    if (v.data < 0x1100026A)
+        CheckShapeIds();
+    if (v.data < 0x11000270) {
         UpgradeOptionText71();
+        ConvertTextBlockTexts2012();
+    }
+    if (v.data < 0x11000270) // 0x11000292: the newer files keep their channels' sounds
+        ReassignChannelSounds();
 }
 
 // Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.
@@ -938,7 +955,7 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         if (ranOldBlock) // 55
             FixOldMusicFontSize();
         RunSteps4_0To2001(v);
-        RunSteps2002To2006(v);
+        RunSteps2002To2006(v, platform);
         RunSteps2006To2009(v, platform, header);
         RunSteps2010(v);
         RunSteps2011(v);         // 145

@@ -6,6 +6,8 @@
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 
+#include <set>
+
 static_assert(kUpgradeMeasureSpecWords * 2 == kMeasureSpecSize);
 
 bool LoadMeasureSpecForUpgrade(int measure, int16_t* words) {
@@ -39,8 +41,14 @@ void SyncMeasureChordFlags() {
     AdvanceUpgradeProgress();
     constexpr int kChordFlagWord = 8;
     constexpr int16_t kHasChords = 0x0008;
-    ForEachMeasureSpecForUpgrade([](int measure, int16_t* w) {
-        const bool chords = DetailInciExists(DetailTag::ChordAssign, 0, static_cast<uint16_t>(measure), 0);
+    // Chord assignments are kept by staff and measure: a measure has chords when any of its staves has one.
+    std::set<uint16_t> withChords;
+    eDetailKey key;
+    key.tag = kNoTag;
+    while (NextDetailInci(key, DetailTag::ChordAssign))
+        withChords.insert(static_cast<uint16_t>(key.cmper2));
+    ForEachMeasureSpecForUpgrade([&](int measure, int16_t* w) {
+        const bool chords = withChords.count(static_cast<uint16_t>(measure)) != 0;
         if (chords == ((w[kChordFlagWord] & kHasChords) != 0))
             return false;
         w[kChordFlagWord] =

@@ -19,7 +19,7 @@ template <typename Change> void ForEachMeasureSpecForUpgrade(Change&& change) {
 // The older smart-shape links of an entry become the newer ones, in their order; the entry is marked.
 void ConvertEntrySmartShapeLinks(int32_t entry);
 
-// The chord flag of every measure record (bytes 16-17) follows the measure's chord assignments.
+// The chord flag of every measure record (bytes 16-17) follows the chord assignments of the measure's staves.
 void SyncMeasureChordFlags();
 
 void ResaveMultimeasureRests();

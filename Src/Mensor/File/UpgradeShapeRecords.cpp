@@ -3,6 +3,7 @@
 #include "Mensor/File/FontScope.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/Shape.h"
+#include "Mensor/File/ShapeRecords.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -485,5 +487,43 @@ void ResaveShapes() {
         Shape shape;
         if (shape.Load(number) && shape.UpgradeInstructionRevisions())
             shape.Save(number);
+    }
+}
+
+namespace {
+
+// A list number of the header: 0 when the list is missing, a copy under a free number when an earlier header named
+// it; whether it changed.
+bool CheckShapeList(int16_t tag, int16_t& list, std::set<uint16_t>& named) {
+    const auto number = static_cast<uint16_t>(list);
+    if (number == 0)
+        return false;
+    if (CountOtherIncis(tag, number) == 0) {
+        list = 0;
+        return true;
+    }
+    if (named.insert(number).second)
+        return false;
+    const uint16_t copy = GetFreeOtherCmper(tag, 1, kLastShapeListNumber, false);
+    if (copy == 0 || !CopyOtherCmper(tag, number, copy))
+        return false;
+    named.insert(copy);
+    list = static_cast<int16_t>(copy);
+    return true;
+}
+
+} // namespace
+
+void CheckShapeIds() {
+    AdvanceUpgradeProgress();
+    std::set<uint16_t> instructions, operands;
+    for (uint16_t number : OtherCmpersOf(OtherTag::Shape)) {
+        ShapeHeader header;
+        if (!LoadOtherInci(OtherTag::Shape, number, 0, &header))
+            continue;
+        const bool a = CheckShapeList(OtherTag::ShapeInstructions, header.instructionList, instructions);
+        const bool b = CheckShapeList(OtherTag::ShapeData, header.operandList, operands);
+        if (a || b)
+            SaveOtherInci(OtherTag::Shape, number, 0, &header);
     }
 }

@@ -27,3 +27,6 @@ void ResaveShapes();
 void ConvertNoteExpressionFlags();
 void UpgradeMeasureExpressionFlags();
 void DeleteExpressionsFlag8000();
+// 2012: each shape header names lists of its own: a list that is missing is no longer named, and a list that an
+// earlier header names already is copied for this one (saving either shape would delete the other's lists).
+void CheckShapeIds();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -277,4 +278,29 @@ void UpgradeOptionText71() {
         return;
     SaveOtherUString(OtherTag::OptionBlock57, kOptionBlockCmper, kPunctuationIncident,
                      ScvUString(ScvString(punctuation)));
+}
+
+void ConvertTextBlockTexts2012() {
+    AdvanceUpgradeProgress();
+    constexpr WCHAR kLineFeed = u'\n';
+    const auto tag = static_cast<uint16_t>(TextTag::Block);
+    // All are found before any is written: a rewritten text must not move the walk.
+    std::vector<uint16_t> kept;
+    for (uint16_t number = GetAdjacentTextNumber(tag, 0, true); number != 0;
+         number = GetAdjacentTextNumber(tag, number, true)) {
+        ScvUString text;
+        if (!LoadTextUString(tag, number, text))
+            continue;
+        const WCHAR* units = text.GetText();
+        if (std::find(units, units + text.GetStrLength(), kLineFeed) != units + text.GetStrLength())
+            kept.push_back(number);
+    }
+    for (uint16_t number : kept) {
+        ScvUString text;
+        if (!LoadTextUString(tag, number, text))
+            continue;
+        std::u16string units(text.GetText(), static_cast<size_t>(text.GetStrLength()));
+        std::erase(units, kLineFeed);
+        SaveTextW(tag, number, ScvUString(units.c_str(), static_cast<int>(units.size())));
+    }
 }

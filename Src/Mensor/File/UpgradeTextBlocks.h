@@ -24,3 +24,6 @@ void ConvertAllTextsToStyledText();
 void CopyLyricAssignmentsToParts();
 // The lyric punctuation of option record 71 (incident 1 on) passed through the system code page.
 void UpgradeOptionText71();
+// 2012: the block texts that still break their lines with line feeds are written again without them (a line ends at
+// its carriage return).
+void ConvertTextBlockTexts2012();

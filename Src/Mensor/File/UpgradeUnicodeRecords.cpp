@@ -3,12 +3,14 @@
 #include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -18,6 +20,28 @@ constexpr int kOldNameBytes = 48;
 constexpr int kOldBookmarkBytes = kOldNameBytes + static_cast<int>(sizeof(BookmarkRecord));
 constexpr int kOldChannelBytes = 12;
 constexpr int kChannelBytes = 24;
+// A channel's word 0: output port times 16 plus channel; negative without a port. Its patch in bytes 2-5, its sound
+// in bytes 8-23.
+constexpr int kChannelsPerPort = 16;
+constexpr int kChannelPatchByte = 2;
+constexpr int kChannelSoundByte = 8;
+// The virtual-instrument records of a port: an int32 length of 528, then the identity whose first four bytes
+// identify the instrument.
+constexpr int32_t kInstrumentIdentityBytes = 528;
+constexpr int kLastInstrumentPort = 7;
+constexpr int kSoundMapKind = 1;
+
+uint32_t InstrumentIdOf(int16_t tag, int port) {
+    unsigned char record[sizeof(int32_t) + sizeof(uint32_t)] = {};
+    if (LoadOtherMultiInci(tag, static_cast<uint16_t>(port + 1), 0, record, sizeof record) <
+        static_cast<int>(sizeof record))
+        return 0;
+    int32_t length = 0;
+    uint32_t id = 0;
+    std::memcpy(&length, record, sizeof length);
+    std::memcpy(&id, record + sizeof length, sizeof id);
+    return length == kInstrumentIdentityBytes ? id : 0;
+}
 
 } // namespace
 
@@ -79,4 +103,47 @@ void ExtendChannelRecords() {
 void ConvertChannelNamesToUnicode() {
     AdvanceUpgradeProgress();
     ConvertStringsToUnicode(OtherTag::ChannelName);
+}
+
+uint32_t GetPortInstrumentId(int port) {
+    if (port < 0 || port > kLastInstrumentPort)
+        return 0;
+    if (const uint32_t id = InstrumentIdOf(OtherTag::VirtualInstrument, port))
+        return id;
+    const uint32_t other = InstrumentIdOf(OtherTag::TagAi, port);
+    return other == kSoftwareSynthInstrumentId ? other : 0;
+}
+
+void ReassignChannelSounds() {
+    AdvanceUpgradeProgress();
+    // Ports known to hold the software synthesizer.
+    std::array<bool, kLastInstrumentPort + 1> synthPorts{};
+    for (uint16_t cmper : OtherCmpersOf(OtherTag::ChannelName)) {
+        unsigned char record[kChannelBytes] = {};
+        if (LoadOtherMultiInci(OtherTag::Channel, cmper, 0, record, kChannelBytes) < kChannelBytes)
+            continue;
+        int16_t word0 = 0;
+        std::memcpy(&word0, record, sizeof word0);
+        if (word0 < 0)
+            continue;
+        const int port = word0 / kChannelsPerPort;
+        if (port > kLastInstrumentPort)
+            continue;
+        if (!synthPorts[static_cast<size_t>(port)]) {
+            if (GetPortInstrumentId(port) != kSoftwareSynthInstrumentId)
+                continue;
+            synthPorts[static_cast<size_t>(port)] = true;
+        }
+        if (!IsSubsystemRegistered<InstrumentServices>())
+            continue;
+        ScvUString mapName;
+        uint8_t sound[kChannelBytes - kChannelSoundByte] = {};
+        if (!Subsystem<InstrumentServices>().LookUpSoundMapSound(kSoundMapKind, record + kChannelPatchByte, sound,
+                                                                 mapName))
+            continue;
+        std::memcpy(record + kChannelSoundByte, sound, sizeof sound);
+        SaveOtherMultiInci(OtherTag::Channel, cmper, 0, record, kChannelBytes);
+        DeleteOtherCmper(OtherTag::ChannelName, cmper);
+        SaveOtherUString(OtherTag::ChannelName, cmper, 0, mapName);
+    }
 }

@@ -12,3 +12,11 @@ void ConvertBookmarkNames();
 void ConvertRepeatTextsToUnicode();
 void ExtendChannelRecords();
 void ConvertChannelNamesToUnicode();
+// The four-byte identifier of the instrument on an output port (0-7) of the virtual-instrument set-up: its own
+// record's, else the other kind's when that names the built-in software synthesizer; 0 for none and above port 7.
+uint32_t GetPortInstrumentId(int port);
+// The identifier that names the built-in software synthesizer.
+inline constexpr uint32_t kSoftwareSynthInstrumentId = 0x536E726C; // 'Snrl'
+// 2012: channels on a port of the software synthesizer take their sound (and name) again from the instrument
+// database's sound map by their patch; other channels keep theirs.
+void ReassignChannelSounds();

@@ -48,6 +48,12 @@ inline void RegisterTextEngineServices() {
         bool EncodeTextForTag(uint16_t tag, const ScvUString& text, ScvUString& out) override {
             return ::EncodeTextForTag(static_cast<int16_t>(tag), text, out);
         }
+        uint8_t RemapSymbolFontChar(uint8_t character) override {
+            const char text[] = {static_cast<char>(character), 0};
+            ScvString out;
+            RemapMarbeloChars(false, true, text, out);
+            return out.GetLength() == 1 ? static_cast<uint8_t>(out.GetText()[0]) : character;
+        }
         uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) override {
             return ::UnicodeToFontChar(codePoint, font);
         }

@@ -575,14 +575,15 @@ TEST_F(UpgradeConvertersTest, StaffFlagsOfOlderLayoutsAreCleared) {
     Check(row);
 }
 
-// 2011: the chord flag of a measure record follows its chord assignments; a measure that agrees is not rewritten.
+// 2011: the chord flag of a measure record follows the chord assignments of its staves; a measure that agrees is not
+// rewritten.
 TEST_F(UpgradeConvertersTest, TheMeasuresChordFlagFollowsItsChordAssignments) {
     ScoreRecords r;
     r.Measure(0)
         .Measure(0)
         .Measure(0)
         .Detail(DetailTag::ChordAssign, 0, 1, 0, {1})
-        .Detail(DetailTag::ChordAssign, 0, 3, 0, {1});
+        .Detail(DetailTag::ChordAssign, 2, 3, 0, {1}); // kept by staff and measure
     ASSERT_TRUE(r.ok);
     const int16_t before[] = {0x00F0, 0x00F8, 0x00F8}, after[] = {0x00F8, 0x00F0, 0x00F8};
     for (int m = 1; m <= 3; ++m) {

@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/AssignmentUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/EntryChordUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
@@ -16,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/NoteExpressionUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/OldLayoutUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/PartUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyleConversions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemUpgrade.h"
@@ -90,6 +92,10 @@ inline void RegisterLayoutServices() {
         void FixEntryNoteCounts() override { ::FixEntryNoteCounts(); }
         void UpgradeStaffSpecsFromIA() override { ::UpgradeStaffSpecsFromIA(); }
         void CreateScorePartDefinition() override { SVPartDefinition().CreateScoreDefinition(u"", false); }
+        void VisitAllParts() override { ::VisitAllParts(); }
+        void ConvertStaffStyleAssignments2012() override { ::ConvertStaffStyleAssignments2012(); }
+        void ConvertExpressionAssignmentsToParts() override { ::ConvertExpressionAssignmentsToParts(); }
+        void ConvertEntryChords() override { ::ConvertEntryChords(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

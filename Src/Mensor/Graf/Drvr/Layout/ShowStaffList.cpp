@@ -201,6 +201,10 @@ bool ShowStaffList::ContainsAt(int16_t staff, int16_t tag, int list, int slot) c
     return false;
 }
 
+bool ShowStaffListsUseScoreTags() {
+    return UsesScoreTag();
+}
+
 bool ShowStaffList::ContainsForView(int16_t staff, int16_t scoreTag, int16_t partTag) const {
     return Contains(staff, UsesScoreTag() ? scoreTag : partTag);
 }

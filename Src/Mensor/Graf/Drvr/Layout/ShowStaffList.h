@@ -87,6 +87,8 @@ private:
     ScvString DefaultName(int n) const;
 };
 
+// Whether the current view reads the score's lists (1 and 3) rather than the parts' (2 and 4).
+bool ShowStaffListsUseScoreTags();
 // Whether the stored list under the tag names the staff in the slot of an instrument-use list (-1: none).
 bool IsStaffInShowStaffList(int16_t staff, int number, int16_t tag, int list, int slot);
 // The first free list number of the kind (0 when none), and the next stored one after a number.

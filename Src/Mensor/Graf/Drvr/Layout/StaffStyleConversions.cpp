@@ -481,6 +481,9 @@ void UpgradeStaffFonts2012() {
     PercussionFontForMusicFont(music.font, percussion.font, text, music.size, textSize);
     StoreDefaultFont(kPercussionFontKind, {percussion.font, music.size, music.efx});
     SaveDefaultFonts();
+    // The stores' records have the layout of 2012b12 from here on: the style passes read them so.
+    StaffSpec::SetStoreVersion(kStaffStoreVersion);
+    StaffStyle::SetStoreVersion(kStaffStoreVersion);
     FinishStaffStyles2012();
     Notify<PlaybackServices>().CopyStaffStylePlaySpecs();
 }

@@ -20,7 +20,7 @@ constexpr int kFlagWordOf = TextRepeatAssign::kFlagWord;
 constexpr int kHorzWord = 0, kVertWord = 4;
 // The per-staff record of a text repeat keeps the measure in word 1 and its hidden bit in word 5.
 constexpr int kStaffMeasureWord = 1;
-constexpr int kStaffFlagWord = 5;
+constexpr int kRepeatStaffFlagWord = 5;
 
 void InvalidatePlayback() {
     Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
@@ -138,7 +138,7 @@ bool TextRepeatAssign::IsHiddenOnStaff(int16_t staff, uint16_t measure) const {
     if (!IsIndividuallyPositioned())
         return IsHidden();
     SEPARATES_TextRepeat record;
-    return LoadStaffRecord(staff, measure, record) && (record.words[kStaffFlagWord] & SEPARATES::kShownBit);
+    return LoadStaffRecord(staff, measure, record) && (record.words[kRepeatStaffFlagWord] & SEPARATES::kShownBit);
 }
 
 bool TextRepeatDef::Load(int16_t number) {
