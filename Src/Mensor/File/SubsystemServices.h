@@ -83,6 +83,8 @@ public:
     virtual void RunStaffGroupPassAfterRead() {}
     // Upgrade: the note shape tables of staves and staff styles from 16-bit to 32-bit characters.
     virtual void ConvertOldNoteShapes() {}
+    // Upgrade: the characters of the note shape tables, 8-bit codes of the notehead font, become code points.
+    virtual void ConvertDetails1062Symbols() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -32,6 +32,7 @@ void ConvertStaffSpecs2012();
 void ConvertStaffStyles2012();
 // NoteShapes.h: the same.
 void ConvertOldNoteShapes();
+void ConvertDetails1062Symbols();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -83,6 +84,7 @@ inline void RegisterLayoutServices() {
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
         void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
         void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
+        void ConvertDetails1062Symbols() override { ::ConvertDetails1062Symbols(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);
