@@ -250,6 +250,13 @@ TEST_F(UpgradeConvertersTest, RepeatRecordsReachTheirCurrentForm) {
 }
 
 TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) {
+    // The first seven incidents of a staff style: its notation word (byte 4) and the flag word at byte 74.
+    auto Style = [](int16_t notation, int16_t flags74) {
+        std::vector<int16_t> words(7 * kOtherInciWords, 0);
+        words[2] = notation;
+        words[37] = flags74;
+        return words;
+    };
     const Row rows[] = {
         // 1998: layers 2-4 come from the older layer records, which go; then the current order with the document's
         // clef percent (75 without the option).
@@ -286,9 +293,17 @@ TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) 
         {"notation words of 2009",
          0x0E00020B,
          {O(OtherTag::StaffSpec, 1, 0, {0, 0, static_cast<int16_t>(0xE715)}),
-          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x1F02})},
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x1F02}), O(OtherTag::StaffStyle, 1, 0, {0, 0, 0x6003})},
          {O(OtherTag::StaffSpec, 1, 0, {0, 0, static_cast<int16_t>(0x8715)}),
-          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x1F02})}},
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x1F02}), O(OtherTag::StaffStyle, 1, 0, {0, 0, 0x0003})}},
+        // 2009b11 marks the kinds 3 and 4 of staves, and of styles whose kind 3 has the flag 0x1000 at byte 74.
+        {"notation kinds of 2009", 0x0E00020A,
+         std::vector<Rec>{O(OtherTag::StaffSpec, 1, 0, {0, 0, 0x0014}), O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x0002})} +
+             Os(OtherTag::StaffStyle, 1, Style(0x0003, 0x1000)) + Os(OtherTag::StaffStyle, 2, Style(0x0003, 0)) +
+             Os(OtherTag::StaffStyle, 3, Style(0x0004, 0)),
+         std::vector<Rec>{O(OtherTag::StaffSpec, 1, 0, {0, 0, 0x0114}), O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x0002})} +
+             Os(OtherTag::StaffStyle, 1, Style(0x0103, 0x1000)) + Os(OtherTag::StaffStyle, 2, Style(0x0003, 0)) +
+             Os(OtherTag::StaffStyle, 3, Style(0x0104, 0))},
         {"notation words of 2010",
          0x0F000001,
          {O(OtherTag::StaffSpec, 1, 0, {0, 0, static_cast<int16_t>(0xE715)})},
