@@ -34,6 +34,7 @@ inline constexpr int Music = 0;
 inline constexpr int MusicCompanion = 2; // takes the music size when it has none
 inline constexpr int Kind3 = 3;
 inline constexpr int Tablature = 13; // the tablature staves' numbers and letters
+inline constexpr int Noteheads = 24;
 inline constexpr int Kind26 = 26;
 inline constexpr int Kind40 = 40;
 inline constexpr int Kind41 = 41;

@@ -5,6 +5,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/MensorFont.h"
 
@@ -22,9 +23,6 @@ constexpr int kMaxIncidents = (kCurrentBytes + kIncidentBytes - 1) / kIncidentBy
 uint32_t NoteShapes::*const kFields[NoteShapesList::kClasses] = {&NoteShapes::breve, &NoteShapes::whole,
                                                                  &NoteShapes::half, &NoteShapes::quarter};
 constexpr int kDefaultIndex[NoteShapesList::kClasses] = {symDwholeHead, symWholeHead, symHalfHead, symQuartHead};
-
-// The notehead font: the font of the stored 8-bit characters of the layouts before 2012b37.
-constexpr int kNoteShapeFontKind = 24;
 
 // The owners (cmper1) that hold a table of the tag, in key order.
 std::vector<uint16_t> NoteShapeOwners(int16_t tag) {
@@ -197,7 +195,8 @@ void ConvertOldNoteShapes() {
 }
 
 void ConvertDetails1062Symbols() {
-    const int16_t font = MENSORFONT::OfKind(kNoteShapeFontKind).font;
+    // The tables of the layouts before 2012b37 hold 8-bit codes of the notehead font.
+    const int16_t font = MENSORFONT::OfKind(FontKind::Noteheads).font;
     TextEngineServices& text = Subsystem<TextEngineServices>();
     for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle})
         for (const uint16_t owner : NoteShapeOwners(tag)) {

@@ -58,7 +58,7 @@ TEST_F(NoteShapesUpgradeTest, EightBitCharactersOfTheTablesBecomeCodePoints) {
         uint32_t FontCharToUnicode(uint8_t c, int16_t font) override { return 0x10000u * uint32_t(font + 1) + c; }
     } codes;
     constexpr int16_t kNoteheadFont = 6;
-    ASSERT_TRUE(StoreDefaultFont(24, MENSORFONT{kNoteheadFont, 24, 0}));
+    ASSERT_TRUE(StoreDefaultFont(FontKind::Noteheads, MENSORFONT{kNoteheadFont, 24, 0}));
     const uint32_t converted = 0x10000u * (kNoteheadFont + 1);
     for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle}) {
         // The quarter class: rows 0-2 as (high, low) word pairs; the half class: row 0.
