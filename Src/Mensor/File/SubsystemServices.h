@@ -102,6 +102,8 @@ public:
     virtual void ConvertExpressionAssignmentsToParts() {}
     // Upgrade, 2010: chord symbols attached to entries become chord assignments of their staves' measures.
     virtual void ConvertEntryChords() {}
+    // Upgrade: the characters of the note shape tables, 8-bit codes of the notehead font, become code points.
+    virtual void ConvertDetails1062Symbols() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

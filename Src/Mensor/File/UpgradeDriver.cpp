@@ -14,6 +14,7 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeAudioRecords.h"
 #include "Mensor/File/UpgradeChordRecords.h"
+#include "Mensor/File/UpgradeChordSuffixes.h"
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeEntryDetails.h"
 #include "Mensor/File/UpgradeExpressions.h"
@@ -549,6 +550,8 @@ void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
     }
     if (d < 0x0B00000E) // 111
         ConvertAllTextsToStyledText();
+    if (d < 0x0B000104) // 112
+        ResetChannelRecords();
     if (d < 0x0B000106) { // 113: the block tags; the beat staff's record
         UpgradeTextBlockTags();
         Notify<LayoutServices>().SetUpBeatStaff();
@@ -644,6 +647,8 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         UpdatePartSpecs2009();
         UpgradeStaffNotationKinds();
     }
+    if (d < 0x0F000001) // 136
+        UpgradeStaffSpecFields2010();
     if (d < 0x0F000001 && header) { // 136: two header flags of the older layouts (the header is kept by the document)
         AdvanceUpgradeProgress();
         header->fields.flags[0] = static_cast<uint8_t>(header->fields.flags[0] & ~kHeaderFlagsOf2009);
@@ -722,12 +727,15 @@ void RunSteps2012(const FileVersions& v) {
         });
     if (v.data < 0x11000225)
         ConvertTo(0x11000225, [] {
+            RegroupRecords125();
             AdvanceUpgradeProgress();
             UpgradeClefDefsToUnicode();
             ConvertSymbolCharactersToUnicode();
         });
-    if (v.data < 0x11000227)
+    if (v.data < 0x11000227) {
         ConvertLineStyles68();
+        ConvertRecord140CharsToUnicode();
+    }
     // The staff records and styles of the older layouts are read by their size until these write them anew.
     if (v.data < 0x11000240) {
         AdvanceUpgradeProgress();

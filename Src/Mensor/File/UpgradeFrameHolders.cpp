@@ -85,6 +85,9 @@ constexpr int kStyleMaskWord = 76;
 constexpr uint16_t kNotationKindMask = 0x000F;
 constexpr uint16_t kTablature = 3, kPercussion = 4;
 constexpr uint16_t kStrictKindFlag = 0x0100;
+// The notation word of the layouts before 2010: the kind (bits 0-3), the second kind (bits 4-7) and six flags (bits
+// 8-12 and 15). Bits 13 and 14 are flags of the 2010 packing that those layouts did not have.
+constexpr uint16_t kNotationFieldsBefore2010 = 0x9FFF;
 
 } // namespace
 
@@ -271,6 +274,18 @@ void UpgradeStaffNotationKinds() {
         notation |= kStrictKindFlag;
         return true;
     });
+}
+
+void UpgradeStaffSpecFields2010() {
+    AdvanceUpgradeProgress();
+    for (const int16_t tag : {OtherTag::StaffSpec, OtherTag::StaffStyle})
+        EditRecordWord(tag, kStaffNotationWord, [](uint16_t, uint16_t& notation) {
+            const auto packed = static_cast<uint16_t>(notation & kNotationFieldsBefore2010);
+            if (packed == notation)
+                return false;
+            notation = packed;
+            return true;
+        });
 }
 
 void DeleteShortFrameHolders() {

@@ -22,5 +22,7 @@ void ResaveSecondaryInstrumentUseLists();
 void ClearPageFlagBit0();
 void UpgradeStaffSpecFlag4();
 void UpgradeStaffNotationKinds();
+// The notation word of every staff and staff style in the packing of 2010.
+void UpgradeStaffSpecFields2010();
 // A notice when the file has chord symbols of entries and a staff with the transposition flag 0x2000.
 void CheckStaffFlag2000();

@@ -23,6 +23,12 @@ constexpr uint16_t kNoPatch = 0x3FFF;
 constexpr int16_t kNoPatchWord = -1;
 constexpr int kChannelSlots = 64;
 
+// The channel-program records of the output channels 0-127 (the master record, 0xFFFF, is not one of them): their
+// first route's flag word, whose bit 0 switches the route on.
+constexpr uint16_t kChannelPrograms = 128;
+constexpr int kChannelProgramFlagWord = 1;
+constexpr uint16_t kChannelProgramOnBit = 0x0001;
+
 // A chord code pair: the first word carries the kind 2 in bits 12-15.
 constexpr uint16_t kChordCodeBits = 0x0FFF;
 constexpr uint16_t kChordCodeKind = 0x2000;
@@ -118,6 +124,18 @@ void MoveChannelPatches() {
         SaveOtherInci(OtherTag::Channel, cmper, 0, w.w);
     }
     DeleteAllOthersOfTag(OtherTag::PatchTable);
+}
+
+void ResetChannelRecords() {
+    AdvanceUpgradeProgress();
+    for (uint16_t channel = 0; channel < kChannelPrograms; ++channel) {
+        IncidentWords w;
+        if (!LoadOtherInci(OtherTag::ChannelProgram, channel, 0, w.w))
+            continue;
+        w.w[kChannelProgramFlagWord] =
+            static_cast<int16_t>(static_cast<uint16_t>(w.w[kChannelProgramFlagWord]) & ~kChannelProgramOnBit);
+        SaveOtherInci(OtherTag::ChannelProgram, channel, 0, w.w);
+    }
 }
 
 void ResaveFretInstruments() {

@@ -2,9 +2,10 @@
 // Upgrades of the patch table and chord codes of the older layouts: the program numbers of 1996 (Others PatchTable,
 // cmper 0) become four-byte patches, which the 2006 layout moves into the channel records; chord codes take their
 // current encoding (Details OldChord, LearnedChord and the chord metatool table); the fretboard instruments of
-// 2003 lose two fields.
+// 2003 lose two fields; the channel-program records of the 2006 layouts have their first route switched off.
 
 void ConvertPatchTable();
 void ConvertChordCodes();
 void MoveChannelPatches();
+void ResetChannelRecords();
 void ResaveFretInstruments();

@@ -66,25 +66,24 @@ constexpr int kFretItemNameCut = 47;
 // Groups above this one are not fret groups.
 constexpr uint16_t kLastFretGroup = 0xFFFE;
 
-// A character of 0 stays 0; the others are 8-bit codes of the symbol's font.
-int32_t CodePointOf(int32_t character, int16_t font) {
-    return character == 0 ? 0
-                          : static_cast<int32_t>(Subsystem<TextEngineServices>().FontCharToUnicode(
-                                static_cast<uint8_t>(character & 0xFF), font));
-}
-
 void ConvertArticDefCharsToUnicode() {
     for (uint16_t number : OtherCmpersOf(OtherTag::ArticDef)) {
         ArticDef def;
         if (!def.Load(static_cast<int16_t>(number)) || (def.MainChar() == 0 && def.AltChar() == 0))
             continue;
-        def.SetMainChar(CodePointOf(def.MainChar(), def.fontMain));
-        def.SetAltChar(CodePointOf(def.AltChar(), def.fontAlt));
+        def.SetMainChar(FontCodeToCodePoint(def.MainChar(), def.fontMain));
+        def.SetAltChar(FontCodeToCodePoint(def.AltChar(), def.fontAlt));
         def.Save(static_cast<int16_t>(number));
     }
 }
 
 } // namespace
+
+int32_t FontCodeToCodePoint(int32_t character, int16_t font) {
+    return character == 0 ? 0
+                          : static_cast<int32_t>(Subsystem<TextEngineServices>().FontCharToUnicode(
+                                static_cast<uint8_t>(character & 0xFF), font));
+}
 
 void ConvertTextExprDefNames() {
     AdvanceUpgradeProgress();
@@ -126,6 +125,7 @@ void WidenSymbolOptionTables() {
 void ConvertSymbolCharactersToUnicode() {
     AdvanceUpgradeProgress();
     ConvertArticDefCharsToUnicode();
+    Notify<LayoutServices>().ConvertDetails1062Symbols();
     ConvertInsertSymbolChars();
     ConvertStemConnectChars();
     ConvertAcciAlterChars();
@@ -133,6 +133,11 @@ void ConvertSymbolCharactersToUnicode() {
     MusicCharacters& table = GetMusicCharacters();
     table.SetDefaults();
     LoadMusicCharacters();
+    // A 16-bit option word reads sign-extended: a code of 0x8000 or above (the flags' codes of the symbol font)
+    // is already the character's code point.
+    for (int32_t& entry : table.entries)
+        if (entry < 0)
+            entry &= 0xFFFF;
     table.FromFontCodes();
     SaveMusicCharacters();
 }

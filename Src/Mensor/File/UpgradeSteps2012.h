@@ -3,6 +3,11 @@
 // definitions, marking categories, percussion maps); the symbol tables of the options widen to 32-bit characters,
 // and the symbols of records and tables that named 8-bit characters of their fonts become code points.
 
+#include <cstdint>
+
+// The code point of an 8-bit character of the font (the low byte of the value); a character of 0 stays 0.
+int32_t FontCodeToCodePoint(int32_t character, int16_t font);
+
 void ConvertTextExprDefNames();
 void ConvertShapeExprDefNames();
 void ConvertRecords302Names();
@@ -12,8 +17,8 @@ void ConvertRecords131Names();
 void WidenRecords121();
 // The insert symbols' table (18-byte entries), then the stem connections' table (12-byte entries).
 void WidenSymbolOptionTables();
-// The articulation definitions, the insert symbols, the stem connections, the accidental and notehead alterations and
-// the music-character table. The clef table is converted by a step of its own.
+// The articulation definitions, the note shape tables, the insert symbols, the stem connections, the accidental and
+// notehead alterations and the music-character table. The clef table is converted by a step of its own.
 void ConvertSymbolCharactersToUnicode();
 // Fret group items from five incidents each (an 8-bit name of 48 bytes) to seventeen (a UTF-16 name, cut to 47
 // characters), all read before any is written.

@@ -35,6 +35,7 @@ inline constexpr int MusicCompanion = 2; // takes the music size when it has non
 inline constexpr int Kind3 = 3;
 inline constexpr int Tablature = 13; // the tablature staves' numbers and letters
 inline constexpr int Fretboard = 17;
+inline constexpr int Noteheads = 24;
 inline constexpr int Kind26 = 26;
 inline constexpr int Kind40 = 40;
 inline constexpr int Kind41 = 41;

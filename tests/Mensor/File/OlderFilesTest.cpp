@@ -3,6 +3,7 @@
 // steps by data version and refuses the betas it cannot convert; damaged older files are refused whole.
 
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OlderBlockFile.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFile.h"
@@ -258,6 +259,7 @@ const OptionRecords kGroupNamePositions3_7 = {{93, {-72, 0, static_cast<int16_t>
 const OptionRecords kForcedBefore3_7 =
     OptionRecords{{20, {0, 0, 0, 0, 0, 0}}, {23, {0, 0, 0, 0, 183, 0}}} + kForcedBefore3_8 + kGroupNamePositions3_7;
 // The options that follow the music font (not the old face: the offsets of the other faces).
+constexpr int16_t kStraightFlagsRecord = 89;
 const OptionRecords kMusicFontOptions = {
     {87, {0, 0, 0, 0, 0, 0}},
     {88, {1536, -1536, 1536, -1536, 1536, -1536}},
@@ -373,6 +375,16 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
             if (row.version < 0x09000206)
                 for (const auto& o : kOption112Of2004)
                     r.Other(o.record, kOptions, o.inci, o.words);
+            // The music characters of 2012 take the 16-bit codes of the straight flags as code points, not as
+            // negative numbers.
+            for (const auto& o : row.after)
+                if (o.record == kStraightFlagsRecord && o.inci == 0) {
+                    MusicCharacters& table = GetMusicCharacters();
+                    LoadMusicCharacters();
+                    table[symFlgStUp] = static_cast<uint16_t>(o.words[0]);
+                    table[symFlgStDn] = static_cast<uint16_t>(o.words[1]);
+                    SaveMusicCharacters();
+                }
         });
         Bytes others;
         for (const auto& o : row.before)

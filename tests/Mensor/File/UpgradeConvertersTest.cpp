@@ -250,6 +250,13 @@ TEST_F(UpgradeConvertersTest, RepeatRecordsReachTheirCurrentForm) {
 }
 
 TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) {
+    // The first seven incidents of a staff style: its notation word (byte 4) and the flag word at byte 74.
+    auto Style = [](int16_t notation, int16_t flags74) {
+        std::vector<int16_t> words(7 * kOtherInciWords, 0);
+        words[2] = notation;
+        words[37] = flags74;
+        return words;
+    };
     const Row rows[] = {
         // 1998: layers 2-4 come from the older layer records, which go; then the current order with the document's
         // clef percent (75 without the option).
@@ -281,6 +288,26 @@ TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) 
           O(OtherTag::StaffSpec, 2, 0, {0, 0, 1, 0, 0, 0x1000})},
          {O(OtherTag::StaffSpec, 1, 0, {0, 0, 0x0103, 0, 0, 0x1000}), O(OtherTag::StaffStyleAssign, 1, 0, {1}),
           O(OtherTag::StaffSpec, 2, 0, {0, 0, 1, 0, 0, 0})}},
+        // 2010 packs the notation word anew: the two flags of bits 13 and 14 that the older packing did not have are
+        // clear; files of 2010 keep them.
+        {"notation words of 2009",
+         0x0E00020B,
+         {O(OtherTag::StaffSpec, 1, 0, {0, 0, static_cast<int16_t>(0xE715)}),
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x1F02}), O(OtherTag::StaffStyle, 1, 0, {0, 0, 0x6003})},
+         {O(OtherTag::StaffSpec, 1, 0, {0, 0, static_cast<int16_t>(0x8715)}),
+          O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x1F02}), O(OtherTag::StaffStyle, 1, 0, {0, 0, 0x0003})}},
+        // 2009b11 marks the kinds 3 and 4 of staves, and of styles whose kind 3 has the flag 0x1000 at byte 74.
+        {"notation kinds of 2009", 0x0E00020A,
+         std::vector<Rec>{O(OtherTag::StaffSpec, 1, 0, {0, 0, 0x0014}), O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x0002})} +
+             Os(OtherTag::StaffStyle, 1, Style(0x0003, 0x1000)) + Os(OtherTag::StaffStyle, 2, Style(0x0003, 0)) +
+             Os(OtherTag::StaffStyle, 3, Style(0x0004, 0)),
+         std::vector<Rec>{O(OtherTag::StaffSpec, 1, 0, {0, 0, 0x0114}), O(OtherTag::StaffSpec, 2, 0, {0, 0, 0x0002})} +
+             Os(OtherTag::StaffStyle, 1, Style(0x0103, 0x1000)) + Os(OtherTag::StaffStyle, 2, Style(0x0003, 0)) +
+             Os(OtherTag::StaffStyle, 3, Style(0x0104, 0))},
+        {"notation words of 2010",
+         0x0F000001,
+         {O(OtherTag::StaffSpec, 1, 0, {0, 0, static_cast<int16_t>(0xE715)})},
+         {O(OtherTag::StaffSpec, 1, 0, {0, 0, static_cast<int16_t>(0xE715)})}},
         // Builds before 2000b2a9: a group whose staves all show the grouped-staff fields gets its flags; a group
         // with a staff that does not keeps them.
         {"grouped staves",
@@ -1352,6 +1379,20 @@ TEST_F(UpgradeConvertersTest, PageChannelAndChordRecordsReachTheirCurrentForm) {
          0x08000001,
          {O(OtherTag::FretInstrument, 2, 0, {1, 2, 3, 4, 5, 6}), O(OtherTag::FretInstrument, 2, 1, {7, 8})},
          {O(OtherTag::FretInstrument, 2, 0, {0, 0, 3, 4, 0, 6}), O(OtherTag::FretInstrument, 2, 1, {7, 8})}},
+        // Before 2006a the channel programs of channels 0-127 have their first route switched off; the master record
+        // and the files of 2006a keep theirs.
+        {"channel programs of 2006",
+         0x0B000103,
+         {O(OtherTag::ChannelProgram, 0, 0, {101, 0x21, 64, 0x11, 0, 0x11}),
+          O(OtherTag::ChannelProgram, 127, 0, {90, 0x20, 64, 0x11, 0, 0x10}),
+          O(OtherTag::ChannelProgram, 0xFFFF, 0, {101, 0x21, 2, 0x11, 0, 0x11})},
+         {O(OtherTag::ChannelProgram, 0, 0, {101, 0x20, 64, 0x11, 0, 0x11}),
+          O(OtherTag::ChannelProgram, 127, 0, {90, 0x20, 64, 0x11, 0, 0x10}),
+          O(OtherTag::ChannelProgram, 0xFFFF, 0, {101, 0x21, 2, 0x11, 0, 0x11})}},
+        {"channel programs of 2006a",
+         0x0B000104,
+         {O(OtherTag::ChannelProgram, 3, 0, {101, 0x21, 64, 0x11, 0, 0x11})},
+         {O(OtherTag::ChannelProgram, 3, 0, {101, 0x21, 64, 0x11, 0, 0x11})}},
         {"page ossia assignments of 2007",
          0x0C000209,
          {O(OtherTag::PageOssiaAssign, 1, 0, {3, inBytes2To5[0], inBytes2To5[1], inBytes6To9[0], inBytes6To9[1], 7})},

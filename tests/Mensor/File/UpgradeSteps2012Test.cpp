@@ -166,6 +166,70 @@ TEST_F(UpgradeSteps2012Test, SymbolTablesWidenAndTheirCharactersBecomeCodePoints
     RegisterSubsystem<TextEngineServices>(previous);
 }
 
+// The layout services count the note shape tables' conversion, which belongs to them.
+struct CountingLayout : LayoutServices {
+    void ConvertDetails1062Symbols() override { ++noteShapeConversions; }
+    int noteShapeConversions = 0;
+};
+
+// 2012b37 also converts the note shape tables, and the music characters: a 16-bit option word of 0x8000 or more (the
+// flags' codes) is a code point already, not a negative number.
+TEST_F(UpgradeSteps2012Test, TheSymbolStepReachesTheNoteShapesAndKeepsTheFlagsCodes) {
+    MarkingTextEngine marking;
+    TextEngineServices* previousText = RegisterSubsystem<TextEngineServices>(&marking);
+    CountingLayout layout;
+    LayoutServices* previousLayout = RegisterSubsystem<LayoutServices>(&layout);
+    const Bytes accidentals =
+        OtherRecord(21, static_cast<int16_t>(kOptions), {0x62, 0x23, 0xDC, 0xBA, 0x2E, static_cast<int16_t>(0xF06A)});
+    for (const uint32_t version : {0x11000224u, 0x11000225u}) {
+        layout.noteShapeConversions = 0;
+        ASSERT_EQ(Open(OlderScoreFile({version, version, version}, Container::Zlib, accidentals, "")), 0)
+            << std::hex << version;
+        const bool converted = version < 0x11000225;
+        EXPECT_EQ(layout.noteShapeConversions, converted ? 1 : 0) << std::hex << version;
+        if (!converted)
+            continue;
+        MusicCharacters& table = GetMusicCharacters();
+        table.SetDefaults();
+        LoadMusicCharacters();
+        EXPECT_EQ(table[symFlgUp], 0xF06A);
+        EXPECT_GT(table[symSharp], 0xFFFF);
+        EXPECT_EQ(table[symSharp] & 0xFFFF, 0x23);
+    }
+    RegisterSubsystem<LayoutServices>(previousLayout);
+    RegisterSubsystem<TextEngineServices>(previousText);
+}
+
+// 2012b37 stores a chord suffix element in two incidents with a code point (high half first); a number keeps its
+// value. 2012b39 gives the font fretboard characters a code point (low half first) and a font word of their own.
+TEST_F(UpgradeSteps2012Test, ChordSuffixesAndFretboardCharactersTakeCodePoints) {
+    MarkingTextEngine marking;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marking);
+    // 'm' in font 4 at 12 points, then the number 7 led by a flat sign (character, font and size as bytes).
+    const std::vector<Words12> oldSuffix = {{0x006D, 5, -6, 0x0C04, 0x0101, 0}, {0x0007, 14, 0, 0x0A04, 0, 0x0840}};
+    const std::vector<Words12> newSuffix = {
+        {5, 0x006D, 5, -6, 4, 12}, {0x0101, 0, 0, 0, 0, 0}, {0, 7, 14, 0, 4, 10}, {0, 0x0840, 0, 0, 0, 0}};
+    // 'A' in font 2 at 24 points with effects 1.
+    const Words12 oldFretboard = {0x0041, 0, 0, 0x1802, 1, 0};
+    const Words12 newFretboard = {0x0041, 3, 2, 24, 1, 0};
+    struct Row {
+        uint32_t version;
+        bool suffixOld, fretboardOld;
+    };
+    for (const Row row : {Row{0x11000224, true, true}, Row{0x11000226, false, true}, Row{0x11000227, false, false}}) {
+        const std::vector<Words12>& suffix = row.suffixOld ? oldSuffix : newSuffix;
+        Bytes others;
+        for (size_t i = 0; i < suffix.size(); ++i)
+            others += OtherRecord(OtherTag::ChordSuffix, 3, suffix[i], false, static_cast<int16_t>(i));
+        others += OtherRecord(OtherTag::Fretboard, 9, row.fretboardOld ? oldFretboard : newFretboard);
+        ASSERT_EQ(Open(OlderScoreFile({row.version, row.version, row.version}, Container::Zlib, others, "")), 0)
+            << std::hex << row.version;
+        EXPECT_EQ(Incidents(OtherTag::ChordSuffix, 3), newSuffix) << std::hex << row.version;
+        EXPECT_EQ(Incidents(OtherTag::Fretboard, 9), std::vector<Words12>{newFretboard}) << std::hex << row.version;
+    }
+    RegisterSubsystem<TextEngineServices>(previous);
+}
+
 // 2012b63 widens the articulation definitions from four incidents of byte-sized fields; 2012b37 turns their
 // characters into code points, also those of definitions already five incidents long.
 TEST_F(UpgradeSteps2012Test, ArticulationDefinitionsWidenAndTakeCodePoints) {

@@ -37,6 +37,7 @@ void ConvertStaffSpecs2012();
 void ConvertStaffStyles2012();
 // NoteShapes.h: the same.
 void ConvertOldNoteShapes();
+void ConvertDetails1062Symbols();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -96,6 +97,7 @@ inline void RegisterLayoutServices() {
         void ConvertStaffStyleAssignments2012() override { ::ConvertStaffStyleAssignments2012(); }
         void ConvertExpressionAssignmentsToParts() override { ::ConvertExpressionAssignmentsToParts(); }
         void ConvertEntryChords() override { ::ConvertEntryChords(); }
+        void ConvertDetails1062Symbols() override { ::ConvertDetails1062Symbols(); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

@@ -3,8 +3,11 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +23,18 @@ constexpr int kMaxIncidents = (kCurrentBytes + kIncidentBytes - 1) / kIncidentBy
 uint32_t NoteShapes::*const kFields[NoteShapesList::kClasses] = {&NoteShapes::breve, &NoteShapes::whole,
                                                                  &NoteShapes::half, &NoteShapes::quarter};
 constexpr int kDefaultIndex[NoteShapesList::kClasses] = {symDwholeHead, symWholeHead, symHalfHead, symQuartHead};
+
+// The owners (cmper1) that hold a table of the tag, in key order.
+std::vector<uint16_t> NoteShapeOwners(int16_t tag) {
+    std::vector<uint16_t> owners;
+    ForEachDetailIncident(tag, [&](const eDetailKey& key, int16_t*) {
+        const auto owner = static_cast<uint16_t>(key.cmper1);
+        if (owners.empty() || owners.back() != owner)
+            owners.push_back(owner);
+        return false;
+    });
+    return owners;
+}
 
 int ClassOfDuration(int32_t duration) {
     return duration == DWHOLE ? 0 : duration == WHOLE ? 1 : duration == HALF ? 2 : 3;
@@ -51,11 +66,11 @@ void NoteShapes::SwapBytes() {
     }
 }
 
-void NoteShapesList::Reset() {
+void NoteShapesList::Reset(bool defaults) {
     SetSize(kRows, true);
     for (int row = 0; row < GetSize(); ++row)
         for (int cls = 0; cls < kClasses; ++cls)
-            (*this)[row].*kFields[cls] = DefaultNoteShape(cls);
+            (*this)[row].*kFields[cls] = defaults ? DefaultNoteShape(cls) : 0;
 }
 
 void NoteShapesList::ReadClass(int16_t tag, uint16_t owner, int cls, bool old) {
@@ -74,8 +89,8 @@ void NoteShapesList::ReadClass(int16_t tag, uint16_t owner, int cls, bool old) {
     }
 }
 
-bool NoteShapesList::Load(int16_t tag, uint16_t owner) {
-    Reset();
+bool NoteShapesList::Load(int16_t tag, uint16_t owner, bool defaults) {
+    Reset(defaults);
     if (GetSize() < kRows)
         return false;
     for (int cls = 0; cls < kClasses; ++cls)
@@ -169,20 +184,32 @@ void DeleteNoteShapes(int16_t tag, uint16_t owner) {
 }
 
 void ConvertOldNoteShapes() {
-    for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle}) {
-        std::vector<uint16_t> owners;
-        ForEachDetailIncident(tag, [&](const eDetailKey& key, int16_t*) {
-            const auto owner = static_cast<uint16_t>(key.cmper1);
-            if (owners.empty() || owners.back() != owner)
-                owners.push_back(owner);
-            return false;
-        });
-        for (const uint16_t owner : owners) {
+    for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle})
+        for (const uint16_t owner : NoteShapeOwners(tag)) {
             NoteShapesList list;
             if (!list.LoadOld(tag, owner))
                 continue;
             DeleteNoteShapes(tag, owner);
             list.Save(tag, owner);
         }
-    }
+}
+
+void ConvertDetails1062Symbols() {
+    // The tables of the layouts before 2012b37 hold 8-bit codes of the notehead font.
+    const int16_t font = MENSORFONT::OfKind(FontKind::Noteheads).font;
+    TextEngineServices& text = Subsystem<TextEngineServices>();
+    for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle})
+        for (const uint16_t owner : NoteShapeOwners(tag)) {
+            // The rows the table stores, without the defaults: a row left to the default stays so.
+            NoteShapesList list;
+            if (!list.Load(tag, owner, false))
+                continue;
+            for (int row = 0; row < list.GetSize(); ++row)
+                for (auto field : kFields) {
+                    uint32_t& c = list[row].*field;
+                    if (c != 0 && c <= UINT8_MAX)
+                        c = text.FontCharToUnicode(static_cast<uint8_t>(c), font);
+                }
+            list.Save(tag, owner);
+        }
 }

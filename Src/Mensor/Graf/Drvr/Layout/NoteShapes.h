@@ -23,7 +23,8 @@ public:
     static constexpr int kClasses = 4;
     static constexpr uint16_t kFlagCmper = 4;
 
-    bool Load(int16_t tag, uint16_t owner);
+    // Rows that the table does not store hold the document's defaults, or 0 without defaults.
+    bool Load(int16_t tag, uint16_t owner, bool defaults = true);
     // The older form: one 16-bit character per row.
     bool LoadOld(int16_t tag, uint16_t owner);
     bool Save(int16_t tag, uint16_t owner) const;
@@ -48,7 +49,7 @@ public:
     bool flag = false;
 
 private:
-    void Reset();
+    void Reset(bool defaults = true);
     void ReadClass(int16_t tag, uint16_t owner, int cls, bool old);
     uint32_t Field(int row, int cls) const;
     void SetField(int row, int cls, uint32_t c);
@@ -58,5 +59,7 @@ void DeleteNoteShapes(int16_t tag, uint16_t owner);
 // Upgrade: every table of staves and staff styles read in its older form (16-bit characters) and written in the
 // current one.
 void ConvertOldNoteShapes();
+// Upgrade: the characters of every table, 8-bit codes of the notehead font (font kind 24), become code points.
+void ConvertDetails1062Symbols();
 // The document's default notehead character of a duration class (0 breve … 3 quarter).
 uint32_t DefaultNoteShape(int cls);

@@ -6,6 +6,8 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/MensorFont.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,46 @@ TEST_F(NoteShapesUpgradeTest, OlderTablesOfStavesAndStylesTakeTheCurrentForm) {
         EXPECT_EQ(list.GetQuarter(5), DefaultNoteShape(3)) << "a row past the table's end";
         EXPECT_EQ(list.GetHalf(0), 0xFAu);
         EXPECT_TRUE(list.flag);
+    }
+}
+
+// 2012b37: the characters that tables hold as 8-bit codes of the notehead font (font kind 24) become its code points;
+// a code point stays, and rows the table leaves to the defaults stay so.
+TEST_F(NoteShapesUpgradeTest, EightBitCharactersOfTheTablesBecomeCodePoints) {
+    ScoreBuilder().Measures(1);
+    struct FontCodes : TextEngineServices {
+        TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(this);
+        ~FontCodes() override { RegisterSubsystem<TextEngineServices>(previous); }
+        uint32_t FontCharToUnicode(uint8_t c, int16_t font) override { return 0x10000u * uint32_t(font + 1) + c; }
+    } codes;
+    constexpr int16_t kNoteheadFont = 6;
+    ASSERT_TRUE(StoreDefaultFont(FontKind::Noteheads, MENSORFONT{kNoteheadFont, 24, 0}));
+    const uint32_t converted = 0x10000u * (kNoteheadFont + 1);
+    for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle}) {
+        // The quarter class: rows 0-2 as (high, low) word pairs; the half class: row 0.
+        const int16_t quarter[2][5] = {{0, 0xCF, 0, 0xD0, 0}, {static_cast<int16_t>(0xE0F0), 0, 0, 0, 0}};
+        ASSERT_TRUE(SaveDetailInci(tag, 2, 3, 0, quarter[0]));
+        ASSERT_TRUE(SaveDetailInci(tag, 2, 3, 1, quarter[1]));
+        const int16_t half[5] = {0, 0xFA, 0, 0, 0};
+        ASSERT_TRUE(SaveDetailInci(tag, 2, 2, 0, half));
+        const int16_t flag[5] = {1, 0, 0, 0, 0};
+        ASSERT_TRUE(SaveDetailInci(tag, 2, NoteShapesList::kFlagCmper, 0, flag));
+    }
+
+    Subsystem<LayoutServices>().ConvertDetails1062Symbols();
+
+    for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle}) {
+        NoteShapesList list;
+        ASSERT_TRUE(list.Load(tag, 2, false));
+        EXPECT_EQ(list[0].quarter, converted + 0xCF) << tag;
+        EXPECT_EQ(list[1].quarter, converted + 0xD0) << tag;
+        EXPECT_EQ(list[2].quarter, 0xE0F0u) << tag;
+        EXPECT_EQ(list[3].quarter, 0u) << tag;
+        EXPECT_EQ(list[0].half, converted + 0xFA) << tag;
+        EXPECT_EQ(list[1].half, 0u) << tag;
+        EXPECT_EQ(list[0].whole, 0u) << tag;
+        EXPECT_TRUE(list.flag) << tag;
+        EXPECT_EQ(CountDetailIncis(tag, 2, 0), 0) << tag;
     }
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+// Upgrades of the chord suffixes and the font fretboard characters of the 2012 layouts: their 8-bit characters of
+// the element's font become code points, and the suffix elements grow from one incident to two.
+
+// Every chord suffix's elements, read in their one-incident layout, written again as two-incident elements in the
+// order they had.
+void RegroupRecords125();
+// Every font fretboard character in its current layout: the code point first, then font, size and effects as words.
+void ConvertRecord140CharsToUnicode();
