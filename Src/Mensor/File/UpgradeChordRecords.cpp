@@ -17,8 +17,9 @@ constexpr uint16_t kMovedCharsSuffix = 3;
 constexpr int16_t kFirstMovedChar = 17, kLastMovedChar = 20;
 constexpr uint16_t kRenumberedCharSuffix = 11;
 constexpr int16_t kOldChar = 187, kNewChar = 186;
-// The symbol of a suffix: its character in word 0, its font in word 3.
+// The symbol of a suffix in its older form: its character in word 0, its font in byte 6 (the size follows in byte 7).
 constexpr int kSymbolCharWord = 0, kSymbolFontWord = 3;
+constexpr uint16_t kSymbolFontByte = 0x00FF;
 
 } // namespace
 
@@ -29,7 +30,8 @@ void ConvertChordSuffixChars(int16_t platform) {
         if (!LoadOtherInci(OtherTag::Fretboard, suffix, 0, symbol.w))
             continue;
         char name[kChordFontNameBuffer] = {};
-        if (!FontNumToName(symbol.w[kSymbolFontWord], name, sizeof name) || std::strcmp(name, kChordSuffixFont) != 0)
+        if (!FontNumToName(static_cast<int16_t>(symbol.w[kSymbolFontWord] & kSymbolFontByte), name, sizeof name) ||
+            std::strcmp(name, kChordSuffixFont) != 0)
             continue;
         int16_t& character = symbol.w[kSymbolCharWord];
         int16_t converted = character;

@@ -51,8 +51,11 @@ TEST_F(UpgradeLateStepsTest, ChordSuffixSymbolsOfTheChordFontTakeTheirNewCharact
     TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&moving);
     const int16_t chordFont = 20, otherFont = 21;
     const Bytes fonts = FontRecord(chordFont, "Marbelo") + FontRecord(otherFont, "Arial");
+    // The older form keeps the font in byte 6 and the size in byte 7.
+    constexpr int16_t kSizeByte = 24 << 8;
     auto symbol = [](int16_t suffix, int16_t character, int16_t font) {
-        return OtherRecord(OtherTag::Fretboard, suffix, {character, 0, 0, font, 0, 0});
+        return OtherRecord(OtherTag::Fretboard, suffix,
+                           {character, 0, 0, static_cast<int16_t>(font | kSizeByte), 0, 0});
     };
     const Bytes others = fonts + symbol(3, 18, chordFont) + symbol(11, 187, chordFont) + symbol(4, 18, chordFont) +
                          symbol(5, 187, chordFont) + symbol(12, 17, otherFont) + symbol(13, 187, otherFont);
