@@ -83,6 +83,15 @@ public:
     virtual void RunStaffGroupPassAfterRead() {}
     // Upgrade: the note shape tables of staves and staff styles from 16-bit to 32-bit characters.
     virtual void ConvertOldNoteShapes() {}
+    // Upgrade, 2009: the category show-staff lists lose their names, and the eight a document has are made.
+    virtual void UpgradeCategoryStaffLists() {}
+    // Upgrade, 2010: the fretboard position of every chord symbol becomes relative to the chord's position, in the
+    // score and in every part with values of its own.
+    virtual void UpgradeChordAssignmentsPerPart() {}
+    // Upgrade, before 3.0: expression assignments placed at a distance in the measure become placed at a duration.
+    virtual void ConvertExpressionOffsetsToMDUR() {}
+    // Upgrade: every frame of every staff and measure of the score read and written again.
+    virtual void ResaveFramesOfWholeDocument() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -4,8 +4,10 @@
 // start-up.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/SelectionRegion.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/AssignmentUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
@@ -32,6 +34,8 @@ void ConvertStaffSpecs2012();
 void ConvertStaffStyles2012();
 // NoteShapes.h: the same.
 void ConvertOldNoteShapes();
+// ShowStaffList.h: the same.
+void UpgradeCategoryStaffLists();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -83,6 +87,10 @@ inline void RegisterLayoutServices() {
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
         void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
         void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
+        void UpgradeCategoryStaffLists() override { ::UpgradeCategoryStaffLists(); }
+        void UpgradeChordAssignmentsPerPart() override { ::UpgradeChordAssignmentsPerPart(); }
+        void ConvertExpressionOffsetsToMDUR() override { ::ConvertExpressionOffsetsToMDUR(); }
+        void ResaveFramesOfWholeDocument() override { ResaveFramesOfRegion(WholeDocumentRegion()); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);
