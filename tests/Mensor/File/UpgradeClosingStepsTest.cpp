@@ -52,6 +52,30 @@ TEST_F(UpgradeClosingStepsTest, AFontNamedTwiceMergesIntoTheLowerNumber) {
     }
 }
 
+// Files of the 3.2 layouts (and of builds before 3.1.3b15) get a font-name record for every font number their
+// records use without one; numbers of the built-in faces need none.
+TEST_F(UpgradeClosingStepsTest, FontsInUseWithoutANameRecordGetOne) {
+    for (const uint32_t version : {0x03200300u, 0x03300000u}) {
+        Bytes others;
+        for (const auto& [number, font] : {std::pair<int16_t, int16_t>{1, 7}, {2, 2}}) {
+            SmartLineStyle68 old;
+            old.lineType = kLineCharacter;
+            old.lineTypeInfo = 'x';
+            old.fontIDLength = font;
+            old.fontSizeSpace = 12;
+            others += ByteRecords(OtherTag::SmartLineStyle, number, Raw(&old, sizeof old));
+        }
+        ASSERT_EQ(Open(OlderScoreFile({version, version, version}, Container::Zlib, others, "")), 0);
+        const bool checked = version < 0x03300000;
+        EXPECT_EQ(FontNameExists(7), checked) << std::hex << version;
+        EXPECT_FALSE(FontNameExists(2)) << std::hex << version;
+        char name[kFontNameBufferSize] = {};
+        if (checked && FontNumToName(7, name, sizeof name)) {
+            EXPECT_NE(std::string(name).find('7'), std::string::npos) << name;
+        }
+    }
+}
+
 // Documents before 2001 held font descriptions without a size; they take the smallest size, and described fonts
 // with a size keep it.
 TEST_F(UpgradeClosingStepsTest, DescriptionsWithoutASizeOfFilesBefore2001TakeTheSmallestSize) {

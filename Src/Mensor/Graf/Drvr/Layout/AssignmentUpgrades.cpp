@@ -22,6 +22,7 @@ constexpr uint16_t kExpressionPositionIsDuration = 0x8000;
 // A chord symbol: the fretboard's position words and the chord's own they become relative to.
 constexpr int kChordFretboardWords[] = {6, 7};
 constexpr int kChordPositionWords[] = {3, 4};
+constexpr int16_t kChordPositionIncis = 2;
 // A part's link state of a record that shows the score's values throughout.
 constexpr int kPartFollowsScore = 2;
 } // namespace
@@ -85,15 +86,16 @@ void UpgradeChordAssignmentsPerPart() {
                 manager->LoadMaskIncis(c1, c2, static_cast<int16_t>(part), chord.inci, ChordAssign::kIncis, mask,
                                        nullptr);
             }
+            // The words lie in the chord's first two incidents; the third is left as it is.
             int16_t w[kWords];
-            if (LoadDetailIncis(DetailTag::ChordAssign, c1, c2, chord.inci, ChordAssign::kIncis, w) !=
-                ChordAssign::kIncis)
+            if (LoadDetailIncis(DetailTag::ChordAssign, c1, c2, chord.inci, kChordPositionIncis, w) !=
+                kChordPositionIncis)
                 return true;
             for (int k = 0; k < 2; ++k)
                 if (mask[kChordFretboardWords[k]] != 0)
                     w[kChordFretboardWords[k]] =
                         static_cast<int16_t>(w[kChordFretboardWords[k]] - w[kChordPositionWords[k]]);
-            SaveDetailIncis(DetailTag::ChordAssign, c1, c2, chord.inci, ChordAssign::kIncis, w);
+            SaveDetailIncis(DetailTag::ChordAssign, c1, c2, chord.inci, kChordPositionIncis, w);
             return true;
         });
     }

@@ -27,7 +27,7 @@
 namespace {
 
 // The current document upgraded as a file of these data and build versions.
-void Upgrade(uint32_t data, uint32_t build) {
+void UpgradeAsFileOf(uint32_t data, uint32_t build) {
     SCOREFILEHEADER header;
     SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
     saved.dataVersion = data;
@@ -58,13 +58,16 @@ TEST_F(ScoreTest, FretboardPositionsOfOlderChordSymbolsBecomeRelativeToTheChord)
         b.Detail(DetailTag::ChordAssign, 1, 1, 0, {0x60E0, 0, 0, 12, 144})
             .Detail(DetailTag::ChordAssign, 1, 1, 1, {0, 40, 200, 0, 0})
             .Detail(DetailTag::ChordAssign, 1, 1, 2, {0, 100, 100, 0, 0})
+            // Part 1 keeps word 6 of its own.
             .Part(1)
+            .Detail(DetailTag::ChordAssign, 1, 1, 0, {0x60E0, 0, 0, 12, 144})
             .DetailMask(DetailTag::ChordAssign, 1, 1, 1, {0, -1, 0, 0, 0})
             .Detail(DetailTag::ChordAssign, 1, 1, 1, {0, 50, 200, 0, 0})
+            .Detail(DetailTag::ChordAssign, 1, 1, 2, {0, 100, 100, 0, 0})
             .Part(SCORE_PART_ID);
         ASSERT_TRUE(b.ok);
 
-        Upgrade(version, version);
+        UpgradeAsFileOf(version, version);
 
         const bool converted = version < 0x0F000207;
         const ChordWords score = {
@@ -89,7 +92,7 @@ TEST_F(ScoreTest, CategoryStaffListsOfOlderFilesLoseTheirNamesAndAreCompleted) {
         winds.lists[ShowStaffList::kScoreList].Append(2);
         ASSERT_EQ(winds.Save(3), 3);
 
-        Upgrade(version, version);
+        UpgradeAsFileOf(version, version);
 
         const bool upgraded = version < 0x0E010245;
         const ShowStaffList after(SL_TYPE_CATEGORY, 3, true);
@@ -149,7 +152,7 @@ TEST_F(ScoreTest, FramesOfOlderBuildsAreWrittenAgain) {
             .Layer(1, 1, 0, {marked, marked})
             .Layer(2, 2, 1, {Note(WHOLE), marked});
 
-        Upgrade(kCurrentLayoutVersion, build);
+        UpgradeAsFileOf(kCurrentLayoutVersion, build);
 
         int marks = 0;
         for (int32_t e = GetNextEntryNumber(0); e != 0; e = GetNextEntryNumber(e)) {
