@@ -717,7 +717,7 @@ void RunClosingSteps(const FileVersions& v) {
         ConvertOptionRecord106Pre2003(GetDataVersion());
         SaveOptionRecord106();
     }
-    if (d < 0x06000000) { // 155: a description without a size stands for the smallest one
+    if (d < 0x06000000) { // 155: music-font descriptions without a size or effects get size 1
         LoadDocumentOptions();
         ReplaceFontDescriptions(MENSORFONT{0, 0, 0}, MENSORFONT{0, 1, 0});
         SaveDocumentOptions();
@@ -760,8 +760,7 @@ int DetectedTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion) {
                : 1;
 }
 
-// Which character set the file's 8-bit texts are in (step 156): 1 the other platform's, 0 this platform's, -1
-// unknown.
+// Which character set the file's 8-bit texts are in (step 156): 1 the other platform's, 0 this platform's.
 int DecideTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion, HWND statusWindow, const WCHAR* name,
                        bool detectionAllowed) {
     const int created = BlockCharacterSet(header, kCreatedBlock), saved = BlockCharacterSet(header, kSavedBlock);

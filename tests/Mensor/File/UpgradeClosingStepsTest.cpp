@@ -1,5 +1,6 @@
-// The last steps of the upgrade of older files: fonts named twice merged, descriptions without a size, the default
-// line styles of the layouts before 2000 and 2003, and the character set of the file's texts.
+// The last steps of the upgrade of older files: fonts named twice merged, fonts in use named, music-font
+// descriptions without a size, the default line styles of the layouts before 2000 and 2003, and the character set
+// of the file's texts.
 
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/ScoreFileHeader.h"
@@ -76,9 +77,8 @@ TEST_F(UpgradeClosingStepsTest, FontsInUseWithoutANameRecordGetOne) {
     }
 }
 
-// Documents before 2001 held font descriptions without a size; they take the smallest size, and described fonts
-// with a size keep it.
-TEST_F(UpgradeClosingStepsTest, DescriptionsWithoutASizeOfFilesBefore2001TakeTheSmallestSize) {
+// Files before 2001: a music-font description without a size or effects gets size 1; one with a size keeps it.
+TEST_F(UpgradeClosingStepsTest, MusicFontDescriptionsWithoutASizeOfFilesBefore2001GetSizeOne) {
     for (const uint32_t version : {0x05000200u, 0x06000000u}) {
         Bytes others;
         for (const auto& [number, size] : {std::pair<int16_t, int16_t>{1, 0}, {2, 12}}) {
