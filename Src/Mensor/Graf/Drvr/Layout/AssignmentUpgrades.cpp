@@ -24,7 +24,7 @@ constexpr int kChordFretboardWords[] = {6, 7};
 constexpr int kChordPositionWords[] = {3, 4};
 constexpr int16_t kChordPositionIncis = 2;
 // A part's link state of a record that shows the score's values throughout.
-constexpr int kPartFollowsScore = 2;
+constexpr int kChordPartFollowsScore = 2;
 } // namespace
 
 void ConvertMeasureTextPositions() {
@@ -80,7 +80,7 @@ void UpgradeChordAssignmentsPerPart() {
             std::fill(std::begin(mask), std::end(mask), int16_t{-1});
             if (part != SCORE_PART_ID) {
                 if (!manager || manager->GetLinkStates(c1, c2, static_cast<int16_t>(part), chord.inci,
-                                                       ChordAssign::kIncis, follows, follows) == kPartFollowsScore)
+                                                       ChordAssign::kIncis, follows, follows) == kChordPartFollowsScore)
                     return true;
                 // Words the part shows from the score were converted there already.
                 manager->LoadMaskIncis(c1, c2, static_cast<int16_t>(part), chord.inci, ChordAssign::kIncis, mask,

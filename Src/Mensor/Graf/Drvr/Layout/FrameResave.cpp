@@ -7,26 +7,26 @@
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 
 namespace {
-constexpr int kResavedLayers = 4;
-constexpr int32_t kToMeasureEnd = 0x7FFFFFFF;
-constexpr int kAnyStaffKind = -1;
+constexpr int kFrameResaveLayers = 4;
+constexpr int32_t kFrameResaveToMeasureEnd = 0x7FFFFFFF;
+constexpr int kFrameResaveAnyKind = -1;
 } // namespace
 
 SCVREGION WholeDocumentRegion() {
     SCVREGION region;
     region.start = {static_cast<int16_t>(kScoreIUList), 1, 1, 0};
     region.end = {static_cast<int16_t>(kScoreIUList),
-                  static_cast<int16_t>(CountInstruments(kScoreIUList, kAnyStaffKind)),
-                  static_cast<int16_t>(MSPEC::CountMeasures()), kToMeasureEnd};
+                  static_cast<int16_t>(CountInstruments(kScoreIUList, kFrameResaveAnyKind)),
+                  static_cast<int16_t>(MSPEC::CountMeasures()), kFrameResaveToMeasureEnd};
     return region;
 }
 
 void ResaveFramesOfRegion(const SCVREGION& region) {
     const auto list = static_cast<uint16_t>(region.start.iuList);
-    for (int layer = 0; layer < kResavedLayers; ++layer)
+    for (int layer = 0; layer < kFrameResaveLayers; ++layer)
         for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
             INSTUSED use;
-            const int16_t staff = SlotToInst(list, slot, kAnyStaffKind, &use);
+            const int16_t staff = SlotToInst(list, slot, kFrameResaveAnyKind, &use);
             if (staff == 0 || use.IsSpecialStaff())
                 continue;
             for (int16_t measure = region.start.meas; measure >= 1 && measure <= region.end.meas; ++measure) {
