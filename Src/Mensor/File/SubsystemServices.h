@@ -88,7 +88,8 @@ public:
     // Upgrade, 2010: the fretboard position of every chord symbol becomes relative to the chord's position, in the
     // score and in every part with values of its own.
     virtual void UpgradeChordAssignmentsPerPart() {}
-    // Upgrade, before 3.0: expression assignments placed at a distance in the measure become placed at a duration.
+    // Upgrade, before 3.0: expression assignments (in their two-incident layout) placed at a distance in the measure
+    // become placed at a duration.
     virtual void ConvertExpressionOffsetsToMDUR() {}
     // Upgrade: every frame of every staff and measure of the score read and written again.
     virtual void ResaveFramesOfWholeDocument() {}

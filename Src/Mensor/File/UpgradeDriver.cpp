@@ -930,9 +930,8 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         // The records are in the current layout from here on.
         SetConversionTargetVersion(kCurrentLayoutVersion);
         SetDataVersion(kCurrentLayoutVersion);
-        // 147: after the layout's records, whose measures it reads
-        if (v.data < LayoutVersion::Release3_0)
-            Notify<LayoutServices>().ConvertExpressionOffsetsToMDUR();
+        // 147 (ConvertExpressionOffsetsToMDUR) reads the assignments in their two-incident layout: it joins the
+        // steps with the conversion of the one-incident assignments of the layouts before 2009 (step 130).
         RunClosingSteps(v);
         if (header && v.build < kTextEncodingRecordedBuild) // 156
             header->SetRecordedTextEncoding(
