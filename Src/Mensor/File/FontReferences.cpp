@@ -1,11 +1,15 @@
 #include "Mensor/File/FontReferences.h"
 
+#include "Mensor/File/FontNames.h"
 #include "Mensor/File/NoteAlterations.h"
+#include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SmartLineStyle.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -103,4 +107,43 @@ bool ClearFontNumberEverywhere(int16_t a) {
 bool ShapesFontUnused(int16_t a) {
     const ShapeFontTest test = Kinds().shapeFontTest;
     return !test || test(a);
+}
+
+bool ReplaceFontDescriptions(const MENSORFONT& find, const MENSORFONT& replace) {
+    // Every part of the description is compared and taken.
+    const MENSORFONT all{1, 1, 0xFFFF};
+    return EveryKind([&](FontWalk walk) { return ReplaceFonts(walk, find, replace, all, all); });
+}
+
+void MergeDuplicateFonts() {
+    SCVLIST<short> numbers;
+    ListOtherCmpers(OtherTag::FontName, 1, 0x7FFF, numbers);
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        const int16_t font = numbers[i];
+        char name[kFontNameBufferSize] = {};
+        if (!FontNumToName(font, name, sizeof name) || name[0] == 0)
+            continue;
+        const int16_t lower = FindFontNumber(name, 0);
+        if (lower < 0 || lower >= font)
+            continue;
+        ReplaceFontNumberEverywhere(font, lower);
+        MENSORFONT* table = CurrentDefaultFonts();
+        for (int kind = 0; kind < kFontKindCount; ++kind)
+            if (table[kind].font == font)
+                table[kind].font = lower;
+        DeleteFontName(font);
+    }
+}
+
+void CheckFontsInUse() {
+    BitVector used(0, false);
+    MarkUsedFontNumbers(used);
+    const MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        if (table[kind].font >= 0)
+            used.SetBit(table[kind].font, true, false);
+    // A number that stands for a built-in face needs no record.
+    for (int font = 0; font <= INT16_MAX; ++font)
+        if (used.GetBit(font) && !BuiltInFontFaceOf(static_cast<int16_t>(font)))
+            EnsureFontName(static_cast<int16_t>(font));
 }

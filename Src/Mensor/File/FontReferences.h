@@ -34,3 +34,11 @@ bool ShiftFontNumbersEverywhere(int16_t from, int16_t delta);
 // References to font a become font 0; shapes keep theirs. True when any record changed.
 bool ClearFontNumberEverywhere(int16_t a);
 bool ShapesFontUnused(int16_t a);
+
+// Every description equal to find (font, size and effects) becomes replace; true when any record changed.
+bool ReplaceFontDescriptions(const MENSORFONT& find, const MENSORFONT& replace);
+// A font-name record whose name a lower font number also holds is merged into that number: every record and the
+// default-font table take the lower number, and the record goes.
+void MergeDuplicateFonts();
+// Every font number a record or the default-font table uses gets a font-name record when it has none.
+void CheckFontsInUse();

@@ -466,6 +466,23 @@ void CreateDefaultArrowLineStyle(uint32_t layoutVersion) {
     defaultNumbers.words[DefaultLineStyleNumbers::kArrow] = static_cast<int16_t>(number);
 }
 
+void LoadOptionRecord106() {
+    ResetDefaultLineStyleNumbers();
+    LoadDefaultLineStyleNumbers();
+}
+
+void SaveOptionRecord106() {
+    SaveDefaultLineStyleNumbers();
+}
+
+void ConvertOptionRecord106Pre2000(uint32_t dataVersion) {
+    CreateDefaultLineStyles(dataVersion);
+}
+
+void ConvertOptionRecord106Pre2003(uint32_t dataVersion) {
+    CreateDefaultArrowLineStyle(dataVersion);
+}
+
 bool RenumberLineStyleFonts(int16_t from, int16_t to) {
     return RenumberFonts(WalkLineStyleFonts, from, to);
 }

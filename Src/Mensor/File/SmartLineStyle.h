@@ -146,6 +146,13 @@ void LoadDefaultLineStyleNumbers();
 void SaveDefaultLineStyleNumbers();
 void CreateDefaultLineStyles(uint32_t layoutVersion);
 void CreateDefaultArrowLineStyle(uint32_t layoutVersion);
+// The numbers as option record 106 holds them: read (zeros for a document without the record) and written back.
+void LoadOptionRecord106();
+void SaveOptionRecord106();
+// Documents of the layouts before 2000 get the character and solid default lines, those before 2003 the arrow line,
+// written in the layout of the version given.
+void ConvertOptionRecord106Pre2000(uint32_t dataVersion);
+void ConvertOptionRecord106Pre2003(uint32_t dataVersion);
 
 // Plug-in buffers of 72 bytes keyed by the style number: from kEDataUnicodeVersion on the 70-byte record (its
 // baseline shift as one 32-bit value, low half first), before it the 68-byte form with an 8-bit character. A

@@ -104,6 +104,16 @@ public:
     virtual void ConvertEntryChords() {}
     // Upgrade: the characters of the note shape tables, 8-bit codes of the notehead font, become code points.
     virtual void ConvertDetails1062Symbols() {}
+    // Upgrade, 2009: the category show-staff lists lose their names, and the eight a document has are made.
+    virtual void UpgradeCategoryStaffLists() {}
+    // Upgrade, 2010: the fretboard position of every chord symbol becomes relative to the chord's position, in the
+    // score and in every part with values of its own.
+    virtual void UpgradeChordAssignmentsPerPart() {}
+    // Upgrade, before 3.0: expression assignments (in their two-incident layout) placed at a distance in the measure
+    // become placed at a duration.
+    virtual void ConvertExpressionOffsetsToMDUR() {}
+    // Upgrade: every frame of every staff and measure of the score read and written again.
+    virtual void ResaveFramesOfWholeDocument() {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

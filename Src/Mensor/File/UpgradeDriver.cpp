@@ -6,6 +6,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecordChecks.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/FontReferences.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SmartLineStyle.h"
@@ -73,7 +74,6 @@ constexpr const char* kRefusedBetaText =
 constexpr UINT kErrorBoxType = 0x10;
 constexpr UINT kQuestionBoxType = 0x24;
 constexpr int kAnswerYes = 6;
-constexpr UINT kTextEncodingQuestion = 9678;
 // The 2001 data check: files of releases before this one are marked as dealt with.
 constexpr uint32_t kDataCheckFixedRelease = 0x06010000;
 constexpr uint32_t kTextEncodingRecordedBuild = 0x07010302;
@@ -647,6 +647,8 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         UpdatePartSpecs2009();
         UpgradeStaffNotationKinds();
     }
+    if (d < 0x0E010245) // 135
+        Notify<LayoutServices>().UpgradeCategoryStaffLists();
     if (d < 0x0F000001) // 136
         UpgradeStaffSpecFields2010();
     if (d < 0x0F000001 && header) { // 136: two header flags of the older layouts (the header is kept by the document)
@@ -659,14 +661,19 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
 
 // Steps 143 and 144: the measure-number regions in the layout of 2010b23, which the layout's last pass reads.
 void RunSteps2010(const FileVersions& v) {
+    if (v.data < 0x0F000207) // 138
+        Notify<LayoutServices>().UpgradeChordAssignmentsPerPart();
     if (v.data < 0x0F000213) // 139
         MoveVirtualInstrumentPresets();
-    if (v.data < 0x0F000038) { // 142
-        AdvanceUpgradeProgress();
-        Notify<MidiFileServices>().ConvertOldPercussionMaps();
-    }
+    // 140 to 143: the layout of 2010b23 (a newer file keeps its layout version)
     if (v.data < 0x0F000217)
-        Notify<LayoutServices>().ConvertMeasNumbRegionsToScv2010b23();
+        ConvertTo(0x0F000217, [&] {
+            if (v.data < 0x0F000038) { // 142
+                AdvanceUpgradeProgress();
+                Notify<MidiFileServices>().ConvertOldPercussionMaps();
+            }
+            Notify<LayoutServices>().ConvertMeasNumbRegionsToScv2010b23();
+        });
     if (v.data >= 0x0F000217 && v.data <= 0x0F000230)
         Notify<LayoutServices>().FixMeasNumbRegionBitsScv2010b23();
 }
@@ -783,6 +790,49 @@ void RunRecordSteps2012(const FileVersions& v) {
         ReassignChannelSounds();
 }
 
+// Steps 149 to 156 (before the text-encoding decision): the document-wide font and line-style checks of the older
+// layouts and faulty builds, over the option variables loaded from the converted records.
+void RunClosingSteps(const FileVersions& v) {
+    const uint32_t d = v.data;
+    if (v.build < 0x0301030F || (d >= 0x03200200 && d <= 0x032FFFFF)) { // 149
+        AdvanceUpgradeProgress();
+        LoadDocumentOptions();
+        CheckFontsInUse();
+        SaveDocumentOptions();
+    }
+    if (v.build < 0x03800202) { // 150
+        LoadDocumentOptions();
+        Notify<LayoutServices>().ResaveFramesOfWholeDocument();
+        SaveDocumentOptions();
+    }
+    if (v.build < 0x04030102) { // 152
+        LoadDocumentOptions();
+        MergeDuplicateFonts();
+        SaveDocumentOptions();
+    }
+    if (d < 0x05000000) { // 153
+        LoadDocumentOptions();
+        LoadOptionRecord106();
+        ConvertOptionRecord106Pre2000(GetDataVersion());
+        SaveOptionRecord106();
+    }
+    if (d < 0x08000101) { // 154
+        LoadOptionRecord106();
+        ConvertOptionRecord106Pre2003(GetDataVersion());
+        SaveOptionRecord106();
+    }
+    if (d < 0x06000000) { // 155: music-font descriptions without a size or effects get size 1
+        LoadDocumentOptions();
+        ReplaceFontDescriptions(MENSORFONT{0, 0, 0}, MENSORFONT{0, 1, 0});
+        SaveDocumentOptions();
+    }
+    if (v.build < kTextEncodingRecordedBuild) { // 156
+        LoadDocumentOptions();
+        RecheckFontNames();
+        SaveDocumentOptions();
+    }
+}
+
 // Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.
 void ConvertEightBitTexts(uint32_t dataVersion) {
     if (dataVersion > kLastEightBitTextVersion)
@@ -799,26 +849,36 @@ void ConvertEightBitTexts(uint32_t dataVersion) {
     }
 }
 
-// Which character set the file's 8-bit texts are in: 1 the other platform's, 0 this platform's, -1 unknown.
-int DecideTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion, HWND statusWindow) {
-    auto mapped = [&](int block) {
-        int code = header.GetPlatform(block);
-        return code == 1 ? 1 : code == 2 ? 0 : -1;
-    };
-    const int created = mapped(kCreatedBlock), saved = mapped(kSavedBlock);
+// The platform code of a version block as a character set: 1 the other platform's, 0 this one's, -1 unknown.
+int BlockCharacterSet(const SCOREFILEHEADER& header, int block) {
+    const int code = header.GetPlatform(block);
+    return code == 1 ? 1 : code == 2 ? 0 : -1;
+}
+
+// The header's texts read differently as the other platform's: 1, else 0.
+int DetectedTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion) {
+    SCOREFILEHEADER counted = header;
+    return Subsystem<TextEngineServices>().CountTextsNeedingConversion(counted, dataVersion) ==
+                   TextConversionCount::NoneWouldChange
+               ? 0
+               : 1;
+}
+
+// Which character set the file's 8-bit texts are in (step 156): 1 the other platform's, 0 this platform's.
+int DecideTextEncoding(const SCOREFILEHEADER& header, uint32_t dataVersion, HWND statusWindow, const WCHAR* name,
+                       bool detectionAllowed) {
+    const int created = BlockCharacterSet(header, kCreatedBlock), saved = BlockCharacterSet(header, kSavedBlock);
     if (created == saved && created != -1)
         return saved;
-    if (created == 1 && saved == 0)
+    if (detectionAllowed && created == 1 && saved == 0)
         return 0;
     // Created here and saved on the other platform: its texts are this platform's when none reads differently.
-    if (created == 0 && saved == 1) {
-        SCOREFILEHEADER counted = header;
-        return Subsystem<TextEngineServices>().CountTextsNeedingConversion(counted, dataVersion) ==
-                       TextConversionCount::NoneWouldChange
-                   ? 0
-                   : 1;
-    }
-    return AlertBox(statusWindow, kQuestionBoxType, kTextEncodingQuestion) == kAnswerYes ? 0 : 1;
+    if (detectionAllowed && created == 0 && saved == 1)
+        return DetectedTextEncoding(header, dataVersion);
+    return AlertBox(statusWindow, kQuestionBoxType, LibraryString::TextEncodingQuestion, name ? name : u"") ==
+                   kAnswerYes
+               ? 0
+               : 1;
 }
 
 bool SavedByThisProduct(const SCOREFILEHEADER& header) {
@@ -975,8 +1035,17 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         SaveDefaultFonts(); // 148
         // Last: until then the layout's records are read in the layout of the file's data version.
         Notify<LayoutServices>().UpgradeLayoutRecords();
+        // The records are in the current layout from here on.
+        SetConversionTargetVersion(kCurrentLayoutVersion);
+        SetDataVersion(kCurrentLayoutVersion);
+        // 147: after the layout's records, whose measures it reads; the assignments are in their two-incident
+        // layout since step 130
+        if (v.data < LayoutVersion::Release3_0)
+            Notify<LayoutServices>().ConvertExpressionOffsetsToMDUR();
+        RunClosingSteps(v);
         if (header && v.build < kTextEncodingRecordedBuild) // 156
-            header->SetRecordedTextEncoding(DecideTextEncoding(*header, v.data, statusWindow));
+            header->SetRecordedTextEncoding(
+                DecideTextEncoding(*header, v.data, statusWindow, file.GetFileName().c_str(), true));
         statusBar.Finish();
         CloseConversionStatusWindow(parent, &closed, statusWindow, wait);
     }
@@ -986,4 +1055,8 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
     SetDataVersion(kCurrentLayoutVersion);
     SetConvertingDocument(false);
     return 0;
+}
+
+int AskTextEncodingOfFile(HWND parent, const SCOREFILEHEADER* header, const WCHAR* fileName, bool detectionAllowed) {
+    return header ? DecideTextEncoding(*header, GetDataVersion(), parent, fileName, detectionAllowed) : 0;
 }

@@ -72,3 +72,8 @@ class SCOREFILEHEADER;
 // runs.
 int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, int16_t platform, int oldFileFlags,
                         const char* savedBy, bool transport, bool showStatus, bool wait);
+
+// Which character set the 8-bit texts of a file with this header are in: 1 the other platform's, 0 this platform's
+// (also without a header). Where the two platform codes of the header leave it open, the encoding detection
+// decides when it is allowed, else the user is asked; the question names the file. Nothing is recorded.
+int AskTextEncodingOfFile(HWND parent, const SCOREFILEHEADER* header, const WCHAR* fileName, bool detectionAllowed);

@@ -101,3 +101,9 @@ void RescaleStemConnections() {
         SaveOtherInci(kStemConnections, kOptionBlockCmper, i, w.w);
     }
 }
+
+void RecheckFontNames() {
+    AdvanceUpgradeProgress();
+    bool changed = false;
+    CheckDocumentFonts(true, false, changed);
+}

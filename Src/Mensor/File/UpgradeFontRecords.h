@@ -8,3 +8,6 @@ void FixOldMusicFontSize();
 // The stem connections of the layouts before 3.5 (option record 54, an incident a connection): offsets scaled by 64,
 // and the width difference between the character and the music font's reference glyph folded into word 4.
 void RescaleStemConnections();
+// Files of builds before 2002b: every font-name record of the default character set takes the character set its
+// face has here, without asking.
+void RecheckFontNames();

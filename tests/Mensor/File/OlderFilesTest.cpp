@@ -375,6 +375,11 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
             if (row.version < 0x09000206)
                 for (const auto& o : kOption112Of2004)
                     r.Other(o.record, kOptions, o.inci, o.words);
+            // The default line styles of the layouts before 2000 and 2003 (none in these files): their numbers.
+            if (row.version < 0x05000000)
+                r.Other(106, kOptions, 0, {0, 1, 2, 3, 0, 0});
+            else if (row.version < 0x08000101)
+                r.Other(106, kOptions, 0, {0, 0, 0, 1, 0, 0});
             // The music characters of 2012 take the 16-bit codes of the straight flags as code points, not as
             // negative numbers.
             for (const auto& o : row.after)

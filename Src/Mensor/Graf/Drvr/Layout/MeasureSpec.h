@@ -4,9 +4,11 @@
 // start-up.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/SelectionRegion.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/AssignmentUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/EntryChordUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
@@ -38,6 +40,8 @@ void ConvertStaffStyles2012();
 // NoteShapes.h: the same.
 void ConvertOldNoteShapes();
 void ConvertDetails1062Symbols();
+// ShowStaffList.h: the same.
+void UpgradeCategoryStaffLists();
 
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
@@ -98,6 +102,10 @@ inline void RegisterLayoutServices() {
         void ConvertExpressionAssignmentsToParts() override { ::ConvertExpressionAssignmentsToParts(); }
         void ConvertEntryChords() override { ::ConvertEntryChords(); }
         void ConvertDetails1062Symbols() override { ::ConvertDetails1062Symbols(); }
+        void UpgradeCategoryStaffLists() override { ::UpgradeCategoryStaffLists(); }
+        void UpgradeChordAssignmentsPerPart() override { ::UpgradeChordAssignmentsPerPart(); }
+        void ConvertExpressionOffsetsToMDUR() override { ::ConvertExpressionOffsetsToMDUR(); }
+        void ResaveFramesOfWholeDocument() override { ResaveFramesOfRegion(WholeDocumentRegion()); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

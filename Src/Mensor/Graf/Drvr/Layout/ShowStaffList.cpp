@@ -19,6 +19,8 @@ constexpr int kEntriesPerInci = kOtherInciSize / static_cast<int>(sizeof(int16_t
 constexpr int kKinds = 3;
 constexpr int16_t kNoStaff = 0x7FFF;
 constexpr int kAnyKind = -1;
+// The category lists every document has.
+constexpr int kDefaultCategoryStaffLists = 8;
 
 // Per kind: the name tag, then the tags of lists 1, 3, 2 and 4 (memory order).
 constexpr int16_t kTags[kKinds][1 + ShowStaffList::kListCount] = {
@@ -438,9 +440,19 @@ void EnsureCategoryStaffList(const ScvString& name, int number) {
 }
 
 void CreateDefaultCategoryStaffLists() {
-    constexpr int kDefaultCategories = 8;
-    for (int n = 1; n <= kDefaultCategories; ++n)
+    for (int n = 1; n <= kDefaultCategoryStaffLists; ++n)
         EnsureCategoryStaffList("", n);
+}
+
+void UpgradeCategoryStaffLists() {
+    for (int number = 0; GetNextShowStaffListNumber(SL_TYPE_CATEGORY, number);) {
+        ShowStaffList list(SL_TYPE_CATEGORY, number, true);
+        list.SetName("");
+        list.Save(number);
+    }
+    for (int n = 1; n <= kDefaultCategoryStaffLists; ++n)
+        if (!ShowStaffList::ExistShowStaffList(SL_TYPE_CATEGORY, n))
+            ShowStaffList(SL_TYPE_CATEGORY).Save(n);
 }
 
 void AddStaffToCategoryLists(int16_t staff) {

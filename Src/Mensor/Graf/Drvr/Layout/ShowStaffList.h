@@ -101,3 +101,6 @@ void EnsureCategoryStaffList(const ScvString& name, int number);
 void CreateDefaultCategoryStaffLists();
 void AddStaffToCategoryLists(int16_t staff);
 ScvString GetCategoryStaffListName(int number);
+// Upgrade of files before 2009b: every category list loses its name (the category's name is shown instead), and
+// the eight category lists that do not exist are made, empty and unnamed.
+void UpgradeCategoryStaffLists();
