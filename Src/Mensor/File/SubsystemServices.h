@@ -145,6 +145,9 @@ public:
     virtual bool GetCurrentFontCharset(uint16_t& /*encoding*/, bool& /*pitchFlag*/) { return false; }
     // Forgets the Windows fonts made for a font number, after its font-name record changed.
     virtual void DropCachedWindowFont(int16_t /*font*/) {}
+    // Upgrade, before 3.8b6: the tie alterations of the drawn ties take the current form, from the sixteen words of
+    // the older tie settings and the older inset mode.
+    virtual void ApplyGatheredOptionFieldsToMusic(const int16_t* /*oldTieWords*/, int16_t /*insetMode*/) {}
     // Widths in the current context's font (0 without drawing): the music font's reference glyph, a character.
     virtual float GetReferenceGlyphWidth() { return 0; }
     virtual float GetCharWidth(int32_t /*character*/) { return 0; }

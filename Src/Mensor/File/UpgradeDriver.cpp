@@ -792,7 +792,7 @@ void RunRecordSteps2012(const FileVersions& v) {
 
 // Steps 149 to 156 (before the text-encoding decision): the document-wide font and line-style checks of the older
 // layouts and faulty builds, over the option variables loaded from the converted records.
-void RunClosingSteps(const FileVersions& v) {
+void RunClosingSteps(const FileVersions& v, const GatheredOptionFields& gathered) {
     const uint32_t d = v.data;
     if (v.build < 0x0301030F || (d >= 0x03200200 && d <= 0x032FFFFF)) { // 149
         AdvanceUpgradeProgress();
@@ -805,6 +805,9 @@ void RunClosingSteps(const FileVersions& v) {
         Notify<LayoutServices>().ResaveFramesOfWholeDocument();
         SaveDocumentOptions();
     }
+    if (d < 0x03800206) // 151: the tie settings gathered in step 53 applied to the music's tie alterations
+        Notify<DrawingServices>().ApplyGatheredOptionFieldsToMusic(gathered.w,
+                                                                   gathered.w[GatheredOptionFields::kInsetModeWord]);
     if (v.build < 0x04030102) { // 152
         LoadDocumentOptions();
         MergeDuplicateFonts();
@@ -1042,7 +1045,7 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         // layout since step 130
         if (v.data < LayoutVersion::Release3_0)
             Notify<LayoutServices>().ConvertExpressionOffsetsToMDUR();
-        RunClosingSteps(v);
+        RunClosingSteps(v, gathered);
         if (header && v.build < kTextEncodingRecordedBuild) // 156
             header->SetRecordedTextEncoding(
                 DecideTextEncoding(*header, v.data, statusWindow, file.GetFileName().c_str(), true));

@@ -4,6 +4,8 @@
 // screen context while nothing is drawing). Drawing hands them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/TieOptions.h"
+#include "Mensor/Graf/Drvr/Notation/FixTies.h"
 #include "Mensor/Graf/Output/ContextFontState.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/FontState.h"
@@ -11,6 +13,7 @@
 #include "Mensor/Graf/Output/WinFontList.h"
 #include "Mensor/Post/PSDocument.h"
 
+#include <algorithm>
 #include <cstdint>
 
 inline void UpdateDocumentFontList(int16_t document) {
@@ -45,6 +48,11 @@ inline void RegisterDrawingServices() {
             ::SetCurrentFontOrDefault(font);
         }
         void DropCachedWindowFont(int16_t) override { ForgetDocumentFonts(-1); }
+        void ApplyGatheredOptionFieldsToMusic(const int16_t* oldTieWords, int16_t insetMode) override {
+            OldTieSettings old;
+            std::copy(oldTieWords, oldTieWords + std::size(old.words), old.words);
+            ConvertOldTieAlterations(old, insetMode);
+        }
         float GetReferenceGlyphWidth() override {
             StDrawContext context;
             return ::GetReferenceGlyphWidth(*CurrentContext());

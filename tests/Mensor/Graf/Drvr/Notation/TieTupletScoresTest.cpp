@@ -3,6 +3,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
@@ -279,8 +280,9 @@ TEST_F(OldTieAlterationTest, AnOldAlterationTakesTheCurrentFormWithTheDirectionI
     ASSERT_TRUE(LoadEntry(chord.entnum, record));
     record.flags |= EntryFlag::DotsOrTies;
     ASSERT_TRUE(SaveEntry(record));
-    OldTieSettings settings;
-    ConvertOldTieAlterations(settings, 1);
+    // As the upgrade hands over the tie settings it gathered from a file before 3.8b6.
+    const OldTieSettings settings;
+    Notify<DrawingServices>().ApplyGatheredOptionFieldsToMusic(settings.words, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         TieAlter now;
