@@ -8,6 +8,8 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Util/MensorFile.h"
 
 #include "support/Mensor/ScoreBuilder.h"
