@@ -254,7 +254,11 @@ void SwapArticDefs(int16_t a, int16_t b) {
     } else {
         DeleteArticDef(b);
     }
-    const int16_t spare = FreeArticDefNumber();
+    // The assignments of a wait under a number that neither is nor names anything: the first free definition
+    // number may be a or b itself, which would merge the two sets.
+    int16_t spare = 1;
+    while (spare < INT16_MAX && (spare == a || spare == b || ArticDefExists(spare) || ArticDefIsAssigned(spare)))
+        ++spare;
     ReplaceAssignedArticDef(a, spare);
     ReplaceAssignedArticDef(b, a);
     ReplaceAssignedArticDef(spare, b);

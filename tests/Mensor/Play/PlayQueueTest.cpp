@@ -1,6 +1,7 @@
 // The play-packet queue: time order with late-delivery and push order at equal times, its capacity, peek and pop,
 // withdrawal of a matching packet, and two threads that push and drain at once.
 #include "Mensor/Play/PlayQueue.h"
+#include "Mensor/Play/EngineQueues.h"
 #include "support/CleanState.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,19 @@ TEST_F(PlayQueueTest, OrderNumbersStampTheCallerAndRestartAfterClear) {
     PQPLAYPACKET c = Entry(1);
     ASSERT_TRUE(PushPlayPacket(c));
     EXPECT_EQ(c.order, 0u);
+}
+
+// The application's start and exit leave an empty queue whose order numbers start again.
+TEST_F(PlayQueueTest, EngineStartAndExitEmptyTheQueue) {
+    for (bool (*hook)() : {StartEngineQueues, StopEngineQueues}) {
+        ASSERT_TRUE(Push(Entry(1)));
+        EXPECT_TRUE(hook());
+        EXPECT_EQ(PlayQueueCount(), 0);
+        PQPLAYPACKET e = Entry(2);
+        ASSERT_TRUE(PushPlayPacket(e));
+        EXPECT_EQ(e.order, 0u);
+        ClearPlayQueue();
+    }
 }
 
 // Times compare by their 32-bit difference: a time just past the wrap precedes one just before it.
