@@ -185,10 +185,10 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
     return 0;
 }
 
-int LoadLibraryArticulations(LIBFILE& file, bool apply, std::vector<int16_t>* stored) {
+int ReadArticulationsSection(LIBFILE& file, bool apply, std::vector<int16_t>* stored) {
     file.articulations.Reset();
-    int error = ReadNextPacket(file);
-    while (error == 0 && CurrentPacketTag(file) != LibPacketType::Null) {
+    int error = 0;
+    while (error == 0 && file.current && CurrentPacketTag(file) != LibPacketType::Null) {
         if (CurrentPacketTag(file) != OtherTag::ArticDef) {
             error = ReadNextPacket(file);
             continue;
@@ -204,6 +204,11 @@ int LoadLibraryArticulations(LIBFILE& file, bool apply, std::vector<int16_t>* st
         }
     }
     return error;
+}
+
+int LoadLibraryArticulations(LIBFILE& file, bool apply, std::vector<int16_t>* stored) {
+    const int error = ReadNextPacket(file);
+    return error != 0 ? error : ReadArticulationsSection(file, apply, stored);
 }
 
 int WriteLibraryArticulation(LIBFILE& file, int16_t number) {

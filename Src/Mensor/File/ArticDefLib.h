@@ -55,6 +55,8 @@ public:
 // applied; other packets are passed over. The numbers the definitions were stored under go to stored. 0 or the
 // first error.
 int LoadLibraryArticulations(LIBFILE& file, bool apply, std::vector<int16_t>* stored = nullptr);
+// The same from the section's first packet, which is current.
+int ReadArticulationsSection(LIBFILE& file, bool apply, std::vector<int16_t>* stored = nullptr);
 // One definition and the shape or font-name packets of its symbols.
 int WriteLibraryArticulation(LIBFILE& file, int16_t number);
 // Every definition of the current document, then the null packet.
