@@ -186,7 +186,7 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
 }
 
 int ReadArticulationsSection(LIBFILE& file, bool apply, std::vector<int16_t>* stored) {
-    file.articulations.Reset();
+    file.articulations.StartSection();
     int error = 0;
     while (error == 0 && file.current && CurrentPacketTag(file) != LibPacketType::Null) {
         if (CurrentPacketTag(file) != OtherTag::ArticDef) {

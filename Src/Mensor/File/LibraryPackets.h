@@ -114,7 +114,13 @@ struct ArticDefOldStaging {
     int16_t mappedMainFont = -1;
     int16_t mappedAltFont = -1;
 
-    void Reset() { *this = ArticDefOldStaging{}; }
+    // A new section: the staging area zeroed; the sequence keeps what the section's first packet set.
+    void StartSection() {
+        const int16_t last = lastNumber, count = counter;
+        *this = ArticDefOldStaging{};
+        lastNumber = last;
+        counter = count;
+    }
 };
 
 // One library or clip file being read or written.

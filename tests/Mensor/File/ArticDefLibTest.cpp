@@ -5,6 +5,7 @@
 #include "DatabaseFixture.h"
 
 #include "Mensor/File/ArticDefLib.h"
+#include "Mensor/File/ArticDefPlugin.h"
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/Shape.h"
@@ -25,6 +26,11 @@ namespace {
 struct CodePointsOfFont : TextEngineServices {
     uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
         return 0x10000u * static_cast<uint32_t>(font + 1) + character;
+    }
+    uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) override {
+        if (codePoint <= 0xFF)
+            return static_cast<uint8_t>(codePoint);
+        return codePoint >> 16 == static_cast<uint32_t>(font + 1) ? static_cast<uint8_t>(codePoint) : 0;
     }
 };
 
@@ -246,6 +252,40 @@ TEST_F(ArticDefLibTest, WrittenDefinitionsReadIntoAnotherDocument) {
     expected.fontMain = read.fontMain;
     expected.flipShape = read.flipShape;
     EXPECT_EQ(BytesOf(read), BytesOf(expected));
+}
+
+// Plug-ins before 0x11000000 see 8-bit codes of the fonts, later ones the code points; a new definition takes the
+// first free number.
+TEST_F(ArticDefLibTest, PluginRecordsInTheFormOfTheirVersion) {
+    ArticDef def = Expected();
+    def.SetAltChar(0x2022); // no code of font 7
+    ASSERT_TRUE(def.Save(1));
+    uint8_t wide[60], narrow[48];
+    std::memset(wide, 0xEE, sizeof wide);
+    ASSERT_TRUE(LoadArticDefForPlugin(1, wide, 0x11000000));
+    int32_t main = 0;
+    std::memcpy(&main, wide, sizeof main);
+    EXPECT_EQ(main, def.MainChar());
+    EXPECT_EQ(wide[50], 0);
+    ASSERT_TRUE(LoadArticDefForPlugin(1, narrow, 0x10000000));
+    EXPECT_EQ(narrow[0], 0x41);
+    EXPECT_EQ(narrow[2], 5);
+    EXPECT_EQ(narrow[12], '?');
+    EXPECT_FALSE(LoadArticDefForPlugin(2, narrow, 0x10000000));
+
+    uint16_t key = kPluginNewArticDef;
+    ASSERT_TRUE(CreateArticDefFromPlugin(key, narrow, 0x10000000));
+    EXPECT_EQ(key, 2);
+    ArticDef back = def;
+    back.SetAltChar(0x80000 + '?');
+    EXPECT_EQ(BytesOf(ArticDef(2)), BytesOf(back));
+    ASSERT_TRUE(SaveArticDefFromPlugin(3, wide, 0x11000000));
+    EXPECT_EQ(BytesOf(ArticDef(3)), BytesOf(def));
+    uint16_t step = 1;
+    ASSERT_TRUE(NextArticDefForPlugin(step, nullptr, 0x11000000));
+    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(DeleteArticDefForPlugin(2));
+    EXPECT_FALSE(DeleteArticDefForPlugin(2));
 }
 
 } // namespace
