@@ -44,12 +44,24 @@ TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
     EXPECT_FALSE(ArticDefExists(3));
 }
 
-TEST_F(LibraryCommandsTest, AFileThatIsNoLibraryIsReportedAndChangesNothing) {
-    folder.Write("not.lib", std::string(600, 'x'));
-    ui->fileAnswer = folder.WideFile("not.lib");
-    EXPECT_FALSE(LoadLibraryCommand(nullptr));
-    EXPECT_EQ(ui->messages.size(), 1u);
-    EXPECT_FALSE(ArticDefExists(1));
+// A file that is no library, and a library cut inside its articulation section.
+TEST_F(LibraryCommandsTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
+    ArticDef def;
+    def.SetMainChar(0x41);
+    ASSERT_TRUE(def.Save(1));
+    ui->fileAnswer = folder.WideFile("whole.lib");
+    SaveLibraryFile(nullptr, 0);
+    const std::string whole = folder.Read("whole.lib");
+    ASSERT_GT(whole.size(), 8u);
+    ASSERT_TRUE(DeleteArticDef(1));
+    for (const std::string& bytes : {std::string(600, 'x'), whole.substr(0, whole.size() - 8)}) {
+        folder.Write("bad.lib", bytes);
+        ui->fileAnswer = folder.WideFile("bad.lib");
+        ui->messages.clear();
+        EXPECT_FALSE(LoadLibraryCommand(nullptr));
+        EXPECT_EQ(ui->messages.size(), 1u);
+        EXPECT_FALSE(ArticDefExists(1));
+    }
 }
 
 } // namespace

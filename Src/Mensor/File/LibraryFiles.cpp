@@ -40,26 +40,31 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
     MENSORFILE& file = library.file;
     SCOREFILEHEADER header;
     int32_t length = 0;
-    int error = header.Read(file);
-    if (error == 0 &&
-        std::strncmp(header.fields.typeText, GetFileKindText(FileKind::Library), sizeof header.fields.typeText) != 0)
+    if (int error = header.Read(file))
+        return error;
+    if (std::strncmp(header.fields.typeText, GetFileKindText(FileKind::Library), sizeof header.fields.typeText) != 0)
         return MensorError::WrongKind;
-    if (error == 0 && file.fileVersion >= kFirstNewerLibraryVersion)
+    if (file.fileVersion >= kFirstNewerLibraryVersion)
         return MensorError::NewerVersion;
     library.writerVersion = file.fileVersion;
     library.programVersion = header.fields.blocks[kSavedBlock].releaseVersion;
-    if (error == 0)
-        error = file.FindChunk(kLibraryChunkId, length);
-    if (error == 0 && length <= 0)
+    if (int error = file.FindChunk(kLibraryChunkId, length))
+        return error;
+    if (length <= 0)
         return MensorError::WrongKind;
-    // Each section: its packets up to its null packet. The file ends with the chunk.
-    while (error == 0 && (error = ReadNextPacket(library)) == 0) {
-        if (CurrentPacketTag(library) == OtherTag::ArticDef)
+    // Each section: its packets up to its null packet. The file ends with the chunk, after a section; a file cut
+    // inside a section is reported.
+    for (;;) {
+        if (file.AtEnd())
+            return 0;
+        int error = ReadNextPacket(library);
+        if (error == 0 && CurrentPacketTag(library) == OtherTag::ArticDef)
             error = ReadArticulationsSection(library, true, articulations);
-        else if (CurrentPacketTag(library) != LibPacketType::Null)
+        else if (error == 0 && CurrentPacketTag(library) != LibPacketType::Null)
             error = MensorError::LibraryUnreadable;
+        if (error != 0)
+            return error;
     }
-    return error == MensorError::EndOfFile ? 0 : error;
 }
 
 } // namespace
