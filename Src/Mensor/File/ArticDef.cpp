@@ -6,6 +6,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordKeys.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/UpgradeSteps2012.h"
 
 #include <cstdint>
 
@@ -16,6 +18,93 @@ bool ArticDef::Load(int16_t number) {
 
 bool ArticDef::Save(int16_t number) const {
     return SaveOtherIncis(OtherTag::ArticDef, static_cast<uint16_t>(number), 0, kIncis, this);
+}
+
+ArticDef& ArticDef::FromOld(const ArticDefOld& old, bool convert) {
+    flags = static_cast<uint16_t>(old.w[5]);
+    xOffsetMain = old.w[8];
+    yOffsetMain = old.w[9];
+    placement11 = old.w[10];
+    flags2 = static_cast<uint16_t>(old.w[11]);
+    // Words 14-23: the alternate symbol's offsets, the two shapes and the playback changes, in their order.
+    int16_t* tail[] = {&xOffsetAlt, &yOffsetAlt, &mainShape, &flipShape};
+    for (int k = 0; k < 4; ++k)
+        *tail[k] = old.w[14 + k];
+    for (int k = 0; k < 6; ++k)
+        placement19to24[k] = old.w[18 + k];
+    const MENSORFONT main = old.MainFont(), alt = old.AltFont();
+    fontMain = main.font;
+    sizeMain = main.size;
+    efxMain = main.efx;
+    fontAlt = alt.font;
+    sizeAlt = alt.size;
+    efxAlt = alt.efx;
+    SetMainChar(old.Byte(ArticDefOld::kMainChar));
+    SetAltChar(old.Byte(ArticDefOld::kAltChar));
+    if (convert)
+        ConvertCharsToUnicode();
+    return *this;
+}
+
+bool ArticDef::ConvertCharsToUnicode() {
+    const bool any = MainChar() != 0 || AltChar() != 0;
+    SetMainChar(FontCodeToCodePoint(MainChar(), fontMain));
+    SetAltChar(FontCodeToCodePoint(AltChar(), fontAlt));
+    return any;
+}
+
+bool LoadArticDefOld(int16_t number, ArticDefOld& out) {
+    out = ArticDefOld{};
+    return LoadOtherIncis(OtherTag::ArticDef, static_cast<uint16_t>(number), 0, ArticDefOld::kIncis, out.w) ==
+           ArticDefOld::kIncis;
+}
+
+bool ArticDefExists(int16_t number) {
+    return OtherInciExists(OtherTag::ArticDef, static_cast<uint16_t>(number), 0);
+}
+
+bool DeleteArticDef(int16_t number) {
+    const int n = CountOtherIncis(OtherTag::ArticDef, static_cast<uint16_t>(number));
+    return n > 0 && DeleteOtherIncis(OtherTag::ArticDef, static_cast<uint16_t>(number), 0, static_cast<int16_t>(n));
+}
+
+int16_t FreeArticDefNumber() {
+    int16_t number = 1;
+    while (number < INT16_MAX && ArticDefExists(number))
+        ++number;
+    return number;
+}
+
+bool CopyArticDef(int16_t from, int16_t to) {
+    return CopyOtherCmper(OtherTag::ArticDef, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+}
+
+bool MoveArticDef(int16_t from, int16_t to) {
+    return MoveOtherCmper(OtherTag::ArticDef, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+}
+
+bool NextArticDefNumber(int16_t& number) {
+    eOtherKey key;
+    key.tag = OtherTag::ArticDef;
+    key.cmper = number;
+    key.inci = kInciToEnd;
+    while (NextOtherInci(key, OtherTag::ArticDef))
+        if (key.inci == 0 && key.cmper != number) {
+            number = key.cmper;
+            return true;
+        }
+    return false;
+}
+
+bool PreviousArticDefNumber(int16_t& number) {
+    eOtherKey key;
+    key.tag = OtherTag::ArticDef;
+    key.cmper = number;
+    key.inci = 0;
+    if (!PreviousOtherInci(key, OtherTag::ArticDef) || key.cmper == number)
+        return false;
+    number = key.cmper;
+    return true;
 }
 
 void ArticDef::SetMainChar(int32_t c) {

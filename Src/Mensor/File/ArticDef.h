@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct ArticDefOld;
+
 struct ArticDef {
     uint16_t charMainHigh = 0, charMainLow = 0;
     int16_t fontMain = 0, sizeMain = 0;
@@ -36,9 +38,19 @@ struct ArticDef {
                          kAmpBotNote = 5;
     static constexpr int kIncis = 5;
 
+    ArticDef() = default;
+    // Zeroed, then the definition of that number loaded (zeros where incidents are missing).
+    explicit ArticDef(int16_t number) { Load(number); }
+
     // Clears the definition and reads it; false when nothing of it is stored.
     bool Load(int16_t number);
     bool Save(int16_t number) const;
+    // Fills the definition from the four-incident layout (the reserved words are left as they are); with convert,
+    // the characters then become code points.
+    ArticDef& FromOld(const ArticDefOld& old, bool convert);
+    // Each non-zero character (an 8-bit code of its symbol's font) becomes the font's code point; true when one of
+    // them was non-zero.
+    bool ConvertCharsToUnicode();
 
     int32_t MainChar() const { return static_cast<int32_t>((uint32_t(charMainHigh) << 16) | charMainLow); }
     int32_t AltChar() const { return static_cast<int32_t>((uint32_t(charAltHigh) << 16) | charAltLow); }
@@ -48,6 +60,40 @@ struct ArticDef {
     MENSORFONT GetAltFont() const { return {fontAlt, sizeAlt, efxAlt}; }
 };
 static_assert(sizeof(ArticDef) == 60);
+
+// The definition in the layout of the older files: four incidents (24 words); each symbol's character, effects,
+// font and size are bytes. Words 2-4 and 12-13 are not carried into the current layout.
+struct ArticDefOld {
+    int16_t w[24] = {};
+
+    static constexpr int kIncis = 4;
+    static constexpr int kMainChar = 0, kMainEfx = 1, kMainFont = 2, kMainSize = 3;
+    static constexpr int kAltChar = 12, kAltEfx = 13, kAltFont = 14, kAltSize = 15;
+    static constexpr int kMainShapeWord = 16, kAltShapeWord = 17;
+
+    uint8_t Byte(int at) const { return reinterpret_cast<const uint8_t*>(w)[at]; }
+    void SetByte(int at, uint8_t value) { reinterpret_cast<uint8_t*>(w)[at] = value; }
+    // {font, size, effects} of each symbol, each byte taken as unsigned.
+    MENSORFONT MainFont() const { return {Byte(kMainFont), Byte(kMainSize), Byte(kMainEfx)}; }
+    MENSORFONT AltFont() const { return {Byte(kAltFont), Byte(kAltSize), Byte(kAltEfx)}; }
+};
+static_assert(sizeof(ArticDefOld) == 48);
+
+// Loads the four incidents of the older layout (zeros where missing); true when exactly four were read.
+bool LoadArticDefOld(int16_t number, ArticDefOld& out);
+bool ArticDefExists(int16_t number);
+bool DeleteArticDef(int16_t number);
+// The first number from 1 on that holds no definition.
+int16_t FreeArticDefNumber();
+bool CopyArticDef(int16_t from, int16_t to);
+bool MoveArticDef(int16_t from, int16_t to);
+// Library records of articulation definitions always merge.
+inline bool ArticDefIsMergeable() {
+    return true;
+}
+// Steps to the next (previous) stored definition number; false at the end, the number unchanged.
+bool NextArticDefNumber(int16_t& number);
+bool PreviousArticDefNumber(int16_t& number);
 
 // One articulation of an entry: its definition, offsets and run words (page units), and the hidden bit.
 struct ArticAssign {

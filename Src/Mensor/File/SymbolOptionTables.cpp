@@ -5,6 +5,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/UpgradeSteps2012.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -179,19 +180,12 @@ void ConvertInsertSymbolInfoList18() {
     SaveInsertSymbolInfoList(table, kInsertSymbolEntries);
 }
 
-namespace {
-uint32_t CodePointOf(uint32_t character, int16_t font) {
-    return character == 0 ? 0
-                          : Subsystem<TextEngineServices>().FontCharToUnicode(static_cast<uint8_t>(character), font);
-}
-} // namespace
-
 void ConvertStemConnectChars() {
     StemConnectList table;
     if (LoadStemConnectList(table) == 0)
         return;
     for (StemConnectEntry& e : table.entries)
-        e.character = CodePointOf(e.character, e.font);
+        e.character = static_cast<uint32_t>(FontCodeToCodePoint(static_cast<int32_t>(e.character), e.font));
     SaveStemConnectList(table);
 }
 
@@ -200,7 +194,7 @@ void ConvertInsertSymbolChars() {
     if (LoadInsertSymbolInfoList(table, kInsertSymbolEntries) == 0)
         return;
     for (InsertSymbolEntry& e : table)
-        e.character = CodePointOf(e.character, e.font.font);
+        e.character = static_cast<uint32_t>(FontCodeToCodePoint(static_cast<int32_t>(e.character), e.font.font));
     SaveInsertSymbolInfoList(table, kInsertSymbolEntries);
 }
 

@@ -21,40 +21,6 @@ namespace {
 // An expression definition's name follows its 36 bytes of settings.
 constexpr int16_t kExprDefNameIncident = 3;
 
-// The articulation definition of the older layout: four incidents, read as the bytes the record holds.
-constexpr int kOldArticDefIncis = 4;
-constexpr int kOldArticDefBytes = kOldArticDefIncis * kOtherInciSize;
-
-int16_t OldWord(const uint8_t* old, int word) {
-    int16_t value = 0;
-    std::memcpy(&value, old + 2 * word, sizeof value);
-    return value;
-}
-
-ArticDef ArticDefFromOld(const uint8_t* old) {
-    ArticDef def;
-    def.SetMainChar(old[0]);
-    def.efxMain = old[1];
-    def.fontMain = old[2];
-    def.sizeMain = old[3];
-    def.flags = static_cast<uint16_t>(OldWord(old, 5));
-    def.SetAltChar(old[12]);
-    def.efxAlt = old[13];
-    def.fontAlt = old[14];
-    def.sizeAlt = old[15];
-    def.xOffsetMain = OldWord(old, 8);
-    def.yOffsetMain = OldWord(old, 9);
-    def.placement11 = OldWord(old, 10);
-    def.flags2 = static_cast<uint16_t>(OldWord(old, 11));
-    // Words 14-23: the alternate symbol's offsets, the two shapes and the playback changes, in their order.
-    int16_t* tail[] = {&def.xOffsetAlt, &def.yOffsetAlt, &def.mainShape, &def.flipShape};
-    for (int k = 0; k < 4; ++k)
-        *tail[k] = OldWord(old, 14 + k);
-    for (int k = 0; k < 6; ++k)
-        def.placement19to24[k] = OldWord(old, 18 + k);
-    return def;
-}
-
 // Fret group items: the instrument id and reserved bytes, then the name.
 constexpr int kFretItemNameOffset = 12;
 constexpr int kOldFretItemIncis = 5;
@@ -68,12 +34,9 @@ constexpr uint16_t kLastFretGroup = 0xFFFE;
 
 void ConvertArticDefCharsToUnicode() {
     for (uint16_t number : OtherCmpersOf(OtherTag::ArticDef)) {
-        ArticDef def;
-        if (!def.Load(static_cast<int16_t>(number)) || (def.MainChar() == 0 && def.AltChar() == 0))
-            continue;
-        def.SetMainChar(FontCodeToCodePoint(def.MainChar(), def.fontMain));
-        def.SetAltChar(FontCodeToCodePoint(def.AltChar(), def.fontAlt));
-        def.Save(static_cast<int16_t>(number));
+        ArticDef def(static_cast<int16_t>(number));
+        if (def.ConvertCharsToUnicode())
+            def.Save(static_cast<int16_t>(number));
     }
 }
 
@@ -108,11 +71,10 @@ void ConvertRecords131Names() {
 void WidenRecords121() {
     AdvanceUpgradeProgress();
     for (uint16_t number : OtherCmpersOf(OtherTag::ArticDef)) {
-        uint8_t old[kOldArticDefBytes] = {};
-        for (int16_t k = 0; k < kOldArticDefIncis; ++k)
-            LoadOtherInci(OtherTag::ArticDef, number, k, old + k * kOtherInciSize);
+        ArticDefOld old;
+        LoadArticDefOld(static_cast<int16_t>(number), old);
         DeleteOtherCmper(OtherTag::ArticDef, number);
-        ArticDefFromOld(old).Save(static_cast<int16_t>(number));
+        ArticDef().FromOld(old, false).Save(static_cast<int16_t>(number));
     }
 }
 

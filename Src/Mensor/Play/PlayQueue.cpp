@@ -155,6 +155,18 @@ void ClearPlayQueue() {
     ResetPlayQueue();
 }
 
+bool ReservePlayQueue() {
+    QueueLock lock;
+    ResetPlayQueue();
+    return queue.Reserve(kPlayQueueByteLimit / kEntryBytes, true);
+}
+
+void ReleasePlayQueue() {
+    QueueLock lock;
+    ResetPlayQueue();
+    queue = SCVLIST<PQPLAYPACKET>();
+}
+
 int PlayQueueCount() {
     QueueLock lock;
     return queue.GetSize();

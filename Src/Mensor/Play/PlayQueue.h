@@ -35,6 +35,10 @@ int RemoveMatchingPlayPacket(int32_t time, uint8_t kind, uint16_t mode, uint8_t 
                              int16_t w2, int16_t w3, int16_t w4);
 // Empties the queue and restarts the order numbers at 0.
 void ClearPlayQueue();
+// Empties the queue and gives it the room of the most entries it may hold; false when the heap refuses.
+bool ReservePlayQueue();
+// Empties the queue and frees its room.
+void ReleasePlayQueue();
 int PlayQueueCount();
 bool IsPlayQueueFull();
 bool IsPlayQueueFullUnlocked();

@@ -1,6 +1,8 @@
 // The play-packet queue: time order with late-delivery and push order at equal times, its capacity, peek and pop,
 // withdrawal of a matching packet, and two threads that push and drain at once.
 #include "Mensor/Play/PlayQueue.h"
+#include "Mensor/Play/EngineQueues.h"
+#include "Mensor/Play/ScvPlayList.h"
 #include "support/CleanState.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,24 @@ TEST_F(PlayQueueTest, OrderNumbersStampTheCallerAndRestartAfterClear) {
     PQPLAYPACKET c = Entry(1);
     ASSERT_TRUE(PushPlayPacket(c));
     EXPECT_EQ(c.order, 0u);
+}
+
+// The application's start and exit leave an empty queue whose order numbers start again.
+TEST_F(PlayQueueTest, EngineStartAndExitEmptyTheQueue) {
+    for (bool (*hook)() : {StartEngineQueues, StopEngineQueues}) {
+        ASSERT_TRUE(Push(Entry(1)));
+        EXPECT_TRUE(hook());
+        EXPECT_EQ(PlayQueueCount(), 0);
+        PQPLAYPACKET e = Entry(2);
+        ASSERT_TRUE(PushPlayPacket(e));
+        EXPECT_EQ(e.order, 0u);
+        ClearPlayQueue();
+    }
+    // The exit also empties the playback list of capture passes.
+    PLAYPACKET captured;
+    ASSERT_TRUE(GlobalPlayList().Add(captured));
+    EXPECT_TRUE(StopEngineQueues());
+    EXPECT_TRUE(GlobalPlayList().IsEmpty());
 }
 
 // Times compare by their 32-bit difference: a time just past the wrap precedes one just before it.

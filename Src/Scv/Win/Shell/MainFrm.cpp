@@ -12,6 +12,7 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/InstrumentList.h"
+#include "Scv/LibraryCommands.h"
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/ScanImport.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -147,6 +148,10 @@ ON_COMMAND_RANGE(Transport::Stop, Transport::Pause, &CMainFrame::OnTransport)
 ON_COMMAND_RANGE(kPlayStopToggle, kPlayStopToggle, &CMainFrame::OnTransport)
 ON_UPDATE_COMMAND_UI(kPlayCommand, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(kExportAudioCommand, &CMainFrame::OnExportAudio)
+ON_COMMAND(kLoadLibraryCommand, &CMainFrame::OnLoadLibrary)
+ON_UPDATE_COMMAND_UI(kLoadLibraryCommand, &CMainFrame::OnUpdateWithDocument)
+ON_COMMAND(kSaveLibraryCommand, &CMainFrame::OnSaveLibrary)
+ON_UPDATE_COMMAND_UI(kSaveLibraryCommand, &CMainFrame::OnUpdateWithDocument)
 ON_UPDATE_COMMAND_UI(kExportAudioCommand, &CMainFrame::OnUpdateWithDocument)
 ON_UPDATE_COMMAND_UI(LibraryString::OverwriteIndicator, &CMainFrame::OnUpdateOverwrite)
 ON_COMMAND(53109, &CMainFrame::OnNothing)
@@ -724,6 +729,15 @@ void CMainFrame::OnPlay() {
     playbackControls_.Play();
     inPlaybackLoop_ = false;
     ::SetFocus(m_hWnd);
+}
+
+void CMainFrame::OnLoadLibrary() {
+    // New definitions are drawn only once assigned: the views stay as they are.
+    LoadLibraryCommand(m_hWnd);
+}
+
+void CMainFrame::OnSaveLibrary() {
+    SaveLibraryFile(m_hWnd, 0);
 }
 
 void CMainFrame::OnExportAudio() {

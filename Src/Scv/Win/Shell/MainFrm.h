@@ -110,6 +110,8 @@ private:
     CControlBar* BarOfToggle(UINT command);
     void OnPlay();
     void OnExportAudio();
+    void OnLoadLibrary();
+    void OnSaveLibrary();
     void OnTransport(UINT id);
     void OnUpdateWithDocument(CCmdUI* ui);
     // The page-arrangement and special-staff commands' states, and the commands claimed here (CommandStates.h).

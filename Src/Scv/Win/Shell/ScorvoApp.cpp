@@ -3,6 +3,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
+#include "Mensor/Play/EngineQueues.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
@@ -244,6 +245,7 @@ BOOL SVScorvoApp::InitInstance() {
 }
 
 bool SVScorvoApp::SetUpEngineAndDrawing() {
+    StartEngineQueues();
     ResetDocumentRecordList();
     LoadProgramOptions(true);
     LoadPercNoteTypes();
@@ -386,6 +388,7 @@ int SVScorvoApp::ExitInstance() {
     RemoveMessageFilterHook();
     channel_.reset();
     UnregisterRulerClass(nullptr);
+    StopEngineQueues();
     ShutDownDocumentRecordList();
     return exitCode_;
 }
