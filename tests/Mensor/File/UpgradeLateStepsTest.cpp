@@ -181,11 +181,7 @@ TEST_F(UpgradeLateStepsTest, BlockTextsLoseTheirLineFeeds) {
         const uint16_t broken = AddTextW(ScvUString(u"one\r\ntwo\r\n"), block);
         const uint16_t plain = AddTextW(ScvUString(u"one\rtwo"), block);
         const uint16_t lyric = AddTextW(ScvUString(u"la\r\nla"), static_cast<uint16_t>(TextTag::Verse));
-        SCOREFILEHEADER header;
-        SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
-        saved.dataVersion = saved.buildVersion = saved.releaseVersion = version;
-        MENSORFILE file;
-        ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
+        ASSERT_EQ(OlderFiles::UpgradeCurrentDocumentAs(version), 0);
         auto text = [](uint16_t tag, uint16_t number) {
             ScvUString out;
             LoadTextUString(tag, number, out);

@@ -2,6 +2,9 @@
 
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/MensorFile.h"
 #include "support/Mensor/File/ScoreRecords.h"
 
 #include <algorithm>
@@ -314,6 +317,16 @@ Bytes BlockFile(const Bytes& others, const Bytes& details, const Bytes& entries,
         f += *text;
     }
     return f;
+}
+
+int16_t UpgradeCurrentDocumentAs(uint32_t data, uint32_t build, uint32_t release) {
+    SCOREFILEHEADER header;
+    SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
+    saved.dataVersion = data;
+    saved.buildVersion = build;
+    saved.releaseVersion = release;
+    MENSORFILE file;
+    return UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false);
 }
 
 } // namespace OlderFiles

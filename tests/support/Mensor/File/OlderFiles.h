@@ -67,4 +67,11 @@ Bytes OlderScoreFile(const Versions& versions, Container container, const Bytes&
 Bytes BlockFile(const Bytes& others, const Bytes& details, const Bytes& entries, const Bytes& text1 = "",
                 const Bytes& text2 = "", uint8_t flags = 0, bool big = false);
 
+// Runs the upgrade over the current document as it runs for a file whose saved version block holds these data,
+// build and release versions (platform code 2); the upgrade's result.
+int16_t UpgradeCurrentDocumentAs(uint32_t data, uint32_t build, uint32_t release);
+inline int16_t UpgradeCurrentDocumentAs(uint32_t version) {
+    return UpgradeCurrentDocumentAs(version, version, version);
+}
+
 } // namespace OlderFiles

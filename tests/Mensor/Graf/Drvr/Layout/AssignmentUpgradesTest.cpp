@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Util/MensorFile.h"
 
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -88,12 +89,7 @@ TEST_F(AssignmentUpgradesTest, TheUpgradeConvertsTheMeasureTextsOfOlderFiles) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SaveDetailInci(DetailTag::MeasureTextAssign, 2, 2, 0, text.data()));
-        SCOREFILEHEADER header;
-        SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
-        saved.dataVersion = saved.buildVersion = c.data;
-        saved.releaseVersion = c.release;
-        MENSORFILE file;
-        ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
+        ASSERT_EQ(OlderFiles::UpgradeCurrentDocumentAs(c.data, c.data, c.release), 0);
         EXPECT_EQ(Stored(2, 2), c.after) << std::hex << c.data << " " << c.release;
     }
 }

@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/ShowStaffList.h"
 #include "Mensor/Util/MensorFile.h"
 
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -28,12 +29,7 @@ namespace {
 
 // The current document upgraded as a file of these data and build versions.
 void UpgradeAsFileOf(uint32_t data, uint32_t build) {
-    SCOREFILEHEADER header;
-    SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
-    saved.dataVersion = data;
-    saved.buildVersion = saved.releaseVersion = build;
-    MENSORFILE file;
-    ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
+    ASSERT_EQ(OlderFiles::UpgradeCurrentDocumentAs(data, build, build), 0);
 }
 
 using ChordWords = std::array<int16_t, ChordAssign::kWords>;

@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Util/MensorFile.h"
 
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,7 @@ namespace {
 
 class LateUpgradeStepsTest : public ScoreTest {
 protected:
-    static void Upgrade(uint32_t version) {
-        SCOREFILEHEADER header;
-        SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
-        saved.dataVersion = saved.buildVersion = saved.releaseVersion = version;
-        MENSORFILE file;
-        ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
-    }
+    static void Upgrade(uint32_t version) { ASSERT_EQ(OlderFiles::UpgradeCurrentDocumentAs(version), 0); }
     static std::vector<int16_t> StavesOfList(uint16_t part) {
         const uint16_t entered = GetCurrentPartId();
         SetCurrentPart(part, false);

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Util/MensorFile.h"
 
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,7 @@ namespace {
 class OldLayoutUpgradesTest : public ScoreTest {
 protected:
     // Runs the upgrade over the document as a file of that layout would.
-    static void Upgrade(uint32_t version) {
-        SCOREFILEHEADER header;
-        SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
-        saved.dataVersion = saved.buildVersion = saved.releaseVersion = version;
-        MENSORFILE file;
-        ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
-    }
+    static void Upgrade(uint32_t version) { ASSERT_EQ(OlderFiles::UpgradeCurrentDocumentAs(version), 0); }
 };
 
 // A note slot: tone code, a mark of its own in the second word, in use or not.

@@ -1,5 +1,6 @@
 // The names of parts: their own blocks, names taken from a staff or a group, the default names, the score's name
 // and the recognition of part-name texts.
+#include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/IncidentLists.h"
@@ -128,11 +129,7 @@ TEST_F(PartNamesTest, TheScoreDefinitionIsMadeWhenMissingWithTheNameFont) {
 TEST_F(PartNamesTest, TheUpgradeOf2007MakesTheScoreDefinition) {
     for (const uint32_t version : {0x0C00022Du, 0x0C00022Eu}) {
         ASSERT_TRUE(DeleteOtherIncis(OtherTag::PartDefinition, SCORE_PART_ID, 0, kInciToEnd));
-        SCOREFILEHEADER header;
-        SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
-        saved.dataVersion = saved.buildVersion = saved.releaseVersion = version;
-        MENSORFILE file;
-        ASSERT_EQ(UpgradeDocument(nullptr, file, &header, 2, 0, "", false, false, false), 0);
+        ASSERT_EQ(OlderFiles::UpgradeCurrentDocumentAs(version), 0);
         const bool made = version < 0x0C00022E;
         ASSERT_EQ(SVPartDefinition::PartExists(SCORE_PART_ID), made) << std::hex << version;
         if (made) {
