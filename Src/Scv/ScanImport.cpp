@@ -98,10 +98,6 @@ private:
     bool kept = false;
 };
 
-bool IsInterchangeFile(MENSORFILE& file) {
-    return CheckFileKind(file, true, FileKind::XmlBridge) == 0;
-}
-
 } // namespace
 
 bool RunScanner(const WCHAR* resultPath, bool settingsOnly) {
@@ -142,11 +138,8 @@ void ScanAndImport(bool settingsOnly) {
     if (path.size() > kScanResultPathUnits || !RunScanner(path.c_str(), settingsOnly))
         return;
     MENSORFILE result(path.c_str());
-    if (IsInterchangeFile(result)) {
-        result.fileType = FileKind::XmlBridge;
-        InvokeInternalPlugin(InternalPluginKind::XmlBridge, kImportGivenFile, 0, &result);
+    if (ImportIfInterchangeScore(result))
         Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
-    }
     DeleteFileW(path.c_str());
 }
 
@@ -155,7 +148,7 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
 }
 
 bool ImportIfInterchangeScore(MENSORFILE& file) {
-    if (!IsInterchangeFile(file))
+    if (CheckFileKind(file, true, FileKind::XmlBridge) != 0)
         return false;
     file.fileType = FileKind::XmlBridge;
     ImportInterchangeScoreFile(&file);

@@ -82,6 +82,15 @@ bool Matches(int16_t wanted, int16_t value) {
     return wanted == 0 || wanted == value;
 }
 
+// Whether the packet is one that RemoveMatchingPlayPacket removes.
+bool PlayPacketMatches(const PLAYPACKET& p, int32_t time, uint8_t kind, uint16_t mode, uint8_t route, uint8_t count,
+                       int16_t w1, int16_t w2, int16_t w3, int16_t w4) {
+    const int32_t from = time == 0 ? 0 : time - 1;
+    return p.time >= from && p.time <= from + kMatchSpan && (!kind || p.kind == kind) &&
+           (!mode || p.ValueMode() == mode) && p.route == route && (!count || p.count == count) &&
+           Matches(w1, p.value1) && Matches(w2, p.value2) && Matches(w3, p.value3) && Matches(w4, p.value4);
+}
+
 } // namespace
 
 bool PlayPacketPrecedes(const PQPLAYPACKET& a, const PQPLAYPACKET& b) {
@@ -128,14 +137,6 @@ bool GetPlayPacket(int index, PQPLAYPACKET* out, bool keep, bool lock) {
     if (!keep)
         RemoveAt(index);
     return true;
-}
-
-bool PlayPacketMatches(const PLAYPACKET& p, int32_t time, uint8_t kind, uint16_t mode, uint8_t route, uint8_t count,
-                       int16_t w1, int16_t w2, int16_t w3, int16_t w4) {
-    const int32_t from = time == 0 ? 0 : time - 1;
-    return p.time >= from && p.time <= from + kMatchSpan && (!kind || p.kind == kind) &&
-           (!mode || p.ValueMode() == mode) && p.route == route && (!count || p.count == count) &&
-           Matches(w1, p.value1) && Matches(w2, p.value2) && Matches(w3, p.value3) && Matches(w4, p.value4);
 }
 
 int RemoveMatchingPlayPacket(int32_t time, uint8_t kind, uint16_t mode, uint8_t route, uint8_t count, int16_t w1,

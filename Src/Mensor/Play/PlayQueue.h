@@ -25,9 +25,6 @@ bool PushPlayPacket(PQPLAYPACKET& entry);
 // Copies (a negative time given as 0) and, without keep, removes the entry at an array index (0: the earliest).
 // With keep and no out: whether the queue holds an entry. lock false: the caller holds the lock.
 bool GetPlayPacket(int index, PQPLAYPACKET* out, bool keep, bool lock);
-// Whether the packet is one that RemoveMatchingPlayPacket removes.
-bool PlayPacketMatches(const PLAYPACKET& p, int32_t time, uint8_t kind, uint16_t mode, uint8_t route, uint8_t count,
-                       int16_t w1, int16_t w2, int16_t w3, int16_t w4);
 // Removes the first entry, scanning the array from its end, whose time lies within one of the given time (0: the
 // window [0, 2]) and whose kind, value mode, count and values equal the given ones where those are not 0; the
 // route is always compared. Its array index, or -1.
