@@ -136,6 +136,16 @@ void SetDriverSlotOperations(int slot, const DriverSlot* operations) {
     s.forwardsSync = operations->forwardsSync;
 }
 
+MidiOutputReach QueryMidiOutputReach() {
+    DriverSlot& ports = GetDriverSlot(kPortsSlot);
+    if (ports.present && ports.enabled && ports.enabled() && OutputPortsReachADevice())
+        return MidiOutputReach::kDevice;
+    DriverSlot& synth = GetDriverSlot(kSynthSlot);
+    if (synth.present && IsSynthWanted() && synth.enabled && synth.enabled())
+        return MidiOutputReach::kSynthesizer;
+    return MidiOutputReach::kNothing;
+}
+
 const WCHAR* MidiSettingsPath() {
     return settingsPath;
 }

@@ -47,6 +47,11 @@ bool GetUsePitchInput();
 void SetUsePitchInput(bool on);
 void ResetDriverSlots();
 
+// Where the music of a run goes: an output port's device, the synthesizer, or nowhere.
+enum class MidiOutputReach { kDevice, kSynthesizer, kNothing };
+// Asked of the slots as they stand (a synthesizer that a port wants is made first when there is none).
+MidiOutputReach QueryMidiOutputReach();
+
 extern "C" {
 void ScvConfigMIDIDriver(HWND parent, int16_t slot);
 void ScvConfigMIDIDriverSilent(intptr_t ignored, int16_t slot);

@@ -197,16 +197,35 @@ void WritePortSettings() {
     WriteInt(u"MidiInLatency", inLatency);
 }
 
+// A device of the system that is there: the mapper stands for the first output device, when there is one.
+bool DevicePresent(int32_t device) {
+    const UINT count = midiOutGetNumDevs();
+    return device == kMidiMapperDevice ? count > 0 : device >= 0 && UINT(device) < count;
+}
+
+bool ReachesDevice(const MidiOutPortInfo& info) {
+    return !IsSynthDevice(info.device) && info.device != kMidiNoDevice && DevicePresent(info.device);
+}
+
 // The output ports bound to synthesizer ports hand their channel blocks to those ports; the synthesizer is
-// wanted exactly when some port uses it.
+// wanted exactly when some port uses it. When no port reaches a device of the system either (none bound, or the
+// mapper on a machine without MIDI devices), the synthesizer plays every virtual channel, so that the music
+// always has somewhere to go.
 void RouteSynthPorts() {
     ResetSynthChannelMap();
-    bool used = false;
-    for (const OutputPort& port : outputPorts)
+    bool used = false, reached = false;
+    for (const OutputPort& port : outputPorts) {
         if (IsSynthDevice(port.info.device)) {
             MapSynthPort(port.info.device - kMidiFirstSynthDevice, port.info.base, port.info.outMatch);
             used = true;
         }
+        reached = reached || ReachesDevice(port.info);
+    }
+    if (!used && !reached && synthPortCount > 0) {
+        for (int k = 0; k < synthPortCount; ++k)
+            MapSynthPort(k, kMidiPortChannels * k, false);
+        used = true;
+    }
     UpdateSynthWanted(used);
 }
 
@@ -391,7 +410,8 @@ bool PortsStart() {
     CloseOutputs();
     for (int k = 0; k < kMidiOutPortCount; ++k) {
         OutputPort& port = outputPorts[k];
-        if (port.info.device == kMidiNoDevice || IsSynthDevice(port.info.device))
+        // A mapper without devices has nothing to open; the synthesizer took its channels.
+        if (!ReachesDevice(port.info))
             continue;
         const UINT device = port.info.device == kMidiMapperDevice ? MIDI_MAPPER : UINT(port.info.device);
         MMRESULT result = midiOutOpen(&port.handle, device, reinterpret_cast<DWORD_PTR>(&OutputDone), DWORD_PTR(k),
@@ -427,6 +447,11 @@ bool PortsStart() {
         SetMidiInPort(k, port.handle, port.base, timeGetTime());
     }
     return true;
+}
+
+bool OutputPortsReachADevice() {
+    return std::any_of(std::begin(outputPorts), std::end(outputPorts),
+                       [](const OutputPort& port) { return ReachesDevice(port.info); });
 }
 
 bool PortsStop() {

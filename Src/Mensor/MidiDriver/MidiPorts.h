@@ -70,6 +70,8 @@ bool PortsStart();
 bool PortsStop();
 bool PortsTransmit(const MIDIPACKET& packet);
 bool PortsAllNotesOff();
+// Some output port is bound to a device of the system that is there (not to a synthesizer port).
+bool OutputPortsReachADevice();
 
 // Runs the MIDI Setup dialog (the slot's configure operation): the program installs the dialog; without one
 // nothing is shown.

@@ -11,16 +11,22 @@
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr WCHAR kSection[] = u"SSYNTHDRVR";
 constexpr WCHAR kSupportFolder[] = u"Audio Support";
 constexpr WCHAR kDefaultBank[] = u"synthgms.sf2";
+// Debian's General MIDI SoundFonts, the larger first: fluid-soundfont-gm's, then timgm6mb-soundfont's.
+constexpr char16_t kSystemSoundFontFolder[] = u"/usr/share/sounds/sf2";
+constexpr std::array<std::u16string_view, 2> kSystemBanks{u"FluidR3_GM.sf2", u"TimGM6mb.sf2"};
 constexpr char16_t kLibraryFile[] = u"libsonarel.so";
 constexpr int kLongestSoundFontPath = 1023;
 constexpr uint8_t kReverbController = 91;
@@ -56,6 +62,8 @@ std::atomic<bool> portOutMatch[kSynthPortCount];
 bool synthWanted = false;
 int32_t outputSource = 0;
 std::u16string soundFontPath;
+SynthFailure failure = SynthFailure::kNone;
+std::u16string systemSoundFontFolder = kSystemSoundFontFolder;
 
 bool BindLibrary() {
     if (binding.module)
@@ -126,9 +134,17 @@ void EnsureSoftSynth() {
     if (!soundFontPath.empty() && FileExists(soundFontPath))
         path = soundFontPath;
     auto made = std::make_unique<SoftSynth>();
-    if (!BindLibrary())
+    if (!BindLibrary()) {
+        failure = SynthFailure::kNoLibrary;
         return;
+    }
+    if (!FileExists(path)) {
+        failure = SynthFailure::kNoSoundFont;
+        return;
+    }
+    // With a bank that is there, the library fails only when the audio device cannot be opened.
     made->handle = binding.InitSoftSynth(Narrow(path).c_str(), kSynthSampleRate);
+    failure = made->handle ? SynthFailure::kNone : SynthFailure::kNoAudioDevice;
     if (made->handle)
         synth = std::move(made);
 }
@@ -223,13 +239,35 @@ std::u16string SoftSynthLibraryPath() {
 }
 
 std::u16string DefaultSoundFontPath() {
-    std::u16string path = GetKnownFolderPath(KnownFolder::Program);
+    std::u16string beside = GetKnownFolderPath(KnownFolder::Program);
     for (std::u16string_view piece : {std::u16string_view(kSupportFolder), std::u16string_view(kDefaultBank)}) {
-        if (path.empty() || path.back() != u'/')
-            path += u'/';
-        path += piece;
+        if (beside.empty() || beside.back() != u'/')
+            beside += u'/';
+        beside += piece;
     }
-    return path;
+    std::vector<std::u16string> candidates{beside};
+    for (std::u16string_view bank : kSystemBanks)
+        candidates.push_back(JoinPath(systemSoundFontFolder, std::u16string(bank)));
+    return FirstExistingSoundFont(candidates);
+}
+
+std::u16string FirstExistingSoundFont(const std::vector<std::u16string>& candidates) {
+    for (const std::u16string& path : candidates)
+        if (FileExists(path))
+            return path;
+    return candidates.empty() ? std::u16string() : candidates.front();
+}
+
+void SetSystemSoundFontFolder(const std::u16string& folder) {
+    systemSoundFontFolder = folder.empty() ? std::u16string(kSystemSoundFontFolder) : folder;
+}
+
+SynthFailure SoftSynthFailure() {
+    return synth ? SynthFailure::kNone : failure;
+}
+
+bool IsSynthWanted() {
+    return synthWanted;
 }
 
 const std::u16string& SoftSynthSoundFontPath() {
@@ -290,6 +328,9 @@ bool SynthAllNotesOff() {
 }
 
 bool SynthExists() {
+    // Ports that use the synthesizer try to make it again: an audio device may have come since the last try.
+    if (synthWanted && !synth)
+        EnsureSoftSynth();
     return synth != nullptr;
 }
 
@@ -372,6 +413,8 @@ void ResetSoftSynthSlot() {
     synthWanted = false;
     outputSource = 0;
     soundFontPath.clear();
+    failure = SynthFailure::kNone;
+    systemSoundFontFolder = kSystemSoundFontFolder;
 }
 
 extern "C" bool ScvFlushSoftSynthMIDIQueue() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kSynthPortCount = 8;
 inline constexpr int kSynthNoteCount = kVirtualChannelCount * 128;
@@ -65,6 +66,7 @@ bool SynthTerm();
 bool SynthStart();
 bool SynthTransmit(const MIDIPACKET& packet);
 bool SynthAllNotesOff();
+// The slot's enabled operation: a synthesizer exists (made again first when a port wants it and none exists).
 bool SynthExists();
 void OpenSoftSynthDialog(HWND parent);
 
@@ -79,7 +81,19 @@ int32_t LoadSoftSynthBank(const std::u16string& path);
 // The OK of the settings dialog: stores the output source and SoundFont, loads it and tells a failure.
 void ApplySoftSynthSettings(HWND owner, int32_t outputSource, const std::u16string& soundFontPath);
 const std::u16string& SoftSynthSoundFontPath();
+// The bank beside the audio library, else Debian's General MIDI banks (fluid-soundfont-gm's, then
+// timgm6mb-soundfont's): the first that exists, or the one beside the library when none does.
 std::u16string DefaultSoundFontPath();
+// The first path of a file that exists; the first path when none does.
+std::u16string FirstExistingSoundFont(const std::vector<std::u16string>& candidates);
+// The folder of the system's SoundFonts (empty: "/usr/share/sounds/sf2" again).
+void SetSystemSoundFontFolder(const std::u16string& folder);
+
+// Why no synthesizer could be made at the last try.
+enum class SynthFailure { kNone, kNoLibrary, kNoSoundFont, kNoAudioDevice };
+SynthFailure SoftSynthFailure();
+// Some output port uses a synthesizer port.
+bool IsSynthWanted();
 // The synthesizer's library handle (null when none exists).
 void* SoftSynthHandle();
 // The library file the slot loads.

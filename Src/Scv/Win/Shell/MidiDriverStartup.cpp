@@ -28,6 +28,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Shell/MidiSetupDialog.h"
 #include "Scv/Win/Shell/PitchInputDialog.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
 #include <array>
@@ -86,9 +87,10 @@ std::u16string ProgramFolder() {
     return slash == std::u16string::npos ? std::u16string() : folder.substr(0, slash + 1);
 }
 
-// Without the system's MIDI (no ALSA sequencer) the device lists are empty: the user is told why and how to get it.
+// Without the system's MIDI (no ALSA sequencer) the device lists are empty: the status line tells why, how to get
+// it and that the built-in synthesizer plays instead; nothing waits for the user.
 void TellNoMidiSystem() {
-    AlertBox(MainWindowHandle(), MB_OK | MB_ICONINFORMATION, LibraryString::MidiSequencerMissingAlert);
+    ShowStatusMessage(LibraryString::MidiSequencerMissingStatus);
 }
 
 } // namespace
@@ -151,7 +153,7 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
     ReadInputPercMaps();
     RebuildEchoPercussionMaps();
     driverRunning = true;
-    // Once a run: the driver works without devices, and the start goes on.
+    // Once a run: the driver works without devices.
     if (!toldNoMidiSystem && !CurrentMidiBackend().Available()) {
         toldNoMidiSystem = true;
         TellNoMidiSystem();

@@ -1,16 +1,63 @@
 #include "Scv/Win/Shell/PlayCommand.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/MidiDriver/DriverSlots.h"
+#include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+
+namespace {
+
+bool toldSilentPlayback = false;
+const GlobalReset silentPlaybackReset([] { toldSilentPlayback = false; });
+
+// Why nothing sounds a performance: the synthesizer's last failure.
+const WCHAR* SilenceReason() {
+    switch (SoftSynthFailure()) {
+    case SynthFailure::kNoLibrary:
+        return CachedStringResource(LibraryString::NoSynthLibraryReason).c_str();
+    case SynthFailure::kNoSoundFont:
+        return CachedStringResource(LibraryString::NoSoundFontReason).c_str();
+    case SynthFailure::kNoAudioDevice:
+        return CachedStringResource(LibraryString::NoAudioDeviceReason).c_str();
+    case SynthFailure::kNone:
+        break;
+    }
+    return CachedStringResource(LibraryString::NoMidiOutputReason).c_str();
+}
+
+} // namespace
+
+bool ShowPlayingStatus() {
+    if (QueryMidiOutputReach() != MidiOutputReach::kNothing) {
+        ShowStatusMessage(LibraryString::PlayingStatus);
+        return true;
+    }
+    const WCHAR* reason = SilenceReason();
+    ShowStatusMessage(LibraryString::SilentPlayingStatus, reason);
+    if (!toldSilentPlayback) {
+        toldSilentPlayback = true;
+        CWnd* main = AfxGetMainWnd();
+        AlertBox(main ? main->m_hWnd : nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::SilentPlaybackAlert, reason);
+    }
+    return false;
+}
+
+void ShowSilentPlaybackAfter() {
+    ShowStatusMessage(LibraryString::SilentPlaybackStatus, SilenceReason());
+}
 
 bool PumpMessagesWhilePlaying() {
     MSG msg;
@@ -68,11 +115,13 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     const WaitCursorScope waiting;
     ProgressState status;
     SaveProgressState(status);
-    ShowStatusMessage(LibraryString::PlayingStatus);
+    const bool sounds = ShowPlayingStatus();
     SetPlaybackAbortHook(PumpMessagesWhilePlaying);
     RunPlayback(MusicPoint{startMeasure, 0}, 1, request);
     SetPlaybackAbortHook(nullptr);
     RestoreProgressState(status);
+    if (!sounds)
+        ShowSilentPlaybackAfter();
     if (!keepFollow)
         SetFollowSetting(following);
     if (staff != 0)

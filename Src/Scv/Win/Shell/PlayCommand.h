@@ -9,6 +9,13 @@
 // The staff-list id of the temporary list of a one-staff request.
 inline constexpr uint16_t kOneStaffIUList = 65529;
 
+// What a performance sounds through, told before it plays: the status line says it plays, or, when nothing
+// sounds it (no MIDI output port and no synthesizer that can play), that it plays without sound and why; the
+// first such performance of a run also says so in a message. True when something sounds it.
+bool ShowPlayingStatus();
+// After a performance that nothing sounded, the status line keeps the reason.
+void ShowSilentPlaybackAfter();
+
 // The pump of a performance: every queued message handled; true when the music must stop (a left click waits in
 // the score's window, or the program is told to end).
 bool PumpMessagesWhilePlaying();

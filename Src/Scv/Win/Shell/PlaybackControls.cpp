@@ -4,7 +4,9 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
@@ -68,16 +70,26 @@ constexpr std::array<int32_t, 9> kTempoUnits{4096, 2048, 1024, 512, 256, 3072, 1
 constexpr DWORD kLaterStepWait = 62;
 
 TransportSettings transportSettings;
-const GlobalReset transportSettingsReset([] { transportSettings = TransportSettings{}; });
+const GlobalReset transportSettingsReset([] {
+    transportSettings = TransportSettings{};
+    followDeadline = 0;
+});
 
 // The window whose play button started the performance that runs.
 SVPlaybackControls* playingControls = nullptr;
 
 // The play loop's pump: besides a click in the score and the end of the program, the stop and pause buttons stop
-// the music.
+// the music; while it plays on, the counter follows it.
 bool PumpWhilePlaying() {
-    return PumpMessagesWhilePlaying() || !playingControls || !playingControls->IsBusy();
+    if (PumpMessagesWhilePlaying() || !playingControls || !playingControls->IsBusy())
+        return true;
+    playingControls->FollowPlayback(false);
+    return false;
 }
+
+// The counter follows the music at most this often (ms).
+constexpr DWORD kFollowInterval = 66;
+DWORD followDeadline = 0;
 
 int16_t MeasureCount() {
     return static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));
@@ -304,6 +316,9 @@ void SVPlaybackControls::Play() {
     request.list = kFirstSpecialIUList;
     request.countOff = CountOffFromClickSettings(true);
     playingControls = this;
+    ProgressState status;
+    SaveProgressState(status);
+    const bool sounds = ShowPlayingStatus();
     SetPlaybackAbortHook(PumpWhilePlaying);
     bool again = true;
     while (again) {
@@ -320,6 +335,9 @@ void SVPlaybackControls::Play() {
     }
     SetPlaybackAbortHook(nullptr);
     playingControls = nullptr;
+    RestoreProgressState(status);
+    if (!sounds)
+        ShowSilentPlaybackAfter();
     if (playState_ == PlaybackState::Playing)
         playState_ = PlaybackState::Stopped;
     EnablePlaybackButtons(playState_ == PlaybackState::Paused);
@@ -418,6 +436,31 @@ void SVPlaybackControls::SetCounter(MeasurePos position, int16_t pass) {
     suppressCounter_ = false;
     SetDlgItemTextW(m_hWnd, kPassCombo, Wide(std::to_string(pass)).c_str());
     ::InvalidateRect(GetDlgItem(m_hWnd, static_cast<int>(Transport::CounterField)), nullptr, TRUE);
+}
+
+int16_t SVPlaybackControls::FollowPlayback(bool force) {
+    if (!force && !GetPlayerClock().playRunning)
+        return 0;
+    const DWORD now = GetTickCount();
+    if (followDeadline > now + kFollowInterval)
+        followDeadline = 0;
+    if (now >= followDeadline)
+        followDeadline = now + kFollowInterval;
+    else if (!force)
+        return 0;
+    // The measure marks on the main queue go out with the music: the last one names the measure that sounds, the
+    // position it began at and its pass.
+    int16_t measure = 0, pass = 1;
+    int32_t markTime = 0, markPosition = 0;
+    const int32_t time = ScvEtimeMIDI(PlayerQueue::kMain, &measure, &markTime, &markPosition, nullptr, &pass);
+    if (measure <= 0)
+        return 0;
+    const MeasurePos position{measure, markPosition + std::max(0, time - markTime)};
+    if (position == counter_)
+        return 0;
+    const bool moved = measure != counter_.measure;
+    SetCounter(position, pass > 0 ? pass : int16_t{1});
+    return moved ? measure : int16_t{0};
 }
 
 void SVPlaybackControls::ReadCounter(MeasurePos& position, int16_t& pass) const {

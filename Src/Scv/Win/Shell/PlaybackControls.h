@@ -115,6 +115,9 @@ public:
     void RefreshFromDocument();
     void SetCounter(MeasurePos position, int16_t pass);
     void ReadCounter(MeasurePos& position, int16_t& pass) const;
+    // While the music plays, the counter shows where it is, at most every 66 ms unless forced; the measure when the
+    // counter moved to another one, else 0.
+    int16_t FollowPlayback(bool force);
     void GetStartPosition(MeasurePos& position, int16_t& pass) const;
     void GetEndPosition(MeasurePos& position, int16_t& pass) const;
     // The tempo-unit menu's item (29101-29109) after a choice.
