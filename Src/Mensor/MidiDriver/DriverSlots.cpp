@@ -141,7 +141,8 @@ MidiOutputReach QueryMidiOutputReach() {
     if (ports.present && ports.enabled && ports.enabled() && OutputPortsReachADevice())
         return MidiOutputReach::kDevice;
     DriverSlot& synth = GetDriverSlot(kSynthSlot);
-    if (synth.present && IsSynthWanted() && synth.enabled && synth.enabled())
+    // Whenever no port reaches a device, the ports give the synthesizer their channels.
+    if (synth.present && synth.enabled && synth.enabled())
         return MidiOutputReach::kSynthesizer;
     return MidiOutputReach::kNothing;
 }

@@ -22,11 +22,21 @@ std::vector<std::string> AlsaPcmDeviceNames(const char* direction) {
     return names;
 }
 
+namespace {
+
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
 snd_pcm_t* OpenFloatPcm(const std::string& device, snd_pcm_stream_t stream, int sampleRate, int channels, int latencyMs,
                         snd_pcm_uframes_t& period) {
     constexpr int kMaxChannels = 32;
     if (sampleRate <= 0 || channels <= 0 || channels > kMaxChannels)
         return nullptr;
+    // A machine without a sound card makes ALSA print its configuration errors at every try; the callers say
+    // themselves that the device could not be opened.
+    static const bool quiet = (snd_lib_error_set_handler(QuietAlsaError), true);
+    (void)quiet;
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, device.c_str(), stream, 0) < 0)
         return nullptr;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -142,4 +143,42 @@ TEST_F(MidiPortsTest, InputPortsNamedAfterTheirDevicesFollowTheDevicesAndAreWrit
     EXPECT_EQ(std::u16string(text), u"Keyboard");
     GetPrivateProfileStringW(u"MMEDRVR", u"InBase1", u"", text, 64, MidiSettingsPath());
     EXPECT_EQ(std::u16string(text), u"33");
+}
+
+// What the music reaches when the settings bind the output ports: a device of the system that is there, or else the
+// synthesizer, which then plays every channel (no MIDI output device at all, "(none)" everywhere, the mapper on a
+// machine without devices).
+TEST_F(MidiPortsTest, WithoutAPortThatReachesADeviceTheSynthesizerPlaysEveryChannel) {
+    LoopbackMidi deviceless;
+    const struct {
+        const char* port1;
+        bool devices;
+        bool reached;
+        int channel17; // the synthesizer channel of virtual channel 17
+    } cases[] = {
+        {"(none)", true, false, 17},
+        {"Default MIDI Output Device", false, false, 17},
+        // A device named but not there: the port keeps its default, synthesizer port 1, with its own block.
+        {"Gone Away", false, false, -1},
+        {"Keys B", true, true, -1},
+        {"Default MIDI Output Device", true, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.port1) + (c.devices ? " with devices" : " without devices"));
+        ResetMidiPorts();
+        SetMidiBackend(c.devices ? static_cast<MidiBackend*>(&loopback) : &deviceless);
+        std::string settings = "[MMEDRVR]\nOutName1=" + std::string(c.port1) + "\n";
+        for (int port = 2; port <= kMidiOutPortCount; ++port)
+            settings += "OutName" + std::to_string(port) + "=(none)\n";
+        WriteSettings(settings);
+        ASSERT_EQ(PortsInit(true, true), DriverResult::kSuccess);
+        EXPECT_EQ(OutputPortsReachADevice(), c.reached);
+        EXPECT_EQ(IsSynthWanted(), !c.reached);
+        EXPECT_EQ(SynthChannelOf(0), c.reached ? -1 : 0);
+        EXPECT_EQ(SynthChannelOf(17), c.channel17);
+        EXPECT_EQ(SynthChannelOf(127), c.channel17 == 17 ? 127 : -1);
+        EXPECT_TRUE(PortsStart()) << "a mapper without devices has nothing to open and is no error";
+        EXPECT_TRUE(ui->messages.empty());
+        PortsStop();
+    }
 }

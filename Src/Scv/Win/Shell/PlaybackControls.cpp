@@ -70,6 +70,9 @@ constexpr std::array<int32_t, 9> kTempoUnits{4096, 2048, 1024, 512, 256, 3072, 1
 constexpr DWORD kLaterStepWait = 62;
 
 TransportSettings transportSettings;
+// The counter follows the music at most this often (ms).
+constexpr DWORD kFollowInterval = 66;
+DWORD followDeadline = 0;
 const GlobalReset transportSettingsReset([] {
     transportSettings = TransportSettings{};
     followDeadline = 0;
@@ -87,9 +90,6 @@ bool PumpWhilePlaying() {
     return false;
 }
 
-// The counter follows the music at most this often (ms).
-constexpr DWORD kFollowInterval = 66;
-DWORD followDeadline = 0;
 
 int16_t MeasureCount() {
     return static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));

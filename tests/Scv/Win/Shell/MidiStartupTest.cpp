@@ -1,6 +1,6 @@
 // The MIDI driver's start from the settings file: its default name written back, a driver name that is no plain
 // file name or too long refused whole, the warning without a driver, the question before a restart, its errors;
-// the message without the ALSA sequencer; a start-up with the driver, without sound devices and with only the built
+// the status line without the ALSA sequencer; a start-up with the driver, without sound devices and with only the built
 // fonts; the splash and the about box.
 
 #include "ProgramFixture.h"
@@ -11,6 +11,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <gtest/gtest.h>
 
@@ -100,16 +101,20 @@ TEST_F(MidiStartupTest, ADriverNameThatIsNoPlainFileNameOrTooLongIsRefusedWhole)
     EXPECT_FALSE(IsUsableMidiRoot(u"."));
 }
 
-TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyThereAreNoDevices) {
+TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyInTheStatusLine) {
     midi.SetAvailable(false);
+    ShowStatusMessageW(u"");
     EXPECT_TRUE(StartMIDIDriver(true)) << "the driver starts all the same";
-    const std::u16string told = TakeMessages();
+    EXPECT_EQ(TakeMessages(), u"") << "no box waits for the user";
+    const std::u16string told = GetStatusText();
     EXPECT_NE(told.find(u"ALSA sequencer is not available"), std::u16string::npos);
     EXPECT_NE(told.find(u"modprobe snd-seq"), std::u16string::npos) << "and how to get it";
+    EXPECT_NE(told.find(u"plays through its built-in synthesizer"), std::u16string::npos) << "and what plays instead";
     EXPECT_EQ(told.find(u"$"), std::u16string::npos);
     StopMIDIDriver();
+    ShowStatusMessageW(u"");
     EXPECT_TRUE(StartMIDIDriver(true));
-    EXPECT_EQ(TakeMessages(), u"") << "once a run";
+    EXPECT_EQ(GetStatusText(), u"") << "once a run";
 
     int setups = 0, pitchSetups = 0;
     WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
@@ -118,13 +123,16 @@ TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyThereAre
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     ShowMIDIDriverSetup(nullptr, kPortsSlot);
-    EXPECT_EQ(TakeMessages(), told) << "the MIDI Setup says why its lists are empty";
+    EXPECT_EQ(TakeMessages(), u"");
+    EXPECT_EQ(GetStatusText(), told) << "the MIDI Setup says why its lists are empty";
     EXPECT_EQ(setups, 1) << "and opens all the same";
+    ShowStatusMessageW(u"");
     ShowMIDIDriverSetup(nullptr, kPitchSlot);
-    EXPECT_EQ(TakeMessages(), u"") << "the pitch input needs no sequencer";
+    EXPECT_EQ(GetStatusText(), u"") << "the pitch input needs no sequencer";
     EXPECT_EQ(pitchSetups, 1) << "and shows its own set-up";
     midi.SetAvailable(true);
     ShowMIDIDriverSetup(nullptr, kPortsSlot);
+    EXPECT_EQ(GetStatusText(), u"");
     EXPECT_EQ(TakeMessages(), u"");
     EXPECT_EQ(setups, 2);
 }
@@ -260,20 +268,16 @@ TEST_F(DevicelessStartTest, StartUpWorksWithoutSoundDevicesAndWithOnlyTheBuiltFo
     app->SetArguments(4, argv);
     ASSERT_TRUE(app->InitApplication() && app->InitInstance());
     EXPECT_TRUE(IsMIDIDriverRunning()) << "the driver runs without devices";
+    const std::u16string startStatus = GetStatusText();
     CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
     ASSERT_NE(document, nullptr);
     CScorvoView* view = View(document);
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     ::UpdateWindow(view->m_hWnd);
     EXPECT_EQ(GetCurrentPage(), 1);
-    // Without a sequencer the one MIDI message says so; no device message is needed.
-    int midiMessages = 0;
-    for (const auto& m : ui->messages)
-        if (m.text.find(u"MIDI") != std::u16string::npos) {
-            ++midiMessages;
-            EXPECT_NE(m.text.find(u"ALSA sequencer is not available"), std::u16string::npos);
-        }
-    EXPECT_EQ(midiMessages, 1);
+    // Without a sequencer the status line says so; no message box stops the start.
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_NE(startStatus.find(u"ALSA sequencer is not available"), std::u16string::npos);
     ::unsetenv("SCV_FONTCONFIG_FILE");
     ::unsetenv("ALSA_CONFIG_PATH");
 }

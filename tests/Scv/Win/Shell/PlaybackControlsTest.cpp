@@ -1,24 +1,38 @@
 // The playback-control window of the main frame: its buttons in a row beside the counter and the tempo, play that
-// plays the open score until stopped, the counter's steps and typed positions, the tempo and its note value, the
-// buttons' states by start mode, and the commands that show and hide the bar.
+// plays the open score until stopped (through a MIDI output port, else the built-in synthesizer, else without
+// sound but on the clock, saying why), the counter that follows the music, the counter's steps and typed positions,
+// the tempo and its note value, the buttons' states by start mode, and the commands that show and hide the bar.
 
 #include "ProgramFixture.h"
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/MidiDriver/DriverSlots.h"
+#include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Play/SoundFontPath.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Media/LoopbackMidi.h"
+#include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+#include "SoundFontBuilder.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +97,48 @@ std::string Sent() {
     }
     return text;
 }
+// The driver's clock moves only while the program pumps its messages (a timer of the program moves it 5 ms at a
+// time), never while the play command generates the music: the generation keeps its lead however loaded the
+// machine, so that no packet comes after its moment (such a packet is dropped, as a live performance must).
+class PumpedClock {
+public:
+    static constexpr int64_t kStep = 5;
+    PumpedClock() {
+        current = this;
+        SetMmClock(&clock);
+        timer = ::SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) { current->Step(); });
+    }
+    ~PumpedClock() {
+        ::KillTimer(nullptr, timer);
+        SetMmClock(nullptr);
+        current = nullptr;
+    }
+    PumpedClock(const PumpedClock&) = delete;
+    PumpedClock& operator=(const PumpedClock&) = delete;
+    // Runs once, on the program's thread, when the clock has moved this far since it was made.
+    void At(int64_t ms, std::function<void()> action) {
+        atMs = ms;
+        atAction = std::move(action);
+    }
+    int64_t Elapsed() const { return elapsed; }
+
+private:
+    void Step() {
+        clock.Advance(kStep);
+        elapsed += kStep;
+        if (atAction && elapsed >= atMs) {
+            auto action = std::move(atAction);
+            atAction = nullptr;
+            action();
+        }
+    }
+    static inline PumpedClock* current = nullptr;
+    ManualMmClock clock{50'000'000};
+    UINT_PTR timer = 0;
+    int64_t elapsed = 0;
+    int64_t atMs = 0;
+    std::function<void()> atAction;
+};
 } // namespace play_button
 
 class PlaybackControlsTest : public ProgramTest {
@@ -218,6 +274,7 @@ TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryLi
 
 TEST_F(PlaybackControlsTest, ASpaceClickPlaysFromTheMeasureUnderThePointer) {
     using namespace play_button;
+    PumpedClock clock;
     SetMidiBackend(&midi);
     recording_synth::Install();
     ASSERT_TRUE(StartMIDIDriver(false));
@@ -238,10 +295,130 @@ TEST_F(PlaybackControlsTest, ASpaceClickPlaysFromTheMeasureUnderThePointer) {
     for (size_t at = sent.find("90 ch0 60 64"); at != std::string::npos; at = sent.find("90 ch0 60 64", at + 1))
         ++measures;
     EXPECT_EQ(measures, 7u) << sent;
+    EXPECT_EQ(sent.find("90 ch0 60 64\n90 ch0 60 0\n90 ch0 64 64\n90 ch0 64 0\n90 ch0 67 64\n90 ch0 67 0\n"), 0u)
+        << "each measure whole: " << sent;
+    EXPECT_GE(clock.Elapsed(), 7 * 240) << "the music took its time on the clock";
     EXPECT_FALSE(IsPlaybackRunActive());
     StopMIDIDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
+}
+
+// Play with the driver's own slots: the settings file in the data folder, the machine's MIDI devices and audio
+// device made here, and the system's SoundFonts in a folder of the test's.
+class PlaybackOutputTest : public PlaybackControlsTest {
+protected:
+    void SetUp() override {
+        PlaybackControlsTest::SetUp();
+        const std::vector<uint8_t> bank = SfBuilder::Sine().Build();
+        banks.Write("TimGM6mb.sf2", std::string(bank.begin(), bank.end()));
+        SetSystemSoundFontFolder(banks.Path().u16string());
+        SetMidiBackend(&midi);
+        SetCountOffModes(false, false);
+        SetClickModes(false, false);
+        GetDocOptions().playbackT53W3 = 1000; // a measure in 240 ms
+    }
+    void TearDown() override {
+        StopMIDIDriver();
+        SetMidiBackend(nullptr);
+        SetSystemSoundFontFolder(u"");
+        PlaybackControlsTest::TearDown();
+    }
+    // ALSA with the null device as its default, or with no device at all.
+    void AudioDevice(bool null) {
+        folder.Write("alsa.conf", null ? "pcm.!default { type null }\n" : "");
+        alsa.emplace("ALSA_CONFIG_PATH", folder.File(null ? "alsa.conf" : "no-alsa.conf").c_str());
+    }
+    // Plays from the counter with the clock of the program's pump until the clock is past the given time; what the
+    // status line said and where the counter stood then, the counter forced to follow.
+    void PlayUntil(play_button::PumpedClock& clock, int64_t ms) {
+        clock.At(ms, [this] {
+            statusWhilePlaying = GetStatusText();
+            Controls().FollowPlayback(true);
+            counterThen = Controls().CounterPosition();
+            synthRunning = GetDriverSlot(kSynthSlot).running;
+            Click(Item(Transport::Stop));
+        });
+        Click(Item(Transport::Play));
+    }
+    size_t MessagesWith(const char16_t* text) const {
+        size_t n = 0;
+        for (const auto& m : ui->messages)
+            n += m.text.find(text) != std::u16string::npos;
+        return n;
+    }
+
+    LoopbackMidi midi;
+    ScratchFolder banks;
+    std::optional<ScopedEnvironment> alsa;
+    std::u16string statusWhilePlaying;
+    MeasurePos counterThen{};
+    bool synthRunning = false;
+};
+
+TEST_F(PlaybackOutputTest, WithoutAnyOutputPlayRunsOnTheClockAndSaysWhyOnce) {
+    using namespace play_button;
+    PumpedClock clock;
+    midi.SetAvailable(false); // no sequencer: no MIDI devices
+    AudioDevice(false);       // and no sound card
+    ASSERT_TRUE(StartMIDIDriver(false));
+    EXPECT_TRUE(ui->messages.empty()) << "the start waits for nobody";
+    EXPECT_NE(GetStatusText().find(u"ALSA sequencer is not available"), std::u16string::npos);
+    EXPECT_EQ(QueryMidiOutputReach(), MidiOutputReach::kNothing);
+    EXPECT_EQ(SoftSynthFailure(), SynthFailure::kNoAudioDevice);
+
+    PlayUntil(clock, 600); // measure 3 sounds from 480 ms to 720 ms
+    const std::u16string why = u"no MIDI output port, and no audio device for the built-in synthesizer";
+    EXPECT_EQ(statusWhilePlaying, u"Playing without sound: " + why + u". Click in the score to stop.");
+    EXPECT_EQ(counterThen.measure, 3) << "the counter runs on the clock";
+    EXPECT_GT(counterThen.offset, 0);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(u"The score plays without sound: " + why + u"."), std::u16string::npos);
+    EXPECT_EQ(ui->messages[0].text.find(u"$"), std::u16string::npos);
+    EXPECT_EQ(GetStatusText(), u"No sound: " + why + u".") << "the reason stays after the music";
+    EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
+
+    // Again: the status line says it, the message does not.
+    Controls().GoToStart();
+    PlayUntil(clock, clock.Elapsed() + 300);
+    EXPECT_EQ(statusWhilePlaying, u"Playing without sound: " + why + u". Click in the score to stop.");
+    EXPECT_EQ(ui->messages.size(), 1u) << "once a run";
+    EXPECT_EQ(counterThen.measure, 2);
+}
+
+TEST_F(PlaybackOutputTest, WithoutAMidiPortPlayGoesThroughTheSynthesizerOnTheAudioDevice) {
+    using namespace play_button;
+    PumpedClock clock;
+    midi.SetAvailable(false);
+    AudioDevice(true); // ALSA's null device stands for the sound card
+    ASSERT_TRUE(StartMIDIDriver(false));
+    EXPECT_EQ(QueryMidiOutputReach(), MidiOutputReach::kSynthesizer);
+    EXPECT_NE(SoftSynthHandle(), nullptr) << "the synthesizer opened the audio device with the system's SoundFont";
+    EXPECT_EQ(GetSoundFontPath(), (banks.Path() / "TimGM6mb.sf2").u16string());
+    PlayUntil(clock, 300);
+    EXPECT_EQ(statusWhilePlaying, u"Playing. Click in the score to stop.");
+    EXPECT_TRUE(synthRunning) << "the synthesizer's slot ran with the music";
+    EXPECT_EQ(counterThen.measure, 2);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(PlaybackOutputTest, AMidiOutputPortThatIsThereGetsTheMusic) {
+    using namespace play_button;
+    PumpedClock clock;
+    const size_t piano = midi.AddOutput("Piano");
+    AudioDevice(false);
+    const std::u16string settings = JoinPath(GetProgramFolderPath(kFolderData), u"SCVMIDI.INI");
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    WritePrivateProfileStringW(u"MMEDRVR", u"OutName1", u"Piano", settings.c_str());
+    ASSERT_TRUE(StartMIDIDriver(false));
+    EXPECT_EQ(QueryMidiOutputReach(), MidiOutputReach::kDevice);
+    PlayUntil(clock, 100);
+    EXPECT_EQ(statusWhilePlaying, u"Playing. Click in the score to stop.");
+    EXPECT_TRUE(ui->messages.empty()) << "no word about the synthesizer that could not be made";
+    bool noteOn = false;
+    for (const auto& m : midi.Received(piano))
+        noteOn = noteOn || m.bytes == std::vector<uint8_t>{0x90, 60, 64};
+    EXPECT_TRUE(noteOn) << "the first C went to the port";
 }
 
 TEST_F(PlaybackControlsTest, RecordSaysItIsNotAvailable) {
@@ -321,7 +498,7 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
     EXPECT_EQ(followedMeasure, 3);
     EXPECT_TRUE(selectionAside);
     EXPECT_FALSE(IsCurrentRegionEmpty());
-    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{3, 0}));
+    EXPECT_EQ(Controls().CounterPosition().measure, 3) << "the counter followed the music from the jump on";
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
     EXPECT_EQ(Controls().LastAction(), Transport::Stop);
     StopMIDIDriver();
