@@ -90,10 +90,10 @@ TEST_F(SoftSynthSlotTest, TheDefaultSoundFontIsTheFirstBankThatExists) {
         std::vector<std::string> present;
         std::u16string chosen;
     } cases[] = {
-        {{}, beside},                                   // none: the one beside the library, named all the same
-        {{"TimGM6mb.sf2"}, small},                      // timgm6mb-soundfont only
-        {{"FluidR3_GM.sf2", "TimGM6mb.sf2"}, fluid},    // both: the larger bank of fluid-soundfont-gm
-        {{"FluidR3_GM.sf2"}, fluid},                    // fluid-soundfont-gm only
+        {{}, beside},                                // none: the one beside the library, named all the same
+        {{"TimGM6mb.sf2"}, small},                   // timgm6mb-soundfont only
+        {{"FluidR3_GM.sf2", "TimGM6mb.sf2"}, fluid}, // both: the larger bank of fluid-soundfont-gm
+        {{"FluidR3_GM.sf2"}, fluid},                 // fluid-soundfont-gm only
     };
     for (const auto& c : cases) {
         for (const char* name : {"FluidR3_GM.sf2", "TimGM6mb.sf2"})

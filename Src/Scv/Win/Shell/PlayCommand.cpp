@@ -1,9 +1,9 @@
 #include "Scv/Win/Shell/PlayCommand.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
@@ -12,9 +12,9 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
-#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 

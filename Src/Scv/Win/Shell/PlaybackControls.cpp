@@ -4,8 +4,8 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -89,7 +89,6 @@ bool PumpWhilePlaying() {
     playingControls->FollowPlayback(false);
     return false;
 }
-
 
 int16_t MeasureCount() {
     return static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));

@@ -10,10 +10,10 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
-#include "Mensor/Play/SoundFontPath.h"
-#include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/SoundFontPath.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Menus.h"
@@ -97,12 +97,12 @@ std::string Sent() {
     }
     return text;
 }
-// The driver's clock moves only while the program pumps its messages (a timer of the program moves it 5 ms at a
+// The driver's clock moves only while the program pumps its messages (a timer of the program moves it 10 ms at a
 // time), never while the play command generates the music: the generation keeps its lead however loaded the
 // machine, so that no packet comes after its moment (such a packet is dropped, as a live performance must).
 class PumpedClock {
 public:
-    static constexpr int64_t kStep = 5;
+    static constexpr int64_t kStep = 10;
     PumpedClock() {
         current = this;
         SetMmClock(&clock);
@@ -316,7 +316,7 @@ protected:
         SetMidiBackend(&midi);
         SetCountOffModes(false, false);
         SetClickModes(false, false);
-        GetDocOptions().playbackT53W3 = 1000; // a measure in 240 ms
+        SetItemText(Bar(), kTempoField, "1000"); // the tempo Play plays at: a measure in 240 ms
     }
     void TearDown() override {
         StopMIDIDriver();
@@ -371,7 +371,7 @@ TEST_F(PlaybackOutputTest, WithoutAnyOutputPlayRunsOnTheClockAndSaysWhyOnce) {
     const std::u16string why = u"no MIDI output port, and no audio device for the built-in synthesizer";
     EXPECT_EQ(statusWhilePlaying, u"Playing without sound: " + why + u". Click in the score to stop.");
     EXPECT_EQ(counterThen.measure, 3) << "the counter runs on the clock";
-    EXPECT_GT(counterThen.offset, 0);
+    EXPECT_GT(int32_t{counterThen.offset}, 0) << "and shows where in the measure";
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_NE(ui->messages[0].text.find(u"The score plays without sound: " + why + u"."), std::u16string::npos);
     EXPECT_EQ(ui->messages[0].text.find(u"$"), std::u16string::npos);
