@@ -410,7 +410,8 @@ bool PortsStart() {
     CloseOutputs();
     for (int k = 0; k < kMidiOutPortCount; ++k) {
         OutputPort& port = outputPorts[k];
-        // A mapper without devices has nothing to open; the synthesizer took its channels.
+        // A device that is not there (the mapper without devices) has nothing to open; the synthesizer took the
+        // channels when no port reaches a device.
         if (!ReachesDevice(port.info))
             continue;
         const UINT device = port.info.device == kMidiMapperDevice ? MIDI_MAPPER : UINT(port.info.device);

@@ -266,10 +266,6 @@ SynthFailure SoftSynthFailure() {
     return synth ? SynthFailure::kNone : failure;
 }
 
-bool IsSynthWanted() {
-    return synthWanted;
-}
-
 const std::u16string& SoftSynthSoundFontPath() {
     return soundFontPath;
 }

@@ -92,8 +92,6 @@ void SetSystemSoundFontFolder(const std::u16string& folder);
 // Why no synthesizer could be made at the last try.
 enum class SynthFailure { kNone, kNoLibrary, kNoSoundFont, kNoAudioDevice };
 SynthFailure SoftSynthFailure();
-// Some output port uses a synthesizer port.
-bool IsSynthWanted();
 // The synthesizer's library handle (null when none exists).
 void* SoftSynthHandle();
 // The library file the slot loads.

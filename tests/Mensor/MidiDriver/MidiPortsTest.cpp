@@ -173,7 +173,6 @@ TEST_F(MidiPortsTest, WithoutAPortThatReachesADeviceTheSynthesizerPlaysEveryChan
         WriteSettings(settings);
         ASSERT_EQ(PortsInit(true, true), DriverResult::kSuccess);
         EXPECT_EQ(OutputPortsReachADevice(), c.reached);
-        EXPECT_EQ(IsSynthWanted(), !c.reached);
         EXPECT_EQ(SynthChannelOf(0), c.reached ? -1 : 0);
         EXPECT_EQ(SynthChannelOf(17), c.channel17);
         EXPECT_EQ(SynthChannelOf(127), c.channel17 == 17 ? 127 : -1);

@@ -109,7 +109,8 @@ TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyInTheSta
     const std::u16string told = GetStatusText();
     EXPECT_NE(told.find(u"ALSA sequencer is not available"), std::u16string::npos);
     EXPECT_NE(told.find(u"modprobe snd-seq"), std::u16string::npos) << "and how to get it";
-    EXPECT_NE(told.find(u"plays through its built-in synthesizer"), std::u16string::npos) << "and what plays instead";
+    EXPECT_NE(told.find(u"plays through its built-in synthesizer on the audio device"), std::u16string::npos)
+        << "and what plays instead";
     EXPECT_EQ(told.find(u"$"), std::u16string::npos);
     StopMIDIDriver();
     ShowStatusMessageW(u"");
