@@ -3,6 +3,7 @@
 
 #include "audio/Sonarel.h"
 
+#include "Platform/Media/AlsaPcmStream.h"
 #include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/GlobalMemory.h"
 #include "Tutorio/SoundOut.h"
@@ -29,6 +30,13 @@
 #include <vector>
 
 namespace {
+
+// ALSA came into the process with the library (its devices, the synthesizer's and the microphone's) and its
+// configuration cache goes with it: in a host that does not use ALSA itself, ALSA is unloaded with the library.
+struct AlsaConfigurationRelease {
+    ~AlsaConfigurationRelease() { ReleaseAlsaConfiguration(); }
+};
+const AlsaConfigurationRelease alsaConfigurationRelease;
 
 // A synthesizer with the output device it owns; the device goes after the instance.
 struct SonarelSoftSynth {

@@ -22,6 +22,10 @@ std::vector<std::string> AlsaPcmDeviceNames(const char* direction) {
     return names;
 }
 
+void ReleaseAlsaConfiguration() {
+    snd_config_update_free_global();
+}
+
 namespace {
 
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}

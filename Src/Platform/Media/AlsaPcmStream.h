@@ -45,3 +45,8 @@ protected:
 
     std::unique_ptr<State> state;
 };
+
+// ALSA's configuration, read at the first open and kept by ALSA for the process, given back. A library that brought
+// ALSA into a process that does not use it itself calls this when it is unloaded, so that the cache is not left
+// unreachable; the next open reads the configuration again.
+void ReleaseAlsaConfiguration();
