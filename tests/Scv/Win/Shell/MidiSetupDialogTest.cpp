@@ -4,6 +4,8 @@
 
 #include "ProgramFixture.h"
 
+#include "Scv/Win/Shell/WindowAccessors.h"
+
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Platform/Media/LoopbackMidi.h"
@@ -227,8 +229,9 @@ TEST_F(MidiSetupDialogTest, WithoutTheSequencerTheDialogSaysWhyItsListsAreEmptyA
                   SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
               }),
               1);
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_NE(ui->messages[0].text.find(u"ALSA sequencer is not available"), std::u16string::npos);
+    EXPECT_TRUE(ui->messages.empty()) << "no box before the dialog";
+    EXPECT_NE(GetStatusText().find(u"ALSA sequencer is not available"), std::u16string::npos)
+        << "the status line says why";
 }
 
 // A patch menu hands its MIDI Setup item to the main window as a program command, past the command route.

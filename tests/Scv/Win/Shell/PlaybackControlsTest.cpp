@@ -474,6 +474,7 @@ TEST_F(PlaybackControlsTest, AJumpToATimeSetsTheCounterToThePointThatSoundsThen)
 
 TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
     using namespace play_button;
+    PumpedClock clock;
     SetMidiBackend(&midi);
     recording_synth::Install();
     ASSERT_TRUE(StartMIDIDriver(false));
@@ -482,13 +483,14 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
     // The selection is put aside while the view follows the music, and comes back after.
     SetCurrentRegionFullDocument(false);
     ASSERT_FALSE(IsCurrentRegionEmpty());
-    ::SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
-        ::KillTimer(nullptr, id);
+    // Four quarters at 96 a minute: measure 3 sounds from 5 s to 7.5 s of the performance.
+    clock.At(300, [&clock] {
         selectionAside = IsCurrentRegionEmpty();
         ::SendMessageW(play_button::stopBar, Transport::JumpToTimeMessage, 5000, 0);
-        ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR next, DWORD) {
-            ::KillTimer(nullptr, next);
-            followedMeasure = GetMainFrame()->PlaybackControls().Follower().CurrentMeasure();
+        clock.At(clock.Elapsed() + 400, [] {
+            SVPlaybackControls& controls = GetMainFrame()->PlaybackControls();
+            followedMeasure = controls.Follower().CurrentMeasure();
+            controls.FollowPlayback(true);
             Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
         });
     });
@@ -499,6 +501,7 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
     EXPECT_TRUE(selectionAside);
     EXPECT_FALSE(IsCurrentRegionEmpty());
     EXPECT_EQ(Controls().CounterPosition().measure, 3) << "the counter followed the music from the jump on";
+    EXPECT_GT(int32_t{Controls().CounterPosition().offset}, 0);
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
     EXPECT_EQ(Controls().LastAction(), Transport::Stop);
     StopMIDIDriver();
