@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -140,11 +142,12 @@ private:
         ++next_;
         return true;
     }
-    bool TakeNumber(int& value) {
+    // A number as the next word, taken only when it lies in the range.
+    bool TakeNumber(int& value, int lowest = INT_MIN, int highest = INT_MAX) {
         if (!More())
             return false;
         const std::optional<int> n = Number(Peek());
-        if (!n)
+        if (!n || *n < lowest || *n > highest)
             return false;
         value = *n;
         ++next_;
@@ -175,7 +178,7 @@ private:
 
     std::string Command() {
         step_.kind = RoadStep::Kind::Command;
-        if (!TakeNumber(step_.number) || step_.number <= 0 || step_.number > 0xFFFF)
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
             return "command: expected a command id from 1 to 65535, found " + Found();
         return Done("command");
     }
@@ -249,7 +252,7 @@ private:
 
     std::string ClickPage() {
         step_.kind = RoadStep::Kind::ClickPage;
-        if (!TakeNumber(step_.number) || step_.number < 1)
+        if (!TakeNumber(step_.number, 1))
             return "click page: expected a page number from 1, found " + Found();
         int x = 0, y = 0;
         if (!TakeNumber(x))
@@ -262,12 +265,12 @@ private:
 
     std::string ClickMeasure() {
         step_.kind = RoadStep::Kind::ClickMeasure;
-        if (!TakeNumber(step_.number) || step_.number < 1 || step_.number > 32767)
+        if (!TakeNumber(step_.number, 1, 32767))
             return "click measure: expected a measure number from 1, found " + Found();
         if (!More() || Peek() != "staff")
             return "click measure: expected \"staff\" and the staff's number, found " + Found();
         ++next_;
-        if (!TakeNumber(step_.staff) || step_.staff < 1 || step_.staff > 32767)
+        if (!TakeNumber(step_.staff, 1, 32767))
             return "click measure: expected a staff number from 1, found " + Found();
         while (More() && (Peek() == "at" || Peek() == "pitch")) {
             const std::string word = Peek();
@@ -356,7 +359,7 @@ private:
         }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;
-            if (!TakeNumber(step_.number) || step_.number < 0)
+            if (!TakeNumber(step_.number, 0))
                 return "expect documents: expected a number from 0, found " + Found();
             return Done("expect documents");
         }

@@ -18,12 +18,13 @@
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
 //   answer-message yes|no|ok|cancel|retry   the next message box
 //   answer-dialog ok|cancel        the next dialog of the program's own: its button
-//   expect title "Scorvo - x.mus"  the main window's title
+//   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
 //   expect-file PATH               the file exists and is not empty
 //   expect-dump PATH               the record dump of the active document equals the file
-//   expect-pdf-text PATH "text"    the text of the PDF file (pdftotext) holds the text
+//   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
+//                                   and line ends between them one blank
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes; any other is relative to the script's folder.
 

@@ -34,6 +34,8 @@ namespace {
 // Rounds of dispatching after one step: enough for any chain of posted messages, few enough to end a loop that
 // never settles (a timer that posts on each round).
 constexpr int kSettleRounds = 2000;
+// Calls of the idle work while it asks for more.
+constexpr long kIdleRounds = 100;
 
 void ReportCheck(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "  check failed: %s at %s:%d\n", condition, file, line);
@@ -89,8 +91,13 @@ bool Robot::Start() {
     ResetRegisteredGlobals();
     SetCheckFailureHandler(ReportCheck);
     SetUiService(&ui_);
+    // Only a modal dialog asks the user: the bars and palettes made from templates, and the splash window, do not.
     WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
-        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(ui_.AnswerDialog(templateId)), 0);
+        CWnd* main = AfxGetMainWnd();
+        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
+                           !IsWindowEnabled(main->m_hWnd);
+        if (modal)
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(ui_.AnswerDialog(templateId)), 0);
     });
     // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
@@ -133,7 +140,7 @@ void Robot::Settle() {
         }
         // The idle work of the message loop: the commands' states (menus, toolbars) brought up to date.
         if (!quit_ && !app_->suspendIdle)
-            for (long count = 0; app_->OnIdle(count); ++count) {
+            for (long count = 0; count < kIdleRounds && app_->OnIdle(count); ++count) {
             }
         if (!any)
             return;
@@ -146,6 +153,12 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
         return std::max<int>(1, static_cast<int>(steps.size()));
     }
     int failed = 0;
+    // What the program asked before the first step found no answer.
+    if (const std::vector<std::string> faults = ui_.TakeFaults(); !faults.empty()) {
+        ++failed;
+        for (const std::string& f : faults)
+            std::printf("start-up: FAILED: %s\n", f.c_str());
+    }
     for (const RoadStep& step : steps) {
         std::string fault = quit_ ? "the program has ended" : Run(step);
         for (const std::string& f : ui_.TakeFaults())
@@ -196,8 +209,9 @@ std::string Robot::Run(const RoadStep& step) {
         return {};
     case Kind::ExpectTitle: {
         WCHAR title[512] = {};
-        if (main)
-            GetWindowTextW(main, title, 512);
+        CFrameWnd* child = GetActiveChildFrame();
+        if (HWND shown = child && child->m_hWnd ? child->m_hWnd : main)
+            GetWindowTextW(shown, title, 512);
         const std::string shown = Utf16ToUtf8(title);
         return shown == step.text ? std::string() : "the title is \"" + shown + "\"";
     }
@@ -325,11 +339,14 @@ std::string Robot::Click(const RoadStep& step) {
         return "the point " + std::to_string(point.x) + ", " + std::to_string(point.y) +
                " lies outside the window's client area";
     const UINT held = step.clickModifiers;
-    for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
-        if (!WindowCore::SendSystemMouse(view, message, point, held))
-            return "the score window is not on the screen";
-        Settle();
-    }
+    if (!WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, point, held))
+        return "the score window is not on the screen";
+    Settle();
+    // The button comes up while the press is handled, as a quick click's does: a tracking loop of the press finds
+    // the release waiting.
+    WindowCore::SendSystemMouse(view, WM_LBUTTONDOWN, point, held);
+    WindowCore::SendSystemMouse(view, WM_LBUTTONUP, point, held);
+    Settle();
     return {};
 }
 
@@ -338,7 +355,7 @@ std::string Robot::ExpectDump(const RoadStep& step) {
     if (!document)
         return "no score window is active";
     const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(GetCurrentDocumentKey());
+    SetCurrentDocument(document->GetDocumentKey());
     const std::string dump = DumpDocumentRecords();
     if (previous > 0)
         SetCurrentDocument(previous);
@@ -373,6 +390,10 @@ std::string Robot::ExpectPdfText(const RoadStep& step) {
     const std::string text = RunCommand("pdftotext -q " + Quoted(path) + " -", &status);
     if (status != 0)
         return "pdftotext could not read " + path + ": " + text;
-    return text.find(step.text2) != std::string::npos ? std::string()
-                                                      : "the PDF's text does not hold \"" + step.text2 + "\"";
+    // The words, each run of blanks and line ends between them one blank.
+    std::string words;
+    std::istringstream read(text);
+    for (std::string word; read >> word;)
+        words += (words.empty() ? "" : " ") + word;
+    return words == step.text2 ? std::string() : "the PDF's text is \"" + words + "\"";
 }
