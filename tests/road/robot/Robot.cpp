@@ -361,6 +361,7 @@ std::string Robot::ExpectDump(const RoadStep& step) {
         SetCurrentDocument(previous);
     const std::string path = Resolve(step.text);
     if (const char* update = std::getenv("SCV_UPDATE_EXPECTED"); update && *update == '1') {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << dump;
         return {};
     }
