@@ -328,4 +328,14 @@ int WindowCount();
 RECT WorkArea();
 // Lets Qt deliver its pending events (input becomes queued messages) without dispatching any of ours.
 void ProcessPlatformEvents();
+// Input as the window system hands it to the program (the road robot's keys and mouse): it passes Qt's own handling
+// (shortcuts, the menu bar's mnemonics, an open popup menu, the focus) and the input filter into the queue, as a key
+// or a button of the desktop does. Modifiers: MK_SHIFT, MK_CONTROL and kSystemInputAlt. A key goes to the window
+// that has the keyboard, with the character it types (0: none; a printable character without a virtual key is
+// typed by its own key); false when no window of the program has it.
+inline constexpr UINT kSystemInputAlt = 0x1000;
+bool SendSystemKey(int virtualKey, bool down, UINT modifiers, char16_t character);
+// A press or release of the left or right button (WM_LBUTTONDOWN ... WM_RBUTTONUP) or a move (WM_MOUSEMOVE) at a
+// client point of a window; false when the window is not on the screen.
+bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers);
 } // namespace WindowCore

@@ -200,6 +200,10 @@ void SyncFont(Window& w);
 SIZE FontBaseUnits(HFONT font);
 void RepaintWidget(Window& w);
 
+// Qt's keys and the virtual keys, both ways (0: no such key).
+int VirtualKeyOfQtKey(int key);
+int QtKeyOfVirtualKey(int virtualKey);
+
 // The queue side.
 void ResetQueue();
 // A new window takes posted messages until its messages are removed at its destruction.

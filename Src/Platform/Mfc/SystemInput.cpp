@@ -1,0 +1,155 @@
+// Keys and mouse buttons handed to Qt as the window system hands them (the road robot's input), and the one table
+// between Qt's keys and the virtual keys that the input filter and the robot share.
+
+#include "Platform/Mfc/WindowInternals.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <iterator>
+
+// Qt's entry points of window-system input (exported by Qt GUI for its test library): the event goes through the
+// platform's handling as a desktop event does, shortcuts and popups included.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text, bool autorepeat, ushort count);
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers modifiers, int timestamp);
+
+namespace WindowCore {
+namespace {
+
+struct KeyPair {
+    int qt;
+    int vk;
+};
+
+// Where two Qt keys give one virtual key, the first is the one a virtual key becomes.
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},       {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Plus, VK_OEM_PLUS},   {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS},
+};
+
+Qt::KeyboardModifiers QtModifiers(UINT modifiers) {
+    Qt::KeyboardModifiers qt;
+    if (modifiers & MK_SHIFT)
+        qt |= Qt::ShiftModifier;
+    if (modifiers & MK_CONTROL)
+        qt |= Qt::ControlModifier;
+    if (modifiers & kSystemInputAlt)
+        qt |= Qt::AltModifier;
+    return qt;
+}
+
+// The window that takes the keys: an open popup menu, else the window with the focus, else the active one.
+QWindow* KeyboardWindow() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->windowHandle();
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    if (QWidget* active = QApplication::activeWindow())
+        return active->windowHandle();
+    if (Window* w = Find(::GetFocus()); w && w->widget)
+        return w->widget->window()->windowHandle();
+    return nullptr;
+}
+
+// Input events of one process are apart in time, so that two clicks never make a double click.
+int NextTimestamp() {
+    static int timestamp = 0;
+    timestamp += QApplication::doubleClickInterval() + 1;
+    return timestamp;
+}
+
+} // namespace
+
+int VirtualKeyOfQtKey(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + (key - Qt::Key_F1);
+    for (const KeyPair& k : kKeys)
+        if (k.qt == key)
+            return k.vk;
+    return 0;
+}
+
+int QtKeyOfVirtualKey(int vk) {
+    if (vk >= 'A' && vk <= 'Z')
+        return Qt::Key_A + (vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return Qt::Key_0 + (vk - '0');
+    if (vk >= VK_F1 && vk < VK_F1 + 24)
+        return Qt::Key_F1 + (vk - VK_F1);
+    for (const KeyPair& k : kKeys)
+        if (k.vk == vk)
+            return k.qt;
+    return 0;
+}
+
+bool SendSystemKey(int virtualKey, bool down, UINT modifiers, char16_t character) {
+    EnsureApplication();
+    // Qt names a printable character's key by the character's capital.
+    const bool printable = character >= u' ' && character < 0x7F;
+    const int key = virtualKey  ? QtKeyOfVirtualKey(virtualKey)
+                    : printable ? (character >= u'a' && character <= u'z' ? character - u'a' + u'A' : character)
+                                : 0;
+    QWindow* window = KeyboardWindow();
+    if (!key || !window)
+        return false;
+    const QString text = character ? QString(QChar(character)) : QString();
+    qt_handleKeyEvent(window, down ? QEvent::KeyPress : QEvent::KeyRelease, key, QtModifiers(modifiers), text, false,
+                      1);
+    ProcessPlatformEvents();
+    return true;
+}
+
+bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers) {
+    Window* w = Find(window);
+    if (!w || !w->widget || !w->widget->isVisible())
+        return false;
+    QWindow* top = w->widget->window()->windowHandle();
+    if (!top)
+        return false;
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    const QPointF global(screen.x, screen.y);
+    const QPointF local = top->mapFromGlobal(global.toPoint());
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons held;
+    QEvent::Type type = QEvent::MouseMove;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        button = Qt::LeftButton, held = Qt::LeftButton, type = QEvent::MouseButtonPress;
+        break;
+    case WM_LBUTTONUP:
+        button = Qt::LeftButton, type = QEvent::MouseButtonRelease;
+        break;
+    case WM_RBUTTONDOWN:
+        button = Qt::RightButton, held = Qt::RightButton, type = QEvent::MouseButtonPress;
+        break;
+    case WM_RBUTTONUP:
+        button = Qt::RightButton, type = QEvent::MouseButtonRelease;
+        break;
+    case WM_MOUSEMOVE:
+        break;
+    default:
+        return false;
+    }
+    qt_handleMouseEvent(top, local, global, held, button, type, QtModifiers(modifiers), NextTimestamp());
+    ProcessPlatformEvents();
+    return true;
+}
+
+} // namespace WindowCore

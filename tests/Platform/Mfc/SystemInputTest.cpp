@@ -1,0 +1,68 @@
+// Keys and clicks handed to Qt as the window system hands them: they take Qt's own paths (the menu bar's mnemonics
+// and popup menus) and arrive as the queued messages of mouse and keys.
+
+#include "WindowTestSupport.h"
+
+#include "Platform/Mfc/Menus.h"
+
+#include <gtest/gtest.h>
+
+class SystemInputTest : public WindowTest {};
+
+TEST_F(SystemInputTest, AltAndAMnemonicOpenTheMenuBarsMenuAndItsItemsLetterChoosesTheCommand) {
+    HWND w = MakeWindow(10, 10, 300, 200);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, 101, u"&New");
+    AppendMenuW(file, MF_STRING, 102, u"&Open...\tCtrl+O");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File");
+    ASSERT_TRUE(SetMenu(w, bar));
+    SetFocus(w);
+    Pump();
+    ASSERT_TRUE(WindowCore::SendSystemKey('F', true, WindowCore::kSystemInputAlt, u'f'));
+    WindowCore::SendSystemKey('F', false, WindowCore::kSystemInputAlt, u'f');
+    Pump();
+    EXPECT_TRUE(Of(WM_SYSKEYDOWN).empty()) << "the menu bar took Alt+F";
+    ASSERT_TRUE(WindowCore::SendSystemKey('O', true, 0, u'o'));
+    WindowCore::SendSystemKey('O', false, 0, u'o');
+    Pump();
+    const std::vector<Received> commands = Of(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].window, w);
+    EXPECT_EQ(LOWORD(commands[0].wParam), 102);
+}
+
+TEST_F(SystemInputTest, AKeyWithoutAShortcutReachesTheFocusAsKeyDownAndItsCharacter) {
+    HWND w = MakeWindow(10, 10, 300, 200);
+    SetFocus(w);
+    Pump();
+    ASSERT_TRUE(WindowCore::SendSystemKey(VK_DELETE, true, 0, 0));
+    WindowCore::SendSystemKey(VK_DELETE, false, 0, 0);
+    ASSERT_TRUE(WindowCore::SendSystemKey(0, true, MK_SHIFT, u'/'));
+    Pump();
+    const std::vector<Received> downs = Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(VK_DELETE));
+    ASSERT_EQ(Of(WM_KEYUP).size(), 1u);
+    const std::vector<Received> chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u) << "Delete types nothing";
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>(u'/'));
+}
+
+TEST_F(SystemInputTest, AClickArrivesAtTheClientPointOfTheWindowUnderIt) {
+    HWND parent = MakeWindow(40, 30, 300, 200);
+    HWND child = MakeWindow(50, 60, 100, 80, parent, 7);
+    Pump();
+    ASSERT_TRUE(WindowCore::SendSystemMouse(child, WM_LBUTTONDOWN, POINT{12, 34}, MK_SHIFT));
+    ASSERT_TRUE(WindowCore::SendSystemMouse(child, WM_LBUTTONUP, POINT{12, 34}, 0));
+    Pump();
+    const std::vector<Received> downs = Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].window, child);
+    EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 12);
+    EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 34);
+    EXPECT_TRUE(downs[0].wParam & MK_SHIFT);
+    ASSERT_EQ(Of(WM_LBUTTONUP).size(), 1u);
+    EXPECT_FALSE(WindowCore::SendSystemMouse(child, WM_MBUTTONDOWN, POINT{1, 1}, 0))
+        << "only the left and right buttons";
+}

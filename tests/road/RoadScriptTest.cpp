@@ -1,0 +1,142 @@
+// The road scripts' language: what each step reads as, and the line and expectation named for a faulty line.
+
+#include "RoadScript.h"
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RoadStep One(const std::string& line) {
+    std::vector<RoadStep> steps;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(ParseRoadScript(line, steps, errors)) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(steps.size(), 1u) << line;
+    return steps.empty() ? RoadStep{} : steps[0];
+}
+
+} // namespace
+
+TEST(RoadScriptTest, StepsReadWithTheirWords) {
+    RoadStep menu = One("menu File > Save As");
+    EXPECT_EQ(menu.kind, RoadStep::Kind::Menu);
+    EXPECT_EQ(menu.path, (std::vector<std::string>{"File", "Save As"}));
+    EXPECT_EQ(One("menu \"Mass Edit\" > Delete Music").path, (std::vector<std::string>{"Mass Edit", "Delete Music"}));
+
+    RoadStep keys = One("keys alt+f o ctrl+shift+z Delete F5");
+    ASSERT_EQ(keys.keys.size(), 5u);
+    EXPECT_EQ(keys.keys[0].virtualKey, 'F');
+    EXPECT_EQ(keys.keys[0].modifiers, WindowCore::kSystemInputAlt);
+    EXPECT_EQ(keys.keys[0].character, u'f');
+    EXPECT_EQ(keys.keys[1].character, u'o');
+    EXPECT_EQ(keys.keys[2].modifiers, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(keys.keys[2].character, u'\x1a') << "Ctrl+Z types its control character";
+    EXPECT_EQ(keys.keys[3].virtualKey, VK_DELETE);
+    EXPECT_EQ(keys.keys[3].character, 0);
+    EXPECT_EQ(keys.keys[4].virtualKey, VK_F1 + 4);
+
+    RoadStep typed = One("type \"A b/\"");
+    ASSERT_EQ(typed.keys.size(), 4u);
+    EXPECT_EQ(typed.keys[0].modifiers, MK_SHIFT);
+    EXPECT_EQ(typed.keys[2].character, u'b');
+    EXPECT_EQ(typed.keys[3].virtualKey, 0) << "a character without a virtual key is typed by itself";
+    EXPECT_EQ(typed.keys[3].character, u'/');
+
+    RoadStep page = One("click page 2 300 -40 with ctrl+shift");
+    EXPECT_EQ(page.kind, RoadStep::Kind::ClickPage);
+    EXPECT_EQ(page.number, 2);
+    EXPECT_EQ(page.x, 300);
+    EXPECT_EQ(page.y, -40);
+    EXPECT_EQ(page.clickModifiers, MK_CONTROL | MK_SHIFT);
+
+    RoadStep measure = One("click measure 3 staff 2 at 25% pitch B3");
+    EXPECT_EQ(measure.kind, RoadStep::Kind::ClickMeasure);
+    EXPECT_EQ(measure.number, 3);
+    EXPECT_EQ(measure.staff, 2);
+    EXPECT_EQ(measure.percent, 25);
+    EXPECT_TRUE(measure.hasPitch);
+    EXPECT_EQ(measure.pitchStep, -1) << "B3 lies a step below middle C";
+    EXPECT_EQ(One("click measure 1 staff 1").percent, 50);
+    EXPECT_FALSE(One("click measure 1 staff 1").hasPitch);
+
+    EXPECT_EQ(One("answer-message No").number, IDNO);
+    RoadStep audio = One("answer-audio-file scratch/x.mp3 mp3");
+    EXPECT_EQ(audio.text, "scratch/x.mp3");
+    EXPECT_EQ(audio.audioKind, 3);
+    EXPECT_EQ(One("answer-file \"fixtures/a b.mus\"").text, "fixtures/a b.mus");
+    EXPECT_EQ(One("expect title \"Scorvo - \\\"x\\\"\"").text, "Scorvo - \"x\"");
+    RoadStep pdf = One("expect-pdf-text scratch/x.pdf \"Minuet\"");
+    EXPECT_EQ(pdf.text, "scratch/x.pdf");
+    EXPECT_EQ(pdf.text2, "Minuet");
+    EXPECT_EQ(One("expect documents 0").number, 0);
+}
+
+TEST(RoadScriptTest, CommentsAndBlankLinesAreSkippedAndStepsKeepTheirLines) {
+    std::vector<RoadStep> steps;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseRoadScript("# a road\n\n  command 10003\r\n   \n\tkey Escape", steps, errors));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[0].source, "command 10003");
+    EXPECT_EQ(steps[1].line, 5);
+}
+
+TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"walk home", "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"walk\""},
+        {"menu File", "menu: expected at least a menu of the bar and one of its items, as in \"menu File > Open\""},
+        {"menu File >", "menu: expected a menu item's text after the last \">\""},
+        {"menu > Open", "menu: expected a menu item's text before \">\""},
+        {"command save", "command: expected a command id from 1 to 65535, found \"save\""},
+        {"command 10003 now", "command: expected the end of the line, found \"now\""},
+        {"keys", "keys: expected a key after it, as in \"keys ctrl+s\""},
+        {"key a b", "key: expected one key (\"keys\" takes several)"},
+        {"keys hyper+x",
+         "keys: expected a key (a letter, a digit, F1-F24, Delete, Return, Escape, Tab, Space, an arrow, PageUp, "
+         "PageDown, Home, End, Insert, Plus, Minus, Backspace, with ctrl+, shift+ or alt+ before it), found "
+         "\"hyper+x\""},
+        {"type hello", "type: expected a text in double quotes, found \"hello\""},
+        {"type \"open", "a text in double quotes is not closed"},
+        {"click", "click: expected \"page\" or \"measure\", found the end of the line"},
+        {"click page 0 1 1", "click page: expected a page number from 1, found \"0\""},
+        {"click page 1 10", "click page: expected the point's y in page units, found the end of the line"},
+        {"click measure 2 1", "click measure: expected \"staff\" and the staff's number, found \"1\""},
+        {"click measure 2 staff 1 at 120%",
+         "click measure: expected a share of the measure's width from 0% to 100% after \"at\", found \"120%\""},
+        {"click measure 2 staff 1 pitch H4",
+         "click measure: expected a pitch as a letter A-G and an octave 0-9 (middle C is C4) after \"pitch\", found "
+         "\"H4\""},
+        {"click measure 2 staff 1 with hyper",
+         "click: expected the keys held after \"with\" (ctrl, shift, alt joined by +), found \"hyper\""},
+        {"answer-file", "answer-file: expected a path or \"cancel\", found the end of the line"},
+        {"answer-message maybe", "answer-message: expected yes, no, ok, cancel or retry, found \"maybe\""},
+        {"answer-dialog yes", "answer-dialog: expected ok or cancel, found \"yes\""},
+        {"expect colour", "expect: expected \"title\", \"message\" or \"documents\", found \"colour\""},
+        {"expect title Scorvo", "expect title: expected a text in double quotes, found \"Scorvo\""},
+        {"expect documents many", "expect documents: expected a number from 0, found \"many\""},
+        {"expect-dump", "expect-dump: expected a path, found the end of the line"},
+        {"expect-pdf-text scratch/x.pdf",
+         "expect-pdf-text: expected the text sought in double quotes after the path, found the end of the line"},
+    };
+    for (const Case& c : cases) {
+        std::vector<RoadStep> steps;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(ParseRoadScript(std::string("command 1\n") + c.line, steps, errors)) << c.line;
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_EQ(errors[0], std::string("line 2: ") + c.error);
+    }
+}
+
+TEST(RoadScriptTest, EveryFaultyLineIsNamedNotOnlyTheFirst) {
+    std::vector<RoadStep> steps;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseRoadScript("keys\ncommand 5\nclick", steps, errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("line 1: ", 0), 0u);
+    EXPECT_EQ(errors[1].rfind("line 3: ", 0), 0u);
+}

@@ -1,0 +1,473 @@
+#include "RoadScript.h"
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// The words of a line; a quoted text is one word (its quotes kept as the first character, so that "\"menu\"" is no
+// keyword). Empty with an error for an unclosed quote.
+std::vector<std::string> Words(std::string_view line, std::string& error) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            word = "\"";
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    word += line[i + 1];
+                    i += 2;
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    word += line[i++];
+                }
+            }
+            if (!closed) {
+                error = "a text in double quotes is not closed";
+                return {};
+            }
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool IsQuoted(const std::string& word) {
+    return !word.empty() && word[0] == '"';
+}
+
+std::optional<int> Number(const std::string& word) {
+    int value = 0;
+    const char* end = word.data() + word.size();
+    auto [at, fault] = std::from_chars(word.data(), end, value);
+    if (fault != std::errc() || at != end)
+        return std::nullopt;
+    return value;
+}
+
+struct NamedKey {
+    const char* name;
+    int vk;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"delete", VK_DELETE}, {"del", VK_DELETE}, {"backspace", VK_BACK}, {"return", VK_RETURN}, {"enter", VK_RETURN},
+    {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE}, {"tab", VK_TAB},        {"space", VK_SPACE},   {"up", VK_UP},
+    {"down", VK_DOWN},     {"left", VK_LEFT},  {"right", VK_RIGHT},    {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
+    {"home", VK_HOME},     {"end", VK_END},    {"insert", VK_INSERT},  {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS},
+};
+
+struct Answer {
+    const char* word;
+    int id;
+};
+constexpr Answer kMessageAnswers[] = {
+    {"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}, {"retry", IDRETRY}};
+
+// One line's step; an empty error when it reads.
+class LineParser {
+public:
+    LineParser(std::vector<std::string> words, RoadStep& step) : words_(std::move(words)), step_(step) {}
+
+    std::string Parse() {
+        const std::string verb = words_[0];
+        next_ = 1;
+        if (verb == "menu")
+            return Menu();
+        if (verb == "command")
+            return Command();
+        if (verb == "keys" || verb == "key")
+            return Keys(verb);
+        if (verb == "type")
+            return Type();
+        if (verb == "click")
+            return Click();
+        if (verb == "answer-file")
+            return PathAnswer(RoadStep::Kind::AnswerFile, verb, true);
+        if (verb == "answer-folder")
+            return PathAnswer(RoadStep::Kind::AnswerFolder, verb, true);
+        if (verb == "answer-audio-file")
+            return AudioAnswer();
+        if (verb == "answer-message")
+            return Button(RoadStep::Kind::AnswerMessage, verb, kMessageAnswers, std::size(kMessageAnswers));
+        if (verb == "answer-dialog")
+            return Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
+        if (verb == "expect")
+            return Expect();
+        if (verb == "expect-file")
+            return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
+        if (verb == "expect-dump")
+            return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
+        if (verb == "expect-pdf-text")
+            return PdfText();
+        return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
+    }
+
+private:
+    bool More() const { return next_ < words_.size(); }
+    const std::string& Peek() const { return words_[next_]; }
+    std::string Found() const { return More() ? "\"" + Peek() + "\"" : "the end of the line"; }
+    std::string Done(const std::string& verb) const {
+        return More() ? verb + ": expected the end of the line, found \"" + Peek() + "\"" : std::string();
+    }
+    // A quoted text as the next word.
+    bool TakeText(std::string& text) {
+        if (!More() || !IsQuoted(Peek()))
+            return false;
+        text = Peek().substr(1);
+        ++next_;
+        return true;
+    }
+    // A number as the next word, taken only when it lies in the range.
+    bool TakeNumber(int& value, int lowest = INT_MIN, int highest = INT_MAX) {
+        if (!More())
+            return false;
+        const std::optional<int> n = Number(Peek());
+        if (!n || *n < lowest || *n > highest)
+            return false;
+        value = *n;
+        ++next_;
+        return true;
+    }
+
+    std::string Menu() {
+        step_.kind = RoadStep::Kind::Menu;
+        std::string item;
+        for (; More(); ++next_) {
+            if (Peek() == ">") {
+                if (item.empty())
+                    return "menu: expected a menu item's text before \">\"";
+                step_.path.push_back(item);
+                item.clear();
+            } else {
+                item += (item.empty() ? "" : " ") + (IsQuoted(Peek()) ? Peek().substr(1) : Peek());
+            }
+        }
+        if (item.empty())
+            return step_.path.empty() ? "menu: expected the items from the menu bar down, as in \"menu File > Open\""
+                                      : "menu: expected a menu item's text after the last \">\"";
+        step_.path.push_back(item);
+        if (step_.path.size() < 2)
+            return "menu: expected at least a menu of the bar and one of its items, as in \"menu File > Open\"";
+        return {};
+    }
+
+    std::string Command() {
+        step_.kind = RoadStep::Kind::Command;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "command: expected a command id from 1 to 65535, found " + Found();
+        return Done("command");
+    }
+
+    std::string Keys(const std::string& verb) {
+        step_.kind = RoadStep::Kind::Keys;
+        for (; More(); ++next_) {
+            RoadKey key;
+            if (!ParseRoadKey(Peek(), key))
+                return verb +
+                       ": expected a key (a letter, a digit, F1-F24, Delete, Return, Escape, Tab, Space, an "
+                       "arrow, PageUp, PageDown, Home, End, Insert, Plus, Minus, Backspace, with ctrl+, shift+ "
+                       "or alt+ before it), found \"" +
+                       Peek() + "\"";
+            step_.keys.push_back(key);
+        }
+        if (step_.keys.empty())
+            return verb + ": expected a key after it, as in \"keys ctrl+s\"";
+        if (verb == "key" && step_.keys.size() > 1)
+            return "key: expected one key (\"keys\" takes several)";
+        return {};
+    }
+
+    std::string Type() {
+        step_.kind = RoadStep::Kind::Type;
+        if (!TakeText(step_.text) || step_.text.empty())
+            return "type: expected a text in double quotes, found " + Found();
+        for (const char c : step_.text) {
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+                return "type: expected printable ASCII characters (use \"keys\" for the others)";
+            RoadKey key;
+            key.character = static_cast<char16_t>(c);
+            if (std::isalpha(static_cast<unsigned char>(c)))
+                key.virtualKey = std::toupper(static_cast<unsigned char>(c));
+            if (std::isupper(static_cast<unsigned char>(c)))
+                key.modifiers = MK_SHIFT;
+            else if (std::isdigit(static_cast<unsigned char>(c)))
+                key.virtualKey = c;
+            else if (c == ' ')
+                key.virtualKey = VK_SPACE;
+            step_.keys.push_back(key);
+        }
+        return Done("type");
+    }
+
+    std::string Click() {
+        if (!More())
+            return "click: expected \"page\" or \"measure\", found the end of the line";
+        const std::string where = Peek();
+        ++next_;
+        std::string fault;
+        if (where == "page")
+            fault = ClickPage();
+        else if (where == "measure")
+            fault = ClickMeasure();
+        else
+            return "click: expected \"page\" or \"measure\", found \"" + where + "\"";
+        if (!fault.empty())
+            return fault;
+        if (More() && Peek() == "with") {
+            ++next_;
+            RoadKey held;
+            // The held keys are named as a chord of modifiers on a letter: "with ctrl+shift" reads as such.
+            if (!More() || !ParseRoadKey(Peek() + "+a", held) || held.modifiers == 0)
+                return "click: expected the keys held after \"with\" (ctrl, shift, alt joined by +), found " + Found();
+            step_.clickModifiers = held.modifiers;
+            ++next_;
+        }
+        return Done("click");
+    }
+
+    std::string ClickPage() {
+        step_.kind = RoadStep::Kind::ClickPage;
+        if (!TakeNumber(step_.number, 1))
+            return "click page: expected a page number from 1, found " + Found();
+        int x = 0, y = 0;
+        if (!TakeNumber(x))
+            return "click page: expected the point's x in page units, found " + Found();
+        if (!TakeNumber(y))
+            return "click page: expected the point's y in page units, found " + Found();
+        step_.x = x, step_.y = y;
+        return {};
+    }
+
+    std::string ClickMeasure() {
+        step_.kind = RoadStep::Kind::ClickMeasure;
+        if (!TakeNumber(step_.number, 1, 32767))
+            return "click measure: expected a measure number from 1, found " + Found();
+        if (!More() || Peek() != "staff")
+            return "click measure: expected \"staff\" and the staff's number, found " + Found();
+        ++next_;
+        if (!TakeNumber(step_.staff, 1, 32767))
+            return "click measure: expected a staff number from 1, found " + Found();
+        while (More() && (Peek() == "at" || Peek() == "pitch")) {
+            const std::string word = Peek();
+            ++next_;
+            if (word == "at") {
+                std::string share = More() ? Peek() : std::string();
+                const std::optional<int> n =
+                    share.size() > 1 && share.back() == '%' ? Number(share.substr(0, share.size() - 1)) : std::nullopt;
+                if (!n || *n < 0 || *n > 100)
+                    return "click measure: expected a share of the measure's width from 0% to 100% after \"at\", "
+                           "found " +
+                           Found();
+                step_.percent = *n;
+                ++next_;
+            } else {
+                const std::string name = More() ? Peek() : std::string();
+                static const int kSteps[] = {5, 6, 0, 1, 2, 3, 4}; // A B C D E F G from C
+                if (name.size() != 2 || name[0] < 'A' || name[0] > 'G' || name[1] < '0' || name[1] > '9')
+                    return "click measure: expected a pitch as a letter A-G and an octave 0-9 (middle C is C4) "
+                           "after \"pitch\", found " +
+                           Found();
+                step_.hasPitch = true;
+                step_.pitchStep = (name[1] - '4') * 7 + kSteps[name[0] - 'A'];
+                ++next_;
+            }
+        }
+        return {};
+    }
+
+    std::string TakePath(const std::string& verb, bool mayCancel) {
+        if (!More())
+            return verb + ": expected a path" + (mayCancel ? " or \"cancel\"" : "") + ", found the end of the line";
+        step_.text = IsQuoted(Peek()) ? Peek().substr(1) : Peek();
+        if (step_.text.empty())
+            return verb + ": expected a path, found an empty text";
+        ++next_;
+        return {};
+    }
+
+    std::string PathAnswer(RoadStep::Kind kind, const std::string& verb, bool mayCancel) {
+        step_.kind = kind;
+        if (std::string fault = TakePath(verb, mayCancel); !fault.empty())
+            return fault;
+        return Done(verb);
+    }
+
+    std::string AudioAnswer() {
+        step_.kind = RoadStep::Kind::AnswerAudioFile;
+        if (std::string fault = TakePath("answer-audio-file", true); !fault.empty())
+            return fault;
+        if (More() && Lower(Peek()) == "mp3") {
+            step_.audioKind = 3;
+            ++next_;
+        }
+        return Done("answer-audio-file");
+    }
+
+    std::string Button(RoadStep::Kind kind, const std::string& verb, const Answer* answers, size_t count) {
+        step_.kind = kind;
+        std::string list;
+        for (size_t i = 0; i < count; ++i)
+            list += (i ? (i + 1 == count ? " or " : ", ") : "") + std::string(answers[i].word);
+        if (!More())
+            return verb + ": expected " + list + ", found the end of the line";
+        const std::string word = Lower(Peek());
+        for (size_t i = 0; i < count; ++i)
+            if (word == answers[i].word) {
+                step_.number = answers[i].id;
+                step_.text = word;
+                ++next_;
+                return Done(verb);
+            }
+        return verb + ": expected " + list + ", found \"" + Peek() + "\"";
+    }
+
+    std::string Expect() {
+        if (!More())
+            return "expect: expected \"title\", \"message\" or \"documents\", found the end of the line";
+        const std::string what = Peek();
+        ++next_;
+        if (what == "title" || what == "message") {
+            step_.kind = what == "title" ? RoadStep::Kind::ExpectTitle : RoadStep::Kind::ExpectMessage;
+            if (!TakeText(step_.text))
+                return "expect " + what + ": expected a text in double quotes, found " + Found();
+            return Done("expect " + what);
+        }
+        if (what == "documents") {
+            step_.kind = RoadStep::Kind::ExpectDocuments;
+            if (!TakeNumber(step_.number, 0))
+                return "expect documents: expected a number from 0, found " + Found();
+            return Done("expect documents");
+        }
+        return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
+    }
+
+    std::string PdfText() {
+        step_.kind = RoadStep::Kind::ExpectPdfText;
+        if (std::string fault = TakePath("expect-pdf-text", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2) || step_.text2.empty())
+            return "expect-pdf-text: expected the text sought in double quotes after the path, found " + Found();
+        return Done("expect-pdf-text");
+    }
+
+    std::vector<std::string> words_;
+    RoadStep& step_;
+    size_t next_ = 1;
+};
+
+} // namespace
+
+bool ParseRoadKey(std::string_view name, RoadKey& key) {
+    key = RoadKey{};
+    std::string rest = Lower(name);
+    for (;;) {
+        const size_t plus = rest.find('+');
+        if (plus == std::string::npos || plus + 1 == rest.size())
+            break;
+        const std::string modifier = rest.substr(0, plus);
+        if (modifier == "ctrl")
+            key.modifiers |= MK_CONTROL;
+        else if (modifier == "shift")
+            key.modifiers |= MK_SHIFT;
+        else if (modifier == "alt")
+            key.modifiers |= WindowCore::kSystemInputAlt;
+        else
+            return false;
+        rest = rest.substr(plus + 1);
+    }
+    if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+        const char c = rest[0];
+        key.virtualKey = std::toupper(static_cast<unsigned char>(c));
+        // The character typed: a control character with Ctrl, the capital with Shift.
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            key.character = (key.modifiers & MK_CONTROL) ? static_cast<char16_t>(c - 'a' + 1)
+                            : (key.modifiers & MK_SHIFT) ? static_cast<char16_t>(key.virtualKey)
+                                                         : static_cast<char16_t>(c);
+        else if (!(key.modifiers & MK_SHIFT))
+            key.character = static_cast<char16_t>(c);
+        return true;
+    }
+    if (rest.size() >= 2 && rest[0] == 'f') {
+        const std::optional<int> n = Number(rest.substr(1));
+        if (n && *n >= 1 && *n <= 24) {
+            key.virtualKey = VK_F1 + *n - 1;
+            return true;
+        }
+    }
+    for (const NamedKey& k : kNamedKeys)
+        if (rest == k.name) {
+            key.virtualKey = k.vk;
+            if (k.vk == VK_SPACE)
+                key.character = u' ';
+            else if (k.vk == VK_RETURN)
+                key.character = u'\r';
+            else if (k.vk == VK_TAB)
+                key.character = u'\t';
+            else if (k.vk == VK_ESCAPE)
+                key.character = u'\x1b';
+            else if (k.vk == VK_BACK)
+                key.character = u'\b';
+            return true;
+        }
+    return false;
+}
+
+bool ParseRoadScript(std::string_view text, std::vector<RoadStep>& steps, std::vector<std::string>& errors) {
+    steps.clear();
+    errors.clear();
+    int number = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') {
+            if (end == text.size())
+                break;
+            continue;
+        }
+        std::string fault;
+        std::vector<std::string> words = Words(line, fault);
+        RoadStep step;
+        step.line = number;
+        step.source = std::string(line.substr(first));
+        if (fault.empty())
+            fault = LineParser(std::move(words), step).Parse();
+        if (!fault.empty())
+            errors.push_back("line " + std::to_string(number) + ": " + fault);
+        else
+            steps.push_back(std::move(step));
+        if (end == text.size())
+            break;
+    }
+    return errors.empty();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The road scripts of the robot: one step a line, words apart by blanks, texts in double quotes ('\"' and '\\'
+// inside), '#' starts a comment line. The steps:
+//   menu File > Open               the menu bar's item by its shown text (no '&', no key, no "..."), chosen as the
+//                                   menu bar chooses it; a greyed item fails
+//   command 10007                  a command id to the main window, as a toolbar or palette button sends it
+//   keys alt+f o                   key presses (with ctrl+, shift+, alt+) through the window system, one after the
+//                                   other; "key" is the same word for one key
+//   type "text"                    the characters typed
+//   click page 1 300 450           a left click at a page point, in page units from the page's lower left corner
+//   click measure 2 staff 1 at 25% pitch G4
+//                                   a left click in a drawn staff-measure of the active window: across it at the
+//                                   share of its width (50% unless given), on the line or space of the pitch (middle
+//                                   C is C4) in the staff's clef, or the middle of the staff without one
+//   ... with ctrl+shift            after a click: the keys held down during it
+//   answer-file PATH | cancel      answers the next file question (open or save dialog)
+//   answer-folder PATH | cancel    the next folder question
+//   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
+//   answer-message yes|no|ok|cancel|retry   the next message box
+//   answer-dialog ok|cancel        the next dialog of the program's own: its button
+//   expect title "x.mus"           the title of the active document window (the main window's without one)
+//   expect message "text"          the last message box shown holds the text
+//   expect documents 1             how many documents are open
+//   expect-file PATH               the file exists and is not empty
+//   expect-dump PATH               the record dump of the active document equals the file
+//   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
+//                                   and line ends between them one blank
+// Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
+// makes; any other is relative to the script's folder.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct RoadKey {
+    int virtualKey = 0;
+    unsigned modifiers = 0; // MK_SHIFT, MK_CONTROL, kSystemInputAlt
+    char16_t character = 0;
+};
+
+struct RoadStep {
+    enum class Kind {
+        Menu,
+        Command,
+        Keys,
+        Type,
+        ClickPage,
+        ClickMeasure,
+        AnswerFile,
+        AnswerFolder,
+        AnswerAudioFile,
+        AnswerMessage,
+        AnswerDialog,
+        ExpectTitle,
+        ExpectMessage,
+        ExpectDocuments,
+        ExpectFile,
+        ExpectDump,
+        ExpectPdfText,
+    };
+    Kind kind = Kind::Menu;
+    int line = 0;
+    std::string source;            // the line as written
+    std::vector<std::string> path; // menu: the items from the bar down
+    std::vector<RoadKey> keys;     // keys, type
+    std::string text;              // a text, a file path or an answer's word
+    std::string text2;             // expect-pdf-text: the text sought
+    int number = 0;                // command id, page, measure, documents; answer: the button (IDOK ...)
+    int staff = 0;
+    int32_t x = 0, y = 0;  // click page: the page point
+    int percent = 50;      // click measure: across the measure
+    bool hasPitch = false; // click measure: on a pitch's line or space
+    int pitchStep = 0;     // diatonic steps from middle C
+    unsigned clickModifiers = 0;
+    int audioKind = 1; // 1: standard audio file, 3: MP3
+};
+
+// Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").
+bool ParseRoadScript(std::string_view text, std::vector<RoadStep>& steps, std::vector<std::string>& errors);
+
+// A key as a script names it ("ctrl+shift+a", "Delete", "F5", "alt+f"); false for an unknown name.
+bool ParseRoadKey(std::string_view name, RoadKey& key);

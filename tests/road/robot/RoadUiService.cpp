@@ -1,0 +1,135 @@
+#include "RoadUiService.h"
+
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Win32/Utf8Utf16.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* KindName(RoadStep::Kind kind) {
+    switch (kind) {
+    case RoadStep::Kind::AnswerFile:
+        return "answer-file";
+    case RoadStep::Kind::AnswerFolder:
+        return "answer-folder";
+    case RoadStep::Kind::AnswerAudioFile:
+        return "answer-audio-file";
+    case RoadStep::Kind::AnswerMessage:
+        return "answer-message";
+    default:
+        return "answer-dialog";
+    }
+}
+
+} // namespace
+
+std::vector<RoadStep> RoadUiService::TakeUnused() {
+    std::vector<RoadStep> unused(answers_.begin(), answers_.end());
+    answers_.clear();
+    return unused;
+}
+
+std::vector<std::string> RoadUiService::TakeFaults() {
+    std::vector<std::string> faults;
+    faults.swap(faults_);
+    return faults;
+}
+
+const RoadStep* RoadUiService::Next(RoadStep::Kind kind, const std::string& question) {
+    if (answers_.empty()) {
+        faults_.push_back(question + " came with no answer waiting");
+        return nullptr;
+    }
+    if (answers_.front().kind != kind) {
+        faults_.push_back(question + " came while the next answer is " + KindName(answers_.front().kind) + " (line " +
+                          std::to_string(answers_.front().line) + ")");
+        return nullptr;
+    }
+    taken_ = answers_.front();
+    answers_.pop_front();
+    return &taken_;
+}
+
+bool RoadUiService::PathOf(const RoadStep& answer, std::u16string& chosen) const {
+    if (answer.text == "cancel")
+        return false;
+    chosen = Utf8ToUtf16(resolve_(answer.text));
+    return true;
+}
+
+int RoadUiService::MessageBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+    messages_.emplace_back(text);
+    std::fprintf(stderr, "  message box \"%s\": %s\n", Utf16ToUtf8(caption).c_str(), Utf16ToUtf8(text).c_str());
+    const RoadStep* answer = Next(RoadStep::Kind::AnswerMessage, "the message box \"" + Utf16ToUtf8(text) + "\"");
+    return answer ? answer->number : DefaultMessageBoxButton(type);
+}
+
+bool RoadUiService::AskContinueOrRetry(std::u16string_view text) {
+    messages_.emplace_back(text);
+    const RoadStep* answer = Next(RoadStep::Kind::AnswerMessage, "the question \"" + Utf16ToUtf8(text) + "\"");
+    return answer && answer->number == IDRETRY;
+}
+
+void RoadUiService::FatalExit(std::u16string_view text) {
+    std::fprintf(stderr, "the program ended with: %s\n", Utf16ToUtf8(text).c_str());
+    std::_Exit(3);
+}
+
+HWND RoadUiService::GetFocusWindow() {
+    return ::GetFocus();
+}
+
+void RoadUiService::SetFocusWindow(HWND window) {
+    ::SetFocus(window);
+}
+
+HWND RoadUiService::MainWindow() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
+unsigned RoadUiService::DisableMainWindows(HWND owner) {
+    HWND main = MainWindow();
+    if (!main || main == owner || !IsWindowEnabled(main))
+        return 0;
+    EnableWindow(main, FALSE);
+    return 1;
+}
+
+void RoadUiService::EnableMainWindows(unsigned mask) {
+    if (HWND main = MainWindow(); main && (mask & 1))
+        EnableWindow(main, TRUE);
+}
+
+void RoadUiService::CloseMainWindow() {
+    if (HWND main = MainWindow())
+        PostMessageW(main, WM_CLOSE, 0, 0);
+}
+
+bool RoadUiService::ChooseFile(HWND, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen) {
+    const std::string question = std::string(save ? "a save" : "an open") + " dialog (kind " +
+                                 std::to_string(dialogKind) + ", starting at \"" + Utf16ToUtf8(start) + "\")";
+    const RoadStep* answer = Next(RoadStep::Kind::AnswerFile, question);
+    return answer && PathOf(*answer, chosen);
+}
+
+bool RoadUiService::ChooseFolder(HWND, std::u16string_view title, std::u16string_view, std::u16string& chosen) {
+    const RoadStep* answer = Next(RoadStep::Kind::AnswerFolder, "the folder question \"" + Utf16ToUtf8(title) + "\"");
+    return answer && PathOf(*answer, chosen);
+}
+
+bool RoadUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {
+    const RoadStep* answer =
+        Next(RoadStep::Kind::AnswerAudioFile, "the audio file dialog \"" + Utf16ToUtf8(question.title) + "\"");
+    if (!answer || !PathOf(*answer, chosen))
+        return false;
+    kind = answer->audioKind;
+    return true;
+}
+
+int RoadUiService::AnswerDialog(int templateId) {
+    const RoadStep* answer = Next(RoadStep::Kind::AnswerDialog, "the dialog " + std::to_string(templateId));
+    return answer ? answer->number : IDCANCEL;
+}

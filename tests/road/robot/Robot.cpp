@@ -1,0 +1,400 @@
+#include "Robot.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/TieToggle.h"
+#include "Mensor/Graf/Drvr/Reports/FrameReports.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/Checks.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/PageView.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+#include "support/Mensor/File/RecordDump.h"
+#include "support/RunCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Rounds of dispatching after one step: enough for any chain of posted messages, few enough to end a loop that
+// never settles (a timer that posts on each round).
+constexpr int kSettleRounds = 2000;
+// Calls of the idle work while it asks for more.
+constexpr long kIdleRounds = 100;
+
+void ReportCheck(const char* condition, const char* file, int line) {
+    std::fprintf(stderr, "  check failed: %s at %s:%d\n", condition, file, line);
+}
+
+// A menu item's text as the user reads it: no mnemonic mark, no key after the tab, no dots at the end.
+std::string ShownItemText(const std::u16string& text) {
+    std::u16string shown;
+    for (size_t i = 0; i < text.size() && text[i] != u'\t'; ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    while (!shown.empty() && (shown.back() == u'.' || shown.back() == u' '))
+        shown.pop_back();
+    return Utf16ToUtf8(shown);
+}
+
+std::string Quoted(const std::string& path) {
+    std::string out = "'";
+    for (const char c : path)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string ReadFile(const std::string& path, bool& found) {
+    std::ifstream in(path, std::ios::binary);
+    found = static_cast<bool>(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+Robot::Robot(RoadFolders folders)
+    : folders_(std::move(folders)), ui_([this](const std::string& path) { return Resolve(path); }) {}
+
+Robot::~Robot() {
+    Stop();
+}
+
+std::string Robot::Resolve(const std::string& path) const {
+    if (path.rfind("scratch/", 0) == 0)
+        return (folders_.scratch / path.substr(8)).string();
+    if (path.rfind("fixtures/", 0) == 0)
+        return (folders_.fixtures / path.substr(9)).string();
+    return (folders_.script / path).lexically_normal().string();
+}
+
+bool Robot::Start() {
+    // The start-up round of the program's main: its registrations, then our questions' answers.
+    ResetRegisteredGlobals();
+    SetCheckFailureHandler(ReportCheck);
+    SetUiService(&ui_);
+    // Only a modal dialog asks the user: the bars and palettes made from templates, and the splash window, do not.
+    WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
+        CWnd* main = AfxGetMainWnd();
+        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
+                           !IsWindowEnabled(main->m_hWnd);
+        if (modal)
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(ui_.AnswerDialog(templateId)), 0);
+    });
+    // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
+    const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
+    const char* argv[] = {"scorvo", "-n", "-z", settings.c_str()};
+    app_ = std::make_unique<SVScorvoApp>();
+    app_->SetArguments(static_cast<int>(std::size(argv)), argv);
+    if (!app_->InitApplication() || !app_->InitInstance())
+        return false;
+    Settle();
+    return AfxGetMainWnd() != nullptr;
+}
+
+void Robot::Stop() {
+    if (!app_)
+        return;
+    if (CMainFrame* main = GetMainFrame())
+        main->CloseMainFrame(true);
+    Settle();
+    app_->ExitInstance();
+    app_.reset();
+    WindowCore::SetDialogRobot(nullptr);
+    SetUiService(nullptr);
+}
+
+void Robot::Settle() {
+    for (int round = 0; round < kSettleRounds && !quit_; ++round) {
+        WindowCore::ProcessPlatformEvents();
+        bool any = false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            any = true;
+            if (msg.message == WM_QUIT) {
+                quit_ = true;
+                break;
+            }
+            if (!app_->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        // The idle work of the message loop: the commands' states (menus, toolbars) brought up to date.
+        if (!quit_ && !app_->suspendIdle)
+            for (long count = 0; count < kIdleRounds && app_->OnIdle(count); ++count) {
+            }
+        if (!any)
+            return;
+    }
+}
+
+int Robot::Walk(const std::vector<RoadStep>& steps) {
+    if (!Start()) {
+        std::printf("the program did not start\n");
+        return std::max<int>(1, static_cast<int>(steps.size()));
+    }
+    int failed = 0;
+    // What the program asked before the first step found no answer.
+    if (const std::vector<std::string> faults = ui_.TakeFaults(); !faults.empty()) {
+        ++failed;
+        for (const std::string& f : faults)
+            std::printf("start-up: FAILED: %s\n", f.c_str());
+    }
+    for (const RoadStep& step : steps) {
+        std::string fault = quit_ ? "the program has ended" : Run(step);
+        for (const std::string& f : ui_.TakeFaults())
+            fault += (fault.empty() ? "" : "; ") + f;
+        // An answer is for the step after it: answers left over when an action step is done were never asked for.
+        if (step.kind != RoadStep::Kind::AnswerFile && step.kind != RoadStep::Kind::AnswerFolder &&
+            step.kind != RoadStep::Kind::AnswerAudioFile && step.kind != RoadStep::Kind::AnswerMessage &&
+            step.kind != RoadStep::Kind::AnswerDialog)
+            for (const RoadStep& unused : ui_.TakeUnused())
+                fault += (fault.empty() ? "" : "; ") + std::string("the answer of line ") +
+                         std::to_string(unused.line) + " (" + unused.source + ") was never asked for";
+        if (fault.empty()) {
+            std::printf("line %d: %s: ok\n", step.line, step.source.c_str());
+        } else {
+            ++failed;
+            std::printf("line %d: %s: FAILED: %s\n", step.line, step.source.c_str(), fault.c_str());
+        }
+        std::fflush(stdout);
+    }
+    Stop();
+    return failed;
+}
+
+std::string Robot::Run(const RoadStep& step) {
+    using Kind = RoadStep::Kind;
+    HWND main = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    switch (step.kind) {
+    case Kind::Menu:
+        return Menu(step);
+    case Kind::Command:
+        if (!main)
+            return "no main window";
+        PostMessageW(main, WM_COMMAND, static_cast<WPARAM>(step.number), 0);
+        Settle();
+        return {};
+    case Kind::Keys:
+    case Kind::Type:
+        return Keys(step);
+    case Kind::ClickPage:
+    case Kind::ClickMeasure:
+        return Click(step);
+    case Kind::AnswerFile:
+    case Kind::AnswerFolder:
+    case Kind::AnswerAudioFile:
+    case Kind::AnswerMessage:
+    case Kind::AnswerDialog:
+        ui_.Queue(step);
+        return {};
+    case Kind::ExpectTitle: {
+        WCHAR title[512] = {};
+        CFrameWnd* child = GetActiveChildFrame();
+        if (HWND shown = child && child->m_hWnd ? child->m_hWnd : main)
+            GetWindowTextW(shown, title, 512);
+        const std::string shown = Utf16ToUtf8(title);
+        return shown == step.text ? std::string() : "the title is \"" + shown + "\"";
+    }
+    case Kind::ExpectMessage: {
+        if (ui_.Messages().empty())
+            return "no message box was shown";
+        const std::string last = Utf16ToUtf8(ui_.Messages().back());
+        return last.find(step.text) != std::string::npos ? std::string() : "the last message box said \"" + last + "\"";
+    }
+    case Kind::ExpectDocuments: {
+        const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
+        return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";
+    }
+    case Kind::ExpectFile: {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(Resolve(step.text), error);
+        return error ? "there is no file " + Resolve(step.text) : size == 0 ? "the file is empty" : std::string();
+    }
+    case Kind::ExpectDump:
+        return ExpectDump(step);
+    case Kind::ExpectPdfText:
+        return ExpectPdfText(step);
+    }
+    return "a step the robot does not know";
+}
+
+std::string Robot::Menu(const RoadStep& step) {
+    CWnd* mainWindow = AfxGetMainWnd();
+    if (!mainWindow)
+        return "no main window";
+    HWND main = mainWindow->m_hWnd;
+    HMENU menu = GetMenu(main);
+    for (size_t level = 0; level < step.path.size(); ++level) {
+        const bool last = level + 1 == step.path.size();
+        const int count = GetMenuItemCount(menu);
+        int found = -1;
+        std::string items;
+        for (int i = 0; i < count && found < 0; ++i) {
+            WCHAR text[256] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+            const std::string shown = ShownItemText(text);
+            if (shown == step.path[level])
+                found = i;
+            else if (!shown.empty())
+                items += (items.empty() ? "" : ", ") + shown;
+        }
+        if (found < 0)
+            return "no item \"" + step.path[level] + "\" in the menu (" + items + ")";
+        const UINT state = GetMenuState(menu, static_cast<UINT>(found), MF_BYPOSITION);
+        if (state & (MF_GRAYED | MF_DISABLED))
+            return "the item \"" + step.path[level] + "\" is greyed";
+        if (HMENU sub = GetSubMenu(menu, found)) {
+            if (last)
+                return "\"" + step.path[level] + "\" opens a menu; name one of its items";
+            // The menu opens: its owner sets its items' states, as the menu bar asks it each time.
+            SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), found);
+            menu = sub;
+            continue;
+        }
+        if (!last)
+            return "\"" + step.path[level] + "\" is a command, not a menu";
+        // The menu bar's choice: the command posted to its owner.
+        PostMessageW(main, WM_COMMAND, GetMenuItemID(menu, found), 0);
+        SendMessageW(main, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        Settle();
+    }
+    return {};
+}
+
+std::string Robot::Keys(const RoadStep& step) {
+    for (const RoadKey& key : step.keys) {
+        if (!WindowCore::SendSystemKey(key.virtualKey, true, key.modifiers, key.character))
+            return "no window of the program has the keyboard";
+        Settle();
+        WindowCore::SendSystemKey(key.virtualKey, false, key.modifiers, key.character);
+        Settle();
+    }
+    return {};
+}
+
+std::string Robot::ClickPoint(const RoadStep& step, HWND& view, POINT& point) {
+    CScorvoView* score = GetActiveScoreView();
+    if (!score || !score->GetWindowState())
+        return "no score window is active";
+    view = score->m_hWnd;
+    if (step.kind == RoadStep::Kind::ClickPage) {
+        CScorvoChildFrame* frame = score->GetChildFrame();
+        const ScoreView& state = score->GetWindowState()->view;
+        if (state.viewMode != ViewMode::Page)
+            return "the window shows no pages (not the page view)";
+        POINT device{};
+        PageToDeviceInView(state, static_cast<int16_t>(step.number), POINT{step.x, step.y}, device);
+        const DocumentBarValues bars = frame ? frame->Bars() : DocumentBarValues{};
+        point = POINT{device.x - bars.horizontal + state.origin.x, device.y - bars.vertical + state.origin.y};
+        return {};
+    }
+    const auto staff = static_cast<int16_t>(step.staff), measure = static_cast<int16_t>(step.number);
+    const int32_t index = FindIMTReport(staff, measure, nullptr);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report)
+        return "measure " + std::to_string(measure) + " of staff " + std::to_string(staff) + " is not drawn";
+    const RECT drawn = ReportRectToWindow(report->GetHiResRect());
+    point.x = drawn.left + (drawn.right - drawn.left) * step.percent / 100;
+    point.y = (drawn.top + drawn.bottom) / 2;
+    if (step.hasPitch) {
+        // The pitch's line or space: half spaces from the staff's top line, as its clef writes it.
+        const StaffSpec spec(staff, MeasPoint{measure, 0});
+        const int16_t clef = GetStaffClefAtPoint(staff, measure, 0);
+        const int position = StepToStaffPosition(clef, GetCMajorKeySigInfo(), spec, step.pitchStep);
+        const auto y64 = static_cast<int32_t>(
+            (int64_t{report->topLine} * kHiResPerMVPU + int64_t{position} * spec.GetStepSize()) * report->vScale / 100);
+        point.y = ReportRectToWindow(EHRECT{0, y64, 1, y64}).top;
+    }
+    return {};
+}
+
+std::string Robot::Click(const RoadStep& step) {
+    HWND view = nullptr;
+    POINT point{};
+    if (std::string fault = ClickPoint(step, view, point); !fault.empty())
+        return fault;
+    RECT client{};
+    GetClientRect(view, &client);
+    if (!PtInRect(&client, point))
+        return "the point " + std::to_string(point.x) + ", " + std::to_string(point.y) +
+               " lies outside the window's client area";
+    const UINT held = step.clickModifiers;
+    if (!WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, point, held))
+        return "the score window is not on the screen";
+    Settle();
+    // The button comes up while the press is handled, as a quick click's does: a tracking loop of the press finds
+    // the release waiting.
+    WindowCore::SendSystemMouse(view, WM_LBUTTONDOWN, point, held);
+    WindowCore::SendSystemMouse(view, WM_LBUTTONUP, point, held);
+    Settle();
+    return {};
+}
+
+std::string Robot::ExpectDump(const RoadStep& step) {
+    CScorvoDoc* document = GetActiveScoreDocument();
+    if (!document)
+        return "no score window is active";
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(document->GetDocumentKey());
+    const std::string dump = DumpDocumentRecords();
+    if (previous > 0)
+        SetCurrentDocument(previous);
+    const std::string path = Resolve(step.text);
+    if (const char* update = std::getenv("SCV_UPDATE_EXPECTED"); update && *update == '1') {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << dump;
+        return {};
+    }
+    bool found = false;
+    const std::string expected = ReadFile(path, found);
+    if (!found)
+        return "missing expected file " + path;
+    if (dump == expected)
+        return {};
+    // The first line that differs, and the whole dump beside the scratch folder's settings for a look.
+    std::istringstream a(dump), b(expected);
+    std::string lineA, lineB;
+    int line = 1;
+    while (std::getline(a, lineA) && std::getline(b, lineB) && lineA == lineB)
+        ++line;
+    const std::string actual =
+        (std::filesystem::current_path() / (std::filesystem::path(path).stem().string() + ".actual.txt")).string();
+    std::ofstream(actual, std::ios::binary) << dump;
+    return "the dump differs from " + path + " at line " + std::to_string(line) + " (the dump is in " + actual + ")";
+}
+
+std::string Robot::ExpectPdfText(const RoadStep& step) {
+    const std::string path = Resolve(step.text);
+    if (!std::filesystem::exists(path))
+        return "there is no file " + path;
+    int status = 0;
+    const std::string text = RunCommand("pdftotext -q " + Quoted(path) + " -", &status);
+    if (status != 0)
+        return "pdftotext could not read " + path + ": " + text;
+    // The words, each run of blanks and line ends between them one blank.
+    std::string words;
+    std::istringstream read(text);
+    for (std::string word; read >> word;)
+        words += (words.empty() ? "" : " ") + word;
+    return words == step.text2 ? std::string() : "the PDF's text is \"" + words + "\"";
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The road robot: the real program started in this process on the offscreen platform, driven step by step from a
+// road script with the input the mouse and the keys give (through the window system's path into the window core's
+// queue), its questions answered by the script, and its results checked. Every step is tried; a failed step is
+// reported with its line and the road goes on, so that one run names every step that fails.
+
+#include "RoadScript.h"
+#include "RoadUiService.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SVScorvoApp;
+
+struct RoadFolders {
+    std::filesystem::path script;   // the script's folder
+    std::filesystem::path fixtures; // the fixtures the build made
+    std::filesystem::path scratch;  // the road's own files, settings and home
+};
+
+class Robot {
+public:
+    explicit Robot(RoadFolders folders);
+    ~Robot();
+
+    // Starts the program, walks the steps and closes the program; the number of failed steps (a program that does
+    // not start counts as one).
+    int Walk(const std::vector<RoadStep>& steps);
+    // A script's path in the file system.
+    std::string Resolve(const std::string& path) const;
+
+private:
+    bool Start();
+    void Stop();
+    // Dispatches what waits, as the program's message loop does (its pre-translation and idle work included),
+    // until nothing is left.
+    void Settle();
+    // One step; an empty text when it passed, else what went wrong.
+    std::string Run(const RoadStep& step);
+    std::string Menu(const RoadStep& step);
+    std::string Keys(const RoadStep& step);
+    std::string Click(const RoadStep& step);
+    std::string ExpectDump(const RoadStep& step);
+    std::string ExpectPdfText(const RoadStep& step);
+    // The point of the click in the active score view's client area; an empty text when found.
+    std::string ClickPoint(const RoadStep& step, HWND& view, POINT& point);
+
+    RoadFolders folders_;
+    RoadUiService ui_;
+    std::unique_ptr<SVScorvoApp> app_;
+    bool quit_ = false;
+};
