@@ -577,6 +577,28 @@ void CMDIFrameWnd::MDIActivate(CWnd* window) {
         child->OnMDIActivate(TRUE, child, previous);
     }
     OnUpdateFrameTitle(TRUE);
+    RefreshCaption();
+}
+
+LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_SETTEXT)
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+    ownText_ = text ? text : u"";
+    std::u16string caption = ownText_;
+    if (active_ && active_->m_hWnd) {
+        const CString title = active_->GetWindowText();
+        if (!title.IsEmpty())
+            caption += u" - [" + title.Str() + u"]";
+    }
+    return CFrameWnd::WindowProc(message, wParam, reinterpret_cast<LPARAM>(caption.c_str()));
+}
+
+void CMDIFrameWnd::RefreshCaption() {
+    if (!m_hWnd)
+        return;
+    const std::u16string own = ownText_;
+    ::SetWindowTextW(m_hWnd, own.c_str());
 }
 
 void CMDIFrameWnd::MDINext() {
@@ -595,8 +617,10 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child) {
     std::erase(children, child);
     if (!children.empty())
         MDIActivate(children.back());
-    else
+    else {
         OnUpdateFrameTitle(TRUE);
+        RefreshCaption();
+    }
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
@@ -699,6 +723,13 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
         m_strTitle.Empty();
         UpdateFrameTitleForDocument(document->GetTitle());
     }
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SETTEXT && mdiFrame_ && mdiFrame_->active_ == this)
+        mdiFrame_->RefreshCaption();
+    return result;
 }
 
 void CMDIChildWnd::OnDestroy() {
