@@ -182,6 +182,26 @@ TEST_F(PageLayoutTest, AStaffWithoutANameShowsItsDefaultNameOnlyOnTheScreen) {
     }
 }
 
+// The page view shows the page as it prints; only the scroll view labels an unnamed staff with its default name.
+TEST_F(PageLayoutTest, ADefaultNameLabelsTheScrollViewOnly) {
+    ScoreBuilder().Measures(1).Staff(1);
+    SetShowDefaultStaffNames(true);
+    BeginBitmap(72);
+    IMTReportTable& table = GetCurrentReportTable();
+    table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    ASSERT_FALSE(table.systems.empty());
+    for (const auto& [mode, names] : {std::pair{0, 0u}, std::pair{1, 1u}}) {
+        SCOPED_TRACE(mode);
+        table.staffNames.clear();
+        table.viewModeOverride = static_cast<int16_t>(mode);
+        StaffSystemInfo& system = table.systems.front();
+        system.DrawStaffName(1, system.leftX, system.StaffTop(0), false, kNewMarker);
+        EXPECT_EQ(table.staffNames.size(), names);
+    }
+    table.viewModeOverride = -1;
+    GetGState().EndDrawing();
+}
+
 TEST_F(PageLayoutTest, StaffNameInsertsShowTheNamesOfTheStaves) {
     ScoreBuilder().Measures(1).Staff(1).Staff(2);
     Instrument(1, kFluteUuid, u"Flute", AutoNumberStyle::Decimal);
@@ -198,8 +218,8 @@ TEST_F(PageLayoutTest, StaffNameInsertsShowTheNamesOfTheStaves) {
     EXPECT_EQ(Utf8(selfName), "Fl. E 2");
 }
 
-// The first system shows full names, later ones the abbreviated names at their own position or the default names'
-// short form; none runs off the page's left edge.
+// The first system shows full names, later ones the abbreviated names at their own position; a staff without the name
+// shows none on the page, as it prints; none runs off the page's left edge.
 TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
     ScoreBuilder b;
     b.Measures(4).Staff(1).Staff(2).Staff(3);
@@ -223,7 +243,7 @@ TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
             names += line.substr(line.find("DLDATA")) + "\n";
     ExpectMatchesFile(names, "Mensor/Graf/Drvr/Notation/expected/StaffNamesOfLaterSystems.txt");
     const IMTReportTable& table = GetCurrentReportTable();
-    ASSERT_EQ(table.staffNames.size(), 6u);
+    ASSERT_EQ(table.staffNames.size(), 3u);
     for (const StaffNameReport& report : table.staffNames)
         EXPECT_GE(report.bounds.left, 0) << "system " << report.system << " staff " << report.staff;
 }
