@@ -4,12 +4,15 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/FileKinds.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cwctype>
@@ -237,4 +240,23 @@ TEST_F(DocumentWindowUseTest, TheCaptionNamesTheDocumentAndItsWindow) {
     ASSERT_TRUE(CloseDocumentByKey(document->GetDocumentKey()));
     Pump();
     EXPECT_EQ(Narrow(Main()->GetWindowText()).find('['), std::string::npos) << Narrow(Main()->GetWindowText());
+}
+
+// A score saved before its pages were laid out gets its layout as it opens; that is no step to undo.
+TEST_F(DocumentWindowUseTest, TheLayoutOfAScoreAsItOpensIsNoStepToUndo) {
+    const int16_t slot = NewEmptyDocument(true, true);
+    ASSERT_GT(slot, 0);
+    {
+        ScoreBuilder b;
+        b.Measures(12).Staff(1).Staff(2);
+    }
+    const std::u16string path = folder.WideFile("unlaid.mus");
+    MENSORFILE file(path.c_str());
+    ASSERT_TRUE(SaveDocumentWorker(nullptr, slot, file, false, false, false, FileKind::Score));
+    CloseDocumentRecord(slot);
+    CScorvoDoc* unlaid = Open(path);
+    ASSERT_NE(unlaid, nullptr);
+    EXPECT_GE(PageSpec::CountPages(), 1);
+    ExpectNothingToUndo();
+    EXPECT_FALSE(UndoToStep(0));
 }
