@@ -2,6 +2,7 @@
 
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
@@ -276,8 +277,11 @@ void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {
 
 POINT CScorvoChildFrame::GetDrawOrigin() const {
     const DocWindowState* state = GetWindowState();
-    const POINT origin = state && state->ViewMode() == ViewMode::Page ? state->view.origin : POINT{0, 0};
-    return POINT{origin.x - pageBar_.GetHorizontalPos(), origin.y - verticalBar_.GetVerticalPos()};
+    if (!state)
+        return POINT{-pageBar_.GetHorizontalPos(), -verticalBar_.GetVerticalPos()};
+    // The scroll views scroll sideways by measures: only the page view's origin moves with the page bar.
+    const int32_t horizontal = state->ViewMode() == ViewMode::Page ? pageBar_.GetHorizontalPos() : 0;
+    return POINT{state->view.origin.x - horizontal, state->view.origin.y - verticalBar_.GetVerticalPos()};
 }
 
 void CScorvoChildFrame::RememberViewState() {
@@ -316,7 +320,9 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     if (restore)
         state->view.origin = keptOrigin;
     else if (old)
-        state->view.origin = POINT{MulDivRoundInt(origin.x, percent, old), MulDivRound(origin.y, percent, old)};
+        state->view.origin =
+            POINT{state->ViewMode() == ViewMode::Page ? MulDivRoundInt(origin.x, percent, old) : origin.x,
+                  MulDivRound(origin.y, percent, old)};
     RecalcScrollRanges();
     if (restore) {
         SetVerticalPosition(keptVertical, BarRedraw::None);
@@ -366,6 +372,9 @@ void CScorvoChildFrame::ScrollViewSwitch(int mode, int16_t measure) {
     SetCurrentViewList(mode == ViewMode::Third ? GetThirdViewList() : GetScrollViewList());
     if (mode == ViewMode::Third)
         state->SetZoom(std::max(state->Zoom(), kSmallestThirdViewZoom));
+    // The staves start below the view's top margin and leave room at the left for their names.
+    const int32_t top = mode == ViewMode::Third ? kThirdViewTopMargin : state->scrollViewTop;
+    state->view.origin = POINT{kDpi / 2, MulDivRound(top, kDpi * state->Zoom(), MvpuPerInch * 100)};
     RecalcScrollRanges();
     SetMeasure(measure > 0 ? measure : 1, BarRedraw::None);
     SetVerticalPosition(0, BarRedraw::None);

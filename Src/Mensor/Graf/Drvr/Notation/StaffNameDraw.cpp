@@ -19,7 +19,7 @@ namespace {
 
 // Hidden names are shown greyed on the screen.
 constexpr TextColor kHiddenNameColor{128, 128, 128, 0};
-constexpr int32_t kPageViewMode = 0, kThirdViewMode = 3;
+constexpr int32_t kThirdViewMode = 3;
 // The display colour of staff names.
 constexpr int32_t kStaffNameColorCategory = 16;
 
@@ -140,8 +140,9 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
         table.viewModeOverride >= 0 ? table.viewModeOverride : Subsystem<ApplicationServices>().GetCurrentViewMode();
     if (IsScreenOutput() && viewMode == kThirdViewMode)
         return false;
-    // The page view shows the page as it prints: the default names of unnamed staves only label the scroll view.
-    const bool showDefault = GetShowDefaultStaffNames() && viewMode != kPageViewMode;
+    // A page shows on the screen as it prints: the default names of unnamed staves only label the scroll views, whose
+    // pass draws no page.
+    const bool showDefault = GetShowDefaultStaffNames() && table.page == 0;
     ALIGNED_TEXT_BLOCK block;
     bool hidden = false;
     if (!LayOutSystemStaffName(staff, x, y, abbreviated, showDefault, block, hidden))

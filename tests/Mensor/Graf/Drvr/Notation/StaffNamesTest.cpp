@@ -182,23 +182,19 @@ TEST_F(PageLayoutTest, AStaffWithoutANameShowsItsDefaultNameOnlyOnTheScreen) {
     }
 }
 
-// The page view shows the page as it prints; only the scroll view labels an unnamed staff with its default name.
+// A page shows on the screen as it prints; only the scroll view labels an unnamed staff with its default name.
 TEST_F(PageLayoutTest, ADefaultNameLabelsTheScrollViewOnly) {
     ScoreBuilder().Measures(1).Staff(1);
+    RespaceDocument();
     SetShowDefaultStaffNames(true);
     BeginBitmap(72);
     IMTReportTable& table = GetCurrentReportTable();
     table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
     ASSERT_FALSE(table.systems.empty());
-    for (const auto& [mode, names] : {std::pair{0, 0u}, std::pair{1, 1u}}) {
-        SCOPED_TRACE(mode);
-        table.staffNames.clear();
-        table.viewModeOverride = static_cast<int16_t>(mode);
-        StaffSystemInfo& system = table.systems.front();
-        system.DrawStaffName(1, system.leftX, system.StaffTop(0), false, kNewMarker);
-        EXPECT_EQ(table.staffNames.size(), names);
-    }
-    table.viewModeOverride = -1;
+    EXPECT_TRUE(table.staffNames.empty()) << "the page";
+    table.DrawScrollView(1, nullptr, true, 0, 100);
+    ASSERT_EQ(table.staffNames.size(), 1u) << "the scroll view";
+    EXPECT_EQ(table.staffNames[0].staff, 1);
     GetGState().EndDrawing();
 }
 
