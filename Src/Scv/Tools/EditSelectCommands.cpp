@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Scv/PageView.h"
 #include "Scv/RegionEdits.h"
 #include "Scv/RegionTieCuts.h"
@@ -16,8 +17,6 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
-
-#include "Platform/Win32/VirtualKeys.h"
 
 #include <algorithm>
 
@@ -119,10 +118,7 @@ bool ClearRegionMusicByKey(const TM_KEYDOWN_DATA& record) {
     SCVREGION region;
     if (!UsableRegion(region))
         return true;
-    RunMassEdit(LibraryString::ClearRegionMusicCaption, [&] {
-        BreakTiesAtRegionEdges(region);
-        ClearRegionEntries(region, false, false, true);
-    });
+    RunMassEdit(LibraryString::ClearRegionMusicCaption, [&] { ClearRegionMusic(region, false); });
     if (ToolHost* host = GetToolHost())
         host->UpdateScoreViews(ViewUpdateHint::Full);
     return true;

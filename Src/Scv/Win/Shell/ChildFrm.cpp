@@ -537,9 +537,8 @@ void CScorvoChildFrame::UndoOrRedo(bool redo) {
         tool.CanReceiveMessages(false, false) && (redo ? tool.OnRedoCommand(&step) : tool.OnUndoCommand(&step));
     if (!taken) {
         tool.DeactivateTool(ToolMode::Temporary);
+        // The bars follow the pages through the engine's frame refresh; the view is drawn anew.
         if (redo ? RedoToStep(0) : UndoToStep(0)) {
-            // The step may have changed the pages: the bars follow before the view is drawn again.
-            RecalcScrollRanges();
             if (DocWindowState* state = GetWindowState())
                 state->view.RequestRedraw(RedrawLevel::Rebuild);
             UpdateScoreViews(ViewUpdateHint::PaintNow);
