@@ -640,11 +640,12 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     return CFrameWnd::PreTranslateMessage(msg);
 }
 
-void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {
     if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
         return;
-    CDocument* document = active_ ? active_->GetActiveDocument() : nullptr;
-    UpdateFrameTitleForDocument(addToTitle && document ? static_cast<LPCWSTR>(document->GetTitle()) : nullptr);
+    // The document frames are always maximised: the active one's title follows the frame's own in brackets (the
+    // caption), so the frame's own text leaves the document out.
+    UpdateFrameTitleForDocument(nullptr);
 }
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
