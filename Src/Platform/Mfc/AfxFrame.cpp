@@ -601,6 +601,13 @@ void CMDIFrameWnd::RefreshCaption() {
     ::SetWindowTextW(m_hWnd, own.c_str());
 }
 
+void CMDIFrameWnd::OnSetFocus(HWND previous) {
+    if (active_ && active_->m_hWnd)
+        ::SetFocus(active_->m_hWnd);
+    else
+        CFrameWnd::OnSetFocus(previous);
+}
+
 void CMDIFrameWnd::MDINext() {
     std::vector<CMDIChildWnd*> children = Children();
     if (children.size() < 2)

@@ -183,6 +183,8 @@ protected:
     int OnCreate(CREATESTRUCTW* cs) override;
     void OnIdleUpdateCmdUI() override;
     HWND PaneWindow() const override { return m_hWndMDIClient; }
+    // The focus goes on to the active document frame, and so to its view.
+    void OnSetFocus(HWND previous) override;
     // A text set on the frame is its own part of the caption; the document frame shown in the client adds its
     // title in brackets, as a maximised document window does.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -63,10 +63,12 @@ protected:
         CToolBar& toolbar = Main()->FileToolbar();
         return !(toolbar.GetButtonStyle(toolbar.CommandToIndex(id)) & TBBS_DISABLED);
     }
-    // A key pressed in the score view, through the program's message loop and the main frame's keys.
+    // A key pressed where the focus is (the score view, as the program keeps it), through the program's message loop
+    // and the main frame's keys.
     void Key(int key, bool control = false) {
+        ASSERT_EQ(::GetFocus(), view) << "the keys go to the score view";
         WindowCore::SetKeyDown(VK_CONTROL, control);
-        ::PostMessageW(view, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+        ::PostMessageW(::GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             if (!app->PreTranslateMessage(&msg)) {
@@ -142,6 +144,8 @@ TEST_F(DocumentWindowUseTest, DeletingTheSelectedMusicAndAMassEditAreOneStepEach
     EXPECT_FALSE(Grayed(kSelectAll)) << "the selection tool selects all";
     Command(kSelectAll);
     ASSERT_FALSE(IsCurrentRegionEmpty());
+    // Back from its menu the program is active again: the main frame hands the focus on to the score view.
+    ::SendMessageW(Main()->m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
     Key(VK_DELETE);
     ExpectOneStep(before, DumpEntryRecords(), "Clear Music");
 
