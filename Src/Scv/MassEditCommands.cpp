@@ -29,15 +29,9 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
                 RebeamRegion(region, RebeamOptions{}, layer);
         });
     case kClearMusic:
-        return RunMassEdit(LibraryString::ClearMusicCaption, [&] {
-            BreakTiesAtRegionEdges(region);
-            ClearRegionEntries(region, false, false, true);
-        });
+        return RunMassEdit(LibraryString::ClearMusicCaption, [&] { ClearRegionMusic(region, false); });
     case kDeleteMusic:
-        return RunMassEdit(LibraryString::DeleteMusicCaption, [&] {
-            BreakTiesAtRegionEdges(region);
-            ClearRegionEntries(region, false, true, true);
-        });
+        return RunMassEdit(LibraryString::DeleteMusicCaption, [&] { ClearRegionMusic(region, true); });
     case kUnmirror:
         return RunMassEdit(LibraryString::UnmirrorCaption, [&] { UnmirrorRegion(region); });
     case kClearStaffStyles:

@@ -195,7 +195,7 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
             if (view.viewMode == ViewMode::Page)
                 g.SetOrigin(view.origin.x - view.scroll.x, view.origin.y - view.scroll.y);
             else
-                g.SetOrigin(0, -view.scroll.y);
+                g.SetOrigin(view.origin.x, view.origin.y - view.scroll.y);
             bool clicked = false;
             DrawScoreView(memory.get(), paint.rcPaint, view.redrawLevel, current, drawn, allowRebuild, clicked, view);
             if (drawn && currentTool && view.viewMode != ViewMode::Overview)

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Mensor/Util/Durations.h"
+#include "Scv/RegionEdits.h"
 #include "Scv/ScvRegion.h"
 
 namespace {
@@ -178,4 +179,9 @@ void BreakTiesAtRegionEdges(const SCVREGION& region) {
             BreakTiesOutOfEntry(last, staff, region.end.meas);
         }
     }
+}
+
+void ClearRegionMusic(const SCVREGION& region, bool deleteEntries) {
+    BreakTiesAtRegionEdges(region);
+    ClearRegionEntries(region, false, deleteEntries, true);
 }

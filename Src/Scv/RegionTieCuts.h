@@ -31,3 +31,6 @@ void BreakTiesIntoEntry(int32_t entry, int16_t staff, int16_t measure);
 void BreakTiesOutOfEntry(int32_t entry, int16_t staff, int16_t measure);
 // The ties across the region's edges cut in every layer of every ordinary staff of its slots.
 void BreakTiesAtRegionEdges(const SCVREGION& region);
+// The region's music made rests (deleted with deleteEntries), the ties across its edges cut first; inside the
+// caller's edit transaction.
+void ClearRegionMusic(const SCVREGION& region, bool deleteEntries);

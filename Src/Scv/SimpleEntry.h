@@ -113,6 +113,9 @@ inline constexpr int16_t kScratchStaff = 0x7FFF;
 struct SimpleEntryOptions {
     // An edit that would make a frame longer than its measure is refused.
     bool checkOverflow = true;
+    // The caret is used: notes go in where it stands, typed from the keys. Off, Simple Entry works by clicks and
+    // the selection only, and no caret is shown. Off until typing at the caret can enter notes.
+    bool caret = false;
     // The tuplet a Simple Entry click makes: count units in the time of the reference count of reference units
     // (MDUR; 0: the clicked entry's duration). The tuplet dialog starts from them and may keep its values here.
     int16_t tupletCount = 3, tupletUnit = 0, tupletReferenceCount = 2, tupletReferenceUnit = 0;

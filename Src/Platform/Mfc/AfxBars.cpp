@@ -187,27 +187,45 @@ bool CToolBar::OnDropDownPart(const Button& b, POINT p) const {
     return !dropDownArrows_ || p.x >= b.rect.right - kDropDownArrowWidth;
 }
 
+SIZE CToolBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
+    if (vertical_ == static_cast<bool>(horizontal)) {
+        vertical_ = !horizontal;
+        Arrange();
+    }
+    return horizontal ? CControlBar::CalcFixedLayout(stretch, horizontal) : SIZE{columnWidth_, 32767};
+}
+
 void CToolBar::Arrange() {
     HDC dc = m_hWnd ? GetDC(m_hWnd) : nullptr;
-    int x = 4;
+    // The place along the bar's line: x in a row, y in a column.
+    int along = 4;
+    columnWidth_ = 0;
     for (Button& b : buttons_) {
-        int width = kSeparatorWidth;
+        int width = kSeparatorWidth, height = kSeparatorWidth, gap = 2;
         const int arrow = dropDownArrows_ && (b.style & TBSTYLE_DROPDOWN) ? kDropDownArrowWidth : 0;
         if (buttonSize_.cx > 0) {
             if (!(b.style & TBBS_SEPARATOR))
-                width = buttonSize_.cx + arrow;
-            b.rect = RECT{x, 2, x + width, 2 + buttonSize_.cy};
-            x += width + 1;
-            continue;
-        }
-        if (!(b.style & TBBS_SEPARATOR)) {
+                width = buttonSize_.cx + arrow, height = buttonSize_.cy;
+            else if (!vertical_)
+                height = buttonSize_.cy;
+            gap = 1;
+        } else if (!(b.style & TBBS_SEPARATOR)) {
             const std::string text = Utf8(b.text.Str());
             const int textWidth = dc ? WindowCore::MeasureText(dc, text.c_str(), kBarFace, kBarTextHeight).cx
                                      : static_cast<int>(text.size()) * 7;
             width = std::max(textWidth + 2 * kButtonPadding, kToolBarHeight - 4) + arrow;
+            height = kToolBarHeight - 4;
+        } else if (!vertical_) {
+            height = kToolBarHeight - 4;
         }
-        b.rect = RECT{x, 2, x + width, kToolBarHeight - 2};
-        x += width + 2;
+        if (vertical_) {
+            b.rect = RECT{2, along, 2 + width, along + height};
+            along += height + gap;
+        } else {
+            b.rect = RECT{along, 2, along + width, 2 + height};
+            along += width + gap;
+        }
+        columnWidth_ = std::max(columnWidth_, width + 4);
     }
     if (dc)
         ReleaseDC(m_hWnd, dc);

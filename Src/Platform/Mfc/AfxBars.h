@@ -95,6 +95,9 @@ public:
     // arrow drops the menu.
     void SetDropDownArrow(bool draw);
 
+    // Docked at the left or the right the buttons stand in a column, elsewhere in a row; the bar is as thick as its
+    // buttons across that line.
+    SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -116,6 +119,8 @@ private:
     std::vector<Button> buttons_;
     int pressed_ = -1;
     bool dropDownArrows_ = false;
+    bool vertical_ = false;
+    int columnWidth_ = 0;
     SIZE buttonSize_{0, 0};
     SIZE imageSize_{0, 0};
 };

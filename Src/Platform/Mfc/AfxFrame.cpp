@@ -577,6 +577,35 @@ void CMDIFrameWnd::MDIActivate(CWnd* window) {
         child->OnMDIActivate(TRUE, child, previous);
     }
     OnUpdateFrameTitle(TRUE);
+    RefreshCaption();
+}
+
+LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_SETTEXT)
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+    ownText_ = text ? text : u"";
+    std::u16string caption = ownText_;
+    if (active_ && active_->m_hWnd) {
+        const CString title = active_->GetWindowText();
+        if (!title.IsEmpty())
+            caption += u" - [" + title.Str() + u"]";
+    }
+    return CFrameWnd::WindowProc(message, wParam, reinterpret_cast<LPARAM>(caption.c_str()));
+}
+
+void CMDIFrameWnd::RefreshCaption() {
+    if (!m_hWnd)
+        return;
+    const std::u16string own = ownText_;
+    ::SetWindowTextW(m_hWnd, own.c_str());
+}
+
+void CMDIFrameWnd::OnSetFocus(HWND previous) {
+    if (active_ && active_->m_hWnd)
+        ::SetFocus(active_->m_hWnd);
+    else
+        CFrameWnd::OnSetFocus(previous);
 }
 
 void CMDIFrameWnd::MDINext() {
@@ -595,8 +624,10 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child) {
     std::erase(children, child);
     if (!children.empty())
         MDIActivate(children.back());
-    else
+    else {
         OnUpdateFrameTitle(TRUE);
+        RefreshCaption();
+    }
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
@@ -616,11 +647,12 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     return CFrameWnd::PreTranslateMessage(msg);
 }
 
-void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {
     if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
         return;
-    CDocument* document = active_ ? active_->GetActiveDocument() : nullptr;
-    UpdateFrameTitleForDocument(addToTitle && document ? static_cast<LPCWSTR>(document->GetTitle()) : nullptr);
+    // The document frames are always maximised: the active one's title follows the frame's own in brackets (the
+    // caption), so the frame's own text leaves the document out.
+    UpdateFrameTitleForDocument(nullptr);
 }
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
@@ -699,6 +731,13 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
         m_strTitle.Empty();
         UpdateFrameTitleForDocument(document->GetTitle());
     }
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SETTEXT && mdiFrame_ && mdiFrame_->active_ == this)
+        mdiFrame_->RefreshCaption();
+    return result;
 }
 
 void CMDIChildWnd::OnDestroy() {

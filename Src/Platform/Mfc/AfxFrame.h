@@ -183,11 +183,19 @@ protected:
     int OnCreate(CREATESTRUCTW* cs) override;
     void OnIdleUpdateCmdUI() override;
     HWND PaneWindow() const override { return m_hWndMDIClient; }
+    // The focus goes on to the active document frame, and so to its view.
+    void OnSetFocus(HWND previous) override;
+    // A text set on the frame is its own part of the caption; the document frame shown in the client adds its
+    // title in brackets, as a maximised document window does.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class CMDIChildWnd;
     void ChildGone(CMDIChildWnd* child);
+    // The caption made again from the frame's own text and the active document frame's title.
+    void RefreshCaption();
     CMDIChildWnd* active_ = nullptr;
+    std::u16string ownText_;
 };
 
 class CMDIChildWnd : public CFrameWnd {
@@ -202,6 +210,7 @@ public:
     void MDIMaximize() {}
     void ActivateFrame(int command = -1) override;
     void OnUpdateFrameTitle(BOOL addToTitle) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Activation as a document frame: the active view becomes (or stops being) the active one.
     virtual void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
 

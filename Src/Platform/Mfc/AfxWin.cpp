@@ -100,10 +100,13 @@ void CCmdUI::SetCheck(int check) {
 }
 
 void CCmdUI::SetText(LPCWSTR text) {
-    if (m_pMenu)
-        ModifyMenuW(m_pMenu, m_nIndex, MF_BYPOSITION | MF_STRING, m_nID, text);
-    else if (m_pOther)
+    if (m_pMenu) {
+        // The item keeps its grayed and checked state: a modified item would otherwise take the flags given alone.
+        const UINT state = GetMenuState(m_pMenu, m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        ModifyMenuW(m_pMenu, m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, text);
+    } else if (m_pOther) {
         ::SetWindowTextW(m_pOther, text);
+    }
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target) {

@@ -7,10 +7,13 @@
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Scv/PageView.h"
 #include "Scv/RegionEdits.h"
+#include "Scv/RegionTieCuts.h"
 #include "Scv/ScoreViews.h"
 #include "Scv/ScvRegion.h"
+#include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
@@ -21,6 +24,7 @@ namespace {
 
 constexpr int kBreakMultimeasureRests = 35425;
 constexpr int kCreateMultimeasureRests = 35426;
+constexpr int kSelectAllCommand = 10515, kSelectAllAlternative = 10519;
 
 bool IsPageViewShown() {
     ToolHost* host = GetToolHost();
@@ -102,6 +106,22 @@ bool EditSelectTool::IsToolCommandEnabled(int commandId) {
     default:
         return ScorvoTool::IsToolCommandEnabled(commandId);
     }
+}
+
+bool EditSelectTool::IsEditCommandEnabled(int commandId) {
+    return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
+}
+
+bool ClearRegionMusicByKey(const TM_KEYDOWN_DATA& record) {
+    if (record.key != (kVirtualKeyMark | VK_BACK) && record.key != (kVirtualKeyMark | VK_DELETE))
+        return false;
+    SCVREGION region;
+    if (!UsableRegion(region))
+        return true;
+    RunMassEdit(LibraryString::ClearRegionMusicCaption, [&] { ClearRegionMusic(region, false); });
+    if (ToolHost* host = GetToolHost())
+        host->UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
 }
 
 bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {

@@ -565,5 +565,17 @@ bool EditSelectTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 bool EditSelectTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
-    return (record && EditSelectKeyDown(*record)) || ScorvoTool::OnKeyDown(record);
+    return (record && (EditSelectKeyDown(*record) || ClearRegionMusicByKey(*record))) || ScorvoTool::OnKeyDown(record);
+}
+
+void SelectWholeDocument() {
+    UpdateRectList erased;
+    TakeHighlightOff(GetCurrentRegion(false), erased);
+    SetCurrentRegionFullDocument(false);
+    ShowHighlight(GetCurrentRegion(false), erased);
+}
+
+bool EditSelectTool::OnSelectAll() {
+    SelectWholeDocument();
+    return true;
 }

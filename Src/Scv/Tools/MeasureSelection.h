@@ -61,6 +61,11 @@ bool SelectMeasuresAtPointCurrent(POINT click, bool shift, bool ctrl, bool wantD
 bool EditSelectMouseDown(const TM_MOUSECLICK_DATA& record);
 // The edit-select tools' keys: Shift with the navigation keys; whether the key was taken.
 bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record);
+// Backspace and Delete: the music of the selected measures becomes rests, as one undo step; whether the key was
+// taken.
+bool ClearRegionMusicByKey(const TM_KEYDOWN_DATA& record);
+// The selection becomes every measure of every staff of the view, its highlight following.
+void SelectWholeDocument();
 
 // The tracker of a measure drag: the selection's frames follow the mouse as inverting outlines, and the place where
 // the music would land is framed as a target.

@@ -66,6 +66,13 @@ bool Shown() {
     return state.active && state.hideCount == 0;
 }
 
+// The caret is drawn only while caret entry is on, the tool shows its overlays and the caret is neither disabled nor
+// hidden.
+bool CaretShown() {
+    const SimpleEntryState& state = GetSimpleEntryState();
+    return GetSimpleEntryOptions().caret && Shown() && state.caretEnabled && !state.caretHidden;
+}
+
 // The view's area of the overlay painted again (its old and new places).
 void Invalidate(const RECT& area) {
     ToolHost* host = GetToolHost();
@@ -190,7 +197,7 @@ void RefreshCaret() {
     Invalidate(overlays.caret);
     overlays.caret = RECT{};
     const SimpleEntryState& state = GetSimpleEntryState();
-    if (!Shown() || !state.caretEnabled || state.caretHidden)
+    if (!CaretShown())
         return;
     const int32_t at = FindIMTReport(state.caretStaff, state.caretMeasure, nullptr);
     if (const IMTREPORT* report = at >= 0 ? GetIMTReportAt(at) : nullptr) {
@@ -236,6 +243,8 @@ bool OnMouseDown(const TM_MOUSECLICK_DATA& record) {
 
 bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
     SimpleEntryState& state = GetSimpleEntryState();
+    if (!GetSimpleEntryOptions().caret)
+        return false;
     if (record.key == (kVirtualKeyMark | VK_UP) || record.key == (kVirtualKeyMark | VK_DOWN)) {
         state.StepCaretLine(record.key == (kVirtualKeyMark | VK_UP) ? -1 : 1);
     } else if (record.key >= '1' && record.key <= '9' &&
@@ -296,15 +305,17 @@ void Activate() {
     }
     state.active = true;
     state.hideCount = 0;
-    EnsureCaretVisible();
-    state.ValidateCaret();
+    if (GetSimpleEntryOptions().caret) {
+        EnsureCaretVisible();
+        state.ValidateCaret();
+    }
     RefreshCaret();
 }
 
 // After a redraw at another zoom the caret is brought back into the view.
 void OnEndRedraw() {
     ToolHost* host = GetToolHost();
-    if (!host || !GetSimpleEntryState().active || host->CurrentZoom() == shownZoom)
+    if (!host || !GetSimpleEntryState().active || host->CurrentZoom() == shownZoom || !GetSimpleEntryOptions().caret)
         return;
     shownZoom = host->CurrentZoom();
     EnsureCaretVisible();
@@ -383,8 +394,8 @@ void PaintSimpleEntryOverlays(GdiDC& memory) {
     if (!Shown())
         return;
     const SimpleEntryState& state = GetSimpleEntryState();
-    const int32_t at = FindIMTReport(state.caretStaff, state.caretMeasure, nullptr);
-    if (const IMTREPORT* report = at >= 0 && state.caretEnabled && !state.caretHidden ? GetIMTReportAt(at) : nullptr)
+    const int32_t at = CaretShown() ? FindIMTReport(state.caretStaff, state.caretMeasure, nullptr) : -1;
+    if (const IMTREPORT* report = at >= 0 ? GetIMTReportAt(at) : nullptr)
         PaintCaret(&memory, *report);
     if (const IMTREPORT* report = GetIMTReportAt(overlays.previewReport))
         PaintPreview(&memory, *report);

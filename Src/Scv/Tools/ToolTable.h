@@ -29,7 +29,11 @@ public:
     bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
     bool OnMenuCommand(TM_MENU_DATA* record) override;
+    // Every measure of every staff of the view becomes the selection.
+    bool OnSelectAll() override;
     bool IsToolCommandEnabled(int commandId) override;
+    // Select All always; cut, copy and paste wait for the music clipboard.
+    bool IsEditCommandEnabled(int commandId) override;
 };
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {

@@ -5,6 +5,9 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/ToolHost.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // The selection colour where the report does not give one.
@@ -58,9 +61,11 @@ void ViewReportDisplay::HighlightHiResRect(const EHRECT& rect, int mode, const C
 }
 
 void ViewReportDisplay::RedrawReportTableDisplay(const EHRECT& clip) {
-    // The clip is in whole report units.
-    Invalidate(EHRECT{clip.left * kHiResPerMVPU, clip.top * kHiResPerMVPU, clip.right * kHiResPerMVPU,
-                      clip.bottom * kHiResPerMVPU});
+    // The clip is in whole report units; an open-ended clip (its edges at the ends of the range) stays at them.
+    const auto scaled = [](int32_t units) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{units} * kHiResPerMVPU, INT32_MIN, INT32_MAX));
+    };
+    Invalidate(EHRECT{scaled(clip.left), scaled(clip.top), scaled(clip.right), scaled(clip.bottom)});
 }
 
 void ViewReportDisplay::PlayReportTableObject(int32_t, bool, COLORREF, const EHRECT&) {

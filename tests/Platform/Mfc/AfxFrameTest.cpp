@@ -360,9 +360,10 @@ TEST_F(AfxFrameTest, DocumentsOpenInFramesWhoseTitlesNameThem) {
     EXPECT_EQ(second->GetTitle(), CString(u"Score2"));
     EXPECT_EQ(ViewOf(first)->initialUpdates, 1);
     EXPECT_EQ(main->MDIGetActive(), ViewOf(second)->GetParentFrame());
-    EXPECT_EQ(TitleOf(main->m_hWnd), "Score2 - Test Program");
+    // The active frame is maximised: its title follows the program's in brackets.
+    EXPECT_EQ(TitleOf(main->m_hWnd), "Test Program - [Score2]");
     main->MDIActivate(ViewOf(first)->GetParentFrame());
-    EXPECT_EQ(TitleOf(main->m_hWnd), "Score1 - Test Program");
+    EXPECT_EQ(TitleOf(main->m_hWnd), "Test Program - [Score1]");
     EXPECT_EQ(main->GetActiveDocument(), nullptr) << "the main frame's own view: none";
     EXPECT_EQ(main->GetActiveFrame()->GetActiveDocument(), first);
 

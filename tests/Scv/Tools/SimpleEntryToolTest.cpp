@@ -614,6 +614,7 @@ TEST_F(SimpleEntryToolTest, CtrlClicksSelectWithoutChangingAndShiftExtends) {
 }
 
 TEST_F(SimpleEntryToolTest, AClickSelectsWhatItEnteredAndTheCaretFollows) {
+    GetSimpleEntryOptions().caret = true;
     Button(kQuarterNote);
     ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
     const TGRAF frame = LoadedLayer(1, 2, 0);
@@ -626,6 +627,7 @@ TEST_F(SimpleEntryToolTest, AClickSelectsWhatItEnteredAndTheCaretFollows) {
 }
 
 TEST_F(SimpleEntryToolTest, TheCaretLineIsClampedAndNamesAStringOnTablature) {
+    GetSimpleEntryOptions().caret = true;
     Button(kQuarterNote);
     SimpleEntryState& state = GetSimpleEntryState();
     state.caretLine = 0;
@@ -669,6 +671,7 @@ TEST_F(SimpleEntryToolTest, ACaretBeyondTheScoreGoesBackToMeasureOne) {
 }
 
 TEST_F(SimpleEntryToolTest, ACaretTheViewDoesNotWhollyShowGoesToTheFirstStaffMeasureShown) {
+    GetSimpleEntryOptions().caret = true;
     SimpleEntryState& state = GetSimpleEntryState();
     const RECT second = ReportRectToWindow(Measure(2).GetHiResRect());
     const RECT first = ReportRectToWindow(Measure(1).GetHiResRect());
@@ -775,6 +778,7 @@ int InkedOutside(GdiDC& memory, std::initializer_list<RECT> areas) {
 
 TEST_F(SimpleEntryToolTest, TheMarksOfThePaletteStandBesideThePendingNoteInsideTheAreaTheViewRepaints) {
     // A dotted sharp quarter above the staff, over an entry.
+    GetSimpleEntryOptions().caret = true;
     for (const int button : {kQuarterNote, kDot, 33112})
         Button(button);
     const int32_t x = CentreX(Entry(1, 1)), y = StepY(1, 15);
@@ -808,6 +812,7 @@ TEST_F(SimpleEntryToolTest, OnAPercussionStaffTheCaretStepsThroughTheMapsNoteTyp
     ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
     ASSERT_TRUE(LoadPercNoteTypes());
     Redraw();
+    GetSimpleEntryOptions().caret = true;
     Button(kQuarterNote);
     SimpleEntryState& state = GetSimpleEntryState();
     state.MoveCaret(1, 2, 0);
@@ -849,6 +854,30 @@ TEST_F(SimpleEntryToolTest, OnAPercussionStaffTheCaretStepsThroughTheMapsNoteTyp
     EXPECT_GT(Inked(*PaintedOverlays(), RECT{preview.left, preview.top, preview.right, StepY(2, kSnarePosition + 8)}),
               0);
     EXPECT_EQ(InkedOutside(*PaintedOverlays(), {GetSimpleEntryOverlays().caret, preview}), 0);
+}
+
+// Without caret entry the tool works by clicks alone: no caret is drawn, and Up and Down are not the tool's.
+TEST_F(SimpleEntryToolTest, TheCaretShowsOnlyWhileCaretEntryIsOn) {
+    ASSERT_FALSE(GetSimpleEntryOptions().caret) << "off until notes can be typed at the caret";
+    Button(kQuarterNote);
+    ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
+    const RECT none = GetSimpleEntryOverlays().caret;
+    EXPECT_FALSE(none.right > none.left && none.bottom > none.top) << "no caret after the click";
+    EXPECT_EQ(Inked(*PaintedOverlays(), ReportRectToWindow(Measure(1).GetHiResRect())), 0) << "nothing over measure 1";
+    TM_KEYDOWN_DATA up;
+    up.window = host->view;
+    up.key = kVirtualKeyMark | VK_UP;
+    const int32_t line = GetSimpleEntryState().caretLine;
+    EXPECT_FALSE(GetCurrentTool().OnKeyDown(&up));
+    EXPECT_EQ(GetSimpleEntryState().caretLine, line);
+
+    // Switched on, the tool shows it once it is activated again.
+    GetSimpleEntryOptions().caret = true;
+    ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    Button(kQuarterNote);
+    const RECT shown = GetSimpleEntryOverlays().caret;
+    EXPECT_GT(shown.bottom, shown.top);
+    EXPECT_GT(Inked(*PaintedOverlays(), shown), 0);
 }
 
 TEST(SimpleEntryPalette, FlagsDurationsAndCommands) {

@@ -50,16 +50,29 @@ bool ValidKind(int kind) {
 
 // ---- the catalogue
 
-// The rows the catalogue's order starts from; the rest follow by command, names from 8600 on.
+// The rows the catalogue's order starts from; the rest follow by command.
 constexpr ShortcutCommandInfo kKnownRows[] = {
     {10001, 8600, 27098, 0}, {10002, 8601, 0, 0}, {10033, 8638, 27082, 15202}};
 
-std::vector<ShortcutCommandInfo> MakeCatalogue(std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
+// Each command has one name, whatever the kind: the names of the 10000s from 8600 (8632-8637 unused), of the
+// 13000s from 8800 and of the 14000s from 9000.
+int32_t NameIdOf(int32_t command) {
+    if (command < 10033)
+        return 8600 + command - 10001;
+    if (command < 13000)
+        return 8638 + command - 10033;
+    if (command < 14000)
+        return 8800 + command - 13001;
+    return 9000 + command - 14001;
+}
+
+using CommandRanges = std::vector<std::pair<int32_t, int32_t>>;
+
+std::vector<ShortcutCommandInfo> MakeCatalogue(const CommandRanges& ranges) {
     std::vector<ShortcutCommandInfo> rows;
-    int32_t name = 8600;
     for (const auto& [first, last] : ranges)
-        for (int32_t command = first; command <= last; ++command, ++name) {
-            ShortcutCommandInfo row{command, name, 0, 0};
+        for (int32_t command = first; command <= last; ++command) {
+            ShortcutCommandInfo row{command, NameIdOf(command), 0, 0};
             for (const ShortcutCommandInfo& known : kKnownRows)
                 if (known.command == command)
                     row = known;
@@ -68,13 +81,24 @@ std::vector<ShortcutCommandInfo> MakeCatalogue(std::initializer_list<std::pair<i
     return rows;
 }
 
+// The commands of every staff (durations and their picks, dot, half steps, ties, tuplets, grace notes, delete, note
+// and rest, moving the selection, stems and beams, entering at the caret, navigation, rests, the dialogs, the caret
+// steps, articulations and expressions, repitch and tie directions), then the kind's own.
+CommandRanges CommonCommandsAnd(const CommandRanges& own) {
+    CommandRanges ranges = {{10001, 10021}, {10023, 10023}, {10025, 10034}, {10044, 10045}, {10047, 10048},
+                            {10051, 10067}, {10069, 10082}, {10085, 10087}, {10089, 10093}};
+    ranges.insert(ranges.end(), own.begin(), own.end());
+    return ranges;
+}
+
 const std::vector<ShortcutCommandInfo>& Catalogue(int kind) {
-    // Kinds 0 and 1 hold one command each; kind 2 123 (48 of them Simple Entry's own), kind 3 173.
+    // Kinds 0 and 1 hold one command each; kind 2 123 (48 of them Simple Entry's own: accidentals, pitch letters,
+    // octave steps and intervals), kind 3 173 (the frets and strings of tablature in their place).
     static const std::vector<ShortcutCommandInfo> catalogues[kShortcutKinds] = {
         MakeCatalogue({{10001, 10001}}),
         MakeCatalogue({{10001, 10001}}),
-        MakeCatalogue({{10001, 10075}, {13001, 13048}}),
-        MakeCatalogue({{10001, 10101}, {13001, 13048}, {14100, 14123}}),
+        MakeCatalogue(CommonCommandsAnd({{13001, 13024}, {13050, 13056}, {13060, 13076}})),
+        MakeCatalogue(CommonCommandsAnd({{14001, 14025}, {14041, 14064}, {14070, 14094}, {14100, 14123}})),
     };
     return catalogues[ValidKind(kind) ? kind : 0];
 }

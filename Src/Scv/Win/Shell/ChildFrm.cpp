@@ -1,12 +1,19 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/CodePages.h"
 #include "Scv/CharEncodeStatusDialog.h"
 #include "Scv/ManagePartsDlg.h"
 #include "Scv/MassEditCommands.h"
+#include "Scv/ScoreViews.h"
 #include "Scv/TextReportDialog.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
@@ -30,6 +37,10 @@ constexpr UINT kPageUp = 3, kPageDown = 4, kPreviousPage = 1016, kNextPage = 101
 constexpr UINT kPageViewCommand = 10601, kScrollViewCommand = 10602, kToggleViewCommand = 34009;
 constexpr UINT kToggleRulers = 10629;
 constexpr UINT kUpdateLayout = 10512, kUpdateLayoutKeep = 32614, kUpdateLayoutUnfreeze = 32613;
+constexpr UINT kSelectAll = 10515;
+constexpr UINT kUndo = 10501, kRedo = 10502, kUndoOrRedo = 10503;
+// The Undo and Redo items' texts: the step's caption between the word and the key.
+constexpr int kUndoMenuTextLength = 128;
 
 LPARAM HintOf(int redraw) {
     return redraw == BarRedraw::Now ? kPageHint : kScrollHint;
@@ -73,6 +84,13 @@ ON_UPDATE_COMMAND_UI(MassEditCommand::kUnmirror, &CScorvoChildFrame::OnUpdateMas
 ON_UPDATE_COMMAND_UI(MassEditCommand::kClearStaffStyles, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kCopyStaffStylesToParts, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRetranscribe, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_COMMAND(kSelectAll, &CScorvoChildFrame::OnSelectAll)
+ON_COMMAND(kUndo, &CScorvoChildFrame::OnUndo)
+ON_COMMAND(kRedo, &CScorvoChildFrame::OnRedo)
+ON_COMMAND(kUndoOrRedo, &CScorvoChildFrame::OnNothing)
+ON_UPDATE_COMMAND_UI(kUndo, &CScorvoChildFrame::OnUpdateUndo)
+ON_UPDATE_COMMAND_UI(kRedo, &CScorvoChildFrame::OnUpdateRedo)
+ON_UPDATE_COMMAND_UI(kUndoOrRedo, &CScorvoChildFrame::OnUpdateUndoOrRedo)
 ON_COMMAND(10511, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(10519, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(53130, &CScorvoChildFrame::OnNothing)
@@ -259,8 +277,11 @@ void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {
 
 POINT CScorvoChildFrame::GetDrawOrigin() const {
     const DocWindowState* state = GetWindowState();
-    const POINT origin = state && state->ViewMode() == ViewMode::Page ? state->view.origin : POINT{0, 0};
-    return POINT{origin.x - pageBar_.GetHorizontalPos(), origin.y - verticalBar_.GetVerticalPos()};
+    if (!state)
+        return POINT{-pageBar_.GetHorizontalPos(), -verticalBar_.GetVerticalPos()};
+    // The scroll views scroll sideways by measures: only the page view's origin moves with the page bar.
+    const int32_t horizontal = state->ViewMode() == ViewMode::Page ? pageBar_.GetHorizontalPos() : 0;
+    return POINT{state->view.origin.x - horizontal, state->view.origin.y - verticalBar_.GetVerticalPos()};
 }
 
 void CScorvoChildFrame::RememberViewState() {
@@ -299,7 +320,9 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     if (restore)
         state->view.origin = keptOrigin;
     else if (old)
-        state->view.origin = POINT{MulDivRoundInt(origin.x, percent, old), MulDivRound(origin.y, percent, old)};
+        state->view.origin =
+            POINT{state->ViewMode() == ViewMode::Page ? MulDivRoundInt(origin.x, percent, old) : origin.x,
+                  MulDivRound(origin.y, percent, old)};
     RecalcScrollRanges();
     if (restore) {
         SetVerticalPosition(keptVertical, BarRedraw::None);
@@ -349,6 +372,9 @@ void CScorvoChildFrame::ScrollViewSwitch(int mode, int16_t measure) {
     SetCurrentViewList(mode == ViewMode::Third ? GetThirdViewList() : GetScrollViewList());
     if (mode == ViewMode::Third)
         state->SetZoom(std::max(state->Zoom(), kSmallestThirdViewZoom));
+    // The staves start below the view's top margin and leave room at the left for their names.
+    const int32_t top = mode == ViewMode::Third ? kThirdViewTopMargin : state->scrollViewTop;
+    state->view.origin = POINT{kDpi / 2, MulDivRound(top, kDpi * state->Zoom(), MvpuPerInch * 100)};
     RecalcScrollRanges();
     SetMeasure(measure > 0 ? measure : 1, BarRedraw::None);
     SetVerticalPosition(0, BarRedraw::None);
@@ -498,4 +524,90 @@ void CScorvoChildFrame::OnUpdateLayout() {
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);
     UpdateViews(kPageHint);
+}
+
+void CScorvoChildFrame::UndoOrRedo(bool redo) {
+    DocUndoInfo step;
+    if (redo)
+        step.LoadNextStep(false);
+    else
+        step.LoadCurrentStep(false);
+    ScorvoTool& tool = GetCurrentTool();
+    const bool taken =
+        tool.CanReceiveMessages(false, false) && (redo ? tool.OnRedoCommand(&step) : tool.OnUndoCommand(&step));
+    if (!taken) {
+        tool.DeactivateTool(ToolMode::Temporary);
+        // The bars follow the pages through the engine's frame refresh; the view is drawn anew.
+        if (redo ? RedoToStep(0) : UndoToStep(0)) {
+            if (DocWindowState* state = GetWindowState())
+                state->view.RequestRedraw(RedrawLevel::Rebuild);
+            UpdateScoreViews(ViewUpdateHint::PaintNow);
+        }
+        tool.ActivateTool(ToolMode::Temporary);
+    }
+    if (tool.CanReceiveMessages(false, false)) {
+        if (redo)
+            tool.OnRedoCommandDone(&step);
+        else
+            tool.OnUndoCommandDone(&step);
+    }
+}
+
+void CScorvoChildFrame::OnUpdateUndo(CCmdUI* ui) {
+    WCHAR text[kUndoMenuTextLength] = {};
+    ui->Enable(GetUndoMenuText(text, kUndoMenuTextLength, false));
+    if (ui->m_pMenu)
+        ui->SetText(text);
+}
+
+void CScorvoChildFrame::OnUpdateRedo(CCmdUI* ui) {
+    WCHAR text[kUndoMenuTextLength] = {};
+    ui->Enable(GetRedoMenuText(text, kUndoMenuTextLength, false));
+    if (ui->m_pMenu)
+        ui->SetText(text);
+}
+
+void CScorvoChildFrame::OnUpdateUndoOrRedo(CCmdUI* ui) {
+    WCHAR text[kUndoMenuTextLength] = {};
+    ui->Enable(GetUndoMenuText(text, kUndoMenuTextLength, false) || GetRedoMenuText(text, kUndoMenuTextLength, false));
+}
+
+CString CScorvoChildFrame::GetPartTitleSuffix() {
+    const uint16_t part = GetCurrentPartId();
+    if (part == SCORE_PART_ID)
+        return CString();
+    SVPartDefinition definition;
+    if (!definition.LoadPartDefinition(part))
+        return CString();
+    const std::u16string name = definition.GetPartName(false, false);
+    return name.empty() ? CString() : CString(u" - " + name);
+}
+
+void CScorvoChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (CMDIFrameWnd* main = GetMDIFrame())
+        main->OnUpdateFrameTitle(addToTitle);
+    if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE) || !addToTitle)
+        return;
+    // The title is held to the room the window's caption buffer has.
+    constexpr size_t kTitleRoom = 515;
+    CDocument* document = GetActiveDocument();
+    std::u16string title = document ? document->GetTitle().Str() : m_strTitle.Str();
+    if (title.size() > kTitleRoom)
+        title.resize(kTitleRoom);
+    if (m_nWindow > 0) {
+        const std::u16string number = u":" + AnsiToWide(std::to_string(m_nWindow));
+        if (title.size() + number.size() <= kTitleRoom)
+            title += number;
+    }
+    title += GetPartTitleSuffix().Str();
+    SetWindowText(title.c_str());
+}
+
+void CScorvoChildFrame::OnSelectAll() {
+    ScorvoTool& tool = GetCurrentTool();
+    TM_MENU_DATA record(static_cast<int32_t>(kSelectAll), true);
+    if (tool.CanReceiveMessages(false, false))
+        tool.OnMenuCommand(&record);
+    if (tool.CanReceiveMessages(false, false))
+        tool.OnSelectAll();
 }

@@ -71,6 +71,10 @@ public:
     POINT GetDrawOrigin() const;
 
     void RecalcLayout(BOOL notify = TRUE) override;
+    // The document's title, ":n" for a second window of it, and " - " with the part's name in a linked part.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    // " - " and the current part's name; empty for the score or a part without a name.
+    static CString GetPartTitleSuffix();
     CWnd* CreateView(CCreateContext* context, UINT id) override;
 
     DECLARE_MESSAGE_MAP()
@@ -114,6 +118,15 @@ private:
     void OnPlaybackOrder();
     void OnConvertTextFromMac();
     void OnUpdateMassEdit(CCmdUI* ui);
+    // One step back or forward, offered to the current tool first.
+    void UndoOrRedo(bool redo);
+    void OnUndo() { UndoOrRedo(false); }
+    void OnRedo() { UndoOrRedo(true); }
+    void OnUpdateUndo(CCmdUI* ui);
+    void OnUpdateRedo(CCmdUI* ui);
+    void OnUpdateUndoOrRedo(CCmdUI* ui);
+    // Select All: the current tool hears the command, then selects everything it selects.
+    void OnSelectAll();
     void OnNothing() {}
 
     SVMeasureDialogBar measureBar_;

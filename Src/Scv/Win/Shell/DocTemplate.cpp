@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
@@ -79,9 +80,12 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     EDOCREC record(key);
     document->SetPathName(path, addToRecentList);
     document->SetTitle(record.title);
-    // The layout is brought up to date before the window first paints.
-    // The caption of the layout update after a score opens: a change.
-    UpdateWholeLayout(LibraryString::ChangeCaption);
+    // The layout is brought up to date before the window first paints. The score as it opens is where its undo
+    // starts: this update is no step of the user's to take back.
+    {
+        const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+        UpdateWholeLayout(LibraryString::ChangeCaption);
+    }
     SetDocumentDirtyValue(key, record.dirty);
     InitialUpdateFrame(frame, document, makeVisible);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))

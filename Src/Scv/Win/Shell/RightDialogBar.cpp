@@ -24,8 +24,6 @@ constexpr int kStaffMessageLength = 30;
 // The program's vertical line step: half an inch of the screen.
 constexpr int32_t kVerticalLineStep = 48;
 constexpr int kWheelDivisor = 10;
-// The top of the third view's music below the window's top (MVPU).
-constexpr int32_t kThirdViewTopMargin = 144;
 // A staff's lines span four spaces; positions count from a staff's top line (MVPU).
 constexpr int32_t kStaffLinesHeight = 96;
 

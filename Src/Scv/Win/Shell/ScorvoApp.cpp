@@ -36,6 +36,7 @@
 #include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
@@ -253,6 +254,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     InitPercMidiMaps();
     RebuildPercMIDIMapMenus();
     LoadCurrentShortcutTable();
+    InstallEditTransactionHooks();
     return true;
 }
 

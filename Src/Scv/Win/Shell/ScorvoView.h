@@ -24,6 +24,9 @@ inline constexpr LPARAM PaintNow = 0x1000;
 inline constexpr LPARAM ValidateOnly = 0x3000;
 } // namespace UpdateHint
 
+// The top margin of the third view above its first staff, in page units (the scroll view keeps its own per window).
+inline constexpr int32_t kThirdViewTopMargin = 144;
+
 // The zoom limits of a window: 10-1000 per cent, from 64 in the third view mode.
 inline constexpr int16_t kSmallestZoom = 10;
 inline constexpr int16_t kSmallestThirdViewZoom = 64;

@@ -7,6 +7,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
@@ -19,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,7 @@ TEST_F(KeyboardShortcutDialogsTest, AnEmptyShortcutFileOpensOneDefaultTableThatO
         ASSERT_NE(colon, std::string::npos);
         EXPECT_GT(colon, static_cast<size_t>(kNameColumn)) << "names are padded past the column";
         EXPECT_EQ(lines[0].substr(colon + 2), key.GetText());
+        EXPECT_EQ(lines[0].substr(0, lines[0].find_last_not_of(' ', colon - 1) + 1), "Choose Double Whole Note");
         SendDlgItemMessageW(dialog, kCategoryPopup, CB_SETCURSEL, 1, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCategoryPopup, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, kCategoryPopup)));
@@ -137,6 +140,23 @@ TEST_F(KeyboardShortcutDialogsTest, AnEmptyShortcutFileOpensOneDefaultTableThatO
     EXPECT_STREQ(written.GetName(), "Default");
     EXPECT_EQ(written.CountShortcuts(), defaults.CountShortcuts());
     EXPECT_EQ(CurrentShortcutTableNumber(), 1);
+}
+
+// Every command that a key can be bound to has a name of its own, the same in both categories.
+TEST_F(KeyboardShortcutDialogsTest, EveryCommandOfTheCataloguesHasItsOwnName) {
+    for (const int32_t category : {kFirstCategory, kSecondCategory}) {
+        std::set<std::string> names;
+        for (int i = 0; i < GetCommandCount(category); ++i) {
+            ShortcutCommandInfo info{};
+            ASSERT_TRUE(GetCommandInfo(info, i, category));
+            char text[kStringResourceBufferLength] = {};
+            LoadStringResourceA(static_cast<UINT>(info.nameId), text, kStringResourceBufferLength);
+            EXPECT_NE(text[0], 0) << "command " << info.command;
+            EXPECT_TRUE(names.insert(text).second) << text << " names two commands";
+            const int32_t first = GetCommandNameId(info.command, kFirstCategory);
+            EXPECT_TRUE(first == 0 || first == info.nameId) << "command " << info.command;
+        }
+    }
 }
 
 TEST_F(KeyboardShortcutDialogsTest, AKeyOfAnotherCommandMovesToTheNewOneOnlyAfterYes) {

@@ -138,7 +138,7 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     } items[] = {
         {u"&File", kSave, false},          {u"&File", kPrint, false},     {u"&File", kPageSetup, false},
         {u"&Edit", kUndo, true},           {u"&View", kPageView, false},  {u"&View", kZoomIn, false},
-        {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},      {u"&MIDI", kMidiSetup, false},
+        {u"&Tools", kHandGrabber, false},  {u"M&IDI", kPlay, false},      {u"M&IDI", kMidiSetup, false},
         {u"&Window", kMainPalette, false}, {u"&Mass Edit", kRebar, true},
     };
     for (const auto& item : items) {
@@ -278,7 +278,7 @@ TEST_F(MenusTest, ToggleCommandsSwitchTheirStateAndItsCheckMark) {
         std::function<bool()> state;
     } toggles[] = {
         {u"&View", 10606, [] { return GetColorDisplay(); }},
-        {u"&MIDI", 11802, [] { return GetMidiEchoMode() != 0; }},
+        {u"M&IDI", 11802, [] { return GetMidiEchoMode() != 0; }},
         {u"&Document", 34019, [] { return AutoMusicSpacingOption(); }},
     };
     for (const auto& toggle : toggles) {

@@ -94,6 +94,42 @@ TEST_F(ToolbarsTest, TheMainFrameHasTheFileToolbarAndFivePalettesWithTheirImages
     EXPECT_GT(dark, 40) << "the arrow's pixels";
 }
 
+// A palette docked at the side stands as a column of its buttons, every button inside the bar and the bar inside the
+// main window; the Window menu shows and hides it.
+TEST_F(ToolbarsTest, APaletteAtTheSideShowsEveryButtonInAColumn) {
+    RECT client;
+    ::GetClientRect(Main()->m_hWnd, &client);
+    for (UINT id : {kMainPaletteId, kSimplePaletteId, kNavigationPaletteId}) {
+        SCOPED_TRACE(id);
+        SVToolBar* palette = Main()->GetPalette(id);
+        ASSERT_TRUE(palette->IsVisible());
+        RECT bar;
+        ::GetWindowRect(palette->m_hWnd, &bar);
+        ::MapWindowPoints(nullptr, Main()->m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+        EXPECT_GE(bar.left, client.left);
+        EXPECT_LE(bar.right, client.right);
+        RECT previous{};
+        for (int i = 0; i < palette->GetCount(); ++i) {
+            RECT button;
+            palette->GetItemRect(i, &button);
+            EXPECT_LE(button.right, bar.right - bar.left) << "button " << i << " within the bar's width";
+            if (i > 0) {
+                EXPECT_EQ(button.left, previous.left) << "button " << i << " under the one before";
+                EXPECT_GE(button.top, previous.bottom);
+            }
+            previous = button;
+        }
+    }
+    SVToolBar* simple = Main()->GetPalette(kSimplePaletteId);
+    Command(30002);
+    EXPECT_FALSE(simple->IsVisible());
+    Command(30002);
+    EXPECT_TRUE(simple->IsVisible());
+    RECT bar;
+    ::GetWindowRect(simple->m_hWnd, &bar);
+    EXPECT_GT(bar.right - bar.left, 0) << "shown again with its width";
+}
+
 TEST_F(ToolbarsTest, TheArrangementIsKeptUnderTheNameOfTheButtonSize) {
     const SVToolBar::ValueNames names{u"NavSmall", u"NavMedium", u"NavLarge"};
     EXPECT_EQ(SVToolBar::StateValueNameFor(0, names), u"NavSmall");

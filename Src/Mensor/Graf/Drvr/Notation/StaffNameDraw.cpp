@@ -140,9 +140,12 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
         table.viewModeOverride >= 0 ? table.viewModeOverride : Subsystem<ApplicationServices>().GetCurrentViewMode();
     if (IsScreenOutput() && viewMode == kThirdViewMode)
         return false;
+    // A page shows on the screen as it prints: the default names of unnamed staves only label the scroll views, whose
+    // pass draws no page.
+    const bool showDefault = GetShowDefaultStaffNames() && table.page == 0;
     ALIGNED_TEXT_BLOCK block;
     bool hidden = false;
-    if (!LayOutSystemStaffName(staff, x, y, abbreviated, GetShowDefaultStaffNames(), block, hidden))
+    if (!LayOutSystemStaffName(staff, x, y, abbreviated, showDefault, block, hidden))
         return false;
     const MarkerKey marker = BeginObjectMarker(ObjectKind::StaffName, markerId);
     BoundsRecorder bounds;

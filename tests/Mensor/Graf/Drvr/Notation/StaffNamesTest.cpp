@@ -182,6 +182,22 @@ TEST_F(PageLayoutTest, AStaffWithoutANameShowsItsDefaultNameOnlyOnTheScreen) {
     }
 }
 
+// A page shows on the screen as it prints; only the scroll view labels an unnamed staff with its default name.
+TEST_F(PageLayoutTest, ADefaultNameLabelsTheScrollViewOnly) {
+    ScoreBuilder().Measures(1).Staff(1);
+    RespaceDocument();
+    SetShowDefaultStaffNames(true);
+    BeginBitmap(72);
+    IMTReportTable& table = GetCurrentReportTable();
+    table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    ASSERT_FALSE(table.systems.empty());
+    EXPECT_TRUE(table.staffNames.empty()) << "the page";
+    table.DrawScrollView(1, nullptr, true, 0, 100);
+    ASSERT_EQ(table.staffNames.size(), 1u) << "the scroll view";
+    EXPECT_EQ(table.staffNames[0].staff, 1);
+    GetGState().EndDrawing();
+}
+
 TEST_F(PageLayoutTest, StaffNameInsertsShowTheNamesOfTheStaves) {
     ScoreBuilder().Measures(1).Staff(1).Staff(2);
     Instrument(1, kFluteUuid, u"Flute", AutoNumberStyle::Decimal);
@@ -198,8 +214,8 @@ TEST_F(PageLayoutTest, StaffNameInsertsShowTheNamesOfTheStaves) {
     EXPECT_EQ(Utf8(selfName), "Fl. E 2");
 }
 
-// The first system shows full names, later ones the abbreviated names at their own position or the default names'
-// short form; none runs off the page's left edge.
+// The first system shows full names, later ones the abbreviated names at their own position; a staff without the name
+// shows none on the page, as it prints; none runs off the page's left edge.
 TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
     ScoreBuilder b;
     b.Measures(4).Staff(1).Staff(2).Staff(3);
@@ -223,7 +239,7 @@ TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
             names += line.substr(line.find("DLDATA")) + "\n";
     ExpectMatchesFile(names, "Mensor/Graf/Drvr/Notation/expected/StaffNamesOfLaterSystems.txt");
     const IMTReportTable& table = GetCurrentReportTable();
-    ASSERT_EQ(table.staffNames.size(), 6u);
+    ASSERT_EQ(table.staffNames.size(), 3u);
     for (const StaffNameReport& report : table.staffNames)
         EXPECT_GE(report.bounds.left, 0) << "system " << report.system << " staff " << report.staff;
 }

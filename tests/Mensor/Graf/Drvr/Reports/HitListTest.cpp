@@ -282,13 +282,15 @@ TEST_F(HitListTest, TheDrawnPageIsReportedAndFoundUnderAPoint) {
     EXPECT_TRUE(CollectHitsInWindowRect(corner, HitKind::Pages, HitOption::PageOverlap, overlapping));
 }
 
-// Each drawn system keeps, slot by slot, its staves' size and place and the report of the name drawn for each;
-// a click on a name finds it, owned by the staff tool.
+// Each drawn system keeps, slot by slot, its staves' size and place and the report of the name drawn for each named
+// staff; a click on a name finds it, owned by the staff tool.
 TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
-    StaffSpec named;
-    ASSERT_TRUE(named.LoadRecord(1));
-    named.fullName = SaveText(u"Violin");
-    ASSERT_TRUE(named.Save(1));
+    for (const auto& [staff, text] : {std::pair{int16_t{1}, u"Violin"}, std::pair{int16_t{3}, u"Cello"}}) {
+        StaffSpec named;
+        ASSERT_TRUE(named.LoadRecord(staff));
+        named.fullName = SaveText(text);
+        ASSERT_TRUE(named.Save(staff));
+    }
     StaffSystemSpec system;
     ASSERT_TRUE(system.Load(1));
     system.SetStaffPercent(3, 75);
@@ -311,6 +313,8 @@ TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
     EXPECT_EQ(info.upperExtent, info.staffY * 64) << "a five-line staff reaches up to its top line";
     EXPECT_EQ(info.lowerExtent, (info.staffY - 4 * 24 * 3 / 4) * 64) << "and down to its bottom line at 75 %";
     EXPECT_EQ(info.name.staff, 3) << "each slot keeps the name drawn for its staff";
+    ASSERT_TRUE(GetStaffInfoOf(1, 2, info));
+    EXPECT_EQ(info.name.staff, 0) << "an unnamed staff shows no name on the page, as it prints";
 
     ASSERT_TRUE(GetStaffInfoOf(1, 1, info));
     EXPECT_EQ(info.staffPercent, 100);

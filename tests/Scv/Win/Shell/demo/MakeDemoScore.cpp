@@ -135,7 +135,12 @@ void Layer(int16_t staff, int16_t measure, const std::string& text, int16_t beat
     StoreFrame(staff, measure, 0, run);
 }
 
+// The staff's own first clef, and the clef of every measure's frame holder.
 void SetClef(int16_t staff, int16_t clef) {
+    StaffSpec spec;
+    spec.LoadRecord(staff);
+    spec.clefs[0] = static_cast<uint8_t>(clef);
+    spec.Save(staff);
     for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m) {
         GFHOLD holder;
         holder.Load(staff, m);
