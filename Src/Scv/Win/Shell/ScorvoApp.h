@@ -20,6 +20,8 @@ inline constexpr int Ok = 0;
 inline constexpr int StartFailed = 1;
 inline constexpr int FileFailed = 2;
 inline constexpr int HandedOver = 0;
+// No display, and nothing asked for that runs without one.
+inline constexpr int NoDisplay = 2;
 } // namespace ExitCode
 
 class SVScorvoApp : public CWinApp {
@@ -43,8 +45,12 @@ public:
     // The exit code the process ends with.
     int ExitCodeValue() const { return exitCode_; }
     void SetExitCode(int code) { exitCode_ = code; }
-    // The hand-off of a later start, taken from the single-instance channel; false when none waited.
+    // The hand-off of a later start, taken from the single-instance channel; false when none waited, or while the
+    // main window is disabled by a modal dialog (the hand-off then waits for it).
     bool TakeHandOff();
+    // Opens the files of a command line: a name that matched no file, and a file that cannot be opened, are each
+    // reported with the file's name and the reason; the others open.
+    void OpenFilesOf(const SVCommandLineInfo& info);
     // The suspend-idle flag: while set the message loop does no idle processing.
     bool suspendIdle = false;
 
@@ -60,7 +66,10 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool OpenCommandLineFiles();
+    // The files of this start's command line: opened, or with the print switch printed and closed.
+    void OpenCommandLineFiles();
+    // Opens a file of the command line; a name that matched no file is reported as a folder or as not found.
+    CDocument* OpenNamedFile(const WCHAR* path, bool matched);
     // What the dialog layer asks of the application: help, the current tool and the active score window.
     static void InstallDialogLayerServices();
     // A key of the score view taken by the current tool or the shortcut table; true when taken.
