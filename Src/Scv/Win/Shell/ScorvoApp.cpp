@@ -361,7 +361,7 @@ CDocument* SVScorvoApp::OpenNamedFile(const WCHAR* path, bool matched) {
         const MENSORFILE folder(path);
         ReportMensorError(MensorError::IsFolder, &folder);
     } else {
-        else ReportMensorError(MensorError::FileNotFound, path);
+        ReportMensorError(MensorError::FileNotFound, path);
     }
     return nullptr;
 }
