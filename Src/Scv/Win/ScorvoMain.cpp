@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
         std::printf("scorvo 17.0.4.3\n");
         return 0;
     }
-
     // The start-up round: the program's string tables, its resource library and the subsystems' registrations.
     ResetRegisteredGlobals();
     SetCheckFailureHandler(ReportCheck);

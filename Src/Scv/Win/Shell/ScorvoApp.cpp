@@ -324,20 +324,14 @@ void SVScorvoApp::OpenCommandLineFiles() {
     }
     // A print run is unattended: the first file that cannot be opened is named with the reason on one line, and the
     // run stops there; the program ends with the code once its main window has closed.
-    const SCVLIST<FILENAME>& unmatched = commandLine_->unmatched;
-    const SCVLIST<FILENAME>& files = commandLine_->files;
-    for (int32_t i = 0; i < unmatched.GetSize() + files.GetSize(); ++i) {
-        const bool matched = i >= unmatched.GetSize();
-        const std::u16string path = matched ? files[i - unmatched.GetSize()].path : unmatched[i].path;
+    auto print = [this](const WCHAR* path, bool matched) {
         CDocument* document = nullptr;
         std::u16string message;
-        OpenKeepingMessage([&] { return (document = OpenNamedFile(path.c_str(), matched)) != nullptr; }, message);
+        OpenKeepingMessage([&] { return (document = OpenNamedFile(path, matched)) != nullptr; }, message);
         if (!document) {
-            if (message.empty())
-                message = UnknownKindText(path);
-            std::fprintf(stderr, "scorvo: %s\n", Utf8Of(message).c_str());
+            std::fprintf(stderr, "scorvo: %s\n", Utf8Of(message.empty() ? UnknownKindText(path) : message).c_str());
             exitCode_ = ExitCode::FileFailed;
-            return;
+            return false;
         }
         const std::string pdf = PrintDocumentToPdf(document);
         if (pdf.empty()) {
@@ -349,7 +343,15 @@ void SVScorvoApp::OpenCommandLineFiles() {
         }
         if (auto* score = dynamic_cast<CScorvoDoc*>(document))
             score->CloseDocument(true, true);
+        return true;
+    };
+    if (commandLine_->unmatched.GetSize() > 0) {
+        print(commandLine_->unmatched[0].path, false);
+        return;
     }
+    for (int32_t i = 0; i < commandLine_->files.GetSize(); ++i)
+        if (!print(commandLine_->files[i].path, true))
+            return;
 }
 
 CDocument* SVScorvoApp::OpenNamedFile(const WCHAR* path, bool matched) {
