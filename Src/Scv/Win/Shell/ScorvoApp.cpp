@@ -330,13 +330,13 @@ void SVScorvoApp::OpenCommandLineFiles() {
         OpenKeepingMessage([&] { return (document = OpenNamedFile(path, matched)) != nullptr; }, message);
         if (!document) {
             std::fprintf(stderr, "scorvo: %s\n", Utf8Of(message.empty() ? UnknownKindText(path) : message).c_str());
-            exitCode_ = ExitCode::FileFailed;
+            printFailure_ = ExitCode::FileFailed;
             return false;
         }
         const std::string pdf = PrintDocumentToPdf(document);
         if (pdf.empty()) {
             std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());
-            exitCode_ = ExitCode::FileFailed;
+            printFailure_ = ExitCode::FileFailed;
         } else {
             std::printf("%s\n", pdf.c_str());
             std::fflush(stdout);
@@ -440,7 +440,7 @@ int SVScorvoApp::ExitInstance() {
     UnregisterRulerClass(nullptr);
     StopEngineQueues();
     ShutDownDocumentRecordList();
-    return exitCode_;
+    return printFailure_ != ExitCode::Ok ? printFailure_ : exitCode_;
 }
 
 void SVScorvoApp::OnFileNew() {

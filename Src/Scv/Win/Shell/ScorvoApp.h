@@ -42,7 +42,7 @@ public:
 
     SVScvMultiDocTemplate* GetDocTemplate() const { return docTemplate_; }
     const SVCommandLineInfo& CommandLine() const { return *commandLine_; }
-    // The exit code the process ends with.
+    // The exit code of a start that ended in InitApplication.
     int ExitCodeValue() const { return exitCode_; }
     void SetExitCode(int code) { exitCode_ = code; }
     // The hand-off of a later start, taken from the single-instance channel; false when none waited, or while the
@@ -95,6 +95,8 @@ private:
     std::unique_ptr<InstanceChannel> channel_;
     SVScvMultiDocTemplate* docTemplate_ = nullptr;
     bool shuttingDown_ = false;
+    // A print run that could not open or print a file ends with this code: the message loop's quit carries 0.
+    int printFailure_ = ExitCode::Ok;
     // The last key-down was taken before its dispatch: the character it makes is swallowed.
     bool keyConsumed_ = false;
 };

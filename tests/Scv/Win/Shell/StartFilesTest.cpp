@@ -104,14 +104,14 @@ TEST_F(StartFilesTest, APrintRunNamesTheFileWithTheReasonOnOneLineAndEndsWithCod
         std::filesystem::remove(folder.Path() / "song.pdf");
         testing::internal::CaptureStderr();
         ASSERT_TRUE(Start({"-p", folder.File("song.mus"), folder.File(b.name)}, true));
-        Pump();
+        // The run closes its main window from its message loop, and ends with the code.
+        EXPECT_EQ(app->Run(), ExitCode::FileFailed);
+        app.reset();
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said, "scorvo: " + Utf8(AlertText(b.code, PathOf(b))) + "\n");
         EXPECT_EQ(ui->messages.size(), 0u) << "nothing waits for an answer";
-        EXPECT_EQ(Main(), nullptr) << "the run has closed its main window";
         // A name that matched no file is told before the files are printed.
         EXPECT_EQ(std::filesystem::exists(folder.Path() / "song.pdf"), b.code != MensorError::FileNotFound);
-        EXPECT_EQ(Stop(), ExitCode::FileFailed);
     }
 }
 
