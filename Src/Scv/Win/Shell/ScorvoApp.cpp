@@ -396,18 +396,20 @@ std::string PrintDocumentToPdf(CDocument* document) {
 }
 
 bool SVScorvoApp::TakeHandOff() {
-    // While a modal dialog or alert is up the hand-off waits, so that its files are opened, or refused aloud, after.
-    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
-    if (frame && !::IsWindowEnabled(frame->m_hWnd))
-        return false;
+    // A hand-off is taken at once, so that the later start has its answer and ends; while a modal dialog or alert is
+    // up, its files wait and are opened, or refused aloud, once the dialog has gone.
     std::u16string text;
-    if (!channel_ || !channel_->Receive(text))
-        return false;
-    if (frame) {
-        text.push_back(0);
-        COPYDATASTRUCT data{0, static_cast<DWORD>(text.size() * sizeof(char16_t)), text.data()};
-        ::SendMessageW(frame->m_hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    }
+    const bool received = channel_ && channel_->Receive(text);
+    if (received)
+        handOffs_.push_back(std::move(text));
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (!frame || handOffs_.empty() || !::IsWindowEnabled(frame->m_hWnd))
+        return received;
+    std::u16string next = std::move(handOffs_.front());
+    handOffs_.pop_front();
+    next.push_back(0);
+    COPYDATASTRUCT data{0, static_cast<DWORD>(next.size() * sizeof(char16_t)), next.data()};
+    ::SendMessageW(frame->m_hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Mfc/AfxFrame.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -45,8 +46,8 @@ public:
     // The exit code of a start that ended in InitApplication.
     int ExitCodeValue() const { return exitCode_; }
     void SetExitCode(int code) { exitCode_ = code; }
-    // The hand-off of a later start, taken from the single-instance channel; false when none waited, or while the
-    // main window is disabled by a modal dialog (the hand-off then waits for it).
+    // Takes the hand-off of a later start from the single-instance channel and opens its files; while a modal dialog
+    // disables the main window the files wait for it. False when nothing was taken or opened.
     bool TakeHandOff();
     // Opens the files of a command line: a name that matched no file, and a file that cannot be opened, are each
     // reported with the file's name and the reason; the others open.
@@ -93,6 +94,8 @@ private:
     std::u16string commandText_;
     std::unique_ptr<SVCommandLineInfo> commandLine_;
     std::unique_ptr<InstanceChannel> channel_;
+    // Hand-offs taken while a modal dialog was up, in the order they came.
+    std::deque<std::u16string> handOffs_;
     SVScvMultiDocTemplate* docTemplate_ = nullptr;
     bool shuttingDown_ = false;
     // A print run that could not open or print a file ends with this code: the message loop's quit carries 0.

@@ -9,16 +9,13 @@
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
-#include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -128,24 +125,17 @@ TEST_F(StartFilesTest, ABadFileHandedToTheRunningProgramIsNamedWithTheReasonTher
     }
 }
 
-// While a modal dialog is up a hand-off is not dropped: it waits, and its file opens once the dialog has gone.
+// While a modal dialog is up a hand-off is taken, so that the later start ends, and its file opens once the dialog
+// has gone.
 TEST_F(StartFilesTest, AHandOffWaitsForTheModalDialogToEnd) {
     ASSERT_TRUE(Start());
     const std::u16string song = WriteTwoPageScore("song.mus");
     ::EnableWindow(Main()->m_hWnd, FALSE);
-    bool sent = false;
-    std::thread second([&] { sent = InstanceChannel::Send(folder.WideFile("scorvo.INI"), u"\"" + song + u"\""); });
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_FALSE(app->TakeHandOff());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(HandOff(u"\"" + song + u"\"")) << "the later start has its answer";
+    EXPECT_EQ(SVDocList().Next(), nullptr) << "the file waits for the dialog";
+    EXPECT_FALSE(app->TakeHandOff());
     ::EnableWindow(Main()->m_hWnd, TRUE);
-    bool taken = false;
-    for (int i = 0; i < 200 && !taken; ++i)
-        if (!(taken = app->TakeHandOff()))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    second.join();
-    EXPECT_TRUE(sent && taken);
+    EXPECT_TRUE(app->TakeHandOff());
     CScorvoDoc* document = SVDocList().Next();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(Narrow(document->GetTitle()), "song.mus");
