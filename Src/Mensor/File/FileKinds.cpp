@@ -105,7 +105,7 @@ int DetermineFileType(MENSORFILE& file, int32_t& kind) {
             status = MensorError::Damaged;
     } else if (kind == FileKind::Unknown) {
         kind = SniffGraphicKind(file, bytes, count);
-        if (kind == FileKind::Unknown && StartsWith(bytes, kKindTestBytes, "<?xm", 4))
+        if (kind == FileKind::Unknown && StartsWith(bytes, count, "<?xm", 4))
             kind = FileKind::XmlBridge;
         if (kind == FileKind::Unknown)
             KindFromExtension(file, kind);
