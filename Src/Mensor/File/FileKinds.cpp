@@ -20,6 +20,13 @@ bool StartsWith(const uint8_t* bytes, int32_t count, const char* text, int32_t l
     return count >= length && std::memcmp(bytes, text, static_cast<size_t>(length)) == 0;
 }
 
+// An extension (without its dot) against an extension text of the program's string table, in either case.
+bool ExtensionIs(const WCHAR* extension, UINT stringId) {
+    WCHAR text[16];
+    LoadStringResource(stringId, text, 16);
+    return text[0] && EqualsNoCaseAscii(extension, text);
+}
+
 GraphicKindRecognizer graphicRecognizer = nullptr;
 const GlobalReset graphicRecognizerReset([] { graphicRecognizer = nullptr; });
 
@@ -80,18 +87,25 @@ int DetermineFileType(MENSORFILE& file, int32_t& kind) {
     if (IsMediaFileKind(kind))
         return 0;
     kind = FileKind::Unknown;
-    uint8_t bytes[kKindTestBytes];
+    uint8_t bytes[kKindTestBytes] = {};
+    int32_t count = 0;
     int status = file.Seek(0);
-    if (status == 0)
-        status = file.Read(bytes, kKindTestBytes);
-    if (status != 0)
+    // A file shorter than the test is judged by the bytes it has: a small file is of a kind too, or of none.
+    if (status == 0 && (status = file.Read(bytes, kKindTestBytes, &count)) == MensorError::EndOfFile)
+        status = count > 0 ? 0 : MensorError::EmptyFile;
+    if (status != 0) {
+        file.lastError = status;
         return status;
-    status = IdentifyFileKind(bytes, kKindTestBytes, kind);
+    }
+    status = IdentifyFileKind(bytes, count, kind);
     if (kind == FileKind::Score) {
+        // The first bytes name a score: a file that ends inside its header was cut short.
         status = ClassifyChunkFile(file, kind);
+        if (status == MensorError::EndOfFile)
+            status = MensorError::Damaged;
     } else if (kind == FileKind::Unknown) {
-        kind = SniffGraphicKind(file, bytes, kKindTestBytes);
-        if (kind == FileKind::Unknown && StartsWith(bytes, kKindTestBytes, "<?xm", 4))
+        kind = SniffGraphicKind(file, bytes, count);
+        if (kind == FileKind::Unknown && StartsWith(bytes, count, "<?xm", 4))
             kind = FileKind::XmlBridge;
         if (kind == FileKind::Unknown)
             KindFromExtension(file, kind);
@@ -162,13 +176,20 @@ void KindFromExtension(const MENSORFILE& file, int32_t& kind) {
     if (*extension == 0)
         return;
     for (const ExtensionKind& entry : kExtensionKinds) {
-        WCHAR text[16];
-        LoadStringResource(entry.stringId, text, 16);
-        if (text[0] && EqualsNoCaseAscii(extension, text)) {
+        if (ExtensionIs(extension, entry.stringId)) {
             kind = entry.kind;
             return;
         }
     }
+}
+
+bool HasMidiFileName(const MENSORFILE& file) {
+    const WCHAR* extension = FindPathExtension(file.path);
+    if (*extension != u'.')
+        return false;
+    ++extension;
+    return ExtensionIs(extension, ProgramString::MidiFileExtension) ||
+           ExtensionIs(extension, ProgramString::ExtensionMIDI);
 }
 
 const char* GetFileKindText(int32_t kind) {

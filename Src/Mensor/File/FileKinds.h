@@ -62,15 +62,19 @@ constexpr uint16_t CensusLimit = 30;
 using GraphicKindRecognizer = int32_t (*)(const MENSORFILE& file, const uint8_t* bytes, int32_t count);
 GraphicKindRecognizer SetGraphicKindRecognizer(GraphicKindRecognizer recognizer);
 
-// The kind from at least 32 first bytes; 0 when found, MensorError::UnknownKind when the kind stays unknown.
+// The kind from the first bytes (32 of them, or the whole of a shorter file); 0 when found, MensorError::UnknownKind
+// when the kind stays unknown.
 int IdentifyFileKind(const uint8_t* bytes, int32_t count, int32_t& kind);
 // The full test of an open file; kind is preset by the caller (Unknown when it knows nothing). Stores the kind in
-// the file's type field and the status in its last-error field; the position is 0 afterwards.
+// the file's type field and the status in its last-error field; the position is 0 afterwards. An empty file gives
+// MensorError::EmptyFile, a score file that ends inside its header MensorError::Damaged.
 int DetermineFileType(MENSORFILE& file, int32_t& kind);
 // The census of a file whose first bytes say binary score file: 0, NewerVersion, Damaged or a read or seek error.
 int ClassifyChunkFile(MENSORFILE& file, int32_t& kind);
 // The extension table; no match leaves the kind as it was.
 void KindFromExtension(const MENSORFILE& file, int32_t& kind);
+// True when the file's name ends as a Standard MIDI File's does (.mid or .midi, in either case).
+bool HasMidiFileName(const MENSORFILE& file);
 // The 32-byte type text heading a binary file of the kind.
 const char* GetFileKindText(int32_t kind);
 // 0, the open or close error, or MensorError::WrongKind when the test failed or found another kind than expected.

@@ -40,6 +40,11 @@ int ImportMidiFile(const MENSORFILE& file) {
     return 0;
 }
 
+// A file whose first bytes named its kind and whose data then ran out was cut short: it is damaged.
+int CutShortIsDamage(int status) {
+    return status == MensorError::EndOfFile ? MensorError::Damaged : status;
+}
+
 } // namespace
 
 void MarkSymbolFontsAfterRead(bool binaryScore) {
@@ -82,18 +87,18 @@ int ReadFileByKind(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStat
     if (IsBinaryScoreKind(kind)) {
         SCOREFILEHEADER header;
         if ((status = header.Read(file)) != 0)
-            return status;
+            return CutShortIsDamage(status);
         if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentLayoutVersion)
             return MensorError::NewerVersion;
         if ((status = ReadScoreFileBody(file, header, owner, showStatus, wait)) == 0)
             header.StoreInDocument();
-        return status;
+        return CutShortIsDamage(status);
     }
     if (kind == FileKind::OldBlockFormat) {
         SCOREFILEHEADER header;
         if ((status = ReadBlockFile(owner, file, header, showStatus, wait)) == 0)
             header.StoreInDocument();
-        return status;
+        return CutShortIsDamage(status);
     }
     return 0;
 }
@@ -113,6 +118,9 @@ int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatu
     else if (status == 0 && kind != FileKind::Score && kind != FileKind::OldBlockFormat &&
              kind != FileKind::Worksheet && kind != FileKind::Assessment && kind != FileKind::Practice)
         status = MensorError::UnknownKind;
+    // A file named as a MIDI file that is not one is told so.
+    if (status == MensorError::UnknownKind && HasMidiFileName(file))
+        status = MensorError::NotMidiFile;
     if (kind != FileKind::MidiFile) {
         if (status != 0) {
             ReportMensorError(status, &file);

@@ -28,7 +28,6 @@ bool bufferOverrunShown = false;
 constexpr int kAlertTextLength = 350;
 constexpr int kCaptionLength = 20;
 constexpr UINT kEngineErrorTableId = 1000;
-constexpr int kEngineErrorTextLength = 200;
 constexpr int kVersionTextLength = 256;
 
 // Disables the main windows around a box and puts back, on every way out, exactly what it disabled and the

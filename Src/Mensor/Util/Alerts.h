@@ -29,8 +29,10 @@ std::u16string SystemErrorText(DWORD error);
 
 struct MENSORFILE;
 
-// The text of an engine error code from the resource library's message table (at most 200 characters), or
-// "Mensor error <code>" when the library, the table or the code is missing.
+// The longest text of an engine error code, in characters.
+inline constexpr int kEngineErrorTextLength = 200;
+// The text of an engine error code from the resource library's message table (at most kEngineErrorTextLength
+// characters), or "Mensor error <code>" when the library, the table or the code is missing.
 void MensorErrorText(int code, WCHAR* buffer, int size);
 
 // The line of the engine error table for a code; null for a code the table lacks.

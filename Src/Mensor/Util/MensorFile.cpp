@@ -98,7 +98,15 @@ int MENSORFILE::Open(int mode) {
     const Mode& m = modes[mode];
     handle = CreateFileW(path, m.access, m.share, nullptr, m.disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? StoreError(MensorError::CannotOpen) : 0;
+    if (handle != INVALID_HANDLE_VALUE)
+        return 0;
+    // A folder is named as one: the system's text would only repeat it.
+    if (GetLastError() == ERROR_DIRECTORY) {
+        StoreError(MensorError::IsFolder);
+        win32Error = 0;
+        return lastError;
+    }
+    return StoreError(MensorError::CannotOpen);
 }
 
 int MENSORFILE::Close() {

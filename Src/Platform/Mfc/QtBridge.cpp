@@ -5,6 +5,7 @@
 
 #include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Mfc/WindowUiService.h"
 #include "Platform/Win32/InstanceChannel.h"
 
 #include <QApplication>
@@ -466,7 +467,7 @@ void EnsureApplication() {
     if (qApp)
         return;
     // Headless runs without a display get the offscreen platform instead of failing.
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!EnvironmentNamesDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt keeps its runtime files in the user's runtime folder; a session without one gets ours.
     if (!std::getenv("XDG_RUNTIME_DIR"))

@@ -19,3 +19,7 @@ public:
     // Whether message boxes are shown (false on the offscreen platform).
     static bool HasDisplay();
 };
+
+// Whether the environment gives the windows a place to show: a display (DISPLAY or WAYLAND_DISPLAY) or a platform
+// that QT_QPA_PLATFORM names. Without one (empty values count as unset) the windows go to the offscreen platform.
+bool EnvironmentNamesDisplay();

@@ -44,6 +44,7 @@ constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
 constexpr DWORD ERROR_ALREADY_EXISTS = EEXIST;
 constexpr DWORD ERROR_NOT_SAME_DEVICE = EXDEV;
 constexpr DWORD ERROR_ARITHMETIC_OVERFLOW = EOVERFLOW;
+constexpr DWORD ERROR_DIRECTORY = EISDIR; // a folder where a file was asked for
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

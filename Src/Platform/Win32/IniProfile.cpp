@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -26,10 +27,12 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr char kUtf16Bom[] = "\xFF\xFE";
 constexpr const char16_t* kNewline = u"\r\n";
 
-// The lines of a profile file, as text, with the encoding to write them back in.
+// The lines of a profile file, as text, with the encoding to write them back in, and the line (counted from 1) where
+// the damage that was left out begins (0 for a whole file).
 struct Profile {
     Encoding encoding = Encoding::Ansi;
     std::vector<std::u16string> lines;
+    size_t damagedLine = 0;
 };
 
 bool IsBlank(char16_t c) {
@@ -85,27 +88,69 @@ void SplitLines(std::u16string_view text, Profile& profile) {
         profile.lines.emplace_back(text.substr(start));
 }
 
+// A character that no text file holds: a control character other than tab, line feed and carriage return.
+bool IsDamage(uint32_t c) {
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F;
+}
+
+// The start of the line that holds the first damaged character; the text's length when it has none.
+template <class Unit> size_t DamagedLineStart(std::basic_string_view<Unit> text) {
+    using Unsigned = std::make_unsigned_t<Unit>;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<Unsigned>(text[i]);
+        if (IsDamage(c))
+            return lineStart;
+        if (c == u'\n' || c == u'\r')
+            lineStart = i + 1;
+    }
+    return text.size();
+}
+
+// A line that a profile holds: blank, a comment, a section or a key.
+bool IsProfileLine(std::u16string_view line) {
+    std::u16string_view name, key, value;
+    const std::u16string_view trimmed = Trim(line);
+    return trimmed.empty() || trimmed.front() == u';' || SectionOf(line, name) || KeyOf(line, key, value);
+}
+
+// The file is taken up to its damage: the line with the first byte that no text file holds, and the lines of no
+// profile form just before it (bytes appended to a file seldom start with a control character).
 bool Decode(std::string_view bytes, Profile& profile) {
     std::u16string text;
+    bool damaged = false;
     if (bytes.substr(0, 2) == std::string_view(kUtf16Bom, 2)) {
         profile.encoding = Encoding::Utf16Bom;
         bytes.remove_prefix(2);
         text.resize(bytes.size() / 2);
         std::memcpy(text.data(), bytes.data(), text.size() * 2);
-    } else if (bytes.substr(0, 3) == std::string_view(kUtf8Bom, 3)) {
-        profile.encoding = Encoding::Utf8Bom;
-        MultiByteToWideText(CP_UTF8, 0, bytes.substr(3), text);
-    } else if (MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, text)) {
-        profile.encoding = Encoding::Utf8;
+        const size_t cut = DamagedLineStart(std::u16string_view(text));
+        // An odd byte at the end is no unit of the text.
+        damaged = cut < text.size() || bytes.size() % 2 != 0;
+        text.resize(cut);
     } else {
-        profile.encoding = Encoding::Ansi;
-        text = AnsiToWide(bytes);
+        const bool bom = bytes.substr(0, 3) == std::string_view(kUtf8Bom, 3);
+        if (bom)
+            bytes.remove_prefix(3);
+        const size_t cut = DamagedLineStart(bytes);
+        damaged = cut < bytes.size();
+        bytes = bytes.substr(0, cut);
+        if (bom) {
+            profile.encoding = Encoding::Utf8Bom;
+            MultiByteToWideText(CP_UTF8, 0, bytes, text);
+        } else if (MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, text)) {
+            profile.encoding = Encoding::Utf8;
+        } else {
+            profile.encoding = Encoding::Ansi;
+            text = AnsiToWide(bytes);
+        }
     }
-    // A NUL ends nothing in a profile: it is kept out of names and values.
-    for (char16_t& c : text)
-        if (c == 0)
-            c = u' ';
     SplitLines(text, profile);
+    if (damaged) {
+        while (!profile.lines.empty() && !IsProfileLine(profile.lines.back()))
+            profile.lines.pop_back();
+        profile.damagedLine = profile.lines.size() + 1;
+    }
     return true;
 }
 
@@ -396,7 +441,8 @@ BOOL WriteChanges(LPCWSTR file, const std::vector<ProfileChange>& changes) {
     bool missing = false;
     if (!LoadProfile(file, p, missing) && !missing)
         return FALSE;
-    bool changed = false;
+    // A damaged file is rewritten without its damage even when the change changes nothing.
+    bool changed = p.damagedLine != 0;
     for (const ProfileChange& change : changes)
         changed = ApplyChange(p, change) || changed;
     if (!changed)
@@ -532,6 +578,14 @@ bool CanReadProfile(LPCWSTR file) {
         return true;
     bool missing = false;
     return ReadProfile(file, missing) || missing;
+}
+
+size_t ProfileDamagedLine(LPCWSTR file) {
+    if (!file || !*file)
+        return 0;
+    bool missing = false;
+    const std::shared_ptr<const CachedProfile> read = ReadProfile(file, missing);
+    return read ? read->profile.damagedLine : 0;
 }
 
 ProfileWriteBatch::ProfileWriteBatch(LPCWSTR file) {

@@ -34,6 +34,11 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 // False (GetLastError tells why) when the named file exists and cannot be read, so that its reads give the
 // defaults.
 bool CanReadProfile(LPCWSTR file);
+// A file is read up to its damage: the line holding the first character that no text file holds (a control
+// character other than tab, line feed and carriage return; in a UTF-16 file also an odd last byte), with the lines
+// of no profile form just before it. Reads see the file up to there; the next write rewrites it without the rest.
+// The line (counted from 1) where the damage begins; 0 when the file is whole, missing or cannot be read.
+size_t ProfileDamagedLine(LPCWSTR file);
 
 // Gathers the writes this thread makes to one file until Commit, which makes them all in one replacement of the
 // file; meanwhile the gathered writes answer TRUE and the reads of the file on this thread see them. A batch made

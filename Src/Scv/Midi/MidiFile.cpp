@@ -154,13 +154,19 @@ bool MidiFile::ReadHeader() {
     UpdateFastEnd();
 
     uint32_t magic = 0, headerLength = 0, format = 0, count = 0, timing = 0;
-    bool magicOk = ReadBigEndian(magic, 4) && magic == kHeaderMagic;
-    bool ok = magicOk && ReadBigEndian(headerLength, 4) && ReadBigEndian(format, 2) && format <= kHighestFormat &&
-              ReadBigEndian(count, 2) && ReadBigEndian(timing, 2);
+    if (!ReadBigEndian(magic, 4) || magic != kHeaderMagic) {
+        ReportMensorError(fileLength == 0 ? MensorError::EmptyFile : MensorError::NotMidiFile, &file);
+        return false;
+    }
+    if (!ReadBigEndian(headerLength, 4) || !ReadBigEndian(format, 2) || !ReadBigEndian(count, 2) ||
+        !ReadBigEndian(timing, 2)) {
+        ReportMensorError(MensorError::Damaged, &file);
+        return false;
+    }
     // Time-code timing (negative) and a division of 0 cannot be turned into score positions.
     int16_t signedDivision = static_cast<int16_t>(timing);
-    if (!ok || signedDivision <= 0) {
-        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileRefusedAlert, magicOk ? int(format) : 0);
+    if (format > kHighestFormat || signedDivision <= 0) {
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileRefusedAlert, file.path, int(format));
         return false;
     }
     division = signedDivision;

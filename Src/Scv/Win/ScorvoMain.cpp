@@ -1,19 +1,47 @@
 // The program: the application comes up (or hands its command line to the one that runs), runs its message loop
-// and ends with its exit code. "--version" alone prints the version and ends before anything starts.
+// and ends with its exit code. "--version" alone prints the version and ends before anything starts;
+// "--install-desktop" alone tells the desktop of the program and of the document types it opens (a desktop entry
+// and a MIME package in the user's data folder), prints the two files' paths and ends.
 
+#include "Mensor/Util/ProgramStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WindowUiService.h"
 #include "Platform/Win32/Checks.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/KnownFolders.h"
+#include "Scv/Win/Prefs/StartupUpkeep.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 // A state that cannot happen is reported on the standard error; the program goes on with its spare answer.
 void ReportCheck(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "scorvo: check failed: %s at %s:%d\n", condition, file, line);
+}
+
+std::string Utf8Of(const std::u16string& text) {
+    std::string utf8;
+    WideToMultiByteText(CP_UTF8, 0, text, utf8);
+    return utf8;
+}
+
+int InstallDesktop() {
+    if (!ResourceLibraryHandle && LoadResourceLibrary() != 0)
+        return 1;
+    if (!InstallDesktopFiles(GetProgramFilePath())) {
+        std::fprintf(stderr, "%s: %s, %s\n",
+                     Utf8Of(CachedStringResource(ProgramString::DesktopFilesNotWritten)).c_str(),
+                     Utf8Of(GetDesktopEntryPath()).c_str(), Utf8Of(GetMimePackagePath()).c_str());
+        return 1;
+    }
+    std::printf("%s\n%s\n", Utf8Of(GetDesktopEntryPath()).c_str(), Utf8Of(GetMimePackagePath()).c_str());
+    return 0;
 }
 
 } // namespace
@@ -29,7 +57,9 @@ int main(int argc, char** argv) {
     WindowUiService ui;
     SetUiService(&ui);
     int code = 0;
-    {
+    if (argc == 2 && std::strcmp(argv[1], "--install-desktop") == 0) {
+        code = InstallDesktop();
+    } else {
         SVScorvoApp app;
         app.SetArguments(argc, argv);
         if (!app.InitApplication())

@@ -15,16 +15,19 @@
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TransportFile.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
+#include "Platform/Win32/WideFormat.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
 
 #include <cstring>
+#include <filesystem>
 #include <zlib.h>
 
 namespace {
@@ -256,7 +259,8 @@ TEST_F(ScoreFileTest, OtherKindsComeFromSnifferAndExtension) {
     EXPECT_EQ(DetermineFileType(file, kind), 0);
     EXPECT_EQ(kind, 43);
     kind = 42;
-    EXPECT_NE(DetermineFileType(file, kind), 0); // fewer than 32 bytes
+    EXPECT_EQ(DetermineFileType(file, kind), 0); // a file shorter than the test is judged by the bytes it has
+    EXPECT_EQ(kind, FileKind::MidiFile);
     file.Close();
     MENSORFILE wav(folder.File("song.wav").c_str());
     EXPECT_EQ(CheckFileKind(wav, true, 33), 0);
@@ -595,7 +599,10 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
         {"lesson file", "[Lesson 1]" + Bytes(40, ' '), MensorError::LessonFile},
         {"clip file", clip, MensorError::UnknownKind},
         {"score without entries", MakeFile({{26, "", true}, {27, "", true}, {23, "", true}}), MensorError::UnknownKind},
-        {"short file", "MENSOR", MensorError::EndOfFile},
+        {"short file", "MENSOR", MensorError::UnknownKind},
+        {"empty file", "", MensorError::EmptyFile},
+        {"cut inside the first bytes", good.substr(0, 20), MensorError::Damaged},
+        {"cut inside the header", good.substr(0, 200), MensorError::Damaged},
         {"entry without its first record", withSection(ChunkId::Entries, moreNotes), MensorError::Damaged},
         {"text longer than the section", withSection(ChunkId::Texts, "^block(1,50)short^end"), MensorError::Damaged},
         {"decompression bomb", bomb, MensorError::Damaged},
@@ -614,6 +621,32 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     EXPECT_EQ(Open("no such file"), MensorError::CannotOpen);
     folder.Write("good", good);
     EXPECT_EQ(Open("good"), 0);
+}
+
+// A file the engine cannot open is named for what it is: the alert holds the file's path and nothing else.
+TEST_F(ScoreFileTest, FilesThatAreNoScoresAreToldForWhatTheyAre) {
+    std::filesystem::create_directory(folder.Path() / "scores.mus");
+    folder.Write("words.mid", "Words, not notes.");
+    folder.Write("letter.MIDI", "Dear reader, this is a letter and no tune at all.");
+    folder.Write("letter.mus", "Dear reader, this is a letter and no score at all.");
+    folder.Write("empty.mid", "");
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {{"scores.mus", MensorError::IsFolder},
+                 {"words.mid", MensorError::NotMidiFile},
+                 {"letter.MIDI", MensorError::NotMidiFile},
+                 {"letter.mus", MensorError::UnknownKind},
+                 {"empty.mid", MensorError::EmptyFile}};
+    for (const auto& c : cases) {
+        ui->Clear();
+        EXPECT_EQ(Open(c.name), c.code) << c.name;
+        ASSERT_EQ(ui->messages.size(), 1u) << c.name;
+        WCHAR format[kEngineErrorTextLength + 1], text[kEngineErrorTextLength + MAX_PATH];
+        MensorErrorText(c.code, format, kEngineErrorTextLength + 1);
+        _snwprintf_s(text, std::size(text), _TRUNCATE, format, folder.WideFile(c.name).c_str());
+        EXPECT_TRUE(ui->messages[0].text == text) << c.name;
+    }
 }
 
 // Where a saved file may be cut: at each chunk's start, inside its head, inside its body, inside the end marker.

@@ -172,3 +172,40 @@ TEST_F(IniProfileTest, WinIniIsTheFileStartUpNames) {
     EXPECT_EQ(temp.Read("win.ini"), "[fonts]\r\na=12\r\n");
     SetWinIniPath(nullptr);
 }
+
+// Bytes that no text file holds end what is read: the file is taken up to the line of the first one (with the lines
+// of no profile form just before it), and the next write rewrites it without the rest.
+TEST_F(IniProfileTest, ADamagedFileIsReadUpToItsDamageAndWrittenAgainWithoutIt) {
+    const std::string whole = "[S]\r\nK=1\r\nL=2\r\n";
+    const std::u16string wide = u"\uFEFF[S]\r\nK=1\r\n";
+    const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t damagedLine;
+        std::string kept; // the file after a write of K=1
+    } cases[] = {
+        {"whole", whole, 0, whole},
+        {"bytes appended", whole + std::string("\x93\x01\xff\x00junk\x7f", 9), 4, whole},
+        {"appended to a line without its end", "[S]\r\nK=1\r\nL=2" + std::string("\x02\x03", 2), 3, "[S]\r\nK=1\r\n"},
+        {"junk lines before the first control byte", whole + "\xe9\xfe\xa0\r\n\xb1\n" + std::string("\x05zz", 3), 4,
+         whole},
+        {"a NUL inside", "[S]\r\nK=1\r\nL=" + std::string("2\0\0", 3) + "\r\n[T]\r\nM=3\r\n", 3, "[S]\r\nK=1\r\n"},
+        {"a form feed inside a section", "[S]\r\nK=1\r\n\x0c\r\nL=2\r\n", 3, "[S]\r\nK=1\r\n"},
+        {"UTF-16 with an odd byte", utf16 + "x", 3, utf16},
+        {"UTF-16 with a control unit", utf16 + std::string("L\0=\0\x01\0", 6), 3, utf16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("settings.ini", c.bytes);
+        EXPECT_EQ(ProfileDamagedLine(file.c_str()), c.damagedLine);
+        EXPECT_EQ(Get(u"S", u"K"), u"1") << "read up to the damage";
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"L", 7, file.c_str()), c.kept == whole ? 2u : 7u);
+        EXPECT_EQ(Get(u"T", u"M"), u"none") << "nothing after the damage";
+        // A write that changes nothing still takes the damage away.
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"1", file.c_str()));
+        EXPECT_EQ(temp.Read("settings.ini"), c.kept);
+        EXPECT_EQ(ProfileDamagedLine(file.c_str()), 0u);
+    }
+    EXPECT_EQ(ProfileDamagedLine(temp.WideFile("missing.ini").c_str()), 0u);
+}

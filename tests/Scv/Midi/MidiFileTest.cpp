@@ -3,8 +3,12 @@
 // runs under a wall-clock guard, since a reader fault shows as a hang.
 #include "Scv/Midi/MidiFile.h"
 
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WideFormat.h"
 
 #include "SmfBuilder.h"
 #include "WallClockGuard.h"
@@ -64,10 +68,13 @@ protected:
     WallClockGuard guard{std::chrono::seconds(20)};
 };
 
+// Each refusal is one alert that names the file and says why: not a MIDI file, damaged, empty, or a format or time
+// base the reader does not read.
 TEST_F(MidiFileTest, RefusedFilesShowTheAlertAndChangeNothing) {
     struct Case {
         const char* name;
         Bytes bytes;
+        int code; // the engine error told, or 0 for the reader's own refusal
     };
     Bytes wrongMagic = TwoNotes();
     wrongMagic[1] = 'X';
@@ -80,8 +87,13 @@ TEST_F(MidiFileTest, RefusedFilesShowTheAlertAndChangeNothing) {
     divisionZero[12] = divisionZero[13] = 0;
     Bytes cut = TwoNotes();
     cut.resize(11);
-    const Case cases[] = {{"magic", wrongMagic},        {"format 2", format2}, {"time code", timeCode},
-                          {"division 0", divisionZero}, {"cut header", cut},   {"empty", {}}};
+    const Case cases[] = {{"magic", wrongMagic, MensorError::NotMidiFile},
+                          {"format 2", format2, 0},
+                          {"time code", timeCode, 0},
+                          {"division 0", divisionZero, 0},
+                          {"cut header", cut, MensorError::Damaged},
+                          {"empty", {}, MensorError::EmptyFile}};
+    const std::u16string path = folder.WideFile("in.mid");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui->messages.clear();
@@ -89,6 +101,13 @@ TEST_F(MidiFileTest, RefusedFilesShowTheAlertAndChangeNothing) {
         EXPECT_FALSE(f.ReadHeader());
         ASSERT_EQ(ui->messages.size(), 1u);
         EXPECT_EQ(ui->messages[0].type & 0xF0, MB_ICONEXCLAMATION);
+        WCHAR format[kEngineErrorTextLength + 1], text[kEngineErrorTextLength + MAX_PATH];
+        if (c.code != 0)
+            MensorErrorText(c.code, format, kEngineErrorTextLength + 1);
+        else
+            LoadStringResource(LibraryString::MidiFileRefusedAlert, format, kEngineErrorTextLength + 1);
+        _snwprintf_s(text, std::size(text), _TRUNCATE, format, path.c_str(), c.bytes.size() > 9 ? c.bytes[9] : 0);
+        EXPECT_TRUE(ui->messages[0].text == text) << c.name;
         EXPECT_EQ(f.TrackCount(), kMidiDefaultTrackCount);
         EXPECT_EQ(f.Division(), kMidiDefaultDivision);
     }

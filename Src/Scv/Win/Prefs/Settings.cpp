@@ -41,11 +41,14 @@ constexpr int kCancelCommand = 2;
 COLORREF customColors[kCustomColorCount];
 // The error of the settings file last reported, until a save succeeds: the same failure is told once.
 std::optional<DWORD> reportedError;
+// The damage of the settings file is told once: the next save rewrites the file without it.
+bool damageReported = false;
 int openSaves = 0;
 
 void ResetSettings() {
     SettingsFilePath[0] = 0;
     reportedError.reset();
+    damageReported = false;
     openSaves = 0;
     std::fill(std::begin(customColors), std::end(customColors), WhiteColor);
 }
@@ -146,10 +149,16 @@ bool ReadSettingBool(SettingID id, int defaultValue) {
 }
 
 bool CheckSettingsFile() {
-    if (CanReadProfile(SettingsFilePath))
-        return true;
-    ReportSettingsFile(LibraryString::SettingsNotReadAlert, GetLastError());
-    return false;
+    if (!CanReadProfile(SettingsFilePath)) {
+        ReportSettingsFile(LibraryString::SettingsNotReadAlert, GetLastError());
+        return false;
+    }
+    if (const size_t line = ProfileDamagedLine(SettingsFilePath); line != 0 && !damageReported) {
+        damageReported = true;
+        AlertBox(nullptr, MB_OK | MB_ICONWARNING, LibraryString::SettingsDamagedAlert, SettingsFilePath,
+                 static_cast<int>(line));
+    }
+    return true;
 }
 
 SettingsSave::SettingsSave() : batch(SettingsFilePath) {

@@ -75,7 +75,8 @@ inline constexpr int kSettingNameLength = 64;
 void LoadSettingName(uint16_t id, WCHAR* name);
 
 // False, after a message naming the file and the reason, when the settings file exists and cannot be read (its
-// reads then give their defaults and no save touches it).
+// reads then give their defaults and no save touches it). A damaged file is read up to its damage and told of once,
+// with the line where the damage begins; the next save writes it again without the damage.
 bool CheckSettingsFile();
 
 // The settings written while one lives (on this thread) are gathered and saved in one write of the file; reads see

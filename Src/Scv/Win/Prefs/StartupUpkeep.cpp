@@ -50,7 +50,13 @@ constexpr DWORD kCommandValueBytes = 540;
 constexpr DWORD kExtensionValueBytes = 200;
 constexpr int kComparedProgramIdLength = 48;
 
-// The document types: program id, description, icon index, open and print commands, extension entry.
+// The first bytes of a binary score file, and of a performance assessment.
+constexpr char kScoreMagic[] = "MENSOR B";
+constexpr char kAssessmentMagic[] = "SCORVO PERFORMANCE ASSESSMENT";
+
+// The document types: program id, description, icon index, open and print commands, extension entry, and the first
+// bytes by which the desktop knows a file of the type (null for types the desktop is not told of: the program does
+// not open them as documents).
 struct DocumentType {
     UINT programId;
     UINT description;
@@ -58,21 +64,27 @@ struct DocumentType {
     bool open;
     bool print;
     int extension;
+    const char* magic;
 };
 // In the order the registration writes them.
 constexpr DocumentType kDocumentTypes[] = {
-    {ProgramString::ProgIdScore, LibraryString::DocumentTypeScore, 5, true, true, FileKindEntry::Score},
-    {ProgramString::ProgIdTransfer, LibraryString::DocumentTypeTransfer, 4, true, true, FileKindEntry::Transfer},
-    {ProgramString::ProgIdTemplate, LibraryString::DocumentTypeTemplate, 3, true, true, FileKindEntry::Template},
-    {ProgramString::ProgIdPlugIn, LibraryString::DocumentTypePlugIn, 2, false, false, FileKindEntry::PlugIn},
-    {ProgramString::ProgIdLesson, LibraryString::DocumentTypeLesson, 6, true, false, FileKindEntry::Lesson},
-    {ProgramString::ProgIdAssessment, LibraryString::DocumentTypeAssessment, 12, true, false,
-     FileKindEntry::Assessment},
-    {ProgramString::ProgIdAutoSave, LibraryString::DocumentTypeAutoSave, 9, true, false, FileKindEntry::AutoSave},
+    {ProgramString::ProgIdScore, LibraryString::DocumentTypeScore, 5, true, true, FileKindEntry::Score, kScoreMagic},
+    {ProgramString::ProgIdTransfer, LibraryString::DocumentTypeTransfer, 4, true, true, FileKindEntry::Transfer,
+     nullptr},
+    {ProgramString::ProgIdTemplate, LibraryString::DocumentTypeTemplate, 3, true, true, FileKindEntry::Template,
+     kScoreMagic},
+    {ProgramString::ProgIdPlugIn, LibraryString::DocumentTypePlugIn, 2, false, false, FileKindEntry::PlugIn, nullptr},
+    {ProgramString::ProgIdLesson, LibraryString::DocumentTypeLesson, 6, true, false, FileKindEntry::Lesson, nullptr},
+    {ProgramString::ProgIdAssessment, LibraryString::DocumentTypeAssessment, 12, true, false, FileKindEntry::Assessment,
+     kAssessmentMagic},
+    {ProgramString::ProgIdAutoSave, LibraryString::DocumentTypeAutoSave, 9, true, false, FileKindEntry::AutoSave,
+     kScoreMagic},
     {ProgramString::ProgIdFontAnnotation, LibraryString::DocumentTypeFontAnnotation, 7, false, false,
-     FileKindEntry::FontAnnotation},
-    {ProgramString::ProgIdPlayback, LibraryString::DocumentTypePlayback, 10, false, false, FileKindEntry::Playback},
-    {ProgramString::ProgIdLibrary, LibraryString::DocumentTypeLibrary, 8, false, false, FileKindEntry::Library}};
+     FileKindEntry::FontAnnotation, nullptr},
+    {ProgramString::ProgIdPlayback, LibraryString::DocumentTypePlayback, 10, false, false, FileKindEntry::Playback,
+     nullptr},
+    {ProgramString::ProgIdLibrary, LibraryString::DocumentTypeLibrary, 8, false, false, FileKindEntry::Library,
+     nullptr}};
 
 // The extensions offered to another program's files at every start, with the setting that remembers the answer.
 struct ExtensionBinding {
@@ -197,31 +209,6 @@ bool WriteTextFile(const std::u16string& path, const std::string& text) {
     return WriteWholeFile(path.c_str(), text.data(), text.size());
 }
 
-void WriteDesktopFiles(const std::u16string& program) {
-    std::string mimeTypes, package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
-    for (const DocumentType& type : kDocumentTypes) {
-        const std::string mime = MimeType(type.programId);
-        const std::u16string extension = FileKindExtensions[type.extension];
-        package += "  <mime-type type=\"" + mime + "\">\n    <comment>" +
-                   XmlEscaped(Utf16ToUtf8(Wide(type.description))) + "</comment>\n";
-        // An emptied entry has no pattern to register.
-        if (extension.size() > 1)
-            package += "    <glob pattern=\"*" + XmlEscaped(Utf16ToUtf8(extension)) + "\"/>\n";
-        package += "  </mime-type>\n";
-        if (type.open)
-            mimeTypes += mime + ";";
-    }
-    package += "</mime-info>\n";
-    const std::string name = DesktopString(Utf16ToUtf8(Wide(LibraryString::AppName)));
-    const std::string entry = "[Desktop Entry]\nType=Application\nName=" + name +
-                              "\nExec=" + DesktopExecValue(program, "%F") + "\nMimeType=" + mimeTypes +
-                              "\nTerminal=false\nActions=Print;\n\n[Desktop Action Print]\nName=Print\nExec=" +
-                              DesktopExecValue(program, "-p %f") + "\n";
-    WriteTextFile(GetMimePackagePath(), package);
-    WriteTextFile(GetDesktopEntryPath(), entry);
-}
-
 // ---- WIN.INI
 
 void MigrateWinIni() {
@@ -281,6 +268,33 @@ std::u16string GetDesktopEntryPath() {
 
 std::u16string GetMimePackagePath() {
     return JoinPath(GetKnownFolderPath(KnownFolder::AppData), u"mime/packages/scorvo.xml");
+}
+
+bool InstallDesktopFiles(const std::u16string& program) {
+    std::string mimeTypes, package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const DocumentType& type : kDocumentTypes) {
+        if (!type.magic)
+            continue;
+        const std::string mime = MimeType(type.programId);
+        const std::u16string extension = FileKindExtensions[type.extension];
+        package += "  <mime-type type=\"" + mime + "\">\n    <comment>" +
+                   XmlEscaped(Utf16ToUtf8(Wide(type.description))) + "</comment>\n" +
+                   "    <magic priority=\"60\">\n      <match type=\"string\" offset=\"0\" value=\"" +
+                   XmlEscaped(type.magic) + "\"/>\n    </magic>\n";
+        // An emptied entry has no pattern to register.
+        if (extension.size() > 1)
+            package += "    <glob pattern=\"*" + XmlEscaped(Utf16ToUtf8(extension)) + "\"/>\n";
+        package += "  </mime-type>\n";
+        mimeTypes += mime + ";";
+    }
+    package += "</mime-info>\n";
+    const std::string name = DesktopString(Utf16ToUtf8(Wide(LibraryString::AppName)));
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=" + name +
+                              "\nExec=" + DesktopExecValue(program, "%F") + "\nMimeType=" + mimeTypes +
+                              "\nTerminal=false\nActions=Print;\n\n[Desktop Action Print]\nName=Print\nExec=" +
+                              DesktopExecValue(program, "-p %f") + "\n";
+    return WriteTextFile(GetMimePackagePath(), package) && WriteTextFile(GetDesktopEntryPath(), entry);
 }
 
 std::string DesktopExecValue(const std::u16string& program, const char* arguments) {
@@ -403,7 +417,6 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
                                       print))
             return false;
     }
-    WriteDesktopFiles(program);
     return true;
 }
 

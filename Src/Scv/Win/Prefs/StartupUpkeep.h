@@ -1,8 +1,8 @@
 #pragma once
 // The upkeep of every start: the file-kind extensions from the settings, the registration of the program's
-// document types (registry keys of our own, plus a desktop entry and a shared-mime-info package under the
-// user's data folder), the first run's migration from WIN.INI, the removal of old bitmap music fonts and the
-// resolution of the program's folders.
+// document types (in the program's own registry file), the first run's migration from WIN.INI, the removal of old
+// bitmap music fonts and the resolution of the program's folders. The desktop is told of the document types only by
+// the install command: start-up writes nothing of the desktop's.
 
 #include "Platform/Win32/WinTypes.h"
 
@@ -41,9 +41,12 @@ void LoadFileTypeSettings(bool keepCommand);
 bool RegisterFileTypes(bool force, bool keepCommand);
 void AssociateExtension(const WCHAR* extension, const WCHAR* programId, int comparedLength, uint32_t setting);
 
-// What the registration writes for the desktop: the entry of the program and the package of its file types.
+// What the install command writes for the desktop: the entry of the program and the package of its file types.
 std::u16string GetDesktopEntryPath();
 std::u16string GetMimePackagePath();
+// Writes both for the program's path: the document types that the program opens, each with a MIME type of its own
+// that the desktop knows by the file's first bytes as well as by its extension; false when one cannot be written.
+bool InstallDesktopFiles(const std::u16string& program);
 // The Exec value of a desktop entry for the program's path and an argument field code, quoted as the desktop
 // entry rules ask, so that no character of the path can change what the command does.
 std::string DesktopExecValue(const std::u16string& program, const char* arguments);

@@ -676,8 +676,8 @@ void CMainFrame::OpenCommandLine(std::u16string_view text) {
         ShowStatusText("A second start asked to print; refused.");
         return;
     }
-    for (int32_t i = 0; i < info.files.GetSize(); ++i)
-        AfxGetApp()->OpenDocumentFile(info.files[i].path);
+    if (SVScorvoApp* app = GetScorvoApp())
+        app->OpenFilesOf(info);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

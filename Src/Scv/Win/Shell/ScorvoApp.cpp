@@ -6,17 +6,21 @@
 #include "Mensor/Play/EngineQueues.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Media/MidiBackend.h"
 #include "Platform/Mfc/CommandLineInfo.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowUiService.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
+#include "Platform/Win32/WideFormat.h"
 #include "Scv/PercussionMenus.h"
 #include "Scv/PrintDialogs.h"
 #include "Scv/Printing.h"
@@ -126,7 +130,16 @@ void SVScorvoApp::SetArguments(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             commandText_ += u' ';
-        const std::u16string word = WideOf(argv[i]);
+        // A file named relative to this process's folder is handed over by its full path: the running copy works
+        // in a folder of its own.
+        std::string argument = argv[i];
+        if (!argument.empty() && argument[0] != '-' && argument[0] != '/') {
+            std::error_code error;
+            const std::filesystem::path full = std::filesystem::absolute(argument, error);
+            if (!error)
+                argument = full.string();
+        }
+        const std::u16string word = WideOf(argument);
         const bool quote = word.find(u' ') != std::u16string::npos;
         commandText_ += quote ? u"\"" + word + u"\"" : word;
     }
@@ -137,6 +150,12 @@ BOOL SVScorvoApp::InitApplication() {
     for (const std::string& a : arguments_)
         argv.push_back(a.c_str());
     ParseCommandLineArguments(*commandLine_, static_cast<int>(argv.size()), argv.data());
+    // Without a display only a print run has anything to do: any other start would wait unseen for ever.
+    if (!commandLine_->printAndClose && !EnvironmentNamesDisplay()) {
+        std::fprintf(stderr, "%s\n", Utf8Of(CachedStringResource(ProgramString::NoDisplayLine)).c_str());
+        exitCode_ = ExitCode::NoDisplay;
+        return FALSE;
+    }
     WCHAR iniName[MAX_PATH] = {};
     if (commandLine_->iniPathGiven)
         std::char_traits<char16_t>::copy(iniName, commandLine_->iniPath, MAX_PATH);
@@ -183,6 +202,8 @@ void SVScorvoApp::RegisterWindowClasses() {
 }
 
 BOOL SVScorvoApp::InitInstance() {
+    // Before anything writes the settings file: a write would take away the damage to tell of.
+    CheckSettingsFile();
     SetRegistryKey(kRegistryRoot);
     m_strAppName = kProfileName;
     InitProgramFolders();
@@ -237,12 +258,12 @@ BOOL SVScorvoApp::InitInstance() {
     LateSetUp(*frame);
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
-    const bool opened = OpenCommandLineFiles();
+    OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
-    return opened;
+    return TRUE;
 }
 
 bool SVScorvoApp::SetUpEngineAndDrawing() {
@@ -285,50 +306,75 @@ template <class Open> bool OpenKeepingMessage(Open open, std::u16string& message
     return opened;
 }
 
+// The engine's text for a file of a kind that cannot be opened, for an open that failed without saying why.
+std::u16string UnknownKindText(const std::u16string& path) {
+    WCHAR format[kEngineErrorTextLength + 1] = {};
+    MensorErrorText(MensorError::UnknownKind, format, kEngineErrorTextLength + 1);
+    WCHAR text[kEngineErrorTextLength + MAX_PATH];
+    _snwprintf_s(text, std::size(text), _TRUNCATE, format, path.c_str());
+    return text;
+}
+
 } // namespace
 
-bool SVScorvoApp::OpenCommandLineFiles() {
+void SVScorvoApp::OpenCommandLineFiles() {
     if (commandLine_->skipFiles)
-        return true;
-    // A file that cannot be opened is named with the reason on one line; the program then ends.
-    auto fail = [this](const std::u16string& path, const std::u16string& reason) {
-        std::fprintf(stderr, "scorvo: %s: %s\n", Utf8Of(path).c_str(), Utf8Of(reason).c_str());
-        exitCode_ = ExitCode::FileFailed;
-        if (m_pMainWnd)
-            m_pMainWnd->DestroyWindow();
-        return false;
-    };
-    if (commandLine_->unmatched.GetSize() > 0)
-        return fail(commandLine_->unmatched[0].path, u"no such file");
-    SCVLIST<FILENAME>& files = commandLine_->files;
-    for (int32_t i = 0; i < files.GetSize(); ++i) {
-        const std::u16string path = files[i].path;
+        return;
+    if (!commandLine_->printAndClose) {
+        OpenFilesOf(*commandLine_);
+        return;
+    }
+    // A print run is unattended: the first file that cannot be opened is named with the reason on one line, and the
+    // run stops there; the program ends with the code once its main window has closed.
+    auto print = [this](const WCHAR* path, bool matched) {
         CDocument* document = nullptr;
         std::u16string message;
-        OpenKeepingMessage([&] { return (document = OpenDocumentFile(path.c_str())) != nullptr; }, message);
+        OpenKeepingMessage([&] { return (document = OpenNamedFile(path, matched)) != nullptr; }, message);
         if (!document) {
-            if (message.empty()) {
-                WCHAR text[256] = {};
-                MensorErrorText(docTemplate_->lastError ? docTemplate_->lastError : MensorError::UnknownKind, text,
-                                256);
-                message = text;
-            }
-            return fail(path, message);
+            std::fprintf(stderr, "scorvo: %s\n", Utf8Of(message.empty() ? UnknownKindText(path) : message).c_str());
+            printFailure_ = ExitCode::FileFailed;
+            return false;
         }
-        if (commandLine_->printAndClose) {
-            const std::string pdf = PrintDocumentToPdf(document);
-            if (pdf.empty()) {
-                std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());
-                exitCode_ = ExitCode::FileFailed;
-            } else {
-                std::printf("%s\n", pdf.c_str());
-                std::fflush(stdout);
-            }
-            if (auto* score = dynamic_cast<CScorvoDoc*>(document))
-                score->CloseDocument(true, true);
+        const std::string pdf = PrintDocumentToPdf(document);
+        if (pdf.empty()) {
+            std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());
+            printFailure_ = ExitCode::FileFailed;
+        } else {
+            std::printf("%s\n", pdf.c_str());
+            std::fflush(stdout);
         }
+        if (auto* score = dynamic_cast<CScorvoDoc*>(document))
+            score->CloseDocument(true, true);
+        return true;
+    };
+    if (commandLine_->unmatched.GetSize() > 0) {
+        print(commandLine_->unmatched[0].path, false);
+        return;
     }
-    return true;
+    for (int32_t i = 0; i < commandLine_->files.GetSize(); ++i)
+        if (!print(commandLine_->files[i].path, true))
+            return;
+}
+
+CDocument* SVScorvoApp::OpenNamedFile(const WCHAR* path, bool matched) {
+    if (matched)
+        return OpenDocumentFile(path);
+    // A name that matched no file: a folder is named as one, anything else was not found.
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const MENSORFILE folder(path);
+        ReportMensorError(MensorError::IsFolder, &folder);
+    } else {
+        ReportMensorError(MensorError::FileNotFound, path);
+    }
+    return nullptr;
+}
+
+void SVScorvoApp::OpenFilesOf(const SVCommandLineInfo& info) {
+    for (int32_t i = 0; i < info.unmatched.GetSize(); ++i)
+        OpenNamedFile(info.unmatched[i].path, false);
+    for (int32_t i = 0; i < info.files.GetSize(); ++i)
+        OpenNamedFile(info.files[i].path, true);
 }
 
 std::string PrintDocumentToPdf(CDocument* document) {
@@ -352,14 +398,20 @@ std::string PrintDocumentToPdf(CDocument* document) {
 }
 
 bool SVScorvoApp::TakeHandOff() {
+    // A hand-off is taken at once, so that the later start has its answer and ends; while a modal dialog or alert is
+    // up, its files wait and are opened, or refused aloud, once the dialog has gone.
     std::u16string text;
-    if (!channel_ || !channel_->Receive(text))
-        return false;
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
-        text.push_back(0);
-        COPYDATASTRUCT data{0, static_cast<DWORD>(text.size() * sizeof(char16_t)), text.data()};
-        ::SendMessageW(frame->m_hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    }
+    const bool received = channel_ && channel_->Receive(text);
+    if (received)
+        handOffs_.push_back(std::move(text));
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (!frame || handOffs_.empty() || !::IsWindowEnabled(frame->m_hWnd))
+        return received;
+    std::u16string next = std::move(handOffs_.front());
+    handOffs_.pop_front();
+    next.push_back(0);
+    COPYDATASTRUCT data{0, static_cast<DWORD>(next.size() * sizeof(char16_t)), next.data()};
+    ::SendMessageW(frame->m_hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     return true;
 }
 
@@ -392,7 +444,7 @@ int SVScorvoApp::ExitInstance() {
     UnregisterRulerClass(nullptr);
     StopEngineQueues();
     ShutDownDocumentRecordList();
-    return exitCode_;
+    return printFailure_ != ExitCode::Ok ? printFailure_ : exitCode_;
 }
 
 void SVScorvoApp::OnFileNew() {

@@ -6,6 +6,7 @@
 #include "Platform/Mfc/AfxFrame.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ inline constexpr int Ok = 0;
 inline constexpr int StartFailed = 1;
 inline constexpr int FileFailed = 2;
 inline constexpr int HandedOver = 0;
+// No display, and nothing asked for that runs without one.
+inline constexpr int NoDisplay = 2;
 } // namespace ExitCode
 
 class SVScorvoApp : public CWinApp {
@@ -40,11 +43,15 @@ public:
 
     SVScvMultiDocTemplate* GetDocTemplate() const { return docTemplate_; }
     const SVCommandLineInfo& CommandLine() const { return *commandLine_; }
-    // The exit code the process ends with.
+    // The exit code of a start that ended in InitApplication.
     int ExitCodeValue() const { return exitCode_; }
     void SetExitCode(int code) { exitCode_ = code; }
-    // The hand-off of a later start, taken from the single-instance channel; false when none waited.
+    // Takes the hand-off of a later start from the single-instance channel and opens its files; while a modal dialog
+    // disables the main window the files wait for it. False when nothing was taken or opened.
     bool TakeHandOff();
+    // Opens the files of a command line: a name that matched no file, and a file that cannot be opened, are each
+    // reported with the file's name and the reason; the others open.
+    void OpenFilesOf(const SVCommandLineInfo& info);
     // The suspend-idle flag: while set the message loop does no idle processing.
     bool suspendIdle = false;
 
@@ -60,7 +67,10 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool OpenCommandLineFiles();
+    // The files of this start's command line: opened, or with the print switch printed and closed.
+    void OpenCommandLineFiles();
+    // Opens a file of the command line; a name that matched no file is reported as a folder or as not found.
+    CDocument* OpenNamedFile(const WCHAR* path, bool matched);
     // What the dialog layer asks of the application: help, the current tool and the active score window.
     static void InstallDialogLayerServices();
     // A key of the score view taken by the current tool or the shortcut table; true when taken.
@@ -84,8 +94,12 @@ private:
     std::u16string commandText_;
     std::unique_ptr<SVCommandLineInfo> commandLine_;
     std::unique_ptr<InstanceChannel> channel_;
+    // Hand-offs taken while a modal dialog was up, in the order they came.
+    std::deque<std::u16string> handOffs_;
     SVScvMultiDocTemplate* docTemplate_ = nullptr;
     bool shuttingDown_ = false;
+    // A print run that could not open or print a file ends with this code: the message loop's quit carries 0.
+    int printFailure_ = ExitCode::Ok;
     // The last key-down was taken before its dispatch: the character it makes is swallowed.
     bool keyConsumed_ = false;
 };

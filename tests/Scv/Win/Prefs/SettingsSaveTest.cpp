@@ -5,8 +5,12 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WideFormat.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/FileFaults.h"
 #include "support/FileSizeLimit.h"
@@ -113,6 +117,31 @@ TEST_F(SettingsSaveTest, AFileTooLargeToReadIsToldOnceAndNeverRewritten) {
     EXPECT_FALSE(WriteSettingIfMissing(Setting::NewWinScroll, u"0"));
     EXPECT_EQ(ui->messages.size(), 1u) << "the same failure is told once";
     EXPECT_TRUE(Settings() == large) << "the file is left as it was";
+}
+
+// Bytes appended to the settings file: what comes before them is read, the damage is told once with the line where
+// it begins, and the next save writes the file without it.
+TEST_F(SettingsSaveTest, ADamagedFileIsReadToTheDamageToldOnceAndSavedClean) {
+    WriteSettings(kPrevious + "[Colors]\nUseColor=0\n" + std::string("\x8f\x00\x13\xfe\x01junk\x7f\n[Settings]\n", 22) +
+                  "HiddenTextShade=99\n");
+    EXPECT_TRUE(LoadProgramOptions(false));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    WCHAR told[512];
+    _snwprintf_s(told, 512, _TRUNCATE, CachedStringResource(LibraryString::SettingsDamagedAlert).c_str(),
+                 SettingsFilePath, 5);
+    EXPECT_EQ(ui->messages[0].text, std::u16string(told));
+    EXPECT_EQ(ReadSettingInt(Setting::HiddenTextShade, 0), 33) << "the settings before the damage are read";
+    EXPECT_TRUE(CheckSettingsFile());
+    EXPECT_EQ(ui->messages.size(), 1u) << "told once";
+    ASSERT_TRUE(SaveProgramOptions(true));
+    const std::string saved = Settings();
+    EXPECT_EQ(saved.rfind(kPrevious.substr(0, 10), 0), 0u) << saved;
+    EXPECT_EQ(saved.find("junk"), std::string::npos);
+    EXPECT_EQ(saved.find("=99"), std::string::npos);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\0'), 0);
+    EXPECT_EQ(ProfileDamagedLine(SettingsFilePath), 0u);
+    EXPECT_EQ(ui->messages.size(), 1u);
 }
 
 TEST_F(SettingsSaveTest, OneSaveWritesTheFileOnceThroughOneNewFile) {

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,7 +83,7 @@ TEST_F(StartupUpkeepTest, ProgramFlagsAndTheDefaultTemplateAreLoaded) {
     EXPECT_EQ(std::u16string(DefaultTemplateFile), u"Mine.STM");
 }
 
-TEST_F(StartupUpkeepTest, TheFirstRegistrationWritesTypesCommandsAndDesktopFiles) {
+TEST_F(StartupUpkeepTest, TheFirstRegistrationWritesTypesAndCommandsAndNothingOfTheDesktops) {
     ASSERT_TRUE(RegisterFileTypes(false, false));
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, u"Software\\Cantorel\\ScorvoLyrette2012\\InstallPath"), GetProgramFilePath());
     EXPECT_EQ(Value(HKEY_CLASSES_ROOT, u"ScorvoBinary"), u"Scorvo Score");
@@ -90,13 +93,38 @@ TEST_F(StartupUpkeepTest, TheFirstRegistrationWritesTypesCommandsAndDesktopFiles
     EXPECT_EQ(Value(HKEY_CLASSES_ROOT, u"ScorvoLSN\\shell\\print\\command"), u"<no key>");
     EXPECT_EQ(Value(HKEY_CLASSES_ROOT, u"ScorvoLibrary\\DefaultIcon"), GetProgramFilePath() + u",8");
 
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "data")) << "the desktop is told only by the install command";
+}
+
+// The install command tells the desktop of the document types the program opens, each with a MIME type of its own
+// known by its first bytes; the extensions of files the program does not open as documents (libraries, playback
+// lists, plug-ins ...) are never claimed.
+TEST_F(StartupUpkeepTest, TheInstalledDesktopFilesNameOnlyTheProgramsOwnDocumentTypes) {
+    ASSERT_TRUE(InstallDesktopFiles(u"/opt/scorvo/bin/scorvo"));
     const std::string desktop = scratch.Read("data/applications/scorvo.desktop");
-    EXPECT_NE(desktop.find("MimeType=application/x-scorvobinary;application/x-scorvomtf;"), std::string::npos)
-        << desktop;
-    EXPECT_NE(desktop.find("[Desktop Action Print]"), std::string::npos);
+    EXPECT_EQ(desktop, "[Desktop Entry]\nType=Application\nName=Scorvo\nExec=\"/opt/scorvo/bin/scorvo\" %F\n"
+                       "MimeType=application/x-scorvobinary;application/x-scorvotemplate;application/x-scorvoqpa;"
+                       "application/x-scorvoautosave;\nTerminal=false\nActions=Print;\n\n[Desktop Action Print]\n"
+                       "Name=Print\nExec=\"/opt/scorvo/bin/scorvo\" -p %f\n");
     const std::string package = scratch.Read("data/mime/packages/scorvo.xml");
-    EXPECT_NE(package.find("<mime-type type=\"application/x-scorvobinary\">"), std::string::npos) << package;
-    EXPECT_NE(package.find("<glob pattern=\"*.mus\"/>"), std::string::npos);
+    const std::regex type("<mime-type type=\"([^\"]*)\">([\\s\\S]*?)</mime-type>");
+    std::vector<std::string> types, globs;
+    for (auto it = std::sregex_iterator(package.begin(), package.end(), type); it != std::sregex_iterator(); ++it) {
+        types.push_back((*it)[1]);
+        const std::string body = (*it)[2];
+        std::smatch glob;
+        if (std::regex_search(body, glob, std::regex("<glob pattern=\"([^\"]*)\"/>")))
+            globs.push_back(glob[1]);
+        const bool score = types.back() != "application/x-scorvoqpa";
+        EXPECT_NE(body.find(score ? "value=\"MENSOR B\"" : "value=\"SCORVO PERFORMANCE ASSESSMENT\""),
+                  std::string::npos)
+            << body;
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"application/x-scorvobinary", "application/x-scorvotemplate",
+                                               "application/x-scorvoqpa", "application/x-scorvoautosave"}));
+    EXPECT_EQ(globs, (std::vector<std::string>{"*.mus", "*.stm", "*.qpa", "*.asv"}));
+    EXPECT_EQ(package.find("*.lib"), std::string::npos);
+    EXPECT_EQ(package.find("*.ply"), std::string::npos);
 }
 
 TEST_F(StartupUpkeepTest, AnUnforcedRegistrationOnlyChecksTheExtensions) {

@@ -5,24 +5,46 @@
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/InstanceChannel.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
+
+#include <chrono>
+#include <thread>
 
 void ProgramTest::SetUp() {
     CleanStateTest::SetUp();
 }
 
 void ProgramTest::TearDown() {
-    if (app) {
-        if (CMainFrame* main = Main())
-            main->CloseMainFrame(true);
-        Pump();
-        app->ExitInstance();
-        app.reset();
-    }
+    if (app)
+        Stop();
     Pump();
     CleanStateTest::TearDown();
+}
+
+int ProgramTest::Stop() {
+    if (CMainFrame* main = Main())
+        main->CloseMainFrame(true);
+    Pump();
+    const int code = app->ExitInstance();
+    app.reset();
+    Pump();
+    return code;
+}
+
+bool ProgramTest::HandOff(const std::u16string& commandLine) {
+    bool sent = false;
+    std::thread second([&] { sent = InstanceChannel::Send(folder.WideFile("scorvo.INI"), commandLine); });
+    bool taken = false;
+    for (int i = 0; i < 200 && !taken; ++i) {
+        taken = app->TakeHandOff();
+        if (!taken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    second.join();
+    return sent && taken;
 }
 
 bool ProgramTest::Start(std::vector<std::string> extra, bool openFiles) {

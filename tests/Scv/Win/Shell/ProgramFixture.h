@@ -36,6 +36,11 @@ protected:
     std::u16string WriteTwoPageScore(const std::string& name);
     // Opens the score through the application (as a file of the command line is opened).
     CScorvoDoc* Open(const std::u16string& path);
+    // Closes the running program as the user would, and ends it; its exit code.
+    int Stop();
+    // A second start's hand-off of the command line from a process of its own (a thread here), taken by the program
+    // as its message loop would; false unless it was sent and taken.
+    bool HandOff(const std::u16string& commandLine);
     // Dispatches every waiting message, painting included.
     static void Pump();
     // The main frame's command route, as a menu item or a key sends it.

@@ -12,12 +12,10 @@
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/RunCommand.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -26,20 +24,6 @@ std::string FileBytes(const std::string& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-// A second start's hand-off from a process of its own (a thread here): the first takes it from its message loop.
-bool HandOff(SVScorvoApp& app, const std::u16string& key, const std::u16string& commandLine) {
-    bool sent = false;
-    std::thread second([&] { sent = InstanceChannel::Send(key, commandLine); });
-    bool taken = false;
-    for (int i = 0; i < 200 && !taken; ++i) {
-        taken = app.TakeHandOff();
-        if (!taken)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    second.join();
-    return sent && taken;
 }
 
 void MakeChanged(CScorvoDoc* document) {
@@ -165,7 +149,7 @@ TEST_F(ProgramTest, TheCloseSequenceAsksForEachChangedScore) {
         if (!c.closes) {
             EXPECT_EQ(SVDocList().Next(), document) << "the score stays open";
             // The program takes hand-offs again: a second start still finds it.
-            EXPECT_TRUE(HandOff(*app, folder.WideFile("scorvo.INI"), u"-x"));
+            EXPECT_TRUE(HandOff(u"-x"));
             document->CloseDocument(false, true);
         }
     }
@@ -280,11 +264,11 @@ TEST_F(ProgramTest, ASecondStartHandsOverItsFilesButMayNotPrint) {
     EXPECT_FALSE(InstanceChannel::Listen(key, another));
     EXPECT_TRUE(another);
 
-    ASSERT_TRUE(HandOff(*app, key, u"-p \"" + path + u"\""));
+    ASSERT_TRUE(HandOff(u"-p \"" + path + u"\""));
     EXPECT_EQ(SVDocList().Next(), nullptr) << "printing for another process is refused";
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "song.pdf"));
 
-    ASSERT_TRUE(HandOff(*app, key, u"\"" + path + u"\""));
+    ASSERT_TRUE(HandOff(u"\"" + path + u"\""));
     CScorvoDoc* document = SVDocList().Next();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(Narrow(document->GetTitle()), "song.mus");
