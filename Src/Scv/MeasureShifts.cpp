@@ -182,17 +182,18 @@ bool ShiftFreezeMeasuresForDeletion(int16_t first, int16_t count) {
             SaveLock(static_cast<int16_t>(s - count), lock);
             changed = true;
         } else if (s < first) {
-            if (lock.measure > after - 1) {
-                lock.measure = static_cast<int16_t>(lock.measure - count);
+            // A group that reaches into the deleted measures ends where they were.
+            if (lock.measure > first) {
+                lock.measure = std::max<int16_t>(static_cast<int16_t>(lock.measure - count), first);
                 SaveLock(s, lock);
                 changed = true;
             }
-        } else if (s == first) {
-            if (count >= lock.measure - s) {
-                DeleteLock(s);
-            } else {
+        } else {
+            // A group that starts among them keeps what follows them, from the first deleted measure's place.
+            DeleteLock(s);
+            if (lock.measure > after) {
                 lock.measure = static_cast<int16_t>(lock.measure - count);
-                SaveLock(s, lock);
+                SaveLock(first, lock);
             }
             changed = true;
         }

@@ -16,8 +16,8 @@ void ShiftMultimeasureRestsForDeletion(int16_t first, int16_t count);
 // A lock that starts at the insertion point takes the new measures in; later ones move on with the measures; one
 // that spans the insertion point grows. Whether any lock changed.
 bool ShiftFreezeMeasuresForInsertion(int16_t before, int16_t count);
-// Locks after the deleted measures move back, one that spans them shrinks, one that starts with them shrinks or
-// goes. Whether any lock changed.
+// Locks after the deleted measures move back; one that reaches into them ends where they were; one that starts
+// among them keeps what follows them, or goes. Whether any lock changed.
 bool ShiftFreezeMeasuresForDeletion(int16_t first, int16_t count);
 
 // Every start and end point at or after (before, 0) moves count measures on, for every staff with assignments.
