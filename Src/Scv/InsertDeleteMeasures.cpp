@@ -56,6 +56,7 @@ public:
     ~ScoreScope() { SetCurrentPart(entered, false); }
     ScoreScope(const ScoreScope&) = delete;
     ScoreScope& operator=(const ScoreScope&) = delete;
+    uint16_t Entered() const { return entered; }
 
 private:
     uint16_t entered;
@@ -346,7 +347,10 @@ bool RemoveMeasures(const SCVREGION& region, MassEditState* report, bool updateL
         region.start.meas > oldCount || region.end.meas < region.start.meas)
         return false;
     const ScoreScope score;
-    SCVREGION r = region;
+    // A region made in a linked part names the part's staff slots: the score's own name the same staves.
+    SCVREGION r = ConvertRegionToCurrentPart(region, static_cast<int16_t>(score.Entered()));
+    if (IsMensorRegionEmpty(r))
+        return false;
     r.end.meas = std::min(r.end.meas, oldCount);
     BreakTiesAtRegionEdges(r);
     int16_t h = static_cast<int16_t>(r.end.meas - r.start.meas + 1);

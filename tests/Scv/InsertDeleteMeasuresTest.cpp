@@ -192,6 +192,25 @@ TEST_F(InsertDeleteMeasuresTest, DeletingMeasuresMovesEverythingAfterThemBackAsO
     EXPECT_EQ(ScoreBuilder::Dump(), after);
 }
 
+TEST_F(InsertDeleteMeasuresTest, ALinkedPartsRestsLocksAndStylesFollowTheMeasuresToo) {
+    {
+        ScoreBuilder b;
+        b.Parts(1).Part(1).StyleOver(1, kStyle, 9, 10);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        SaveRest(8, 10);
+        SaveLock(9, 11);
+    }
+    ASSERT_EQ(GetCurrentPartId(), 0);
+    ASSERT_TRUE(RunMassEdit(kEditCaption,
+                            [] { return RemoveMeasures(ScoreRegion(1, 5, 0, 2, 7, kEndOfMeasure), nullptr, false); }));
+    EXPECT_EQ(GetCurrentPartId(), 0) << "the part current before is current again";
+    SetCurrentPart(1, false);
+    EXPECT_EQ(Rests(), (Pairs{{5, 7}}));
+    EXPECT_EQ(Locks(), (Pairs{{6, 8}}));
+    EXPECT_EQ(Styles(1), (Pairs{{6, 7}}));
+    SetCurrentPart(0, false);
+}
+
 TEST_F(InsertDeleteMeasuresTest, DeletingTheLastMeasuresLeavesNothingBehindTheNewEnd) {
     ASSERT_TRUE(RunMassEdit(kEditCaption,
                             [] { return RemoveMeasures(ScoreRegion(1, 8, 0, 2, 12, kEndOfMeasure), nullptr, false); }));
