@@ -24,6 +24,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Scv/MassEditMeasures.h"
+#include "Scv/MassEditShapes.h"
 #include "Scv/MassEditState.h"
 #include "Scv/MeasureShifts.h"
 #include "Scv/Rebarring.h"
@@ -77,9 +78,12 @@ SCVREGION WholeMeasures(int16_t first, int16_t last) {
     return region.region;
 }
 
-// The frames and frame holders of every staff in the measure, the beat staff's too.
-void DeleteMeasureFrames(int16_t measure) {
-    auto clear = [measure](int16_t staff) {
+// The frames, frame holders, expressions and staff items of every staff in the measure, the beat staff's too.
+void EmptyMeasureOfEveryStaff(int16_t measure) {
+    const SCVREGION whole = WholeMeasures(measure, measure);
+    ClearRegionExpressions(whole, nullptr);
+    auto empty = [&](int16_t staff) {
+        ClearStaffMeasureItems(measure, whole, staff);
         GFHOLD holder;
         if (!holder.Load(staff, measure))
             return;
@@ -93,9 +97,9 @@ void DeleteMeasureFrames(int16_t measure) {
         if (staff == 0)
             break;
         if (staff != kPlaceholderStaff)
-            clear(staff);
+            empty(staff);
     }
-    clear(kBeatStaff);
+    empty(kBeatStaff);
 }
 
 // The staves' contents of one measure go to another, the beat staff's frames too.
@@ -363,7 +367,7 @@ bool RemoveMeasures(const SCVREGION& region, MassEditState* report, bool updateL
         ClearRegionMeasureItems(part, false, true);
         ClearRegionEntries(part, false, true, true);
         if (HoldsWholeMeasure(r, i)) {
-            DeleteMeasureFrames(i);
+            EmptyMeasureOfEveryStaff(i);
             ClearMeasureRecords(i, true, true);
             lowestWhole = i;
             ++wholeCount;
@@ -393,7 +397,7 @@ bool RemoveMeasures(const SCVREGION& region, MassEditState* report, bool updateL
         }
         // What the moves left behind at the old end.
         for (int16_t k = to; k < to + h && k <= oldCount; ++k) {
-            DeleteMeasureFrames(k);
+            EmptyMeasureOfEveryStaff(k);
             ClearMeasureRecords(k, false, true);
         }
     }

@@ -212,13 +212,25 @@ TEST_F(InsertDeleteMeasuresTest, ALinkedPartsRestsLocksAndStylesFollowTheMeasure
 }
 
 TEST_F(InsertDeleteMeasuresTest, DeletingTheLastMeasuresLeavesNothingBehindTheNewEnd) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        MeasTextAssignRecord text;
+        text.block = 9;
+        ASSERT_GE(AppendDetailInci(DetailTag::MeasureTextAssign, 2, 9, &text), 0);
+        ScoreExpressionRecord expression;
+        expression.dynumber = 8;
+        expression.staffAssign = 2;
+        ASSERT_GE(AppendMeasureExpression(9, expression), 0);
+    }
+    // Selected on one staff, the measures go from every staff, with what the other staff had in them.
     ASSERT_TRUE(RunMassEdit(kEditCaption,
-                            [] { return RemoveMeasures(ScoreRegion(1, 8, 0, 2, 12, kEndOfMeasure), nullptr, false); }));
+                            [] { return RemoveMeasures(ScoreRegion(1, 8, 0, 1, 12, kEndOfMeasure), nullptr, false); }));
     EXPECT_EQ(MeasureOrigins(2), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     for (int16_t m = 8; m <= 10; ++m)
         for (int16_t s = 1; s <= 2; ++s)
             EXPECT_FALSE(GFHOLD::Exists(s, m)) << "staff " << s << " measure " << m;
     EXPECT_TRUE(MeasuresWith(OtherTag::MeasureExpression).empty());
+    EXPECT_TRUE(MeasuresWithTexts(2).empty());
     EXPECT_EQ(MeasuresWith(OtherTag::TempoChange), (std::vector<int16_t>{6}));
     EXPECT_EQ(Rests(), (Pairs{{2, 4}}));
     EXPECT_EQ(Locks(), (Pairs{{3, 5}, {4, 8}})) << "the lock over 4-8 ends where 8 was; the one over 8-9 went";
