@@ -29,9 +29,9 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
                 RebeamRegion(region, RebeamOptions{}, layer);
         });
     case kClearMusic:
-        return RunMassEdit(LibraryString::ClearMusicCaption, [&] { ClearRegionMusic(region, false); });
+        return RunMassEdit(LibraryString::ClearMusicCaption, [&] { BreakTiesAndClearRegion(region, false); });
     case kDeleteMusic:
-        return RunMassEdit(LibraryString::DeleteMusicCaption, [&] { ClearRegionMusic(region, true); });
+        return RunMassEdit(LibraryString::DeleteMusicCaption, [&] { BreakTiesAndClearRegion(region, true); });
     case kUnmirror:
         return RunMassEdit(LibraryString::UnmirrorCaption, [&] { UnmirrorRegion(region); });
     case kClearStaffStyles:

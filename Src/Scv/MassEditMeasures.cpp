@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
@@ -557,6 +558,39 @@ void ClearRegionMeasureItems(const SCVREGION& region, bool wholeDocument, bool u
         if (updateFlags)
             UpdateMeasureItemFlags(m);
     }
+}
+
+void MoveMeasureItems(int16_t from, int16_t to) {
+    if (from == to || from <= 0 || to <= 0)
+        return;
+    DeleteMeasureFloats(to);
+    for (int16_t staff : StavesWithDetails(DetailTag::IndependentTimeSig, from))
+        MoveDetailReplace(DetailTag::IndependentTimeSig, Cmper(staff), Cmper(from), Cmper(staff), Cmper(to));
+    struct MovedTag {
+        int16_t tag;
+        bool playback;
+    };
+    // The per-staff records of text repeats are kept by the text repeat, not by the measure.
+    static constexpr MovedTag kMovedTags[] = {
+        {OtherTag::TempoChange, true},          {OtherTag::RepeatBack, true},
+        {OtherTag::SeparatesRepeatBack, false}, {OtherTag::RepeatEndingText, false},
+        {OtherTag::RepeatEndingPasses, false},  {OtherTag::RepeatEndingStart, true},
+        {OtherTag::SeparatesEndingLine, false}, {OtherTag::SeparatesEndingText, false},
+        {OtherTag::SplitPoints, false},         {OtherTag::TextRepeatAssign, true}};
+    bool playbackChanged = false;
+    for (const MovedTag& moved : kMovedTags) {
+        if (CountOtherIncis(moved.tag, Cmper(from)) == 0 && CountOtherIncis(moved.tag, Cmper(to)) == 0)
+            continue;
+        MoveOtherCmper(moved.tag, Cmper(from), Cmper(to));
+        playbackChanged |= moved.playback;
+    }
+    // Each part keeps beat charts of its own.
+    ForEachPart([&](uint16_t) {
+        MoveBeatChart(from, to);
+        return true;
+    });
+    if (playbackChanged)
+        InvalidatePlayback();
 }
 
 void MoveMeasureContents(int16_t from, int16_t to) {

@@ -65,3 +65,7 @@ void ClearStaffMeasureItems(int16_t measure, const SCVREGION& region, int16_t st
 // With wholeDocument every staff and measure of the document; with updateFlags the presence bits follow.
 void ClearRegionMeasureItems(const SCVREGION& region, bool wholeDocument, bool updateFlags);
 void MoveMeasureContents(int16_t from, int16_t to);
+// The measure-level records of a measure (tempo changes, repeats and endings with their positions, text repeats,
+// split points, the beat chart of every part) and the staves' own keys and times move onto another measure,
+// replacing what that measure had; MoveMeasureContents moves the rest.
+void MoveMeasureItems(int16_t from, int16_t to);

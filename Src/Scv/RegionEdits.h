@@ -10,18 +10,24 @@
 #include "Platform/Win32/Heap.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct TimeSig;
 class MassEditState;
 
-// Runs a mass edit as one edit transaction: when memory ran out on the way, the transaction is rolled back and the
-// document is as it was before. False then, or when no transaction could be opened.
+// Runs a mass edit as one edit transaction: when memory ran out on the way, or the edit answers false, the
+// transaction is rolled back and the document is as it was before. False then, or when no transaction could be
+// opened; otherwise whether the step was kept.
 template <class Edit> bool RunMassEdit(int32_t caption, Edit edit) {
     const uint32_t failures = GetHeapFailureCount();
     if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
         return false;
-    edit();
-    if (GetHeapFailureCount() != failures) {
+    bool done = true;
+    if constexpr (std::is_same_v<std::invoke_result_t<Edit>, bool>)
+        done = edit();
+    else
+        edit();
+    if (!done || GetHeapFailureCount() != failures) {
         CancelEditTransaction();
         return false;
     }

@@ -181,7 +181,7 @@ void BreakTiesAtRegionEdges(const SCVREGION& region) {
     }
 }
 
-void ClearRegionMusic(const SCVREGION& region, bool deleteEntries) {
+void BreakTiesAndClearRegion(const SCVREGION& region, bool deleteEntries) {
     BreakTiesAtRegionEdges(region);
     ClearRegionEntries(region, false, deleteEntries, true);
 }

@@ -33,4 +33,4 @@ void BreakTiesOutOfEntry(int32_t entry, int16_t staff, int16_t measure);
 void BreakTiesAtRegionEdges(const SCVREGION& region);
 // The region's music made rests (deleted with deleteEntries), the ties across its edges cut first; inside the
 // caller's edit transaction.
-void ClearRegionMusic(const SCVREGION& region, bool deleteEntries);
+void BreakTiesAndClearRegion(const SCVREGION& region, bool deleteEntries);

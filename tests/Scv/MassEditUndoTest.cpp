@@ -1,11 +1,12 @@
 // Every mass edit is one undo step: random region edits (copy, move, clear, delete, mirror, rebeam, transpose,
-// rebar, add measures) on a score with linked parts, each undone and redone, every store compared with its state
-// before and after; a mass edit that runs out of memory part way leaves the document as it was.
+// rebar, add, remove and insert measures) on a score with linked parts, each undone and redone, every store compared
+// with its state before and after; a mass edit that runs out of memory part way leaves the document as it was.
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
 #include "Platform/Win32/Heap.h"
+#include "Scv/InsertDeleteMeasures.h"
 #include "Scv/Rebarring.h"
 #include "Scv/RegionEdits.h"
 #include "Scv/RegionNoteChanges.h"
@@ -99,8 +100,16 @@ protected:
             RebarRegion(rebar, 0, true);
             break;
         }
-        default:
+        case 8:
             AddMeasures(1, false, 0);
+            break;
+        case 9:
+            // The score keeps a measure for the regions that follow.
+            if (region.end.meas - region.start.meas + 1 < MSPEC::CountMeasures())
+                RemoveMeasures(region, nullptr, false);
+            break;
+        default:
+            InsertMeasures(2, region.start.meas, false);
             break;
         }
     }
@@ -109,7 +118,7 @@ protected:
 };
 
 TEST_F(MassEditUndoTest, RandomRegionEditsAreEachOneUndoStepInTheScoreAndItsParts) {
-    constexpr int kKinds = 9, kEdits = 36;
+    constexpr int kKinds = 11, kEdits = 44;
     for (int n = 0; n < kEdits; ++n) {
         const int kind = n < kKinds ? n : std::uniform_int_distribution<int>(0, kKinds - 1)(random);
         SCOPED_TRACE("edit " + std::to_string(n) + " of kind " + std::to_string(kind));

@@ -1,18 +1,23 @@
-// The Edit commands that the region tools share: multimeasure rests broken or made over the selected measures.
+// The Edit commands that the region tools share: the selected measures deleted or their music cleared, and
+// multimeasure rests broken or made over the selected measures.
+
+#include "Scv/Tools/EditSelectCommands.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/InsertDeleteMeasures.h"
 #include "Scv/PageView.h"
 #include "Scv/RegionEdits.h"
-#include "Scv/RegionTieCuts.h"
 #include "Scv/ScoreViews.h"
 #include "Scv/ScvRegion.h"
+#include "Scv/SimpleEntry.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -22,6 +27,7 @@
 
 namespace {
 
+constexpr int kDeleteMeasures = 35424;
 constexpr int kBreakMultimeasureRests = 35425;
 constexpr int kCreateMultimeasureRests = 35426;
 constexpr int kSelectAllCommand = 10515, kSelectAllAlternative = 10519;
@@ -91,11 +97,54 @@ bool CreateMultimeasureRestsInRegion() {
     return true;
 }
 
+// The views after the region's measures changed; the Simple Entry caret keeps to a measure that exists.
+void FollowMeasureEdit(const SCVREGION& region, bool deleted) {
+    GetSimpleEntryState().AdjustCaretForRemovedMeasures(
+        region.start.meas, static_cast<int16_t>(region.end.meas - region.start.meas + 1), deleted);
+    Notify<PlaybackServices>().MarkMusicChanged(false);
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
 } // namespace
+
+bool DeleteRegionMeasures(const SCVREGION& region) {
+    if (IsMensorRegionEmpty(region))
+        return false;
+    if (RunMassEdit(LibraryString::DeleteMeasuresCaption, [&] { return DeleteMeasures(region); }))
+        FollowMeasureEdit(region, true);
+    return true;
+}
+
+bool ClearRegionMusic(const SCVREGION& region) {
+    if (IsMensorRegionEmpty(region))
+        return false;
+    if (RunMassEdit(LibraryString::ClearRegionMusicCaption, [&] { return ClearMeasures(region, true, false); }))
+        FollowMeasureEdit(region, false);
+    return true;
+}
+
+void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count) {
+    list.DeselectAllHandles();
+    const int32_t last = first + count - 1;
+    for (int i = 0; i < list.GetCount() && list[i].kind != 0;) {
+        SELECTIONS& handle = list[i];
+        const int32_t measure = handle.GetItemKey();
+        if (!handle.visible || measure < first) {
+            ++i;
+        } else if (measure > last) {
+            handle.SetItemKey(measure - count);
+            ++i;
+        } else {
+            list.RemoveHandle(i);
+        }
+    }
+}
 
 bool EditSelectTool::IsToolCommandEnabled(int commandId) {
     SCVREGION region;
     switch (commandId) {
+    case kDeleteMeasures:
+        return UsableRegion(region) && ScvRegion(region).IsFullStaffWholeMeasures();
     case kBreakMultimeasureRests: {
         int16_t first = -1, last = -1;
         return IsPageViewShown() && UsableRegion(region) &&
@@ -112,20 +161,17 @@ bool EditSelectTool::IsEditCommandEnabled(int commandId) {
     return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
 }
 
-bool ClearRegionMusicByKey(const TM_KEYDOWN_DATA& record) {
-    if (record.key != (kVirtualKeyMark | VK_BACK) && record.key != (kVirtualKeyMark | VK_DELETE))
-        return false;
-    SCVREGION region;
-    if (!UsableRegion(region))
-        return true;
-    RunMassEdit(LibraryString::ClearRegionMusicCaption, [&] { ClearRegionMusic(region, false); });
-    if (ToolHost* host = GetToolHost())
-        host->UpdateScoreViews(ViewUpdateHint::Full);
-    return true;
-}
-
 bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     switch (record ? record->commandId : 0) {
+    case kDeleteMeasures: {
+        const SCVREGION region = GetCurrentRegion(false);
+        DeleteRegionMeasures(region);
+        if (SelectionHandleList* handles = GetHandleList(); handles && !IsMensorRegionEmpty(region))
+            RenumberHandlesAfterDeletion(*handles, region.start.meas,
+                                         static_cast<int16_t>(region.end.meas - region.start.meas + 1));
+        ClearCurrentRegion();
+        return true;
+    }
     case kBreakMultimeasureRests:
         return BreakMultimeasureRestsInRegion();
     case kCreateMultimeasureRests:

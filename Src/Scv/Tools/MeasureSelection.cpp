@@ -13,6 +13,7 @@
 #include "Scv/RegionEdits.h"
 #include "Scv/ScoreViews.h"
 #include "Scv/ScvRegion.h"
+#include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/PositionSnapping.h"
@@ -553,6 +554,21 @@ bool EditSelectMouseDown(const TM_MOUSECLICK_DATA& record) {
 
 bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record) {
     const int32_t key = record.key;
+    if (key == (kVirtualKeyMark | VK_BACK)) {
+        ClearRegionMusic(GetCurrentRegion(false));
+        return true;
+    }
+    if (key == (kVirtualKeyMark | VK_DELETE)) {
+        // Whole measures of every staff go; any other selection only loses its music.
+        const SCVREGION region = GetCurrentRegion(false);
+        if (ScvRegion(region).IsFullStaffWholeMeasures()) {
+            DeleteRegionMeasures(region);
+            ClearCurrentRegion();
+        } else {
+            ClearRegionMusic(region);
+        }
+        return true;
+    }
     const bool navigation = key >= (kVirtualKeyMark | VK_PRIOR) && key <= (kVirtualKeyMark | VK_DOWN);
     return navigation && record.shift && ExtendCurrentRegionByKey(record);
 }
@@ -565,7 +581,7 @@ bool EditSelectTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 bool EditSelectTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
-    return (record && (EditSelectKeyDown(*record) || ClearRegionMusicByKey(*record))) || ScorvoTool::OnKeyDown(record);
+    return (record && EditSelectKeyDown(*record)) || ScorvoTool::OnKeyDown(record);
 }
 
 void SelectWholeDocument() {

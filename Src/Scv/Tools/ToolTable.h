@@ -22,8 +22,9 @@ public:
     bool HandleMessage(int, ToolParam) override { return false; }
 };
 // The base of the tools that edit a selection of measures or items: a press selects measures (and drags them to
-// a drop point), Shift with the navigation keys extends the selection (MeasureSelection.cpp); the Edit commands
-// on multimeasure rests work on the selected measures (EditSelectCommands.cpp).
+// a drop point), Delete and Backspace delete or clear them, Shift with the navigation keys extends the selection
+// (MeasureSelection.cpp); the Edit commands that delete measures and break or make multimeasure rests work on the
+// selected measures (EditSelectCommands.cpp).
 class EditSelectTool : public ScorvoTool {
 public:
     bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;

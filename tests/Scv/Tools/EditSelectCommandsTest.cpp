@@ -1,6 +1,8 @@
-// The Edit menu's multimeasure-rest commands with a region tool current: Create makes rests over the selected
-// measures (taking the selection to the end of a rest that starts in it), Break removes them and selects the
-// measures they covered; each is one undo step, and both want the page view.
+// The Edit menu's region commands with a region tool current: Delete Measures deletes selected whole measures of
+// every staff, moving the handles of later measures back and dropping those of deleted ones; Create makes
+// multimeasure rests over the selected measures (taking the selection to the end of a rest that starts in it), Break
+// removes them and selects the measures they covered; each is one undo step, and the rest commands want the page
+// view.
 
 #include "ToolTestHost.h"
 
@@ -8,15 +10,18 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/PageView.h"
 #include "Scv/ScvRegion.h"
+#include "Scv/Tools/EditSelectCommands.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +34,7 @@ public:
     bool enabled = true;
 };
 
+constexpr UINT kDeleteMeasures = 35424;
 constexpr UINT kBreak = 35425;
 constexpr UINT kCreate = 35426;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
@@ -126,6 +132,44 @@ TEST_F(EditSelectCommandsTest, BothWantThePageView) {
     host->viewMode = ViewMode::Scroll;
     EXPECT_FALSE(Enabled(kCreate));
     EXPECT_FALSE(Enabled(kBreak));
+}
+
+// Handles of measure items: the measure is the handle's item key.
+std::vector<int32_t> HandleMeasures(const SelectionHandleList& list) {
+    std::vector<int32_t> measures;
+    for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i)
+        measures.push_back(list[i].GetItemKey());
+    return measures;
+}
+
+TEST_F(EditSelectCommandsTest, DeleteMeasuresWantsWholeMeasuresOfEveryStaff) {
+    EXPECT_FALSE(Enabled(kDeleteMeasures)) << "nothing selected";
+    SelectMeasures(5, 7);
+    EXPECT_TRUE(Enabled(kDeleteMeasures));
+    SetCurrentRegionSlots(kList, 1, 5, QUARTER, 1, 7, kEndOfMeasure);
+    EXPECT_FALSE(Enabled(kDeleteMeasures)) << "part of a measure";
+}
+
+TEST_F(EditSelectCommandsTest, DeleteMeasuresRemovesThemAndRenumbersTheHandles) {
+    SelectionHandleList handles;
+    for (int16_t measure : {3, 6, 9})
+        ASSERT_GE(handles.AddHandle(0, measure, OtherTag::MeasureSpec, 0, 0), 0);
+    handles[2].selected = true;
+    SelectionHandleList* previous = GetHandleList();
+    SetHandleList(&handles);
+    SelectMeasures(5, 7);
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kDeleteMeasures));
+    SetHandleList(previous);
+    EXPECT_EQ(MSPEC::CountMeasures(), 9);
+    EXPECT_EQ(HandleMeasures(handles), (std::vector<int32_t>{3, 6}))
+        << "3 stays, the one on 6 went with its measure, 9 is 6 now";
+    EXPECT_EQ(handles.CountHandles(0, true), 0) << "every handle is deselected";
+    EXPECT_TRUE(IsCurrentRegionEmpty());
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
 
 } // namespace edit_select_commands_test

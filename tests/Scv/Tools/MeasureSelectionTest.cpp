@@ -1,9 +1,12 @@
 // Measures selected on a drawn page with the mouse and the keyboard: a click, Shift-click, Alt-click, Ctrl-click
 // and a band select the measures they say, the navigation keys extend by the anchor, and selected measures dragged
-// (or Ctrl-clicked) elsewhere are copied there in one undo step; positions snap to entries and the beat grid.
+// (or Ctrl-clicked) elsewhere are copied there in one undo step; positions snap to entries and the beat grid. Delete
+// deletes selected whole measures of every staff and clears any other selection, Backspace always clears; each is
+// one undo step.
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
@@ -415,6 +418,47 @@ TEST_F(MeasureSelectionTest, RubberBandsAreNormalisedAndTakeThemselvesAway) {
     for (int x = 40; x < 140; x += 3)
         after.push_back(WindowCore::BackingPixel(host->view, x, 60));
     EXPECT_EQ(after, before);
+}
+
+TEST_F(MeasureSelectionTest, DeleteOnAMeasureOfOneStaffClearsItsMusicAndBackspaceAlwaysClears) {
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    Press(In(1, 2));
+    ASSERT_TRUE(Key(VK_DELETE, false));
+    EXPECT_EQ(MSPEC::CountMeasures(), 4) << "one staff of two: the measure stays";
+    EXPECT_TRUE(Tones(1, 2).empty());
+    EXPECT_EQ(Tones(2, 2).size(), 2u);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(GetCurrentRegion(false).start.meas, 2) << "the selection stays";
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+
+    SetCurrentRegion(Region(1, 3, 0, 2, 3, kEndOfMeasure), -1);
+    ASSERT_TRUE(Key(VK_BACK, false));
+    EXPECT_EQ(MSPEC::CountMeasures(), 4) << "Backspace never deletes measures";
+    EXPECT_TRUE(Tones(1, 3).empty());
+    EXPECT_TRUE(Tones(2, 3).empty());
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(MeasureSelectionTest, DeleteOnWholeMeasuresOfEveryStaffDeletesThemAsOneUndoStep) {
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    Press(In(1, 2));
+    Press(In(2, 2, true), true);
+    ASSERT_TRUE(ScvRegion(GetCurrentRegion(false)).IsFullStaffWholeMeasures());
+    ASSERT_TRUE(Key(VK_DELETE, false));
+    EXPECT_EQ(MSPEC::CountMeasures(), 3);
+    EXPECT_EQ(Tones(1, 2), std::vector<int16_t>(4, 3 * 16)) << "measure 3 is measure 2 now";
+    EXPECT_EQ(Tones(1, 3), std::vector<int16_t>(4, 4 * 16));
+    EXPECT_TRUE(IsCurrentRegionEmpty()) << "the selection goes with the measures";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    const std::string after = ScoreBuilder::Dump();
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    RedoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
 }
 
 } // namespace

@@ -224,6 +224,11 @@ void CScorvoView::OnActivateView(BOOL activate, CView* activated, CView* deactiv
 }
 
 LRESULT CScorvoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A click takes the keyboard focus, as a view's mouse activation does: the keys that follow go to the tool.
+    const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+                       message == WM_RBUTTONDBLCLK;
+    if (press && ::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
     switch (message) {
     case WM_SETCURSOR:
         ::SetCursor(cursor_);

@@ -61,9 +61,12 @@ protected:
 
 TEST_F(ToolInputTest, APaletteButtonSelectsTheToolAndAClickInTheViewReachesIt) {
     EXPECT_EQ(GetCurrentToolID(), 33000);
+    // The program's activation gives the main frame the focus.
+    ::SetFocus(Main()->m_hWnd);
     ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 90));
     ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(140, 90));
     Pump();
+    EXPECT_EQ(::GetFocus(), view) << "the click takes the keyboard focus: the keys that follow reach the tool";
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].toolId, 33000);
     EXPECT_EQ(seen[0].message, ToolMessage::OnMouseDown);

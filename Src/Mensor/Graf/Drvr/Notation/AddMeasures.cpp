@@ -8,6 +8,8 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 
+#include <algorithm>
+
 namespace {
 
 // What a new measure takes over from its template besides the time signatures: the positioning bits of the
@@ -43,25 +45,30 @@ void CarryStaffSignatures(int16_t measure) {
 
 } // namespace
 
+int16_t InsertMeasureSpecs(int16_t count, bool copy, int16_t measure) {
+    const int measures = MSPEC::CountMeasures();
+    const int after = measure > 0 ? std::min(measure - 1, measures) : measures;
+    MSPEC made;
+    made.ResetToDefaults();
+    if (copy && measures > 0)
+        made = NewMeasureFrom(after == 0 ? 1 : after);
+    for (int i = after + 1; i <= after + count; ++i) {
+        // The first takes the composite-meter records made for it, every other one copies of its own.
+        MSPEC each = made;
+        if (i > after + 1)
+            each.DuplicateComposites();
+        each.Insert(i);
+    }
+    return static_cast<int16_t>(after + 1);
+}
+
 int16_t AddMeasures(int16_t count, bool updateLayout, int16_t before) {
     const int measures = MSPEC::CountMeasures();
-    const int after = before > 0 ? before - 1 : measures;
+    const int16_t first = InsertMeasureSpecs(count, true, before);
     if (measures > 0) {
-        const MSPEC made = NewMeasureFrom(after == 0 ? 1 : after);
-        for (int i = after + 1; i <= after + count; ++i) {
-            // The first takes the composite-meter records made for it, every other one copies of its own.
-            MSPEC copy = made;
-            if (i > after + 1)
-                copy.DuplicateComposites();
-            copy.Insert(i);
+        for (int i = first; i < first + count; ++i)
             CarryStaffSignatures(static_cast<int16_t>(i));
-        }
     } else {
-        for (int i = 1; i <= count; ++i) {
-            MSPEC plain;
-            plain.ResetToDefaults();
-            plain.Insert(i);
-        }
         const IULIST list(kScoreIUList);
         for (int i = 0; i < list.GetSize(); ++i)
             if (!list[i].IsSpecialStaff())
@@ -69,5 +76,5 @@ int16_t AddMeasures(int16_t count, bool updateLayout, int16_t before) {
     }
     if (updateLayout)
         UpdateLayout(true, static_cast<int16_t>(PageSpec::CountPages()), kToLastPage, false, true);
-    return static_cast<int16_t>(after + 1);
+    return first;
 }

@@ -45,13 +45,6 @@ const GlobalReset resetRecalcOptions([] { recalcOptions = LayoutRecalcOptions();
 int trimDepth = 0;
 const GlobalReset resetTrimDepth([] { trimDepth = 0; });
 
-// Incident 0 of a freeze record: the measure after the frozen system's last.
-struct FreezeMeasures {
-    int16_t measure = 0;
-    int16_t unused[5] = {};
-};
-static_assert(sizeof(FreezeMeasures) == 12);
-
 // The whole option block, put back as it was when the scope ends.
 class OptionBlockScope {
 public:

@@ -6,6 +6,17 @@
 
 #include <cstdint>
 
+// The system-lock record (Others FrozenMeasures, kept per part, cmper = the first measure of a group of measures held
+// together on one system), incident 0: the measure after the group and how the lock was made.
+#pragma pack(push, 1)
+struct FreezeMeasures {
+    int16_t measure = 0;
+    int16_t mode = 0;
+    int16_t unused[4] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(FreezeMeasures) == 12);
+
 // The eight-byte option block of the program options that holds the six layout options.
 struct LayoutRecalcOptions {
     // Systems may move to other pages.

@@ -106,6 +106,8 @@ unsigned RectDistanceToPoint(const EHRECT& rect, const EPOINT& point) {
 }
 
 bool IsHitByQuery(const EHRECT& query, const EHRECT& rect) {
+    if (IsEmptyRect(rect))
+        return false;
     if (query.left == query.right && query.top == query.bottom)
         return RectDistanceToPoint(rect, EPOINT{query.left, query.top}) == 0;
     const EHRECT inside{std::max(query.left, rect.left), std::min(query.top, rect.top),

@@ -37,7 +37,8 @@ EHRECT HiResRectToWholeMVPU(const EHRECT& r);
 
 // The distance from a point to a rectangle (0 inside or on its edge), truncated.
 unsigned RectDistanceToPoint(const EHRECT& rect, const EPOINT& point);
-// A point query hits a rectangle it touches; an area query hits a rectangle that lies wholly inside it.
+// A point query hits a rectangle it touches; an area query hits a rectangle that lies wholly inside it; an empty
+// rectangle is never hit.
 bool IsHitByQuery(const EHRECT& query, const EHRECT& rect);
 
 // The handle size in device pixels (the settings "HandleSizeX" and "HandleSizeY"); 8 by 8 until start-up reads them.

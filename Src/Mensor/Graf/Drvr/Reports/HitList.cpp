@@ -16,10 +16,11 @@ constexpr uint32_t kEntryTestKinds = 0x97 | 0x300;
 constexpr uint32_t kEntryFilterBit = 0x10000000;
 
 // The report's hit rectangle: widened to the handle size, in whole report units.
+// An item that drew nothing (a page text whose text came out empty) keeps its empty rectangle: nothing hits it.
 EHRECT HitRect(const Report_Object& report) {
     EHRECT r;
     report.GetHiResRectInto(r, true);
-    return HiResRectToWholeMVPU(r);
+    return IsEmptyRect(r) ? r : HiResRectToWholeMVPU(r);
 }
 
 bool RectsOverlap(const EHRECT& a, const EHRECT& b) {

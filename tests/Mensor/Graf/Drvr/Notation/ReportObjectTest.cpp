@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,9 @@ TEST_F(ReportObjectTest, PointsAndAreasHitReports) {
     EXPECT_TRUE(IsHitByQuery(rect, rect)) << "an area equal to the rectangle";
     EXPECT_TRUE(IsHitByQuery(EHRECT{0, 400, 400, 0}, rect));
     EXPECT_FALSE(IsHitByQuery(EHRECT{150, 400, 400, 0}, rect)) << "an area covering only part";
+    const EHRECT empty{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
+    EXPECT_FALSE(IsHitByQuery(EHRECT{100, 120, 100, 120}, empty)) << "an empty rectangle is never hit";
+    EXPECT_FALSE(IsHitByQuery(EHRECT{INT_MIN, INT_MAX, INT_MAX, INT_MIN}, empty));
     EXPECT_EQ(RectDistanceToPoint(rect, EPOINT{97, 204}), 5u);
     EXPECT_EQ(RectDistanceToPoint(EHRECT{300, 50, 100, 200}, EPOINT{97, 204}), 5u) << "edges in either order";
     EXPECT_EQ(RectDistanceToPoint(rect, EPOINT{300, 50}), 0u);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -162,6 +163,20 @@ TEST_F(HitListTest, AClickOnANoteheadNamesItsEntryFirstThenTheStaffMeasure) {
     EXPECT_EQ(GetHitListItem(notes, 0).entryReport->entryNumber, third.entryNumber);
     EXPECT_EQ(FindStoredReport(GetHitListItem(notes, 0)), &third.notes[0]);
     EXPECT_EQ(FindStoredReport(GetHitListItem(hits, 0)), &third);
+}
+
+TEST_F(HitListTest, APageTextThatDrewNothingIsNeverHit) {
+    // A page number on a page that shows none draws nothing: its report keeps the empty rectangle.
+    IMTReportTable& table = GetCurrentReportTable();
+    table.pageTexts.push_back(PageTextReport{RECT{INT_MAX, INT_MIN, INT_MIN, INT_MAX}, 1, 0, false, 0});
+    const POINT click = CentreOf(Frame(1, 2).entries[2]);
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(click, kSelectionHitKinds, HitOption::Selection, hits));
+    EXPECT_EQ(FirstOf<Page_Att_Text_Object>(hits), nullptr);
+    HitList inBand;
+    CollectHitsInWindowRect(RECT{0, 0, 816, 1056}, HitKind::Texts, 0, inBand);
+    EXPECT_EQ(FirstOf<Page_Att_Text_Object>(inBand), nullptr);
+    table.pageTexts.pop_back();
 }
 
 TEST_F(HitListTest, ARubberBandCollectsOnlyTheItemsWhollyInsideIt) {
