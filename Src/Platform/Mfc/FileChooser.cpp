@@ -98,6 +98,17 @@ void FileChooser::FilterChosen(const QString& filter) {
         edit->setText(WithExtension(edit->text(), extension));
 }
 
+void FileChooser::done(int result) {
+    // The system's own dialog has closed by now: the service shows it again after a refusal.
+    if (result == Accepted && question_.accept && FileNameEdit(*this)) {
+        const FileChoice choice = Choice();
+        if (!question_.accept(choice.paths, choice.filter))
+            return;
+        checked_ = true;
+    }
+    QFileDialog::done(result);
+}
+
 FileChoice FileChooser::Choice() const {
     FileChoice choice;
     for (const QString& path : selectedFiles())

@@ -18,12 +18,17 @@ public:
     FileChooser(QWidget* parent, const FileQuestion& question);
     // The paths chosen, the filter chosen (an index of the question's) and the option box's state.
     FileChoice Choice() const;
+    // Whether the question took the choice while the dialog was still open.
+    bool Checked() const { return checked_; }
+    // Qt's own dialog asks the question whether it takes the choice and stays open when it does not.
+    void done(int result) override;
 
 private:
     void FilterChosen(const QString& filter);
 
     const FileQuestion& question_;
     QCheckBox* option_ = nullptr;
+    bool checked_ = false;
 };
 
 class AudioFileChooser : public QFileDialog {

@@ -164,10 +164,10 @@ bool WindowUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice&
     if (!HasDisplay())
         return NoChooser(question.title);
     FileChooser dialog(nullptr, question);
-    // A choice the question refuses was explained to the user; the dialog comes back where it was.
+    // A choice the question refuses was explained to the user; a dialog that closed comes back where it was.
     while (dialog.exec() == QDialog::Accepted) {
         FileChoice chosen = dialog.Choice();
-        if (question.accept && !question.accept(chosen.paths, chosen.filter))
+        if (!dialog.Checked() && question.accept && !question.accept(chosen.paths, chosen.filter))
             continue;
         choice = std::move(chosen);
         return true;

@@ -90,10 +90,9 @@ TEST_F(FileDialogsTest, TheFilterStringListsEachDescribedFilterAndKeepsItsDefaul
     FileDialogContext context;
     ASSERT_TRUE(LoadDialogKind(context, DialogKind::SaveScoreAs));
     EXPECT_EQ(context.style, kSaveDialogStyle);
-    const std::u16string text = BuildFilterString(context);
-    EXPECT_EQ(text, std::u16string(u"Scorvo Documents (*.mus)\0*.mus\0Scorvo Templates (*.stm)\0*.stm\0"
-                                   u"MIDI Files (*.mid)\0*.mid\0Text Transport Files (*.mtf)\0*.mtf\0\0",
-                                   118));
+    static constexpr char16_t kExpected[] = u"Scorvo Documents (*.mus)\0*.mus\0Scorvo Templates (*.stm)\0*.stm\0"
+                                            u"MIDI Files (*.mid)\0*.mid\0Text Transport Files (*.mtf)\0*.mtf\0\0";
+    EXPECT_EQ(BuildFilterString(context), std::u16string(kExpected, std::size(kExpected) - 1));
     ASSERT_EQ(context.filters.size(), 4u);
     EXPECT_EQ(context.filters[0].fileKind, FileKind::Score);
     EXPECT_EQ(std::u16string(context.filters[0].extension), u".mus");
