@@ -307,6 +307,7 @@ bool RunFileDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& file
     // On OK: every chosen path fits a file context and, in an open dialog, is of a kind a filter takes; else each
     // refusal is shown and the dialog stays open.
     SCVLIST<MENSORFILE> accepted;
+    bool taken = false;
     question.accept = [&](const std::vector<std::u16string>& paths, int) {
         SCVLIST<MENSORFILE> candidates;
         bool refused = paths.empty();
@@ -329,7 +330,8 @@ bool RunFileDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& file
         }
         if (!refused)
             accepted = candidates;
-        return !refused;
+        taken = !refused;
+        return taken;
     };
 
     UiService& ui = GetUiService();
@@ -337,7 +339,8 @@ bool RunFileDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& file
     FileChoice choice;
     const bool confirmed = ui.ChooseFile(owner, question, choice);
     ui.EnableMainWindows(disabled);
-    if (!confirmed || accepted.GetSize() == 0)
+    // A service that did not ask the question about the choice has it asked here.
+    if (!confirmed || (!taken && !question.accept(choice.paths, choice.filter)))
         return false;
     if (save) {
         // The file takes the chosen filter's kind; a filter of no kind, the dialog's.
