@@ -27,6 +27,8 @@ namespace {
 // The library's own strings (ids 1000-1002) and the progress window's texts (dialog 100).
 const char16_t kSaveTitle[] = u"Save As Audio File";
 const char16_t kAudioFilter[] = u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*";
+const char16_t kStandardKindLabel[] = u"Standard &Audio File";
+const char16_t kCompressedKindLabel[] = u"&Compressed MP3 File";
 const char16_t kProgressTitle[] = u"Save As Audio File";
 const char16_t kProgressText[] = u"Saving Audio File...";
 
@@ -104,6 +106,8 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     SplitDefaultPath(defaultFile ? defaultFile : "", folder, name);
     question.title = kSaveTitle;
     question.filter = kAudioFilter;
+    question.standardLabel = kStandardKindLabel;
+    question.compressedLabel = kCompressedKindLabel;
     // Paths are UTF-8 on both sides of the dialog, as the file system names them.
     question.initialFolder = PathFromUtf8(folder);
     question.initialName = PathFromUtf8(name);

@@ -66,6 +66,17 @@ function(scv_subsystem_stand_ins)
     target_link_libraries(scv_subsystem_stand_ins PUBLIC mensor_file)
 endfunction()
 
+# scv_recording_ui(): the tests' recording user-interface service (tests/support/RecordingUiService.h), for the
+# tests and for the fuzzing harnesses, which build alone. No library of the program links it.
+function(scv_recording_ui)
+    if(TARGET scv_recording_ui)
+        return()
+    endif()
+    add_library(scv_recording_ui STATIC ${CMAKE_SOURCE_DIR}/tests/support/RecordingUiService.cpp)
+    scv_publish(scv_recording_ui PUBLIC tests/support)
+    target_link_libraries(scv_recording_ui PUBLIC platform_win32)
+endfunction()
+
 # scv_test_code(TARGET): test programs compile as position-independent code (-fPIC, not -fPIE): Qt asks it of
 # the programs that link it, and a precompiled header serves only code compiled with the same setting.
 function(scv_test_code target)

@@ -12,7 +12,7 @@ void SaveLibraryFile(HWND owner, int) {
     if (GetCurrentDocumentNumber() <= 0)
         return;
     MENSORFILE file;
-    if (!ChooseFileToSave(owner, file, kLibraryDialogKind, 0))
+    if (!ChooseFileToSave(owner, file, DialogKind::SaveLibrary, 1))
         return;
     if (const int error = SaveArticulationLibrary(file))
         ReportMensorError(error, &file);
@@ -22,7 +22,7 @@ bool LoadLibraryCommand(HWND owner) {
     if (GetCurrentDocumentNumber() <= 0)
         return false;
     MENSORFILE file;
-    if (!ChooseFileToOpen(owner, file, kLibraryDialogKind, 0))
+    if (!ChooseFileToOpen(owner, file, DialogKind::OpenLibrary, 0))
         return false;
     StartEditTransaction(LibraryString::LoadLibraryCaption, false, 0, nullptr, nullptr);
     const int error = LoadLibraryFile(file);

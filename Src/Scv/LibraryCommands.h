@@ -4,8 +4,6 @@
 
 #include "Platform/Win32/WinTypes.h"
 
-// The file dialog kind of library files.
-inline constexpr int kLibraryDialogKind = 127;
 inline constexpr unsigned kSaveLibraryCommand = 8186;
 inline constexpr unsigned kLoadLibraryCommand = 8187;
 

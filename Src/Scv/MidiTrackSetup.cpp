@@ -35,9 +35,6 @@ using namespace TrackSetupIds;
 
 namespace {
 
-// The open and save dialog kinds of track set-up files.
-constexpr int kOpenDialogKind = 108;
-constexpr int kSaveDialogKind = 129;
 constexpr int kTextX = 3;
 constexpr int16_t kHighestClef = 17;
 constexpr int kHighestChannel = 16;
@@ -626,7 +623,7 @@ bool TrackSetupDialog::EditRow(int row) {
 
 void TrackSetupDialog::Load() {
     MENSORFILE file;
-    if (!ChooseFileToOpen(dialog_, file, kOpenDialogKind, 0))
+    if (!ChooseFileToOpen(dialog_, file, DialogKind::OpenTrackSetup, 0))
         return;
     int status = file.Open(0);
     ENCODETEXT_DATA report;
@@ -643,7 +640,7 @@ void TrackSetupDialog::Load() {
 
 void TrackSetupDialog::Save() {
     MENSORFILE file;
-    if (!ChooseFileToSave(dialog_, file, kSaveDialogKind, 0))
+    if (!ChooseFileToSave(dialog_, file, DialogKind::SaveTrackSetup, 0))
         return;
     const int status =
         WriteThroughTemporary(file, [&](MENSORFILE& temporary) { return WriteTrackSetupFile(file_, temporary); });

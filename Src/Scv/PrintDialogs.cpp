@@ -3,10 +3,11 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Output/OffscreenBitmap.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Printing.h"
@@ -175,10 +176,11 @@ bool AskPrintFile(std::string& destination) {
     std::u16string start = Utf8ToUtf16(GetPrintDocumentTitle());
     if (const size_t dot = start.rfind(u'.'); dot != std::u16string::npos)
         start.resize(dot);
-    std::u16string chosen;
-    if (!GetUiService().ChooseFile(MainWindowHandle(), 0, true, start + u".pdf", chosen) || chosen.empty())
+    MENSORFILE file((start + u".pdf").c_str());
+    file.fileType = GraphicKind::Pdf;
+    if (!ChooseFileToSave(MainWindowHandle(), file, DialogKind::SavePdf, 1))
         return false;
-    destination = filePrefix + Utf16ToUtf8(chosen);
+    destination = filePrefix + Utf16ToUtf8(file.path);
     return true;
 }
 

@@ -252,3 +252,36 @@ TEST_F(ResourceCompilerTest, MenusAndAcceleratorTablesAreTypedResourcesOfTheirTe
         EXPECT_NE(messages.find("bad.txt"), std::string::npos) << text << messages;
     }
 }
+
+TEST_F(ResourceCompilerTest, FileDialogsAreWordBlocksOfTheirFiltersAndTitles) {
+    fs::path strings = Write("s.txt", "4400 Title \"Open\"\n4440 Scores \"Scores\"\n");
+    fs::path table = Write("d.txt", "# dialogs\nfilter 3001 Scores 400 1\ndialog 110 open Title 3001\n");
+    ASSERT_EQ(Run("--strings " + strings.string() + " --file-dialogs " + table.string()), 0) << messages;
+    std::string compact;
+    for (char c : generated)
+        if (c != ' ' && c != '\n')
+            compact += c;
+    // The filter {4440, 400, 1} and the dialog {128 open, 4400, one filter, 3001}.
+    EXPECT_NE(compact.find("kData10_3001[]={0x58,0x11,0x90,0x01,0x01,0x00,}"), std::string::npos) << generated;
+    EXPECT_NE(compact.find("kData10_110[]={0x80,0x00,0x30,0x11,0x01,0x00,0xB9,0x0B,}"), std::string::npos) << generated;
+
+    const char* refused[] = {
+        "filter 1 Nobody 400 1\n",                        // no such string
+        "filter 1 Scores 399 1\n",                        // a pattern id outside 400-462
+        "filter 1 Scores 400 1\nfilter 1 Scores 400 1\n", // defined twice
+        "dialog 5 open Title 9\n",                        // no such filter
+        "dialog 5 view Title\n",                          // neither open nor save
+        "filter 5 Scores 400 1\ndialog 5 open Title 5\n", // a dialog with a filter's id
+        "dialog 5 save Title\n",                          // no filter
+        "filter 1 Scores 400 1 extra\n",                  // more than a line holds
+    };
+    for (const char* text : refused) {
+        fs::path bad = Write("bad.txt", text);
+        EXPECT_NE(Run("--strings " + strings.string() + " --file-dialogs " + bad.string()), 0) << text;
+        EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << text << messages;
+    }
+    // A block of another table under the same id.
+    fs::path lists = Write("l.txt", "3001 Kinds \"a\\n\"\n");
+    EXPECT_NE(Run("--strings " + strings.string() + " --lists " + lists.string() + " --file-dialogs " + table.string()),
+              0);
+}

@@ -9,10 +9,10 @@
 #include "Mensor/Nutx/TextStyle.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/FontDialog.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/RecordingUiService.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "Mensor/File/ArticDef.h"
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/LibraryFiles.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
 
@@ -28,13 +29,15 @@ TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
     def.sizeMain = 24;
     def.flags = ArticDef::kOutsideStaff;
     ASSERT_TRUE(def.Save(1));
-    ui->fileAnswer = folder.WideFile("marks.lib");
+    ui->AnswerFile(folder.WideFile("marks.lib"));
+    ui->AnswerFile(folder.WideFile("marks.lib"));
     SaveLibraryFile(nullptr, 0);
     ASSERT_EQ(ui->fileQuestions.size(), 1u);
-    EXPECT_TRUE(ui->fileQuestions[0].save);
-    EXPECT_EQ(ui->fileQuestions[0].dialogKind, kLibraryDialogKind);
+    EXPECT_EQ(ui->fileQuestions[0].dialogKind, DialogKind::SaveLibrary);
 
     ASSERT_TRUE(LoadLibraryCommand(nullptr));
+    ASSERT_EQ(ui->fileQuestions.size(), 2u);
+    EXPECT_EQ(ui->fileQuestions[1].dialogKind, DialogKind::OpenLibrary);
     EXPECT_TRUE(ui->messages.empty());
     const ArticDef loaded(2);
     EXPECT_EQ(loaded.MainChar(), 0xE4A0);
@@ -49,14 +52,14 @@ TEST_F(LibraryCommandsTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     ArticDef def;
     def.SetMainChar(0x41);
     ASSERT_TRUE(def.Save(1));
-    ui->fileAnswer = folder.WideFile("whole.lib");
+    ui->AnswerFile(folder.WideFile("whole.lib"));
     SaveLibraryFile(nullptr, 0);
     const std::string whole = folder.Read("whole.lib");
     ASSERT_GT(whole.size(), 8u);
     ASSERT_TRUE(DeleteArticDef(1));
     for (const std::string& bytes : {std::string(600, 'x'), whole.substr(0, whole.size() - 8)}) {
         folder.Write("bad.lib", bytes);
-        ui->fileAnswer = folder.WideFile("bad.lib");
+        ui->AnswerFile(folder.WideFile("bad.lib"));
         ui->messages.clear();
         EXPECT_FALSE(LoadLibraryCommand(nullptr));
         EXPECT_EQ(ui->messages.size(), 1u);

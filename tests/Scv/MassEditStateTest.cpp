@@ -5,11 +5,11 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Platform/Mfc/WinUser.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/RecordingUiService.h"
 
 #include <gtest/gtest.h>
 

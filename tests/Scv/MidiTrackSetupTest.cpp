@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -293,13 +294,16 @@ TEST_F(MidiTrackSetupTest, TheChannelsDialogMarksTheChannelsATrackPlaysOn) {
 }
 
 TEST_F(MidiTrackSetupTest, TheSaveAndLoadButtonsWriteAndReadTrackSetupFiles) {
-    ui->fileAnswer = folder.WideFile("set.tss");
+    ui->AnswerFile(folder.WideFile("set.tss"));
+    ui->AnswerFile(folder.WideFile("set.tss"));
     Run({{TrackSetupIds::kDialog, [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, TrackSetupIds::kSave, 0); }}});
     ASSERT_EQ(ui->fileQuestions.size(), 1u);
-    EXPECT_TRUE(ui->fileQuestions[0].save);
+    EXPECT_EQ(ui->fileQuestions[0].dialogKind, DialogKind::SaveTrackSetup);
     std::strcpy(midi->GetStaffSetup(0)->staves[0].name, "Changed");
     midi->GetOrCreateStaffSetup(2)->tracks[0] = 1;
     Run({{TrackSetupIds::kDialog, [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, TrackSetupIds::kLoad, 0); }}});
+    ASSERT_EQ(ui->fileQuestions.size(), 2u);
+    EXPECT_EQ(ui->fileQuestions[1].dialogKind, DialogKind::OpenTrackSetup);
     EXPECT_STREQ(midi->GetStaffSetup(0)->staves[0].name, "Flute");
     EXPECT_EQ(midi->GetStaffSetup(2), nullptr);
     EXPECT_EQ(midi->GetStaffSetup(1)->percussion[0], 0) << "percussion settings are not kept in the file";

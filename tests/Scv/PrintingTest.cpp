@@ -11,10 +11,10 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiImages.h"
 #include "Platform/Gdi/GdiPrinter.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/RecordingUiService.h"
 #include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 

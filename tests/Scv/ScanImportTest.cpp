@@ -6,8 +6,8 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/Files.h"
-#include "Platform/Win32/UiService.h"
 #include "support/CleanState.h"
+#include "support/RecordingUiService.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 

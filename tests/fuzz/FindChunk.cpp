@@ -5,10 +5,10 @@
 #include "FuzzSupport.h"
 
 #include "Mensor/Util/MensorFile.h"
-#include "Platform/Win32/UiService.h"
 #include "Tutorio/RiffFile.h"
 #include "Tutorio/kvChunkFile.h"
 #include "audio/MidiChunkReader.h"
+#include "support/RecordingUiService.h"
 
 namespace {
 

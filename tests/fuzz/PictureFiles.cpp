@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
 #include "Mensor/Graf/Output/Dib.h"
 #include "Platform/Gdi/GdiImages.h"
-#include "Platform/Win32/UiService.h"
+#include "support/RecordingUiService.h"
 
 namespace {
 

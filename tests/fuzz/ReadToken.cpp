@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "Mensor/Util/MensorFile.h"
-#include "Platform/Win32/UiService.h"
+#include "support/RecordingUiService.h"
 
 #include <memory>
 

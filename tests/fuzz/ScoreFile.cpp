@@ -16,9 +16,9 @@
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/MensorFile.h"
-#include "Platform/Win32/UiService.h"
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "support/Mensor/File/RecordDump.h"
+#include "support/RecordingUiService.h"
 
 #include <fstream>
 #include <iterator>

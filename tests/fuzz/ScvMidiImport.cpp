@@ -12,9 +12,9 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Platform/Win32/UiService.h"
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/MidiStaffSetup.h"
+#include "support/RecordingUiService.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Mensor/Graf/Output/TrueTypeToType1.h"
 #include "Mensor/Graf/Output/Type1FontWriter.h"
 #include "Platform/Gdi/TrueTypeSubset.h"
-#include "Platform/Win32/UiService.h"
+#include "support/RecordingUiService.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // linked layers hold (user-interface service, latches, current folders, tables), through the resets that
 // each layer registers (Platform/Win32/GlobalResets.h).
 
-#include "Platform/Win32/UiService.h"
+#include "support/RecordingUiService.h"
 
 #include <gtest/gtest.h>
 
-// Resets every global to its start-up state and returns the recording user-interface service.
+// Resets every global to its start-up state and installs the recording user-interface service, which it returns.
 RecordingUiService& ResetAllGlobals();
 
 // A test library's own set-up after every reset, once the linked layers have set up theirs: stand-ins for what the

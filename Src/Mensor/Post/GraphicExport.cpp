@@ -344,8 +344,11 @@ ExportPDF::~ExportPDF() {
 
 bool ExportPDF::BeginDocument() {
     WarnMissingFonts();
-    if (!BuildPageFileName(output, firstPage) && !ChooseFileToSave(nullptr, output, 0, 1))
-        return false;
+    if (!BuildPageFileName(output, firstPage)) {
+        output.fileType = GraphicKind::Pdf;
+        if (!ChooseFileToSave(nullptr, output, DialogKind::SavePdf, 1))
+            return false;
+    }
     GState& g = GetGState();
     if (!g.BeginDrawing(100, OutputType::Pdf, 0)) {
         AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);

@@ -1,27 +1,51 @@
 #include "Mensor/Util/FileChoosers.h"
 
-#include "Mensor/Util/Alerts.h"
-#include "Mensor/Util/MensorFile.h"
-#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/Checks.h"
+#include "Platform/Win32/GlobalResets.h"
 
 namespace {
-bool Choose(HWND owner, MENSORFILE& file, int dialogKind, bool save, bool startFromName) {
-    std::u16string chosen;
-    if (!GetUiService().ChooseFile(owner, dialogKind, save, startFromName ? file.path : u"", chosen))
+
+FileDialogServices* registered = nullptr;
+const GlobalReset fileDialogsReset([] { registered = nullptr; });
+
+bool Run(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& chosen, int dialogKind, bool multiSelect,
+         bool optionBox, bool keepName) {
+    if (!SCV_CHECK(registered != nullptr || !"the program's file dialogs registered"))
         return false;
-    if (chosen.size() + 1 > MAX_PATH) {
-        ReportBufferOverrun(0);
+    return registered->RunFileDialog(owner, file, chosen, dialogKind, multiSelect, optionBox, keepName);
+}
+
+// The first chosen file's path and kind into the file context.
+bool TakeFirst(const SCVLIST<MENSORFILE>& chosen, MENSORFILE& file) {
+    if (chosen.GetSize() == 0)
         return false;
-    }
-    file.SetPath(chosen.c_str());
+    file.SetPath(chosen[0].path);
+    file.fileType = chosen[0].fileType;
     return true;
 }
+
 } // namespace
 
-bool ChooseFileToOpen(HWND owner, MENSORFILE& file, int dialogKind, int) {
-    return Choose(owner, file, dialogKind, false, false);
+FileDialogServices* RegisterFileDialogs(FileDialogServices* dialogs) {
+    FileDialogServices* previous = registered;
+    registered = dialogs;
+    return previous;
 }
 
-bool ChooseFileToSave(HWND owner, MENSORFILE& file, int dialogKind, int flag) {
-    return Choose(owner, file, dialogKind, true, flag != 0);
+bool AreFileDialogsRegistered() {
+    return registered != nullptr;
+}
+
+bool ChooseFileToOpen(HWND owner, MENSORFILE& file, int dialogKind, int optionBox) {
+    SCVLIST<MENSORFILE> chosen;
+    return Run(owner, file, chosen, dialogKind, false, optionBox != 0, false) && TakeFirst(chosen, file);
+}
+
+bool ChooseFilesToOpen(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& files, int dialogKind) {
+    return Run(owner, file, files, dialogKind, true, false, false);
+}
+
+bool ChooseFileToSave(HWND owner, MENSORFILE& file, int dialogKind, int keepName) {
+    SCVLIST<MENSORFILE> chosen;
+    return Run(owner, file, chosen, dialogKind, false, false, keepName != 0) && TakeFirst(chosen, file);
 }

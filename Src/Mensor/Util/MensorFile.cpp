@@ -494,11 +494,11 @@ bool MENSORFILE::PickFile(int kind) {
     case 1:
         return MakeTempName() == 0;
     case 2:
-        return ChooseFileToOpen(nullptr, *this, 133, 0);
+        return ChooseFileToOpen(nullptr, *this, DialogKind::OpenAnyFile, 0);
     case 3:
-        return ChooseFileToOpen(nullptr, *this, 135, 0);
+        return ChooseFileToOpen(nullptr, *this, DialogKind::OpenAnyFileToo, 0);
     case 4:
-        return ChooseFileToSave(nullptr, *this, 112, 0);
+        return ChooseFileToSave(nullptr, *this, DialogKind::SaveAnyFile, 0);
     default:
         return false;
     }

@@ -1,15 +1,23 @@
 #include "Platform/Mfc/WindowUiService.h"
 
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/FileChooser.h"
 #include "Platform/Mfc/WindowInternals.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -22,10 +30,41 @@ bool IsSet(const char* name) {
     return value && *value;
 }
 
+std::u16string FromQ(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+// One line on the standard error: what a window would have shown.
+void PrintLine(std::u16string_view caption, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", ToQ(caption).toUtf8().constData(), text.simplified().toUtf8().constData());
+    std::fflush(stderr);
+}
+
+// A chooser cannot be shown without a display: the command that needed it stops here, saying so.
+bool NoChooser(std::u16string_view title) {
+    PrintLine(title.empty() ? std::u16string_view(u"scorvo") : title,
+              QStringLiteral("no file or folder can be chosen without a display"));
+    return false;
+}
+
+// The token of a progress window that is not shown.
+int hiddenProgress;
+
 } // namespace
 
 bool EnvironmentNamesDisplay() {
     return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+struct WindowUiService::Progress {
+    std::map<HWND, QPointer<QProgressDialog>> windows;
+};
+
+WindowUiService::WindowUiService() : progress_(std::make_unique<Progress>()) {}
+
+WindowUiService::~WindowUiService() {
+    for (auto& [handle, window] : progress_->windows)
+        delete window.data();
 }
 
 bool WindowUiService::HasDisplay() {
@@ -34,17 +73,17 @@ bool WindowUiService::HasDisplay() {
 }
 
 bool WindowUiService::OpenAddress(std::u16string_view address) {
-    if (!HasDisplay())
-        return RecordingUiService::OpenAddress(address);
+    if (!HasDisplay()) {
+        PrintLine(address, QStringLiteral("not opened without a display"));
+        return false;
+    }
     return QDesktopServices::openUrl(QUrl(ToQ(address)));
 }
 
-int WindowUiService::MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) {
+int WindowUiService::MessageBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
     if (!HasDisplay()) {
-        const int answer = RecordingUiService::MessageBox(owner, text, caption, type);
-        std::fprintf(stderr, "%s: %s\n", ToQ(caption).toUtf8().constData(),
-                     ToQ(text).simplified().toUtf8().constData());
-        return answer;
+        PrintLine(caption, ToQ(text));
+        return DefaultMessageBoxButton(type);
     }
     QMessageBox box;
     box.setWindowTitle(ToQ(caption));
@@ -100,6 +139,107 @@ int WindowUiService::MessageBox(HWND owner, std::u16string_view text, std::u16st
         if (c.button == chosen)
             return c.id;
     return choices.size() > 1 ? IDCANCEL : IDOK;
+}
+
+void WindowUiService::Beep(UINT) {
+    if (HasDisplay())
+        QApplication::beep();
+}
+
+bool WindowUiService::AskContinueOrRetry(std::u16string_view text) {
+    if (!HasDisplay()) {
+        PrintLine(u"scorvo", ToQ(text));
+        return false;
+    }
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(ToQ(text));
+    QPushButton* retry = box.addButton(QMessageBox::Retry);
+    QPushButton* go = box.addButton(QStringLiteral("&Continue"), QMessageBox::AcceptRole);
+    box.setDefaultButton(go);
+    box.exec();
+    return box.clickedButton() == retry;
+}
+
+void WindowUiService::FatalExit(std::u16string_view text) {
+    if (HasDisplay())
+        QMessageBox::critical(nullptr, QStringLiteral("scorvo"), ToQ(text));
+    else
+        PrintLine(u"fatal", ToQ(text));
+    std::_Exit(3);
+}
+
+bool WindowUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& choice) {
+    if (!HasDisplay())
+        return NoChooser(question.title);
+    FileChooser dialog(nullptr, question);
+    // A choice the question refuses was explained to the user; a dialog that closed comes back where it was.
+    while (dialog.exec() == QDialog::Accepted) {
+        FileChoice chosen = dialog.Choice();
+        if (!dialog.Checked() && question.accept && !question.accept(chosen.paths, chosen.filter))
+            continue;
+        choice = std::move(chosen);
+        return true;
+    }
+    return false;
+}
+
+bool WindowUiService::ChooseFolder(HWND, std::u16string_view title, std::u16string_view initial,
+                                   std::u16string& chosen) {
+    if (!HasDisplay())
+        return NoChooser(title);
+    QFileDialog dialog(nullptr, ToQ(title), ToQ(initial));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = FromQ(dialog.selectedFiles().front());
+    return true;
+}
+
+bool WindowUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {
+    if (!HasDisplay())
+        return NoChooser(question.title);
+    AudioFileChooser dialog(nullptr, question);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = FromQ(dialog.selectedFiles().front());
+    kind = dialog.Kind();
+    return true;
+}
+
+HWND WindowUiService::OpenProgressWindow(HWND, std::u16string_view title, std::u16string_view text) {
+    if (!HasDisplay())
+        return reinterpret_cast<HWND>(&hiddenProgress);
+    auto* window = new QProgressDialog(ToQ(text), QStringLiteral("Cancel"), 0, 100, nullptr);
+    window->setWindowTitle(ToQ(title));
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setMinimumDuration(0);
+    window->setAutoClose(false);
+    window->setAutoReset(false);
+    window->setValue(0);
+    window->show();
+    const HWND handle = reinterpret_cast<HWND>(window);
+    progress_->windows[handle] = window;
+    return handle;
+}
+
+bool WindowUiService::SetProgress(HWND handle, int percent) {
+    const auto found = progress_->windows.find(handle);
+    if (found == progress_->windows.end() || !found->second)
+        return true;
+    QProgressDialog& window = *found->second;
+    window.setValue(std::clamp(percent, 0, 100));
+    QCoreApplication::processEvents();
+    return !window.wasCanceled();
+}
+
+void WindowUiService::CloseProgressWindow(HWND handle) {
+    const auto found = progress_->windows.find(handle);
+    if (found == progress_->windows.end())
+        return;
+    delete found->second.data();
+    progress_->windows.erase(found);
 }
 
 HWND WindowUiService::MainWindow() {

@@ -2,7 +2,7 @@
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
 //          [--messages ID FILE] [--dialogs FILE]... [--bitmaps FILE]... [--lists FILE]... [--menus FILE]...
-//          [--formats FILE]
+//          [--formats FILE] [--file-dialogs FILE]
 //          [--install FUNCTION]
 //          [--message-header FILE.h NAMESPACE KINDS-HEADER] [--string-header FILE.h NAMESPACE]
 //
@@ -21,8 +21,12 @@
 // little-endian UTF-16, each ended by a NUL, then an empty one (the lists that fill combo boxes). Formats are checked:
 // a message may use only the arguments its kind gets (in order), and a string with conversions must be listed in the
 // --formats table
-// (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. --install emits
-// FUNCTION(), which hands the tables to the platform as the program's own.
+// (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. File dialogs
+// (--file-dialogs): `filter ID DESCRIPTION PATTERN KIND` and `dialog KIND open|save TITLE FILTER...` lines, whose
+// DESCRIPTION and TITLE name strings of the string tables; each becomes an RCDATA block of little-endian words under
+// its id: a filter {description string id, pattern id (400-462), file kind}, a dialog {128 open or 129 save, title
+// string id, filter count, the filter ids}. --install emits FUNCTION(), which hands the tables to the platform as the
+// program's own.
 
 #include "Resources/Compiler/BitmapTable.h"
 #include "Resources/Compiler/FormatConversions.h"
@@ -231,12 +235,111 @@ void CheckStringFormats(const std::map<long, ResourceEntry>& strings, const std:
     }
 }
 
+constexpr unsigned kResourceTypeData = 10; // RT_RCDATA
+
+// The open and save dialogs and their filters (--file-dialogs), as RCDATA blocks of little-endian words.
+constexpr long kFirstPatternId = 400, kLastPatternId = 462;
+constexpr unsigned kOpenDialogStyle = 128, kSaveDialogStyle = 129;
+
+std::vector<std::pair<long, std::vector<unsigned char>>> ReadFileDialogs(const std::string& path,
+                                                                         const std::map<long, ResourceEntry>& strings) {
+    std::map<std::string, long> named;
+    for (const auto& [id, e] : strings)
+        if (!e.name.empty())
+            named[e.name] = id;
+    std::ifstream in(path);
+    if (!in)
+        Fail(path, "cannot open");
+    std::vector<std::pair<long, std::vector<unsigned char>>> blocks;
+    std::map<long, std::string> filters, dialogs;
+    std::vector<std::pair<std::string, long>> used; // where a dialog names a filter, and the filter
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string where = path + ":" + std::to_string(number);
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.resize(hash);
+        std::istringstream words(line);
+        std::string what;
+        if (!(words >> what))
+            continue;
+        auto numberWord = [&](long low, long high, const char* meaning) {
+            std::string word;
+            char* end = nullptr;
+            if (!(words >> word))
+                Fail(where, std::string("missing ") + meaning);
+            const long value = std::strtol(word.c_str(), &end, 10);
+            if (*end || value < low || value > high)
+                Fail(where, std::string("bad ") + meaning + " " + word);
+            return value;
+        };
+        auto stringWord = [&](const char* meaning) {
+            std::string word;
+            if (!(words >> word))
+                Fail(where, std::string("missing ") + meaning);
+            const auto found = named.find(word);
+            if (found == named.end())
+                Fail(where, "no string named " + word);
+            return found->second;
+        };
+        std::vector<unsigned char> bytes;
+        auto put16 = [&](long v) {
+            bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+            bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+        };
+        long id = 0;
+        if (what == "filter") {
+            id = numberWord(1, 0xFFFF, "filter id");
+            if (!filters.emplace(id, where).second)
+                Fail(where, "filter " + std::to_string(id) + " already defined at " + filters[id]);
+            put16(stringWord("description"));
+            put16(numberWord(kFirstPatternId, kLastPatternId, "pattern id"));
+            put16(numberWord(0, 0x7FFF, "file kind"));
+        } else if (what == "dialog") {
+            id = numberWord(1, 0xFFFF, "dialog kind");
+            if (!dialogs.emplace(id, where).second)
+                Fail(where, "dialog " + std::to_string(id) + " already defined at " + dialogs[id]);
+            std::string style;
+            if (!(words >> style) || (style != "open" && style != "save"))
+                Fail(where, "expected open or save");
+            put16(style == "open" ? kOpenDialogStyle : kSaveDialogStyle);
+            put16(stringWord("title"));
+            std::vector<long> ids;
+            for (std::string word; words >> word;) {
+                char* end = nullptr;
+                const long filter = std::strtol(word.c_str(), &end, 10);
+                if (*end || filter < 1 || filter > 0xFFFF)
+                    Fail(where, "bad filter id " + word);
+                ids.push_back(filter);
+                used.emplace_back(where, filter);
+            }
+            if (ids.empty())
+                Fail(where, "a dialog needs a filter");
+            put16(static_cast<long>(ids.size()));
+            for (long filter : ids)
+                put16(filter);
+        } else {
+            Fail(where, "expected filter or dialog");
+        }
+        if (std::string more; words >> more)
+            Fail(where, "unexpected " + more);
+        blocks.emplace_back(id, std::move(bytes));
+    }
+    for (const auto& [where, filter] : used)
+        if (!filters.count(filter))
+            Fail(where, "no filter " + std::to_string(filter));
+    for (const auto& [id, where] : dialogs)
+        if (filters.count(id))
+            Fail(where, "dialog " + std::to_string(id) + " has the id of a filter");
+    return blocks;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
     std::vector<std::string> stringFiles, dialogFiles, bitmapFiles, listFiles, menuFiles;
     std::string formatsFile;
+    std::vector<std::string> fileDialogFiles;
     std::vector<Messages> messageFiles;
     MessageHeader header;
     StringHeader stringHeader;
@@ -268,6 +371,8 @@ int main(int argc, char** argv) {
             listFiles.push_back(value());
         else if (arg == "--menus")
             menuFiles.push_back(value());
+        else if (arg == "--file-dialogs")
+            fileDialogFiles.push_back(value());
         else if (arg == "--install")
             install = value();
         else if (arg == "--messages") {
@@ -310,7 +415,7 @@ int main(int argc, char** argv) {
     struct Block {
         long id;
         std::vector<unsigned char> bytes;
-        unsigned type = 10; // RCDATA
+        unsigned type = kResourceTypeData;
     };
     std::vector<Block> blocks;
     std::vector<ResourceEntry> lastMessages;
@@ -372,6 +477,15 @@ int main(int argc, char** argv) {
             }
             put16(0);
             blocks.push_back(std::move(block));
+        }
+
+    // Every RCDATA block has an id of its own.
+    for (const std::string& file : fileDialogFiles)
+        for (auto& [id, bytes] : ReadFileDialogs(file, strings)) {
+            for (const Block& b : blocks)
+                if (b.type == kResourceTypeData && b.id == id)
+                    Fail(file, "data block " + std::to_string(id) + " defined twice");
+            blocks.push_back(Block{id, std::move(bytes)});
         }
 
     std::set<long> dialogIds;

@@ -1,5 +1,7 @@
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/Files.h"
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
@@ -7,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 class MensorFileTest : public CleanStateTest {
 protected:
@@ -441,29 +445,45 @@ TEST_F(MensorFileTest, TypedReadersSwapWithTheFlag) {
     EXPECT_EQ(static_cast<uint16_t>(c), 0xFEFF);
 }
 
+// The program's dialogs as these tests see them: each dialog kind asked is kept, the set path is the choice.
+class RecordedDialogs : public FileDialogServices {
+public:
+    bool RunFileDialog(HWND, const MENSORFILE& file, SCVLIST<MENSORFILE>& chosen, int dialogKind, bool, bool,
+                       bool) override {
+        kinds.push_back(dialogKind);
+        if (!answer)
+            return false;
+        MENSORFILE one = file;
+        one.SetPath(answer->c_str());
+        return chosen.Append(one) >= 0;
+    }
+    std::vector<int> kinds;
+    std::optional<std::u16string> answer;
+};
+
 TEST_F(MensorFileTest, PickFileAsksTheDialogsAndBrowseForFolderTheBrowser) {
-    ui->fileAnswer = temp.WideFile("chosen.mus");
+    RecordedDialogs dialogs;
+    RegisterFileDialogs(&dialogs);
+    dialogs.answer = temp.WideFile("chosen.mus");
     struct Case {
         int kind;
         int dialogKind;
-        bool save;
-    } cases[] = {{2, 133, false}, {3, 135, false}, {4, 112, true}};
+    } cases[] = {{2, 133}, {3, 135}, {4, 112}};
     for (const Case& c : cases) {
         MENSORFILE file;
         EXPECT_TRUE(file.PickFile(c.kind));
         EXPECT_EQ(std::u16string(file.path), temp.WideFile("chosen.mus"));
-        ASSERT_FALSE(ui->fileQuestions.empty());
-        EXPECT_EQ(ui->fileQuestions.back().dialogKind, c.dialogKind);
-        EXPECT_EQ(ui->fileQuestions.back().save, c.save);
+        ASSERT_FALSE(dialogs.kinds.empty());
+        EXPECT_EQ(dialogs.kinds.back(), c.dialogKind);
     }
-    ui->fileAnswer.reset();
+    dialogs.answer.reset();
     MENSORFILE cancelled(u"/kept");
     EXPECT_FALSE(cancelled.PickFile(2));
     EXPECT_EQ(std::u16string(cancelled.path), u"/kept");
-    size_t asked = ui->fileQuestions.size();
+    size_t asked = dialogs.kinds.size();
     EXPECT_FALSE(cancelled.PickFile(0));
     EXPECT_FALSE(cancelled.PickFile(5));
-    EXPECT_EQ(ui->fileQuestions.size(), asked);
+    EXPECT_EQ(dialogs.kinds.size(), asked);
 
     EXPECT_EQ(BrowseForFolder(u"/start", 259, u"Title", nullptr), u"");
     EXPECT_TRUE(ui->folderQuestions.empty());
@@ -475,6 +495,22 @@ TEST_F(MensorFileTest, PickFileAsksTheDialogsAndBrowseForFolderTheBrowser) {
     EXPECT_EQ(ui->folderQuestions[1].title, u"Title");
     ui->folderAnswer = std::u16string(260, u'f');
     EXPECT_EQ(BrowseForFolder(u"/start", 260, u"Title", nullptr), u"");
+}
+
+// Without the program's dialogs a chooser is a fault of the process's set-up: the check fails, nothing is chosen.
+TEST_F(MensorFileTest, AChooserWithoutTheProgramsDialogsFailsTheCheckAndChoosesNothing) {
+    static int failures;
+    failures = 0;
+    const CheckFailureHandler previous = SetCheckFailureHandler([](const char*, const char*, int) { ++failures; });
+    MENSORFILE file(u"/kept");
+    EXPECT_FALSE(ChooseFileToOpen(nullptr, file, DialogKind::OpenScore, 0));
+    EXPECT_FALSE(ChooseFileToSave(nullptr, file, DialogKind::SaveScoreAs, 1));
+    SCVLIST<MENSORFILE> files;
+    EXPECT_FALSE(ChooseFilesToOpen(nullptr, file, files, DialogKind::OpenScore));
+    SetCheckFailureHandler(previous);
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(std::u16string(file.path), u"/kept");
+    EXPECT_EQ(files.GetSize(), 0);
 }
 
 TEST_F(MensorFileTest, AWriteThroughATemporaryFileReplacesTheTargetOnlyWhenItSucceeds) {

@@ -1,3 +1,4 @@
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/UserInterface.h"
 #include "support/CleanState.h"
 
@@ -38,4 +39,27 @@ TEST_F(UiServiceTest, MainWindowsAreDisabledExceptTheOwnerAndEnabledAgain) {
     EXPECT_FALSE(ui->instrumentListEnabled);
     ui->EnableMainWindows(mask);
     EXPECT_TRUE(ui->instrumentListEnabled);
+}
+
+// Without a service a question is a fault of the process's set-up: each fails the check and gets its default.
+TEST_F(UiServiceTest, WithoutAServiceEveryQuestionFailsTheCheckAndGetsItsDefault) {
+    static int failures;
+    failures = 0;
+    SetUiService(nullptr);
+    const CheckFailureHandler previous = SetCheckFailureHandler([](const char*, const char*, int) { ++failures; });
+    UiService& none = GetUiService();
+    EXPECT_EQ(none.MessageBox(nullptr, u"text", u"caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    FileChoice choice;
+    EXPECT_FALSE(none.ChooseFile(nullptr, FileQuestion{}, choice));
+    std::u16string chosen;
+    EXPECT_FALSE(none.ChooseFolder(nullptr, u"", u"", chosen));
+    EXPECT_FALSE(none.AskContinueOrRetry(u"again?"));
+    EXPECT_EQ(none.OpenProgressWindow(nullptr, u"", u""), nullptr);
+    SetCheckFailureHandler(previous);
+    EXPECT_EQ(failures, 5);
+    // Installing one answers again; the one installed before is given back.
+    RecordingUiService recording;
+    EXPECT_EQ(SetUiService(&recording), nullptr);
+    EXPECT_EQ(&GetUiService(), &recording);
+    EXPECT_EQ(SetUiService(ui), &recording);
 }

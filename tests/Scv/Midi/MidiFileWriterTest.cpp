@@ -16,9 +16,9 @@
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackSettings.h"
-#include "Platform/Win32/UiService.h"
 #include "Scv/Midi/MidiFile.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/RecordingUiService.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

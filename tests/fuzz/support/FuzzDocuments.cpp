@@ -19,6 +19,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
+#include "support/RecordingUiService.h"
 
 #include <array>
 #include <filesystem>
@@ -57,6 +58,8 @@ void StartFuzzedProgram() {
     static const bool started = [] {
         SetCheckFailureHandler(FuzzCheckFailed);
         ResetRegisteredGlobals();
+        // What the program would show or ask is answered as in the tests: nobody is there to answer.
+        ResetRecordingUiService();
         RegisterSubsystemStandIns();
         const std::u16string temp = PathFromUtf8(TemporaryFolder().string() + "/");
         FUZZ_CHECK(temp.size() < MAX_PATH);

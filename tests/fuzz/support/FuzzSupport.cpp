@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "support/RecordingUiService.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,11 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+
+namespace {
+// A harness that makes the program show or ask something is answered as the tests are.
+const bool answeredAsInTests = (ResetRecordingUiService(), true);
+} // namespace
 
 void FuzzCheckFailed(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);

@@ -108,11 +108,19 @@ void RoadUiService::CloseMainWindow() {
         PostMessageW(main, WM_CLOSE, 0, 0);
 }
 
-bool RoadUiService::ChooseFile(HWND, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen) {
-    const std::string question = std::string(save ? "a save" : "an open") + " dialog (kind " +
-                                 std::to_string(dialogKind) + ", starting at \"" + Utf16ToUtf8(start) + "\")";
-    const RoadStep* answer = Next(RoadStep::Kind::AnswerFile, question);
-    return answer && PathOf(*answer, chosen);
+bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& choice) {
+    const std::string asked = std::string(question.save ? "a save" : "an open") + " dialog (kind " +
+                              std::to_string(question.dialogKind) + ", \"" + Utf16ToUtf8(question.title) + "\")";
+    const RoadStep* answer = Next(RoadStep::Kind::AnswerFile, asked);
+    std::u16string chosen;
+    if (!answer || !PathOf(*answer, chosen))
+        return false;
+    choice = FileChoice{{chosen}, 0, question.optionChecked};
+    if (question.accept && !question.accept(choice.paths, choice.filter)) {
+        faults_.push_back(asked + " refused " + answer->text);
+        return false;
+    }
+    return true;
 }
 
 bool RoadUiService::ChooseFolder(HWND, std::u16string_view title, std::u16string_view, std::u16string& chosen) {

@@ -37,11 +37,16 @@ public:
     unsigned DisableMainWindows(HWND owner) override;
     void EnableMainWindows(unsigned mask) override;
     void CloseMainWindow() override;
-    bool ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen) override;
+    // The answer is checked as the dialog checks a choice: a file the dialog refuses is a fault of the road.
+    bool ChooseFile(HWND owner, const FileQuestion& question, FileChoice& choice) override;
     bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
                       std::u16string& chosen) override;
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
     bool OpenAddress(std::u16string_view) override { return false; }
+    // No progress window is shown, and none is cancelled.
+    HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override { return nullptr; }
+    bool SetProgress(HWND, int) override { return true; }
+    void CloseProgressWindow(HWND) override {}
 
 private:
     // The next answer when it is of the kind; else null, with a fault naming the question.

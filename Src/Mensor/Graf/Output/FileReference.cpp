@@ -172,8 +172,10 @@ std::unique_ptr<XFile> XFile::AskForFile(HWND parent, int32_t dialogKind, bool w
     reference->openDialogKind = dialogKind;
     reference->writeDescriptor = writeDescriptor;
     MENSORFILE chosen;
-    const bool picked = dialogKind != 0 ? ChooseFileToOpen(parent, chosen, dialogKind, 0)
-                                        : ChooseFileToSave(parent, chosen, reference->saveDialogKind, 0);
+    // The pictures' dialog asks whether to link the file or embed it.
+    const bool picked =
+        dialogKind != 0 ? ChooseFileToOpen(parent, chosen, dialogKind, dialogKind == FileDialogKind::Picture ? 1 : 0)
+                        : ChooseFileToSave(parent, chosen, reference->saveDialogKind, 0);
     if (!picked)
         return nullptr;
     reference->file = chosen;

@@ -5,6 +5,7 @@
 // has moved, opens it for reading, and converts between embedded (the document keeps a copy) and linked. XSubFile
 // shows a window (offset and length) of another file: the sections of an EPS file.
 
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/WinTypes.h"
 
@@ -42,8 +43,8 @@ inline constexpr uint16_t kNoDescriptor = 0xFFFF;
 
 // The open-file dialog kind of pictures and of the third kind, and the save kinds of the picture kinds.
 namespace FileDialogKind {
-inline constexpr int32_t Picture = 115;
-inline constexpr int32_t Kind2 = 153;
+inline constexpr int32_t Picture = DialogKind::OpenPicture;
+inline constexpr int32_t Kind2 = DialogKind::OpenOtherPicture;
 } // namespace FileDialogKind
 
 class XFile {

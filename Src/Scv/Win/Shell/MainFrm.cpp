@@ -2,13 +2,13 @@
 
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/CommandLineInfo.h"
 #include "Platform/Mfc/Menus.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/InstrumentList.h"
@@ -684,10 +684,11 @@ void CMainFrame::OpenCommandLine(std::u16string_view text) {
 // Commands of the whole program
 
 void CMainFrame::OnFileOpen() {
-    std::u16string chosen;
-    if (!GetUiService().ChooseFile(m_hWnd, 110, false, u"", chosen) || chosen.empty())
+    SCVLIST<MENSORFILE> chosen;
+    if (!ChooseFilesToOpen(m_hWnd, MENSORFILE(), chosen, DialogKind::OpenScore))
         return;
-    AfxGetApp()->OpenDocumentFile(chosen.c_str());
+    for (int i = 0; i < chosen.GetSize(); ++i)
+        AfxGetApp()->OpenDocumentFile(chosen[i].path);
 }
 
 void CMainFrame::OnFileNew() {

@@ -63,7 +63,9 @@ BOOL CScorvoDoc::OnCmdMsg(UINT id, int code, void* extra) {
 bool CScorvoDoc::Save(bool askName) {
     EDOCREC record(documentKey_);
     MENSORFILE file = record.file;
-    const bool ask = askName || record.untitledNumber != 0 || file.path[0] == 0;
+    // A document without a path is asked for one by the save of an unnamed document; an untitled one that kept its
+    // path (an older file) by Save As, so that the older file is not overwritten.
+    const bool ask = askName || (record.untitledNumber != 0 && file.path[0] != 0);
     if (!SaveDocumentWorker(nullptr, documentKey_, file, ask, false, false,
                             file.fileType > 0 ? file.fileType : FileKind::Score))
         return false;

@@ -3,7 +3,7 @@
 #include "Scv/Win/Mfc/DeviceTextHelpers.h"
 
 #include "Platform/Mfc/WindowPaint.h"
-#include "Platform/Win32/UiService.h"
+#include "support/RecordingUiService.h"
 
 #include "support/CleanState.h"
 

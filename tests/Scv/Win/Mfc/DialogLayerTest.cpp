@@ -6,7 +6,7 @@
 #include "Platform/Mfc/Accelerators.h"
 
 #include "Platform/Win32/Modules.h"
-#include "Platform/Win32/UiService.h"
+#include "support/RecordingUiService.h"
 
 #include "support/CleanState.h"
 

@@ -2,7 +2,7 @@
 
 #include "Scv/Win/Mfc/WindowMenuHelpers.h"
 
-#include "Platform/Win32/UiService.h"
+#include "support/RecordingUiService.h"
 
 #include "support/CleanState.h"
 

@@ -275,7 +275,7 @@ TEST_F(DocumentWindowTest, ZoomStepsClampsAndTheRememberedZoom) {
 TEST_F(DocumentWindowTest, SavingToANewPathAndReopeningGivesTheSameRecords) {
     SetCurrentDocument(document->GetDocumentKey());
     const std::string before = ScoreBuilder::Dump();
-    ui->fileAnswer = folder.WideFile("copy.mus");
+    ui->AnswerFile(folder.WideFile("copy.mus"));
     ASSERT_TRUE(document->Save(true));
     EXPECT_EQ(Narrow(document->GetTitle()), "copy.mus");
     EXPECT_EQ(Narrow(document->GetPathName()), folder.File("copy.mus"));

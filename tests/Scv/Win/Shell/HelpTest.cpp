@@ -5,12 +5,12 @@
 #include "ProgramFixture.h"
 
 #include "Platform/Mfc/Menus.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/ShortcutTables.h"
+#include "support/RecordingUiService.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "Mensor/Graf/Output/OffscreenBitmap.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Mfc/Dialogs.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "ProgramFixture.h"
 #include "Scv/ExportOptionsDialog.h"
 #include "Scv/Printing.h"
+#include "support/RecordingUiService.h"
 #include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
@@ -268,7 +268,7 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
     auto* ui = dynamic_cast<RecordingUiService*>(&GetUiService());
     ASSERT_NE(ui, nullptr);
     const std::string exported = (std::filesystem::path(folder.Path()) / "exported.pdf").string();
-    ui->fileAnswer = Utf8ToUtf16(exported);
+    ui->AnswerFile(Utf8ToUtf16(exported));
     Command(kExportPdfCommand);
     EXPECT_EQ(PrintedPdfPages(exported), 2);
 
@@ -277,7 +277,7 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
     setup.destination = kFilePrinterName;
     SetPrinterSettings(setup);
     const std::string asked = (std::filesystem::path(folder.Path()) / "asked.pdf").string();
-    ui->fileAnswer = Utf8ToUtf16(asked);
+    ui->AnswerFile(Utf8ToUtf16(asked));
     ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate,
                            [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }));
     EXPECT_EQ(PrintedPdfPages(asked), 2);

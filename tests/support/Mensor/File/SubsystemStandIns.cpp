@@ -1,5 +1,8 @@
 #include "support/Mensor/File/SubsystemStandIns.h"
 
+#include "Mensor/Util/FileChoosers.h"
+#include "Platform/Win32/UiService.h"
+
 #include <tuple>
 #include <type_traits>
 
@@ -24,10 +27,36 @@ template <class Services> void StandIn() {
         RegisterSubsystem<Services>(&SubsystemStandIn<Services>());
 }
 
+// The program's file dialogs, where a test does not link them: the user-interface service is asked a question
+// that names only the dialog kind (and the file's name to keep); the chosen paths are taken as they are.
+class FileDialogsStandIn : public FileDialogServices {
+public:
+    bool RunFileDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& chosen, int dialogKind,
+                       bool multiSelect, bool, bool keepName) override {
+        FileQuestion question;
+        question.dialogKind = dialogKind;
+        question.multiSelect = multiSelect;
+        if (keepName)
+            question.name = file.path;
+        FileChoice choice;
+        if (!GetUiService().ChooseFile(owner, question, choice) || choice.paths.empty())
+            return false;
+        for (const std::u16string& path : choice.paths) {
+            MENSORFILE one = file;
+            if (path.size() + 1 > MAX_PATH || one.SetPath(path.c_str()) != 0 || chosen.Append(one) < 0)
+                return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 void RegisterSubsystemStandIns() {
     std::apply([](auto*... none) { (StandIn<std::remove_pointer_t<decltype(none)>>(), ...); }, Registrations{});
+    static FileDialogsStandIn fileDialogs;
+    if (!AreFileDialogsRegistered())
+        RegisterFileDialogs(&fileDialogs);
     registeredAtStandIn = Current();
 }
 

@@ -13,6 +13,7 @@
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/StringResources.h"
@@ -20,7 +21,6 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
-#include "Platform/Win32/UiService.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Win/Scv1/SCVFILE/DocumentNaming.h"
 
@@ -126,10 +126,8 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
                        int upgradeOption2, bool untitledIfOld, bool untitledIfTemplate, int32_t* kindOut, bool quiet) {
     documentOut = 0;
     if (file.path[0] == 0) {
-        std::u16string chosen;
-        if (!GetUiService().ChooseFile(owner, kOpenDialogKind, false, u"", chosen))
+        if (!ChooseFileToOpen(owner, file, DialogKind::OpenScore, 0))
             return 0;
-        file.AssignPath(chosen.c_str());
     }
     UndoRecordingScope loading(kUndoRecordingBulk);
     int16_t previous = GetCurrentDocumentNumber();
@@ -205,10 +203,12 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     bool hadPath = file.path[0] != 0;
     MENSORFILE target = file;
     if (saveAs || !hadPath) {
-        std::u16string chosen;
-        if (!GetUiService().ChooseFile(owner, GetFileSaveType(saveAs), true, target.path, chosen) || chosen.empty())
+        if (!ChooseFileToSave(owner, target, GetFileSaveType(saveAs), 1))
             return stop();
-        target.SetPath(chosen.c_str());
+        // The kind of the filter the user chose; a filter of no kind saves nothing.
+        kind = target.fileType;
+        if (kind == 0)
+            return stop();
         // A name chosen with the MIDI file's extension saves a Standard MIDI File.
         int32_t named = FileKind::Unknown;
         KindFromExtension(target, named);

@@ -13,8 +13,6 @@ struct MENSORFILE;
 // it becomes the backup.
 inline constexpr char16_t kSaveTempName[] = u"~scvsave.tmp";
 inline constexpr char16_t kBackupTempName[] = u"~scvback.tmp";
-// Dialog kind of the open dialog.
-constexpr int kOpenDialogKind = 110;
 // Save kinds of the save dialogs: worksheet documents and the others, Save As and Save of an unnamed document.
 constexpr int SAVEAS_WANT_QM = 154;
 constexpr int SAVE_WANT_QM = 155;

@@ -13,8 +13,8 @@
 #include "Mensor/Post/PostScriptProlog.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "support/RecordingUiService.h"
 
 #include <filesystem>
 #include <regex>

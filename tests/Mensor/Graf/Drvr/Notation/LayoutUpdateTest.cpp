@@ -10,9 +10,9 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
+#include "support/RecordingUiService.h"
 
 #include <cstring>
 #include <functional>

@@ -1,0 +1,168 @@
+// The program's commands that ask for a file, as a user gives them (menu commands to the main frame), with the file
+// dialog answered by the recording service: each reaches the dialog of its kind and acts on the answer; a cancel
+// does nothing.
+
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/Util/FileChoosers.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "ProgramFixture.h"
+#include "Scv/ExportOptionsDialog.h"
+#include "Scv/LibraryCommands.h"
+#include "support/RunCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kOpenCommand = 10003, kSaveCommand = 10006, kSaveAsCommand = 10007;
+constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
+// The items of the export options dialog: its format popup (PDF, JPEG, PNG, TIFF, EPS) and all pages.
+constexpr int kFormatPopup = 5, kAllPages = 7;
+constexpr WPARAM kPngFormat = 2, kEpsFormat = 4;
+
+std::string Head(const std::string& path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    return bytes.substr(0, static_cast<size_t>(in.gcount()));
+}
+
+class FileCommandsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        score = WriteTwoPageScore("menuett.mus");
+    }
+    // The files of the test's folder.
+    long Files() const { return std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()); }
+    int AskedKind() const { return ui->fileQuestions.empty() ? 0 : ui->fileQuestions.back().dialogKind; }
+    // The export options dialog of Export Graphic, set to a format, every page, a file asked for each page.
+    void ExportGraphic(WPARAM format) {
+        WindowCore::SetDialogRobot([&](HWND dialog, int id) {
+            if (id != kExportOptionsTemplate)
+                return;
+            SendDlgItemMessageW(dialog, kFormatPopup, CB_SETCURSEL, format, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFormatPopup, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, kFormatPopup)));
+            SendMessageW(GetDlgItem(dialog, kAllPages), BM_CLICK, 0, 0);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        Command(kExportGraphicCommand);
+        WindowCore::SetDialogRobot(nullptr);
+    }
+
+    std::u16string score;
+};
+
+} // namespace
+
+TEST_F(FileCommandsTest, OpenOpensEveryChosenScoreAndACancelNothing) {
+    const std::u16string second = WriteTwoPageScore("trio.mus");
+    Command(kOpenCommand);
+    EXPECT_EQ(AskedKind(), DialogKind::OpenScore);
+    EXPECT_TRUE(ui->fileQuestions.back().multiSelect);
+    EXPECT_EQ(GetActiveScoreDocument(), nullptr) << "a cancelled dialog opens nothing";
+
+    ui->fileAnswers.push_back({{score, second}, 0, false});
+    Command(kOpenCommand);
+    CScorvoDoc* active = GetActiveScoreDocument();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(Narrow(active->GetTitle()), "trio.mus");
+    EXPECT_NE(FindDocumentByKey(static_cast<int16_t>(active->GetDocumentKey() - 1)), nullptr) << "both are open";
+}
+
+TEST_F(FileCommandsTest, OpenRefusesAFileThatIsNoScoreAndTakesTheNextChoice) {
+    folder.Write("notes.txt", std::string(64, 'n'));
+    ui->AnswerFile(folder.WideFile("notes.txt"));
+    ui->AnswerFile(score);
+    Command(kOpenCommand);
+    ASSERT_EQ(ui->fileQuestions.size(), 1u);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::u16string& text = ui->messages[0].text;
+    EXPECT_NE(text.find(u"is not of a kind"), std::u16string::npos) << std::string(text.begin(), text.end());
+    ASSERT_NE(GetActiveScoreDocument(), nullptr);
+    EXPECT_EQ(Narrow(GetActiveScoreDocument()->GetTitle()), "menuett.mus");
+}
+
+TEST_F(FileCommandsTest, SaveAsWritesTheChosenFileInTheChosenFilterKind) {
+    CScorvoDoc* document = Open(score);
+    ASSERT_NE(document, nullptr);
+    Command(kSaveAsCommand);
+    EXPECT_EQ(AskedKind(), DialogKind::SaveScoreAs);
+    EXPECT_TRUE(ui->fileQuestions.back().save);
+    EXPECT_EQ(ui->fileQuestions.back().name, score) << "the score's own name to start from";
+    EXPECT_FALSE(fs::exists(folder.File("copy.mus"))) << "a cancelled dialog writes nothing";
+
+    ui->AnswerFile(folder.WideFile("copy.mus"));
+    Command(kSaveAsCommand);
+    EXPECT_EQ(Head(folder.File("copy.mus"), 8), "MENSOR B");
+    EXPECT_EQ(Narrow(document->GetTitle()), "copy.mus");
+
+    // The MIDI filter writes a Standard MIDI File.
+    ui->AnswerFile(folder.WideFile("copy.mid"), 2);
+    Command(kSaveAsCommand);
+    EXPECT_EQ(Head(folder.File("copy.mid"), 4), "MThd");
+}
+
+TEST_F(FileCommandsTest, SavingAnUntitledScoreAsksForItsFile) {
+    Command(32615); // File > New
+    ASSERT_NE(GetActiveScoreDocument(), nullptr);
+    Command(kSaveCommand);
+    EXPECT_EQ(AskedKind(), DialogKind::SaveUnnamedScore);
+    ui->AnswerFile(folder.WideFile("new.mus"));
+    Command(kSaveCommand);
+    EXPECT_EQ(Head(folder.File("new.mus"), 8), "MENSOR B");
+}
+
+TEST_F(FileCommandsTest, ExportPdfWritesTheChosenFile) {
+    ASSERT_NE(Open(score), nullptr);
+    const long before = Files();
+    Command(kExportPdfCommand);
+    EXPECT_EQ(AskedKind(), DialogKind::SavePdf);
+    EXPECT_EQ(Files(), before) << "a cancelled dialog writes nothing";
+    ui->AnswerFile(folder.WideFile("menuett.pdf"));
+    Command(kExportPdfCommand);
+    EXPECT_EQ(Head(folder.File("menuett.pdf"), 5), "%PDF-");
+}
+
+TEST_F(FileCommandsTest, ExportGraphicAsksAFileForEachPageOfItsFormat) {
+    ASSERT_NE(Open(score), nullptr);
+    ui->AnswerFile(folder.WideFile("one.png"));
+    ui->AnswerFile(folder.WideFile("two.png"));
+    ExportGraphic(kPngFormat);
+    ASSERT_EQ(ui->fileQuestions.size(), 2u);
+    EXPECT_EQ(AskedKind(), DialogKind::SavePng);
+    for (const char* name : {"one.png", "two.png"})
+        EXPECT_EQ(Head(folder.File(name), 4), "\x89PNG") << name;
+
+    ui->AnswerFile(folder.WideFile("one.eps"));
+    ui->AnswerFile(folder.WideFile("two.eps"));
+    ExportGraphic(kEpsFormat);
+    EXPECT_EQ(AskedKind(), DialogKind::SaveEps);
+    // PostScript behind the header of its TIFF preview.
+    for (const char* name : {"one.eps", "two.eps"})
+        EXPECT_NE(folder.Read(name).find("%!PS-Adobe"), std::string::npos) << name;
+
+    // A cancelled first page ends the export.
+    const long before = Files();
+    ExportGraphic(kPngFormat);
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(FileCommandsTest, TheLibraryCommandsAskForLibraryFiles) {
+    ASSERT_NE(Open(score), nullptr);
+    ui->AnswerFile(folder.WideFile("marks.lib"));
+    Command(kSaveLibraryCommand);
+    EXPECT_EQ(AskedKind(), DialogKind::SaveLibrary);
+    ASSERT_TRUE(fs::exists(folder.File("marks.lib")));
+    ui->AnswerFile(folder.WideFile("marks.lib"));
+    Command(kLoadLibraryCommand);
+    EXPECT_EQ(AskedKind(), DialogKind::OpenLibrary);
+}
