@@ -91,12 +91,12 @@ protected:
     }
     // The Edit menu names the step to undo, the toolbar's button is on, and nothing waits to be redone.
     void ExpectUndoOf(const std::string& caption) {
-        EXPECT_EQ(ItemText(kUndo), "Undo " + caption + "\tCtrl+Z");
+        EXPECT_EQ(ItemText(kUndo), "&Undo " + caption + "\tCtrl+Z");
         EXPECT_FALSE(Grayed(kUndo));
         EXPECT_TRUE(ButtonEnabled(kUndo));
     }
     void ExpectRedoOf(const std::string& caption) {
-        EXPECT_EQ(ItemText(kRedo), "Redo " + caption + "\tCtrl+Y");
+        EXPECT_EQ(ItemText(kRedo), "&Redo " + caption + "\tCtrl+Y");
         EXPECT_FALSE(Grayed(kRedo));
         EXPECT_TRUE(ButtonEnabled(kRedo));
     }
@@ -138,7 +138,7 @@ TEST_F(DocumentWindowUseTest, ASimpleEntryClickIsOneStepThatUndoTakesBackAndRedo
     ExpectOneStep(before, DumpEntryRecords(), "Simple Entry");
 }
 
-TEST_F(DocumentWindowUseTest, DeletingTheSelectedMusicAndAMassEditAreOneStepEach) {
+TEST_F(DocumentWindowUseTest, ClearingAndDeletingTheSelectedMeasuresAndAMassEditAreOneStepEach) {
     Command(kSelectionTool);
     const std::string before = DumpEntryRecords();
     EXPECT_FALSE(Grayed(kSelectAll)) << "the selection tool selects all";
@@ -146,11 +146,19 @@ TEST_F(DocumentWindowUseTest, DeletingTheSelectedMusicAndAMassEditAreOneStepEach
     ASSERT_FALSE(IsCurrentRegionEmpty());
     // Back from its menu the program is active again: the main frame hands the focus on to the score view.
     ::SendMessageW(Main()->m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
-    Key(VK_DELETE);
+    Key(VK_BACK);
     ExpectOneStep(before, DumpEntryRecords(), "Clear Music");
-
     Key('Z', true);
     ASSERT_EQ(DumpEntryRecords(), before);
+
+    // Every measure of every staff selected: Delete takes the measures away.
+    ASSERT_FALSE(IsCurrentRegionEmpty());
+    Key(VK_DELETE);
+    EXPECT_TRUE(IsCurrentRegionEmpty());
+    ExpectOneStep(before, DumpEntryRecords(), "Delete Measures");
+    Key('Z', true);
+    ASSERT_EQ(DumpEntryRecords(), before);
+    Command(kSelectAll);
     Command(kClearMusic);
     ExpectOneStep(before, DumpEntryRecords(), "Clear Music");
     // Two steps back from the redone mass edit: the first was replaced, so one undo reaches the start.
