@@ -18,6 +18,9 @@ constexpr WCHAR kFrameClass[] = u"AfxFrameOrView";
 constexpr WCHAR kMdiClientClass[] = u"AfxMDIClient";
 // The visible part of a frame that shows no document: the work surface's gray.
 constexpr int kAppWorkspace = COLOR_BTNSHADOW;
+// The window menu lists the first nine document frames under the commands from this one, "&1 title" to "&9 title".
+constexpr UINT kFirstFrameCommand = 0xFF00;
+constexpr UINT kListedFrames = 9;
 
 LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SIZE) {
@@ -616,6 +619,44 @@ void CMDIFrameWnd::MDINext() {
     MDIActivate(it == children.end() || it + 1 == children.end() ? children.front() : *(it + 1));
 }
 
+void CMDIFrameWnd::MDIPrev() {
+    std::vector<CMDIChildWnd*> children = Children();
+    if (children.size() < 2)
+        return;
+    auto it = std::find(children.begin(), children.end(), active_);
+    MDIActivate(it == children.end() || it == children.begin() ? children.back() : *(it - 1));
+}
+
+void CMDIFrameWnd::ListFrames(HMENU menu) {
+    if (!m_nWindowMenuCommand || GetMenuState(menu, m_nWindowMenuCommand, MF_BYCOMMAND) == static_cast<UINT>(-1))
+        return;
+    auto listed = [](UINT id) { return id >= kFirstFrameCommand && id < kFirstFrameCommand + kListedFrames; };
+    int count = GetMenuItemCount(menu);
+    bool hadList = false;
+    while (count > 0 && listed(GetMenuItemID(menu, count - 1))) {
+        DeleteMenu(menu, static_cast<UINT>(--count), MF_BYPOSITION);
+        hadList = true;
+    }
+    if (hadList && count > 0 && (GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR))
+        DeleteMenu(menu, static_cast<UINT>(--count), MF_BYPOSITION);
+    const std::vector<CMDIChildWnd*> children = Children();
+    if (children.empty())
+        return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (size_t i = 0; i < children.size() && i < kListedFrames; ++i) {
+        const std::u16string text =
+            u"&" + NumberText(static_cast<int>(i + 1)) + u" " + children[i]->GetWindowText().Str();
+        AppendMenuW(menu, MF_STRING | (children[i] == active_ ? MF_CHECKED : MF_UNCHECKED),
+                    kFirstFrameCommand + static_cast<UINT>(i), text.c_str());
+    }
+}
+
+BOOL CMDIFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_INITMENUPOPUP)
+        ListFrames(reinterpret_cast<HMENU>(wParam));
+    return CFrameWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
 void CMDIFrameWnd::ChildGone(CMDIChildWnd* child) {
     if (active_ != child)
         return;
@@ -635,6 +676,17 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
+    if (id >= kFirstFrameCommand && id < kFirstFrameCommand + kListedFrames) {
+        const std::vector<CMDIChildWnd*> children = Children();
+        const size_t n = id - kFirstFrameCommand;
+        if (n >= children.size())
+            return FALSE;
+        if (code == CN_COMMAND)
+            MDIActivate(children[n]);
+        else if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->SetCheck(children[n] == active_);
+        return TRUE;
+    }
     // The active document frame routes through its view and document to this frame and the application.
     if (active_ && active_->m_hWnd)
         return active_->OnCmdMsg(id, code, extra);
@@ -644,6 +696,20 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     if (active_ && active_->m_hWnd && active_->PreTranslateMessage(msg))
         return TRUE;
+    if (msg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0) {
+        const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+        if (msg->wParam == VK_F6 || msg->wParam == VK_TAB) {
+            if (shift)
+                MDIPrev();
+            else
+                MDINext();
+            return TRUE;
+        }
+        if (msg->wParam == VK_F4 && !shift && active_ && active_->m_hWnd) {
+            ::PostMessageW(active_->m_hWnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        }
+    }
     return CFrameWnd::PreTranslateMessage(msg);
 }
 

@@ -172,9 +172,16 @@ public:
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
     void MDIActivate(CWnd* child);
     void MDINext();
+    void MDIPrev();
+    // A command of the window menu: when a popup that holds it opens, the document frames follow in it, numbered, the
+    // active one checked, and choosing one activates it. 0: no menu lists them.
+    UINT m_nWindowMenuCommand = 0;
     CFrameWnd* GetActiveFrame() override;
     BOOL OnCmdMsg(UINT id, int code, void* extra) override;
+    // Before the frame's own keys, those of the client: Ctrl+F6 or Ctrl+Tab the next document frame (with Shift the
+    // one before), Ctrl+F4 closes the active one.
     BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     // The document frames in the client, first made first.
     std::vector<CMDIChildWnd*> Children() const;
@@ -192,6 +199,8 @@ protected:
 private:
     friend class CMDIChildWnd;
     void ChildGone(CMDIChildWnd* child);
+    // The window menu's list of document frames made again, when the menu holds the window-menu command.
+    void ListFrames(HMENU menu);
     // The caption made again from the frame's own text and the active document frame's title.
     void RefreshCaption();
     CMDIChildWnd* active_ = nullptr;

@@ -109,6 +109,13 @@ uint64_t Fnv1a(std::u16string_view text) {
 } // namespace
 
 InstanceChannel::~InstanceChannel() {
+    // Closing the stop pipe's writing end wakes the listener thread: its reading end hangs up.
+    if (stopWriter >= 0)
+        close(stopWriter);
+    if (taker.joinable())
+        taker.join();
+    if (stopReader >= 0)
+        close(stopReader);
     if (listener >= 0) {
         close(listener);
         unlink(path.c_str());
@@ -138,9 +145,17 @@ std::unique_ptr<InstanceChannel> InstanceChannel::Listen(std::u16string_view key
                 unlink(socketPath.c_str());
                 return nullptr;
             }
+            int stop[2];
+            if (pipe2(stop, O_CLOEXEC) != 0) {
+                unlink(socketPath.c_str());
+                return nullptr;
+            }
             std::unique_ptr<InstanceChannel> channel(new InstanceChannel);
             channel->listener = fd.Release();
             channel->path = socketPath;
+            channel->stopReader = stop[0];
+            channel->stopWriter = stop[1];
+            channel->taker = std::thread(&InstanceChannel::TakeHandOffs, channel.get());
             return channel;
         }
         if (errno != EADDRINUSE)
@@ -183,30 +198,62 @@ bool InstanceChannel::Send(std::u16string_view key, std::u16string_view commandL
 
 bool InstanceChannel::Receive(std::u16string& commandLine) {
     commandLine.clear();
-    if (listener < 0)
+    std::lock_guard hold(lock);
+    if (arrived.empty())
         return false;
-    OwnedSocket fd(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-    if (fd.Get() < 0)
-        return false;
-    const int flags = fcntl(fd.Get(), F_GETFL);
-    fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    commandLine = std::move(arrived.front());
+    arrived.pop_front();
+    return true;
+}
+
+namespace {
+
+// Reads one hand-off from a connection: true with its text; false for a connection of another
+// user, a length beyond the limit or a message cut short.
+bool ReadHandOff(int connection, std::u16string& commandLine) {
+    const int flags = fcntl(connection, F_GETFL);
+    fcntl(connection, F_SETFL, flags & ~O_NONBLOCK);
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid())
+    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid())
         return false;
     uint8_t header[4];
-    if (!ReadAll(fd.Get(), header, sizeof header))
+    if (!ReadAll(connection, header, sizeof header))
         return false;
     const uint32_t length = header[0] | header[1] << 8 | header[2] << 16 | static_cast<uint32_t>(header[3]) << 24;
-    if (length > kLargestMessage || length % 2 != 0)
+    if (length > InstanceChannel::kLargestMessage || length % 2 != 0)
         return false;
     std::string body(length, '\0');
-    if (length > 0 && !ReadAll(fd.Get(), body.data(), length))
+    if (length > 0 && !ReadAll(connection, body.data(), length))
         return false;
     commandLine.resize(length / 2);
     for (size_t i = 0; i < commandLine.size(); ++i)
         commandLine[i] =
             static_cast<char16_t>(static_cast<uint8_t>(body[2 * i]) | static_cast<uint8_t>(body[2 * i + 1]) << 8);
-    WriteAll(fd.Get(), &kAccepted, 1);
     return true;
+}
+
+} // namespace
+
+void InstanceChannel::TakeHandOffs() {
+    for (;;) {
+        pollfd waiting[2] = {{listener, POLLIN, 0}, {stopReader, POLLIN, 0}};
+        if (poll(waiting, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waiting[1].revents != 0)
+            return;
+        OwnedSocket connection(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        std::u16string commandLine;
+        if (connection.Get() >= 0 && ReadHandOff(connection.Get(), commandLine)) {
+            {
+                std::lock_guard hold(lock);
+                arrived.push_back(std::move(commandLine));
+            }
+            // The sender learns it was taken once the program will find it.
+            WriteAll(connection.Get(), &kAccepted, 1);
+        }
+    }
 }

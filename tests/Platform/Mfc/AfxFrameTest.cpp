@@ -385,6 +385,63 @@ TEST_F(AfxFrameTest, DocumentsOpenInFramesWhoseTitlesNameThem) {
     EXPECT_EQ(main->MDIGetActive(), ViewOf(second)->GetParentFrame()) << "the other frame becomes active";
 }
 
+TEST_F(AfxFrameTest, TheWindowMenuListsTheDocumentFramesAndTheClientKeysStepThroughThem) {
+    TestDoc* first = OpenNew();
+    OpenNew();
+    TestDoc* third = OpenNew();
+    main->m_nWindowMenuCommand = kOpen;
+    HMENU windows = CreatePopupMenu();
+    AppendMenuW(windows, MF_STRING, kOpen, u"New Window");
+    HMENU other = CreatePopupMenu();
+    AppendMenuW(other, MF_STRING, kZoom, u"Zoom");
+    auto items = [](HMENU menu) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            WCHAR text[64] = {};
+            const int n = GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            texts.push_back((state & MF_SEPARATOR) ? "-"
+                                                   : std::string(text, text + n) + (state & MF_CHECKED ? " *" : ""));
+        }
+        return texts;
+    };
+    auto open = [&](HMENU menu) { ::SendMessageW(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0); };
+    open(windows);
+    open(other);
+    EXPECT_EQ(items(windows), (std::vector<std::string>{"New Window", "-", "&1 Score1", "&2 Score2", "&3 Score3 *"}));
+    EXPECT_EQ(items(other), std::vector<std::string>{"Zoom"}) << "only the window menu lists them";
+    Command(GetMenuItemID(windows, 2));
+    EXPECT_EQ(main->MDIGetActive(), ViewOf(first)->GetParentFrame());
+    open(windows);
+    EXPECT_EQ(items(windows), (std::vector<std::string>{"New Window", "-", "&1 Score1 *", "&2 Score2", "&3 Score3"}))
+        << "the list is made again, not added to";
+
+    auto key = [&](UINT vk, bool shift) {
+        WindowCore::SetKeyDown(VK_CONTROL, true);
+        WindowCore::SetKeyDown(VK_SHIFT, shift);
+        MSG msg{};
+        msg.hwnd = main->MDIGetActive()->GetActiveView()->m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = vk;
+        const BOOL taken = main->PreTranslateMessage(&msg);
+        WindowCore::SetKeyDown(VK_SHIFT, false);
+        WindowCore::SetKeyDown(VK_CONTROL, false);
+        return taken;
+    };
+    EXPECT_TRUE(key(VK_F6, false));
+    EXPECT_EQ(main->MDIGetActive()->GetActiveDocument()->GetTitle(), CString(u"Score2"));
+    EXPECT_TRUE(key(VK_TAB, true));
+    EXPECT_TRUE(key(VK_TAB, true));
+    EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), third) << "before the first comes the last";
+    EXPECT_TRUE(key(VK_F4, false));
+    Pump();
+    EXPECT_EQ(taken, std::vector<std::string>{"save question"}) << "Ctrl+F4 closes the active window as its close box";
+    open(windows);
+    EXPECT_EQ(items(windows).size(), 4u) << "two windows left";
+    DestroyMenu(windows);
+    DestroyMenu(other);
+}
+
 TEST_F(AfxFrameTest, ARefusedSaveQuestionKeepsTheDocumentAndTheMainFrame) {
     OpenNew();
     TestDoc::allowClose = false;

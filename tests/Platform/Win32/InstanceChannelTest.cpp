@@ -88,3 +88,21 @@ TEST_F(InstanceChannelTest, ASocketLeftBehindIsReplacedAndAnOpenFolderRefused) {
     EXPECT_FALSE(InstanceChannel::Listen(key, another)) << "a runtime folder others may enter is refused";
     EXPECT_FALSE(another);
 }
+
+// A start made while the program does not ask (a message box up) is answered at once; its hand-offs wait, in order.
+TEST_F(InstanceChannelTest, HandOffsAreTakenWhileTheProgramIsBusyAndWaitInOrder) {
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
+    bool another = false;
+    std::unique_ptr<InstanceChannel> first = InstanceChannel::Listen(key, another);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(InstanceChannel::Send(key, u"one.mus"));
+    EXPECT_TRUE(InstanceChannel::Send(key, u"two.mus"));
+    std::u16string received;
+    ASSERT_TRUE(first->Receive(received));
+    EXPECT_EQ(received, u"one.mus");
+    ASSERT_TRUE(first->Receive(received));
+    EXPECT_EQ(received, u"two.mus");
+    EXPECT_FALSE(first->Receive(received));
+    first.reset();
+    EXPECT_FALSE(InstanceChannel::Send(key, u"three.mus")) << "a channel closed takes nothing";
+}

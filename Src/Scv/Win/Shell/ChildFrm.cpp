@@ -6,7 +6,9 @@
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/WideFormat.h"
 #include "Scv/CharEncodeStatusDialog.h"
 #include "Scv/ManagePartsDlg.h"
 #include "Scv/MassEditCommands.h"
@@ -61,6 +63,7 @@ ON_UPDATE_COMMAND_UI(kPreviousPage, &CScorvoChildFrame::OnUpdateNotFirstPage)
 ON_UPDATE_COMMAND_UI(kFirstPage, &CScorvoChildFrame::OnUpdateNotFirstPage)
 ON_UPDATE_COMMAND_UI(kNextPage, &CScorvoChildFrame::OnUpdateNotLastPage)
 ON_UPDATE_COMMAND_UI(kLastPage, &CScorvoChildFrame::OnUpdateNotLastPage)
+ON_UPDATE_COMMAND_UI(kPageCountItem, &CScorvoChildFrame::OnUpdatePageCount)
 ON_COMMAND(kPageViewCommand, &CScorvoChildFrame::OnPageView)
 ON_COMMAND(kScrollViewCommand, &CScorvoChildFrame::OnScrollView)
 ON_COMMAND(kToggleViewCommand, &CScorvoChildFrame::OnToggleView)
@@ -472,6 +475,14 @@ void CScorvoChildFrame::OnUpdateNotFirstPage(CCmdUI* ui) {
 
 void CScorvoChildFrame::OnUpdateNotLastPage(CCmdUI* ui) {
     ui->Enable(pageBar_.GetPage() != std::max(CountScorePages(), 1));
+}
+
+void CScorvoChildFrame::OnUpdatePageCount(CCmdUI* ui) {
+    WCHAR format[16] = {};
+    LoadStringResource(LibraryString::PageCountOfPages, format, 16);
+    WCHAR text[32] = {};
+    _snwprintf_s(text, std::size(text), _TRUNCATE, format, std::max(CountScorePages(), 1));
+    ui->SetText(text);
 }
 
 void CScorvoChildFrame::OnToggleView() {

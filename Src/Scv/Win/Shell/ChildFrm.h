@@ -104,6 +104,7 @@ private:
     void OnFirstPage() { GoToPage(1); }
     void OnLastPage() { GoToPage(Bars().pageCount); }
     void OnUpdateNotFirstPage(CCmdUI* ui);
+    void OnUpdatePageCount(CCmdUI* ui);
     void OnUpdateNotLastPage(CCmdUI* ui);
     void OnPageView() { SetViewMode(0, true, 0); }
     void OnScrollView() { SetViewMode(1, true, 0); }

@@ -19,6 +19,7 @@ inline constexpr UINT kVerticalBarTemplate = 5031;
 inline constexpr UINT kPageBarTemplate = 5032;
 inline constexpr int kBarFieldItem = 1005;
 inline constexpr int kBarScrollItem = 1006;
+inline constexpr int kPageCountItem = 1007;
 inline constexpr int kVerticalScrollItem = 1015;
 inline constexpr int kFirstPageItem = 120;
 inline constexpr int kPreviousPageItem = 1016;

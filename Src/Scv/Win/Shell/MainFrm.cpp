@@ -205,7 +205,10 @@ ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffToggleToo, &CMainFrame::OnUpdat
 ON_WINDOW_MESSAGE(WM_SHOWWINDOW, &CMainFrame::OnShowWindow)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() {
+    // The Window menu lists the open score windows after its own items.
+    m_nWindowMenuCommand = kNewWindowCommand;
+}
 CMainFrame::~CMainFrame() = default;
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004, kNewWindowCommand = 58575;
+constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004;
 constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
 // While an export draws, the views of the score stop painting; a view with an area waiting paints it afterwards.
 constexpr int16_t kExportPaintSuspension = 2;

@@ -13,6 +13,7 @@
 #include "Scv/ScvRegion.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/Win/Shell/DocumentBars.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cwctype>
@@ -209,6 +210,10 @@ TEST_F(DocumentWindowUseTest, PageDownAndPageUpTurnThePages) {
     CScorvoChildFrame* frame = Frame(document);
     ASSERT_EQ(PageSpec::CountPages(), 2);
     EXPECT_EQ(frame->Bars().pageCount, 2);
+    app->OnIdle(0);
+    WCHAR count[16] = {};
+    ::GetWindowTextW(::GetDlgItem(frame->PageBar().m_hWnd, kPageCountItem), count, 16);
+    EXPECT_EQ(Narrow(CString(count)), "of 2") << "the page bar shows the score's page count";
     // The whole page in the window: each key turns one page.
     Command(kFitPage);
     ASSERT_EQ(GetCurrentPage(), 1);
