@@ -1,7 +1,7 @@
 // The program: the application comes up (or hands its command line to the one that runs), runs its message loop
-// and ends with its exit code. "--version" alone prints the version and ends before anything starts;
-// "--install-desktop" alone tells the desktop of the program and of the document types it opens (a desktop entry
-// and a MIME package in the user's data folder), prints the two files' paths and ends.
+// and ends with its exit code. "--version" alone prints the version and ends before anything starts; "--help" alone
+// prints how the program is started; "--install-desktop" alone tells the desktop of the program and of the document
+// types it opens (a desktop entry and a MIME package in the user's data folder), prints the two files' paths and ends.
 
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -19,6 +19,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kUsageLength = 1024;
 
 // A state that cannot happen is reported on the standard error; the program goes on with its spare answer.
 void ReportCheck(const char* condition, const char* file, int line) {
@@ -44,6 +46,15 @@ int InstallDesktop() {
     return 0;
 }
 
+int PrintUsage() {
+    if (!ResourceLibraryHandle && LoadResourceLibrary() != 0)
+        return 1;
+    // Longer than the cached texts' buffer.
+    WCHAR usage[kUsageLength];
+    std::printf("%s\n", Utf8Of(LoadStringResource(ProgramString::UsageText, usage, kUsageLength)).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +70,8 @@ int main(int argc, char** argv) {
     int code = 0;
     if (argc == 2 && std::strcmp(argv[1], "--install-desktop") == 0) {
         code = InstallDesktop();
+    } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        code = PrintUsage();
     } else {
         SVScorvoApp app;
         app.SetArguments(argc, argv);

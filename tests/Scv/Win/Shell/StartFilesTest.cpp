@@ -176,4 +176,14 @@ TEST_F(ProgramWithoutDisplayTest, SaysInOneLineThatItNeedsADisplayOrThePrintSwit
     EXPECT_EQ(entries, 2u) << "nothing written besides the score and what the program said";
 }
 
+// "--help" is not the switches h, e, l and p (a print run of nothing): it prints how the program is started.
+TEST_F(ProgramWithoutDisplayTest, HelpPrintsHowTheProgramIsStartedAndEnds) {
+    ScratchFolder folder;
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + folder.File("home") + " " + SCV_PROGRAM_FILE + " --help; echo $?";
+    const std::string said = RunCommand(command);
+    EXPECT_EQ(said.rfind("Usage: scorvo [-p] [-n] [-z] [-iSETTINGS] [FILE...]\n", 0), 0u) << said;
+    EXPECT_NE(said.find("  --help      print this text and end\n0\n"), std::string::npos) << "the whole text, code 0";
+}
+
 } // namespace
