@@ -169,11 +169,12 @@ TEST_F(DocumentWindowUseTest, ClearingAndDeletingTheSelectedMeasuresAndAMassEdit
 }
 
 // Every item has a label when its menu opens, a command that nothing takes yet included; each menu of the bar has a
-// mnemonic of its own.
+// mnemonic of its own, and so has each item inside its menu.
 TEST_F(DocumentWindowUseTest, EveryMenuItemHasALabelAndEveryMenuItsOwnKey) {
     std::set<char16_t> keys;
     std::function<void(HMENU, const std::string&)> walk = [&](HMENU menu, const std::string& path) {
         ::SendMessageW(Main()->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        std::set<char16_t> inside;
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
                 continue;
@@ -182,6 +183,10 @@ TEST_F(DocumentWindowUseTest, EveryMenuItemHasALabelAndEveryMenuItsOwnKey) {
             const std::string label = Narrow(CString(text));
             EXPECT_FALSE(label.empty() || label[0] == '\t')
                 << path << " item " << i << " id " << GetMenuItemID(menu, i);
+            if (const char16_t* amp = std::char_traits<char16_t>::find(text, 128, u'&'); amp && amp[1]) {
+                EXPECT_TRUE(inside.insert(static_cast<char16_t>(std::towlower(amp[1]))).second)
+                    << path << " > " << label << " shares its mnemonic";
+            }
             if (HMENU sub = GetSubMenu(menu, i))
                 walk(sub, path + " > " + label);
         }
