@@ -1,7 +1,5 @@
 #include "audio/MidiChunkReader.h"
 
-#include "Tutorio/MidiVarLen.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -14,26 +12,21 @@ bool MidiChunkReader::Take(size_t count) {
 }
 
 int MidiChunkReader::FindChunk(uint32_t id, MidiChunkInfo& chunk) {
-    while (limit - position >= 8) {
-        size_t start = position;
-        uint32_t chunkId = ReadNumber(4);
-        uint32_t chunkSize = ReadNumber(4);
-        size_t dataOffset = start + 8;
-        size_t chunkEnd = dataOffset + chunkSize;
-        if (chunkId == id) {
-            chunk.id = chunkId;
-            chunk.size = chunkSize;
-            chunk.dataOffset = dataOffset;
-            chunk.end = chunkEnd;
+    while (limit - position >= kMidiChunkHeaderSize) {
+        MidiChunkHeader header;
+        ReadMidiChunkHeader(*this, position, limit, header);
+        if (header.id == id) {
+            chunk.id = header.id;
+            chunk.size = header.size;
+            chunk.dataOffset = header.dataStart;
+            chunk.end = header.claimedEnd;
             chunk.outerLimit = limit;
-            limit = std::min(chunkEnd, limit);
+            limit = header.end;
             return 0;
         }
-        if (chunkEnd >= limit) {
-            position = limit;
+        position = header.end;
+        if (!header.inside)
             return 1;
-        }
-        position = chunkEnd;
     }
     return 1;
 }
@@ -49,6 +42,13 @@ bool MidiChunkReader::ReadBytes(void* out, size_t count) {
     if (count)
         std::memcpy(out, data + position, count);
     position += count;
+    return true;
+}
+
+bool MidiChunkReader::Next(uint8_t& byte) {
+    if (!Take(1))
+        return false;
+    byte = data[position++];
     return true;
 }
 
@@ -77,18 +77,10 @@ uint32_t MidiChunkReader::ReadU32() {
 
 uint32_t MidiChunkReader::ReadVarLen() {
     uint32_t value = 0;
-    bool ended = false; // Take has failed the read
-    const bool read = ReadMidiVarLen(
-        [&](uint8_t& byte) {
-            ended = !Take(1);
-            if (!ended)
-                byte = data[position++];
-            return !ended;
-        },
-        value);
-    if (read)
+    const MidiParse read = ReadMidiNumber(*this, value);
+    if (read == MidiParse::Ok)
         return value;
-    if (!ended)
+    if (read == MidiParse::NumberTooLong)
         failed = numberTooLong = true;
     return 0;
 }

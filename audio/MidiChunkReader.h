@@ -4,13 +4,10 @@
 // pass either fails, reads nothing and marks the reader failed, so that a damaged file never leads to a read
 // outside the buffer.
 
+#include "Tutorio/MidiFileParser.h"
+
 #include <cstddef>
 #include <cstdint>
-
-constexpr uint32_t MidiChunkId(char a, char b, char c, char d) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(d));
-}
 
 struct MidiChunkInfo {
     uint32_t id = 0;
@@ -31,6 +28,8 @@ public:
     // Leaves the chunk: moves past its end (at most to the end of the bytes) and restores the outer limit.
     void Ascend(const MidiChunkInfo& chunk);
 
+    // The next byte, as a source of the file format's parser.
+    bool Next(uint8_t& byte);
     bool ReadBytes(void* out, size_t count);
     uint8_t ReadU8();
     uint16_t ReadU16();

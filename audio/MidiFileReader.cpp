@@ -31,8 +31,8 @@ private:
         Note(problem);
         return Step::Stop;
     }
-    Step Truncated() {
-        return Damage(reader.NumberTooLong() ? MidiFileProblem::NumberTooLong : MidiFileProblem::TruncatedEvent);
+    static MidiFileProblem Problem(MidiParse read) {
+        return read == MidiParse::NumberTooLong ? MidiFileProblem::NumberTooLong : MidiFileProblem::TruncatedEvent;
     }
 
     MidiChunkReader& reader;
@@ -59,85 +59,81 @@ bool MidiTrackParser::ReadTrack(OrbTrack& track) {
 }
 
 MidiTrackParser::Step MidiTrackParser::ReadEvent(OrbTrack& track) {
-    uint32_t delta = reader.ReadVarLen();
-    uint8_t status = reader.ReadU8();
-    if (reader.Failed())
-        return Truncated();
-    if (status < 0x80) {
-        status = runningStatus;
+    MidiEventStart start;
+    const MidiParse opened = ReadMidiEventStart(reader, runningStatus, start);
+    if (opened != MidiParse::Ok && opened != MidiParse::NoStatus)
+        return Damage(Problem(opened));
+    uint8_t status = start.status;
+    if (opened == MidiParse::NoStatus)
         reader.Skip(-1);
-    }
+    // Any event but a channel message ends the running status here.
     runningStatus = 0;
-    ticks += delta;
+    ticks += start.delta;
     int64_t converted = static_cast<int64_t>(resolution) * ticks / division;
     if (converted > std::numeric_limits<int32_t>::max())
         return Damage(MidiFileProblem::TimeOutOfRange);
     time = static_cast<int32_t>(converted);
 
-    if (status >= 0x80 && status <= 0xEF) {
-        runningStatus = status;
-        int32_t channel = status & 0x0F;
-        int kind = status & 0xF0;
-        uint8_t data1 = reader.ReadU8();
-        uint8_t data2 = (kind == 0xC0 || kind == 0xD0) ? 0 : reader.ReadU8();
-        if (reader.Failed())
-            return Truncated();
-        if ((data1 | data2) & 0x80) {
+    // A data byte with no running status in force is read as the length of bytes to pass, as are the system
+    // statuses that the file format gives no length.
+    MidiEventBody body;
+    if (status != 0) {
+        if (const MidiParse read = ReadMidiEventBody(reader, start, runningStatus, body); read != MidiParse::Ok)
+            return Damage(Problem(read));
+    }
+
+    if (IsMidiChannelStatus(status)) {
+        int32_t channel = status & MidiStatus::kChannelBits;
+        const uint8_t kind = status & MidiStatus::kKindBits;
+        const uint8_t data1 = body.data[0], data2 = body.data[1];
+        if ((data1 | data2) & kMidiStatusBit) {
             Note(MidiFileProblem::DataByteOutOfRange);
             ++report.droppedEvents;
             return Step::Next;
         }
         OrbEvent* event = nullptr;
         switch (kind) {
-        case 0x80:
+        case MidiStatus::kNoteOff:
             event = new NoteEvent(time, channel, data1, 0, data2);
             break;
-        case 0x90:
+        case MidiStatus::kNoteOn:
             event = new NoteEvent(time, channel, data1, data2, 0);
             break;
-        case 0xA0:
+        case MidiStatus::kPolyPressure:
             event = new StatusEvent(kOrbPolyPressure, time, channel, data1, data2);
             break;
-        case 0xB0:
+        case MidiStatus::kController:
             event = new ControllerEvent(time, channel, data1, data2);
             break;
-        case 0xC0:
+        case MidiStatus::kProgram:
             event = new ProgramChangeEvent(time, channel, data1);
             break;
-        case 0xD0:
+        case MidiStatus::kChannelPressure:
             event = new StatusEvent(kOrbChannelPressure, time, channel, data1, kOrbNoData);
             break;
         default:
-            event = new StatusEvent(kOrbPitchBend, time, channel, data1 & 0x7F, data2 & 0x7F);
+            event = new StatusEvent(kOrbPitchBend, time, channel, data1, data2);
             break;
         }
         track.AddEvent(event);
         return Step::Next;
     }
 
-    if (status == 0xF0) {
-        uint32_t length = reader.ReadVarLen();
-        if (reader.Failed())
-            return Truncated();
+    if (status == MidiStatus::kSysex) {
+        const uint32_t length = body.length;
         if (length == 0)
             return Step::Next;
-        if (length > reader.Remaining())
-            return Damage(MidiFileProblem::TruncatedEvent);
         std::vector<uint8_t> data(length + 1);
-        data[0] = 0xF0;
+        data[0] = MidiStatus::kSysex;
         reader.ReadBytes(data.data() + 1, length);
         track.AddEvent(new SysExEvent(time, std::move(data)));
         return Step::Next;
     }
 
-    if (status == 0xFF) {
-        uint8_t metaType = reader.ReadU8();
-        uint32_t length = reader.ReadVarLen();
-        if (reader.Failed())
-            return Truncated();
-        if (length > reader.Remaining())
-            return Damage(MidiFileProblem::TruncatedEvent);
-        if (metaType >= 1 && metaType <= 9) {
+    if (status == MidiStatus::kMeta) {
+        const uint8_t metaType = body.metaType;
+        const uint32_t length = body.length;
+        if (metaType >= MidiMeta::kText && metaType <= MidiMeta::kDeviceName) {
             if (length == 0)
                 return Step::Next;
             std::string text(length, '\0');
@@ -145,13 +141,13 @@ MidiTrackParser::Step MidiTrackParser::ReadEvent(OrbTrack& track) {
             track.AddEvent(new TextEvent(time, metaType, std::move(text)));
             return Step::Next;
         }
-        if (metaType == 0x2F) {
+        if (metaType == MidiMeta::kEndOfTrack) {
             reader.Skip(length);
             track.AddEvent(new OrbEvent(kOrbEndOfTrack, time));
             return Step::EndOfTrack;
         }
-        if (metaType == 0x51 || metaType == 0x58) {
-            uint32_t needed = metaType == 0x51 ? 3 : 4;
+        if (metaType == MidiMeta::kTempo || metaType == MidiMeta::kTimeSignature) {
+            uint32_t needed = metaType == MidiMeta::kTempo ? 3 : 4;
             if (length < needed) {
                 // Too short for its fields: consumed by its length and dropped.
                 Note(MidiFileProblem::ShortMetaEvent);
@@ -159,7 +155,7 @@ MidiTrackParser::Step MidiTrackParser::ReadEvent(OrbTrack& track) {
                 reader.Skip(length);
                 return Step::Next;
             }
-            if (metaType == 0x51) {
+            if (metaType == MidiMeta::kTempo) {
                 uint32_t micros = reader.ReadU24();
                 float tempo = micros == 0 ? 0.0f : static_cast<float>(resolution / (micros / 1000000.0));
                 track.AddEvent(new TempoEvent(time, tempo));
@@ -188,10 +184,12 @@ MidiTrackParser::Step MidiTrackParser::ReadEvent(OrbTrack& track) {
         return Step::Next;
     }
 
-    // System messages other than exclusive, and a data byte with no running status in force.
-    uint32_t length = reader.ReadVarLen();
-    if (reader.Failed())
-        return Truncated();
+    // An escape (0xF7) has read its length; the rest read it here.
+    uint32_t length = body.length;
+    if (status != MidiStatus::kSysexContinue) {
+        if (const MidiParse read = ReadMidiNumber(reader, length); read != MidiParse::Ok)
+            return Damage(Problem(read));
+    }
     if (!reader.Skip(length))
         return Damage(MidiFileProblem::TruncatedEvent);
     track.AddEvent(new OrbEvent(kOrbNone, time));
@@ -211,16 +209,18 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
     int32_t division = 0;
     MidiChunkInfo header;
     if (reader.FindChunk(headerId, header) == 0) {
-        if (header.size >= 6 && reader.Remaining() >= 6) {
-            log.format = reader.ReadU16();
-            trackCount = reader.ReadU16();
-            division = reader.ReadU16();
+        MidiHeaderFields fields;
+        if (header.size >= kMidiHeaderFieldsSize && reader.Remaining() >= kMidiHeaderFieldsSize &&
+            ReadMidiHeaderFields(reader, fields)) {
+            log.format = fields.format;
+            trackCount = fields.trackCount;
+            division = fields.division;
         }
         reader.Ascend(header);
     }
     log.trackCount = trackCount;
     log.division = division;
-    if (trackCount > 0 && (division == 0 || (division & 0x8000))) {
+    if (trackCount > 0 && MidiTicksPerQuarter(static_cast<uint16_t>(division)) == 0) {
         log.firstProblem = MidiFileProblem::UnsupportedDivision;
         return false;
     }

@@ -6,7 +6,7 @@
 #include "Tutorio/SoundOut.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvSampleBlock.h"
-#include "audio/MidiChunkReader.h"
+#include "Tutorio/MidiFileParser.h"
 #include "audio/MidiFileReader.h"
 #include "audio/MidiRenderEvents.h"
 #include "audio/OutputLimiter.h"
@@ -136,8 +136,7 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     SonarelLogEvent(3, "Parsing MIDI file");
     OrbTrackList tracks;
     kvLib::kvFile midiFile(midiFilePath);
-    if (!ReadMidiFile(midiFile, tracks, kOrbResolution, MidiChunkId('M', 'T', 'h', 'd'),
-                      MidiChunkId('M', 'T', 'r', 'k')))
+    if (!ReadMidiFile(midiFile, tracks, kOrbResolution, kMidiHeaderChunkId, kMidiTrackChunkId))
         return {SONAREL_CANNOT_READ_MIDIFILE, false};
     if (!progress.Show(15))
         return {SONAREL_CANCEL, false};

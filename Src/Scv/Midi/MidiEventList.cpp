@@ -17,9 +17,6 @@ size_t SizeClass(size_t capacity) {
     return static_cast<size_t>(std::bit_width(capacity) - 1 - kSmallestClassBits);
 }
 
-// Data bytes by the high nibble of a channel status byte.
-constexpr int kDataBytes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
-
 // The meta types that a list keeps, by type.
 constexpr std::array<bool, 256> kListedMeta = [] {
     std::array<bool, 256> listed{};
@@ -32,50 +29,33 @@ constexpr std::array<bool, 256> kListedMeta = [] {
 // at least two (a delta time and a status or data byte). True when the track ends with its end-of-track event or
 // reaches the end of the tick range; false on damage, as the scans of the reader judge it.
 bool DecodeTrack(MidiFile& file, std::span<const uint8_t> bytes, int32_t tick, uint8_t running, MidiEvent*& out) {
-    const uint8_t* p = bytes.data();
-    const uint8_t* const end = p + bytes.size();
+    MidiByteSpan source{bytes.data(), bytes.data() + bytes.size()};
     for (;;) {
-        uint32_t delta = 0;
-        if (!ReadMidiVarLen(p, end, delta) || delta > uint32_t(INT32_MAX - tick) || p == end)
+        MidiEventStart start;
+        if (ReadMidiEventStart(source, running, start) != MidiParse::Ok ||
+            start.delta > static_cast<uint32_t>(INT32_MAX - tick))
             return false;
-        tick += static_cast<int32_t>(delta);
-        uint8_t status = *p;
-        if (status & kMidiStatusBit)
-            ++p;
-        else if (running)
-            status = running; // a data byte under running status
-        else
-            return false;
+        tick += static_cast<int32_t>(start.delta);
         if (tick == INT32_MAX)
             return true;
-        if (status < MidiStatus::kSysex) {
-            const int data = kDataBytes[status >> 4];
-            if (end - p < data)
-                return false;
-            *out++ = MidiEvent{tick, {status, p[0], data > 1 ? p[1] : uint8_t(0)}, 0};
-            p += data;
-            running = status;
+        MidiEventBody body;
+        if (ReadMidiEventBody(source, start, running, body) != MidiParse::Ok)
+            return false;
+        const uint8_t status = start.status;
+        if (IsMidiChannelStatus(status)) {
+            *out++ = MidiEvent{tick, {status, body.data[0], body.data[1]}, 0};
         } else if (status == MidiStatus::kMeta) {
-            uint32_t length = 0;
-            if (p == end)
-                return false;
-            const uint8_t type = *p++;
-            if (!ReadMidiVarLen(p, end, length) || length > uint32_t(end - p))
-                return false;
-            const uint8_t* data = p;
-            p += length;
-            if (type == MidiMeta::kEndOfTrack)
+            const uint8_t* data = source.p;
+            source.p += body.length;
+            if (body.metaType == MidiMeta::kEndOfTrack)
                 return true;
-            if (kListedMeta[type]) {
-                const uint8_t stored = static_cast<uint8_t>(std::min<uint32_t>(length, kMidiMetaStoredMax));
-                file.MetaEventRead(type, data, stored);
-                *out++ = MidiEvent{tick, {status, type, stored}, 0};
+            if (kListedMeta[body.metaType]) {
+                const uint8_t stored = static_cast<uint8_t>(std::min<uint32_t>(body.length, kMidiMetaStoredMax));
+                file.MetaEventRead(body.metaType, data, stored);
+                *out++ = MidiEvent{tick, {status, body.metaType, stored}, 0};
             }
         } else if (status == MidiStatus::kSysex || status == MidiStatus::kSysexContinue) {
-            uint32_t length = 0;
-            if (!ReadMidiVarLen(p, end, length) || length > uint32_t(end - p))
-                return false;
-            p += length;
+            source.p += body.length;
             *out++ = MidiEvent{tick, {status, 0, 0}, 0};
         }
         // System common and real-time bytes carry no data here.

@@ -18,8 +18,6 @@ constexpr int32_t kBlockSize = 64 * 1024;
 // A file up to this size is held whole: the import reads its tracks in turn, measure by measure, and a block read
 // at each change of track would copy more bytes, the longer the tracks, than the measure holds.
 constexpr int32_t kWholeFileLimit = 64 * 1024 * 1024;
-constexpr uint32_t kHeaderMagic = 0x4D546864; // "MThd"
-constexpr uint32_t kTrackMagic = 0x4D54726B;  // "MTrk"
 constexpr uint16_t kHighestFormat = 1;
 constexpr double kTimeCodeRates[] = {24.0, 25.0, 29.97, 30.0};
 constexpr uint8_t kTimeCodeRateShift = 5;
@@ -36,6 +34,14 @@ bool InList(const uint8_t* list, uint8_t type) {
 }
 
 } // namespace
+
+struct MidiFile::ByteSource {
+    MidiFile& file;
+    bool Next(uint8_t& byte) { return file.ReadByte(byte); }
+    uint64_t Remaining() const {
+        return file.position < file.readLimit ? static_cast<uint64_t>(file.readLimit - file.position) : 0;
+    }
+};
 
 MidiFile::MidiFile() {
     for (MidiTrackState& t : tracks)
@@ -111,25 +117,6 @@ bool MidiFile::SkipBytes(uint32_t count) {
     return true;
 }
 
-bool MidiFile::ReadBigEndian(uint32_t& value, int bytes) {
-    value = 0;
-    for (int i = 0; i < bytes; ++i) {
-        uint8_t b = 0;
-        if (!ReadByte(b))
-            return false;
-        value = value << 8 | b;
-    }
-    return true;
-}
-
-bool MidiFile::ReadVarLenSlow(int32_t& value) {
-    uint32_t number = 0;
-    if (!ReadMidiVarLen([this](uint8_t& byte) { return ReadByte(byte); }, number))
-        return false;
-    value = static_cast<int32_t>(number);
-    return true;
-}
-
 int32_t MidiFile::Seek(int32_t offset, int mode) {
     int64_t target = position;
     if (mode == kMidiSeekSet)
@@ -153,23 +140,27 @@ bool MidiFile::ReadHeader() {
     HoldWholeFile();
     UpdateFastEnd();
 
-    uint32_t magic = 0, headerLength = 0, format = 0, count = 0, timing = 0;
-    if (!ReadBigEndian(magic, 4) || magic != kHeaderMagic) {
+    ByteSource source{*this};
+    uint32_t magic = 0, headerLength = 0;
+    MidiHeaderFields fields;
+    if (!ReadMidiBigEndian(source, 4, magic) || magic != kMidiHeaderChunkId) {
         ReportMensorError(fileLength == 0 ? MensorError::EmptyFile : MensorError::NotMidiFile, &file);
         return false;
     }
-    if (!ReadBigEndian(headerLength, 4) || !ReadBigEndian(format, 2) || !ReadBigEndian(count, 2) ||
-        !ReadBigEndian(timing, 2)) {
+    // The header's length is not looked at: its fields are read where they stand.
+    if (!ReadMidiBigEndian(source, 4, headerLength) || !ReadMidiHeaderFields(source, fields)) {
         ReportMensorError(MensorError::Damaged, &file);
         return false;
     }
-    // Time-code timing (negative) and a division of 0 cannot be turned into score positions.
-    int16_t signedDivision = static_cast<int16_t>(timing);
-    if (format > kHighestFormat || signedDivision <= 0) {
-        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileRefusedAlert, file.path, int(format));
+    // Time-code timing and a division of 0 cannot be turned into score positions.
+    const int32_t ticksPerQuarter = MidiTicksPerQuarter(fields.division);
+    if (fields.format > kHighestFormat || ticksPerQuarter == 0) {
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileRefusedAlert, file.path,
+                 int(fields.format));
         return false;
     }
-    division = signedDivision;
+    division = static_cast<int16_t>(ticksPerQuarter);
+    const uint32_t count = fields.trackCount;
     trackCount = static_cast<int16_t>(std::min<uint32_t>(count, kMidiMaxTracks));
     if (count > static_cast<uint32_t>(kMidiMaxTracks))
         AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiImportTracksCutAlert, int(count),
@@ -180,20 +171,18 @@ bool MidiFile::ReadHeader() {
     position = 0;
     int found = 0;
     while (found < trackCount) {
-        uint32_t id = 0, size = 0;
-        if (!ReadBigEndian(id, 4) || !ReadBigEndian(size, 4))
+        MidiChunkHeader chunk;
+        if (!ReadMidiChunkHeader(source, static_cast<uint64_t>(position), static_cast<uint64_t>(fileLength), chunk))
             break;
-        int32_t dataStart = position;
-        bool inside = size <= static_cast<uint32_t>(fileLength - dataStart);
-        if (id == kTrackMagic) {
+        if (chunk.id == kMidiTrackChunkId) {
             tracks[found] = MidiTrackState{};
-            tracks[found].position = dataStart;
-            trackEnds[found] = inside ? dataStart + static_cast<int32_t>(size) : fileLength;
+            tracks[found].position = static_cast<int32_t>(chunk.dataStart);
+            trackEnds[found] = static_cast<int32_t>(chunk.end);
             ++found;
         }
-        if (!inside)
+        if (!chunk.inside)
             break;
-        position = dataStart + static_cast<int32_t>(size);
+        position = static_cast<int32_t>(chunk.end);
     }
     for (int t = found; t < kMidiMaxTracks; ++t) {
         tracks[t] = MidiTrackState{};
@@ -248,46 +237,33 @@ bool MidiFile::HoldTrackBytes(int track, std::span<const uint8_t>& bytes) {
 
 bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, bool stopOnNotes, bool stopOnChannel,
                          bool stopOnSysex, const uint8_t* metaList, bool& endOfTrack, int32_t limit) {
+    ByteSource source{*this};
+    MidiEventStart start;
     event[0] = 0;
     for (;;) {
         if (limit != 0 && tick >= limit)
             return true;
         const uint8_t status = event[0];
         if (status != 0) {
-            const uint8_t kind = status >= MidiStatus::kSysex ? status : static_cast<uint8_t>(status & 0xF0);
-            switch (kind) {
-            case MidiStatus::kNoteOff:
-            case MidiStatus::kNoteOn:
-            case MidiStatus::kPolyPressure:
-            case MidiStatus::kController:
-            case MidiStatus::kPitchBend:
-            case MidiStatus::kProgram:
-            case MidiStatus::kChannelPressure: {
-                const bool oneByte = kind == MidiStatus::kProgram || kind == MidiStatus::kChannelPressure;
-                if (!ReadBytes(event + 1, oneByte ? 1 : 2))
-                    return false;
-                runningStatus = status;
+            MidiEventBody body;
+            if (ReadMidiEventBody(source, start, runningStatus, body) != MidiParse::Ok)
+                return false;
+            if (IsMidiChannelStatus(status)) {
+                std::copy_n(body.data, MidiChannelDataBytes(status), event + 1);
+                const uint8_t kind = status & MidiStatus::kKindBits;
                 const bool note = kind == MidiStatus::kNoteOff || kind == MidiStatus::kNoteOn;
                 if (note ? stopOnNotes : stopOnChannel)
                     return true;
-                break;
-            }
-            case MidiStatus::kSysex:
-            case MidiStatus::kSysexContinue: {
-                int32_t length = 0;
-                if (!ReadVarLen(length) || !SkipBytes(static_cast<uint32_t>(length)))
+            } else if (status == MidiStatus::kSysex || status == MidiStatus::kSysexContinue) {
+                if (!SkipBytes(body.length))
                     return false;
                 if (stopOnSysex)
                     return true;
-                break;
-            }
-            case MidiStatus::kMeta: {
-                int32_t length = 0;
-                if (!ReadByte(event[1]) || !ReadVarLen(length))
-                    return false;
-                const uint32_t stored = std::min<uint32_t>(static_cast<uint32_t>(length), kMidiMetaStoredMax);
+            } else if (status == MidiStatus::kMeta) {
+                event[1] = body.metaType;
+                const uint32_t stored = std::min<uint32_t>(body.length, kMidiMetaStoredMax);
                 event[2] = static_cast<uint8_t>(stored);
-                if (!ReadBytes(event + 3, stored) || !SkipBytes(static_cast<uint32_t>(length) - stored))
+                if (!ReadBytes(event + 3, stored) || !SkipBytes(body.length - stored))
                     return false;
                 const uint8_t type = event[1];
                 if (type == MidiMeta::kEndOfTrack) {
@@ -298,27 +274,15 @@ bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, 
                     MetaEventRead(type, event + 3, static_cast<int>(stored));
                     return true;
                 }
-                break;
             }
-            default:
-                break; // system common and real-time bytes carry no data here
-            }
+            // System common and real-time bytes carry no data here.
         }
-        int32_t delta = 0;
-        if (!ReadVarLen(delta) || delta > INT32_MAX - tick)
+        // A data byte without any status before it is damage, not an event.
+        if (ReadMidiEventStart(source, runningStatus, start) != MidiParse::Ok ||
+            start.delta > static_cast<uint32_t>(INT32_MAX - tick))
             return false;
-        tick += delta;
-        uint8_t b = 0;
-        if (!ReadByte(b))
-            return false;
-        if (!(b & kMidiStatusBit)) {
-            // A data byte without any status before it is damage, not an event.
-            if (runningStatus == 0)
-                return false;
-            b = runningStatus;
-            --position;
-        }
-        event[0] = b;
+        tick += static_cast<int32_t>(start.delta);
+        event[0] = start.status;
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Util/MensorFile.h"
-#include "Tutorio/MidiVarLen.h"
+#include "Tutorio/MidiFileParser.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,33 +35,8 @@ inline constexpr int32_t kMidiDefaultTempo = 500000;
 // Meta events keep at most this many data bytes in the event buffer: status, type, stored length, data.
 inline constexpr int kMidiMetaStoredMax = 253;
 inline constexpr int kMidiEventBufferSize = 3 + kMidiMetaStoredMax;
-// Set on a status byte, clear on a data byte.
-inline constexpr uint8_t kMidiStatusBit = 0x80;
-
-namespace MidiStatus {
-inline constexpr uint8_t kNoteOff = 0x80;
-inline constexpr uint8_t kNoteOn = 0x90;
-inline constexpr uint8_t kPolyPressure = 0xA0;
-inline constexpr uint8_t kController = 0xB0;
-inline constexpr uint8_t kProgram = 0xC0;
-inline constexpr uint8_t kChannelPressure = 0xD0;
-inline constexpr uint8_t kPitchBend = 0xE0;
-inline constexpr uint8_t kSysex = 0xF0;
-inline constexpr uint8_t kSysexContinue = 0xF7;
-inline constexpr uint8_t kMeta = 0xFF;
-} // namespace MidiStatus
 
 namespace MidiMeta {
-inline constexpr uint8_t kText = 0x01;
-inline constexpr uint8_t kTrackName = 0x03;
-inline constexpr uint8_t kLyric = 0x05;
-inline constexpr uint8_t kMarker = 0x06;
-inline constexpr uint8_t kEndOfTrack = 0x2F;
-inline constexpr uint8_t kTempo = 0x51;
-inline constexpr uint8_t kTimeCodeOffset = 0x54;
-inline constexpr uint8_t kTimeSignature = 0x58;
-inline constexpr uint8_t kKeySignature = 0x59;
-inline constexpr uint8_t kSequencerSpecific = 0x7F;
 // The meta types that stop a scan, as lists ended by 0 (type 0, the sequence number, never stops one).
 inline constexpr uint8_t kAdvanceList[] = {
     kText,   kEndOfTrack, kTempo, kTimeCodeOffset, kTimeSignature, kKeySignature, kSequencerSpecific, kLyric,
@@ -145,21 +120,6 @@ public:
     // condition holds; false on a read or seek failure or a damaged event. metaList: types ended by 0, or null.
     bool ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, bool stopOnNotes, bool stopOnChannel,
                    bool stopOnSysex, const uint8_t* metaList, bool& endOfTrack, int32_t limit);
-    // At most four bytes; false when a byte cannot be read or the number runs on.
-    bool ReadVarLen(int32_t& value) {
-        // Most numbers lie inside the block.
-        if (position >= blockStart && position < fastEnd) {
-            const uint8_t* from = block.data() + (position - blockStart);
-            const uint8_t* p = from;
-            uint32_t number = 0;
-            if (ReadMidiVarLen(p, block.data() + (fastEnd - blockStart), number)) {
-                position += static_cast<int32_t>(p - from);
-                value = static_cast<int32_t>(number);
-                return true;
-            }
-        }
-        return ReadVarLenSlow(value);
-    }
     // Mode 0 absolute, 1 relative, others stay; the new position, or -1 (outside the file).
     int32_t Seek(int32_t offset, int mode);
     int32_t GetPosition() const { return position; }
@@ -241,7 +201,8 @@ private:
         return ReadByteSlow(value);
     }
     bool ReadByteSlow(uint8_t& value);
-    bool ReadVarLenSlow(int32_t& value);
+    // The scan's bytes as a source of the file format's parser.
+    struct ByteSource;
     // Bytes the block holds within the read limit are taken at once; else byte by byte.
     bool ReadBytes(uint8_t* out, uint32_t count) {
         if (position >= blockStart && position <= fastEnd && count <= static_cast<uint32_t>(fastEnd - position)) {
@@ -259,7 +220,6 @@ private:
     bool Fill();
     // Reads a file of moderate size into the block at once.
     void HoldWholeFile();
-    bool ReadBigEndian(uint32_t& value, int bytes);
 
     MENSORFILE file;
     int16_t trackCount = kMidiDefaultTrackCount;
