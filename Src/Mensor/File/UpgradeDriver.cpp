@@ -186,73 +186,130 @@ template <typename Steps> void ConvertTo(uint32_t version, Steps&& steps) {
     SetDataVersion(version);
 }
 
+// Step 23: beam and stem distances of the older layouts were kept in twelfths of their current unit.
+void ScaleBeamAndStemOptions() {
+    ConvertTupletDefs();
+    constexpr int16_t kOldUnitsPerUnit = 12;
+    auto scale = [](IncidentWords& o, OptionField field) {
+        o[field] = static_cast<int16_t>(o[field] * kOldUnitsPerUnit);
+    };
+    EditOptionRecord(OldOption::BeamMaxRise.record, [&](IncidentWords& o) {
+        for (OptionField field : {OldOption::BeamMaxRise, OldOption::BeamMiddleLineMargin,
+                                  OldOption::ShortenedStemLength, OldOption::NormalStemLength})
+            scale(o, field);
+    });
+    EditOptionRecord(OldOption::ReversedStemTipDistance.record,
+                     [&](IncidentWords& o) { scale(o, OldOption::ReversedStemTipDistance); });
+}
+
+// Step 25: page-format words move to record 16, the stem, enclosure and grace-note options take the values of 3.5b9,
+// the flat's lift follows the sharp's; staff records and measures lose flags of the older layouts.
+void SetOptionsOf3_5b9() {
+    IncidentWords from30;
+    LoadOptionRecord(OldOption::PageFormatWords30, from30);
+    SaveOptionRecord(OldOption::PageFormatWords16,
+                     IncidentWords{{from30[OldOption::PageFormatT30W0], from30[OldOption::PageFormatT30W1],
+                                    from30[OldOption::PageFormatT30W2], from30[OldOption::PageFormatT30W3], 0, 0}});
+    IncidentWords stems;
+    stems[OldOption::StemletBaseLength] = 18;
+    stems[OldOption::BrokenBeamLength] = 18;
+    SaveOptionRecord(OldOption::StemletBaseLength.record, stems);
+    EditOptionField(OldOption::KeyT26W5, 195);
+    IncidentWords grace;
+    grace[OldOption::EnclosureLineWidth] = 224;
+    grace[OldOption::GraceNoteDuration] = 128;
+    grace[OldOption::GraceNoteSpacing] = 24;
+    SaveOptionRecord(OldOption::GraceNoteSpacing.record, grace);
+    EditOptionRecord(OldOption::FlatLift.record,
+                     [](IncidentWords& o) { o[OldOption::FlatLift] = o[OldOption::SharpLift]; });
+    // The staff records' display bits of the older layouts.
+    constexpr int kStaffFlagWord = 5;
+    constexpr uint16_t kOldStaffDisplayBits = 0x00C0;
+    ForEachOtherIncident(OtherTag::StaffSpec, [](const eOtherKey&, int16_t* w) {
+        if (!(w[kStaffFlagWord] & kOldStaffDisplayBits))
+            return false;
+        w[kStaffFlagWord] = static_cast<int16_t>(w[kStaffFlagWord] & ~kOldStaffDisplayBits);
+        return true;
+    });
+    // The measures' first flag word (bytes 8-9) loses a flag of the older layouts.
+    constexpr int kOldWidthFlagWord = 4;
+    constexpr uint16_t kOldWidthFlag = 0x4000;
+    ForEachMeasureSpecForUpgrade([](int, int16_t* w) {
+        if (!(static_cast<uint16_t>(w[kOldWidthFlagWord]) & kOldWidthFlag))
+            return false;
+        w[kOldWidthFlagWord] = static_cast<int16_t>(w[kOldWidthFlagWord] & ~kOldWidthFlag);
+        return true;
+    });
+}
+
+// Step 26: the multimeasure-rest options of six words become the record of new rests. A file without them keeps the
+// defaults (zero words would give new rests no width).
+void ConvertMultimeasureRestOptions() {
+    IncidentWords old;
+    if (!LoadOptionRecord(OldOption::MultimeasureRest, old))
+        return;
+    // The words of the rest record (24 bytes) that the old options fill.
+    constexpr int kMeasureWidthWord = 0, kVertNumberAdjustWord = 2, kShapeWord = 3;
+    int16_t(&rest)[std::size(kMultimeasureRestDefaults)] = GetDocOptions().multimeasureRest;
+    std::copy(std::begin(kMultimeasureRestDefaults), std::end(kMultimeasureRestDefaults), rest);
+    rest[kMeasureWidthWord] = old[OldOption::RestMeasureWidth];
+    rest[kVertNumberAdjustWord] = old[OldOption::RestNumberAdjust];
+    rest[kShapeWord] = old[OldOption::RestShape];
+    SaveOtherMultiInci(OldOption::MultimeasureRest, kOptionBlockCmper, 0, rest, sizeof rest);
+}
+
+// Step 27: the staff records from their older list; the older clef records lose a word, and the two older bits of
+// the page-layout tool flags become their newer flags.
+void ClearOldClefWordsAndToolFlags() {
+    Notify<LayoutServices>().UpgradeStaffSpecsFromIA();
+    AdvanceUpgradeProgress();
+    for (int16_t record = OldOption::FirstOldClef; record <= OldOption::LastOldClef; ++record)
+        EditOptionRecord(record, [](IncidentWords& o) { o[OldOption::OldClefT42W1] = 0; });
+    constexpr int kPageLayoutFlagsWord = 2;
+    constexpr uint16_t kOldFlag0 = 0x1, kOldFlag1 = 0x2, kNewFlagOf0 = 0x8000, kNewFlagsOf1 = 0x0005;
+    IncidentWords tool;
+    if (LoadOtherInci(OtherTag::ToolSettings, kToolFlagsCmper, 0, tool.w)) {
+        const auto old = static_cast<uint16_t>(tool.w[kPageLayoutFlagsWord]);
+        tool.w[kPageLayoutFlagsWord] =
+            static_cast<int16_t>(((old & kOldFlag0) ? kNewFlagOf0 : 0) | ((old & kOldFlag1) ? kNewFlagsOf1 : 0));
+        SaveOtherInci(OtherTag::ToolSettings, kToolFlagsCmper, 0, tool.w);
+    }
+}
+
+// Step 28: the key signatures' accidental characters from the first note-accidental set, where the file has both of
+// its records: otherwise record 60 keeps the current values (the music characters these words hold) instead of
+// zeros.
+void BuildKeyAccidentalChars() {
+    IncidentWords o20, o21;
+    if (!LoadOptionRecord(OldOption::AccidentalNaturalChar.record, o20) ||
+        !LoadOptionRecord(OldOption::AccidentalFlatChar.record, o21))
+        return;
+    IncidentWords key;
+    key[OldOption::KeyAccidentalNaturalChar] = o20[OldOption::AccidentalNaturalChar];
+    key[OldOption::KeyAccidentalFlatChar] = o21[OldOption::AccidentalFlatChar];
+    key[OldOption::KeyAccidentalSharpChar] = o21[OldOption::AccidentalSharpChar];
+    key[OldOption::KeyAccidentalDoubleFlatChar] = o21[OldOption::AccidentalDoubleFlatChar];
+    key[OldOption::KeyAccidentalDoubleSharpChar] = o21[OldOption::AccidentalDoubleSharpChar];
+    SaveOptionRecord(OldOption::KeyAccidentalNaturalChar.record, key);
+}
+
 // Steps 23 to 54: the layouts of 3.3 to 3.8. The fields gathered for the tie settings are handed back for the
 // conversion of the music's tie alterations.
 void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
     const uint32_t d = v.data;
-    if (d < 0x03300003) { // 23
-        ConvertTupletDefs();
-        EditOptionRecord(OptionRecord(34), [](int16_t* w) {
-            for (int k : {0, 2, 4, 5})
-                w[k] = static_cast<int16_t>(w[k] * 12);
-        });
-        EditOptionRecord(OptionRecord(35), [](int16_t* w) { w[2] = static_cast<int16_t>(w[2] * 12); });
-    }
+    if (d < 0x03300003) // 23
+        ScaleBeamAndStemOptions();
     if (d < 0x03500006) // 24
         MoveStaffListsToIULists();
-    if (d < 0x03500009) { // 25
-        IncidentWords from30;
-        LoadOptionRecord(OptionRecord(30), from30);
-        SaveOptionRecord(OptionRecord(16), IncidentWords{{from30.w[0], from30.w[1], from30.w[2], from30.w[3], 0, 0}});
-        SaveOptionRecord(OptionRecord(17), IncidentWords{{0, 0, 18, 18, 0, 0}});
-        EditOptionRecord(OptionRecord(26), [](int16_t* w) { w[5] = 195; });
-        SaveOptionRecord(OptionRecord(41), IncidentWords{{0, 0, 0, 224, 128, 24}});
-        EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[4] = w[3]; });
-        ForEachOtherIncident(OtherTag::StaffSpec, [](const eOtherKey&, int16_t* w) {
-            if (!(w[5] & 0x00C0))
-                return false;
-            w[5] = static_cast<int16_t>(w[5] & ~0x00C0);
-            return true;
-        });
-        // The measures' first flag word (bytes 8-9) loses a flag of the older layouts.
-        constexpr int kOldWidthFlagWord = 4;
-        constexpr uint16_t kOldWidthFlag = 0x4000;
-        ForEachMeasureSpecForUpgrade([](int, int16_t* w) {
-            if (!(static_cast<uint16_t>(w[kOldWidthFlagWord]) & kOldWidthFlag))
-                return false;
-            w[kOldWidthFlagWord] = static_cast<int16_t>(w[kOldWidthFlagWord] & ~kOldWidthFlag);
-            return true;
-        });
-    }
-    // 26: the multimeasure-rest options of six words become the record of new rests. A file without them keeps the
-    // defaults (zero words would give new rests no width).
-    if (IncidentWords old; d < 0x0350000A && LoadOptionRecord(OptionRecord(39), old)) {
-        int16_t(&rest)[std::size(kMultimeasureRestDefaults)] = GetDocOptions().multimeasureRest;
-        std::copy(std::begin(kMultimeasureRestDefaults), std::end(kMultimeasureRestDefaults), rest);
-        rest[0] = old.w[0];
-        rest[2] = old.w[4];
-        rest[3] = old.w[5];
-        SaveOtherMultiInci(OptionRecord(39), kOptionBlockCmper, 0, rest, sizeof rest);
-    }
-    if (d < 0x03500202) { // 27
-        Notify<LayoutServices>().UpgradeStaffSpecsFromIA();
-        AdvanceUpgradeProgress();
-        for (int record = 42; record <= 49; ++record)
-            EditOptionRecord(OptionRecord(record), [](int16_t* w) { w[1] = 0; });
-        // The tool settings of cmper 10: the two older bits of word 2 become its newer flags.
-        IncidentWords tool;
-        if (LoadOtherInci(OtherTag::ToolSettings, kToolFlagsCmper, 0, tool.w)) {
-            const auto old = static_cast<uint16_t>(tool.w[2]);
-            tool.w[2] = static_cast<int16_t>(((old & 0x1) ? 0x8000 : 0) | ((old & 0x2) ? 0x0005 : 0));
-            SaveOtherInci(OtherTag::ToolSettings, kToolFlagsCmper, 0, tool.w);
-        }
-    }
+    if (d < 0x03500009) // 25
+        SetOptionsOf3_5b9();
+    if (d < 0x0350000A) // 26
+        ConvertMultimeasureRestOptions();
+    if (d < 0x03500202) // 27
+        ClearOldClefWordsAndToolFlags();
     if (d < 0x03500206) { // 28
         CopyFontKinds(0, {18, 19, 20, 21, 22, 23, 24, 25, 26, 44, 27});
-        // Option record 60 from words of records 20 and 21 where the file has both: otherwise record 60 keeps the
-        // current values (the music characters these words hold) instead of zeros.
-        if (IncidentWords o20, o21; LoadOptionRecord(OptionRecord(20), o20) && LoadOptionRecord(OptionRecord(21), o21))
-            SaveOptionRecord(OptionRecord(60), IncidentWords{{o20.w[5], o21.w[0], o21.w[1], o21.w[3], o21.w[2], 0}});
+        BuildKeyAccidentalChars();
     }
     if (d < 0x03500206)
         CopyFontKinds(13, {28, 29});
@@ -293,12 +350,13 @@ void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
     if (d < 0x03600108) // 39
         ConvertChordCodes();
     if (d < 0x03700203) { // 40
-        ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 1; });
+        ForceOptionField(OldOption::MusicCharT20W0, 1);
         UpgradeGroupSpecFlags();
-        EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[5] = w[3]; });
+        EditOptionRecord(OldOption::NaturalLift.record,
+                         [](IncidentWords& o) { o[OldOption::NaturalLift] = o[OldOption::SharpLift]; });
     }
     if (d < 0x03700204) // 41
-        ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 1; });
+        ForceOptionField(OldOption::WholeRestChar, 1);
     if (d < 0x03700205) // 42
         ResavePageTextAssignments();
     if (d < 0x03700206) { // 43
@@ -315,8 +373,8 @@ void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
         UnshareTextBlocks();
     }
     if (d < 0x0370020C) { // 46
-        ForceOptionRecord(OptionRecord(20), [](int16_t* w) { w[0] = 0; });
-        ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
+        ForceOptionField(OldOption::MusicCharT20W0, 0);
+        ForceOptionField(OldOption::WholeRestChar, 0);
     }
     if (d < 0x03800000) // 47
         Notify<LayoutServices>().ConvertMetatoolTables();
@@ -329,12 +387,17 @@ void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
         RetagEntryTextDetails(DetailTag::TieAlterStart, DetailTag::Tagts);
     }
     if (d < 0x03800202) // 51
-        ForceOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 183; });
+        ForceOptionField(OldOption::WholeRestChar, 183);
     if (d < 0x03800205) { // 52
-        ForceOptionRecord(OptionRecord(36), [](int16_t* w) { w[1] = w[2] = w[3] = -24; });
-        ForceOptionRecord(OptionRecord(57), [](int16_t* w) {
-            for (int k : {3, 4, 5})
-                w[k] = static_cast<int16_t>(w[k] - 24);
+        constexpr int16_t kSlashLift = -24;
+        ForceOptionRecord(OldOption::HalfSlashLift.record, [](IncidentWords& o) {
+            for (OptionField field : {OldOption::HalfSlashLift, OldOption::WholeSlashLift, OldOption::DwholeSlashLift})
+                o[field] = kSlashLift;
+        });
+        ForceOptionRecord(OldOption::HalfSlashStemLift.record, [](IncidentWords& o) {
+            for (OptionField field :
+                 {OldOption::HalfSlashStemLift, OldOption::QuartSlashStemLift, OldOption::QuartSlashLift})
+                o[field] = static_cast<int16_t>(o[field] + kSlashLift);
         });
     }
     if (d < 0x03800206) { // 53: the tie settings of 3.8b6 from the older records' fields
@@ -344,6 +407,37 @@ void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
     }
     if (d < 0x03800207) // 54
         WidenToolIdTable();
+}
+
+// Step 61: five old option words fold into the one word of the beam flags.
+void FoldBeamOptionsIntoFlags() {
+    AdvanceUpgradeProgress();
+    constexpr uint16_t kFlagsOf23W5 = 0x1A, kFlagsWithout23W5 = 0x12, kFlagsOf30W4 = 0x0101, kFlagOf36W0 = 0x0040,
+                       kFlagOf36W5 = 0x0002, kFlagOfOldBeamFlags = 0x0004, kFlagsAlwaysSet = 0x00A0;
+    IncidentWords o23, o30, o36, o55;
+    LoadOptionRecord(OldOption::BeamOptionT23W5.record, o23);
+    LoadOptionRecord(OldOption::BeamOptionT30W4.record, o30);
+    LoadOptionRecord(OldOption::BeamOptionT36W0.record, o36);
+    LoadOptionRecord(OldOption::BeamFlags.record, o55);
+    uint16_t x = o23[OldOption::BeamOptionT23W5] != 0 ? kFlagsOf23W5 : kFlagsWithout23W5;
+    o23[OldOption::BeamOptionT23W5] = 0;
+    if (o30[OldOption::BeamOptionT30W4] != 0)
+        x |= kFlagsOf30W4;
+    else
+        x &= static_cast<uint16_t>(~kFlagsOf30W4);
+    o30[OldOption::BeamOptionT30W4] = 0;
+    if (o36[OldOption::BeamOptionT36W0] != 0)
+        x |= kFlagOf36W0;
+    if (o36[OldOption::BeamOptionT36W5] != 0)
+        x |= kFlagOf36W5;
+    o36[OldOption::BeamOptionT36W0] = o36[OldOption::BeamOptionT36W5] = 0;
+    if (o55[OldOption::BeamFlags] != 0)
+        x |= kFlagOfOldBeamFlags;
+    o55[OldOption::BeamFlags] = static_cast<int16_t>(x | kFlagsAlwaysSet);
+    SaveOptionRecord(OldOption::BeamOptionT23W5.record, o23);
+    SaveOptionRecord(OldOption::BeamOptionT30W4.record, o30);
+    SaveOptionRecord(OldOption::BeamOptionT36W0.record, o36);
+    SaveOptionRecord(OldOption::BeamFlags.record, o55);
 }
 
 // Steps 56 to 78: the layouts of 4.0 (1998) to 2001.
@@ -358,40 +452,15 @@ void RunSteps4_0To2001(const FileVersions& v) {
         TextEngineServices& text = Subsystem<TextEngineServices>();
         text.AddDefaultLyricFontCarets(d);
         text.AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
-        ForceOptionRecord(OptionRecord(36), [](int16_t* w) { w[5] = 1; });
-        ForceOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 0; });
+        ForceOptionField(OldOption::BeamOptionT36W5, 1);
+        ForceOptionField(OldOption::TupletMaxSlope, 0);
     }
     if (d < 0x05000000) // 59
         DeleteShortFrameHolders();
     if (d < 0x05000001) // 60
         WidenBeamDetails();
-    if (d < 0x05000002) { // 61: five old option words fold into one flag word
-        AdvanceUpgradeProgress();
-        IncidentWords o23, o30, o36, o55;
-        LoadOptionRecord(OptionRecord(23), o23);
-        LoadOptionRecord(OptionRecord(30), o30);
-        LoadOptionRecord(OptionRecord(36), o36);
-        LoadOptionRecord(OptionRecord(55), o55);
-        uint16_t x = o23.w[5] != 0 ? 0x1A : 0x12;
-        o23.w[5] = 0;
-        if (o30.w[4] != 0)
-            x |= 0x0101;
-        else
-            x &= static_cast<uint16_t>(~0x0101);
-        o30.w[4] = 0;
-        if (o36.w[0] != 0)
-            x |= 0x0040;
-        if (o36.w[5] != 0)
-            x |= 0x0002;
-        o36.w[0] = o36.w[5] = 0;
-        if (o55.w[1] != 0)
-            x |= 0x0004;
-        o55.w[1] = static_cast<int16_t>(x | 0x00A0);
-        SaveOptionRecord(OptionRecord(23), o23);
-        SaveOptionRecord(OptionRecord(30), o30);
-        SaveOptionRecord(OptionRecord(36), o36);
-        SaveOptionRecord(OptionRecord(55), o55);
-    }
+    if (d < 0x05000002) // 61
+        FoldBeamOptionsIntoFlags();
     if (d < 0x05000003) // 62
         ConvertInstrumentUseLists();
     if (d < 0x05000005) { // 63
@@ -404,7 +473,7 @@ void RunSteps4_0To2001(const FileVersions& v) {
         ConvertOldChordsToAssignments();
     if (d < 0x0500000D) { // 66
         AdvanceUpgradeProgress();
-        ForceOptionRecord(OptionRecord(50), [](int16_t* w) { w[1] = 0; });
+        ForceOptionField(OldOption::DisplayT50W1, 0);
     }
     if (d < 0x0500000F) // 67
         Notify<LayoutServices>().ConvertMeasureAttributesToStaffStyles();
@@ -414,7 +483,10 @@ void RunSteps4_0To2001(const FileVersions& v) {
     }
     if (d < 0x05000205) { // 70
         UnshareFrames();
-        ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[1] = (w[1] & 0x0080) ? 1 : 0; });
+        constexpr uint16_t kOldFlagT15W1 = 0x0080;
+        ForceOptionRecord(OldOption::FlagT15W1.record, [](IncidentWords& o) {
+            o[OldOption::FlagT15W1] = (o[OldOption::FlagT15W1] & kOldFlagT15W1) ? 1 : 0;
+        });
     }
     if (v.build < 0x05010209) // 71
         UpgradeGroupedStaffFlags();
@@ -424,7 +496,9 @@ void RunSteps4_0To2001(const FileVersions& v) {
         ConvertTo(0x0600000A, [] { UpgradeOptionList109(); });
     if (d < 0x06000102) { // 75
         SplitNoteAlterDetails();
-        ForceOptionRecord(OptionRecord(15), [](int16_t* w) { w[2] = w[3] = 3; });
+        ForceOptionRecord(OldOption::RestLineExtensionLeft.record, [](IncidentWords& o) {
+            o[OldOption::RestLineExtensionLeft] = o[OldOption::RestLineExtensionRight] = 3;
+        });
     }
     if (d < 0x06000103) { // 76
         ConvertPageFormatOptions();
@@ -492,7 +566,7 @@ void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
     if (d < 0x08000205) // 91
         UpgradeMidMeasureClefs();
     if (d < 0x09000001) // 92
-        EditOptionRecord(OptionRecord(28), [](int16_t* w) { w[3] = -12; });
+        EditOptionField(OldOption::StaffT28W3, -12);
     if (d < 0x0900000A) // 93
         RetagTextBlocks();
     if (v.build < 0x0900023A) // 94: names of blocks that builds before this one left behind
@@ -523,13 +597,13 @@ void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
         ResetPlaybackStyleRecord();
     }
     if (d < 0x0A000002) // 103
-        EditOptionRecord(OptionRecord(83), [](int16_t* w) { w[1] = 0; });
+        EditOptionField(OldOption::EndingNumberPeriod, 0);
     if (d < 0x0A000003) // 104
         UpgradeTextRepeatDefinitions();
     if (d < 0x0A000004) { // 105
         ExtendOption108();
-        EditOptionRecord(OptionRecord(34), [](int16_t* w) { w[3] = 20; });
-        EditOptionRecord(OptionRecord(37), [](int16_t* w) { w[5] = 100; });
+        EditOptionField(OldOption::PlaybackT34W3, 20);
+        EditOptionField(OldOption::TupletMaxSlope, 100);
         ClearEntryNoteFlag80();
     }
     if (d < 0x0A000109) // 106
@@ -568,11 +642,12 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
         ClearInvalidLyricShapeRefs();
         // Files of the other platform counted this value from 0.
         if (platform != kThisPlatformCode)
-            EditOptionRecord(OptionRecord(51), [](int16_t* w) {
-                if (w[2] != 0 && w[2] != 0x7FFF)
-                    ++w[2];
+            EditOptionRecord(OldOption::PlaybackEndMeasure.record, [](IncidentWords& o) {
+                int16_t& end = o[OldOption::PlaybackEndMeasure];
+                if (end != 0 && end != PlaybackRange::kToTheEnd)
+                    ++end;
             });
-        EditOptionRecord(OptionRecord(61), [](int16_t* w) { std::fill(w, w + kOtherInciWords, int16_t{0}); });
+        EditOptionRecord(OldOption::PlaybackPositions, [](IncidentWords& o) { o = IncidentWords{}; });
     }
     if (v.build < 0x0B020204) { // 116: the staff spec of the default staff, word 11
         constexpr uint16_t kDefaultStaffSpec = 0x7FFF;
@@ -607,12 +682,12 @@ void RunSteps2006To2009(const FileVersions& v, int16_t platform, SCOREFILEHEADER
     }
     if (d < 0x0C000244) { // 125
         AdvanceUpgradeProgress();
-        EditOptionRecord(OptionRecord(61), [](int16_t* w) {
-            for (int k : {4, 5})
-                if (w[k] == 0)
-                    w[k] = 1;
+        EditOptionRecord(OldOption::PlaybackT61W4.record, [](IncidentWords& o) {
+            for (OptionField field : {OldOption::PlaybackT61W4, OldOption::PlaybackT61W5})
+                if (o[field] == 0)
+                    o[field] = 1;
         });
-        EditOptionRecord(OptionRecord(107), [](int16_t* w) { w[5] = 1; });
+        EditOptionField(OldOption::MixerT107W5, 1);
         ClearOptionFlag2007();
         if (platform == kThisPlatformCode)
             SwapBytesOfRecords275();
@@ -690,7 +765,7 @@ void RunSteps2011(const FileVersions& v) {
         ResetSmartShapeFields2011();
     }
     if (d < 0x10000102) // 3 (a file without the record takes the current defaults)
-        EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[4] = 1; });
+        EditOptionField(OldOption::LyricTextMeasuring, 1);
     if (d < 0x10000108) // 4
         ConvertTo(0x10000108, [] { Notify<LayoutServices>().ConvertGroups2011(); });
     if (d < 0x10000113) // 5
@@ -763,7 +838,7 @@ void RunRecordSteps2012(const FileVersions& v) {
     if (v.data < 0x1100003F)
         ConvertBookmarkNames();
     if (v.data < 0x11000230) // a file without the record keeps the current default
-        EditOptionRecord(OptionRecord(71), [](int16_t* w) { w[5] = -1; });
+        EditOptionField(OldOption::ScoreManagerT71W5, -1);
     if (v.data < 0x11000239)
         ConvertRepeatTextsToUnicode();
     if (v.data < 0x1100023B)
@@ -1014,7 +1089,8 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
             if (v.data >= LayoutVersion::Release3_0)
                 Notify<LayoutServices>().FixEntryNoteCounts();
             SplitTimeSigCompositeRecords();
-            EditOptionRecord(OptionRecord(50), [](int16_t* w) { w[2] = w[3]; });
+            EditOptionRecord(OldOption::DisplayT50W2.record,
+                             [](IncidentWords& o) { o[OldOption::DisplayT50W2] = o[OldOption::DisplayT50W3]; });
         }
         if (v.data < 0x03300002) { // 22
             SplitIUListIncidents();

@@ -41,74 +41,110 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // The old-layout name of the music face that needs no extra offsets.
 constexpr const char* kOldMusicFaceName = "Sonata";
 
-void ConvertOptionsBefore3_0() {
-    for (int record : {66, 67, 68, 69, 59, 60, 61, 62, 63, 71})
-        DeleteOptionRecord(OptionRecord(record));
+// The option records that the layouts before 3.0 held in a form the current layout does not read: they take the
+// current defaults.
+constexpr int16_t kRecordsRebuiltFrom3_0[] = {66, 67, 68, 69, 59, 60, 61, 62, 63, 71};
+// The words of the name position that record 18 held from its word 1 on.
+constexpr int kOldNamePositionWords = 5;
+
+// The full name's position of the older layouts as the abbreviated name's: the serif font's default where the
+// file lacks it.
+void CopyNamePosition() {
     IncidentWords namePosition;
     IncidentWords old18;
-    if (LoadOptionRecord(OptionRecord(18), old18)) {
-        std::memcpy(namePosition.w, old18.w + 1, 5 * sizeof(int16_t));
+    if (LoadOptionRecord(OldOption::FullNamePosition, old18)) {
+        std::memcpy(namePosition.w, &old18[OldOption::FullNamePositionStart], kOldNamePositionWords * sizeof(int16_t));
     } else {
         const int16_t serif = ProgramFonts().SerifFontNumber;
         namePosition = IncidentWords{{-72, -22, serif, 12, 0, 0}};
     }
-    EditOptionRecord(OptionRecord(23), [](int16_t* w) { w[4] = 0; });
-    SaveOptionRecord(OptionRecord(80), namePosition);
-    EditOptionRecord(OptionRecord(26), [](int16_t* w) { w[5] = 0; });
-    EditOptionRecord(OptionRecord(27), [](int16_t* w) { w[1] = 1024; });
-    EditOptionRecord(OptionRecord(35), [](int16_t* w) { w[0] = 0; });
-    EditOptionRecord(OptionRecord(37), [](int16_t* w) { w[2] = w[3] = w[5] = 0; });
-    EditOptionRecord(OptionRecord(51), [](int16_t* w) { w[5] = 0; });
-    EditOptionRecord(OptionRecord(55), [](int16_t* w) { w[5] = 1; });
-    SaveOptionRecord(OptionRecord(72), IncidentWords{{0, 18, 0, 18, 224, 224}});
-    SaveOptionRecord(OptionRecord(73), IncidentWords{{224, 6, 6, 0, 0, 0}});
-    EditOptionRecord(OptionRecord(79), RescaleOption79);
+    EditOptionField(OldOption::WholeRestChar, 0);
+    SaveOptionRecord(OldOption::AbbreviatedNamePosition, namePosition);
+}
+
+// The lines' widths and distances of the layouts before 3.0 were kept in ten-thousandths.
+void RescaleLineOptions() {
+    EditOptionRecord(OldOption::DefStemLift.record, RescaleOption79);
     int16_t spacing = 0;
-    EditOptionRecord(OptionRecord(34), [&](int16_t* w) {
-        spacing = w[3];
-        w[3] = 0;
+    EditOptionRecord(OldOption::PlaybackT34W3.record, [&](IncidentWords& o) {
+        spacing = o[OldOption::PlaybackT34W3];
+        o[OldOption::PlaybackT34W3] = 0;
     });
-    EditOptionRecord(OptionRecord(76), [&](int16_t* w) {
+    EditOptionRecord(OldOption::BeamThickness.record, [&](IncidentWords& o) {
         // A value left at the old default follows the spacing word, unless that was the default too.
         constexpr int32_t kOldDefault = 30000;
         constexpr int16_t kDefaultSpacing = 12;
-        int32_t value = LongAt(w, 4);
+        constexpr int32_t kThicknessPerSpacing = 2500;
+        int16_t* thickness = &o[OldOption::BeamThickness];
+        int32_t value = OptionLong(thickness);
         if (spacing != kDefaultSpacing && value == kOldDefault)
-            value = int32_t{spacing} * 2500;
-        SetLongAt(w, 4, RescaleTenThousandths(value));
+            value = int32_t{spacing} * kThicknessPerSpacing;
+        SetOptionLong(thickness, RescaleTenThousandths(value));
     });
-    EditOptionRecord(OptionRecord(78), [](int16_t* w) {
-        SetLongAt(w, 0, RescaleTenThousandths(LongAt(w, 0)));
-        SetLongAt(w, 4, RescaleTenThousandths(LongAt(w, 4)));
+    EditOptionRecord(OldOption::GraceSlashLineWidth.record, [](IncidentWords& o) {
+        for (OptionField field : {OldOption::GraceSlashLineWidth, OldOption::StemLineWidth})
+            SetOptionLong(&o[field], RescaleTenThousandths(OptionLong(&o[field])));
     });
-    EditOptionRecord(OptionRecord(48), [](int16_t* w) { w[5] = 0; });
-    EditOptionRecord(OptionRecord(58), [](int16_t* w) {
-        w[3] = w[3] == 0 ? 7 : 0;
-        w[5] = 2;
+}
+
+void ConvertOptionsBefore3_0() {
+    for (int16_t record : kRecordsRebuiltFrom3_0)
+        DeleteOptionRecord(record);
+    CopyNamePosition();
+    EditOptionField(OldOption::KeyT26W5, 0);
+    EditOptionField(OldOption::PlaybackT27W1, 1024);
+    EditOptionField(OldOption::DotSpaceAfterFlag, 0);
+    EditOptionRecord(OldOption::TupletMaxSlope.record, [](IncidentWords& o) {
+        o[OldOption::OptionT37W2] = o[OldOption::OptionT37W3] = o[OldOption::TupletMaxSlope] = 0;
+    });
+    EditOptionField(OldOption::NaturalLift, 0);
+    EditOptionField(OldOption::ScaleManualPositions, 1);
+    IncidentWords lines;
+    SetOptionLong(&lines[OldOption::ShapeDesignerT72W0], 18);
+    SetOptionLong(&lines[OldOption::ShapeDesignerT72W2], 18);
+    lines[OldOption::ShapeT72W4] = 224;
+    lines[OldOption::StaffLineWidth] = 224;
+    SaveOptionRecord(OldOption::StaffLineWidth.record, lines);
+    IncidentWords ledger;
+    ledger[OldOption::LedgerLineThickness] = 224;
+    ledger[OldOption::LedgerLineLeft] = 6;
+    ledger[OldOption::LedgerLineRight] = 6;
+    SaveOptionRecord(OldOption::LedgerLineThickness.record, ledger);
+    RescaleLineOptions();
+    EditOptionField(OldOption::SmartWordExtensions, 0);
+    EditOptionRecord(OldOption::DefChordAlignment.record, [](IncidentWords& o) {
+        // The key, time and clef slash bits: all on where the older word was 0, else all off.
+        constexpr int16_t kAllSlashBits = 0x1 | 0x2 | 0x4;
+        o[OldOption::SlashBitsT58W3] = o[OldOption::SlashBitsT58W3] == 0 ? kAllSlashBits : 0;
+        o[OldOption::DefChordAlignment] = 2;
     });
 }
 
 void MoveFontOptionsAndNamePosition() {
     MoveOldFontOptionsToFontTable();
+    // The full name's position moves to words 0-5 of its record; its last word was record 23's word 4.
     int16_t kept = 0;
-    EditOptionRecord(OptionRecord(23), [&](int16_t* w) {
-        kept = w[4];
-        w[4] = 0;
+    EditOptionRecord(OldOption::WholeRestChar.record, [&](IncidentWords& o) {
+        kept = o[OldOption::WholeRestChar];
+        o[OldOption::WholeRestChar] = 0;
     });
-    EditOptionRecord(OptionRecord(18), [&](int16_t* w) {
-        std::memmove(w, w + 1, 5 * sizeof(int16_t));
-        w[5] = kept;
+    EditOptionRecord(OldOption::FullNamePosition, [&](IncidentWords& o) {
+        std::memmove(o.w, &o[OldOption::FullNamePositionStart], kOldNamePositionWords * sizeof(int16_t));
+        o.w[kOldNamePositionWords] = kept;
     });
 }
 
 } // namespace
 
 void RescaleOption79(int16_t* w) {
-    SetLongAt(w, 0, RescaleTenThousandths(LongAt(w, 0)));
-    const uint16_t old3 = static_cast<uint16_t>(w[3]);
-    w[3] = static_cast<int16_t>(old3 << 2);
-    w[2] = static_cast<int16_t>((static_cast<uint16_t>(w[2]) << 2) + (old3 >> 14));
-    SetLongAt(w, 4, static_cast<int32_t>(static_cast<uint32_t>(LongAt(w, 4)) * 4u));
+    const int stemLift = OldOption::DefStemLift.word, firstInner = OldOption::BraceFirstInnerX.word,
+              secondInner = OldOption::BraceSecondInnerX.word;
+    SetLongAt(w, stemLift, RescaleTenThousandths(LongAt(w, stemLift)));
+    // The brace's inner points were kept in quarters of their current unit: shifted left by two over both words.
+    const uint16_t low = static_cast<uint16_t>(w[firstInner + 1]);
+    w[firstInner + 1] = static_cast<int16_t>(low << 2);
+    w[firstInner] = static_cast<int16_t>((static_cast<uint16_t>(w[firstInner]) << 2) + (low >> 14));
+    SetLongAt(w, secondInner, static_cast<int32_t>(static_cast<uint32_t>(LongAt(w, secondInner)) * 4u));
 }
 
 void MoveOldFontOptionsToFontTable() {
@@ -158,36 +194,38 @@ void SetMusicFontDependentOptions() {
     char name[kFontNameBufferSize] = {};
     const bool oldMusicFace = FontNumToName(music, name, sizeof name) && EqualNoCase(name, kOldMusicFaceName);
     bool a = true, b = true, c = true;
-    EditOptionRecord(OptionRecord(50), [&](int16_t* w) {
-        a = w[5] != 0;
-        w[5] = 0;
+    EditOptionRecord(OldOption::MusicFontT50W5.record, [&](IncidentWords& o) {
+        a = o[OldOption::MusicFontT50W5] != 0;
+        o[OldOption::MusicFontT50W5] = 0;
     });
-    EditOptionRecord(OptionRecord(24), [&](int16_t* w) {
-        b = w[4] != 0;
-        c = w[5] != 0;
-        w[3] = w[4] = w[5] = 0;
+    EditOptionRecord(OldOption::MusicFontT24W3.record, [&](IncidentWords& o) {
+        b = o[OldOption::MusicFontT24W4] != 0;
+        c = o[OldOption::MusicFontT24W5] != 0;
+        o[OldOption::MusicFontT24W3] = o[OldOption::MusicFontT24W4] = o[OldOption::MusicFontT24W5] = 0;
     });
-    SaveOptionRecord(OptionRecord(87), a ? IncidentWords{} : IncidentWords{{1696, 0, 1696, 0, 1696, 0}});
+    // The flags' offsets and spacing, word by word as DocumentOptionTable.def names them.
+    SaveOptionRecord(OldOption::FlagHorizontalAdjusts,
+                     a ? IncidentWords{} : IncidentWords{{1696, 0, 1696, 0, 1696, 0}});
     SaveOptionRecord(
-        OptionRecord(88),
+        OldOption::FlagVerticalAdjusts,
         IncidentWords{{static_cast<int16_t>(b ? 1536 : 5376), static_cast<int16_t>(c ? -1536 : -5376), 1536, -1536,
                        static_cast<int16_t>(b ? 1536 : 5376), static_cast<int16_t>(c ? -1536 : -5655)}});
-    SaveOptionRecord(OptionRecord(89),
+    SaveOptionRecord(OldOption::StraightFlagAdjusts,
                      oldMusicFace ? IncidentWords{} : IncidentWords{{-3981, -4013, 0, 0, 1536, -1536}});
-    SaveOptionRecord(OptionRecord(90),
+    SaveOptionRecord(OldOption::FlagSpacing,
                      oldMusicFace ? IncidentWords{{19, 5, 0, 0, 0, 0}} : IncidentWords{{24, 0, 0, 0, 0, 0}});
 }
 
 void ResetOptionsForMusicFontSize() {
-    EditOptionRecord(OptionRecord(50), [](int16_t* w) { w[5] = 1; });
-    EditOptionRecord(OptionRecord(24), [](int16_t* w) {
-        w[3] = 2;
-        w[4] = 1;
-        w[5] = 1;
+    EditOptionField(OldOption::MusicFontT50W5, 1);
+    EditOptionRecord(OldOption::MusicFontT24W3.record, [](IncidentWords& o) {
+        o[OldOption::MusicFontT24W3] = 2;
+        o[OldOption::MusicFontT24W4] = 1;
+        o[OldOption::MusicFontT24W5] = 1;
     });
-    EditOptionRecord(OptionRecord(55), [](int16_t* w) {
-        w[3] = -24;
-        w[4] = -48;
+    EditOptionRecord(OldOption::Drop64thRest.record, [](IncidentWords& o) {
+        o[OldOption::Drop64thRest] = -24;
+        o[OldOption::Drop128thRest] = -48;
     });
 }
 

@@ -55,15 +55,14 @@ void WidenToolIdTable() {
 
 void SpreadOption42() {
     AdvanceUpgradeProgress();
-    constexpr int kFirst = 42, kLast = 49;
     IncidentWords w;
-    if (LoadOptionRecord(OptionRecord(kFirst), w) && w.w[5] != 0) {
-        w.w[5] = 0;
-        SaveOptionRecord(OptionRecord(kFirst), w);
+    if (LoadOptionRecord(OldOption::FirstOldClef, w) && w[OldOption::OldClefT42W5] != 0) {
+        w[OldOption::OldClefT42W5] = 0;
+        SaveOptionRecord(OldOption::FirstOldClef, w);
         return;
     }
-    for (int record = kFirst; record <= kLast; ++record)
-        EditOptionRecord(OptionRecord(record), [](int16_t* words) { words[4] = 0; });
+    for (int16_t record = OldOption::FirstOldClef; record <= OldOption::LastOldClef; ++record)
+        EditOptionRecord(record, [](IncidentWords& o) { o[OldOption::OldClefSize] = 0; });
 }
 
 void UpgradeOptionList109() {
@@ -86,8 +85,9 @@ void UpgradeOptionList109() {
         entry(i, kDefaults[i][0], kDefaults[i][1], kDefaults[i][2], 0);
     for (int i = 0; i < kFromOptionRecords; ++i) {
         IncidentWords w;
-        if (LoadOptionRecord(OptionRecord(42 + i), w))
-            entry(i, w.w[0], w.w[2], w.w[3], w.w[4]);
+        if (LoadOptionRecord(static_cast<int16_t>(OldOption::FirstOldClef + i), w))
+            entry(i, w[OldOption::OldClefAdjust], w[OldOption::OldClefChar], w[OldOption::OldClefYDisp],
+                  w[OldOption::OldClefSize]);
     }
     // The older table's eight-byte entries (adjust, character, displacement, size); entries a short table lacks
     // keep their defaults.
@@ -128,12 +128,16 @@ void UpgradeOptionList109Entries16And17() {
 void MoveOption73Field() {
     AdvanceUpgradeProgress();
     int16_t v = 0;
-    const bool moved = EditOptionRecord(OptionRecord(73), [&](int16_t* w) {
-        v = w[5];
-        w[5] = 0;
+    const bool moved = EditOptionRecord(OldOption::LedgerT73W5.record, [&](IncidentWords& o) {
+        v = o[OldOption::LedgerT73W5];
+        o[OldOption::LedgerT73W5] = 0;
     });
-    if (moved)
-        SaveOptionRecord(OptionRecord(64), IncidentWords{{0, v, 0, v, 0, 0}});
+    if (moved) {
+        IncidentWords thickness;
+        thickness[OldOption::SlurThicknessStartVertical] = v;
+        thickness[OldOption::SlurThicknessEndVertical] = v;
+        SaveOptionRecord(OldOption::SlurThicknessStartVertical.record, thickness);
+    }
 }
 
 void SetLayerAttributeBits3000() {
@@ -148,11 +152,16 @@ void ClearLayerAttributeBit4000() {
 
 void SetOptions65And67() {
     AdvanceUpgradeProgress();
-    SaveOptionRecord(OptionRecord(65), IncidentWords{{0, 0x0600, 0, 0x0600, 0x2134, 0x0001}});
-    EditOptionRecord(OptionRecord(67), [](int16_t* w) {
-        w[3] = 1;
-        w[4] = 18;
-        w[5] = 4500;
+    IncidentWords slur;
+    SetOptionLong(&slur[OldOption::SlurControlLiftLimit], 0x0600);
+    SetOptionLong(&slur[OldOption::SlurEndLiftLimit], 0x0600);
+    slur[OldOption::SlurSymmetry] = 0x2134;
+    slur[OldOption::SlurAvoidCollisionsDefault] = 1;
+    SaveOptionRecord(OldOption::SlurSymmetry.record, slur);
+    EditOptionRecord(OldOption::SlurBreakOptions, [](IncidentWords& o) {
+        o[OldOption::SlurAvoidStaffLines] = 1;
+        o[OldOption::SlurObstacleClearance] = 18;
+        o[OldOption::SlurMaxAngle] = 4500;
     });
 }
 
@@ -181,85 +190,86 @@ void RenumberToolIds() {
 void AddOption55Incident2() {
     AdvanceUpgradeProgress();
     // Behind an incident 1 only: a record cut short takes its current defaults.
-    if (OtherInciExists(OptionRecord(55), kOptionBlockCmper, 1) &&
-        !OtherInciExists(OptionRecord(55), kOptionBlockCmper, 2)) {
+    if (OtherInciExists(OldOption::BeamOptions, kOptionBlockCmper, 1) &&
+        !OtherInciExists(OldOption::BeamOptions, kOptionBlockCmper, 2)) {
         const int16_t w[kOtherInciWords] = {1, 0, 0, 0, 0, 0};
-        SaveOtherInci(OptionRecord(55), kOptionBlockCmper, 2, w);
+        SaveOtherInci(OldOption::BeamOptions, kOptionBlockCmper, 2, w);
     }
 }
 
 void AddOption67Incident1() {
     AdvanceUpgradeProgress();
-    if (!OptionRecordExists(OptionRecord(67)))
+    if (!OptionRecordExists(OldOption::SlurBreakOptions))
         return;
     const int16_t w[kOtherInciWords] = {3, 1, 1, 1500, 0, 0};
-    SaveOtherInci(OptionRecord(67), kOptionBlockCmper, 1, w);
+    SaveOtherInci(OldOption::SlurBreakOptions, kOptionBlockCmper, 1, w);
 }
 
 void CopyOption67Incident() {
     AdvanceUpgradeProgress();
-    if (!OptionRecordExists(OptionRecord(67)) || OtherInciExists(OptionRecord(67), kOptionBlockCmper, 1))
+    if (!OptionRecordExists(OldOption::SlurBreakOptions) ||
+        OtherInciExists(OldOption::SlurBreakOptions, kOptionBlockCmper, 1))
         return;
     IncidentWords first;
-    LoadOptionRecord(OptionRecord(67), first);
-    const int16_t w[kOtherInciWords] = {first.w[4], 0, 1, 1500, 0, 0};
-    SaveOtherInci(OptionRecord(67), kOptionBlockCmper, 1, w);
+    LoadOptionRecord(OldOption::SlurBreakOptions, first);
+    const int16_t w[kOtherInciWords] = {first[OldOption::SlurObstacleClearance], 0, 1, 1500, 0, 0};
+    SaveOtherInci(OldOption::SlurBreakOptions, kOptionBlockCmper, 1, w);
 }
 
 void ExtendOption40() {
     AdvanceUpgradeProgress();
     constexpr int kOldWords = 75, kWords = 87;
     int16_t w[kWords] = {};
-    if (!OptionRecordExists(OptionRecord(40)))
+    if (!OptionRecordExists(OldOption::SlurContour))
         return;
-    LoadOptionWords(OptionRecord(40), w, kOldWords);
+    LoadOptionWords(OldOption::SlurContour, w, kOldWords);
     constexpr int16_t kAdded[kWords - kOldWords] = {1, 0, 8, 1, 0, 8, 3, 0, -8, 3, 0, -8};
     std::copy(std::begin(kAdded), std::end(kAdded), w + kOldWords);
-    DeleteOptionRecord(OptionRecord(40));
-    SaveOptionWords(OptionRecord(40), w, kWords);
+    DeleteOptionRecord(OldOption::SlurContour);
+    SaveOptionWords(OldOption::SlurContour, w, kWords);
 }
 
 void ResetOption112() {
     AdvanceUpgradeProgress();
     const int16_t w[] = {9, 8, 0, 0, 0, 40, 0, 0, 40, 0, 0, 4, 0, 0, 40, 0, 0, 40, 9, 36, 40, 9, 36, 40};
-    DeleteOptionRecord(OptionRecord(112));
-    SaveOptionWords(OptionRecord(112), w, static_cast<int>(std::size(w)));
+    DeleteOptionRecord(OldOption::BendCurve);
+    SaveOptionWords(OldOption::BendCurve, w, static_cast<int>(std::size(w)));
 }
 
 namespace {
 constexpr int kOption69Words = 27;
 template <typename Change> void EditOption69(Change&& change) {
-    if (!OptionRecordExists(OptionRecord(69)))
+    if (!OptionRecordExists(OldOption::WordExtension))
         return;
     int16_t w[kOption69Words];
-    LoadOptionWords(OptionRecord(69), w, kOption69Words);
+    LoadOptionWords(OldOption::WordExtension, w, kOption69Words);
     change(w);
-    SaveOptionWords(OptionRecord(69), w, kOption69Words);
+    SaveOptionWords(OldOption::WordExtension, w, kOption69Words);
 }
 } // namespace
 
 void SetOptions2004a() {
     AdvanceUpgradeProgress();
-    EditOptionRecord(OptionRecord(71), [](int16_t* w) {
-        w[2] = 38;
-        w[3] = 1;
+    EditOptionRecord(OldOption::WordExtMinLength.record, [](IncidentWords& o) {
+        o[OldOption::WordExtMinLength] = 38;
+        o[OldOption::WordExtensionMode] = 1;
     });
     IncidentWords o44;
-    LoadOptionRecord(OptionRecord(44), o44);
+    LoadOptionRecord(OldOption::WordExtensionXOffset.record, o44);
     EditOption69([&](int16_t* w) {
-        const int16_t values[] = {19, -8, 0, 16, static_cast<int16_t>(o44.w[5] + 38), 0};
-        std::copy(std::begin(values), std::end(values), w + 15);
+        const int16_t values[] = {19, -8, 0, 16, static_cast<int16_t>(o44[OldOption::WordExtensionXOffset] + 38), 0};
+        std::copy(std::begin(values), std::end(values), w + OldOption::WordExtensionT69W15.word);
     });
 }
 
 void UpgradeSmartShapeOptions() {
     AdvanceUpgradeProgress();
     IncidentWords o43, o44;
-    LoadOptionRecord(OptionRecord(43), o43);
-    LoadOptionRecord(OptionRecord(44), o44);
+    LoadOptionRecord(OldOption::WordExtensionYOffset.record, o43);
+    LoadOptionRecord(OldOption::WordExtensionXOffset.record, o44);
     EditOption69([&](int16_t* w) {
-        w[1] = o44.w[5];
-        w[2] = o43.w[5];
+        w[OldOption::WordExtensionT69W1.word] = o44[OldOption::WordExtensionXOffset];
+        w[OldOption::WordExtensionT69W2.word] = o43[OldOption::WordExtensionYOffset];
     });
 }
 
@@ -267,7 +277,7 @@ void SetOptions2004b() {
     AdvanceUpgradeProgress();
     EditOption69([](int16_t* w) {
         const int16_t values[] = {16, 0, 0, 17, 0, 0};
-        std::copy(std::begin(values), std::end(values), w + 21);
+        std::copy(std::begin(values), std::end(values), w + OldOption::WordExtensionT69W21.word);
     });
 }
 
@@ -275,13 +285,13 @@ void ExtendOption108() {
     AdvanceUpgradeProgress();
     constexpr int kOldWords = 13, kWords = 17;
     int16_t w[kWords] = {};
-    if (!OptionRecordExists(OptionRecord(108)))
+    if (!OptionRecordExists(OldOption::MusicSpacing))
         return;
-    LoadOptionWords(OptionRecord(108), w, kOldWords);
+    LoadOptionWords(OldOption::MusicSpacing, w, kOldWords);
     const int16_t added[] = {84, 12, 0, 2};
     std::copy(std::begin(added), std::end(added), w + kOldWords);
-    DeleteOptionRecord(OptionRecord(108));
-    SaveOptionWords(OptionRecord(108), w, kWords);
+    DeleteOptionRecord(OldOption::MusicSpacing);
+    SaveOptionWords(OldOption::MusicSpacing, w, kWords);
 }
 
 void MarkRecords162WithDetails() {
@@ -307,16 +317,16 @@ void MarkRecords162WithDetails() {
 void WriteViewStateRecord() {
     AdvanceUpgradeProgress();
     IncidentWords o26, o37;
-    const bool has26 = LoadOptionRecord(OptionRecord(26), o26);
-    LoadOptionRecord(OptionRecord(37), o37);
-    const int16_t f = (!has26 || o26.w[0] != 0) ? 1 : 0;
-    const int16_t w[kOtherInciWords] = {f, 0, -136, o37.w[4], 0, 0};
+    const bool has26 = LoadOptionRecord(OldOption::FlagT26W0.record, o26);
+    LoadOptionRecord(OldOption::KeptT37W4.record, o37);
+    const int16_t f = (!has26 || o26[OldOption::FlagT26W0] != 0) ? 1 : 0;
+    const int16_t w[kOtherInciWords] = {f, 0, -136, o37[OldOption::KeptT37W4], 0, 0};
     SaveOtherInci(OtherTag::ViewRecord, kOptionBlockCmper, 0, w);
 }
 
 void ClearOptionFlag2007() {
     AdvanceUpgradeProgress();
-    EditOptionRecord(OptionRecord(97), [](int16_t* w) { w[4] = 0; });
+    EditOptionField(OldOption::TextT97W4, 0);
 }
 
 namespace {
@@ -334,21 +344,21 @@ void ResetPlaybackStyleRecord() {
     constexpr int kPlaybackStyleWords = 18, kStyleKeyWord = 6;
     constexpr int16_t kNoStyle = 1, kStyleWithoutPlaybackValue = 18, kStyleOfPlaybackValue = 5;
     IncidentWords o50;
-    LoadOptionRecord(OptionRecord(50), o50);
+    LoadOptionRecord(OldOption::PlaybackSwing.record, o50);
     int16_t w[kPlaybackStyleWords] = {};
-    w[kStyleKeyWord] = !OpenOptionsPlaybackStyleFlag() ? kNoStyle
-                       : o50.w[0] <= 0                 ? kStyleWithoutPlaybackValue
-                                                       : kStyleOfPlaybackValue;
+    w[kStyleKeyWord] = !OpenOptionsPlaybackStyleFlag()      ? kNoStyle
+                       : o50[OldOption::PlaybackSwing] <= 0 ? kStyleWithoutPlaybackValue
+                                                            : kStyleOfPlaybackValue;
     SaveOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, w, sizeof w);
 }
 
 void CopyOptionValues2007() {
     AdvanceUpgradeProgress();
-    constexpr int16_t kTimeSigRecord = OptionRecord(32);
+    constexpr int16_t kTimeSigRecord = OldOption::TimeSigOptions;
     IncidentWords score, o81;
     if (!LoadOptionRecord(kTimeSigRecord, score))
         return;
-    LoadOptionRecord(OptionRecord(81), o81);
+    LoadOptionRecord(OldOption::TimeSigBottomOffset.record, o81);
     // The characters as the score reads them (a stored 0 reads as its default).
     MusicCharacters& table = GetMusicCharacters();
     const MusicCharacters kept = table;
@@ -363,7 +373,10 @@ void CopyOptionValues2007() {
         IncidentWords parts;
         LoadOtherInci(kTimeSigRecord, kOptionBlockCmper, inci, parts.w);
         if (inci == 1) {
-            const int16_t values[] = {score.w[5], o81.w[0], o81.w[1], score.w[3], score.w[4]};
+            // The parts' offsets and spaces, words 0-4 of incident 1, take the score's.
+            const int16_t values[] = {score[OldOption::TimeSigTopOffset], o81[OldOption::TimeSigBottomOffset],
+                                      o81[OldOption::TimeSigAbbreviationOffset], score[OldOption::TimeSigSpaceBefore],
+                                      score[OldOption::TimeSigSpaceAfter]};
             std::copy(std::begin(values), std::end(values), parts.w);
         }
         for (const auto& [to, from] : characters) {

@@ -19,6 +19,14 @@ bool OptionRecordExists(int16_t record) {
     return OtherInciExists(record, kOptionBlockCmper, 0);
 }
 
+bool EditOptionField(OptionField field, int16_t value) {
+    return EditOptionRecord(field.record, [&](IncidentWords& words) { words[field] = value; });
+}
+
+void ForceOptionField(OptionField field, int16_t value) {
+    ForceOptionRecord(field.record, [&](IncidentWords& words) { words[field] = value; });
+}
+
 void DeleteOptionRecord(int16_t record) {
     DeleteOtherCmper(record, kOptionBlockCmper);
 }

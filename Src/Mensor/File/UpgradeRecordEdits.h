@@ -20,22 +20,49 @@ constexpr int16_t OptionRecord(int n) {
     return static_cast<int16_t>(n);
 }
 
+// One word of an option record of an older layout: the record and the word of its incident 0
+// (UpgradeOptionFieldTable.def).
+struct OptionField {
+    int16_t record;
+    int word;
+};
+
 // The six words of an Others incident.
 struct IncidentWords {
     int16_t w[kOtherInciWords] = {};
+    // The word that the field names (of whichever record the words are).
+    int16_t& operator[](OptionField field) { return w[field.word]; }
+    int16_t operator[](OptionField field) const { return w[field.word]; }
 };
+
+// The option records and fields of the older layouts, by name.
+namespace OldOption {
+#define SCV_OLD_OPTION_RECORD(name, record) inline constexpr int16_t name = OptionRecord(record);
+#define SCV_OLD_OPTION_FIELD(name, record, word) inline constexpr OptionField name{OptionRecord(record), word};
+#include "Mensor/File/UpgradeOptionFieldTable.def"
+#undef SCV_OLD_OPTION_RECORD
+#undef SCV_OLD_OPTION_FIELD
+} // namespace OldOption
 
 // Incident 0 of the option record; zero-filled and false when it does not exist.
 bool LoadOptionRecord(int16_t record, IncidentWords& words);
 void SaveOptionRecord(int16_t record, const IncidentWords& words);
 bool OptionRecordExists(int16_t record);
 
+// A change of an option record's words: given the words as IncidentWords (to name its fields) or as the words.
+template <typename Change> void ApplyOptionChange(IncidentWords& words, Change&& change) {
+    if constexpr (std::is_invocable_v<Change, IncidentWords&>)
+        change(words);
+    else
+        change(words.w);
+}
+
 // Changes the option record when it exists and saves it; whether it existed.
 template <typename Change> bool EditOptionRecord(int16_t record, Change&& change) {
     IncidentWords words;
     if (!LoadOptionRecord(record, words))
         return false;
-    change(words.w);
+    ApplyOptionChange(words, change);
     SaveOptionRecord(record, words);
     return true;
 }
@@ -43,9 +70,12 @@ template <typename Change> bool EditOptionRecord(int16_t record, Change&& change
 template <typename Change> void ForceOptionRecord(int16_t record, Change&& change) {
     IncidentWords words;
     LoadOptionRecord(record, words);
-    change(words.w);
+    ApplyOptionChange(words, change);
     SaveOptionRecord(record, words);
 }
+// One field set to the value: in its record when that exists (whether it existed), or in its record saved either way.
+bool EditOptionField(OptionField field, int16_t value);
+void ForceOptionField(OptionField field, int16_t value);
 void DeleteOptionRecord(int16_t record);
 // The cmpers of the tag that have an incident 0, in key order.
 std::vector<uint16_t> OtherCmpersOf(int16_t tag);
