@@ -33,6 +33,9 @@ struct TimerEntry {
     bool queued = false;
 };
 
+using EventRegistry = HandleRegistry<std::unique_ptr<QEvent>>;
+using HookRegistry = HandleRegistry<HOOKPROC>;
+
 // What any thread may touch, under the lock: the posted messages, the windows that take them, the thread that reads
 // them and how that thread is woken while it waits (the condition without Qt, Qt's event dispatcher with it).
 struct Posted {
@@ -73,13 +76,13 @@ struct Queue {
     uint64_t postsSeen = 0;
     std::deque<MSG> input;
     // The Qt events of the input messages waiting, by the handle each message carries.
-    HandleRegistry<std::unique_ptr<QEvent>> events;
+    EventRegistry events;
     // The event of the input message retrieved last: its default handling may need it at dispatch.
     DWORD currentEvent = 0;
     std::unique_ptr<QEvent> current;
     std::vector<TimerEntry> timers;
     // The message filter hooks; the newest is called first.
-    HandleRegistry<HOOKPROC> hooks;
+    HookRegistry hooks;
     bool quit = false;
     int quitCode = 0;
     DWORD lastTime = 0;
@@ -524,18 +527,18 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 HHOOK SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
     if (kind != WH_MSGFILTER || !proc)
         return nullptr;
-    return static_cast<HHOOK>(HandleRegistry<HOOKPROC>::AsPointer(Q().hooks.Register(proc)));
+    return static_cast<HHOOK>(HookRegistry::AsPointer(Q().hooks.Register(proc)));
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
-    return Q().hooks.Free(HandleRegistry<HOOKPROC>::FromPointer(hook)).has_value();
+    return Q().hooks.Free(HookRegistry::FromPointer(hook)).has_value();
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     // The next hook in the chain is the one set before this one.
     auto& hooks = Q().hooks;
-    const std::vector<uint32_t> chain = hooks.Handles();
-    auto it = std::find(chain.begin(), chain.end(), HandleRegistry<HOOKPROC>::FromPointer(hook));
+    const std::vector<HookRegistry::Handle> chain = hooks.Handles();
+    auto it = std::find(chain.begin(), chain.end(), HookRegistry::FromPointer(hook));
     if (it == chain.end() || it == chain.begin())
         return 0;
     const std::optional<HOOKPROC> next = hooks.Find(*std::prev(it));
@@ -544,7 +547,7 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
 
 BOOL CallMsgFilterW(MSG* msg, int code) {
     auto& hooks = Q().hooks;
-    const std::vector<uint32_t> chain = hooks.Handles();
+    const std::vector<HookRegistry::Handle> chain = hooks.Handles();
     const std::optional<HOOKPROC> newest = chain.empty() ? std::nullopt : hooks.Find(chain.back());
     return newest && (*newest)(code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
