@@ -1,24 +1,21 @@
 #include "Platform/Mfc/Accelerators.h"
 
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/MenuTemplate.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-struct Tables {
-    std::unordered_map<HACCEL, std::vector<ACCEL>> tables;
-    uintptr_t next = 0x30000;
-};
+using AcceleratorRegistry = HandleRegistry<std::vector<ACCEL>>;
 
-Tables& T() {
-    static Tables tables;
+AcceleratorRegistry& Tables() {
+    static AcceleratorRegistry tables;
     return tables;
 }
 
-const GlobalReset kAcceleratorsReset([] { T().tables.clear(); });
+const GlobalReset kAcceleratorsReset([] { Tables().Clear(); });
 
 bool Down(int key) {
     return GetKeyState(key) < 0;
@@ -29,14 +26,12 @@ bool Down(int key) {
 HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
     if (!entries || count <= 0)
         return nullptr;
-    HACCEL handle = reinterpret_cast<HACCEL>(T().next);
-    T().next += 0x10;
-    T().tables.emplace(handle, std::vector<ACCEL>(entries, entries + count));
-    return handle;
+    return static_cast<HACCEL>(
+        AcceleratorRegistry::AsPointer(Tables().Register(std::vector<ACCEL>(entries, entries + count))));
 }
 
 BOOL DestroyAcceleratorTable(HACCEL table) {
-    return T().tables.erase(table) != 0;
+    return Tables().Free(AcceleratorRegistry::FromPointer(table)).has_value();
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name) {
@@ -53,14 +48,14 @@ HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name) {
 }
 
 int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg) {
-    auto it = T().tables.find(table);
-    if (!msg || !IsWindow(window) || it == T().tables.end())
+    const std::optional<std::vector<ACCEL>> entries = Tables().Find(AcceleratorRegistry::FromPointer(table));
+    if (!msg || !IsWindow(window) || !entries)
         return 0;
     bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     bool character = msg->message == WM_CHAR;
     if (!key && !character)
         return 0;
-    for (const ACCEL& a : it->second) {
+    for (const ACCEL& a : *entries) {
         bool virtualKey = a.fVirt & FVIRTKEY;
         if (virtualKey != key || a.key != static_cast<WORD>(msg->wParam))
             continue;

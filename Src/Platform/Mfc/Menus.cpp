@@ -4,6 +4,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/MenuTemplate.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -47,10 +48,11 @@ struct Popup {
     UINT chosen = 0;
 };
 
+using MenuRegistry = HandleRegistry<Menu>;
+
 struct MenuState {
-    std::unordered_map<HMENU, std::unique_ptr<Menu>> menus;
+    MenuRegistry menus;
     std::unordered_map<HWND, Popup*> popups;
-    uintptr_t next = 0x20000;
     WindowCore::MenuRobot robot;
     POINT lastPopup{};
     WindowCore::MenuPopupDriver driver;
@@ -62,7 +64,7 @@ MenuState& M() {
 }
 
 void ResetMenus() {
-    M().menus.clear();
+    M().menus.Clear();
     M().popups.clear();
     M().robot = nullptr;
     M().driver = nullptr;
@@ -71,15 +73,11 @@ void ResetMenus() {
 const GlobalReset kMenusReset(ResetMenus);
 
 Menu* Get(HMENU menu) {
-    auto it = M().menus.find(menu);
-    return it == M().menus.end() ? nullptr : it->second.get();
+    return M().menus.Get(MenuRegistry::FromPointer(menu));
 }
 
 HMENU Make() {
-    HMENU handle = reinterpret_cast<HMENU>(M().next);
-    M().next += 0x10;
-    M().menus.emplace(handle, std::make_unique<Menu>());
-    return handle;
+    return static_cast<HMENU>(MenuRegistry::AsPointer(M().menus.Register(Menu{})));
 }
 
 // The menu and position of an item by command (searched through the sub-menus) or by position.
@@ -584,7 +582,7 @@ BOOL DestroyMenu(HMENU menu) {
     for (const Item& it : m->items)
         if (it.flags & MF_POPUP)
             subs.push_back(it.sub);
-    M().menus.erase(menu);
+    M().menus.Free(MenuRegistry::FromPointer(menu));
     for (HMENU sub : subs)
         DestroyMenu(sub);
     return TRUE;

@@ -4,6 +4,7 @@
 // windows); everything else belongs to the thread that reads the queue, which a post wakes while it waits.
 
 #include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Win32/HandleRegistry.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace WindowCore {
@@ -33,10 +33,8 @@ struct TimerEntry {
     bool queued = false;
 };
 
-struct HookEntry {
-    HHOOK handle;
-    HOOKPROC proc;
-};
+using EventRegistry = HandleRegistry<std::unique_ptr<QEvent>>;
+using HookRegistry = HandleRegistry<HOOKPROC>;
 
 // What any thread may touch, under the lock: the posted messages, the windows that take them, the thread that reads
 // them and how that thread is woken while it waits (the condition without Qt, Qt's event dispatcher with it).
@@ -77,14 +75,14 @@ private:
 struct Queue {
     uint64_t postsSeen = 0;
     std::deque<MSG> input;
-    std::unordered_map<DWORD, std::unique_ptr<QEvent>> events;
-    DWORD nextEvent = 1;
+    // The Qt events of the input messages waiting, by the handle each message carries.
+    EventRegistry events;
     // The event of the input message retrieved last: its default handling may need it at dispatch.
     DWORD currentEvent = 0;
     std::unique_ptr<QEvent> current;
     std::vector<TimerEntry> timers;
-    std::vector<HookEntry> hooks;
-    uintptr_t nextHook = 1;
+    // The message filter hooks; the newest is called first.
+    HookRegistry hooks;
     bool quit = false;
     int quitCode = 0;
     DWORD lastTime = 0;
@@ -137,11 +135,8 @@ bool TakeInput(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
     if (!TakeFrom(q.input, msg, window, first, last, remove))
         return false;
     if (remove && msg->lPrivate) {
-        auto e = q.events.find(msg->lPrivate);
-        q.current = e == q.events.end() ? nullptr : std::move(e->second);
+        q.current = q.events.Free(msg->lPrivate).value_or(nullptr);
         q.currentEvent = msg->lPrivate;
-        if (e != q.events.end())
-            q.events.erase(e);
     }
     return true;
 }
@@ -286,11 +281,11 @@ void ResetQueue() {
     }
     Queue& q = Q();
     q.input.clear();
-    q.events.clear();
+    q.events.Clear();
     q.current.reset();
     q.currentEvent = 0;
     q.timers.clear();
-    q.hooks.clear();
+    q.hooks.Clear();
     q.quit = false;
     paintWaiting.clear();
 }
@@ -312,7 +307,7 @@ void RemoveMessagesOf(HWND window) {
     std::erase_if(q.input, [&](const MSG& m) {
         if (m.hwnd != window)
             return false;
-        q.events.erase(m.lPrivate);
+        q.events.Free(m.lPrivate);
         return true;
     });
     std::erase(paintWaiting, window);
@@ -325,12 +320,8 @@ void KillTimersOf(HWND window) {
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* event) {
     Queue& q = Q();
     MSG m{window, message, wParam, lParam, Now(), q.lastPos.load(), 0};
-    if (event) {
-        m.lPrivate = q.nextEvent++;
-        if (q.nextEvent == 0)
-            q.nextEvent = 1;
-        q.events.emplace(m.lPrivate, std::unique_ptr<QEvent>(event));
-    }
+    if (event)
+        m.lPrivate = q.events.Register(std::unique_ptr<QEvent>(event));
     q.input.push_back(m);
 }
 
@@ -536,32 +527,29 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 HHOOK SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
     if (kind != WH_MSGFILTER || !proc)
         return nullptr;
-    Queue& q = Q();
-    HHOOK handle = reinterpret_cast<HHOOK>(q.nextHook++);
-    q.hooks.insert(q.hooks.begin(), HookEntry{handle, proc});
-    return handle;
+    return static_cast<HHOOK>(HookRegistry::AsPointer(Q().hooks.Register(proc)));
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
-    auto& hooks = Q().hooks;
-    auto before = hooks.size();
-    std::erase_if(hooks, [&](const HookEntry& h) { return h.handle == hook; });
-    return hooks.size() != before;
+    return Q().hooks.Free(HookRegistry::FromPointer(hook)).has_value();
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    // The next hook in the chain is the one set before this one.
     auto& hooks = Q().hooks;
-    auto it = std::find_if(hooks.begin(), hooks.end(), [&](const HookEntry& h) { return h.handle == hook; });
-    if (it == hooks.end() || ++it == hooks.end())
+    const std::vector<HookRegistry::Handle> chain = hooks.Handles();
+    auto it = std::find(chain.begin(), chain.end(), HookRegistry::FromPointer(hook));
+    if (it == chain.end() || it == chain.begin())
         return 0;
-    return it->proc(code, wParam, lParam);
+    const std::optional<HOOKPROC> next = hooks.Find(*std::prev(it));
+    return next ? (*next)(code, wParam, lParam) : 0;
 }
 
 BOOL CallMsgFilterW(MSG* msg, int code) {
     auto& hooks = Q().hooks;
-    if (hooks.empty())
-        return FALSE;
-    return hooks.front().proc(code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+    const std::vector<HookRegistry::Handle> chain = hooks.Handles();
+    const std::optional<HOOKPROC> newest = chain.empty() ? std::nullopt : hooks.Find(chain.back());
+    return newest && (*newest)(code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
 
 DWORD GetCurrentThreadId() {

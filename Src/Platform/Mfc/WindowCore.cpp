@@ -1,5 +1,5 @@
 // Window handles, classes, creation and destruction, window words, geometry, text, focus, capture and key
-// state. Handles are numbers of our own: a destroyed window's handle is never a window again.
+// state. Handles come from the process's handle registry: a destroyed window's handle is never a window again.
 
 #include "Platform/Mfc/WindowInternals.h"
 
@@ -8,21 +8,22 @@
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace WindowCore {
 namespace {
 
+using WindowRegistry = HandleRegistry<WindowPtr>;
+
 struct State {
-    std::unordered_map<HWND, WindowPtr> windows;
+    WindowRegistry windows;
     std::vector<std::shared_ptr<ClassInfo>> classes;
-    uintptr_t nextHandle = 0x10000;
     HWND focus = nullptr;
     HWND capture = nullptr;
     HWND active = nullptr;
@@ -33,6 +34,18 @@ struct State {
 State& S() {
     static State state;
     return state;
+}
+
+HWND AsWindow(WindowRegistry::Handle handle) {
+    return static_cast<HWND>(WindowRegistry::AsPointer(handle));
+}
+
+// Every live window, oldest first; a handler may make or destroy windows meanwhile.
+std::vector<HWND> LiveWindows() {
+    std::vector<HWND> windows;
+    for (WindowRegistry::Handle handle : S().windows.Handles())
+        windows.push_back(AsWindow(handle));
+    return windows;
 }
 
 std::shared_ptr<ClassInfo> FindClass(std::u16string_view name) {
@@ -102,8 +115,8 @@ void DestroyTree(HWND handle) {
         DestroyTree(child);
     // Owned top-level windows go with their owner.
     std::vector<HWND> owned;
-    for (auto& [h, other] : s.windows)
-        if (other->owner == handle && !other->destroying)
+    for (HWND h : LiveWindows())
+        if (WindowPtr other = Hold(h); other && other->owner == handle && !other->destroying)
             owned.push_back(h);
     for (HWND h : owned)
         DestroyTree(h);
@@ -122,23 +135,20 @@ void DestroyTree(HWND handle) {
         DestroyMenu(w.menu);
     ReleaseWidget(w);
     w.destroyed = true;
-    s.windows.erase(handle);
+    s.windows.Free(WindowRegistry::FromPointer(handle));
 }
 
 } // namespace
 
 Window* Find(HWND window) {
-    if (!window)
-        return nullptr;
-    auto& windows = S().windows;
-    auto it = windows.find(window);
-    return it == windows.end() || it->second->destroyed ? nullptr : it->second.get();
+    const WindowPtr* w = S().windows.Get(WindowRegistry::FromPointer(window));
+    return !w || (*w)->destroyed ? nullptr : w->get();
 }
 
 void SendToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam) {
     std::vector<HWND> topLevel;
-    for (const auto& [handle, w] : S().windows)
-        if (!w->destroyed && !(w->style & WS_CHILD))
+    for (HWND handle : LiveWindows())
+        if (Window* w = Find(handle); w && !(w->style & WS_CHILD))
             topLevel.push_back(handle);
     // A handler may make or destroy windows: each is looked up again as its turn comes.
     for (HWND handle : topLevel)
@@ -147,9 +157,7 @@ void SendToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 WindowPtr Hold(HWND window) {
-    auto& windows = S().windows;
-    auto it = window ? windows.find(window) : windows.end();
-    return it == windows.end() ? nullptr : it->second;
+    return S().windows.Find(WindowRegistry::FromPointer(window)).value_or(nullptr);
 }
 
 Kind KindOf(HWND window) {
@@ -212,18 +220,18 @@ void ResetKeyState() {
 }
 
 int WindowCount() {
-    return static_cast<int>(S().windows.size());
+    return static_cast<int>(S().windows.Count());
 }
 
 void Reset() {
     State& s = S();
     std::vector<HWND> tops;
-    for (auto& [h, w] : s.windows)
-        if (!w->parent)
+    for (HWND h : LiveWindows())
+        if (WindowPtr w = Hold(h); w && !w->parent)
             tops.push_back(h);
     for (HWND h : tops)
         DestroyTree(h);
-    s.windows.clear();
+    s.windows.Clear();
     std::erase_if(s.classes, [](const auto& c) { return !c->system; });
     s.focus = s.capture = s.active = nullptr;
     s.keys.fill(0);
@@ -329,8 +337,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         return nullptr;
     State& s = S();
     auto w = std::make_shared<Window>();
-    w->handle = reinterpret_cast<HWND>(s.nextHandle);
-    s.nextHandle += 0x10;
+    w->handle = AsWindow(s.windows.Register(w));
+    if (!w->handle)
+        return nullptr;
     w->cls = cls;
     w->proc = cls->proc;
     w->style = style;
@@ -351,7 +360,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         width = height = 0;
     w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     HWND handle = w->handle;
-    s.windows.emplace(handle, w);
     AcceptPostsFor(handle);
     if (Window* p = Find(parent); p && (style & WS_CHILD))
         p->children.push_back(handle);
@@ -864,15 +872,15 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 HWND WindowFromPoint(POINT point) {
     // The deepest visible window under the point, newest top-level window first.
     HWND best = nullptr;
-    for (auto& [h, w] : S().windows) {
-        if ((w->style & WS_CHILD) || !IsWindowVisible(h))
+    for (HWND h : LiveWindows()) {
+        const Window* w = Find(h);
+        if (!w || (w->style & WS_CHILD) || !IsWindowVisible(h))
             continue;
         RECT r;
         GetWindowRect(h, &r);
         if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom)
             continue;
-        if (!best || reinterpret_cast<uintptr_t>(h) > reinterpret_cast<uintptr_t>(best))
-            best = h;
+        best = h;
     }
     for (HWND current = best; current;) {
         HWND next = nullptr;

@@ -5,6 +5,7 @@
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <cairo.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -22,23 +22,21 @@ constexpr LONG kBoldFrom = 600;
 constexpr LONG kDefaultHeight = -11;
 constexpr char16_t kDefaultFace[] = u"Arial";
 
-std::unordered_map<HFONT, LOGFONTW>& Fonts() {
-    static std::unordered_map<HFONT, LOGFONTW> fonts;
+using FontRegistry = HandleRegistry<LOGFONTW>;
+
+FontRegistry& Fonts() {
+    static FontRegistry fonts;
     return fonts;
 }
 
-// Handles are never given twice, so a stale handle never names a newer font.
-HFONT NewHandle() {
-    static uintptr_t next = 0x2000;
-    next += 0x10;
-    return reinterpret_cast<HFONT>(next);
+LOGFONTW* DescriptionOf(HFONT font) {
+    return Fonts().Get(FontRegistry::FromPointer(font));
 }
 
 } // namespace
 
 const LOGFONTW* WindowCore::FontDescriptionOf(HFONT font) {
-    auto found = Fonts().find(font);
-    return found == Fonts().end() ? nullptr : &found->second;
+    return DescriptionOf(font);
 }
 
 HFONT GetDefaultFontObject() {
@@ -55,10 +53,9 @@ HFONT GetDefaultFontObject() {
 HFONT CreateFontIndirectW(const LOGFONTW* description) {
     if (!description)
         return nullptr;
-    HFONT font = NewHandle();
-    LOGFONTW& stored = Fonts()[font] = *description;
+    LOGFONTW stored = *description;
     stored.lfFaceName[LF_FACESIZE - 1] = 0;
-    return font;
+    return static_cast<HFONT>(FontRegistry::AsPointer(Fonts().Register(stored)));
 }
 
 int GetObjectW(HGDIOBJ object, int size, void* out) {
@@ -74,13 +71,13 @@ BOOL DeleteObject(HGDIOBJ object) {
     auto font = static_cast<HFONT>(object);
     if (font == GetDefaultFontObject())
         return FALSE;
-    return Fonts().erase(font) ? TRUE : FALSE;
+    return Fonts().Free(FontRegistry::FromPointer(font)) ? TRUE : FALSE;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     HFONT* selected = WindowCore::SelectedFontOf(dc);
     auto font = static_cast<HFONT>(object);
-    if (!selected || !Fonts().count(font))
+    if (!selected || !DescriptionOf(font))
         return nullptr;
     HFONT before = *selected;
     *selected = font;
@@ -91,10 +88,8 @@ namespace {
 
 // Sets the cairo font of a context's selected font object; the font's extents.
 cairo_font_extents_t SelectCairoFont(HDC dc, cairo_t* cr) {
-    auto found = Fonts().find(*WindowCore::SelectedFontOf(dc));
-    if (found == Fonts().end())
-        found = Fonts().find(GetDefaultFontObject());
-    const LOGFONTW& font = found->second;
+    const LOGFONTW* found = DescriptionOf(*WindowCore::SelectedFontOf(dc));
+    const LOGFONTW& font = found ? *found : *DescriptionOf(GetDefaultFontObject());
     cairo_select_font_face(cr, Utf16ToUtf8(font.lfFaceName).c_str(),
                            font.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            font.lfWeight >= kBoldFrom ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);

@@ -4,6 +4,7 @@
 
 #include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/ImageResource.h"
 #include "Platform/Win32/Modules.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,9 +31,15 @@ struct DeviceContext {
     std::vector<SavedState> saved;
 };
 
-std::unordered_map<HDC, DeviceContext>& Contexts() {
-    static std::unordered_map<HDC, DeviceContext> contexts;
+using ContextRegistry = HandleRegistry<DeviceContext>;
+
+ContextRegistry& Contexts() {
+    static ContextRegistry contexts;
     return contexts;
+}
+
+DeviceContext* Context(HDC dc) {
+    return Contexts().Get(ContextRegistry::FromPointer(dc));
 }
 
 bool SelfDrawn(const Window& w) {
@@ -69,31 +75,29 @@ cairo_surface_t* Backing(Window& w) {
 }
 
 HDC NewContext(Window& w, const RECT* clip) {
-    static uintptr_t next = 0x1000;
     cairo_t* cr = cairo_create(Backing(w));
     if (clip) {
         cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
         cairo_clip(cr);
     }
-    HDC dc = reinterpret_cast<HDC>(next);
-    next += 0x10;
-    Contexts().emplace(dc, DeviceContext{w.handle, cr, GetDefaultFontObject(), 0, {}});
-    return dc;
+    const ContextRegistry::Handle dc = Contexts().Register(DeviceContext{w.handle, cr, GetDefaultFontObject(), 0, {}});
+    if (!dc)
+        cairo_destroy(cr);
+    return static_cast<HDC>(ContextRegistry::AsPointer(dc));
 }
 
 void FreeContext(HDC dc) {
-    auto it = Contexts().find(dc);
-    if (it == Contexts().end())
+    const std::optional<DeviceContext> freed = Contexts().Free(ContextRegistry::FromPointer(dc));
+    if (!freed)
         return;
-    cairo_destroy(it->second.cr);
-    HWND window = it->second.window;
-    Contexts().erase(it);
+    cairo_destroy(freed->cr);
+    HWND window = freed->window;
     if (Window* w = Find(window))
         RepaintWidget(*w);
 }
 
 void FillBackground(Window& w, HDC dc) {
-    cairo_t* cr = Contexts()[dc].cr;
+    cairo_t* cr = Context(dc)->cr;
     uintptr_t brush = reinterpret_cast<uintptr_t>(w.cls->background);
     DWORD colour = (brush > 0 && brush <= 32) ? GetSysColor(static_cast<int>(brush - 1)) : GetSysColor(COLOR_BTNFACE);
     cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
@@ -103,19 +107,19 @@ void FillBackground(Window& w, HDC dc) {
 } // namespace
 
 cairo_t* CairoOf(HDC dc) {
-    auto it = Contexts().find(dc);
-    return it == Contexts().end() ? nullptr : it->second.cr;
+    DeviceContext* c = Context(dc);
+    return c ? c->cr : nullptr;
 }
 
 HFONT* SelectedFontOf(HDC dc) {
-    auto it = Contexts().find(dc);
-    return it == Contexts().end() ? nullptr : &it->second.font;
+    DeviceContext* c = Context(dc);
+    return c ? &c->font : nullptr;
 }
 
 COLORREF* TextColourOf(HDC dc) {
     static COLORREF none = 0;
-    auto it = Contexts().find(dc);
-    return it == Contexts().end() ? &none : &it->second.textColour;
+    DeviceContext* c = Context(dc);
+    return c ? &c->textColour : &none;
 }
 
 DWORD BackingPixel(HWND window, int x, int y) {
@@ -302,26 +306,26 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
-    auto it = Contexts().find(dc);
-    if (it == Contexts().end())
+    DeviceContext* c = Context(dc);
+    if (!c)
         return CLR_INVALID;
-    return std::exchange(it->second.textColour, colour);
+    return std::exchange(c->textColour, colour);
 }
 
 int SaveDC(HDC dc) {
-    auto it = Contexts().find(dc);
-    if (it == Contexts().end())
+    DeviceContext* c = Context(dc);
+    if (!c)
         return 0;
-    cairo_save(it->second.cr);
-    it->second.saved.push_back(SavedState{it->second.font, it->second.textColour});
-    return static_cast<int>(it->second.saved.size());
+    cairo_save(c->cr);
+    c->saved.push_back(SavedState{c->font, c->textColour});
+    return static_cast<int>(c->saved.size());
 }
 
 BOOL RestoreDC(HDC dc, int saved) {
-    auto it = Contexts().find(dc);
-    if (it == Contexts().end())
+    DeviceContext* found = Context(dc);
+    if (!found)
         return FALSE;
-    DeviceContext& c = it->second;
+    DeviceContext& c = *found;
     const int count = static_cast<int>(c.saved.size());
     const int level = saved < 0 ? count + 1 + saved : saved;
     if (level < 1 || level > count)
@@ -337,8 +341,10 @@ BOOL RestoreDC(HDC dc, int saved) {
 
 namespace {
 
-std::unordered_map<HICON, cairo_surface_t*>& Icons() {
-    static std::unordered_map<HICON, cairo_surface_t*> icons;
+using IconRegistry = HandleRegistry<cairo_surface_t*>;
+
+IconRegistry& Icons() {
+    static IconRegistry icons;
     return icons;
 }
 
@@ -431,42 +437,40 @@ HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
     cairo_surface_t* image = DecodeIcon(data, SizeofResource(module, found));
     if (!image)
         return nullptr;
-    static uintptr_t next = 0x2000;
-    auto icon = reinterpret_cast<HICON>(next);
-    next += 0x10;
-    Icons().emplace(icon, image);
-    return icon;
+    const IconRegistry::Handle icon = Icons().Register(image);
+    if (!icon)
+        cairo_surface_destroy(image);
+    return static_cast<HICON>(IconRegistry::AsPointer(icon));
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-    auto found = Icons().find(icon);
+    const std::optional<cairo_surface_t*> found = Icons().Find(IconRegistry::FromPointer(icon));
     cairo_t* cr = CairoOf(dc);
-    if (found == Icons().end() || !cr)
+    if (!found || !cr)
         return FALSE;
     cairo_save(cr);
-    cairo_set_source_surface(cr, found->second, x, y);
+    cairo_set_source_surface(cr, *found, x, y);
     cairo_paint(cr);
     cairo_restore(cr);
     return TRUE;
 }
 
 BOOL DestroyIcon(HICON icon) {
-    auto found = Icons().find(icon);
-    if (found == Icons().end())
+    const std::optional<cairo_surface_t*> found = Icons().Free(IconRegistry::FromPointer(icon));
+    if (!found)
         return FALSE;
-    cairo_surface_destroy(found->second);
-    Icons().erase(found);
+    cairo_surface_destroy(*found);
     return TRUE;
 }
 
 HWND WindowFromDC(HDC dc) {
-    auto it = Contexts().find(dc);
-    return it == Contexts().end() ? nullptr : it->second.window;
+    const DeviceContext* c = Context(dc);
+    return c ? c->window : nullptr;
 }
 
 namespace WindowCore {
 void EraseWithClassBackground(HWND window, HDC dc) {
-    if (Window* w = Find(window); w && Contexts().count(dc))
+    if (Window* w = Find(window); w && Context(dc))
         FillBackground(*w, dc);
 }
 } // namespace WindowCore

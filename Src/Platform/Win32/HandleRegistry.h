@@ -1,89 +1,140 @@
 #pragma once
 // The one registry of live objects under 32-bit handles, for whatever a handle crosses: a Windows-shaped handle, a
-// record field that once held a pointer, an engine of a library loaded at run time. A handle is a slot's index and
-// the slot's generation: a freed slot is reused with the next generation, so a handle of a freed object is refused
-// (a slot whose generations are spent is never reused), and 0 is never a handle. Every lookup and change holds the
-// registry's lock; the functions given to Use and FindHandle run under it and must not call the registry.
+// record field that once held a pointer, an engine of a library loaded at run time. Every registry takes its handles
+// from the one handle space of the process, so a value names at most one live object of one kind: a registry
+// refuses another registry's handle as it refuses a made-up value. A handle is a slot of the space and the slot's
+// generation: a freed slot is reused with the next generation (a slot whose generations are spent is never
+// reused), so the handle of a freed object is never a handle again; 0 is never a handle, and every handle is below
+// kHandleLimit, where families of handles keep values of their own (the registry's root keys). Every lookup and change
+// holds the registry's lock; the functions given to Use and FindHandle run under it and must not call the registry. An
+// object stays at its address until its handle is freed.
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-template <class T> class HandleRegistry {
+// The handle values of the process: one slot per live handle, whichever registry holds it.
+class HandleSpace {
 public:
     using Handle = uint32_t;
     static constexpr int kIndexBits = 20;
     static constexpr uint32_t kMaxSlots = 1u << kIndexBits;
-    static constexpr uint32_t kMaxGeneration = (1u << (32 - kIndexBits)) - 1;
+    static constexpr uint32_t kMaxGeneration = (1u << (31 - kIndexBits)) - 1;
+    // Every handle is below it.
+    static constexpr uint32_t kHandleLimit = 0x80000000u;
+    static_assert((kMaxGeneration << kIndexBits | (kMaxSlots - 1)) < kHandleLimit);
 
-    // At most capacity live objects; generations below limit (handles below limit << kIndexBits, where a family of
-    // handles keeps values of its own above them).
-    explicit HandleRegistry(uint32_t capacity = kMaxSlots, uint32_t limit = kMaxGeneration + 1)
-        : capacity(std::min(capacity, kMaxSlots)), lastGeneration(std::clamp(limit, 2u, kMaxGeneration + 1) - 1) {}
+    // The space every registry of the process shares; it lasts until the process ends.
+    static HandleSpace& Instance();
+
+    // A handle no registry holds; 0 when every slot is taken.
+    Handle Take();
+    // Gives back a handle that Take gave and that no registry holds any longer.
+    void Give(Handle handle);
+
+private:
+    std::mutex lock;
+    std::vector<uint32_t> generations; // the last generation given of each slot
+    std::vector<uint32_t> freeSlots;
+};
+
+template <class T> class HandleRegistry {
+public:
+    using Handle = HandleSpace::Handle;
+    static constexpr int kIndexBits = HandleSpace::kIndexBits;
+    static constexpr uint32_t kMaxSlots = HandleSpace::kMaxSlots;
+
+    // At most capacity live objects.
+    explicit HandleRegistry(uint32_t capacity = kMaxSlots)
+        : space(HandleSpace::Instance()), capacity(std::min(capacity, kMaxSlots)) {}
     HandleRegistry(const HandleRegistry&) = delete;
     HandleRegistry& operator=(const HandleRegistry&) = delete;
 
-    // The handle of the object; 0 when every slot is taken.
+    // The handle of the object; 0 when this registry or the handle space is full.
     Handle Register(T object) {
         std::lock_guard guard(lock);
-        uint32_t index = 0;
-        if (!freeSlots.empty()) {
-            index = freeSlots.back();
-            freeSlots.pop_back();
-        } else if (slots.size() < capacity) {
-            index = static_cast<uint32_t>(slots.size());
-            slots.emplace_back();
-        } else {
+        if (objects.size() >= capacity)
             return 0;
-        }
-        Slot& slot = slots[index];
-        ++slot.generation;
-        slot.object.emplace(std::move(object));
-        ++live;
-        return slot.generation << kIndexBits | index;
+        const Handle handle = space.Take();
+        if (handle)
+            objects.emplace(handle, Entry{std::move(object), ++registered});
+        return handle;
     }
 
     // A copy of the object of a live handle; nothing for any other value.
     std::optional<T> Find(Handle handle) const {
         std::lock_guard guard(lock);
-        const Slot* slot = Live(handle);
-        return slot ? slot->object : std::nullopt;
+        const auto found = objects.find(handle);
+        return found == objects.end() ? std::nullopt : std::optional<T>(found->second.object);
+    }
+
+    // The object of a live handle, null for any other value; for a registry that one thread uses, or objects that
+    // stay valid while another thread may free their handle.
+    T* Get(Handle handle) {
+        std::lock_guard guard(lock);
+        const auto found = objects.find(handle);
+        return found == objects.end() ? nullptr : &found->second.object;
     }
 
     // Calls visit(T&) on the object of a live handle; false for any other value.
     template <class Visit> bool Use(Handle handle, Visit&& visit) {
         std::lock_guard guard(lock);
-        Slot* slot = const_cast<Slot*>(Live(handle));
-        if (!slot)
+        const auto found = objects.find(handle);
+        if (found == objects.end())
             return false;
-        visit(*slot->object);
+        visit(found->second.object);
         return true;
     }
 
     // Frees the handle and hands its object back; nothing when the handle was not live.
     std::optional<T> Free(Handle handle) {
-        std::lock_guard guard(lock);
-        Slot* slot = const_cast<Slot*>(Live(handle));
-        if (!slot)
-            return std::nullopt;
         std::optional<T> object;
-        object.swap(slot->object);
-        if (slot->generation < lastGeneration)
-            freeSlots.push_back(handle & (kMaxSlots - 1));
-        --live;
+        {
+            std::lock_guard guard(lock);
+            const auto found = objects.find(handle);
+            if (found == objects.end())
+                return std::nullopt;
+            object.emplace(std::move(found->second.object));
+            objects.erase(found);
+        }
+        space.Give(handle);
         return object;
     }
 
-    // The handle of the first live object for which match(const T&) holds; 0 when none does.
+    // The handle of the first live object, in the order of registration, for which match(const T&) holds; 0 when
+    // none does.
     template <class Match> Handle FindHandle(Match&& match) const {
         std::lock_guard guard(lock);
-        for (uint32_t index = 0; index < slots.size(); ++index)
-            if (slots[index].object && match(*slots[index].object))
-                return slots[index].generation << kIndexBits | index;
-        return 0;
+        Handle first = 0;
+        uint64_t firstRegistered = 0;
+        for (const auto& [handle, entry] : objects)
+            if ((!first || entry.registered < firstRegistered) && match(entry.object)) {
+                first = handle;
+                firstRegistered = entry.registered;
+            }
+        return first;
+    }
+
+    // The live handles in the order of registration, for a caller that visits the objects and may change the
+    // registry meanwhile.
+    std::vector<Handle> Handles() const {
+        std::vector<std::pair<uint64_t, Handle>> order;
+        {
+            std::lock_guard guard(lock);
+            order.reserve(objects.size());
+            for (const auto& [handle, entry] : objects)
+                order.emplace_back(entry.registered, handle);
+        }
+        std::sort(order.begin(), order.end());
+        std::vector<Handle> handles;
+        handles.reserve(order.size());
+        for (const auto& [registered, handle] : order)
+            handles.push_back(handle);
+        return handles;
     }
 
     // A handle carried in a pointer-sized Windows handle, and back; a value beyond 32 bits is no handle.
@@ -95,44 +146,38 @@ public:
 
     size_t Count() const {
         std::lock_guard guard(lock);
-        return live;
+        return objects.size();
     }
 
-    // Frees every handle and hands the objects back; the generations stay, so the old handles stay refused.
+    // Frees every handle and hands the objects back in the order of registration; the old handles stay refused.
     std::vector<T> Clear() {
-        std::lock_guard guard(lock);
-        std::vector<T> objects;
-        for (uint32_t index = 0; index < slots.size(); ++index) {
-            Slot& slot = slots[index];
-            if (!slot.object)
-                continue;
-            objects.push_back(std::move(*slot.object));
-            slot.object.reset();
-            if (slot.generation < lastGeneration)
-                freeSlots.push_back(index);
+        std::vector<std::pair<uint64_t, Handle>> order;
+        std::unordered_map<Handle, Entry> cleared;
+        {
+            std::lock_guard guard(lock);
+            cleared.swap(objects);
         }
-        live = 0;
-        return objects;
+        for (const auto& [handle, entry] : cleared)
+            order.emplace_back(entry.registered, handle);
+        std::sort(order.begin(), order.end());
+        std::vector<T> freed;
+        freed.reserve(order.size());
+        for (const auto& [registered, handle] : order) {
+            freed.push_back(std::move(cleared.at(handle).object));
+            space.Give(handle);
+        }
+        return freed;
     }
 
 private:
-    struct Slot {
-        std::optional<T> object;
-        uint32_t generation = 0;
+    struct Entry {
+        T object;
+        uint64_t registered; // the order of registration
     };
 
-    const Slot* Live(Handle handle) const {
-        const uint32_t index = handle & (kMaxSlots - 1);
-        if (index >= slots.size())
-            return nullptr;
-        const Slot& slot = slots[index];
-        return slot.object && slot.generation == handle >> kIndexBits ? &slot : nullptr;
-    }
-
+    HandleSpace& space;
     mutable std::mutex lock;
-    std::vector<Slot> slots;
-    std::vector<uint32_t> freeSlots;
+    std::unordered_map<Handle, Entry> objects;
     uint32_t capacity;
-    uint32_t lastGeneration;
-    size_t live = 0;
+    uint64_t registered = 0;
 };

@@ -374,14 +374,12 @@ LONG SaveHive(const Hive& hive) {
     return WriteWholeFile(file.c_str(), bytes.data(), bytes.size()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-// ---- handles: an open key is a handle of its full path, below the values of the root keys.
+// ---- handles: an open key is a handle of its full path; every handle is below the values of the root keys.
 
 using KeyRegistry = HandleRegistry<std::u16string>;
 
 KeyRegistry& OpenKeys() {
-    static KeyRegistry keys(
-        KeyRegistry::kMaxSlots,
-        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT) >> KeyRegistry::kIndexBits));
+    static KeyRegistry keys;
     return keys;
 }
 

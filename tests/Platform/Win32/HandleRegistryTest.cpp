@@ -1,6 +1,7 @@
 #include "Platform/Win32/HandleRegistry.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -41,14 +42,43 @@ TEST(HandleRegistryTest, CapacityAndSpentGenerationsAreKept) {
     full.Free(second);
     EXPECT_NE(full.Register(3), 0u);
 
-    // Handles below 4 << kIndexBits: a slot serves three generations and is then never reused.
-    HandleRegistry<int> few(1, 4);
-    for (int generation = 1; generation <= 3; ++generation) {
-        const auto handle = few.Register(generation);
-        ASSERT_EQ(handle >> HandleRegistry<int>::kIndexBits, static_cast<uint32_t>(generation));
-        few.Free(handle);
+    // A slot freed at once is taken again by the next handle, through all its generations, and then never again.
+    constexpr uint32_t kSlotBits = HandleSpace::kMaxSlots - 1;
+    HandleRegistry<int> churn;
+    const auto first = churn.Register(0);
+    const uint32_t slot = first & kSlotBits;
+    churn.Clear();
+    for (uint32_t generation = (first >> HandleSpace::kIndexBits) + 1; generation <= HandleSpace::kMaxGeneration;
+         ++generation) {
+        const auto handle = churn.Register(1);
+        ASSERT_EQ(handle, generation << HandleSpace::kIndexBits | slot);
+        churn.Free(handle);
     }
-    EXPECT_EQ(few.Register(4), 0u);
+    const auto after = churn.Register(2);
+    EXPECT_NE(after, 0u);
+    EXPECT_NE(after & kSlotBits, slot) << "a spent slot taken again";
+}
+
+// Registries of different kinds share one space of values: no two live handles are equal, and each registry
+// refuses the other's handles, live or freed.
+TEST(HandleRegistryTest, EachKindRefusesTheHandlesOfAnother) {
+    HandleRegistry<int> numbers;
+    HandleRegistry<std::string> names;
+    std::set<uint32_t> live;
+    for (int i = 0; i < 50; ++i) {
+        const auto number = numbers.Register(i), name = names.Register(std::to_string(i));
+        ASSERT_TRUE(live.insert(number).second && live.insert(name).second);
+        EXPECT_EQ(numbers.Find(name), std::nullopt);
+        EXPECT_EQ(names.Find(number), std::nullopt);
+        EXPECT_EQ(names.Get(number), nullptr);
+        EXPECT_FALSE(numbers.Use(name, [](int&) {}));
+        if (i % 2)
+            names.Free(name); // freed slots are taken by the other kind next
+    }
+    for (uint32_t handle : numbers.Handles())
+        EXPECT_EQ(names.Free(handle), std::nullopt);
+    EXPECT_EQ(numbers.Count(), 50u);
+    EXPECT_EQ(names.Count(), 25u);
 }
 
 TEST(HandleRegistryTest, ClearingFreesEveryHandleAndKeepsThemRefused) {
