@@ -65,4 +65,5 @@ const EchoPercussionTables* CurrentEchoPercussionTables();
 // The program's echo switch: the driver's echo with the table of GetEchoChannel.
 bool ScvEchoMIDI(bool on);
 
+// The echo of an input packet: registered with the driver, and exported under this name for the driver module.
 extern "C" int16_t QMCB_GetEchoPacket(MIDIPACKET* packet);
