@@ -1,6 +1,6 @@
 #pragma once
 // The program's answers to the MIDI driver's questions (MidiCallbacks.h): registered with the driver at start-up
-// (MidiDriverHost.cpp), and exported under these names for the driver module, which binds them by name in its host.
+// (MidiDriverHost.cpp), and kept under the names that the driver module looks up in its host program.
 
 #include "Mensor/MidiDriver/MidiPacket.h"
 
