@@ -61,11 +61,8 @@ void Summarise(const char* name, std::vector<int64_t> values) {
                 at(0.5), at(0.99), at(1.0));
 }
 
-} // namespace
-
-extern "C" {
 // Playback's part: the packets due before the driver time plus 10 ms join queue 1.
-void QMCB_PlacePacketsOnMIDIQueue() {
+void PlacePackets() {
     const int32_t horizon = ScvTimeMIDI(false) + 10;
     while (nextDue <= horizon && nextDue <= lastDue) {
         MIDIPACKET p{};
@@ -79,27 +76,35 @@ void QMCB_PlacePacketsOnMIDIQueue() {
         ++nextDue;
     }
 }
-bool QMCB_ApproveXmitToMididrvr(const MIDIPACKET*) {
+bool NoApproval(const MIDIPACKET*) {
     return false;
 }
-void QMCB_StartMovie(int32_t, int32_t) {}
-int32_t QMCB_GetScvTimeMIDIForMovieSync(int32_t time) {
+void NoMovie(int32_t, int32_t) {}
+int32_t MovieTime(int32_t time) {
     return time;
 }
-bool QMCB_GetScvTimeMIDIForOffline(int32_t*) {
+bool NoOfflineTime(int32_t*) {
     return false;
 }
-int16_t QMCB_GetEchoPacket(MIDIPACKET*) {
+int16_t NoEcho(MIDIPACKET*) {
     return 0;
 }
-void QMCB_SetSoundFont(const char*) {}
-}
-
-bool CapturePacketForQueue(int16_t, const MIDIPACKET&) {
+void NoSoundFont(const char*) {}
+bool NoCapture(int16_t, const MIDIPACKET&) {
     return true;
 }
 
-namespace {
+[[maybe_unused]] const bool hostRegistered = [] {
+    RegisterMidiDriverHost({.placePacketsOnMIDIQueue = PlacePackets,
+                            .approveXmit = NoApproval,
+                            .startMovie = NoMovie,
+                            .getTimeForMovieSync = MovieTime,
+                            .getTimeForOffline = NoOfflineTime,
+                            .getEchoPacket = NoEcho,
+                            .setSoundFont = NoSoundFont,
+                            .capturePacketForQueue = NoCapture});
+    return true;
+}();
 
 // One round of the driver: a packet due every millisecond for `ms` milliseconds from a restarted clock.
 bool DriverRound(int32_t ms, std::vector<int64_t>& all) {

@@ -1,5 +1,6 @@
 // What the driver module adds to the driver: the host program found by name, the host's QMCB_
-// callbacks bound by name on first use, its message box and the hook of its bounded copies.
+// callbacks bound by name on first use and registered as the driver's host, its message box and the hook of its
+// bounded copies.
 #include "midi/ModuleHost.h"
 
 #include "Mensor/MidiDriver/DriverMessages.h"
@@ -56,33 +57,34 @@ HMODULE GetHostModule() {
     return host;
 }
 
-extern "C" {
+namespace {
 
-void QMCB_PlacePacketsOnMIDIQueue() {
+// The host's callbacks, bound by their exported names; one that the host does not export gives the neutral answer.
+void PlacePacketsOnMIDIQueue() {
     static Bound<void (*)()> b;
     if (auto f = b.Get("QMCB_PlacePacketsOnMIDIQueue"))
         f();
 }
 
-bool QMCB_ApproveXmitToMididrvr(const MIDIPACKET* packet) {
+bool ApproveXmit(const MIDIPACKET* packet) {
     static Bound<bool (*)(const MIDIPACKET*)> b;
     auto f = b.Get("QMCB_ApproveXmitToMididrvr");
     return f ? f(packet) : false;
 }
 
-void QMCB_StartMovie(int32_t rate, int32_t time) {
+void StartMovie(int32_t rate, int32_t time) {
     static Bound<void (*)(int32_t, int32_t)> b;
     if (auto f = b.Get("QMCB_StartMovie"))
         f(rate, time);
 }
 
-int32_t QMCB_GetScvTimeMIDIForMovieSync(int32_t time) {
+int32_t GetTimeForMovieSync(int32_t time) {
     static Bound<int32_t (*)(int32_t)> b;
     auto f = b.Get("QMCB_GetScvTimeMIDIForMovieSync");
     return f ? f(time) : time;
 }
 
-bool QMCB_GetScvTimeMIDIForOffline(int32_t* time) {
+bool GetTimeForOffline(int32_t* time) {
     static Bound<bool (*)(int32_t*)> b;
     auto f = b.Get("QMCB_GetScvTimeMIDIForOffline");
     if (!f) {
@@ -92,13 +94,23 @@ bool QMCB_GetScvTimeMIDIForOffline(int32_t* time) {
     return f(time);
 }
 
-int16_t QMCB_GetEchoPacket(MIDIPACKET* packet) {
+int16_t GetEchoPacket(MIDIPACKET* packet) {
     static Bound<int16_t (*)(MIDIPACKET*)> b;
     auto f = b.Get("QMCB_GetEchoPacket");
     return f ? f(packet) : 0;
 }
 
-} // extern "C"
+[[maybe_unused]] const bool hostRegistered = [] {
+    RegisterMidiDriverHost({.placePacketsOnMIDIQueue = PlacePacketsOnMIDIQueue,
+                            .approveXmit = ApproveXmit,
+                            .startMovie = StartMovie,
+                            .getTimeForMovieSync = GetTimeForMovieSync,
+                            .getTimeForOffline = GetTimeForOffline,
+                            .getEchoPacket = GetEchoPacket});
+    return true;
+}();
+
+} // namespace
 
 int ShowDriverMessage(std::u16string_view text, std::u16string_view caption, UINT type) {
     return GetUiService().MessageBox(nullptr, text, caption, type | kTaskModal | kTopmost | kSetForeground);

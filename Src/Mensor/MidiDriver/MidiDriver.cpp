@@ -115,7 +115,7 @@ int32_t DriverTime() {
     if (!state.timerRunning)
         return 0;
     int32_t offlineTime = 0;
-    if (state.offline && QMCB_GetScvTimeMIDIForOffline(&offlineTime))
+    if (state.offline && HostGetTimeForOffline(&offlineTime))
         return offlineTime;
     const int32_t now = Now();
     switch (state.syncMode.load()) {
@@ -140,7 +140,7 @@ int32_t DriverTime() {
     }
     default: {
         int32_t t = now - state.clockStart;
-        return state.movieSync ? QMCB_GetScvTimeMIDIForMovieSync(t) : t;
+        return state.movieSync ? HostGetTimeForMovieSync(t) : t;
     }
     }
 }
@@ -399,7 +399,7 @@ void DispatchDuePacket(MIDIQUE& q, const MIDIPACKET& p) {
         return;
     }
     if (IsMovieStartMarker(p)) {
-        QMCB_StartMovie(0x10000, p.time);
+        HostStartMovie(0x10000, p.time);
         return;
     }
     if (IsClockMark(p)) {
@@ -458,7 +458,7 @@ void CloseMIDIDriver() {
 #endif
 
 bool TransmitToSlots(const MIDIPACKET& packet) {
-    if (NeedsApproval(packet) && !QMCB_ApproveXmitToMididrvr(&packet))
+    if (NeedsApproval(packet) && !HostApproveXmit(&packet))
         return true;
     std::lock_guard guard(driverLock);
     bool ok = true;
@@ -534,7 +534,7 @@ void ProcessMIDIInput(MIDIPACKET packet, int source) {
         queues[kInputQueue].Append(packet, true);
     if (state.echo) {
         MIDIPACKET copy = packet;
-        QMCB_GetEchoPacket(&copy);
+        HostGetEchoPacket(&copy);
         TransmitToSlots(copy);
     }
 }
@@ -607,7 +607,7 @@ bool ScvReportMQ(int16_t queue, int16_t* capacity, int16_t* count) {
 
 bool ScvXmit(int16_t queue, const MIDIPACKET* packet) {
 #ifndef SCV_MIDI_MODULE
-    if (!CapturePacketForQueue(queue, *packet))
+    if (!HostCapturePacketForQueue(queue, *packet))
         return true;
 #endif
     if (queue == kSendNow)
@@ -886,7 +886,7 @@ void MMETimerCallBack(UINT, UINT, uintptr_t, uintptr_t, uintptr_t) {
             state.spaceDown = down;
         }
     }
-    QMCB_PlacePacketsOnMIDIQueue();
+    HostPlacePacketsOnMIDIQueue();
     ScvMIDIPlay();
 }
 

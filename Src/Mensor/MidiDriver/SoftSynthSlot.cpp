@@ -110,7 +110,7 @@ void ReadSettings() {
 #ifndef SCV_MIDI_MODULE
     std::string utf8;
     if (PathToUtf8(soundFontPath.c_str(), utf8))
-        QMCB_SetSoundFont(utf8.c_str());
+        HostSetSoundFont(utf8.c_str());
 #endif
 }
 
@@ -375,7 +375,7 @@ int32_t GetSoftSynthBankInfo(int32_t slot, int32_t bank, int32_t* count, void** 
 
 int32_t LoadSoftSynthBank(const std::u16string& path) {
 #ifndef SCV_MIDI_MODULE
-    QMCB_SetSoundFont(Narrow(path).c_str());
+    HostSetSoundFont(Narrow(path).c_str());
 #endif
     if (!synth || !synth->handle)
         return 0;

@@ -1,7 +1,11 @@
-// The program's side of the MIDI driver's callbacks that the movie window and the audio layer own (the player
-// places packets and answers approvals, MidiPlayer.cpp; the SoundFont, SoundFontPath.cpp): no movie plays and no
-// offline renderer supplies a time.
+// The program's side of the MIDI driver's callbacks: the player places packets, answers approvals and captures
+// (MidiPlayer.cpp), the SoundFont path hears the bank (SoundFontPath.cpp), the program's MIDI code echoes input
+// (Scv/Midi). The movie window and the audio layer own the rest: no movie plays and no offline renderer supplies a
+// time.
+#include "Mensor/Play/MidiDriverHost.h"
+
 #include "Mensor/MidiDriver/MidiCallbacks.h"
+#include "Mensor/Play/MidiPlayer.h"
 
 extern "C" {
 
@@ -16,3 +20,19 @@ extern "C" {
 }
 
 } // extern "C"
+
+namespace {
+
+// Registered while the program's static objects are built, before the driver's timer can run.
+[[maybe_unused]] const bool driverHostRegistered = [] {
+    RegisterMidiDriverHost({.placePacketsOnMIDIQueue = QMCB_PlacePacketsOnMIDIQueue,
+                            .approveXmit = QMCB_ApproveXmitToMididrvr,
+                            .startMovie = QMCB_StartMovie,
+                            .getTimeForMovieSync = QMCB_GetScvTimeMIDIForMovieSync,
+                            .getTimeForOffline = QMCB_GetScvTimeMIDIForOffline,
+                            .setSoundFont = QMCB_SetSoundFont,
+                            .capturePacketForQueue = CapturePacketForQueue});
+    return true;
+}();
+
+} // namespace

@@ -1,8 +1,8 @@
 #include "Mensor/Play/MidiPlayer.h"
 
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/MidiDriverHost.h"
 #include "Mensor/Play/PlayQueue.h"
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/ScvPlayList.h"

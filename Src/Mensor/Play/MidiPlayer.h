@@ -128,6 +128,8 @@ bool SendQueueOneMarker(int32_t time);
 // When set, the events for the main queue go into this queue, and those for the other queues are dropped.
 void SetPlayerCaptureQueue(std::deque<MIDIPACKET>* queue);
 std::deque<MIDIPACKET>* GetPlayerCaptureQueue();
+// The driver's capture hook of ScvXmit: true (go on queueing) when no capture is active.
+bool CapturePacketForQueue(int16_t queue, const MIDIPACKET& packet);
 
 // Forgets every value of the player (tests).
 void ResetMidiPlayer();

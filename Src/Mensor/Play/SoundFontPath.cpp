@@ -1,7 +1,7 @@
 #include "Mensor/Play/SoundFontPath.h"
 
-#include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Play/MidiDriverHost.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/IniProfile.h"

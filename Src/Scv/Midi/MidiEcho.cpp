@@ -1,5 +1,6 @@
 #include "MidiEcho.h"
 
+#include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -185,3 +186,13 @@ extern "C" [[gnu::visibility("default")]] int16_t QMCB_GetEchoPacket(MIDIPACKET*
             packet->data[0] = key;
     return 0;
 }
+
+namespace {
+
+// The driver asks for the echo of its input here, from the program's start on.
+[[maybe_unused]] const bool echoHostRegistered = [] {
+    RegisterMidiDriverHost({.getEchoPacket = QMCB_GetEchoPacket});
+    return true;
+}();
+
+} // namespace

@@ -65,4 +65,6 @@ const EchoPercussionTables* CurrentEchoPercussionTables();
 // The program's echo switch: the driver's echo with the table of GetEchoChannel.
 bool ScvEchoMIDI(bool on);
 
+// The echo of an input packet: registered with the driver, and kept under the name that the driver module looks up
+// in its host program.
 extern "C" int16_t QMCB_GetEchoPacket(MIDIPACKET* packet);

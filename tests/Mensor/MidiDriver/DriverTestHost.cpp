@@ -30,6 +30,46 @@ bool IgnoreTransmit(const MIDIPACKET&) {
 void NoSync(int16_t) {}
 void NoDialog(HWND) {}
 
+// The driver's host: counts what the driver asks and answers as the test set it.
+void PlacePackets() {
+    ++HostRecord().placements;
+}
+bool Approve(const MIDIPACKET*) {
+    ++HostRecord().approvals;
+    return HostRecord().approve;
+}
+void StartMovie(int32_t, int32_t) {
+    ++HostRecord().movieStarts;
+}
+int32_t MovieTime(int32_t time) {
+    return time;
+}
+bool NoOfflineTime(int32_t*) {
+    return false;
+}
+int16_t Echo(MIDIPACKET* packet) {
+    int channel = HostRecord().echoChannel;
+    if (channel >= 0)
+        packet->virtChannel = static_cast<int16_t>(channel);
+    return 0;
+}
+void NoSoundFont(const char*) {}
+bool NoCapture(int16_t, const MIDIPACKET&) {
+    return true;
+}
+
+[[maybe_unused]] const bool hostRegistered = [] {
+    RegisterMidiDriverHost({.placePacketsOnMIDIQueue = PlacePackets,
+                            .approveXmit = Approve,
+                            .startMovie = StartMovie,
+                            .getTimeForMovieSync = MovieTime,
+                            .getTimeForOffline = NoOfflineTime,
+                            .getEchoPacket = Echo,
+                            .setSoundFont = NoSoundFont,
+                            .capturePacketForQueue = NoCapture});
+    return true;
+}();
+
 } // namespace
 
 DriverHostRecord& HostRecord() {
@@ -94,42 +134,4 @@ MIDIPACKET MidiDriverTest::Note(uint8_t status, uint8_t key, uint8_t velocity, i
     p.data[0] = key;
     p.data[1] = velocity;
     return p;
-}
-
-extern "C" {
-
-void QMCB_PlacePacketsOnMIDIQueue() {
-    ++HostRecord().placements;
-}
-
-bool QMCB_ApproveXmitToMididrvr(const MIDIPACKET*) {
-    ++HostRecord().approvals;
-    return HostRecord().approve;
-}
-
-void QMCB_StartMovie(int32_t, int32_t) {
-    ++HostRecord().movieStarts;
-}
-
-int32_t QMCB_GetScvTimeMIDIForMovieSync(int32_t time) {
-    return time;
-}
-
-bool QMCB_GetScvTimeMIDIForOffline(int32_t*) {
-    return false;
-}
-
-int16_t QMCB_GetEchoPacket(MIDIPACKET* packet) {
-    int channel = HostRecord().echoChannel;
-    if (channel >= 0)
-        packet->virtChannel = static_cast<int16_t>(channel);
-    return 0;
-}
-
-void QMCB_SetSoundFont(const char*) {}
-
-} // extern "C"
-
-bool CapturePacketForQueue(int16_t, const MIDIPACKET&) {
-    return true;
 }

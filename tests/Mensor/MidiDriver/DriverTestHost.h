@@ -1,6 +1,6 @@
 #pragma once
-// The host around the driver in its tests: recording QMCB_ callbacks, a recording slot that stands in for the
-// MIDI ports, a manual clock and a settings folder of its own.
+// The host around the driver in its tests: a recording host registered for the driver's callbacks, a recording slot
+// that stands in for the MIDI ports, a manual clock and a settings folder of its own.
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
