@@ -42,7 +42,10 @@ HGLOBAL ReallocMoveable(HGLOBAL handle, int32_t size) {
 }
 
 HGLOBAL LoadRcdataBlock(HMODULE module, LPCWSTR name, int32_t* size) {
-    HRSRC resource = FindResourceW(module, name, RT_RCDATA);
+    return CopyResourceBlock(module, FindResourceW(module, name, RT_RCDATA), size);
+}
+
+HGLOBAL CopyResourceBlock(HMODULE module, HRSRC resource, int32_t* size) {
     if (!resource)
         return nullptr;
     HGLOBAL loaded = ::LoadResource(module, resource);

@@ -18,6 +18,8 @@ void UnlockMoveable(HGLOBAL handle);
 HGLOBAL ReallocMoveable(HGLOBAL handle, int32_t size);
 // A new block holding the RCDATA resource's bytes; null when it is missing (size untouched) or empty (size 0).
 HGLOBAL LoadRcdataBlock(HMODULE module, LPCWSTR name, int32_t* size);
+// A new block holding a found resource's bytes; null for a null resource (size untouched), or an empty one (size 0).
+HGLOBAL CopyResourceBlock(HMODULE module, HRSRC resource, int32_t* size);
 
 enum MemBlockKind : int32_t {
     kMemBlockNone = 0,

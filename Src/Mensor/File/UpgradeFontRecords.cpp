@@ -10,9 +10,8 @@
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
+#include "Platform/Win32/CharCase.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -28,12 +27,6 @@ constexpr int16_t kOldMusicSize = 71;
 constexpr int16_t kMusicSize = 24;
 // The old music face that was set at 71 points.
 constexpr const char* kOldMusicFace = "Vellano";
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::string_view FontName(int16_t font, char* buffer, int size) {
     return FontNumToName(font, buffer, size) ? std::string_view(buffer) : std::string_view();
@@ -64,13 +57,13 @@ void FixOldMusicFontSize() {
     MENSORFONT* table = CurrentDefaultFonts();
     char music[kFontNameBufferSize] = {};
     const std::string_view musicName = FontName(0, music, sizeof music);
-    if (table[0].size != kOldMusicSize || !SameName(musicName, kOldMusicFace))
+    if (table[0].size != kOldMusicSize || !EqualsNoCaseAscii(musicName, kOldMusicFace))
         return;
     // Every description of the music face at 71 points, under any number that names the face.
     for (int kind = 0; kind < kFontKindCount; ++kind) {
         char name[kFontNameBufferSize] = {};
         if (table[kind].size == kOldMusicSize && (table[kind].efx & 0xFF) == 0 &&
-            (table[kind].font == 0 || SameName(FontName(table[kind].font, name, sizeof name), musicName)))
+            (table[kind].font == 0 || EqualsNoCaseAscii(FontName(table[kind].font, name, sizeof name), musicName)))
             table[kind].size = kMusicSize;
     }
     SaveDefaultFonts();

@@ -4,9 +4,8 @@
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
+#include "Platform/Win32/CharCase.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -30,12 +29,6 @@ void SetLongAt(int16_t* w, int word, int32_t value) {
 
 void SetKind(MENSORFONT* table, int kind, const int16_t* words) {
     table[kind] = MENSORFONT{words[0], words[1], static_cast<uint16_t>(words[2])};
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 // The old-layout name of the music face that needs no extra offsets.
@@ -192,7 +185,7 @@ void SetMusicFontDependentOptions() {
     MENSORFONT stored[kFontKindCount];
     int16_t music = LoadDefaultFontsInto(stored, kFontKindCount) ? stored[0].font : CurrentDefaultFonts()[0].font;
     char name[kFontNameBufferSize] = {};
-    const bool oldMusicFace = FontNumToName(music, name, sizeof name) && EqualNoCase(name, kOldMusicFaceName);
+    const bool oldMusicFace = FontNumToName(music, name, sizeof name) && EqualsNoCaseAscii(name, kOldMusicFaceName);
     bool a = true, b = true, c = true;
     EditOptionRecord(OldOption::MusicFontT50W5.record, [&](IncidentWords& o) {
         a = o[OldOption::MusicFontT50W5] != 0;

@@ -545,40 +545,41 @@ void EGraphicsContextPostScript::OnReset() {
     realized.valid = false;
 }
 
-bool EGraphicsContextPostScript::IsHardPenRealized(const PenStyle& p) {
+bool EGraphicsContextPostScript::IsHardPenRealized(const PenStyle& pen) {
     if (!realized.valid)
         return false;
     const PenStyle& r = realized.pen;
-    if (p.style != r.style || p.width != r.width || p.dash1 != r.dash1 || p.dash2 != r.dash2 || p.gray != r.gray ||
-        !std::equal(std::begin(p.attributes), std::end(p.attributes), std::begin(r.attributes)))
+    if (pen.style != r.style || pen.width != r.width || pen.dash1 != r.dash1 || pen.dash2 != r.dash2 ||
+        pen.gray != r.gray ||
+        !std::equal(std::begin(pen.attributes), std::end(pen.attributes), std::begin(r.attributes)))
         return false;
-    if (p.style == PenScaling::Zoom && G().uniformZoom != realized.zoom)
+    if (pen.style == PenScaling::Zoom && G().uniformZoom != realized.zoom)
         return false;
-    if (p.style == PenScaling::FontScaling && G().fontScaling != realized.fontScaling)
+    if (pen.style == PenScaling::FontScaling && G().fontScaling != realized.fontScaling)
         return false;
     return !GetColorDisplay() || currentColor == realized.color;
 }
 
-bool EGraphicsContextPostScript::RealizeHardPen(const PenStyle& p) {
-    if (IsHardPenRealized(p))
+bool EGraphicsContextPostScript::RealizeHardPen(const PenStyle& pen) {
+    if (IsHardPenRealized(pen))
         return false;
-    const bool scaleHolds = (p.style != PenScaling::Zoom || G().uniformZoom == realized.zoom) &&
-                            (p.style != PenScaling::FontScaling || G().fontScaling == realized.fontScaling);
-    if (!(realized.valid && scaleHolds && p.width == realized.pen.width && p.dash1 == realized.pen.dash1 &&
-          p.dash2 == realized.pen.dash2)) {
-        DevicePenMetrics(p, realized.deviceWidth, realized.deviceDashLength, realized.deviceDashGap);
+    const bool scaleHolds = (pen.style != PenScaling::Zoom || G().uniformZoom == realized.zoom) &&
+                            (pen.style != PenScaling::FontScaling || G().fontScaling == realized.fontScaling);
+    if (!(realized.valid && scaleHolds && pen.width == realized.pen.width && pen.dash1 == realized.pen.dash1 &&
+          pen.dash2 == realized.pen.dash2)) {
+        DevicePenMetrics(pen, realized.deviceWidth, realized.deviceDashLength, realized.deviceDashGap);
         WriteLineWidth(realized.deviceWidth);
-        if (p.dash2 == -1)
+        if (pen.dash2 == -1)
             WriteDash(kDefaultDash, kDefaultDash);
         else
             WriteDash(realized.deviceDashLength, realized.deviceDashGap);
     }
     if (GetColorDisplay() && currentColor != realized.color)
         WriteColor(currentColor);
-    else if (!realized.valid || realized.pen.gray != p.gray)
-        WriteGray(p.gray / 100.0f);
+    else if (!realized.valid || realized.pen.gray != pen.gray)
+        WriteGray(pen.gray / 100.0f);
     realized.valid = true;
-    realized.pen = p;
+    realized.pen = pen;
     realized.zoom = G().uniformZoom;
     realized.fontScaling = G().fontScaling;
     if (GetColorDisplay())
@@ -589,7 +590,7 @@ bool EGraphicsContextPostScript::RealizeHardPen(const PenStyle& p) {
 // A printing session is the measuring context's.
 
 // PostScript is written in its own colours: the measuring context prints in black.
-bool EGraphicsContextPostScript::BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t) {
+bool EGraphicsContextPostScript::BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t /*colorDisplay*/) {
     return BeginMeasuringOnPrinter(dc, zoom, 0);
 }
 
@@ -606,9 +607,9 @@ void EGraphicsContextPostScript::WriteShapePath(const DPointList& points) {
     WriteClosePath();
 }
 
-void EGraphicsContextPostScript::EllipsePolygon(float cx, float cy, float w, float h, int32_t count, float lineWidth,
-                                                int32_t fill, int32_t shade) {
-    if (count <= 0 || w <= 0)
+void EGraphicsContextPostScript::EllipsePolygon(float cx, float cy, float width, float height, int32_t count,
+                                                float lineWidth, int32_t fill, int32_t shade) {
+    if (count <= 0 || width <= 0)
         return;
     WriteSaveState();
     WriteNewPath();
@@ -620,9 +621,9 @@ void EGraphicsContextPostScript::EllipsePolygon(float cx, float cy, float w, flo
     if (!points.SetSize(count))
         return;
     const double theta = 2 * 3.14159265358979323846 / count, c = std::cos(theta), s = std::sin(theta);
-    const double q = static_cast<double>(h) / w;
-    double a = 0, b = w / 2.0;
-    points[0] = {cx, cy + h / 2.0};
+    const double q = static_cast<double>(height) / width;
+    double a = 0, b = width / 2.0;
+    points[0] = {cx, cy + height / 2.0};
     for (int32_t i = 1; i < count; ++i) {
         const double na = a * c - b * s, nb = a * s + b * c;
         a = na, b = nb;
@@ -660,26 +661,26 @@ bool EGraphicsContextPostScript::Polygon(DPointList& points, int32_t fill, int32
     return true;
 }
 
-void EGraphicsContextPostScript::Ellipse(float cx, float cy, float w, float h, float lineWidth, int32_t fill,
+void EGraphicsContextPostScript::Ellipse(float cx, float cy, float width, float height, float lineWidth, int32_t fill,
                                          int32_t shade) {
-    if (w == 0 || h == 0)
+    if (width == 0 || height == 0)
         return;
     const PenStyle saved = pen;
     pen.width = lineWidth;
     WriteGSave();
     if (fill) {
         WriteNewPath();
-        WriteEllipsePath(cx, cy, w, h);
+        WriteEllipsePath(cx, cy, width, height);
         FillWithShade(static_cast<int16_t>(shade), false);
     }
     if (!NearZero(lineWidth)) {
         WriteNewPath();
-        WriteEllipsePath(cx, cy, w, h);
+        WriteEllipsePath(cx, cy, width, height);
         WriteStroke();
     }
     WriteGRestore();
     OnReset();
-    AddBounds(cy + h / 2, cx - w / 2, cy - h / 2, cx + w / 2);
+    AddBounds(cy + height / 2, cx - width / 2, cy - height / 2, cx + width / 2);
     pen = saved;
 }
 
@@ -705,7 +706,7 @@ void EGraphicsContextPostScript::Rectangle(const FRECT& rect, float lineWidth, i
 }
 
 bool EGraphicsContextPostScript::PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade,
-                                           DRECT*) {
+                                           DRECT* /*box*/) {
     WriteNewPath();
     for (int32_t i = 0; i < curve.GetCount(); ++i) {
         const DRAW_OP& op = curve.Op(i);
@@ -770,20 +771,20 @@ void EGraphicsContextPostScript::Slur(const FSlur& slur) {
     WriteCloseFill(false);
 }
 
-void EGraphicsContextPostScript::Beam(float x1, float y1, float x2, float y2, float thickness, float width,
-                                      int32_t end1, int32_t end2) {
+void EGraphicsContextPostScript::Beam(float x1, float y1, float x2, float y2, float thickness, float stemWidth,
+                                      int32_t leftMode, int32_t rightMode) {
     if (!Writing())
         return;
     const bool flip = yFlip && (G().outputType & OutputType::PrinterBit);
     auto position = [&](float y) { return flip ? static_cast<float>(G().pageHeight) - y : y; };
-    const float t = DY(thickness), w = DX(width);
+    const float t = DY(thickness), w = DX(stemWidth);
     const float values[] = {flip ? -t : t, w, DX(x2), position(DY(y2))};
     for (float v : values)
         WriteNumber(v), WriteChar(' ');
-    WriteText(end2 == 2 ? "true " : "false ");
+    WriteText(rightMode == 2 ? "true " : "false ");
     for (float v : {w, DX(x1), position(DY(y1))})
         WriteNumber(v), WriteChar(' ');
-    WriteText(end1 == 2 ? "true " : "false ");
+    WriteText(leftMode == 2 ? "true " : "false ");
     WriteText("beam");
     WriteLineEnd();
 }
@@ -792,12 +793,13 @@ void EGraphicsContextPostScript::Line(float x1, float y1, float x2, float y2) {
     WriteLine(DX(x1), DY(y1), DX(x2), DY(y2), true, true, PSLineKind::Plain);
 }
 
-void EGraphicsContextPostScript::VerticalLine(float x, float y1, float y2, int32_t kind) {
-    WriteLine(DX(x), DY(y1), DX(x), DY(y2), true, true, kind);
+void EGraphicsContextPostScript::VerticalLine(float x, float y1, float y2, int32_t alignment) {
+    WriteLine(DX(x), DY(y1), DX(x), DY(y2), true, true, alignment);
 }
 
-void EGraphicsContextPostScript::VerticalLineAlt(float x, float y1, float y2, int32_t kind) {
-    if (kind != PSLineKind::ShiftLeft && kind != PSLineKind::ShiftRight && kind != PSLineKind::StemLeft) {
+void EGraphicsContextPostScript::VerticalLineAlt(float x, float y1, float y2, int32_t alignment) {
+    if (alignment != PSLineKind::ShiftLeft && alignment != PSLineKind::ShiftRight &&
+        alignment != PSLineKind::StemLeft) {
         Line(x, y1, x, y2);
         return;
     }
@@ -808,7 +810,7 @@ void EGraphicsContextPostScript::VerticalLineAlt(float x, float y1, float y2, in
     auto position = [&](float v) { return flip ? static_cast<float>(G().pageHeight) - v : v; };
     for (float v : {position(DY(y2)), DX(x), position(DY(y1))})
         WriteNumber(v), WriteChar(' ');
-    WriteText(kind == PSLineKind::ShiftRight ? "vrstem" : "vlstem");
+    WriteText(alignment == PSLineKind::ShiftRight ? "vrstem" : "vlstem");
     WriteLineEnd();
 }
 
@@ -825,11 +827,11 @@ void EGraphicsContextPostScript::SetColor(const COLORREF* color) {
         currentColor = *color;
 }
 
-void EGraphicsContextPostScript::ClipRect(const RECT& r) {
-    const float left = static_cast<float>(G().MVPUToDeviceXd(r.left)),
-                right = static_cast<float>(G().MVPUToDeviceXd(r.right));
-    const float top = static_cast<float>(G().MVPUToDeviceYd(r.top)),
-                bottom = static_cast<float>(G().MVPUToDeviceYd(r.bottom));
+void EGraphicsContextPostScript::ClipRect(const RECT& rect) {
+    const float left = static_cast<float>(G().MVPUToDeviceXd(rect.left)),
+                right = static_cast<float>(G().MVPUToDeviceXd(rect.right));
+    const float top = static_cast<float>(G().MVPUToDeviceYd(rect.top)),
+                bottom = static_cast<float>(G().MVPUToDeviceYd(rect.bottom));
     WriteGSave();
     WriteNewPath();
     WriteMoveTo(left, top, true, true, PSLineKind::Plain);

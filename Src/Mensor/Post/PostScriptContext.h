@@ -61,8 +61,8 @@ public:
     void Beam(float x1, float y1, float x2, float y2, float thickness, float stemWidth, int32_t leftMode,
               int32_t rightMode) override;
     void Line(float x1, float y1, float x2, float y2) override;
-    void VerticalLine(float x, float y1, float y2, int32_t kind) override;
-    void VerticalLineAlt(float x, float y1, float y2, int32_t kind) override;
+    void VerticalLine(float x, float y1, float y2, int32_t alignment) override;
+    void VerticalLineAlt(float x, float y1, float y2, int32_t alignment) override;
     float DrawChar(int32_t character, float x, float y, bool draw, int32_t alignment, float offset,
                    int32_t wide) override;
     float CharWidth(int32_t character, int32_t wide) override;

@@ -159,15 +159,15 @@ void EGraphicsContextPostScript::AddCharBounds(int32_t code, float x, float endX
 
 // Glyphs.
 
-float EGraphicsContextPostScript::DrawChar(int32_t code, float x, float y, bool draw, int32_t alignment, float offset,
-                                           int32_t wide) {
+float EGraphicsContextPostScript::DrawChar(int32_t character, float x, float y, bool draw, int32_t alignment,
+                                           float offset, int32_t wide) {
     SelectFont();
     float dx = DX(x);
     const float dy = DY(y);
     if (!draw) {
-        const float end = GetGState().DeviceToMVPUXf(dx + MeasureChar(code, wide != 0));
+        const float end = GetGState().DeviceToMVPUXf(dx + MeasureChar(character, wide != 0));
         if (GetGState().boundsOnly)
-            AddCharBounds(code, x, end, y);
+            AddCharBounds(character, x, end, y);
         return end;
     }
     // The alignments of the screen context: 2 centres the glyph on the offset, 4 ends it there.
@@ -177,15 +177,15 @@ float EGraphicsContextPostScript::DrawChar(int32_t code, float x, float y, bool 
         else if (alignment == 4)
             dx -= std::max(1.0f, DX(offset));
     }
-    const float advance = DrawGlyph(code, dx, dy);
+    const float advance = DrawGlyph(character, dx, dy);
     const float end = GetGState().DeviceToMVPUXf(dx + advance);
-    AddCharBounds(code, GetGState().DeviceToMVPUXf(dx), end, y);
+    AddCharBounds(character, GetGState().DeviceToMVPUXf(dx), end, y);
     return end;
 }
 
-float EGraphicsContextPostScript::CharWidth(int32_t code, int32_t wide) {
+float EGraphicsContextPostScript::CharWidth(int32_t character, int32_t wide) {
     SelectFont();
-    return GetGState().DeviceToMVPUXf(MeasureChar(code, wide != 0));
+    return GetGState().DeviceToMVPUXf(MeasureChar(character, wide != 0));
 }
 
 FPOINT EGraphicsContextPostScript::RotatedEnd(FPOINT start, const Angle* angle, float advance) const {
@@ -229,8 +229,9 @@ float EGraphicsContextPostScript::RotatedText(FPOINT start, const Angle* angle, 
     return advance;
 }
 
-FPOINT EGraphicsContextPostScript::DrawCharAtAngle(int32_t code, FPOINT start, const Angle* angle, bool draw, int32_t) {
-    const char16_t unit = static_cast<char16_t>(code);
+FPOINT EGraphicsContextPostScript::DrawCharAtAngle(int32_t character, FPOINT start, const Angle* angle, bool draw,
+                                                   int32_t /*wide*/) {
+    const char16_t unit = static_cast<char16_t>(character);
     const float advance = RotatedText(start, angle, draw, &unit, 1, TextRunArgs(), true);
     const FPOINT end = RotatedEnd(start, angle, advance);
     if (draw)
@@ -417,18 +418,18 @@ float EGraphicsContextPostScript::DeviceTextW(const char16_t* codes, int32_t cou
     return result;
 }
 
-float EGraphicsContextPostScript::DrawTextW(const char16_t* text, int32_t count, float x, float y, const Angle* angle,
+float EGraphicsContextPostScript::DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,
                                             const TextRunArgs& run) {
-    if (count <= 0)
+    if (length <= 0)
         return x;
     if (angle && !angle->IsZero())
-        return DrawTextWAdvance(text, count, {x, y}, angle, run).x;
+        return DrawTextWAdvance(text, length, {x, y}, angle, run).x;
     SelectFont();
     if (fontState.listedFont)
-        return DeviceTextW(text, count, x, y, run);
+        return DeviceTextW(text, length, x, y, run);
     if (run.encoding != 1)
         return x;
-    const std::u16string codes = FontCodesOf(text, count);
+    const std::u16string codes = FontCodesOf(text, length);
     return DeviceTextW(codes.data(), static_cast<int32_t>(codes.size()), x, y, run);
 }
 
@@ -437,14 +438,14 @@ float EGraphicsContextPostScript::DrawScvUString(const ScvUString& text, float x
     return DrawTextW(text.GetText(), text.GetStrLength(), x, y, angle, run);
 }
 
-FPOINT EGraphicsContextPostScript::DrawTextWAdvance(const char16_t* text, int32_t count, FPOINT start,
+FPOINT EGraphicsContextPostScript::DrawTextWAdvance(const char16_t* text, int32_t length, FPOINT start,
                                                     const Angle* angle, const TextRunArgs& run) {
-    if (count <= 0)
+    if (length <= 0)
         return start;
     SelectFont();
-    std::u16string codes(text, static_cast<size_t>(count));
+    std::u16string codes(text, static_cast<size_t>(length));
     if (!fontState.listedFont)
-        codes = FontCodesOf(text, count);
+        codes = FontCodesOf(text, length);
     const float advance =
         RotatedText(start, angle, run.draw, codes.data(), static_cast<int32_t>(codes.size()), run, false);
     if (run.widthOut)

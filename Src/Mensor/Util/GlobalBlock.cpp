@@ -26,21 +26,7 @@ HGLOBAL DuplicateMoveable(HGLOBAL handle) {
 }
 
 HGLOBAL LoadRcdataBlock(HMODULE module, LPCSTR name, int32_t* size) {
-    HRSRC resource = FindResourceA(module, name, reinterpret_cast<LPCSTR>(RT_RCDATA));
-    if (!resource)
-        return nullptr;
-    HGLOBAL loaded = ::LoadResource(module, resource);
-    int32_t bytes = int32_t(SizeofResource(module, resource));
-    if (size)
-        *size = bytes;
-    HGLOBAL block = AllocMoveable(bytes);
-    void* data = LockMoveable(block);
-    const void* source = LockResource(loaded);
-    if (data && source)
-        std::memcpy(data, source, size_t(bytes));
-    UnlockMoveable(block);
-    FreeResource(loaded);
-    return block;
+    return Tutorio::CopyResourceBlock(module, FindResourceA(module, name, reinterpret_cast<LPCSTR>(RT_RCDATA)), size);
 }
 
 GlobalBlock::GlobalBlock(HGLOBAL h, bool release) : handle(h), autoRelease(release ? 1 : 0) {}

@@ -22,6 +22,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Tutorio/MidiVarLen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,7 @@ public:
         return true;
     }
     bool Meta(int32_t time, uint8_t type, const std::vector<uint8_t>& data) {
-        if (data.size() > kMaxMidiVarLen || !Delta(time))
+        if (data.size() > kMidiVarLenMaxValue || !Delta(time))
             return false;
         events_.push_back(kMeta);
         events_.push_back(type);
@@ -113,21 +114,15 @@ public:
 private:
     bool Delta(int32_t time) {
         const int64_t delta = std::max<int64_t>(0, static_cast<int64_t>(time) - last_);
-        if (delta > kMaxMidiVarLen)
+        if (delta > kMidiVarLenMaxValue)
             return false;
         VarLen(static_cast<uint32_t>(delta));
         last_ = std::max(last_, time);
         return true;
     }
     void VarLen(uint32_t value) {
-        uint8_t groups[4];
-        int n = 0;
-        do {
-            groups[n++] = static_cast<uint8_t>(value & 0x7F);
-            value >>= 7;
-        } while (value != 0 && n < 4);
-        while (n-- > 0)
-            events_.push_back(static_cast<uint8_t>(groups[n] | (n > 0 ? 0x80 : 0)));
+        uint8_t bytes[kMidiVarLenMaxBytes];
+        events_.insert(events_.end(), bytes, bytes + WriteMidiVarLen(value, bytes));
     }
 
     std::vector<uint8_t> events_;

@@ -29,8 +29,6 @@ MidiExportOptions MidiExportOptionsFor(int16_t mode);
 
 // A file holds at most this many tracks: the track count's high byte stays 0.
 inline constexpr int kMaxMidiFileTracks = 255;
-// The largest delta time a variable-length quantity of four bytes holds.
-inline constexpr uint32_t kMaxMidiVarLen = 0x0FFFFFFF;
 
 // The file's bytes for captured packets (time order is restored here); false when the packets need more tracks
 // than a file holds or a time or text does not fit its field.

@@ -17,6 +17,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Scv/Midi/MidiFile.h"
+#include "Tutorio/MidiVarLen.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
 #include "support/ScratchFolder.h"
@@ -236,7 +237,7 @@ TEST_F(MidiFileWriterTest, TooManyTracksAreRefused) {
     EXPECT_EQ(bytes[11], 129);
     // A delta time beyond four bytes is refused, never written cut.
     note.route = 0;
-    note.time = static_cast<int32_t>(kMaxMidiVarLen) + 1;
+    note.time = static_cast<int32_t>(kMidiVarLenMaxValue) + 1;
     packets.Append(note);
     EXPECT_FALSE(BuildStandardMidiFile(packets, MidiExportOptions{}, bytes));
 }

@@ -68,14 +68,14 @@ float EGraphicsContextPDF::DY(float v) const {
     return PdfG().MVPUToDeviceYf(v);
 }
 
-bool EGraphicsContextPDF::RealizeHardPen(const PenStyle& p) {
+bool EGraphicsContextPDF::RealizeHardPen(const PenStyle& pen) {
     if (!IsPageOpen())
         return false;
     float width = 0, dash1 = 0, dash2 = 0;
-    PenDeviceMetrics(p, &width, &dash1, &dash2);
+    PenDeviceMetrics(pen, &width, &dash1, &dash2);
     document->SetLineWidth(width);
-    document->SetDash(p.IsSolid() ? 0 : dash1, p.IsSolid() ? 0 : dash2);
-    document->SetStrokeGray(PenGrayLevel(p.gray));
+    document->SetDash(pen.IsSolid() ? 0 : dash1, pen.IsSolid() ? 0 : dash2);
+    document->SetStrokeGray(PenGrayLevel(pen.gray));
     // Colours only where the output asks for them; black otherwise.
     if (GetColorDisplay())
         document->SetStrokeColor(GetDrawColor());
@@ -120,16 +120,16 @@ void EGraphicsContextPDF::Line(float x1, float y1, float x2, float y2) {
     document->RestoreState();
 }
 
-void EGraphicsContextPDF::VerticalLine(float x, float y1, float y2, int32_t kind) {
+void EGraphicsContextPDF::VerticalLine(float x, float y1, float y2, int32_t alignment) {
     if (!IsPageOpen())
         return;
     document->SaveState();
     RealizeHardPen(pen);
     float dx = DX(x);
     const float half = static_cast<float>(document->GetLineWidth()) / 2;
-    if (kind == 2)
+    if (alignment == 2)
         dx -= half;
-    else if (kind == 3)
+    else if (alignment == 3)
         dx += half;
     document->MoveTo(dx, DY(y1));
     document->LineTo(dx, DY(y2));
@@ -137,11 +137,11 @@ void EGraphicsContextPDF::VerticalLine(float x, float y1, float y2, int32_t kind
     document->RestoreState();
 }
 
-void EGraphicsContextPDF::VerticalLineAlt(float x, float y1, float y2, int32_t kind) {
+void EGraphicsContextPDF::VerticalLineAlt(float x, float y1, float y2, int32_t alignment) {
     const float half = pen.width > 0 ? pen.width / 2 : 0;
-    if (kind == 2 || kind == 4)
+    if (alignment == 2 || alignment == 4)
         x -= half;
-    else if (kind == 3)
+    else if (alignment == 3)
         x += half;
     Line(x, y1, x, y2);
 }
@@ -205,7 +205,8 @@ void EGraphicsContextPDF::CurveTo(const FBezier& curve) {
     AddBezierBounds(curve.p);
 }
 
-bool EGraphicsContextPDF::PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade, DRECT*) {
+bool EGraphicsContextPDF::PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade,
+                                    DRECT* /*box*/) {
     if (!IsPageOpen())
         return true;
     document->SaveState();
@@ -247,8 +248,9 @@ void EGraphicsContextPDF::Rectangle(const FRECT& rect, float lineWidth, int32_t 
     document->RestoreState();
 }
 
-void EGraphicsContextPDF::Ellipse(float cx, float cy, float w, float h, float lineWidth, int32_t fill, int32_t shade) {
-    if (w == 0 || h == 0)
+void EGraphicsContextPDF::Ellipse(float cx, float cy, float width, float height, float lineWidth, int32_t fill,
+                                  int32_t shade) {
+    if (width == 0 || height == 0)
         return;
     if (IsPageOpen()) {
         // The pen takes the line width for this ellipse only.
@@ -256,7 +258,7 @@ void EGraphicsContextPDF::Ellipse(float cx, float cy, float w, float h, float li
         pen.width = lineWidth;
         document->SaveState();
         RealizeHardPen(pen);
-        const float l = DX(cx - w / 2), r = DX(cx + w / 2), t = DY(cy + h / 2), b = DY(cy - h / 2);
+        const float l = DX(cx - width / 2), r = DX(cx + width / 2), t = DY(cy + height / 2), b = DY(cy - height / 2);
         if (fill) {
             document->Ellipse(l, b, r, t);
             SetFillShade(shade);
@@ -269,12 +271,12 @@ void EGraphicsContextPDF::Ellipse(float cx, float cy, float w, float h, float li
         document->RestoreState();
         pen = saved;
     }
-    AddBounds(cy + h / 2, cx - w / 2, cy - h / 2, cx + w / 2);
+    AddBounds(cy + height / 2, cx - width / 2, cy - height / 2, cx + width / 2);
 }
 
-void EGraphicsContextPDF::EllipsePolygon(float cx, float cy, float w, float h, int32_t n, float lineWidth, int32_t fill,
-                                         int32_t shade) {
-    if (n <= 0 || w <= 0 || !IsPageOpen())
+void EGraphicsContextPDF::EllipsePolygon(float cx, float cy, float width, float height, int32_t count, float lineWidth,
+                                         int32_t fill, int32_t shade) {
+    if (count <= 0 || width <= 0 || !IsPageOpen())
         return;
     pen = PenStyle();
     pen.style = PenScaling::Zoom;
@@ -282,10 +284,11 @@ void EGraphicsContextPDF::EllipsePolygon(float cx, float cy, float w, float h, i
     document->SaveState();
     RealizeHardPen(pen);
     // The recording context's ellipse polygon: from the top, counter-clockwise.
-    const double theta = 2 * kPi / n, c = std::cos(theta), s = std::sin(theta), q = static_cast<double>(h) / w;
-    double a = 0, b = w / 2.0;
-    document->MoveTo(DX(cx), DY(cy + h / 2));
-    for (int32_t i = 1; i < n; ++i) {
+    const double theta = 2 * kPi / count, c = std::cos(theta), s = std::sin(theta),
+                 q = static_cast<double>(height) / width;
+    double a = 0, b = width / 2.0;
+    document->MoveTo(DX(cx), DY(cy + height / 2));
+    for (int32_t i = 1; i < count; ++i) {
         const double na = a * c - b * s, nb = a * s + b * c;
         a = na, b = nb;
         document->LineTo(DX(static_cast<float>(cx + a)), DY(static_cast<float>(cy + q * b)));
@@ -297,9 +300,9 @@ void EGraphicsContextPDF::EllipsePolygon(float cx, float cy, float w, float h, i
         SetFillShade(shade);
         document->FillPath(true);
         document->RestoreState();
-        document->MoveTo(DX(cx), DY(cy + h / 2));
-        a = 0, b = w / 2.0;
-        for (int32_t i = 1; i < n; ++i) {
+        document->MoveTo(DX(cx), DY(cy + height / 2));
+        a = 0, b = width / 2.0;
+        for (int32_t i = 1; i < count; ++i) {
             const double na = a * c - b * s, nb = a * s + b * c;
             a = na, b = nb;
             document->LineTo(DX(static_cast<float>(cx + a)), DY(static_cast<float>(cy + q * b)));
@@ -330,15 +333,15 @@ void EGraphicsContextPDF::Slur(const FSlur& slur) {
     document->RestoreState();
 }
 
-void EGraphicsContextPDF::Beam(float x1, float y1, float x2, float y2, float thickness, float extension,
-                               int32_t startKind, int32_t endKind) {
+void EGraphicsContextPDF::Beam(float x1, float y1, float x2, float y2, float thickness, float stemWidth,
+                               int32_t leftMode, int32_t rightMode) {
     if (!IsPageOpen())
         return;
     float sx = DX(x1), ex = DX(x2);
-    const float sy = DY(y1), ey = DY(y2), t = DY(thickness), e = DX(extension);
-    if (startKind == 2)
+    const float sy = DY(y1), ey = DY(y2), t = DY(thickness), e = DX(stemWidth);
+    if (leftMode == 2)
         sx -= e;
-    if (endKind == 3 || endKind == 2)
+    if (rightMode == 3 || rightMode == 2)
         ex += e;
     document->SaveState();
     document->MoveTo(sx, sy);
@@ -357,17 +360,17 @@ COLORREF EGraphicsContextPDF::GetColor(COLORREF* out) {
     return color;
 }
 
-void EGraphicsContextPDF::SetColor(const COLORREF* c) {
-    if (c)
-        color = *c;
+void EGraphicsContextPDF::SetColor(const COLORREF* color) {
+    if (color)
+        this->color = *color;
 }
 
-void EGraphicsContextPDF::ClipRect(const RECT& r) {
+void EGraphicsContextPDF::ClipRect(const RECT& rect) {
     if (!IsPageOpen())
         return;
     document->SaveState();
-    const float l = DX(static_cast<float>(r.left)), rt = DX(static_cast<float>(r.right));
-    const float t = DY(static_cast<float>(r.top)), b = DY(static_cast<float>(r.bottom));
+    const float l = DX(static_cast<float>(rect.left)), rt = DX(static_cast<float>(rect.right));
+    const float t = DY(static_cast<float>(rect.top)), b = DY(static_cast<float>(rect.bottom));
     document->Rect(std::min(l, rt), std::min(t, b), std::fabs(rt - l), std::fabs(t - b));
     document->ClipPath(true);
 }

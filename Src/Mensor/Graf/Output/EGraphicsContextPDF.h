@@ -20,7 +20,7 @@ public:
     ~EGraphicsContextPDF() override;
 
     void OnReset() override {}
-    bool IsHardPenRealized(const PenStyle&) override { return true; }
+    bool IsHardPenRealized(const PenStyle& /*pen*/) override { return true; }
     bool RealizeHardPen(const PenStyle& pen) override;
     void ReservedHook() override {}
     bool SelectFont() override;
@@ -35,11 +35,11 @@ public:
     void Bezier(const FBezier& curve) override;
     bool Polyline(DPointList& points) override;
     void Slur(const FSlur& slur) override;
-    void Beam(float x1, float y1, float x2, float y2, float thickness, float extension, int32_t startKind,
-              int32_t endKind) override;
+    void Beam(float x1, float y1, float x2, float y2, float thickness, float stemWidth, int32_t leftMode,
+              int32_t rightMode) override;
     void Line(float x1, float y1, float x2, float y2) override;
-    void VerticalLine(float x, float y1, float y2, int32_t kind) override;
-    void VerticalLineAlt(float x, float y1, float y2, int32_t kind) override;
+    void VerticalLine(float x, float y1, float y2, int32_t alignment) override;
+    void VerticalLineAlt(float x, float y1, float y2, int32_t alignment) override;
     float DrawChar(int32_t character, float x, float y, bool draw, int32_t alignment, float offset,
                    int32_t wide) override;
     float CharWidth(int32_t character, int32_t wide) override;

@@ -11,7 +11,8 @@
 
 namespace {
 // The standard Macintosh glyph order of the TrueType 'post' table.
-constexpr const char* kMacGlyphNames[258] = {
+constexpr int kMacGlyphCount = 258;
+constexpr const char* kMacGlyphNames[kMacGlyphCount] = {
     ".notdef",
     ".null",
     "nonmarkingreturn",
@@ -271,137 +272,13 @@ constexpr const char* kMacGlyphNames[258] = {
     "ccaron",
     "dcroat",
 };
-// Glyph names by code for the codes beyond the end of the code map: ASCII, then code page 1252 (157 and 173 as
-// the system names them).
-constexpr const char* kCodeNames[256] = {
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    ".notdef",
-    "space",
-    "exclam",
-    "quotedbl",
-    "numbersign",
-    "dollar",
-    "percent",
-    "ampersand",
-    "quotesingle",
-    "parenleft",
-    "parenright",
-    "asterisk",
-    "plus",
-    "comma",
-    "hyphen",
-    "period",
-    "slash",
-    "zero",
-    "one",
-    "two",
-    "three",
-    "four",
-    "five",
-    "six",
-    "seven",
-    "eight",
-    "nine",
-    "colon",
-    "semicolon",
-    "less",
-    "equal",
-    "greater",
-    "question",
-    "at",
-    "A",
-    "B",
-    "C",
-    "D",
-    "E",
-    "F",
-    "G",
-    "H",
-    "I",
-    "J",
-    "K",
-    "L",
-    "M",
-    "N",
-    "O",
-    "P",
-    "Q",
-    "R",
-    "S",
-    "T",
-    "U",
-    "V",
-    "W",
-    "X",
-    "Y",
-    "Z",
-    "bracketleft",
-    "backslash",
-    "bracketright",
-    "asciicircum",
-    "underscore",
-    "grave",
-    "a",
-    "b",
-    "c",
-    "d",
-    "e",
-    "f",
-    "g",
-    "h",
-    "i",
-    "j",
-    "k",
-    "l",
-    "m",
-    "n",
-    "o",
-    "p",
-    "q",
-    "r",
-    "s",
-    "t",
-    "u",
-    "v",
-    "w",
-    "x",
-    "y",
-    "z",
-    "braceleft",
-    "bar",
-    "braceright",
-    "asciitilde",
-    ".notdef",
+// ASCII's printable codes stand in the Macintosh order in code order, "space" at index 3.
+constexpr int kFirstPrintableCode = 32;
+constexpr int kLastPrintableCode = 126;
+constexpr int kMacIndexOfSpace = 3;
+constexpr int kFirstUpperCode = 128;
+// Glyph names of code page 1252 from code 128 (157 and 173 as the system names them).
+constexpr const char* kUpperCodeNames[256 - kFirstUpperCode] = {
     ".notdef",
     ".notdef",
     "quotesinglbase",
@@ -531,6 +408,13 @@ constexpr const char* kCodeNames[256] = {
     "thorn",
     "ydieresis",
 };
+
+// The glyph name by code for the codes beyond the end of the code map: ASCII, then code page 1252.
+const char* CodeGlyphName(int code) {
+    if (code >= kFirstPrintableCode && code <= kLastPrintableCode)
+        return kMacGlyphNames[code - kFirstPrintableCode + kMacIndexOfSpace];
+    return code >= kFirstUpperCode ? kUpperCodeNames[code - kFirstUpperCode] : ".notdef";
+}
 
 // Type 1 charstring operators.
 namespace T1Op {
@@ -691,8 +575,8 @@ bool CTTtoT1::ReadPost() {
     glyphNameIndex.resize(count);
     for (uint16_t& index : glyphNameIndex) {
         index = reader.UShort();
-        if (index >= 258)
-            custom = std::max<int32_t>(custom, index - 258 + 1);
+        if (index >= kMacGlyphCount)
+            custom = std::max<int32_t>(custom, index - kMacGlyphCount + 1);
     }
     for (int32_t i = 0; i < custom; ++i) {
         const uint8_t length = reader.Byte();
@@ -921,13 +805,13 @@ std::string CTTtoT1::GlyphName(int32_t glyph) const {
     if (glyph < 0 || glyph >= numGlyphs)
         return {};
     if (!hasGlyphNameIndex)
-        return glyph < 258 ? kMacGlyphNames[glyph] : std::string();
+        return glyph < kMacGlyphCount ? kMacGlyphNames[glyph] : std::string();
     if (glyph >= static_cast<int32_t>(glyphNameIndex.size()))
         return {};
     const uint16_t index = glyphNameIndex[glyph];
-    if (index < 258)
+    if (index < kMacGlyphCount)
         return kMacGlyphNames[index];
-    const size_t custom = index - 258u;
+    const size_t custom = index - static_cast<size_t>(kMacGlyphCount);
     return custom < customNames.size() ? customNames[custom] : std::string();
 }
 
@@ -1222,7 +1106,7 @@ void CTTtoT1::WriteHeader() {
         if (code < static_cast<int>(codeMap.size()))
             name = GlyphName(codeMap[code]);
         else
-            name = kCodeNames[code];
+            name = CodeGlyphName(code);
         if (name.empty() || name == ".notdef")
             continue;
         std::snprintf(line, sizeof line, "dup %d /", code);
