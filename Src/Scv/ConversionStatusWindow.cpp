@@ -1,6 +1,7 @@
 #include "Scv/ConversionStatusWindow.h"
 
 #include "Mensor/File/ConversionStatusWindow.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowUiService.h"

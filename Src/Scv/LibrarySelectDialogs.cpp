@@ -1,9 +1,10 @@
 #include "Scv/LibrarySelectDialogs.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/ExecShapes.h"
 #include "Mensor/File/Shape.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"

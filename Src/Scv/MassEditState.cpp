@@ -1,6 +1,7 @@
 #include "Scv/MassEditState.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/ApplicationServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Util/LibraryStringIds.h"

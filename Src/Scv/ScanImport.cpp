@@ -1,7 +1,8 @@
 #include "Scv/ScanImport.h"
 
 #include "Mensor/File/FileKinds.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"

@@ -1,10 +1,11 @@
 #include "Scv/ScvRegion.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/SelectionRoutines.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"

@@ -2,7 +2,8 @@
 #include "Scv/ScvRegion.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/ApplicationServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 

@@ -1,8 +1,9 @@
 #include "Scv/SelectDialog.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"

@@ -1,7 +1,8 @@
 #include "Scv/SymbolSelectDialog.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/FontNames.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"

@@ -7,6 +7,7 @@
 #include "Mensor/File/ConversionStatusWindow.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"

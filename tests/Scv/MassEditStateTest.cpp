@@ -1,7 +1,8 @@
 // The status-bar progress of a long edit and the queue polls that let the user stop it.
 
 #include "Scv/MassEditState.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/ApplicationServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Platform/Mfc/WinUser.h"

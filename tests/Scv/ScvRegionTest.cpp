@@ -2,8 +2,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Scv/ScvRegion.h"

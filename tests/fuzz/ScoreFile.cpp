@@ -10,6 +10,7 @@
 
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/MidiFileServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"

@@ -6,7 +6,6 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordKeys.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeSteps2012.h"
 
 #include <cstdint>

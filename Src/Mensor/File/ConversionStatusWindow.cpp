@@ -1,5 +1,6 @@
 #include "Mensor/File/ConversionStatusWindow.h"
 
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/MensorFile.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 // The status window of an upgrade: shown by the program over its main window while the steps of an older file run,
 // naming the file and the program that saved it; the user closes it once the steps are done.
 
-#include "Mensor/File/SubsystemServices.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <string_view>

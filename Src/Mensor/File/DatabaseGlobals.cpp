@@ -6,7 +6,7 @@
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SelectionRegion.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Platform/Win32/GlobalResets.h"
 

@@ -1,11 +1,12 @@
 #include "Mensor/File/DefaultFontRecords.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"

@@ -3,7 +3,9 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/DrawingServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>

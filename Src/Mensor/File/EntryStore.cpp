@@ -4,8 +4,9 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/PlaybackServices.h"
 #include "Mensor/File/RecordStoreEdits.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>

@@ -1,11 +1,12 @@
 #include "Mensor/File/FontNames.h"
 
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/FontScope.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/FontTexts.h"

@@ -1,6 +1,7 @@
 #include "Mensor/File/FontScope.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/DrawingServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 
 FontScope::FontScope(const MENSORFONT& font) {
     Subsystem<DrawingServices>().GetCurrentFont(saved);

@@ -2,8 +2,9 @@
 
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/OtherBlocks.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UndoTransactions.h"
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Platform/Win32/GlobalResets.h"
 

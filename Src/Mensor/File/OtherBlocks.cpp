@@ -6,7 +6,6 @@
 #include "Mensor/File/FileRecordRuns.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>

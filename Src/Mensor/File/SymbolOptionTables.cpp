@@ -4,7 +4,6 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeSteps2012.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "Mensor/File/TextBlockImport.h"
 
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Util/CaretBinaryCodes.h"
 #include "Mensor/Util/ScvStringUTF8.h"

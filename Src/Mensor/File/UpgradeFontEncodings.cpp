@@ -1,7 +1,8 @@
 #include "Mensor/File/UpgradeFontEncodings.h"
 
 #include "Mensor/File/FontNames.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 #include "Mensor/Util/ScvString.h"

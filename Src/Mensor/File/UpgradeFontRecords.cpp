@@ -1,10 +1,11 @@
 #include "Mensor/File/UpgradeFontRecords.h"
 
 #include "Mensor/File/DefaultFontRecords.h"
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/FontScope.h"
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeOptionRecords.h"
 #include "Mensor/File/UpgradeRecordEdits.h"

@@ -1,8 +1,10 @@
 #include "Mensor/File/UpgradeHeaderTexts.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/Shape.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeLayoutRecords.h"

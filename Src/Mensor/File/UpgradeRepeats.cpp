@@ -1,6 +1,8 @@
 #include "Mensor/File/UpgradeRepeats.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/LayoutServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 

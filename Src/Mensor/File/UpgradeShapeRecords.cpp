@@ -1,10 +1,12 @@
 #include "Mensor/File/UpgradeShapeRecords.h"
 
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/FontScope.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/Shape.h"
 #include "Mensor/File/ShapeRecords.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"
 

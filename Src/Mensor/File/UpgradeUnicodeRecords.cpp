@@ -1,9 +1,10 @@
 #include "Mensor/File/UpgradeUnicodeRecords.h"
 
 #include "Mensor/File/Bookmarks.h"
+#include "Mensor/File/InstrumentServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeRecordEdits.h"

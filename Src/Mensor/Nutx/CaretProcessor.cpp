@@ -1,7 +1,8 @@
 #include "Mensor/Nutx/CaretProcessor.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextEncoding.h"

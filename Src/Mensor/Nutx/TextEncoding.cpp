@@ -2,7 +2,8 @@
 
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/FontReferences.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/ScoreViewServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"

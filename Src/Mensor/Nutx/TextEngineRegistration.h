@@ -4,7 +4,8 @@
 // them to the database at start-up, and tells drawing the faces and default fonts of the document's font numbers.
 
 #include "Mensor/File/FontNames.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"

@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Nutx/LyricTexts.h"

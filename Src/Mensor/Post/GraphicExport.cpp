@@ -2,7 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/EGraphicsContextPDF.h"

@@ -3,7 +3,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Graf/Output/OffscreenBitmap.h"

@@ -1,8 +1,9 @@
 #include "PSFontDownload.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Graf/Output/WinFontList.h"

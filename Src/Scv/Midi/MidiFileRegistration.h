@@ -5,7 +5,8 @@
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/PercussionLayoutUpgrade.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/MidiFileServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/MensorFile.h"
 
 inline void RegisterMidiFileServices() {

@@ -4,7 +4,8 @@
 #include "Scv/Tools/EditSelectCommands.h"
 
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"

@@ -9,7 +9,8 @@
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/Shape.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "support/ScratchFolder.h"
 

@@ -5,7 +5,8 @@
 
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Util/DefaultFonts.h"
 
 namespace {

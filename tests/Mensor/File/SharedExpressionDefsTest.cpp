@@ -3,8 +3,9 @@
 // copies that came out alike are merged.
 
 #include "Mensor/File/ExprDefCopies.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeExpressions.h"
 #include "Mensor/File/UpgradeNoteExpressions.h"

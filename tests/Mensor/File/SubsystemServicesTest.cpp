@@ -4,6 +4,7 @@
 
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/TextStore.h"
 #include "Platform/Win32/Checks.h"
 

@@ -3,8 +3,9 @@
 
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/SymbolOptionTables.h"
+#include "Mensor/File/TextEngineServices.h"
 
 namespace {
 

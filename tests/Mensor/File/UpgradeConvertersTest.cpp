@@ -4,9 +4,12 @@
 
 #include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/ClefDef.h"
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDetailLayouts.h"
 #include "Mensor/File/UpgradeExpressions.h"
 #include "Mensor/File/UpgradeFontRecords.h"

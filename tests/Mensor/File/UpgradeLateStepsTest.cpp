@@ -2,10 +2,12 @@
 // out for a file of that version: the chord suffix symbols of 2001, the shapes' lists and the channels' sounds of
 // 2012.
 
+#include "Mensor/File/InstrumentServices.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/ShapeRecords.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeUnicodeRecords.h"

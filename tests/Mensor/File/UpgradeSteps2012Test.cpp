@@ -3,11 +3,13 @@
 // newer form keeps them as they are.
 
 #include "Mensor/File/ArticDef.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SmartLineStyle.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/SymbolOptionTables.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "OlderFilesFixture.h"
 
 #include <gtest/gtest.h>

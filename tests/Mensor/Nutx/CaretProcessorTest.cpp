@@ -1,10 +1,11 @@
 #include "CaretTestText.h"
 
 #include "DatabaseFixture.h"
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"

@@ -5,8 +5,9 @@
 
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/TextBlockImport.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/TextEngineRegistration.h"
 #include "Mensor/Nutx/TextTagEncoding.h"

@@ -1,5 +1,7 @@
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Post/PostScriptProlog.h"
 #include "Platform/Gdi/GdiImages.h"
 #include "PostScriptFixture.h"

@@ -2,7 +2,7 @@
 // The PostScript context writing into a file of a scratch folder, with the measuring context begun on the screen,
 // and the tools that read PostScript back: Ghostscript renders it, t1disasm reads its fonts.
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"

@@ -4,7 +4,8 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 
 #include <cstring>
 

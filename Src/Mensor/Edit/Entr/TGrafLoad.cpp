@@ -5,9 +5,10 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/RecordStoreEdits.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UndoState.h"
 
 #include <algorithm>

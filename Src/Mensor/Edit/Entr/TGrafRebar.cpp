@@ -5,6 +5,7 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemRegistry.h"
 
 #include <algorithm>
 #include <array>

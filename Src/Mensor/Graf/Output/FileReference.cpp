@@ -1,5 +1,6 @@
 #include "FileReference.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
@@ -8,7 +9,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"

@@ -2,7 +2,8 @@
 
 #include "PrefsTest.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/ApplicationServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
 
 #include <gtest/gtest.h>

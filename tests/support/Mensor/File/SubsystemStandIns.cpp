@@ -1,5 +1,15 @@
 #include "support/Mensor/File/SubsystemStandIns.h"
 
+#include "Mensor/File/ApplicationServices.h"
+#include "Mensor/File/DrawingServices.h"
+#include "Mensor/File/EntryServices.h"
+#include "Mensor/File/InstrumentServices.h"
+#include "Mensor/File/LayoutServices.h"
+#include "Mensor/File/MidiFileServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/ScoreViewServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Platform/Win32/UiService.h"
 

@@ -2,9 +2,10 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/IncidentLists.h"
+#include "Mensor/File/InstrumentServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 

@@ -1,11 +1,12 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/FontScope.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/File/UpgradeMeasureItems.h"
 #include "Mensor/File/UpgradeRecordEdits.h"

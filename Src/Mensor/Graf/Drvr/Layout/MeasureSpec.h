@@ -4,8 +4,9 @@
 // start-up.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/SelectionRegion.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/AssignmentUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/EntryChordUpgrade.h"
 #include "Mensor/Graf/Drvr/Layout/FrameResave.h"

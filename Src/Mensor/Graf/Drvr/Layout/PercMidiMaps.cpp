@@ -2,8 +2,9 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/PlaybackServices.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvString.h"

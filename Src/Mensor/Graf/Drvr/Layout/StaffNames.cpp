@@ -3,7 +3,6 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"

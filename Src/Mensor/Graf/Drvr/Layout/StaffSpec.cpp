@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
@@ -9,7 +10,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/FretInst.h"

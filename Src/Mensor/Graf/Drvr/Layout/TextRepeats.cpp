@@ -4,7 +4,8 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/PlaybackServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 // and redo, placed graphics refreshed (nothing until placed graphics exist), and the current context's font (on a
 // screen context while nothing is drawing). Drawing hands them to the database at start-up.
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/DrawingServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/Notation/FixTies.h"
 #include "Mensor/Graf/Output/ContextFontState.h"

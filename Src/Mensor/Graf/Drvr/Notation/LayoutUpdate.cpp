@@ -1,11 +1,12 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"

@@ -1,8 +1,9 @@
 #include "Mensor/Graf/Drvr/Notation/StaffNameDraw.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"

@@ -1,9 +1,10 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/ClefDefs.h"

@@ -1,8 +1,10 @@
 #include "Mensor/Graf/Drvr/Notation/SystemDrawingAids.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/PlaybackServices.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Output/DrawColors.h"

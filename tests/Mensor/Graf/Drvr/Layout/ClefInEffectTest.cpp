@@ -1,6 +1,7 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"

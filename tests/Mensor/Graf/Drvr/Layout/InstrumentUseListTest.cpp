@@ -2,7 +2,9 @@
 // places it, finding slots across lists, distances of shown staves, and sorting and re-ordering stored lists.
 #include "support/Mensor/ScoreBuilder.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/ApplicationServices.h"
+#include "Mensor/File/InstrumentServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"

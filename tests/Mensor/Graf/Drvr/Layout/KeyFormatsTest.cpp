@@ -4,9 +4,10 @@
 #include "Mensor/Graf/Drvr/Layout/KeyFormats.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "support/Mensor/ScoreBuilder.h"
 

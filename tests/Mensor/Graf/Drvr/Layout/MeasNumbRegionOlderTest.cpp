@@ -3,9 +3,10 @@
 
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"
 
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -4,10 +4,11 @@
 
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionUpgrades.h"
 
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeMeasureItems.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegionOlder.h"

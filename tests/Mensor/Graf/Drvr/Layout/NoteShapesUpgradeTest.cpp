@@ -4,8 +4,10 @@
 #include "Mensor/Graf/Drvr/Layout/NoteShapes.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
 #include "support/Mensor/ScoreBuilder.h"

@@ -3,7 +3,8 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/InstrumentRecord.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/InstrumentServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/PartSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"

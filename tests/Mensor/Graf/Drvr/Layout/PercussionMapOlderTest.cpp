@@ -3,9 +3,10 @@
 
 #include "Mensor/Graf/Drvr/Layout/PercussionMapOlder.h"
 
+#include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/MensorFont.h"

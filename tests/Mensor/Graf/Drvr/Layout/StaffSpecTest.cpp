@@ -2,6 +2,7 @@
 // follow-up, deleting, iteration, hide modes and the notation font.
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FontNames.h"
@@ -9,7 +10,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"

@@ -3,9 +3,10 @@
 // state it restores.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"

@@ -3,9 +3,10 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/InstrumentRecord.h"
+#include "Mensor/File/InstrumentServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Nutx/TextBlockRecords.h"

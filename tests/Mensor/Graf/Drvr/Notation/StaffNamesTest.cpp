@@ -1,7 +1,8 @@
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/ApplicationServices.h"
 #include "Mensor/File/DefaultFontRecords.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Notation/StaffNameDraw.h"

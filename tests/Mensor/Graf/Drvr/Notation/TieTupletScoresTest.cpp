@@ -2,8 +2,9 @@
 // first page through the screen context (page-NAME.png in the test folder) and the PDF kit, which must agree.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/DrawingServices.h"
 #include "Mensor/File/EntryStore.h"
-#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
