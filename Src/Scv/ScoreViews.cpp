@@ -1,6 +1,6 @@
 #include "Scv/ScoreViews.h"
 
-#include "Mensor/File/ScoreViewServices.h"
+#include "Mensor/Nutx/ScoreViewServices.h"
 #include "Mensor/File/SubsystemRegistry.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"

@@ -1,25 +1,18 @@
 #include "Mensor/File/SubsystemRegistry.h"
 
-#include "Mensor/File/ApplicationServices.h"
-#include "Mensor/File/DrawingServices.h"
-#include "Mensor/File/EntryServices.h"
-#include "Mensor/File/InstrumentServices.h"
-#include "Mensor/File/LayoutServices.h"
-#include "Mensor/File/MidiFileServices.h"
-#include "Mensor/File/MidiFileWriterServices.h"
-#include "Mensor/File/PlaybackServices.h"
-#include "Mensor/File/ScoreViewServices.h"
-#include "Mensor/File/TextEngineServices.h"
+#include <vector>
+
+namespace {
+std::vector<void (*)()>& KindsRegistered() {
+    static std::vector<void (*)()> kinds;
+    return kinds;
+}
+} // namespace
+
+void SubsystemRegistry::RememberKind(void (*forget)()) {
+    KindsRegistered().push_back(forget);
+}
 
 void ResetSubsystemRegistrations() {
-    RegisterSubsystem<LayoutServices>(nullptr);
-    RegisterSubsystem<EntryServices>(nullptr);
-    RegisterSubsystem<DrawingServices>(nullptr);
-    RegisterSubsystem<PlaybackServices>(nullptr);
-    RegisterSubsystem<TextEngineServices>(nullptr);
-    RegisterSubsystem<ApplicationServices>(nullptr);
-    RegisterSubsystem<InstrumentServices>(nullptr);
-    RegisterSubsystem<MidiFileServices>(nullptr);
-    RegisterSubsystem<MidiFileWriterServices>(nullptr);
-    RegisterSubsystem<ScoreViewServices>(nullptr);
+    for (void (*forget)() : KindsRegistered()) forget();
 }

@@ -9,6 +9,11 @@
 
 namespace SubsystemRegistry {
 template <class Services> inline Services* registered = nullptr;
+template <class Services> void Forget() {
+    registered<Services> = nullptr;
+}
+// Keeps how to forget a kind of service, so that the registry never names the services of the layers above it.
+void RememberKind(void (*forget)());
 } // namespace SubsystemRegistry
 
 // The implementation that the subsystem registered, for a question or work the caller relies on; without one the
@@ -34,6 +39,8 @@ template <class Services> bool IsSubsystemRegistered() {
 // Registers a subsystem's implementation (null: none), which must live until it is replaced; returns the
 // implementation registered before.
 template <class Services> Services* RegisterSubsystem(Services* services) {
+    static const bool remembered = (SubsystemRegistry::RememberKind(&SubsystemRegistry::Forget<Services>), true);
+    (void)remembered;
     Services* previous = SubsystemRegistry::registered<Services>;
     SubsystemRegistry::registered<Services> = services;
     return previous;

@@ -5,7 +5,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFileHeader.h"
-#include "Mensor/File/ScoreViewServices.h"
+#include "Mensor/Nutx/ScoreViewServices.h"
 #include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TextEngineServices.h"

@@ -2,7 +2,7 @@
 
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/FontReferences.h"
-#include "Mensor/File/ScoreViewServices.h"
+#include "Mensor/Nutx/ScoreViewServices.h"
 #include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"

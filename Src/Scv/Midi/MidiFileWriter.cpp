@@ -6,7 +6,7 @@
 #include "Mensor/File/Bookmarks.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/MidiFileWriterServices.h"
+#include "Scv/Midi/MidiFileWriterServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"

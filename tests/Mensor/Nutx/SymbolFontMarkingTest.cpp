@@ -6,7 +6,7 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/ScoreViewServices.h"
+#include "Mensor/Nutx/ScoreViewServices.h"
 #include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/LibraryStringIds.h"

@@ -7,7 +7,6 @@
 #include "Mensor/File/LayoutServices.h"
 #include "Mensor/File/MidiFileServices.h"
 #include "Mensor/File/PlaybackServices.h"
-#include "Mensor/File/ScoreViewServices.h"
 #include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/File/TextEngineServices.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -20,7 +19,7 @@ namespace {
 
 using Registrations =
     std::tuple<LayoutServices*, EntryServices*, DrawingServices*, PlaybackServices*, TextEngineServices*,
-               ApplicationServices*, InstrumentServices*, MidiFileServices*, ScoreViewServices*>;
+               ApplicationServices*, InstrumentServices*, MidiFileServices*>;
 
 Registrations Current() {
     return std::apply(

@@ -5,7 +5,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
-#include "Mensor/File/MidiFileWriterServices.h"
+#include "Scv/Midi/MidiFileWriterServices.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"

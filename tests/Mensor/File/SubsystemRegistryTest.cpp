@@ -24,7 +24,7 @@ constexpr int16_t kInstrument = OtherTag::StaffSpec;  // its changes rebuild the
 constexpr int16_t kMeasureSpec = OtherTag::MeasureSpec;
 constexpr int16_t kMeasureNumberRegion = OtherTag::MeasNumbRegion;
 
-class SubsystemServicesTest : public DatabaseTest {
+class SubsystemRegistryTest : public DatabaseTest {
 protected:
     // Registered after the clean state, which registers the program's own.
     void SetUp() override {
@@ -45,7 +45,7 @@ protected:
     std::optional<RecordingSubsystems> subsystems;
 };
 
-TEST_F(SubsystemServicesTest, UndoAndRedoTellPlaybackAndDrawingWhatTheStepsTouched) {
+TEST_F(SubsystemRegistryTest, UndoAndRedoTellPlaybackAndDrawingWhatTheStepsTouched) {
     const std::string font = "UpdateDocumentFontList(" + std::to_string(document) + ")";
     struct Case {
         std::initializer_list<int16_t> tags;
@@ -70,14 +70,14 @@ TEST_F(SubsystemServicesTest, UndoAndRedoTellPlaybackAndDrawingWhatTheStepsTouch
     }
 }
 
-TEST_F(SubsystemServicesTest, ACancelledEditTellsPlayback) {
+TEST_F(SubsystemRegistryTest, ACancelledEditTellsPlayback) {
     ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
     PutOther(kPlayback, 1, 0, {1});
     CancelEditTransaction();
     EXPECT_EQ(subsystems->Take(), (Calls{"InvalidatePlaybackData(1,0)", "MarkMusicChanged(0)"}));
 }
 
-TEST_F(SubsystemServicesTest, SwitchingAndClosingDocumentsTellPlaybackAndDrawing) {
+TEST_F(SubsystemRegistryTest, SwitchingAndClosingDocumentsTellPlaybackAndDrawing) {
     int16_t second = CreateDocumentSlot();
     ASSERT_GT(second, 0);
     EXPECT_EQ(subsystems->Take(), Calls{});
@@ -89,7 +89,7 @@ TEST_F(SubsystemServicesTest, SwitchingAndClosingDocumentsTellPlaybackAndDrawing
     EXPECT_EQ(subsystems->Take(), Calls{"UpdateDocumentFontList(" + std::to_string(second) + ")"});
 }
 
-TEST_F(SubsystemServicesTest, CopiedMeasuresGetCompositeMetersOfTheirOwn) {
+TEST_F(SubsystemRegistryTest, CopiedMeasuresGetCompositeMetersOfTheirOwn) {
     MeasSpecListMgr& measures = *GetMeasSpecListMgr();
     uint8_t record[kMeasureSpecSize] = {};
     for (int m = 1; m <= 3; ++m)
@@ -102,7 +102,7 @@ TEST_F(SubsystemServicesTest, CopiedMeasuresGetCompositeMetersOfTheirOwn) {
     EXPECT_EQ(subsystems->Take(), (Calls{"DuplicateCompositeMeters()", "DuplicateCompositeMeters()"}));
 }
 
-TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedWithoutAskingASubsystem) {
+TEST_F(SubsystemRegistryTest, RecordsOfTheOtherByteOrderAreSwappedWithoutAskingASubsystem) {
     auto swapped = [](int16_t v) { return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v))); };
     struct Case {
         int16_t tag;
@@ -127,7 +127,7 @@ TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedWithoutAskingA
     }
 }
 
-TEST_F(SubsystemServicesTest, MeasureRecordsOfTheOtherByteOrderAreSwappedWordByWordWithoutLayout) {
+TEST_F(SubsystemRegistryTest, MeasureRecordsOfTheOtherByteOrderAreSwappedWordByWordWithoutLayout) {
     ResetSubsystemRegistrations();
     std::vector<uint8_t> bytes(kMeasureSpecSize);
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -143,7 +143,7 @@ TEST_F(SubsystemServicesTest, MeasureRecordsOfTheOtherByteOrderAreSwappedWordByW
     }
 }
 
-TEST_F(SubsystemServicesTest, AppendedLyricsAskTheTextEngine) {
+TEST_F(SubsystemRegistryTest, AppendedLyricsAskTheTextEngine) {
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "one two"));
     subsystems->syllables = 2;
     EXPECT_EQ(AppendToText(TextTag::Verse, 1, "three", 5), 3);
@@ -157,7 +157,7 @@ void KeepFailedCheck(const char* condition, const char*, int) {
     failedChecks.emplace_back(condition);
 }
 
-TEST_F(SubsystemServicesTest, AQuestionNobodyRegisteredFailsTheCheckAndGetsTheNeutralAnswer) {
+TEST_F(SubsystemRegistryTest, AQuestionNobodyRegisteredFailsTheCheckAndGetsTheNeutralAnswer) {
     ResetSubsystemRegistrations();
     failedChecks.clear();
     const CheckFailureHandler before = SetCheckFailureHandler(KeepFailedCheck);
