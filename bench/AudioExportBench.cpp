@@ -8,7 +8,7 @@
 #include "RatioReporter.h"
 #include "RenderSides.h"
 
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Scv/Midi/MidiFileWriter.h"
 

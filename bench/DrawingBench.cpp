@@ -3,12 +3,12 @@
 // straight to a cairo image or PDF surface through the platform's device context, whose calls are cairo's one to
 // one (baseline). Also prints the display list's bytes per drawn item and the PDF size per page.
 
-#include "Mensor/Graf/Output/Curves.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/Curves.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/EGraphicsContextHardGDIplus.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Gdi/PdfKit.h"

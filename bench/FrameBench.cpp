@@ -7,9 +7,9 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/DatabaseGlobals.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/DatabaseGlobals.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/UndoState.h"
 
 #include "RatioReporter.h"
 

@@ -6,12 +6,12 @@
 
 #include "BenchScores.h"
 
-#include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 
 #include <benchmark/benchmark.h>

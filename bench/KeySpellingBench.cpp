@@ -2,7 +2,7 @@
 // computed beforehand (baseline): 1,000,000 notes in random major and minor keys, random key numbers and requests.
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>

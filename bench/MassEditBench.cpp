@@ -6,9 +6,9 @@
 
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/UndoState.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Scv/RegionEdits.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Scv/Edits/RegionEdits.h"
 
 #include "BenchScores.h"
 #include "RatioReporter.h"

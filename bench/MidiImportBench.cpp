@@ -5,8 +5,8 @@
 #include "RatioReporter.h"
 #include "SmfBuilder.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Midi/MidiEventList.h"
 #include "Scv/Midi/MidiFile.h"

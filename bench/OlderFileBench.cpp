@@ -4,12 +4,12 @@
 
 #include "RatioReporter.h"
 
-#include "Mensor/File/DatabaseGlobals.h"
-#include "Mensor/File/DclExplode.h"
-#include "Mensor/File/DocumentDatabase.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/Stores/DatabaseGlobals.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Transport/DclExplode.h"
 #include "Mensor/Util/MensorFile.h"
 #include "support/Mensor/File/OlderFiles.h"
 

@@ -6,13 +6,13 @@
 
 #include "BenchScores.h"
 
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/GState.h"
-#include "Mensor/Graf/Output/TrueTypeToType1.h"
-#include "Mensor/Graf/Output/Type1FontWriter.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Output/TrueTypeToType1.h"
+#include "Mensor/Output/Type1FontWriter.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PSDocument.h"
 #include "Mensor/Post/PSFontDownload.h"

@@ -6,8 +6,8 @@
 
 #include "BenchScores.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"

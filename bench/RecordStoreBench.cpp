@@ -3,12 +3,12 @@
 // 50,000 cmpers, ten incidents each, keys visited in shuffled orders). After the runs, one line per
 // operation gives the time ratio ours/baseline, and one line the ratio of the memory each holds when full.
 
-#include "Mensor/File/DatabaseGlobals.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/UndoState.h"
-#include "Mensor/File/UndoTransactions.h"
+#include "Mensor/File/Stores/DatabaseGlobals.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/File/Undo/UndoTransactions.h"
 
 #include "RatioReporter.h"
 

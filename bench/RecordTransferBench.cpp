@@ -7,15 +7,15 @@
 
 #include "RatioReporter.h"
 
-#include "Mensor/File/DatabaseGlobals.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DetailTransfer.h"
-#include "Mensor/File/DocumentDatabase.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/OtherBlocks.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/DatabaseGlobals.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DetailTransfer.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherBlocks.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/UndoState.h"
 
 #include <algorithm>
 #include <cstdio>

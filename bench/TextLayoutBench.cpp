@@ -2,9 +2,9 @@
 // plain FreeType advance-width sum over the same characters (the measuring floor, baseline). Layout alone is
 // measured too. Prints microseconds per character and per block.
 
-#include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
-#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
+#include "Mensor/Output/EGraphicsContextHardGDIplus.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "RatioReporter.h"

@@ -2,8 +2,8 @@
 // and redraw of the edited lines (ours) against laying out and drawing the whole block again after the same
 // insertion (baseline).
 
-#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "RatioReporter.h"
 

@@ -2,14 +2,14 @@
 // off; undoing all of them and redoing all of them. After the runs: the ratio of the recorded writes to the
 // unrecorded ones, the undo and redo times against the unrecorded writes, and the undo memory per change.
 
-#include "Mensor/File/DatabaseGlobals.h"
-#include "Mensor/File/DocumentDatabase.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/UndoState.h"
-#include "Mensor/File/UndoTransactions.h"
+#include "Mensor/File/Stores/DatabaseGlobals.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/File/Undo/UndoTransactions.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>

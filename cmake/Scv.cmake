@@ -26,13 +26,35 @@ function(scv_batch target)
     endif()
 endfunction()
 
-# scv_library(NAME FOLDER [STATIC|OBJECT|SHARED] [SEPARATE] DEPS ...): a library of every source file of FOLDER
-# (not of its sub-folders), so that new files need no edit here, compiled in batches unless SEPARATE (while
+# scv_sort_by_name(LIST): the paths of LIST in the order of their file names, so that a folder split into rooms
+# is compiled in the same batches as before.
+function(scv_sort_by_name list)
+    set(keyed)
+    foreach(path ${${list}})
+        get_filename_component(name ${path} NAME)
+        list(APPEND keyed "${name}|${path}")
+    endforeach()
+    list(SORT keyed)
+    list(TRANSFORM keyed REPLACE "^[^|]*[|]" "")
+    set(${list} ${keyed} PARENT_SCOPE)
+endfunction()
+
+# scv_library(NAME FOLDER [STATIC|OBJECT|SHARED] [SEPARATE] [ROOMS ROOM ...] DEPS ...): a library of every
+# source file of FOLDER and of its ROOMS (the sub-folders that split one layer by concern; other
+# sub-folders are libraries of their own), so that new files need no edit here, compiled in batches unless SEPARATE (while
 # names in the files' anonymous namespaces clash). A folder of headers only is an interface library that
 # publishes them.
 function(scv_library name folder)
-    cmake_parse_arguments(ARG "OBJECT;SHARED;SEPARATE" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "OBJECT;SHARED;SEPARATE" "" "DEPS;ROOMS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(room ${ARG_ROOMS})
+        file(GLOB room_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/${room}/*.cpp)
+        list(APPEND srcs ${room_srcs})
+    endforeach()
+    if(ARG_ROOMS)
+        # Batched as the folder was before its rooms: sources in the order of their names.
+        scv_sort_by_name(srcs)
+    endif()
     if(NOT srcs)
         add_library(${name} INTERFACE)
         scv_publish(${name} INTERFACE ${folder})
@@ -93,17 +115,25 @@ function(scv_test_precompiled_header)
     scv_test_code(scv_test_pch)
 endfunction()
 
-# scv_test_folder(FOLDER [SEPARATE] [THREADED] [AS NAME FILES ...] DEPS ...): one GoogleTest binary of every .cpp in
-# tests/FOLDER, each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE.
+# scv_test_folder(FOLDER [SEPARATE] [THREADED] [AS NAME FILES ...] [ROOMS ROOM ...] DEPS ...): one GoogleTest
+# binary of every .cpp in tests/FOLDER and in its ROOMS (the sub-folders of the tests of one library's rooms),
+# each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE.
 # THREADED: the cases that the ThreadSanitizer build runs. AS: a second binary of the folder, named NAME, of the
 # FILES given only.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS" "FILES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS" "FILES;DEPS;ROOMS" ${ARGN})
     if(ARG_AS)
         list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/ OUTPUT_VARIABLE srcs)
         set(folder ${ARG_AS})
     else()
         file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+        foreach(room ${ARG_ROOMS})
+            file(GLOB room_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/${room}/*.cpp)
+            list(APPEND srcs ${room_srcs})
+        endforeach()
+        if(ARG_ROOMS)
+            scv_sort_by_name(srcs)
+        endif()
     endif()
     if(NOT srcs)
         return()
@@ -111,6 +141,10 @@ function(scv_test_folder folder)
     string(REPLACE "/" "_" name "test_${folder}")
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} scv_test_support GTest::gtest_main GTest::gmock)
+    # The tests in rooms name the helpers of their folder by name.
+    if(ARG_ROOMS)
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${folder})
+    endif()
     target_precompile_headers(${name} REUSE_FROM scv_test_pch)
     scv_test_code(${name})
     # Every case runs in a process of its own: a program that is not position independent starts without

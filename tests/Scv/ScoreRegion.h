@@ -1,8 +1,8 @@
 #pragma once
 // A selection region of the score's staff list: from a staff slot, measure and position to another.
 
-#include "Mensor/File/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextStreams.h"

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Mensor/File/DclExplode.h"
+#include "Mensor/File/Transport/DclExplode.h"
 
 #include <algorithm>
 #include <cstring>

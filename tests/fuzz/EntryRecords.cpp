@@ -6,9 +6,9 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <vector>

@@ -6,11 +6,11 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/File/ArticDefLib.h"
-#include "Mensor/File/FontNames.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/UndoState.h"
 
 #include <algorithm>
 #include <vector>

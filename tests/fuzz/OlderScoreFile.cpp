@@ -6,7 +6,7 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 
 #include <cstring>
 #include <vector>

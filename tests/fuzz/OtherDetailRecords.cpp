@@ -8,12 +8,12 @@
 #include "FuzzSupport.h"
 #include "RecordStream.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentDatabase.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/HeldPartRecords.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Transport/HeldPartRecords.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/MensorErrors.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Scv/Midi/PercussionLayoutUpgrade.h"
 
 #include <string_view>

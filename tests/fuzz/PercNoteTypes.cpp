@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
-#include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadPercNoteTypes(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 
 #include "Mensor/Edit/Entr/MeasureBeatText.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/TextHelpers.h"
 

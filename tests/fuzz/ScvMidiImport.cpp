@@ -10,8 +10,8 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/UndoState.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "support/RecordingUiService.h"

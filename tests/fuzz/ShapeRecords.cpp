@@ -8,11 +8,11 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/File/ClefDef.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/Shape.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/UndoState.h"
 
 namespace {
 

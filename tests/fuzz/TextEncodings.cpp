@@ -4,11 +4,11 @@
 
 #include "FuzzSupport.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Nutx/TextEncoding.h"
 
 #include <array>

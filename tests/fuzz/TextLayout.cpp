@@ -5,10 +5,10 @@
 
 #include "FuzzSupport.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/UndoState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Output/GState.h"
 
 #include <string>
 

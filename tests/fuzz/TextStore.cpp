@@ -8,9 +8,9 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
-#include "Mensor/File/TextStore.h"
-#include "Mensor/File/UndoState.h"
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 

@@ -8,11 +8,11 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TieOptions.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/TieOptions.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 

@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "Mensor/Graf/Output/TrueTypeToType1.h"
-#include "Mensor/Graf/Output/Type1FontWriter.h"
+#include "Mensor/Output/TrueTypeToType1.h"
+#include "Mensor/Output/Type1FontWriter.h"
 #include "Platform/Gdi/TrueTypeSubset.h"
 #include "support/RecordingUiService.h"
 

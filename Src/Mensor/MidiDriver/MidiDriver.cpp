@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -630,18 +631,21 @@ bool ScvXmitEmpty(bool wait) {
             noted[q] = queues[q].UnlockedCount();
     };
     note();
-    int32_t since = Now();
+    // Real time, not the driver's clock: a clock that stands still (a stopped or stepped one) must not make the
+    // wait endless.
+    using RealClock = std::chrono::steady_clock;
+    RealClock::time_point since = RealClock::now();
     for (;;) {
         if (empty())
             return true;
-        if (Now() - since >= kDrainWait) {
+        if (RealClock::now() - since >= std::chrono::milliseconds(kDrainWait)) {
             bool changed = false;
             for (int16_t q = kFirstOutputQueue; q <= kLastOutputQueue; ++q)
                 changed = changed || noted[q] != queues[q].UnlockedCount();
             if (!changed)
                 return false;
             note();
-            since = Now();
+            since = RealClock::now();
         }
         std::this_thread::yield();
     }

@@ -1,7 +1,7 @@
 #include "Mensor/Nutx/CaretBuilders.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextFontNames.h"

@@ -1,6 +1,6 @@
 #include "Mensor/Nutx/CaretCommands.h"
 
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "Mensor/Nutx/CaretProcessor.h"
 
-#include "Mensor/File/ApplicationServices.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextEncoding.h"

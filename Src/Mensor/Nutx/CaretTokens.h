@@ -2,7 +2,7 @@
 // The identities of caret commands: two ASCII letters for a command word (first letter in the high byte), the
 // text tag for a text-kind word, the code unit itself for a binary command, 0 for no command.
 
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/CaretBinaryCodes.h"
 
 #include <cstdint>

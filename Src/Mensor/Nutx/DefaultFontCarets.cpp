@@ -1,8 +1,8 @@
 #include "Mensor/Nutx/DefaultFontCarets.h"
 
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TextBlockImport.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/ScoreFiles/TextBlockImport.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextStreams.h"

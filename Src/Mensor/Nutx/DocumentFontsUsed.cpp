@@ -1,8 +1,8 @@
 #include "DocumentFontsUsed.h"
 
-#include "Mensor/File/FontNames.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Mensor/Util/ScvUString.h"

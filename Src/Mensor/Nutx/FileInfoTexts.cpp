@@ -1,8 +1,8 @@
 #include "Mensor/Nutx/FileInfoTexts.h"
 
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TextStore.h"
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvStringUTF8.h"

@@ -1,7 +1,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>

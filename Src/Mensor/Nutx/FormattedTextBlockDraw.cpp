@@ -1,9 +1,9 @@
 // Drawing a laid-out block, finding text positions from page points and back, and laying out again after edits.
 
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Binding a formatted text block to its stored definition and text, and saving it back.
 
-#include "Mensor/File/OtherRecMgr.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Stores/OtherRecMgr.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextEncoding.h"

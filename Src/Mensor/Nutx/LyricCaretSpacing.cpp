@@ -1,7 +1,7 @@
 #include "Mensor/Nutx/LyricCaretSpacing.h"
 
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Util/ScvString.h"
 

@@ -1,8 +1,8 @@
 #include "Mensor/Nutx/MeasureNumberTexts.h"
 
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cmath>

@@ -1,14 +1,14 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DetailRecMgr.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/OtherRecMgr.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DetailRecMgr.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/OtherRecMgr.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Util/Durations.h"
 
 #include <cstring>

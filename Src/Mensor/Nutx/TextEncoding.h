@@ -3,7 +3,7 @@
 // pages, UTF-8 and UTF-16. A text in a symbol font is a run of glyph numbers and is never translated; the
 // user-kept list of symbol font names decides which fonts those are.
 
-#include "Mensor/File/FontNames.h"
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/WinTypes.h"

@@ -3,11 +3,9 @@
 // characters, file-information texts, the lyric font commands and the marks of symbol fonts. The text engine hands
 // them to the database at start-up, and tells drawing the faces and default fonts of the document's font numbers.
 
-#include "Mensor/File/FontNames.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/File/TextEngineServices.h"
-#include "Mensor/Graf/Output/FontNames.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Stores/TextEngineServices.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
@@ -17,6 +15,8 @@
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextTagEncoding.h"
+#include "Mensor/Output/FontNames.h"
+#include "Mensor/Output/FontState.h"
 
 // The face of a font number from the document's font-name records; a number the document does not name keeps the
 // built-in name, so that a document without records still draws.

@@ -3,11 +3,11 @@
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Util/LibraryStringIds.h"
 
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/FontNames.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 
 #include "Platform/Win32/GlobalResets.h"
 

@@ -1,6 +1,6 @@
 #include "Mensor/Nutx/TextInserts.h"
 
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"

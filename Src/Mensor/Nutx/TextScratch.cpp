@@ -1,7 +1,7 @@
 #include "Mensor/Nutx/TextScratch.h"
 
-#include "Mensor/File/TextStore.h"
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Platform/Win32/GlobalResets.h"

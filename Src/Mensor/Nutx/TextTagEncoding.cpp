@@ -1,6 +1,6 @@
 #include "Mensor/Nutx/TextTagEncoding.h"
 
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Nutx/StyleRuns.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/DefaultFonts.h"

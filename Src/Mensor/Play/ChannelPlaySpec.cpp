@@ -1,7 +1,7 @@
 #include "Mensor/Play/ChannelPlaySpec.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiPlayer.h"
 

@@ -1,9 +1,9 @@
 #include "Mensor/Play/ExpressionSweep.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/Shape.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <algorithm>
 #include <cmath>

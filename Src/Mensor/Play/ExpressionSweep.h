@@ -7,8 +7,8 @@
 // staff space of the path's width (0 = 1); how many times the curve runs; its flags. One staff space (24 MVPU) of
 // the path's width lasts an eighth (512 MDUR) at 1:1, and one MVPU of its height is one step of the value.
 
-#include "Mensor/File/ExecShapes.h"
-#include "Mensor/File/ShapePath.h"
+#include "Mensor/File/Records/ExecShapes.h"
+#include "Mensor/File/Records/ShapePath.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Mensor/Play/MidiPlayer.h"
 
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiDriverHost.h"
 #include "Mensor/Play/PlayQueue.h"

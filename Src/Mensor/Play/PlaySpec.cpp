@@ -1,8 +1,8 @@
 #include "Mensor/Play/PlaySpec.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/PlaybackRoute.h"
 

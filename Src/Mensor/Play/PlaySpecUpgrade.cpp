@@ -1,11 +1,11 @@
 #include "Mensor/Play/PlaySpecUpgrade.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/UpgradeDriver.h"
-#include "Mensor/File/UpgradeRecordEdits.h"
-#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Play/PlaySpec.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Mensor/Play/PlaybackDelta.h"
 
-#include "Mensor/File/ArticDef.h"
+#include "Mensor/File/Records/ArticDef.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // Notifications to playback: edits that change the timing throw the real-time caches away; the playback model and
 // the mixer are told through least forms until they are built. Playback hands them to the database at start-up.
 
-#include "Mensor/File/PlaybackServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaySpecUpgrade.h"
 #include "Mensor/Play/RealTimePositions.h"

@@ -1,7 +1,7 @@
 #include "Mensor/Play/PlaybackRun.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureNumberText.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Play/ChannelPlaySpec.h"

@@ -1,9 +1,9 @@
 #include "Mensor/Play/PlaybackSettings.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
 
 #include <cstring>

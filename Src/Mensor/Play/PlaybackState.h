@@ -5,7 +5,7 @@
 // main output queue. It runs under the player's lock (on the driver's timer while playing, on the generating
 // thread while chasing).
 
-#include "Mensor/File/LayerVisibility.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayPacket.h"

@@ -1,7 +1,7 @@
 #include "Mensor/Play/RealTimePositions.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Util/Durations.h"

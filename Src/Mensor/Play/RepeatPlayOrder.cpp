@@ -1,9 +1,9 @@
 #include "Mensor/Play/RepeatPlayOrder.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
-#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>

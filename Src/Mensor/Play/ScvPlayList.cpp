@@ -1,10 +1,10 @@
 #include "Mensor/Play/ScvPlayList.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/ScoreFileHeader.h"
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Util/MensorFile.h"
 

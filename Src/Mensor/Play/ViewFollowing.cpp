@@ -1,7 +1,7 @@
 #include "Mensor/Play/ViewFollowing.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // ExportEPS one EPS file a page through the PostScript context, ExportNativeGraphic one bitmap file a page (TIFF,
 // JPEG or PNG) drawn into a bitmap.
 
-#include "Mensor/Graf/Output/OffscreenBitmap.h"
+#include "Mensor/Output/OffscreenBitmap.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/WinTypes.h"
 

@@ -4,8 +4,8 @@
 // through the screen/printer context, its measuring context, and forwards the begin and end operations to it.
 // Coordinates are written in device units of the measuring context, page y up.
 
-#include "Mensor/Graf/Output/EGraphicsContextMeasured.h"
-#include "Mensor/Graf/Output/WinFontList.h"
+#include "Mensor/Output/EGraphicsContextMeasured.h"
+#include "Mensor/Output/WinFontList.h"
 #include "Mensor/Util/MensorFile.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The text half of the PostScript context: glyphs, 8-bit and UTF-16 runs with octal escapes, kerning, letter and
 // word spacing, underlines and rotation.
-#include "Mensor/Graf/Output/BoundsRecorder.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Post/PostScriptContext.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/ScvString.h"

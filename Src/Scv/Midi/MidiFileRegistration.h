@@ -5,8 +5,8 @@
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/PercussionLayoutUpgrade.h"
 
-#include "Mensor/File/MidiFileServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/MidiFileServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/MensorFile.h"
 
 inline void RegisterMidiFileServices() {

@@ -1,6 +1,6 @@
 #include "MidiNameDocuments.h"
 
-#include "Mensor/Graf/Drvr/Layout/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>

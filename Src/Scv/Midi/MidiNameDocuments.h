@@ -3,7 +3,7 @@
 // document (root "ScorvoNameDocument") whose lists name percussion notes with their note types. Both are read with
 // expat through one reader base; a document that breaks off keeps what was read before the damage.
 
-#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Play/ScvPatch.h"
 #include "Mensor/Util/MensorFile.h"
 

@@ -1,7 +1,7 @@
 #include "Scv/Midi/PercussionInputMaps.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/PlaybackRoute.h"

@@ -4,7 +4,7 @@
 // "InPMMPathN" with the map document's path relative to the percussion map folder and "InPMMNameN" with the map's
 // name, N = port + 1).
 
-#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 
 // Each port whose stored path and name name a loaded map takes that map; the others keep their value.
 void ReadInputPercMaps();

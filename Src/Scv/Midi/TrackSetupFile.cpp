@@ -3,8 +3,8 @@
 #include "MidiFile.h"
 #include "MidiStaffSetup.h"
 
-#include "Mensor/File/FileKinds.h"
-#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/MensorFile.h"
 

@@ -1,8 +1,8 @@
 #include "Scv/Playback/AudioExport.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Play/SoundFontPath.h"
 #include "Mensor/Util/Alerts.h"

@@ -1,22 +1,22 @@
 // The articulation tool's handling of the articulations the selection tool hands to it: a drag shows the
 // articulation's outline following the mouse and moves the articulation by the distance dragged, an arrow key by
 // the nudge step; each move is one undoable step.
-#include "Mensor/File/ArticDef.h"
-#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/PageView.h"
-#include "Scv/ScoreViews.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
 #include "Scv/Tools/Draggers.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // current position. Between moves only the union of where the feedback was and where it is reaches the window,
 // and the work copy is repaired from the clean copy where the feedback was drawn.
 
-#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Scv/Tools/TrackMouse.h"
 

@@ -2,7 +2,7 @@
 // The region commands of the edit-select tools that the keys and the Edit menu share: each is one undo step, after
 // which the Simple Entry caret keeps to a measure that exists and the views are drawn again.
 
-#include "Mensor/File/SelectionRegion.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 
 #include <cstdint>
 

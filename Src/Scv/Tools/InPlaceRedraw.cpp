@@ -3,11 +3,11 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Scv/ScoreViews.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
 #include <vector>

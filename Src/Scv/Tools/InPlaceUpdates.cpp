@@ -2,11 +2,11 @@
 
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
-#include "Scv/PageView.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/PageView.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 // a drawing that may be recorded into the page's display list; ScvDeleter shows the page without some recorded
 // objects before the tool deletes them.
 
-#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WinUser.h"
 

@@ -1,6 +1,6 @@
 #include "Scv/Tools/ItemRecords.h"
 
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"

@@ -1,13 +1,13 @@
 #include "Scv/Tools/MeasureInView.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Scv/PageView.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/PageView.h"
 
 #include <algorithm>
 

@@ -1,18 +1,16 @@
 #include "Scv/Tools/MeasureSelection.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/SelectionRoutines.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/File/Records/SelectionRoutines.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/PageView.h"
-#include "Scv/RegionEdits.h"
-#include "Scv/ScoreViews.h"
-#include "Scv/ScvRegion.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -24,6 +22,8 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
 #include <cstdlib>

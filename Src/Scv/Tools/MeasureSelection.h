@@ -5,7 +5,7 @@
 // point (MeasDragMover). Shift with the navigation keys extends or shrinks the selection. Positions picked with the
 // mouse snap to entries and the beat grid; every change takes the old highlight off and shows the new one.
 
-#include "Mensor/File/SelectionRegion.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Tools/TrackMouse.h"
 

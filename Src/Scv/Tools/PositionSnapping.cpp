@@ -3,8 +3,8 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
-#include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 // moved to a musically sensible place: the start of a note or rest of the staves concerned or a subdivision of the
 // beat, whichever lies nearer; and a region whose edges were snapped made consistent.
 
-#include "Mensor/File/SelectionRegion.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 
 #include <cstdint>
 

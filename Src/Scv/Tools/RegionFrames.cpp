@@ -1,16 +1,16 @@
 #include "Scv/Tools/RegionFrames.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/SelectionRoutines.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureChartMapping.h"
+#include "Mensor/File/Records/SelectionRoutines.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Platform/Gdi/GdiTint.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/ScvRegion.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ToolHost.h"
 
 #include <algorithm>

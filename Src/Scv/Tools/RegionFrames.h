@@ -5,9 +5,9 @@
 // staff-measure. Every paint of the score view tints the selected bands of the page; drawing or erasing the highlight
 // asks for a repaint of its rectangles.
 
-#include "Mensor/File/SelectionRegion.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
-#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinTypes.h"
 

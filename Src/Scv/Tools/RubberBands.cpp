@@ -1,7 +1,7 @@
 #include "Scv/Tools/RubberBands.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"

@@ -2,7 +2,7 @@
 // The page view's messages to the current tool, sent through the tool framework's guarded send to the operation of
 // each message.
 
-#include "Scv/PageView.h"
+#include "Scv/Views/PageView.h"
 
 class ScoreViewToolAdapter : public ScoreViewTool {
 public:

@@ -1,9 +1,9 @@
 #include "Scv/Tools/ScorvoTool.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/LayerVisibility.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/ScvRegion.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolTable.h"

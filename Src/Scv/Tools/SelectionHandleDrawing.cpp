@@ -1,7 +1,7 @@
 #include "Scv/Tools/SelectionHandleDrawing.h"
 
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiImages.h"
@@ -9,8 +9,8 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
-#include "Scv/PageView.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Views/PageView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "Scv/Tools/ToolManager.h"
 
-#include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/TextMenus.h"
+#include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"

@@ -1,9 +1,9 @@
 #include "Scv/Tools/ToolProcedures.h"
 
-#include "Scv/PageView.h"
-#include "Scv/TextMenus.h"
+#include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Views/PageView.h"
 
 #define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
     bool name(int, ToolParam) {                                                                                        \

@@ -1,8 +1,8 @@
 #include "Scv/Tools/TrackMouse.h"
 
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/EditTextBlock.h"
+#include "Scv/Text/EditTextBlock.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"

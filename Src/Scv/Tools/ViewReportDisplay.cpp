@@ -1,7 +1,7 @@
 #include "Scv/Tools/ViewReportDisplay.h"
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/ToolHost.h"
 

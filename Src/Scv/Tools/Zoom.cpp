@@ -1,11 +1,11 @@
 #include "Scv/Tools/Zoom.h"
 
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/PageView.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Views/PageView.h"
 
 #include <algorithm>
 #include <cmath>

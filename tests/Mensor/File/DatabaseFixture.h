@@ -2,13 +2,13 @@
 // A fixture with one open document made current, and a dump of everything a reader can see in the current
 // document (every part's merged Others and Details incidents, the masks, the entries), to compare stores.
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentDatabase.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "support/CleanState.h"
 
 #include <array>

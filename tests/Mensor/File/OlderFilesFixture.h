@@ -2,8 +2,8 @@
 // The fixture of the tests of older score files: files opened into a fresh document slot as the open worker opens
 // them, and the documents that the score builder makes in the current layout, saved and reopened, to compare with.
 
-#include "Mensor/File/FileKinds.h"
-#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/File/ScoreRecords.h"

@@ -3,11 +3,11 @@
 // drawing, playback and the text engine is kept in order, as text. Registered while the object lives; the
 // implementations registered before come back afterwards.
 
-#include "Mensor/File/DrawingServices.h"
-#include "Mensor/File/LayoutServices.h"
-#include "Mensor/File/PlaybackServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/File/TextEngineServices.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/LayoutServices.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Stores/TextEngineServices.h"
 
 #include <string>
 #include <utility>

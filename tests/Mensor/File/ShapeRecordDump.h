@@ -2,9 +2,9 @@
 // The shape records of the current document as text: each header with its kind word, then its instruction words
 // (two letters, operand count, revision) and its operands, incident by incident.
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/Shape.h"
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <cstdint>
 #include <cstring>

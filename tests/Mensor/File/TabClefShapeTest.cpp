@@ -3,8 +3,8 @@
 #include "ShapeRecordDump.h"
 #include "support/Mensor/File/ScoreRecords.h"
 
-#include "Mensor/File/ClefDef.h"
-#include "Mensor/File/Shape.h"
+#include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/Util/DefaultFonts.h"
 
 #include <string>

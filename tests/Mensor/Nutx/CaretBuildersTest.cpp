@@ -1,6 +1,6 @@
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "DatabaseFixture.h"
-#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Modules.h"

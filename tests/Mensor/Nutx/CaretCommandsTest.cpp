@@ -1,6 +1,6 @@
 #include "CaretTestText.h"
 
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "support/CleanState.h"
 

@@ -1,6 +1,6 @@
 // The drawing layer reads the document's font names; numbers the document does not name keep the built-in names.
-#include "Mensor/File/FontNames.h"
-#include "Mensor/Graf/Output/FontNames.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/Output/FontNames.h"
 #include "support/Mensor/File/ScoreRecords.h"
 
 #include <gtest/gtest.h>

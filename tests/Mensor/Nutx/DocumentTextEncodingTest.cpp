@@ -3,12 +3,12 @@
 // nothing, names cut to their fields, header initials, and a failure part-way that rolls every change back.
 #include "support/Mensor/File/ScoreRecords.h"
 
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/ScoreFileHeader.h"
-#include "Mensor/File/TextConversionOptions.h"
-#include "Mensor/File/TextEngineServices.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Options/TextConversionOptions.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/TextEngineServices.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/LibraryStringIds.h"

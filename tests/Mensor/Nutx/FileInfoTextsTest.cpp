@@ -1,8 +1,8 @@
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/ScoreFile.h"
-#include "Mensor/File/ScoreFileHeader.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextEngineRegistration.h"
 #include "Mensor/Nutx/TextStreams.h"

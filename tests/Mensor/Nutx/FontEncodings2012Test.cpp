@@ -2,7 +2,7 @@
 // (Windows: the symbol character set; the other platform: its uninterpreted script), other fonts keep theirs, and
 // every font-name record loses the value of its third word. Files of 2012 keep their records.
 
-#include "Mensor/File/FontNames.h"
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "OlderFilesFixture.h"

@@ -3,8 +3,8 @@
 
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/LyricCaretSpacing.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "TextLayoutFixture.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Output/FontState.h"
 
 #include <gtest/gtest.h>
 

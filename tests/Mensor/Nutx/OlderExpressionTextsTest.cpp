@@ -1,9 +1,9 @@
 // Text expressions of the layouts before 2004 opened with the text engine: their texts gain the font commands of
 // their definition's font, the hidden runs their effects commands, and each a text block of the expression tag.
 
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/UpgradeExpressions.h"
-#include "Mensor/File/UpgradeRecordEdits.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "OlderFilesFixture.h"

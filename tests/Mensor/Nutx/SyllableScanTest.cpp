@@ -1,8 +1,8 @@
 #include "CaretTestText.h"
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextScratch.h"
 

@@ -3,11 +3,11 @@
 // fonts and other Mac scripts stay; every change undoes exactly within the edit that made it.
 #include "support/Mensor/File/ScoreRecords.h"
 
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/FontNames.h"
-#include "Mensor/File/NoteAlterations.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/ScoreViewServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"

@@ -1,7 +1,7 @@
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/Durations.h"
 

@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Util/ProgramFolders.h"

@@ -1,6 +1,6 @@
 #include "TextLayoutFixture.h"
 
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextInserts.h"

@@ -2,12 +2,12 @@
 // Text blocks laid out and drawn on a bitmap page of the screen context, with dumps kept beside the tests.
 
 #include "DatabaseFixture.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
-#include "Mensor/Graf/Output/FontNames.h"
-#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/EGraphicsContextHardGDIplus.h"
+#include "Mensor/Output/FontNames.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "support/ExpectedDump.h"
 

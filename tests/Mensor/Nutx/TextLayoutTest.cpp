@@ -1,10 +1,10 @@
 #include "TextLayoutFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/TextStore.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Output/FontState.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "support/ScratchFolder.h"
 

@@ -2,9 +2,9 @@
 // they drop, and the undo of such edits.
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/TextStore.h"
-#include "Mensor/File/UndoTransactions.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Undo/UndoTransactions.h"
 
 #include <cstring>
 #include <string>

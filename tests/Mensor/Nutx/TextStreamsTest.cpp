@@ -1,7 +1,7 @@
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/TextStore.h"
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"

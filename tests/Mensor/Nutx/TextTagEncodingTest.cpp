@@ -3,12 +3,12 @@
 
 #include "DatabaseFixture.h"
 
-#include "Mensor/File/DefaultFontRecords.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/File/TextBlockImport.h"
-#include "Mensor/File/TextEngineServices.h"
-#include "Mensor/File/TextStore.h"
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/ScoreFiles/TextBlockImport.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Stores/TextEngineServices.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/TextEngineRegistration.h"
 #include "Mensor/Nutx/TextTagEncoding.h"
 #include "Mensor/Util/DefaultFonts.h"

@@ -2,7 +2,7 @@
 // driver times, MIDI clock ticks, and the interpreter's notes, controllers, patches and pitch wheel. Driver events
 // of the main queue are caught by the player's capture queue and compared as text.
 #include "Mensor/Play/MidiPlayer.h"
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiDriverHost.h"

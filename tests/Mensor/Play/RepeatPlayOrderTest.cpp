@@ -4,8 +4,8 @@
 #include "Mensor/Play/RepeatPlayOrder.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
-#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Play/PlaybackRun.h"

@@ -3,7 +3,7 @@
 #include "Mensor/Play/ScrbNotation.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 
 #include "support/Mensor/ScoreBuilder.h"
 

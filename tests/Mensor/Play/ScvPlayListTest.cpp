@@ -2,10 +2,10 @@
 // taken-back packet, and the playback-list file.
 #include "Mensor/Play/ScvPlayList.h"
 
-#include "Mensor/File/FileKinds.h"
-#include "Mensor/File/OtherMultiInci.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorFile.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"

@@ -4,8 +4,8 @@
 #include "Mensor/Play/ViewFollowing.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
-#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

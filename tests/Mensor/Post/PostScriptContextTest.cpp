@@ -1,4 +1,4 @@
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "PostScriptFixture.h"

@@ -2,10 +2,10 @@
 // The PostScript context writing into a file of a scratch folder, with the measuring context begun on the screen,
 // and the tools that read PostScript back: Ghostscript renders it, t1disasm reads its fonts.
 
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Output/EGraphicsContextHardGDIplus.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Post/PSDocument.h"
 #include "Mensor/Post/PSFontDownload.h"
 #include "Mensor/Post/PostScriptContext.h"

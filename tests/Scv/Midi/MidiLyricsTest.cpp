@@ -6,9 +6,9 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TextStore.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Util/ScvString.h"
 

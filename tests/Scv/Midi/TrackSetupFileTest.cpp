@@ -6,7 +6,7 @@
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 
-#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFile.h"

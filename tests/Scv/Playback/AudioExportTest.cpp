@@ -4,8 +4,8 @@
 // failures are reported.
 #include "Scv/Playback/AudioExport.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Util/ProgramFolders.h"
 
 #include "SoundFontBuilder.h"

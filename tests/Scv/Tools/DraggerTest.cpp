@@ -4,7 +4,7 @@
 
 #include "ToolTestHost.h"
 
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"

@@ -3,8 +3,8 @@
 
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ToolMessageRecords.h"

@@ -3,7 +3,7 @@
 
 #include "ToolTestHost.h"
 
-#include "Mensor/File/LayerVisibility.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 

@@ -3,11 +3,11 @@
 
 #include "ToolTestHost.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Registry.h"
-#include "Scv/TextMenus.h"
+#include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ViewInput.h"
 #include "support/ScratchFolder.h"

@@ -3,7 +3,7 @@
 
 #include "ToolTestHost.h"
 
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 #include "Scv/Tools/TrackMouse.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
 // The input read field by field; a field that runs past the end takes nothing and ends the input.

@@ -1,7 +1,7 @@
 #include "RecordStream.h"
 
-#include "Mensor/File/DocumentDatabase.h"
-#include "Mensor/File/OtherRecMgr.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/OtherRecMgr.h"
 
 #include <iterator>
 

@@ -5,8 +5,8 @@
 
 #include "FuzzDocuments.h"
 
-#include "Mensor/File/DetailTransfer.h"
-#include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/Stores/DetailTransfer.h"
+#include "Mensor/File/Stores/OtherBlocks.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 

@@ -4,7 +4,7 @@
 // mapping between elapsed positions and horizontal offsets.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/RecordKeys.h"
+#include "Mensor/File/Stores/RecordKeys.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>

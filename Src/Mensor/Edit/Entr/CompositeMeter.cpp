@@ -1,7 +1,7 @@
 #include "Mensor/Edit/Entr/CompositeMeter.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/Durations.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Mensor/Edit/Entr/DetailData.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/IncidentLists.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/IncidentLists.h"
 #include "Mensor/Util/Alerts.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // registers it at start-up.
 
 #include "Mensor/Edit/Entr/TimeSig.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Mensor/Edit/Entr/EntryDetailGroups.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 namespace {
 namespace D = DetailTag;

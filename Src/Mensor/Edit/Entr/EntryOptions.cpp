@@ -1,6 +1,6 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/NoteIdRemap.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/IncidentLists.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/IncidentLists.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // mid-measure clef list in effect, how the clef is shown, its size, and the frame of each of the four layers.
 // Also the mid-measure clef lists (Others ClefList) and the holder layout of older files.
 
-#include "Mensor/File/LayerVisibility.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>

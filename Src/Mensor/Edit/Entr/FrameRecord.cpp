@@ -1,9 +1,9 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 
-#include "Mensor/File/IncidentLists.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordPrefetch.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/IncidentLists.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordPrefetch.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 namespace {
 constexpr int16_t kFrameTag = OtherTag::Frame;

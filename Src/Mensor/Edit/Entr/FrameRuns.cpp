@@ -4,8 +4,8 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
-#include "Mensor/File/RecordPrefetch.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/RecordPrefetch.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 // after frame, as a pass over a score does, each holder and frame record is read once rather than once more for
 // each neighbour that a save looks up.
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/RecordStoreEdits.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/RecordStoreEdits.h"
 
 #include <cstdint>
 

@@ -5,11 +5,11 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/RecordPrefetch.h"
-#include "Mensor/File/RecordStoreEdits.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordPrefetch.h"
+#include "Mensor/File/Stores/RecordStoreEdits.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <cstring>
 #include <span>

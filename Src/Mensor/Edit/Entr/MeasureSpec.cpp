@@ -1,11 +1,11 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/MeasSpecListMgr.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/PlaybackServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/MeasSpecListMgr.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 #include <cstring>
 

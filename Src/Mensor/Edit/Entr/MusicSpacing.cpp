@@ -4,9 +4,9 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 

@@ -2,7 +2,7 @@
 // Music spacing: the room each duration gets, and note spacing, which writes each measure's beat chart from the
 // distinct rhythmic positions of all its staves and layers and stores the measure's width.
 
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>

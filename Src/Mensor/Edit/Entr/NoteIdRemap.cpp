@@ -2,8 +2,8 @@
 
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <algorithm>
 

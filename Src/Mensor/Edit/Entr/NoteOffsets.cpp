@@ -1,11 +1,11 @@
 #include "Mensor/Edit/Entr/NoteOffsets.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 namespace {
 

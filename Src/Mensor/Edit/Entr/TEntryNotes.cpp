@@ -3,11 +3,11 @@
 #include "Mensor/Edit/Entr/NoteIdRemap.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 

@@ -6,7 +6,7 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRuns.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
-#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvList.h"

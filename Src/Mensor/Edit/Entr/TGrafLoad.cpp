@@ -3,13 +3,13 @@
 #include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/LayoutServices.h"
-#include "Mensor/File/RecordStoreEdits.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/LayoutServices.h"
+#include "Mensor/File/Stores/RecordStoreEdits.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Undo/UndoState.h"
 
 #include <algorithm>
 #include <cstring>

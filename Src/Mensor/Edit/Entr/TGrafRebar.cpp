@@ -2,10 +2,10 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 #include <algorithm>
 #include <array>

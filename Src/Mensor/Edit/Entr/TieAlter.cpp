@@ -1,9 +1,9 @@
 #include "Mensor/Edit/Entr/TieAlter.h"
 
 #include "Mensor/Edit/Entr/EntryDetailGroups.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TieOptions.h"
+#include "Mensor/File/Options/TieOptions.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,9 +2,9 @@
 
 #include "Mensor/Edit/Entr/CompositeMeter.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"

@@ -1,6 +1,6 @@
 #include "Scv/Win/Prefs/FontInstallation.h"
 
-#include "Mensor/File/FontNames.h"
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Platform/Gdi/Fonts.h"
 #include "Platform/Win32/CodePages.h"
 

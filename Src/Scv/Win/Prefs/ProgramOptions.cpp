@@ -1,9 +1,9 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
-#include "Mensor/File/HiddenMusicOptions.h"
-#include "Mensor/File/TextConversionOptions.h"
-#include "Mensor/File/TextPlacementOptions.h"
+#include "Mensor/File/Options/HiddenMusicOptions.h"
+#include "Mensor/File/Options/TextConversionOptions.h"
+#include "Mensor/File/Options/TextPlacementOptions.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/GlobalResets.h"

@@ -1,6 +1,6 @@
 #include "Scv/Win/Prefs/Settings.h"
 
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/LibraryStringIds.h"

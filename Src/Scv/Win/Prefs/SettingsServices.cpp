@@ -1,7 +1,7 @@
 // The application frame answers the engine's questions on the settings file and the installed fonts.
 
-#include "Mensor/File/ApplicationServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"

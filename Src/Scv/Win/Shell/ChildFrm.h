@@ -3,7 +3,7 @@
 // the view-mode switch, zoom, scrolling, page and measure stepping, and the window title.
 
 #include "Platform/Mfc/AfxFrame.h"
-#include "Scv/PageView.h"
+#include "Scv/Views/PageView.h"
 #include "Scv/Win/Shell/DocumentBars.h"
 #include "Scv/Win/Shell/Rulers.h"
 

@@ -4,7 +4,7 @@
 // synthesizer settings) or that are claimed without being routed further.
 
 #include "Platform/Win32/WinTypes.h"
-#include "Scv/PatchMenus.h"
+#include "Scv/MidiSetup/PatchMenus.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // bar along the bottom in page view (bar 203) and the vertical scroll bar along the right edge (bar 202). Each
 // is a dialog bar of its document window; its positions are the window's scroll position.
 
-#include "Mensor/File/LayerVisibility.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxControls.h"
 

@@ -1,5 +1,5 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
-#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 

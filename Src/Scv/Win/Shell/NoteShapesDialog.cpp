@@ -1,12 +1,12 @@
 #include "Scv/Win/Shell/NoteShapesDialog.h"
 
-#include "Mensor/Graf/Drvr/Layout/NoteShapes.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
-#include "Scv/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -2,8 +2,8 @@
 
 #include "Scv/Dialogs/ScorvoDialog.h"
 #include "Scv/Midi/PercussionInputMaps.h"
-#include "Scv/PercussionMenus.h"
-#include "Scv/PercussionPopups.h"
+#include "Scv/MidiSetup/PercussionMenus.h"
+#include "Scv/MidiSetup/PercussionPopups.h"
 
 #include <array>
 

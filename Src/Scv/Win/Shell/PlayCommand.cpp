@@ -1,7 +1,7 @@
 #include "Scv/Win/Shell/PlayCommand.h"
 
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Play/PlaybackAbort.h"

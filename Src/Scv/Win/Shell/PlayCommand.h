@@ -2,7 +2,7 @@
 // The play command: a range of the score played modally, while the program keeps handling its messages; a click
 // in the score's window stops the music.
 
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackAbort.h"

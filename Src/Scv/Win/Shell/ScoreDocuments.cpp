@@ -1,13 +1,13 @@
 #include "Scv/Win/Shell/ScoreDocuments.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Platform/Gdi/GdiDevice.h"
-#include "Scv/Printing.h"
+#include "Scv/Printing/Printing.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Platform/Mfc/AfxFrame.h"
-#include "Scv/PageView.h"
-#include "Scv/Printing.h"
+#include "Scv/Printing/Printing.h"
+#include "Scv/Views/PageView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Scv/Win/Shell/UndoHooks.h"
 
-#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Win/Shell/WindowAccessors.h"

@@ -4,7 +4,7 @@
 // turns pages or scrolls so that the measure stays in sight. With the repeats option the cursor walks the
 // repeats as the performance does.
 
-#include "Mensor/File/SelectionRegion.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Play/ViewFollowing.h"
 #include "Platform/Win32/WinTypes.h"
 

@@ -1,6 +1,6 @@
 #include "Scv/Win/Shell/WarningDialogs.h"
 
-#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"

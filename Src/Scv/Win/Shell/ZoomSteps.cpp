@@ -1,7 +1,7 @@
 #include "Scv/Win/Shell/ZoomSteps.h"
 
 #include "Platform/Mfc/Dialogs.h"
-#include "Scv/PageView.h"
+#include "Scv/Views/PageView.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/WindowAccessors.h"

@@ -2,9 +2,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <array>
 #include <cstring>

@@ -3,11 +3,11 @@
 
 #include "Mensor/Edit/Entr/DetailData.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/IncidentLists.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/IncidentLists.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 
 #include <array>
 #include <string>

@@ -3,7 +3,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/FrameRecord.h"
-#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,10 +5,10 @@
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 
 #include <array>
 #include <cstring>

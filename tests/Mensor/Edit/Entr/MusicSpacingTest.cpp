@@ -3,10 +3,10 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

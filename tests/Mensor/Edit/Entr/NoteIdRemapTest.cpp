@@ -3,9 +3,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/NoteIdRemap.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/DocumentDatabase.h"
-#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/TieAlter.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/TieOptions.h"
+#include "Mensor/File/Options/TieOptions.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/CompositeMeter.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/Durations.h"
 
 #include <initializer_list>

@@ -4,11 +4,11 @@
 #include "support/ScratchFolder.h"
 
 #include "Mensor/Edit/Entr/TupletDef.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DetailRecMgr.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DetailRecMgr.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "PrefsTest.h"
 
-#include "Mensor/File/ApplicationServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
 
 #include <gtest/gtest.h>

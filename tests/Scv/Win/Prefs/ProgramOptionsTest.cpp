@@ -4,8 +4,8 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
-#include "Mensor/File/TextConversionOptions.h"
-#include "Mensor/File/TextPlacementOptions.h"
+#include "Mensor/File/Options/TextConversionOptions.h"
+#include "Mensor/File/Options/TextPlacementOptions.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"

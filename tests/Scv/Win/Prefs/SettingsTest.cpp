@@ -3,7 +3,7 @@
 
 #include "PrefsTest.h"
 
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ScvUString.h"

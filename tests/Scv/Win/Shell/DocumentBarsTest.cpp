@@ -8,7 +8,7 @@
 #include "CppUnitLiteFramework/TestResult.h"
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Nutx/MeasureNumberTexts.h"
-#include "Scv/ViewLists.h"
+#include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Shell/DocumentBars.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 
 #include "ProgramFixture.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/FileKinds.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/ScvRegion.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocumentBars.h"

@@ -2,13 +2,13 @@
 // dialog answered by the recording service: each reaches the dialog of its kind and acts on the answer; a cancel
 // does nothing.
 
-#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "ProgramFixture.h"
-#include "Scv/ExportOptionsDialog.h"
-#include "Scv/LibraryCommands.h"
+#include "Scv/Edits/LibraryCommands.h"
+#include "Scv/Printing/ExportOptionsDialog.h"
 #include "support/RunCommand.h"
 
 #include <filesystem>

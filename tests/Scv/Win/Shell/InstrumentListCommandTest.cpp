@@ -6,7 +6,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/InstrumentList.h"
+#include "Scv/MidiSetup/InstrumentList.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/DistributeToStavesDialog.h"
-#include "Scv/MassEditCommands.h"
-#include "Scv/ScvRegion.h"
-#include "Scv/StaffDistribution.h"
+#include "Scv/Edits/DistributeToStavesDialog.h"
+#include "Scv/Edits/MassEditCommands.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Edits/StaffDistribution.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Midi/MidiStaffSetup.h"
-#include "Scv/MidiListenDialogs.h"
-#include "Scv/MidiTrackSetup.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/MidiSetup/MidiTrackSetup.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
-#include "Scv/PatchMenus.h"
+#include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // character of the kind left kept when the kind changes, OK keeping the edits and the mode.
 
 #include "Scv/Win/Shell/NoteShapesDialog.h"
-#include "Mensor/Graf/Drvr/Layout/NoteShapes.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"
-#include "Scv/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/CleanState.h"
 

@@ -3,7 +3,7 @@
 
 #include "ProgramFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/LoopbackMidi.h"
@@ -12,7 +12,7 @@
 #include "Platform/Win32/IniProfile.h"
 #include "Scv/Midi/MidiNameDocuments.h"
 #include "Scv/Midi/PercussionInputMaps.h"
-#include "Scv/PercussionMenus.h"
+#include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>

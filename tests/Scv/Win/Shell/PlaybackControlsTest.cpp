@@ -5,8 +5,8 @@
 
 #include "ProgramFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
@@ -19,7 +19,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
-#include "Scv/ScvRegion.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackControls.h"

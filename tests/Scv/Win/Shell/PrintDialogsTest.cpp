@@ -1,16 +1,16 @@
 // The print command of a score window through the print dialog (its printer, range, page list and sheet choices)
 // onto the "file" printer, and the page set-up dialog's printer, paper and orientation.
-#include "Scv/PrintDialogs.h"
-#include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
-#include "Mensor/Graf/Output/OffscreenBitmap.h"
+#include "Scv/Printing/PrintDialogs.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
+#include "Mensor/Output/OffscreenBitmap.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "ProgramFixture.h"
-#include "Scv/ExportOptionsDialog.h"
-#include "Scv/Printing.h"
+#include "Scv/Printing/ExportOptionsDialog.h"
+#include "Scv/Printing/Printing.h"
 #include "support/RecordingUiService.h"
 #include "support/RunCommand.h"
 

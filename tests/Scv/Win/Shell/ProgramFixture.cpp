@@ -1,8 +1,8 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/InstanceChannel.h"

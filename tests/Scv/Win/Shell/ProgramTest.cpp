@@ -4,7 +4,7 @@
 
 #include "ProgramFixture.h"
 
-#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Registry.h"

@@ -6,13 +6,13 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Platform/Mfc/WindowPaint.h"
-#include "Scv/PageView.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Views/PageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "support/Mensor/File/OlderFiles.h"
 
-#include "Mensor/File/FileKinds.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/ScoreFileHeader.h"
-#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Util/MensorFile.h"
 #include "support/Mensor/File/ScoreRecords.h"
 

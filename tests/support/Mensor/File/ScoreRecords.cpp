@@ -1,6 +1,6 @@
 #include "support/Mensor/File/ScoreRecords.h"
 
-#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 
 #include <cstdlib>
 #include <fstream>

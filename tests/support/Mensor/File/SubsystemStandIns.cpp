@@ -1,14 +1,14 @@
 #include "support/Mensor/File/SubsystemStandIns.h"
 
-#include "Mensor/File/ApplicationServices.h"
-#include "Mensor/File/DrawingServices.h"
-#include "Mensor/File/EntryServices.h"
-#include "Mensor/File/InstrumentServices.h"
-#include "Mensor/File/LayoutServices.h"
-#include "Mensor/File/MidiFileServices.h"
-#include "Mensor/File/PlaybackServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/File/TextEngineServices.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/EntryServices.h"
+#include "Mensor/File/Stores/InstrumentServices.h"
+#include "Mensor/File/Stores/LayoutServices.h"
+#include "Mensor/File/Stores/MidiFileServices.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Stores/TextEngineServices.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Platform/Win32/UiService.h"
 
@@ -17,9 +17,8 @@
 
 namespace {
 
-using Registrations =
-    std::tuple<LayoutServices*, EntryServices*, DrawingServices*, PlaybackServices*, TextEngineServices*,
-               ApplicationServices*, InstrumentServices*, MidiFileServices*>;
+using Registrations = std::tuple<LayoutServices*, EntryServices*, DrawingServices*, PlaybackServices*,
+                                 TextEngineServices*, ApplicationServices*, InstrumentServices*, MidiFileServices*>;
 
 Registrations Current() {
     return std::apply(

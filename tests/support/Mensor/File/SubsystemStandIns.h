@@ -4,7 +4,7 @@
 // tests (StandInsAfterReset.cpp), once the linked layers have registered theirs, and by the fuzzing harnesses. A
 // test that wants a question unanswered forgets the registrations itself.
 
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 // Registers the neutral answers of every subsystem that none is registered for.
 void RegisterSubsystemStandIns();

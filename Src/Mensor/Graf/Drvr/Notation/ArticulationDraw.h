@@ -3,7 +3,7 @@
 // stem side, above, below, by the stem direction; kept out of the staff or snapped into a space) and which of its
 // two symbols shows there; the symbol, or a run of it, is drawn between an articulation marker and an end marker.
 
-#include "Mensor/File/ArticDef.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Platform/Win32/WinTypes.h"
 

@@ -3,7 +3,7 @@
 // line and snapped to the staff lines) and the drawing of its primary and secondary beams.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 
 #include <cstdint>
 

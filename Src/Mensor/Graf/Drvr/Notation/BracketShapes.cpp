@@ -1,14 +1,14 @@
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/Shape.h"
-#include "Mensor/Graf/Drvr/Layout/MusicCharMetrics.h"
-#include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
-#include "Mensor/Graf/Output/Angle.h"
-#include "Mensor/Graf/Output/BoundsRecorder.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Output/Angle.h"
+#include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // The brackets that mark staff groups at the left of a system, by kind: the outline of each kind, drawn filled or
 // stroked, and its width.
 
-#include "Mensor/Graf/Drvr/Layout/PageFormat.h"
-#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
-#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Output/EGraphicsContext.h"
 
 #include <cstdint>
 #include <vector>

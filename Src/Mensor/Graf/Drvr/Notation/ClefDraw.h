@@ -1,7 +1,7 @@
 #pragma once
 // A clef drawn as a music character of the clef definition at a staff position and size.
 
-#include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 
 #include <cstdint>
 

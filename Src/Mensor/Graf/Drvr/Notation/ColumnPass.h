@@ -6,7 +6,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"
 

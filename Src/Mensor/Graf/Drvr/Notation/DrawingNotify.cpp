@@ -1,9 +1,9 @@
 #include "Mensor/Graf/Drvr/Notation/DrawingNotify.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/FontNames.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/DocumentFontsUsed.h"

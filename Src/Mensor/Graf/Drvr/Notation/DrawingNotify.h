@@ -3,15 +3,15 @@
 // and redo, placed graphics refreshed (nothing until placed graphics exist), and the current context's font (on a
 // screen context while nothing is drawing). Drawing hands them to the database at start-up.
 
-#include "Mensor/File/DrawingServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/File/TieOptions.h"
+#include "Mensor/File/Options/TieOptions.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Notation/FixTies.h"
-#include "Mensor/Graf/Output/ContextFontState.h"
-#include "Mensor/Graf/Output/EGraphicsContext.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
-#include "Mensor/Graf/Output/WinFontList.h"
+#include "Mensor/Output/ContextFontState.h"
+#include "Mensor/Output/EGraphicsContext.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Output/WinFontList.h"
 #include "Mensor/Post/PSDocument.h"
 
 #include <algorithm>

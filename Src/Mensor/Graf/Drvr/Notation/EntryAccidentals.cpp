@@ -1,7 +1,7 @@
 // Accidental placement and drawing of an entry: the call point of the entry drawing.
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/AccidentalDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 

@@ -1,7 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Output/BoundsRecorder.h"
 
 bool ENTREPORT::IsNoteEntry() const {
     return (entryFlags & EntryFlag::Note) && noteCount > 0;

@@ -4,7 +4,7 @@
 // are MVPU above the report's vertical base. As reports, their bounds are those rectangles at the zoom they were
 // drawn at (the units of every report), the entry's for the entry and the notehead's for a note.
 
-#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Platform/Win32/WinTypes.h"
 

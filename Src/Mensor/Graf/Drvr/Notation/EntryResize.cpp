@@ -1,12 +1,12 @@
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/MusicCharacters.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/File/Options/MusicCharacters.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/TieOptions.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/Options/TieOptions.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {

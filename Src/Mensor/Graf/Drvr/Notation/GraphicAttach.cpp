@@ -1,9 +1,9 @@
 #include "GraphicAttach.h"
 
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "GraphicGroup.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>

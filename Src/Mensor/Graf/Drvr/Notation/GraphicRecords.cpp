@@ -1,10 +1,10 @@
 #include "GraphicRecords.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/IncidentLists.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/IncidentLists.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <cstring>
 

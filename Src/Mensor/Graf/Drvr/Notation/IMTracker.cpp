@@ -2,10 +2,10 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureChartMapping.h"
-#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
-#include "Mensor/Graf/Output/BoundsRecorder.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/GState.h"
 
 #include <algorithm>
 #include <cfloat>

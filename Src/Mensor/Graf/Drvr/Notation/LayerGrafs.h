@@ -3,7 +3,7 @@
 // draws each entry between its object markers (noteheads with ledger lines, stems and flags, dots, accidentals,
 // rests) and the beams of each group.
 
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 

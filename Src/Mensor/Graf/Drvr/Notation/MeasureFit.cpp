@@ -1,14 +1,14 @@
 #include "Mensor/Graf/Drvr/Notation/MeasureFit.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
-#include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
-#include "Mensor/Graf/Drvr/Layout/PageFormat.h"
-#include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>

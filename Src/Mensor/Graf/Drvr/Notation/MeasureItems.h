@@ -3,7 +3,7 @@
 // measure, the rest of an empty measure and the multimeasure rest.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 
 #include <cstdint>
 

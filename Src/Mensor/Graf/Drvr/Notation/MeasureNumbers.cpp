@@ -1,16 +1,16 @@
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/MeasNumbIndivPos.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/EnclosureSpec.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/EnclosureSpec.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // MVPU.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Ossias attached to a measure: short extra staves above (or below) a staff that show the music of another staff
 // and measure, placed by the measure's ossia assignments.
 
-#include "Mensor/File/OssiaRecords.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

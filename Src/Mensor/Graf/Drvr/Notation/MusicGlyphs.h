@@ -3,9 +3,9 @@
 // system; the notes of each staff-measure go to the layer walk.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/Layout/PageFormat.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // What a page carries besides its systems: texts, placed graphics and ossias assigned to the page (or, for texts and
 // graphics, to a range of pages), drawn after the systems and reported in the report table.
 
-#include "Mensor/File/OssiaRecords.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the page shown in the page view, page-attached texts and ossia frames, staff names, and the names, brackets and
 // repeat barlines of staff groups.
 
-#include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
-#include "Mensor/Graf/Output/FileReference.h"
+#include "Mensor/Output/FileReference.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // asks reports whether a point or an area hits them, the selection tool asks them to highlight themselves and which
 // tool edits them; tools keep clones.
 
-#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Output/EGraphicsContext.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cfloat>

@@ -1,8 +1,8 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 
-#include "Mensor/File/SelectionRoutines.h"
+#include "Mensor/File/Records/SelectionRoutines.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // screen pixels under it, so that it can be taken off without drawing the page again. Walkers visit the handles in
 // list order, stop at the first handle of kind 0 and skip handles that are not in use (visible false).
 
-#include "Mensor/File/SelectionRoutines.h"
+#include "Mensor/File/Records/SelectionRoutines.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Gdi/GdiDevice.h"

@@ -3,11 +3,11 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/LayerVisibility.h"
-#include "Mensor/File/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 
 #include <algorithm>

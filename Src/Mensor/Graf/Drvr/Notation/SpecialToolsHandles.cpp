@@ -1,7 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 
-#include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Output/DrawColors.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // staff record at the system's first measure, its size and place in the system, and the report of the name drawn
 // for it.
 
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 
 #include <cstdint>

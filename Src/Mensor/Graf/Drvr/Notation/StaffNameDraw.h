@@ -1,9 +1,9 @@
 #pragma once
 // A staff's name laid out at its name position beside a staff system and drawn there, reported.
 
-#include "Mensor/Graf/Drvr/Layout/NamePos.h"
-#include "Mensor/Graf/Drvr/Layout/StaffNames.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/NamePos.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 // pass built: the systems of the page with the measure reports of each.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
@@ -16,7 +16,7 @@
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/StaffInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
-#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

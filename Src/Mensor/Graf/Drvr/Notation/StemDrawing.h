@@ -3,8 +3,8 @@
 // grace-note slash and rests, with the duration helpers they share.
 
 #include "Mensor/Edit/Entr/NoteOffsets.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/Layout/MusicCharMetrics.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/NamePos.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/NamePos.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/BoundsRecorder.h"
-#include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
+#include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/DisplayList.h"
 
 bool SystemGroup::InitFromSystem(const StaffSystemInfo& system, int16_t group) {
     groupNumber = group;

@@ -1,8 +1,8 @@
 #pragma once
 // A staff group as one staff system shows it: its shown staves, bracket and name.
 
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 
 #include <cstdint>
 

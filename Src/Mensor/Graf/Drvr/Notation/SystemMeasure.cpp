@@ -1,8 +1,8 @@
 #include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
 
-#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
-#include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
-#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/FrameLayers.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
@@ -12,7 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>

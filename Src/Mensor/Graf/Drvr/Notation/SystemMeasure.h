@@ -2,7 +2,7 @@
 // One measure of a staff system drawn staff by staff; a staff with a percentage of its own is drawn at that size.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 
 #include <cstdint>
 #include <optional>

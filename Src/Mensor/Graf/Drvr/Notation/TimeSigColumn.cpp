@@ -1,7 +1,7 @@
 // The time signatures at the start of one measure, as a column across the staves of a system.
 
-#include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
-#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/TimeSigDraw.h"

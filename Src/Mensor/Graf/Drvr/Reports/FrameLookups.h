@@ -4,7 +4,7 @@
 // system shows, the scales a staff was drawn at, the frame near a window point and the first frame a window shows.
 // Indices are valid until the next drawing; a found report is copied into the caller's tracker when one is given.
 
-#include "Mensor/File/SelectionRegion.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Platform/Win32/WinTypes.h"
 

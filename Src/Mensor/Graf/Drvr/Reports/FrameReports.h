@@ -4,7 +4,7 @@
 // measures; and the attachment points of a staff-measure, the time positions where items attach (entry starts,
 // beats, the end of the last entry), with the point nearest to a horizontal place.
 
-#include "Mensor/File/SelectionRegion.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 
 #include <cstdint>

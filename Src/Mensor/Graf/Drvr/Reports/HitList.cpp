@@ -1,6 +1,6 @@
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"

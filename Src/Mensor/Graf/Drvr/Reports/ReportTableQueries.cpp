@@ -1,8 +1,8 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/GState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
-#include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
 
 #include <algorithm>
 #include <utility>

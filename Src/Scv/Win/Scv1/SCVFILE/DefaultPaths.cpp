@@ -1,6 +1,6 @@
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
-#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/LibraryStringIds.h"

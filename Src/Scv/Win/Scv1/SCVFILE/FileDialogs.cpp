@@ -1,7 +1,7 @@
 #include "Scv/Win/Scv1/SCVFILE/FileDialogs.h"
 
-#include "Mensor/File/FileKinds.h"
-#include "Mensor/Graf/Output/FileReference.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/Output/FileReference.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/LibraryStringIds.h"

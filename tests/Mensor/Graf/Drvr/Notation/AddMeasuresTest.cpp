@@ -2,8 +2,8 @@
 // signatures carried over, the layout brought up to date.
 #include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
 
-#include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"

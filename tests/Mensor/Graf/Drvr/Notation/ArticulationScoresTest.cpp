@@ -2,9 +2,9 @@
 // display lists are kept as expected files (page-Articulations.png in the test folder shows the page).
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/ArticDef.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 
 #include <string>
 

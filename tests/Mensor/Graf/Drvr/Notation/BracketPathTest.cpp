@@ -1,5 +1,5 @@
 // Bracket outlines as shape-path instructions, by kind, compared as instruction dumps.
-#include "Mensor/File/Shape.h"
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "support/Mensor/ScoreBuilder.h"
 

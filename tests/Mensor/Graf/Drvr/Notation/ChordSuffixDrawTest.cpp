@@ -1,9 +1,9 @@
 // Chord suffixes drawn from their elements, measured, and written as text.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Notation/ChordSuffixDraw.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Output/FontState.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/NoteOffsets.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 

@@ -5,11 +5,11 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Edit/Entr/TupletDef.h"
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
-#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 
 #include <algorithm>
 #include <iterator>

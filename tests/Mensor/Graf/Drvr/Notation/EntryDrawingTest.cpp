@@ -3,10 +3,10 @@
 // size as notation-NAME-top.png) and through the PDF kit.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 // of a beamed group.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/MusicCharacters.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/Graf/Drvr/Layout/FrameFilter.h"
-#include "Mensor/Graf/Drvr/Layout/NoteheadColors.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/MusicCharacters.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/FrameFilter.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/Notation/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 // scale, and its descent less the ascent, the drawing state left as it was.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DrawingServices.h"
-#include "Mensor/File/SubsystemRegistry.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // the pattern), read back by the PDF tools, Ghostscript and the picture libraries and checked by size and pixels.
 #include "OutputContextsFixture.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/FontNames.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PostScriptProlog.h"

@@ -3,8 +3,8 @@
 
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureChartMapping.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
+#include "Mensor/Output/GState.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

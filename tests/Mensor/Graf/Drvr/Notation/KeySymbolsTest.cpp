@@ -2,12 +2,12 @@
 // accidental change in a font of its own.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Output/FontState.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The settings page layout takes from the document options: page formats, the system start, brace shapes.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"

@@ -3,8 +3,8 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/LyricTexts.h"

@@ -1,8 +1,8 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureFit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/Rounding.h"

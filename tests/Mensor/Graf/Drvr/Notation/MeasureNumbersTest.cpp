@@ -4,12 +4,12 @@
 // in the test folder shows each page).
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/Graf/Drvr/Layout/MeasNumbIndivPos.h"
-#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureNumberText.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 

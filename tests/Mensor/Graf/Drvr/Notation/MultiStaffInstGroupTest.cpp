@@ -1,15 +1,15 @@
 // Instruments written on several staves: their staves, the bracket that belongs to them in each part, and the
 // brackets inside them for a range of measures.
 
-#include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/EDataBuffer.h"
-#include "Mensor/File/IncidentLists.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/IncidentLists.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Transport/EDataBuffer.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -3,13 +3,13 @@
 // display-list dumps (page-MultimeasureRests-NAME.png in the test folder shows each page).
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
-#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
-#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 
 #include <string>

@@ -2,11 +2,11 @@
 // the slots of its change records, and the stem connections from the document's table.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/MusicCharacters.h"
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/File/SymbolOptionTables.h"
-#include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/MusicCharacters.h"
+#include "Mensor/File/Options/SymbolOptionTables.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // renders; the pictures come back as grey levels. They stay in the test's scratch folder while it runs.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Output/EGraphicsContextPDF.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Output/EGraphicsContextPDF.h"
+#include "Mensor/Output/FontState.h"
 #include "Mensor/Post/PSDocument.h"
 #include "Mensor/Post/PSFontDownload.h"
 #include "Mensor/Post/PostScriptContext.h"

@@ -1,6 +1,6 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,10 +2,10 @@
 // layout it brings up to date before drawing, and the selective drawing of staff-measures.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/UndoState.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"

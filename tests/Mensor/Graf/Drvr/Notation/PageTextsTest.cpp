@@ -1,10 +1,10 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Notation/PageTexts.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/DrawingObserver.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/DrawingObserver.h"
 
 #include <sstream>
 #include <string>

@@ -1,7 +1,7 @@
 // The parts of a document: their definitions, their order and the walk over them, and the voiced-part flag.
 #include "support/Mensor/ScoreBuilder.h"
 
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 
 #include <string>

@@ -2,10 +2,10 @@
 // puts it and takes the notehead that the map gives its note type (page-PercussionStaff.png shows the page).
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
-#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
-#include "Mensor/Graf/Drvr/Layout/PercussionMaps.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <string>
 

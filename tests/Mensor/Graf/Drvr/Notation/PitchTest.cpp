@@ -1,14 +1,14 @@
 // Pitches as notes keep them: tone codes read in a key, key numbers and back, the key in effect for a staff and
 // measure, and which notes of a measure show an accidental.
 
-#include "Mensor/File/NoteAlterations.h"
-#include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
-#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
-#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
-#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Layout/ToneCode.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/AccidentalFlags.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
 #include "Mensor/Util/ScvString.h"
 #include "support/Mensor/ScoreBuilder.h"

@@ -2,14 +2,14 @@
 // their file moved to the score's folder, and drawn as their placeholder (frame and file name) when the file is gone.
 #include "OutputContextsFixture.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
-#include "Mensor/Graf/Output/Dib.h"
-#include "Mensor/Graf/Output/GraphicKinds.h"
-#include "Mensor/Graf/Output/OffscreenBitmap.h"
+#include "Mensor/Output/Dib.h"
+#include "Mensor/Output/GraphicKinds.h"
+#include "Mensor/Output/OffscreenBitmap.h"
 
 #include <filesystem>
 

@@ -3,16 +3,16 @@
 // lists are kept as expected files (page-Repeats-NAME.png in the test folder shows each page).
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DocumentOptions.h"
-#include "Mensor/File/MusicCharacters.h"
-#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
-#include "Mensor/Graf/Drvr/Layout/RepeatRecords.h"
-#include "Mensor/Graf/Drvr/Layout/TextRepeats.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/MusicCharacters.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/EnclosureSpec.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Output/EnclosureSpec.h"
+#include "Mensor/Output/FontState.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "support/CleanState.h"
 
 #include <gtest/gtest.h>

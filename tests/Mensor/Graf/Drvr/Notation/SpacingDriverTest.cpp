@@ -3,10 +3,10 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 
 #include <functional>

@@ -3,12 +3,12 @@
 // that are told what the drawing is about to draw (each kind of item, every broken-beam stub).
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/DrawingObserver.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/DrawingObserver.h"
 
 #include <algorithm>
 #include <tuple>

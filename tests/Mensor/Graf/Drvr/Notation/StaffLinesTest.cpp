@@ -1,7 +1,7 @@
 // Staff lines: where the staff record puts them, and how a staff at a percentage of its size draws them.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 
 #include <sstream>

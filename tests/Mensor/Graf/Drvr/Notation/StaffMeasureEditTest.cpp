@@ -3,8 +3,8 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
-#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 

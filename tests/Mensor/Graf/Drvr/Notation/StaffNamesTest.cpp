@@ -1,14 +1,14 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/ApplicationServices.h"
-#include "Mensor/File/DefaultFontRecords.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
-#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Notation/StaffNameDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Nutx/TextInserts.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/Uuid.h"
 
 #include <cstdio>

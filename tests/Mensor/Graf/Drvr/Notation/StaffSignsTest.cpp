@@ -4,9 +4,9 @@
 
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
-#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
-#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/AccidentalFlags.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/AccidentalDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"

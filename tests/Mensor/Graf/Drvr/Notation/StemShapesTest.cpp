@@ -2,8 +2,8 @@
 // where a straight-flag stack ends, and which stems a custom shape replaces.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 
 namespace {

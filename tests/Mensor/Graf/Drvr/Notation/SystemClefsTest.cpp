@@ -1,7 +1,7 @@
 // The clefs that open a system: which staves show one there.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"

@@ -1,15 +1,15 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/ApplicationServices.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SystemDrawingAids.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/EGraphicsContextHard.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/EGraphicsContextHard.h"
+#include "Mensor/Output/FontState.h"
 #include "Mensor/Util/ScvString.h"
 
 #include <string>

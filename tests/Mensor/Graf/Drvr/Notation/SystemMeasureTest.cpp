@@ -1,6 +1,6 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
 

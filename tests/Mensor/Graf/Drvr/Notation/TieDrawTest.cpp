@@ -2,7 +2,7 @@
 // small scores drawn by the page driver, compared as display-list dumps.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/TieOptions.h"
+#include "Mensor/File/Options/TieOptions.h"
 #include "Mensor/Graf/Drvr/Notation/TieShape.h"
 #include "Mensor/Util/Rounding.h"
 

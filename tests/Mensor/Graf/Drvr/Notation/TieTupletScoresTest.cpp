@@ -2,16 +2,16 @@
 // first page through the screen context (page-NAME.png in the test folder) and the PDF kit, which must agree.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/DrawingServices.h"
-#include "Mensor/File/EntryStore.h"
-#include "Mensor/File/SubsystemRegistry.h"
-#include "Mensor/File/TieOptions.h"
-#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/Options/TieOptions.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/FixTies.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
-#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Output/DrawColors.h"
 
 #include <string>
 

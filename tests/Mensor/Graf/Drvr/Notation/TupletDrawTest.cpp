@@ -3,9 +3,9 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/EGraphicsContext.h"
-#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/EGraphicsContext.h"
+#include "Mensor/Output/FontState.h"
 #include "Mensor/Util/DefaultFonts.h"
 
 #include <numeric>

@@ -4,9 +4,9 @@
 
 #include "Scv/Win/Scv1/SCVFILE/FileDialogs.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/FileKinds.h"
-#include "Mensor/Graf/Output/FileReference.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Output/FileReference.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Scv/Win/Prefs/Folders.h"

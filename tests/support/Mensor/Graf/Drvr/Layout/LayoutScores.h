@@ -3,9 +3,9 @@
 // frozen systems, and what their layout records say (the measure ranges of the systems, those of page 1).
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/File/OtherAccess.h"
-#include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cstdint>

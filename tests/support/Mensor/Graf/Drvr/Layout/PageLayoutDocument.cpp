@@ -2,11 +2,11 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
-#include "Mensor/File/DefaultFontRecords.h"
-#include "Mensor/File/FontNames.h"
-#include "Mensor/Graf/Drvr/Layout/PageLayoutInserts.h"
-#include "Mensor/Graf/Output/FontNames.h"
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageLayoutInserts.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Output/FontNames.h"
 #include "Platform/Win32/CharCase.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // staff styles over measures, and the part definitions.
 #include "support/Mensor/ScoreBuilder.h"
 
-#include "Mensor/File/DocumentRecords.h"
-#include "Mensor/File/UndoState.h"
-#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
-#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 
 ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
     UndoRecordingScope bulk(kUndoRecordingBulk);

@@ -1,0 +1,276 @@
+#include "Mensor/File/ScoreFiles/LibraryPackets.h"
+
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/Stores/FieldLayout.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Util/MensorErrors.h"
+
+#include <cstring>
+
+namespace {
+
+int WriteWord(LIBFILE& file, int16_t value) {
+    return file.file.Write(&value, sizeof value);
+}
+
+void SwapWords(void* bytes, int count) {
+    auto* b = static_cast<unsigned char*>(bytes);
+    for (int k = 0; k < count; ++k)
+        std::swap(b[2 * k], b[2 * k + 1]);
+}
+
+// Removes the list and its shape header again (a shape read only to be passed over).
+void DeleteShapeRecords(uint16_t shape, uint16_t instructions, uint16_t operands) {
+    if (instructions)
+        DeleteOtherRecords(OtherTag::ShapeInstructions, instructions);
+    if (operands)
+        DeleteOtherRecords(OtherTag::ShapeData, operands);
+    if (shape)
+        DeleteOtherRecords(OtherTag::Shape, shape);
+}
+
+// Appends the incidents of the run of generic packets of tag that follows (whatever their numbers) to the list
+// under a new number of that tag; the list's number, 0 when the run is empty.
+int ReadListRun(LIBFILE& file, int16_t tag, uint16_t& list) {
+    list = 0;
+    while (CurrentPacketTag(file) == tag) {
+        const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
+        if (!packet)
+            return MensorError::LibraryUnreadable;
+        if (list == 0 && (list = GetFreeOtherCmper(tag, 1, kLastShapeListNumber, true)) == 0)
+            return MensorError::RecordRefused;
+        if (AppendOtherInci(tag, list, packet->data) < 0)
+            return MensorError::RecordRefused;
+        if (int error = ReadNextPacket(file))
+            return error;
+    }
+    return 0;
+}
+
+} // namespace
+
+int LIBPACKET::Read(LIBFILE& file) {
+    int error = file.file.ReadInt16(type);
+    if (error == 0 && file.Swapped())
+        ByteSwap();
+    return error;
+}
+
+int LIBPACKET::Write(LIBFILE& file) {
+    return WriteWord(file, type);
+}
+
+OTLIB::OTLIB(int16_t tag, uint16_t cmper, const void* incident)
+    : LIBPACKET(tag, LibPacketForm::OtherIncident), cmper(cmper) {
+    if (incident)
+        std::memcpy(data, incident, sizeof data);
+}
+
+int OTLIB::Read(LIBFILE& file) {
+    int error = file.file.Read(&cmper, sizeof cmper);
+    if (error == 0)
+        error = file.file.Read(data, sizeof data);
+    if (error == 0 && file.Swapped())
+        SwapRecord(file);
+    return error;
+}
+
+int OTLIB::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = file.file.Write(&cmper, sizeof cmper);
+    if (error == 0)
+        error = file.file.Write(data, sizeof data);
+    return error;
+}
+
+void OTLIB::SwapRecord(LIBFILE& file) {
+    SwapBytes16(cmper);
+    const int16_t index = file.NextIncidentIndex(type, cmper);
+    const FIELDLAYOUT* layout = GetOtherFieldLayout(type, cmper, index, static_cast<int32_t>(file.Version()),
+                                                    static_cast<int32_t>(file.programVersion));
+    if (!SwapIncidentFields(layout, sizeof data, data, nullptr))
+        SwapWords(data, sizeof data / 2);
+}
+
+FONTNAMELIB::FONTNAMELIB(int16_t number) : FONTNAMELIB() {
+    font = number;
+    if (!LoadFontName(record, number, name, sizeof name))
+        name[0] = 0;
+}
+
+int FONTNAMELIB::Read(LIBFILE& file) {
+    int16_t length = 0;
+    int error = file.file.Read(&font, sizeof font);
+    if (error == 0)
+        error = file.file.Read(&record, sizeof record);
+    if (error == 0)
+        error = file.file.ReadInt16(length);
+    if (error != 0)
+        return error;
+    // A name longer than the field cannot be a font's name: the file is damaged.
+    if (length < 0 || length > kFontNameLength)
+        return MensorError::LibraryUnreadable;
+    std::memset(name, 0, sizeof name);
+    if (length > 0 && (error = file.file.Read(name, length)) != 0)
+        return error;
+    if (file.Swapped())
+        ByteSwap();
+    return 0;
+}
+
+int FONTNAMELIB::Write(LIBFILE& file) {
+    const auto length = static_cast<int16_t>(strnlen(name, kFontNameLength));
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = file.file.Write(&font, sizeof font);
+    if (error == 0)
+        error = file.file.Write(&record, sizeof record);
+    if (error == 0)
+        error = WriteWord(file, length);
+    if (error == 0 && length > 0)
+        error = file.file.Write(name, length);
+    return error;
+}
+
+void FONTNAMELIB::ByteSwap() {
+    SwapBytes16(font);
+    record.SwapBytes();
+}
+
+int16_t LIBFILE::NextIncidentIndex(int16_t tag, uint16_t cmper) {
+    const uint32_t key = (uint32_t{cmper} << 16) | static_cast<uint16_t>(tag);
+    auto [at, added] = incidentCounts.try_emplace(key, int16_t{0});
+    return added ? int16_t{0} : ++at->second;
+}
+
+std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
+    int16_t type = 0;
+    if ((error = file.file.ReadInt16(type)) != 0)
+        return nullptr;
+    std::unique_ptr<LIBPACKET> packet;
+    if (type == LibPacketType::Null)
+        packet = std::make_unique<NULLPACKET>();
+    else if (type == LibPacketType::FontName)
+        packet = std::make_unique<FONTNAMELIB>();
+    else if (file.Version() <= LibraryVersion::LastOldTags)
+        packet = nullptr; // the two-character tags of the oldest files are not read
+    else if (type == OtherTag::ArticDef && file.Version() > LibraryVersion::LastOlderArticulations)
+        packet = std::make_unique<ArticDefLib>();
+    else if (type == OtherTag::ArticDef)
+        packet = std::make_unique<ArticDefLib_Pre2k7b5>();
+    else if (type >= kFirstOtherTag && type <= kLastOtherTag)
+        packet = std::make_unique<OTLIB>(type);
+    if (!packet) {
+        error = MensorError::LibraryUnreadable;
+        return nullptr;
+    }
+    packet->type = type;
+    return packet;
+}
+
+int ReadNextPacket(LIBFILE& file) {
+    file.current.reset();
+    if (!file.file.handle)
+        return MensorError::LibraryUnreadable;
+    int error = 0;
+    std::unique_ptr<LIBPACKET> packet = MakeNextPacket(file, error);
+    if (!packet)
+        return error;
+    if ((error = packet->Read(file)) != 0)
+        return error;
+    file.current = std::move(packet);
+    return 0;
+}
+
+int16_t CurrentPacketTag(const LIBFILE& file) {
+    return file.current ? file.current->type : int16_t{0};
+}
+
+void ReleaseCurrentPacket(LIBFILE& file) {
+    file.current.reset();
+}
+
+bool MapLibraryFontName(const FONTNAMELIB& packet, int16_t& font) {
+    const int16_t mapped = FindOrAddFont(packet.record, packet.name, 1);
+    if (mapped < 0)
+        return false;
+    font = mapped;
+    return true;
+}
+
+bool ReadFontNamePacket(LIBFILE& file, FontNameRecord& record, char* name, int size, int16_t* number, int& error) {
+    error = 0;
+    const auto* head = dynamic_cast<const OTLIB*>(file.current.get());
+    if (!head || head->type != OtherTag::FontName || size <= 0)
+        return false;
+    const uint16_t cmper = head->cmper;
+    std::memcpy(&record, head->data, sizeof record);
+    if (number)
+        *number = static_cast<int16_t>(cmper);
+    std::memset(name, 0, static_cast<size_t>(size));
+    int at = 0;
+    while ((error = ReadNextPacket(file)) == 0) {
+        const auto* part = dynamic_cast<const OTLIB*>(file.current.get());
+        if (!part || part->type != OtherTag::FontName || part->cmper != cmper)
+            break;
+        for (unsigned char byte : part->data)
+            if (at < size - 1)
+                name[at++] = static_cast<char>(byte);
+    }
+    return error == 0;
+}
+
+int WriteFontPacket(LIBFILE& file, int16_t font) {
+    return font == 0 ? 0 : FONTNAMELIB(font).Write(file);
+}
+
+bool ReadLibraryShape(LIBFILE& file, bool apply, int16_t& shape, int& error) {
+    shape = 0;
+    error = 0;
+    const auto* head = dynamic_cast<const OTLIB*>(file.current.get());
+    if (!head || head->type != OtherTag::Shape)
+        return false;
+    ShapeHeader header;
+    std::memcpy(&header, head->data, sizeof header);
+    const uint16_t number = Shape::GetFreeNumber();
+    uint16_t instructions = 0, operands = 0;
+    if ((error = ReadNextPacket(file)) == 0 &&
+        (error = ReadListRun(file, OtherTag::ShapeInstructions, instructions)) == 0)
+        error = ReadListRun(file, OtherTag::ShapeData, operands);
+    header.instructionList = static_cast<int16_t>(instructions);
+    header.operandList = static_cast<int16_t>(operands);
+    if (error != 0 || number == 0 || !Shape::SaveHeader(number, header)) {
+        DeleteShapeRecords(0, instructions, operands);
+        if (error == 0)
+            error = MensorError::RecordRefused;
+        return false;
+    }
+    if (!apply) {
+        DeleteShapeRecords(number, instructions, operands);
+        return true;
+    }
+    shape = static_cast<int16_t>(number);
+    return true;
+}
+
+int WriteShapePackets(LIBFILE& file, int16_t shape) {
+    ShapeHeader header;
+    if (shape == 0 || !Shape::LoadHeader(static_cast<uint16_t>(shape), header))
+        return 0;
+    int error = OTLIB(OtherTag::Shape, static_cast<uint16_t>(shape), &header).Write(file);
+    const std::pair<int16_t, int16_t> lists[] = {{OtherTag::ShapeInstructions, header.instructionList},
+                                                 {OtherTag::ShapeData, header.operandList}};
+    for (const auto& [tag, list] : lists) {
+        if (list == 0)
+            continue;
+        SCVLIST<OTHERINCI> incidents;
+        LoadOtherIncisToList(tag, static_cast<uint16_t>(list), incidents);
+        for (int i = 0; error == 0 && i < incidents.GetSize(); ++i)
+            error = OTLIB(tag, static_cast<uint16_t>(list), incidents.GetPointer(i)).Write(file);
+    }
+    return error;
+}

@@ -1,0 +1,195 @@
+#include "Mensor/File/Upgrade/UpgradeRepeats.h"
+
+#include "Mensor/File/Stores/LayoutServices.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+
+namespace {
+
+constexpr int kFlagWord = 5;
+constexpr uint16_t kModeMask = 0x0070;
+constexpr int kModeShift = 4;
+constexpr uint16_t kOldModeField = 0x0C00;
+constexpr int kOldModeShift = 10;
+constexpr uint16_t kOldSetBit = 0x1000;
+// The older "not set" value of a repeat's position word.
+constexpr int16_t kUnsetPosition = -1;
+
+uint16_t WithMode(uint16_t flags, int mode) {
+    return static_cast<uint16_t>((flags & ~kModeMask) | ((mode << kModeShift) & kModeMask));
+}
+
+void InvalidatePlayback() {
+    Notify<PlaybackServices>().InvalidatePlaybackData(true, false);
+}
+
+// The two incidents of a backward repeat or an ending, changed and saved: whole when the record is rewritten in
+// its current layout, else as many incidents as it had.
+template <typename Change> void ForEachRepeatRecord(int16_t tag, bool whole, Change&& change) {
+    for (uint16_t measure : OtherCmpersOf(tag)) {
+        IncidentWords w[2];
+        const int read = LoadOtherIncis(tag, measure, 0, 2, w);
+        if (change(w[0].w, w[1].w))
+            SaveOtherIncis(tag, measure, 0, static_cast<int16_t>(whole ? 2 : read), w);
+    }
+}
+
+// The older mode field mapped (0, 1, 2, 1) and the mode it leaves: 4 and the position unset for field 3.
+struct OldMode {
+    int field, mode;
+};
+OldMode MapOldMode(uint16_t flags, int16_t& position) {
+    const int field = (flags & kOldModeField) >> kOldModeShift;
+    OldMode m{field == 3 ? 1 : field, (flags & kOldSetBit) ? 2 : 1};
+    if (field == 3) {
+        position = kUnsetPosition;
+        m.mode = 4;
+    }
+    return m;
+}
+
+} // namespace
+
+void ResaveRepeatItems() {
+    AdvanceUpgradeProgress();
+    ForEachRepeatRecord(OtherTag::RepeatBack, true, [](int16_t* w, int16_t*) {
+        const auto flags = static_cast<uint16_t>(w[kFlagWord]);
+        int mode = 3;
+        if ((flags & kOldSetBit) || w[2] != kUnsetPosition)
+            mode = (flags & 0x0400) ? 0 : (flags & 0x0100) ? 2 : 1;
+        else
+            w[2] = 0;
+        w[kFlagWord] = static_cast<int16_t>(WithMode(flags & ~0x0D00, mode));
+        return true;
+    });
+    ForEachRepeatRecord(OtherTag::RepeatEndingStart, true, [](int16_t* w, int16_t* second) {
+        const auto flags = static_cast<uint16_t>(w[kFlagWord]);
+        int mode = 1;
+        if (!(flags & kOldSetBit) && w[1] == kUnsetPosition) {
+            w[1] = 0;
+            mode = 3;
+        }
+        w[kFlagWord] = static_cast<int16_t>(WithMode(flags, mode));
+        second[1] = second[4];
+        return true;
+    });
+    ForEachOtherIncident(OtherTag::TextRepeatAssign, [](const eOtherKey&, int16_t* w) {
+        const auto flags = static_cast<uint16_t>(w[kFlagWord]);
+        uint16_t kept = flags & 0xF28F;
+        if (!(flags & kOldSetBit) && w[2] == kUnsetPosition) {
+            w[2] = 0;
+            kept |= 0x30;
+        } else if (!(flags & 0x0400)) {
+            kept |= (flags & 0x0100) ? 0x20 : 0x10;
+        }
+        w[kFlagWord] = static_cast<int16_t>(kept);
+        return true;
+    });
+}
+
+void UpgradeTextRepeatDefinitions() {
+    AdvanceUpgradeProgress();
+    for (uint16_t definition : OtherCmpersOf(OtherTag::TextRepeatDef)) {
+        IncidentWords d;
+        LoadOtherInci(OtherTag::TextRepeatDef, definition, 0, d.w);
+        const int16_t value0 = d.w[0], value1 = d.w[1];
+        d.w[0] = 0;
+        ForEachOtherIncident(OtherTag::TextRepeatAssign, [&](const eOtherKey&, int16_t* w) {
+            if (static_cast<uint16_t>(w[3]) != definition)
+                return false;
+            w[0] = value0;
+            w[4] = value1;
+            return true;
+        });
+        SaveOtherInci(OtherTag::TextRepeatDef, definition, 0, d.w);
+    }
+}
+
+void UpgradeRepeatItemsForParts() {
+    AdvanceUpgradeProgress();
+    ForEachRepeatRecord(OtherTag::RepeatBack, false, [](int16_t* w, int16_t* second) {
+        const auto old = static_cast<uint16_t>(w[kFlagWord]);
+        const int16_t oldPosition = w[2], oldSecond = second[0];
+        const OldMode m = MapOldMode(old, w[2]);
+        uint16_t flags = old & ~kOldSetBit;
+        flags = static_cast<uint16_t>((flags & ~kOldModeField) | (m.field << kOldModeShift));
+        flags = WithMode(flags, m.mode);
+        flags = static_cast<uint16_t>((flags & ~0x0006) | ((old & 0x0040) ? 0x0004 : 0));
+        second[0] = 0;
+        // The mode fields and bit 2 are what playback follows.
+        if (((flags ^ old) & (kOldModeField | kModeMask | 0x0004)) != 0)
+            InvalidatePlayback();
+        w[kFlagWord] = static_cast<int16_t>(flags);
+        return flags != old || w[2] != oldPosition || second[0] != oldSecond;
+    });
+    ForEachRepeatRecord(OtherTag::RepeatEndingStart, false, [](int16_t* w, int16_t*) {
+        const auto old = static_cast<uint16_t>(w[kFlagWord]);
+        const int16_t oldWord0 = w[0], oldWord1 = w[1];
+        int mode = 1;
+        switch ((old & kOldModeField) >> kOldModeShift) {
+        case 0:
+            mode = 2;
+            break;
+        case 1:
+            mode = (old & kOldSetBit) ? 2 : 1;
+            break;
+        case 2:
+            break;
+        default:
+            mode = 4;
+            w[1] = kUnsetPosition;
+        }
+        uint16_t flags = old & ~(kOldSetBit | 0x0008 | 0x0002);
+        flags = static_cast<uint16_t>((flags & ~kOldModeField) | (1 << kOldModeShift));
+        flags = WithMode(flags, mode);
+        w[0] = 0;
+        if (((flags ^ old) & (kOldModeField | kModeMask)) != 0)
+            InvalidatePlayback();
+        w[kFlagWord] = static_cast<int16_t>(flags);
+        return flags != old || w[0] != oldWord0 || w[1] != oldWord1;
+    });
+    ForEachOtherIncident(OtherTag::TextRepeatAssign, [](const eOtherKey&, int16_t* w) {
+        const auto old = static_cast<uint16_t>(w[kFlagWord]);
+        const OldMode m = MapOldMode(old, w[2]);
+        const int mode = (old & 0x0200) ? 3 : m.mode;
+        w[kFlagWord] =
+            static_cast<int16_t>((mode << kModeShift) | (((old & 0xA17F) | (m.field << kOldModeShift)) & 0xFF8F));
+        return true;
+    });
+}
+
+void ClearRepeatItemFields() {
+    AdvanceUpgradeProgress();
+    Subsystem<LayoutServices>().RewriteTextRepeatAssignments();
+    ForEachRepeatRecord(OtherTag::RepeatBack, false, [](int16_t*, int16_t* second) {
+        if (second[0] == 0)
+            return false;
+        second[0] = 0;
+        return true;
+    });
+    ForEachRepeatRecord(OtherTag::RepeatEndingStart, false, [](int16_t* w, int16_t*) {
+        if (w[0] == 0)
+            return false;
+        w[0] = 0;
+        return true;
+    });
+}
+
+void ClearSeparatePositionFields() {
+    AdvanceUpgradeProgress();
+    const struct {
+        int16_t tag;
+        int word;
+    } kinds[] = {{OtherTag::SeparatesDynamic, 5},
+                 {OtherTag::SeparatesTextRepeat, 5},
+                 {OtherTag::SeparatesRepeatBack, 1},
+                 {OtherTag::SeparatesEndingLine, 1},
+                 {OtherTag::SeparatesEndingText, 1}};
+    for (const auto& kind : kinds)
+        ForEachOtherIncident(kind.tag, [&](const eOtherKey&, int16_t* w) {
+            w[kind.word] = 0;
+            return true;
+        });
+}

@@ -1,8 +1,0 @@
-#include "Mensor/Graf/Drvr/Layout/MeasureSpec.h"
-
-#include "Platform/Win32/GlobalResets.h"
-
-namespace {
-// The running program registers layout with the database at start-up.
-const GlobalReset layoutRegistered(RegisterLayoutServices, ResetRound::StartUp);
-} // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// Layout's share of the measure records that the database keeps: their composite-meter records and the score's
+// lowest staff; and the accidentals of the frames that loading finds pending. Layout hands them to the database at
+// start-up.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/LayoutServices.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/AssignmentUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/EntryChordUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/MeasNumbRegionOlder.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/MeasNumbRegionUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/MetatoolTableUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/MidMeasureClefUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/NoteExpressionUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/OldLayoutUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/PartUpgrades.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/StaffStyleConversions.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/StaffSystemUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/TabStaffUpgrade.h"
+
+#include <cstdint>
+#include <cstring>
+
+// TextRepeats.h: not included here, its repeat records would come into every file that registers layout.
+void ConvertOldTextRepeats();
+// StaffStyleInstruments.h: the same, for the staff-style records.
+void UpgradeOldStaffStyles();
+// StaffSpecUpgrade.h: the same.
+void WidenOldestStaffRecords();
+void SetUpBeatStaff();
+void ConvertStaffSpecs2012();
+void ConvertStaffStyles2012();
+// NoteShapes.h: the same.
+void ConvertOldNoteShapes();
+void ConvertDetails1062Symbols();
+// ShowStaffList.h: the same.
+void UpgradeCategoryStaffLists();
+
+inline void RegisterLayoutServices() {
+    struct Layout : LayoutServices {
+        // A measure record gives up the composite-meter records it names.
+        void ReleaseCompositeMeters(const unsigned char* record) override {
+            MSPEC spec;
+            std::memcpy(static_cast<MSPECDATA*>(&spec), record, kMeasureSpecBytes);
+            spec.ReleaseTimeSigComposites();
+            spec.ReleaseDisplayComposites();
+        }
+        // A copied measure record names copies of its composite-meter records of its own.
+        void DuplicateCompositeMeters(unsigned char* record) override {
+            MSPEC spec;
+            std::memcpy(static_cast<MSPECDATA*>(&spec), record, kMeasureSpecBytes);
+            spec.DuplicateComposites();
+            std::memcpy(record, static_cast<const MSPECDATA*>(&spec), kMeasureSpecBytes);
+        }
+        int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
+        void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
+            GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
+        }
+        void UpgradeLayoutRecords() override {
+            UpgradeMeasNumbRegions();
+            UpgradePercussionEntries();
+            UpkeepKeyFormats();
+        }
+        void ConvertMeasureNumberRecords() override { ::ConvertMeasureNumberRecords(); }
+        void ConvertMidMeasureClefLists() override { ::ConvertMidMeasureClefLists(); }
+        void MergeOverlappingMeasNumbRegions() override { ::MergeOverlappingMeasNumbRegions(); }
+        void ConvertMeasureNumberingToRegions() override { ::ConvertMeasureNumberingToRegions(); }
+        void ConvertMeasNumbRegionsToScv2010b23() override { ::ConvertMeasNumbRegionsToScv2010b23(); }
+        void FixMeasNumbRegionBitsScv2010b23() override { ::FixMeasNumbRegionBitsScv2010b23(); }
+        void ConvertStaffSystemSpecs() override { ::ConvertStaffSystemSpecs(); }
+        void RewriteTextRepeatAssignments() override { ConvertOldTextRepeats(); }
+        void ConvertNoteExpressions() override { ::ConvertNoteExpressions(); }
+        void UpgradeMirrorAndTabStaves() override { ::UpgradeMirrorAndTabStaves(); }
+        void ConvertMeasureTextPositions() override { ::ConvertMeasureTextPositions(); }
+        void UpgradeOldStaffStyles() override {
+            ::WidenOldestStaffRecords();
+            ::UpgradeOldStaffStyles();
+        }
+        void UpgradeStaffFonts2012() override { ::UpgradeStaffFonts2012(); }
+        void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
+        void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
+        void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }
+        void ConvertMetatoolTables() override { ::ConvertMetatoolTables(); }
+        void ConvertMeasureAttributesToStaffStyles() override { ::ConvertMeasureAttributesToStaffStyles(); }
+        void ConvertSystemStaffLists2011() override { ::ConvertSystemStaffLists2011(); }
+        void ConvertGroups2011() override { ::ConvertGroups2011(); }
+        void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
+        void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
+        void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
+        void FixEntryNoteCounts() override { ::FixEntryNoteCounts(); }
+        void UpgradeStaffSpecsFromIA() override { ::UpgradeStaffSpecsFromIA(); }
+        void CreateScorePartDefinition() override { SVPartDefinition().CreateScoreDefinition(u"", false); }
+        void VisitAllParts() override { ::VisitAllParts(); }
+        void ConvertStaffStyleAssignments2012() override { ::ConvertStaffStyleAssignments2012(); }
+        void ConvertExpressionAssignmentsToParts() override { ::ConvertExpressionAssignmentsToParts(); }
+        void ConvertEntryChords() override { ::ConvertEntryChords(); }
+        void ConvertDetails1062Symbols() override { ::ConvertDetails1062Symbols(); }
+        void UpgradeCategoryStaffLists() override { ::UpgradeCategoryStaffLists(); }
+        void UpgradeChordAssignmentsPerPart() override { ::UpgradeChordAssignmentsPerPart(); }
+        void ConvertExpressionOffsetsToMDUR() override { ::ConvertExpressionOffsetsToMDUR(); }
+        void ResaveFramesOfWholeDocument() override { ResaveFramesOfRegion(WholeDocumentRegion()); }
+    };
+    static Layout layout;
+    RegisterSubsystem<LayoutServices>(&layout);
+}

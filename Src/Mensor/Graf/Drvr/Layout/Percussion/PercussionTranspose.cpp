@@ -1,0 +1,83 @@
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionTranspose.h"
+
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+
+#include <algorithm>
+
+namespace {
+
+// The rewrite of one note; whether it changed.
+bool RewriteNote(int32_t entry, const NoteRec& note, const KeySigInfo& key, const NotePitchContext& context,
+                 const PercussionTransposeInfo& info) {
+    const auto id = static_cast<int16_t>(note.GetNoteID());
+    NoteCodeRec code(entry, id);
+    PercussionNoteKey known{255, static_cast<int16_t>(code.noteType)};
+    if (code.noteType == 0) {
+        const int midi = key.NoteToMidi(note, context, 0, entry);
+        if (midi < 0 || midi >= kMidiKeyCount)
+            return false;
+        known.key = static_cast<uint8_t>(midi);
+    }
+    const PercussionNoteKey* target = info.Find(known);
+    if (!target)
+        return false;
+    if (target->noteType == 0)
+        return DeleteNoteCodeOfNote(entry, id);
+    code.noteType = static_cast<uint16_t>(target->noteType);
+    if (code.SaveForNote(entry, id) < 0)
+        return false;
+    ENTRYREC record;
+    if (LoadEntry(entry, record) && !(record.flags & EntryFlag::NoteDetails)) {
+        record.flags |= EntryFlag::NoteDetails;
+        SaveEntry(record);
+    }
+    return true;
+}
+
+} // namespace
+
+void PercussionTransposeInfo::AddRule(uint8_t keyKey, int16_t keyType, uint8_t valueKey, int16_t valueType) {
+    rules[{keyKey, keyType}] = {valueKey, valueType};
+}
+
+const PercussionNoteKey* PercussionTransposeInfo::Find(const PercussionNoteKey& note) const {
+    const auto found = rules.find(note);
+    return found == rules.end() ? nullptr : &found->second;
+}
+
+int RewritePercussionNotes(int16_t staff, const MeasPointRange& range, const PercussionTransposeInfo& info) {
+    if (info.IsEmpty())
+        return 0;
+    int rewritten = 0;
+    const int last = std::min<int>(range.end.meas, MSPEC::CountMeasures());
+    for (int m = std::max<int>(range.start.meas, 1); m <= last; ++m) {
+        const auto measure = static_cast<int16_t>(m);
+        const int32_t from = measure == range.start.meas ? range.start.pos : 0;
+        const int32_t to = measure == range.end.meas ? range.end.pos : kEndOfMeasure;
+        KeySigInfo key;
+        key.LoadForMeasure(staff, measure);
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            GFHOLD holder;
+            TGRAF graph;
+            if (graph.LoadFrame(staff, measure, layer, false, &holder, false, true, &key) == 0)
+                continue;
+            graph.ForEachEntryIn(from, to, [&](TENTRY& e) {
+                if (!e.IsNote())
+                    return;
+                NotePitchContext context;
+                context.InitFromEntry(&key, e);
+                for (int n = 0; n < e.NoteCount(); ++n)
+                    rewritten += RewriteNote(e.entnum, e.notes[n], key, context, info) ? 1 : 0;
+            });
+        }
+    }
+    return rewritten;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Percussion notes rewritten by rules: a note is known by its note type when it has a note code, else by its MIDI
+// key; a rule turns a known note into one of another note type. Used when layouts change the note types they
+// show, and when older documents get note types for the keys their percussion staves used.
+
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+
+#include <compare>
+#include <cstdint>
+#include <map>
+
+struct PercussionNoteKey {
+    // 255: any key (in a rule's source), keep the note's key (in its target).
+    uint8_t key = 255;
+    // 0: any note type (in a source), no note type (in a target).
+    int16_t noteType = 0;
+    auto operator<=>(const PercussionNoteKey&) const = default;
+};
+
+class PercussionTransposeInfo {
+public:
+    virtual ~PercussionTransposeInfo() = default;
+    void AddRule(uint8_t keyKey, int16_t keyType, uint8_t valueKey, int16_t valueType);
+    // The target of the note known by this key; null when no rule names it.
+    const PercussionNoteKey* Find(const PercussionNoteKey& note) const;
+    bool IsEmpty() const { return rules.empty(); }
+
+private:
+    std::map<PercussionNoteKey, PercussionNoteKey> rules;
+};
+
+// The notes of the staff in the range, every layer, rewritten in the current part: a note with a note code is
+// known as {255, its type}, a note without one as {its MIDI key as written, 0}. A target's note type becomes the
+// note's code (its entry marked as holding note details); a target of note type 0 removes the code. The written
+// pitch is kept. The number of notes rewritten.
+int RewritePercussionNotes(int16_t staff, const MeasPointRange& range, const PercussionTransposeInfo& info);

@@ -1,0 +1,84 @@
+#include "Scv/Edits/MassEditCommands.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Edits/DistributeToStavesDialog.h"
+#include "Scv/Edits/MassEditState.h"
+#include "Scv/Edits/Rebarring.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionRetranscribe.h"
+#include "Scv/Edits/RegionTieCuts.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScoreViews.h"
+
+using namespace MassEditCommand;
+
+namespace {
+
+bool RunOnRegion(UINT command, SCVREGION& region) {
+    switch (command) {
+    case kRebar:
+        return RunMassEdit(LibraryString::RebarMusicCaption, [&] { RebarRegion(region, kRebarToRegionEnd, false); });
+    case kRebeam:
+        return RunMassEdit(LibraryString::RebeamMusicCaption, [&] {
+            for (int layer = 0; layer < kLayerCount; ++layer)
+                RebeamRegion(region, RebeamOptions{}, layer);
+        });
+    case kClearMusic:
+        return RunMassEdit(LibraryString::ClearMusicCaption, [&] { BreakTiesAndClearRegion(region, false); });
+    case kDeleteMusic:
+        return RunMassEdit(LibraryString::DeleteMusicCaption, [&] { BreakTiesAndClearRegion(region, true); });
+    case kUnmirror:
+        return RunMassEdit(LibraryString::UnmirrorCaption, [&] { UnmirrorRegion(region); });
+    case kClearStaffStyles:
+        return RunMassEdit(LibraryString::ClearStaffStylesCaption, [&] {
+            const MeasPointRange range = MeasPointRange::FromRegion(region);
+            for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
+                if (const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), slot, kIUPlainStaff);
+                    staff > 0)
+                    ClearStaffStylesInRange(staff, range, GetCurrentPartId(), 0, true);
+        });
+    case kCopyStaffStylesToParts:
+        CopyRegionStaffStylesToOtherParts(region);
+        return true;
+    case kRetranscribe: {
+        MassEditState progress;
+        progress.Begin(&region, 0);
+        bool finished = false;
+        const bool done = RunMassEdit(LibraryString::RetranscribeMusicCaption,
+                                      [&] { finished = RetranscribeRegion(region, &progress); });
+        progress.End(done && finished);
+        return done && finished;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool IsMassEditCommandEnabled(UINT command) {
+    if (command < kFirst || command > kLast || GetCurrentDocumentNumber() == 0 || IsCurrentRegionEmpty())
+        return false;
+    if (command == kDistributeChords)
+        return GetCurrentPartId() == SCORE_PART_ID;
+    return true;
+}
+
+bool RunMassEditCommand(UINT command, HWND owner) {
+    if (!IsMassEditCommandEnabled(command))
+        return false;
+    bool done = false;
+    if (command == kDistributeChords) {
+        done = DistributeChordsCommand(owner);
+    } else {
+        SCVREGION region = GetCurrentRegion(false);
+        done = IsValidEditRegion(region) && RunOnRegion(command, region);
+    }
+    UpdateScoreViews(ViewUpdateHint::Full);
+    return done;
+}

@@ -1,0 +1,268 @@
+#include "Scv/Edits/MassEditShapes.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
+#include "Scv/Edits/ScvRegion.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kAnyStaffKind = -1;
+
+int PositionOf(const StaffNumbers& staves, int16_t staff) {
+    for (int i = 0; i < staves.GetSize(); ++i)
+        if (staves[i] == staff)
+            return i;
+    return -1;
+}
+
+// The measure-assigned shape of mark i of the measure; false for an entry shape or one that does not load.
+bool LoadMeasureShape(int16_t measure, int i, SmartShapeMeasMark& mark, SmartShape& shape) {
+    return LoadMeasMark(measure, i, mark) && shape.Load(mark.shapeId) && !shape.IsEntryShape();
+}
+
+bool ClassEnabled(const ScoreExpressionRecord& record, bool secondClass, bool firstClass) {
+    return record.IsSecondClass() ? secondClass : firstClass;
+}
+
+// Point a lies at or after point b (measure, then position).
+bool AtOrAfter(int16_t measureA, int32_t positionA, int16_t measureB, int32_t positionB) {
+    return measureA != measureB ? measureA > measureB : positionA >= positionB;
+}
+
+// The shape moved or copied to the staff, its measures shifted; measures appended when it would end past the last.
+void ShiftShape(SmartShape& shape, int shift, int16_t staff) {
+    shape.startTerm.measure = static_cast<int16_t>(shape.startTerm.measure + shift);
+    shape.endTerm.measure = static_cast<int16_t>(shape.endTerm.measure + shift);
+    shape.startTerm.staff = shape.endTerm.staff = staff;
+    const int last = MSPEC::CountMeasures();
+    if (shift > 0 && shape.endTerm.measure > last)
+        AddMeasures(static_cast<int16_t>(shape.endTerm.measure - last), false, 0);
+}
+
+} // namespace
+
+bool CollectMeasureSmartShapes(int16_t measure, SCVLIST<MassEditSmartShapeInfo>& list, const StaffNumbers& staves) {
+    list.SetSize(0);
+    for (int i = 0; i < CountMeasMarks(measure); ++i) {
+        SmartShapeMeasMark mark;
+        SmartShape shape;
+        if (LoadMeasureShape(measure, i, mark, shape) && shape.startTerm.measure == measure &&
+            PositionOf(staves, shape.startTerm.staff) >= 0)
+            list.Append({shape.startTerm.staff, mark.shapeId, static_cast<int16_t>(i)});
+    }
+    return list.GetSize() > 0;
+}
+
+void DeleteListedSmartShapes(const SCVLIST<MassEditSmartShapeInfo>& list, SCVLIST<MassEditSmartShapeInfo>* second,
+                             int16_t measure) {
+    for (int k = list.GetSize() - 1; k >= 0; --k) {
+        if (!SmartShape::Delete(list[k].shape))
+            DeleteMeasMark(measure, list[k].markIndex);
+        for (int j = 0; second && j < second->GetSize(); ++j)
+            if ((*second)[j].markIndex > list[k].markIndex)
+                --(*second)[j].markIndex;
+    }
+}
+
+int16_t CopySmartShape(int16_t dstMeasure, int16_t dstStaff, int16_t srcMeasure, int markIndex) {
+    SmartShapeMeasMark mark;
+    SmartShape shape;
+    if (!LoadMeasMark(srcMeasure, markIndex, mark) || !shape.Load(mark.shapeId))
+        return 0;
+    const SmartShape source = shape;
+    ShiftShape(shape, dstMeasure - srcMeasure, dstStaff);
+    const int16_t id = SmartShape::GetFreeId();
+    if (id == 0 || !shape.Save(id))
+        return 0;
+    for (int16_t m = source.startTerm.measure; m > 0 && m <= source.endTerm.measure; ++m) {
+        SmartShapeMeasMark copied;
+        const int inci = FindMeasMark(mark.shapeId, m);
+        if (inci >= 0)
+            LoadMeasMark(m, inci, copied);
+        CenterShape center;
+        if (copied.centerNum != 0 &&
+            !(LoadCenterShape(mark.shapeId, copied.centerNum, center) && SaveCenterShape(id, copied.centerNum, center)))
+            copied.centerNum = 0;
+        copied.shapeId = id;
+        AppendMeasMark(copied, static_cast<int16_t>(m + dstMeasure - srcMeasure));
+    }
+    return id;
+}
+
+void CopyMeasureSmartShapes(const StaffNumbers& dstStaves, int16_t dstMeasure, int16_t srcMeasure,
+                            const StaffNumbers& srcStaves) {
+    SCVLIST<MassEditSmartShapeInfo> sources, targets;
+    CollectMeasureSmartShapes(srcMeasure, sources, srcStaves);
+    CollectMeasureSmartShapes(dstMeasure, targets, dstStaves);
+    DeleteListedSmartShapes(targets, srcMeasure == dstMeasure ? &sources : nullptr, dstMeasure);
+    for (int k = sources.GetSize() - 1; k >= 0; --k) {
+        const int at = PositionOf(srcStaves, sources[k].startStaff);
+        if (at >= 0 && at < dstStaves.GetSize())
+            CopySmartShape(dstMeasure, dstStaves[at], srcMeasure, sources[k].markIndex);
+    }
+}
+
+bool MoveSmartShape(int16_t dstMeasure, int16_t dstStaff, int16_t srcMeasure, int markIndex) {
+    SmartShapeMeasMark mark;
+    SmartShape shape;
+    if (!LoadMeasMark(srcMeasure, markIndex, mark) || !shape.Load(mark.shapeId))
+        return false;
+    struct MeasMarkListItem {
+        SmartShapeMeasMark mark;
+        int16_t measure;
+    };
+    std::vector<MeasMarkListItem> marks;
+    for (int16_t m = shape.startTerm.measure; m > 0 && m <= shape.endTerm.measure; ++m) {
+        const int inci = FindMeasMark(mark.shapeId, m);
+        if (inci < 0)
+            continue;
+        MeasMarkListItem item{{}, m};
+        LoadMeasMark(m, inci, item.mark);
+        marks.push_back(item);
+        RemoveShapeMeasMarks(mark.shapeId, m);
+    }
+    const int shift = dstMeasure - srcMeasure;
+    ShiftShape(shape, shift, dstStaff);
+    shape.Save(mark.shapeId);
+    for (const MeasMarkListItem& item : marks)
+        AppendMeasMark(item.mark, static_cast<int16_t>(item.measure + shift));
+    return true;
+}
+
+void MoveMeasureSmartShapes(int16_t dstMeasure, int16_t srcStaff, int16_t srcMeasure, int16_t dstStaff) {
+    StaffNumbers target, source;
+    target.Append(dstStaff);
+    source.Append(srcStaff);
+    SCVLIST<MassEditSmartShapeInfo> list;
+    if (CollectMeasureSmartShapes(dstMeasure, list, target))
+        DeleteListedSmartShapes(list, nullptr, dstMeasure);
+    CollectMeasureSmartShapes(srcMeasure, list, source);
+    for (int k = list.GetSize() - 1; k >= 0; --k)
+        MoveSmartShape(dstMeasure, dstStaff, srcMeasure, list[k].markIndex);
+}
+
+void MoveEntrySmartShapeMarks(int16_t dstMeasure, int16_t srcMeasure) {
+    for (int i = CountMeasMarks(srcMeasure) - 1; i >= 0; --i) {
+        SmartShapeMeasMark mark;
+        SmartShape shape;
+        if (!LoadMeasMark(srcMeasure, i, mark) || !shape.Load(mark.shapeId) || !shape.IsEntryShape())
+            continue;
+        if (shape.startTerm.measure == srcMeasure)
+            shape.startTerm.measure = dstMeasure;
+        if (shape.endTerm.measure == srcMeasure)
+            shape.endTerm.measure = dstMeasure;
+        shape.Save(mark.shapeId);
+        RemoveShapeMeasMarks(mark.shapeId, srcMeasure);
+        RemoveShapeMeasMarks(mark.shapeId, dstMeasure);
+        AppendMeasMark(mark, dstMeasure);
+    }
+}
+
+int FindRegionSmartShapeMark(int firstIndex, const SCVREGION* region, int16_t staff, int16_t measure) {
+    for (int i = firstIndex; i < CountMeasMarks(measure); ++i) {
+        SmartShapeMeasMark mark;
+        SmartShape shape;
+        if (!LoadMeasureShape(measure, i, mark, shape) || shape.startTerm.staff != staff)
+            continue;
+        const SmartShapeTerm& start = shape.startTerm;
+        const SmartShapeTerm& end = shape.endTerm;
+        const bool inside =
+            region ? AtOrAfter(start.measure, start.entryOrPos, region->start.meas, region->start.duraPos) &&
+                         AtOrAfter(region->end.meas, region->end.duraPos, end.measure, end.entryOrPos)
+                   : start.measure == measure;
+        if (inside)
+            return i;
+    }
+    return -1;
+}
+
+void DeleteRegionSmartShapes(const SCVREGION* region, int16_t measure, int16_t staff) {
+    for (int i; (i = FindRegionSmartShapeMark(0, region, staff, measure)) >= 0;) {
+        SmartShapeMeasMark mark;
+        LoadMeasMark(measure, i, mark);
+        if (!SmartShape::Delete(mark.shapeId))
+            DeleteMeasMark(measure, i);
+    }
+}
+
+bool CollectMeasureExpressions(SCVLIST<MassEditInstMeasExprInfo>& list, int16_t measure, const StaffNumbers& staves) {
+    list.SetSize(0);
+    for (int i = 0; i < CountMeasureExpressions(measure); ++i) {
+        ScoreExpressionRecord record;
+        if (!LoadMeasureExpression(measure, i, record))
+            continue;
+        const int16_t staff = GetExpressionStaff(record);
+        if (PositionOf(staves, staff) >= 0)
+            list.Append({staff, record.dynumber, static_cast<int16_t>(i)});
+    }
+    return list.GetSize() > 0;
+}
+
+void DeleteListedExpressions(const SCVLIST<MassEditInstMeasExprInfo>& list, int16_t measure, bool secondClass,
+                             bool firstClass) {
+    for (int k = list.GetSize() - 1; k >= 0; --k) {
+        ScoreExpressionRecord record;
+        if (list[k].staff != 0 && LoadMeasureExpression(measure, list[k].index, record) &&
+            ClassEnabled(record, secondClass, firstClass))
+            DeleteMeasureExpression(measure, list[k].index);
+    }
+}
+
+bool CopyExpression(int16_t dstMeasure, int index, int16_t srcMeasure, int16_t dstStaff, bool secondClass,
+                    bool firstClass) {
+    ScoreExpressionRecord record;
+    if (!LoadMeasureExpression(srcMeasure, index, record) || !ClassEnabled(record, secondClass, firstClass))
+        return false;
+    const int at = AppendMeasureExpression(dstMeasure, record);
+    if (at < 0)
+        return false;
+    if (record.staffAssign > 0 && record.staffAssign != dstStaff) {
+        record.staffAssign = dstStaff;
+        SaveMeasureExpression(dstMeasure, at, record);
+    }
+    return true;
+}
+
+void CopyMeasureExpressions(int16_t srcMeasure, int16_t dstMeasure, const StaffNumbers& srcStaves,
+                            const StaffNumbers& dstStaves, bool secondClass, bool firstClass) {
+    SCVLIST<MassEditInstMeasExprInfo> sources, targets;
+    CollectMeasureExpressions(sources, srcMeasure, srcStaves);
+    CollectMeasureExpressions(targets, dstMeasure, dstStaves);
+    DeleteListedExpressions(targets, dstMeasure, secondClass, firstClass);
+    for (int k = sources.GetSize() - 1; k >= 0; --k) {
+        const int at = PositionOf(srcStaves, sources[k].staff);
+        if (at >= 0 && at < dstStaves.GetSize())
+            CopyExpression(dstMeasure, sources[k].index, srcMeasure, dstStaves[at], secondClass, firstClass);
+    }
+}
+
+void ClearRegionExpressions(const SCVREGION& region, const bool* options) {
+    const bool wholeMeasures = ScvRegion(region).IsFullStaffWholeMeasures();
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    for (int16_t m = region.start.meas; m > 0 && m <= region.end.meas; ++m)
+        for (int i = 0; i < CountMeasureExpressions(m); ++i) {
+            ScoreExpressionRecord record;
+            if (!LoadMeasureExpression(m, i, record))
+                continue;
+            const int32_t position = record.GetPosition();
+            if (!AtOrAfter(m, position, region.start.meas, region.start.duraPos) ||
+                !AtOrAfter(region.end.meas, region.end.duraPos, m, position))
+                continue;
+            if (options && !ClassEnabled(record, options[0], options[1]))
+                continue;
+            const int16_t staff = GetExpressionStaff(record);
+            const int slot = staff != 0 ? InstToSlot(list, staff, kAnyStaffKind) : 0;
+            if (slot == 0 || slot < region.start.iuSlot || slot > region.end.iuSlot)
+                continue;
+            if (wholeMeasures || !record.IsSecondClass()) {
+                DeleteMeasureExpression(m, i);
+                --i;
+            }
+        }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Applying a list of part plans to the document: every part definition rewritten in list order, each
+// part's staff list and staff groups built from its nodes, staff styles and spacing given to new and changed
+// parts, and the data of parts no longer listed cleared.
+
+#include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
+#include "Mensor/Util/ScvList.h"
+
+#include <cstdint>
+
+class MassEditState;
+
+// The part-spacing options of the Score Manager, and the parts' measure widths of the document (the options of a
+// measure pass and a system-spacing pass join them with those passes).
+struct PartSpacingOptions {
+    // 0 copy the score's beat charts and widths, 1 note spacing, 2 beat spacing, 3 widths within the limits.
+    int16_t spacingMode = 0;
+    // Fit a fixed number of measures into each system, a multimeasure rest counting as one when asked.
+    bool fitMeasures = false;
+    int16_t measuresPerSystem = 4;
+    bool countMultimeasureRestAsOne = true;
+    // The limits of mode 3 (MVPU).
+    int16_t minimumMeasureWidth = 0;
+    int16_t maximumMeasureWidth = 0x7FFF;
+};
+PartSpacingOptions& GetPartSpacingOptions();
+
+// The most part plans written from one list.
+inline constexpr int kMostPartSpecs = 512;
+
+// Applies the list; the score is the current part afterwards. False when the user stopped it.
+bool ApplyPartSpecList(const SCVLIST<SVPartSpec>& list, bool applySpacing, bool forceNewGroups);
+// Removes every linked part and its data.
+bool DeleteAllParts();
+// Leaves the score's definition and one definition per part plan at its part id.
+void ReplaceAllDefinitions(const SCVLIST<SVPartSpec>& list);
+// Clears the data of the old parts that have no definition any more; false when the user stopped it.
+bool ClearRemovedParts(const SCVLIST<SVPartSpec>& oldList, MassEditState& progress);
+// A new part gets the score's staff styles, new and modified parts their spacing (with applySpacing); both flags
+// are cleared in the definition, which the caller saves. False when the user stopped it.
+bool ApplyStaffStylesAndSpacing(SVPartDefinition& definition, MassEditState& progress, bool applySpacing);
+// The spacing pass of the current part by the part-spacing options.
+void ApplyPartSpacing();

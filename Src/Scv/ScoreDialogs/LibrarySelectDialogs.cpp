@@ -1,0 +1,267 @@
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+
+#include "Mensor/File/Records/ExecShapes.h"
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Scv/ScoreDialogs/ExecShapeDialog.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The program's string table names no keys for these settings; these are the program's own.
+constexpr char kShapeZoomKey[] = "SelShapeZoom", kExecShapeZoomKey[] = "SelExecShapeZoom";
+constexpr char kShapeRectKey[] = "SelShapeWinpos", kExecShapeRectKey[] = "SelExecShapeWinpos";
+constexpr int32_t kFitFullPercent = 100;
+// The percentage a dimension of no size allows (it does not limit the fit).
+constexpr int32_t kUnlimitedPercent = 32767;
+
+int32_t RoundedPercent(int32_t available, int32_t size) {
+    return size == 0 ? kUnlimitedPercent
+                     : static_cast<int32_t>(std::lround(kFitFullPercent * double(available) / size));
+}
+
+int32_t ReadZoom(const char* key) {
+    return Subsystem<ApplicationServices>().ReadSettingInt(SelectItems::kSettingsSection, key,
+                                                           SelectDialog::kDefaultZoom);
+}
+
+RECT Inset(const RECT& cell) {
+    constexpr int m = LibrarySelect::kCellMargin;
+    return RECT{cell.left + m, cell.top + m, cell.right - m, cell.bottom - m};
+}
+
+void WriteZoom(const char* key, int32_t zoom) {
+    Subsystem<ApplicationServices>().WriteSettingInt(SelectItems::kSettingsSection, key, zoom);
+}
+
+} // namespace
+
+int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h) {
+    if (w == 0 && h == 0)
+        return kFitFullPercent;
+    return std::max(1, std::min(RoundedPercent(W, w), RoundedPercent(H, h)));
+}
+
+void DrawShapeFitted(GdiDC& canvas, uint16_t number, const RECT& cell) {
+    Shape shape;
+    if (!shape.Load(number))
+        return;
+    GState& g = GetGState();
+    if (!g.BeginDrawingOn(&canvas, kFitFullPercent, OutputType::Screen, 0))
+        return;
+    {
+        const GStateSaver saver;
+        g.SetUniformScale(kFitFullPercent, true, true);
+        g.SetFontScale(kFitFullPercent, true);
+        const RECT box =
+            DrawShapeAt(nullptr, 0, 0, static_cast<int16_t>(number), &shape, false, kFitFullPercent, kFitFullPercent);
+        const int32_t w = std::abs(box.right - box.left), h = std::abs(box.top - box.bottom);
+        const int32_t percent =
+            ShapeFitPercent(g.DeviceToMVPUX(cell.right - cell.left), g.DeviceToMVPUY(cell.bottom - cell.top), w, h);
+        g.SetUniformScale(static_cast<float>(percent), true, true);
+        g.SetFontScale(static_cast<float>(percent), true);
+        // The rectangle in the units of the fitted zoom, so that the box lands in its middle.
+        const int32_t left = g.DeviceToMVPUX(cell.left), top = g.DeviceToMVPUY(-cell.top);
+        const int32_t width = g.DeviceToMVPUX(cell.right - cell.left), height = g.DeviceToMVPUY(cell.bottom - cell.top);
+        DrawShapeAt(nullptr, left + (width - w) / 2 - box.left, top - (height - h) / 2 - std::max(box.top, box.bottom),
+                    static_cast<int16_t>(number), &shape, true, kFitFullPercent, kFitFullPercent);
+    }
+    g.EndDrawing();
+}
+
+bool RunShapeDesigner(HWND, uint16_t&, int32_t) {
+    return false;
+}
+
+ShapeSelectDialog::ShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,
+                                     bool singleSelection)
+    : SelectDialog(owner, titleId, typeFilter, item, singleSelection) {}
+
+void ShapeSelectDialog::InitZoomRange() {
+    zoomMinimum_ = LibrarySelect::kZoomMinimum;
+    zoomMaximum_ = LibrarySelect::kZoomMaximum;
+    zoom_ = LoadZoom();
+}
+
+void ShapeSelectDialog::SaveZoom(int32_t zoom) {
+    WriteZoom(kShapeZoomKey, zoom);
+}
+
+int32_t ShapeSelectDialog::LoadZoom() {
+    return ReadZoom(kShapeZoomKey);
+}
+
+const char* ShapeSelectDialog::WindowRectKey() {
+    return kShapeRectKey;
+}
+
+bool ShapeSelectDialog::FillItems() {
+    const bool filled = SelectDialog::FillItems();
+    if (typeFilter_ != LibrarySelect::kOnlyKind7 && typeFilter_ != LibrarySelect::kOnlyKind8)
+        return filled;
+    for (int i = items_.GetSize() - 1; i >= 0; --i) {
+        ShapeHeader header;
+        if (!Shape::LoadHeader(items_[i].number, header) || header.kind != typeFilter_)
+            items_.RemoveAt(i);
+    }
+    return filled;
+}
+
+void ShapeSelectDialog::AddItem(const SelectionDialogItem&) {
+    Reload();
+}
+
+bool ShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
+    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, false,
+                         0, nullptr, nullptr);
+    const uint16_t before = item.number;
+    uint16_t shape = item.number == 0 ? Shape::GetFreeNumber() : item.number;
+    const bool confirmed = RunShapeDesigner(window_, shape, typeFilter_);
+    item.number = before;
+    EndEditTransaction(false, true);
+    return confirmed;
+}
+
+bool ShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
+    const uint16_t copy = Shape::Duplicate(item.number, 0);
+    newItem = SelectionDialogItem{copy, item.kind};
+    return copy != 0;
+}
+
+void ShapeSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
+    SelectDialog::OnInitDialog(window, selectCurrent);
+    for (int id : {SelectItems::kRemove, SelectItems::kMoveEarlier, SelectItems::kMoveLater})
+        DestroyDlgItem(window, id);
+}
+
+uint16_t ShapeSelectDialog::GetItemKind() {
+    return LibrarySelect::kShapeKind;
+}
+
+bool ShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
+    if (!Shape::Exists(item.number))
+        return false;
+    DrawShapeFitted(Canvas(), item.number, Inset(cell));
+    DrawItemNumber(item.number, cell, true);
+    return true;
+}
+
+void ShapeSelectDialog::GetGridSize(int& rows, int& columns) {
+    rows = zoom_ + LibrarySelect::kRowsAtZoom0;
+    columns = zoom_ + LibrarySelect::kColumnsAtZoom0;
+}
+
+ExecShapeSelectDialog::ExecShapeSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
+    : SelectDialog(owner, LibraryString::SelectExecShapeTitle, LibrarySelect::kExecShapeFilter, item, singleSelection) {
+}
+
+void ExecShapeSelectDialog::InitZoomRange() {
+    zoomMinimum_ = LibrarySelect::kZoomMinimum;
+    zoomMaximum_ = LibrarySelect::kZoomMaximum;
+    zoom_ = LoadZoom();
+}
+
+void ExecShapeSelectDialog::SaveZoom(int32_t zoom) {
+    WriteZoom(kExecShapeZoomKey, zoom);
+}
+
+int32_t ExecShapeSelectDialog::LoadZoom() {
+    return ReadZoom(kExecShapeZoomKey);
+}
+
+const char* ExecShapeSelectDialog::WindowRectKey() {
+    return kExecShapeRectKey;
+}
+
+bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
+    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, false,
+                         0, nullptr, nullptr);
+    EXECSHAPEREC record;
+    if (item.number == 0 || !LoadExecShapeRec(record, item.number)) {
+        const uint16_t free = GetFreeExecShapeNumber();
+        // Every number taken: nothing is created.
+        if (free == 0) {
+            EndEditTransaction(false, true);
+            return false;
+        }
+        item.number = free;
+        record = EXECSHAPEREC::NewDefinition();
+    }
+    const bool confirmed = EditExecShapeRecord(window_, item.number, record);
+    if (confirmed)
+        SaveExecShapeRec(record, item.number);
+    EndEditTransaction(false, true);
+    return confirmed;
+}
+
+bool ExecShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
+    const uint16_t copy = DuplicateExecShape(item.number);
+    newItem = SelectionDialogItem{copy, item.kind};
+    return copy != 0;
+}
+
+bool ExecShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    SwapExecShapes(a.number, b.number);
+    currentIndex_ = FindItem(b);
+    EndEditTransaction(false, true);
+    return true;
+}
+
+bool ExecShapeSelectDialog::DeleteItem(const SelectionDialogItem& item) {
+    if (!ExecShapeExists(item.number))
+        return false;
+    DeleteExecShapeAndCloseGap(item.number);
+    return true;
+}
+
+uint16_t ExecShapeSelectDialog::GetItemKind() {
+    return LibrarySelect::kExecShapeKind;
+}
+
+bool ExecShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
+    EXECSHAPEREC record;
+    if (!LoadExecShapeRec(record, item.number))
+        return false;
+    DrawShapeFitted(Canvas(), static_cast<uint16_t>(record.shapeID), Inset(cell));
+    DrawItemNumber(item.number, cell, true);
+    return true;
+}
+
+void ExecShapeSelectDialog::GetGridSize(int& rows, int& columns) {
+    rows = zoom_ + LibrarySelect::kRowsAtZoom0;
+    columns = zoom_ + LibrarySelect::kColumnsAtZoom0;
+}
+
+bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint16_t& number, bool* edited,
+                          bool singleSelection) {
+    const SelectionDialogItem item{number, LibrarySelect::kShapeKind};
+    ShapeSelectDialog dialog(owner, titleId, typeFilter, &item, singleSelection);
+    const bool confirmed = dialog.DoModal();
+    if (edited)
+        *edited = dialog.edited;
+    if (confirmed)
+        number = dialog.current.number;
+    return confirmed;
+}
+
+bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
+    const SelectionDialogItem item{number, LibrarySelect::kExecShapeKind};
+    ExecShapeSelectDialog dialog(owner, &item, singleSelection);
+    const bool confirmed = dialog.DoModal();
+    if (edited)
+        *edited = dialog.edited;
+    if (confirmed)
+        number = dialog.current.number;
+    return confirmed;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The select dialogs of the document's shape libraries: shapes (Others Shape) and executable shapes (Others
+// ExecShape), each cell the item's shape fitted into it with its number.
+
+#include "Scv/ScoreDialogs/SelectDialog.h"
+
+#include <cstdint>
+
+namespace LibrarySelect {
+inline constexpr uint16_t kShapeKind = 214, kExecShapeKind = 136;
+// The shape kinds a shape dialog can be limited to; any other filter lists every shape.
+inline constexpr int32_t kOnlyKind7 = 7, kOnlyKind8 = 8;
+// The filter the executable-shape dialog and its shape choice pass.
+inline constexpr int32_t kExecShapeFilter = 3;
+// Both dialogs zoom over the same range; the grid grows by one row and column per step.
+inline constexpr int32_t kZoomMinimum = -5, kZoomMaximum = 6;
+inline constexpr int kRowsAtZoom0 = 6, kColumnsAtZoom0 = 8;
+// A shape is fitted into its cell less this margin on every side (pixels).
+inline constexpr int kCellMargin = 6;
+} // namespace LibrarySelect
+
+// Draws shape number shape centred in rect (device units of the dialog's canvas), scaled to fit.
+void DrawShapeFitted(GdiDC& canvas, uint16_t shape, const RECT& rect);
+// The percentage that fits a box of w x h into W x H (MVPU): the smaller of the two ratios, at least 1; a zero
+// dimension leaves the other to decide, and a box of no size is drawn at 100.
+int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h);
+
+// The shape designer. It is not part of the program yet: it answers false and changes nothing.
+bool RunShapeDesigner(HWND owner, uint16_t& shape, int32_t context);
+
+class ShapeSelectDialog : public SelectDialog {
+public:
+    ShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,
+                      bool singleSelection);
+    void InitZoomRange() override;
+    void SaveZoom(int32_t zoom) override;
+    int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
+    bool FillItems() override;
+    void AddItem(const SelectionDialogItem& item) override;
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    // Shapes are duplicated only: other records name them by number, and only the shapes' own upkeep renumbers
+    // those, so the remove and move buttons are taken away.
+    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
+    void OnInitDialog(HWND window, bool selectCurrent) override;
+    uint16_t GetItemKind() override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void GetGridSize(int& rows, int& columns) override;
+};
+
+class ExecShapeSelectDialog : public SelectDialog {
+public:
+    ExecShapeSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    void InitZoomRange() override;
+    void SaveZoom(int32_t zoom) override;
+    int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    // The expression definitions that name an executable shape follow it when it is moved or another is removed.
+    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
+    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
+    bool DeleteItem(const SelectionDialogItem& item) override;
+    uint16_t GetItemKind() override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void GetGridSize(int& rows, int& columns) override;
+};
+
+// True for OK, the chosen number then in number; edited (when given) tells whether an item was edited.
+bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint16_t& number, bool* edited,
+                          bool singleSelection);
+bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);

@@ -1,0 +1,542 @@
+#include "Scv/Text/TextMenus.h"
+
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/TextPlacementOptions.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Nutx/CaretTokens.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/Text/EditTextBlock.h"
+#include "Scv/Text/FontDialogs.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Mfc/WindowMenuHelpers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct EffectToggle {
+    UINT command;
+    int bit;
+    uint16_t effect;
+};
+constexpr EffectToggle kToggles[] = {
+    {TextMenuId::Bold, TextStyleBit::Bold, FontEffect::Bold},
+    {TextMenuId::Italic, TextStyleBit::Italic, FontEffect::Italic},
+    {TextMenuId::Underline, TextStyleBit::Underline, FontEffect::Underline},
+    {TextMenuId::Hidden, TextStyleBit::Hidden, FontEffect::Hidden},
+};
+
+constexpr char16_t kHardHyphen[] = u"\u2011";
+constexpr char16_t kHardSpace[] = u"\u00A0";
+
+// The insert commands and the inserts they put at the caret.
+struct InsertCommand {
+    UINT command;
+    CaretToken token;
+};
+constexpr InsertCommand kInserts[] = {
+    {29620, tti_date},        {29621, tti_time},      {29622, tti_page},     {29624, tti_composer},
+    {29625, tti_title},       {29626, tti_copyright}, {29627, tti_sharp},    {29628, tti_flat},
+    {29629, tti_natural},     {29633, tti_fdate},     {29636, tti_cprsym},   {29637, tti_value},
+    {29638, tti_control},     {29639, tti_pass},      {29640, tti_subTitle}, {29641, tti_arranger},
+    {29642, tti_lyricist},    {53160, tti_partname},  {58539, tti_dbflat},   {58540, tti_dbsharp},
+    {58541, tti_description}, {58542, tti_filename},  {58543, tti_perftime}, {58544, tti_totpages},
+};
+constexpr UINT kFirstUnofferedInsert = 29637, kLastUnofferedInsert = 29639;
+// The performance time insert shows minutes and seconds.
+constexpr int32_t kPerformanceTimeFormat = 4;
+
+struct SizeDialogState {
+    TextStyle* style;
+    const TEXT_STYLE_MASK* valid;
+    TEXT_STYLE_MASK* changed;
+};
+
+int SizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto& state = *static_cast<SizeDialogState*>(userData);
+    using namespace TextSizeDialog;
+    if (message == WM_INITDIALOG) {
+        if (state.valid->GetBit(TextStyleBit::Size))
+            SetDlgItemInt(dialog, kSizeField, static_cast<UINT>(state.style->font.size), TRUE);
+        SetDlgItemThreeState(dialog, kFixedBox, true);
+        CheckDlgButton(dialog, kFixedBox,
+                       !state.valid->GetBit(TextStyleBit::Absolute)     ? BST_INDETERMINATE
+                       : (state.style->font.efx & FontEffect::Absolute) ? BST_CHECKED
+                                                                        : BST_UNCHECKED);
+        SelectDlgItemText(dialog, kSizeField, 0, -1);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    if (LOWORD(wParam) == IDOK) {
+        WCHAR text[16] = {};
+        GetDlgItemTextW(dialog, kSizeField, text, 16);
+        if (text[0]) {
+            std::string digits;
+            for (const WCHAR* c = text; *c; ++c)
+                digits += *c < 0x80 ? static_cast<char>(*c) : '?';
+            const long size = std::strtol(digits.c_str(), nullptr, 10);
+            state.style->font.size = static_cast<int16_t>(std::clamp<long>(size, INT16_MIN, INT16_MAX));
+            state.changed->SetBit(TextStyleBit::Size, false, false);
+        }
+        const UINT fixed = IsDlgButtonChecked(dialog, kFixedBox);
+        if (fixed != BST_INDETERMINATE) {
+            state.style->font.efx =
+                static_cast<uint16_t>(fixed == BST_CHECKED ? state.style->font.efx | FontEffect::Absolute
+                                                           : state.style->font.efx & ~FontEffect::Absolute);
+            state.changed->SetBit(TextStyleBit::Absolute, false, false);
+        }
+        EndDialogBool(dialog, TRUE);
+        return TRUE;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialogBool(dialog, FALSE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The code point as the UTF-16 units of a text.
+std::u16string CodePointText(int32_t codePoint) {
+    if (codePoint <= 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return {};
+    if (codePoint < 0x10000)
+        return std::u16string(1, static_cast<char16_t>(codePoint));
+    const int32_t v = codePoint - 0x10000;
+    return {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+}
+
+// The symbol dialog on the selection's first character in its style; the chosen character goes in at the caret.
+void SymbolCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextStyle& current) {
+    ScvUString selected;
+    block.GetPlainTextU(selected, true);
+    const char16_t* units = selected.GetText();
+    int32_t character = units && units[0] ? units[0] : 0;
+    if (units && units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00 && units[1] <= 0xDFFF)
+        character = 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
+    const int anchor = block.Anchor(), caret = block.Caret();
+    const bool beforeBreak = block.CaretBeforeBreak();
+    if (!RunSymbolSelectDialog(owner, character, current.font))
+        return;
+    block.SetSelection(anchor, caret, false, beforeBreak);
+    const std::u16string text = CodePointText(character);
+    if (!text.empty())
+        block.InsertTextCommand(nullptr, text.c_str(), false);
+}
+
+// The style and the mask of what a style command changes; false for any other command.
+bool StyleChange(UINT command, const TextStyle& current, const TEXT_STYLE_MASK& valid, TextStyle& style,
+                 TEXT_STYLE_MASK& mask, int& mode) {
+    style = current;
+    mode = CopyMaskedAttributes;
+    if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
+        style.font.size = kTextMenuSizes[command - TextMenuId::FirstSize];
+        mask.SetBit(TextStyleBit::Size, false, false);
+        return true;
+    }
+    if (command == TextMenuId::SizeLarger || command == TextMenuId::SizeSmaller) {
+        style.font.size = command == TextMenuId::SizeLarger ? 1 : -1;
+        mask.SetBit(TextStyleBit::Size, false, false);
+        mode = AddRelativeSize;
+        return true;
+    }
+    if (command == TextMenuId::Plain) {
+        style.font.efx = 0;
+        SetStyleGroup(mask, true);
+        mask.SetBit(TextStyleBit::Hidden, false, false);
+        return true;
+    }
+    for (const EffectToggle& t : kToggles) {
+        if (t.command != command)
+            continue;
+        // A uniform attribute turns over; a mixed one is set everywhere.
+        const bool on = valid.GetBit(t.bit) ? !(current.font.efx & t.effect) : true;
+        style.font.efx = static_cast<uint16_t>(on ? style.font.efx | t.effect : style.font.efx & ~t.effect);
+        mask.SetBit(t.bit, false, false);
+        return true;
+    }
+    return false;
+}
+
+// The font dialog on the selection's style, its first character as the sample; what the user fixed is applied.
+void FontDialogCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextStyle& current,
+                       const TEXT_STYLE_MASK& valid) {
+    ScvUString selected;
+    block.GetPlainTextU(selected, true);
+    const std::u16string all = selected.GetText() ? selected.GetText() : u"";
+    const ScvUString sample(all.substr(0, 1).c_str());
+    MENSORFONT font = current.font;
+    TEXT_STYLE_MASK fixed;
+    const int anchor = block.Anchor(), caret = block.Caret();
+    const bool beforeBreak = block.CaretBeforeBreak();
+    if (!RunMaskedFontDialog(owner, font, sample, valid, fixed, false, true, true))
+        return;
+    block.SetSelection(anchor, caret, false, beforeBreak);
+    TextStyle style = current;
+    style.font = font;
+    block.ApplyStyleCommand(TextEditCaption::Font, style, fixed, CopyMaskedAttributes);
+}
+
+// The default alignment of new page texts, kept as a page text's flag word keeps its own: the horizontal alignment in
+// bits 2-3, the vertical one in bits 8-9 and the page-edge flags in bits 6 and 10, set and cleared together.
+constexpr uint16_t kDefaultHAlignShift = 2, kDefaultVAlignShift = 8;
+constexpr uint16_t kDefaultHAlignMask = PageTextFlag::HAlignEvenMask;
+constexpr uint16_t kDefaultPageEdge = PageTextFlag::HPageEdge | PageTextFlag::VPageEdge;
+
+uint16_t DefaultPageTextFlags() {
+    return static_cast<uint16_t>(GetDocOptions().defaultPageTextFlags);
+}
+int DefaultHAlign() {
+    return (DefaultPageTextFlags() & kDefaultHAlignMask) >> kDefaultHAlignShift;
+}
+int DefaultVAlign() {
+    return (DefaultPageTextFlags() & PageTextFlag::VAlignMask) >> kDefaultVAlignShift;
+}
+
+// The alignment each alignment item sets (0 left or top, 1 right or bottom, 2 centre), in item order.
+constexpr int AlignmentValue(UINT command) {
+    constexpr int kValues[] = {0, 2, 1};
+    return kValues[(command - TextMenuId::AlignLeft) % 3];
+}
+
+// One undoable change of the document's text defaults; an edit that changes nothing leaves no step.
+template <class Change> void ChangeTextDefaults(int32_t caption, Change change) {
+    SaveDocumentOptions();
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    change(GetDocOptions());
+    SaveDocumentOptions();
+    EndEditTransaction(false, true);
+}
+
+// The masked attributes of the style given to the font kind's default font and the default spacing.
+void ApplyDefaultStyle(int fontKind, int32_t caption, const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode) {
+    if (!mask.AnyIs(0, TextStyleBit::Count - 1, 1))
+        return;
+    TextStyle target;
+    TEXT_STYLE_MASK valid;
+    GetCurrentTextStyle(nullptr, valid, target, fontKind);
+    CopyMaskedStyle(target, style, mask, mode);
+    ChangeTextDefaults(caption, [&](DOCOPTIONBLOCK& options) {
+        SetDefaultFont(fontKind, target.font.font, target.font.size, target.font.efx);
+        options.defaultTextTracking = target.tracking;
+        options.defaultTextBaselineShift = target.baselineShiftMVPU;
+        options.defaultTextSuperscript = target.superscript;
+    });
+}
+
+// The commands on the defaults: true when the command is one of them.
+bool DefaultsCommand(HWND owner, UINT command, int fontKind) {
+    TextStyle current, style;
+    TEXT_STYLE_MASK valid, mask;
+    GetCurrentTextStyle(nullptr, valid, current, fontKind);
+    int mode = CopyMaskedAttributes;
+    if (command == TextMenuId::SizeDialog) {
+        style = current;
+        if (RunSizeDialog(owner, style, valid, mask))
+            ApplyDefaultStyle(fontKind, TextEditCaption::Size, style, mask, mode);
+        return true;
+    }
+    if (command == TextMenuId::FontDialog) {
+        MENSORFONT font = current.font;
+        if (RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true)) {
+            style = current;
+            style.font = font;
+            ApplyDefaultStyle(fontKind, TextEditCaption::Font, style, mask, mode);
+        }
+        return true;
+    }
+    if (StyleChange(command, current, valid, style, mask, mode)) {
+        const int32_t caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
+                                                                                              : TextEditCaption::Size;
+        ApplyDefaultStyle(fontKind, caption, style, mask, mode);
+        return true;
+    }
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
+        const auto justification = static_cast<uint16_t>(command - TextMenuId::FirstJustification);
+        if (justification != options.textBlockJustification)
+            ChangeTextDefaults(TextEditCaption::Justification,
+                               [&](DOCOPTIONBLOCK& o) { o.textBlockJustification = justification; });
+        return true;
+    }
+    if (command == TextMenuId::WordWrap) {
+        ChangeTextDefaults(TextEditCaption::WordWrap,
+                           [](DOCOPTIONBLOCK& o) { o.textBlockWordWrap = !o.textBlockWordWrap; });
+        return true;
+    }
+    if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
+        uint16_t flags = DefaultPageTextFlags();
+        if (command <= TextMenuId::AlignRight)
+            flags =
+                static_cast<uint16_t>((flags & ~kDefaultHAlignMask) | (AlignmentValue(command) << kDefaultHAlignShift));
+        else if (command <= TextMenuId::AlignBottom)
+            flags = static_cast<uint16_t>((flags & ~PageTextFlag::VAlignMask) |
+                                          (AlignmentValue(command) << kDefaultVAlignShift));
+        else
+            flags = static_cast<uint16_t>(command == TextMenuId::AlignToPageEdge ? flags | kDefaultPageEdge
+                                                                                 : flags & ~kDefaultPageEdge);
+        if (flags != DefaultPageTextFlags())
+            ChangeTextDefaults(TextEditCaption::Alignment, [&](DOCOPTIONBLOCK& o) { o.defaultPageTextFlags = flags; });
+        return true;
+    }
+    return false;
+}
+
+// The commands that act only on an edited block.
+bool NeedsBlock(UINT command) {
+    if (command == TextMenuId::HardHyphen || command == TextMenuId::HardSpace || command == TextMenuId::Symbol ||
+        command == TextMenuId::SelectAll)
+        return true;
+    return std::any_of(std::begin(kInserts), std::end(kInserts),
+                       [&](const InsertCommand& insert) { return insert.command == command; });
+}
+
+bool TextAlignmentShown() {
+    const ScoreView* view = GetCurrentViewState();
+    return view && view->viewMode == ViewMode::Page;
+}
+
+// Every item the menu update sets.
+constexpr UINT kTextMenuItems[] = {
+    TextMenuId::HardHyphen,
+    TextMenuId::HardSpace,
+    TextMenuId::FontDialog,
+    TextMenuId::WordWrap,
+    TextMenuId::PageInserts,
+    29610,
+    29611,
+    29612,
+    29613,
+    29614,
+    TextMenuId::JustifyOption,
+    29643,
+    29644,
+    29645,
+    29646,
+    29647,
+    29648,
+    29649,
+    29650,
+    29651,
+    29652,
+    29653,
+    29654,
+    TextMenuId::FixedSize,
+    TextMenuId::SizeLarger,
+    TextMenuId::SizeSmaller,
+    TextMenuId::SizeDialog,
+    TextMenuId::Plain,
+    TextMenuId::Bold,
+    TextMenuId::Italic,
+    TextMenuId::Underline,
+    TextMenuId::Strikeout,
+    TextMenuId::Hidden,
+    TextMenuId::Symbol,
+    TextMenuId::AlignLeft,
+    TextMenuId::AlignCenter,
+    TextMenuId::AlignRight,
+    TextMenuId::AlignTop,
+    TextMenuId::AlignMiddle,
+    TextMenuId::AlignBottom,
+    TextMenuId::AlignToPageEdge,
+    TextMenuId::AlignToMargins,
+    TextMenuId::AttachToMeasures,
+    TextMenuId::AttachToPage,
+    29709,
+    29710,
+    29711,
+    TextMenuId::TextBlockList,
+    TextMenuId::SelectAll,
+};
+
+} // namespace
+
+bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, TEXT_STYLE_MASK& changed) {
+    TextStyle edited = style;
+    SizeDialogState state{&edited, &valid, &changed};
+    if (!RunModalDialogBool(TextSizeDialog::kTemplate, SizeDialogProc, owner, &state, ResourceLibraryHandle))
+        return false;
+    style = edited;
+    return true;
+}
+
+bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind) {
+    // A program option: no undo step.
+    if (command == TextMenuId::AttachToMeasures || command == TextMenuId::AttachToPage) {
+        NewTextAttachesToMeasure() = command == TextMenuId::AttachToMeasures;
+        return true;
+    }
+    if (!block)
+        return !NeedsBlock(command) && DefaultsCommand(owner, command, fontKind);
+    if (command == TextMenuId::SelectAll) {
+        block->SelectAll();
+        return false;
+    }
+    TextStyle current, style;
+    TEXT_STYLE_MASK valid, mask;
+    block->GetSelectionStyle(current, valid);
+    int mode = CopyMaskedAttributes;
+    if (command == TextMenuId::SizeDialog) {
+        style = current;
+        if (RunSizeDialog(owner, style, valid, mask) && mask.AnyIs(0, TextStyleBit::Count - 1, 1))
+            block->ApplyStyleCommand(TextEditCaption::Size, style, mask, mode);
+        return true;
+    }
+    for (const InsertCommand& insert : kInserts) {
+        if (insert.command != command)
+            continue;
+        CaretInsert value;
+        value.token = static_cast<int16_t>(insert.token);
+        if (insert.token == tti_perftime)
+            value.timeFormat = kPerformanceTimeFormat;
+        block->BeginCommand(TextEditCaption::Insert);
+        block->EndCommand(!block->InsertCaretCommand(value));
+        return true;
+    }
+    if (StyleChange(command, current, valid, style, mask, mode)) {
+        const int32_t caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
+                                                                                              : TextEditCaption::Size;
+        block->ApplyStyleCommand(caption, style, mask, mode);
+        return true;
+    }
+    if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
+        const int justification = static_cast<int>(command - TextMenuId::FirstJustification);
+        if (justification != block->GetJustification()) {
+            block->BeginCommand(TextEditCaption::Justification);
+            block->SetJustification(justification);
+            block->Layout();
+            block->EndCommand(false);
+        }
+        return true;
+    }
+    switch (command) {
+    case TextMenuId::FontDialog:
+        FontDialogCommand(owner, *block, current, valid);
+        return true;
+    case TextMenuId::Symbol:
+        SymbolCommand(owner, *block, current);
+        return true;
+    case TextMenuId::WordWrap:
+        block->BeginCommand(TextEditCaption::WordWrap);
+        block->SetWordWrap(!block->GetWordWrap());
+        block->EndCommand(false);
+        return true;
+    case TextMenuId::HardHyphen:
+        block->InsertTextCommand(nullptr, kHardHyphen, false);
+        return true;
+    case TextMenuId::HardSpace:
+        block->InsertTextCommand(nullptr, kHardSpace, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GetCurrentTextStyle(EDIT_TEXT_BLOCK_SESSION* block, TEXT_STYLE_MASK& valid, TextStyle& style, int fontKind) {
+    valid = TEXT_STYLE_MASK();
+    if (block) {
+        block->GetSelectionStyle(style, valid);
+        return;
+    }
+    style = TextStyle();
+    GetDefaultFont(fontKind, style.font.font, style.font.size, style.font.efx);
+    SetFontGroup(valid, true);
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    style.tracking = options.defaultTextTracking;
+    style.baselineShiftMVPU = options.defaultTextBaselineShift;
+    style.superscript = options.defaultTextSuperscript;
+    for (int bit : {TextStyleBit::Tracking, TextStyleBit::Baseline, TextStyleBit::Superscript})
+        valid.SetBit(bit, false, false);
+}
+
+bool HasTextOfTag(int16_t tag) {
+    return GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true) != 0;
+}
+
+bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state) {
+    if (std::find(std::begin(kTextMenuItems), std::end(kTextMenuItems), command) == std::end(kTextMenuItems) &&
+        !NeedsBlock(command))
+        return false;
+    state = TextMenuItemState();
+    const bool withBlock = block != nullptr;
+    TextStyle style;
+    TEXT_STYLE_MASK valid;
+    GetCurrentTextStyle(block, valid, style, kTextBlockFontKind);
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    const int justification = withBlock ? block->GetJustification() : options.textBlockJustification;
+    auto check = [&](bool on) { state.checked = on ? 1 : 0; };
+    if (NeedsBlock(command)) {
+        // The value, controller and pass inserts are never offered.
+        state.enabled = withBlock && !(command >= kFirstUnofferedInsert && command <= kLastUnofferedInsert);
+    } else if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
+        check(static_cast<int>(command - TextMenuId::FirstJustification) == justification);
+    } else if (command == TextMenuId::JustifyOption) {
+        state.enabled = !withBlock || justification == 3 || justification == 4;
+        check(withBlock ? block->GetCharacterJustify() : options.textBlockJustifyOption);
+    } else if (command == TextMenuId::WordWrap) {
+        check(withBlock ? block->GetWordWrap() : options.textBlockWordWrap);
+    } else if (command == TextMenuId::PageInserts) {
+        state.enabled = !withBlock || block->GetPageInsertValue(block->Anchor(), block->Caret()) != -1;
+    } else if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
+        check(valid.GetBit(TextStyleBit::Size) && style.font.size == kTextMenuSizes[command - TextMenuId::FirstSize]);
+    } else if (command == TextMenuId::SizeDialog) {
+        check(valid.GetBit(TextStyleBit::Size) && std::find(std::begin(kTextMenuSizes), std::end(kTextMenuSizes),
+                                                            style.font.size) == std::end(kTextMenuSizes));
+    } else if (command == TextMenuId::FixedSize) {
+        check(valid.GetBit(TextStyleBit::Absolute) && (style.font.efx & FontEffect::Absolute));
+    } else if (command == TextMenuId::Plain) {
+        check(IsStyleGroupSet(valid) && (style.font.efx & ~FontEffect::Absolute) == 0);
+    } else if (command == TextMenuId::Bold || command == TextMenuId::Italic || command == TextMenuId::Underline ||
+               command == TextMenuId::Strikeout || command == TextMenuId::Hidden) {
+        const uint16_t effect = command == TextMenuId::Italic      ? FontEffect::Italic
+                                : command == TextMenuId::Underline ? FontEffect::Underline
+                                : command == TextMenuId::Strikeout ? FontEffect::Strikeout
+                                : command == TextMenuId::Hidden    ? FontEffect::Hidden
+                                                                   : FontEffect::Bold;
+        check(IsStyleGroupSet(valid) && (style.font.efx & effect));
+    } else if (command >= TextMenuId::FirstFrameItem && command <= TextMenuId::LastFrameItem) {
+        // Only for exactly one selected text handle.
+        state.enabled = false;
+    } else if (command == TextMenuId::TextBlockList) {
+        state.enabled = HasTextOfTag(TextTag::Block);
+    } else if (command == TextMenuId::AttachToMeasures || command == TextMenuId::AttachToPage) {
+        state.enabled = TextAlignmentShown();
+        check(NewTextAttachesToMeasure() == (command == TextMenuId::AttachToMeasures));
+    } else if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
+        state.enabled = TextAlignmentShown();
+        if (command <= TextMenuId::AlignRight)
+            check(AlignmentValue(command) == DefaultHAlign());
+        else if (command <= TextMenuId::AlignBottom)
+            check(AlignmentValue(command) == DefaultVAlign());
+        else
+            check(((DefaultPageTextFlags() & kDefaultPageEdge) != 0) == (command == TextMenuId::AlignToPageEdge));
+    }
+    return true;
+}
+
+void UpdateTextMenus(EDIT_TEXT_BLOCK_SESSION* block) {
+    auto update = [&](UINT command) {
+        TextMenuItemState state;
+        GetTextMenuItemState(command, block, state);
+        EnableMenuItemOf(nullptr, command, state.enabled);
+        if (state.checked >= 0)
+            CheckMenuItemOf(nullptr, command, state.checked != 0);
+    };
+    for (UINT command : kTextMenuItems)
+        update(command);
+    for (const InsertCommand& insert : kInserts)
+        update(insert.command);
+}

@@ -1,0 +1,295 @@
+#include "Scv/Tools/SimpleEntry.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Half spaces from the top line to the middle line of a five-line staff, where caret line 0 stands.
+constexpr int32_t kMiddleLineSteps = 4;
+
+SimpleEntryState state;
+SimpleEntryPalette palette;
+SimpleEntryOptions options;
+
+void ResetSimpleEntry() {
+    state = SimpleEntryState();
+    palette = SimpleEntryPalette();
+    options = SimpleEntryOptions();
+}
+const GlobalReset simpleEntryReset(ResetSimpleEntry);
+
+// The sub-tools of the palette.
+constexpr int32_t kEraserTool = 33100, kRepitchTool = 33101, kFirstNoteTool = 33102, kLastNoteTool = 33110,
+                  kDotTool = 33111, kSharpTool = 33112, kFlatTool = 33113, kNaturalTool = 33114, kHalfUpTool = 33115,
+                  kHalfDownTool = 33116, kTieTool = 33117, kTupletTool = 33118, kGraceTool = 33119,
+                  kFirstRestTool = 33120, kLastRestTool = 33128;
+
+// The palette button of a toggle sub-tool, 0 for the others.
+uint32_t ToggleFlag(int32_t subTool) {
+    switch (subTool) {
+    case kDotTool:
+        return SimpleEntryPalette::kDot;
+    case kSharpTool:
+        return SimpleEntryPalette::kSharp;
+    case kFlatTool:
+        return SimpleEntryPalette::kFlat;
+    case kNaturalTool:
+        return SimpleEntryPalette::kNatural;
+    case kHalfUpTool:
+        return SimpleEntryPalette::kHalfStepUp;
+    case kHalfDownTool:
+        return SimpleEntryPalette::kHalfStepDown;
+    case kTieTool:
+        return SimpleEntryPalette::kTie;
+    case kTupletTool:
+        return SimpleEntryPalette::kTuplet;
+    case kGraceTool:
+        return SimpleEntryPalette::kGrace;
+    default:
+        return 0;
+    }
+}
+
+int StringCountOf(const StaffSpec& spec) {
+    return std::max(FretInst(spec.fretInstID).GetStringCount(), 1);
+}
+
+} // namespace
+
+SimpleEntryState& GetSimpleEntryState() {
+    return state;
+}
+
+SimpleEntryPalette& GetSimpleEntryPalette() {
+    return palette;
+}
+
+SimpleEntryOptions& GetSimpleEntryOptions() {
+    return options;
+}
+
+void SimpleEntryState::AdjustCaretForRemovedMeasures(int16_t first, int16_t count, bool deleted) {
+    int m = caretMeasure;
+    int last = static_cast<int>(first) + count - 1;
+    if (m < first)
+        return;
+    if (m <= last) {
+        caretMeasure = deleted && first > 1 ? static_cast<int16_t>(first - 1) : first;
+        caretPosition = 0;
+    } else if (deleted) {
+        caretMeasure = static_cast<int16_t>(m - count);
+    }
+}
+
+int32_t PercussionTypeSteps(const KeySigInfo& key, const StaffSpec& spec, const PercussionNoteInfo& info) {
+    return -StepToStaffPosition(0, key, spec, info.staffPosition);
+}
+
+bool SimpleEntryState::StepPercussionType(const StaffSpec& spec, int32_t delta) {
+    const bool mode = GetPercussionMapMode();
+    SelectPercussionMap(spec);
+    KeySigInfo key;
+    key.LoadForMeasure(caretStaff, caretMeasure);
+    // The map's types from the highest line down, with their caret lines.
+    std::vector<std::pair<uint16_t, int32_t>> types;
+    for (int i = 0; i < GetCurrentPercussionEntryCount(); ++i)
+        if (PercussionNoteInfo info; GetCurrentPercEntry(i, info))
+            types.emplace_back(info.noteType, PercussionTypeSteps(key, spec, info) - kMiddleLineSteps);
+    SetPercussionMapMode(mode);
+    const auto count = static_cast<int32_t>(types.size());
+    int32_t at = 0;
+    while (at < count && types[static_cast<size_t>(at)].first != percussionNoteType)
+        ++at;
+    if (percussionNoteType == 0 || at == count) {
+        // No current type: the caret stands between the types whose lines it has passed in the move's direction.
+        if (delta > 0)
+            for (at = -1; at + 1 < count && types[static_cast<size_t>(at + 1)].second <= caretLine;)
+                ++at;
+        else
+            for (at = count; at > 0 && types[static_cast<size_t>(at - 1)].second >= caretLine;)
+                --at;
+    }
+    const int32_t to = at + delta;
+    if (to < 0 || to >= count)
+        return false;
+    percussionNoteType = types[static_cast<size_t>(to)].first;
+    caretLine = std::clamp(types[static_cast<size_t>(to)].second, kLowestCaretLine, kHighestCaretLine);
+    return true;
+}
+
+void SimpleEntryState::StepCaretLine(int32_t delta) {
+    const StaffSpec spec(caretStaff, MeasPoint{caretMeasure, caretPosition});
+    if (spec.IsPercussion() && delta != 0) {
+        if (StepPercussionType(spec, delta))
+            return;
+        percussionNoteType = 0;
+    }
+    if (!spec.IsTablature()) {
+        caretLine = std::clamp(caretLine + delta, kLowestCaretLine, kHighestCaretLine);
+        return;
+    }
+    int32_t line = caretLine + delta;
+    // An odd line lies between strings: on to the next string in the direction of the move.
+    if (line % 2 != 0)
+        line += delta < 0 ? -1 : 1;
+    caretLine = std::clamp(line, 0, 2 * StringCountOf(spec) - 2);
+}
+
+void SimpleEntryState::SetCaretLine(int32_t string) {
+    const StaffSpec spec(caretStaff, MeasPoint{caretMeasure, caretPosition});
+    if (spec.IsTablature())
+        caretLine = 2 * std::clamp(string, 1, StringCountOf(spec)) - 2;
+}
+
+void SimpleEntryState::ValidateCaret() {
+    if (!MSPEC::MeasureExists(caretMeasure)) {
+        caretMeasure = 1;
+        caretPosition = 0;
+    }
+    if (!StaffSpec::Exists(caretStaff)) {
+        int16_t first = 0;
+        caretStaff = StaffSpec::GetNextStaff(first) ? first : 1;
+        caretPosition = 0;
+    }
+    TGRAF frame;
+    frame.LoadFrame(caretStaff, caretMeasure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
+    caretPosition = std::clamp(caretPosition, 0, std::max(frame.GetDuration(), 0));
+    StepCaretLine(0);
+}
+
+void SimpleEntryState::MoveCaret(int16_t staff, int16_t measure, int32_t position) {
+    if (staff != caretStaff)
+        percussionNoteType = 0;
+    caretStaff = staff;
+    caretMeasure = measure;
+    const int32_t pickup = GetPickupValue(measure);
+    caretPosition = position == 0 && pickup > 0 ? GetMeasureStartPos(measure) : position;
+    ValidateCaret();
+}
+
+void SimpleEntryPalette::ToggleNoteRest() {
+    if (flags & kEraser)
+        return;
+    if (flags & kNoteValue)
+        flags = (flags & ~kNoteValue) | kRestValue;
+    else if (flags & kRestValue)
+        flags = (flags & ~kRestValue) | kNoteValue;
+}
+
+int32_t SimpleEntryPalette::GetDuration(bool withDot) const {
+    return withDot && (flags & kDot) ? duration * 3 / 2 : duration;
+}
+
+void SimpleEntryPalette::Choose(int32_t subTool) {
+    lastTool = subTool;
+    if (const int32_t value = SimpleToolDuration(subTool)) {
+        const bool rest = subTool >= kFirstRestTool;
+        flags = (flags & ~(kDurations | kEraser)) | (rest ? kRestValue : kNoteValue);
+        duration = value;
+        lastDurationTool = subTool;
+        mode = 0;
+    } else if (subTool == kEraserTool) {
+        flags = kEraser;
+        mode = 0;
+    } else if (subTool == kRepitchTool) {
+        flags = 0;
+        mode = kNoteCaretMode;
+    } else if (const uint32_t toggle = ToggleFlag(subTool)) {
+        const uint32_t group = (toggle & kAccidentals) ? kAccidentals : toggle;
+        flags = (flags & ~kEraser & ~(group & ~toggle)) ^ toggle;
+        mode = 0;
+    }
+}
+
+bool SimpleEntryPalette::IsChosen(int32_t subTool) const {
+    if (SimpleToolDuration(subTool) != 0)
+        return !(flags & kEraser) && mode != kNoteCaretMode && subTool == lastDurationTool && (flags & kDurations);
+    if (subTool == kEraserTool)
+        return (flags & kEraser) != 0;
+    if (subTool == kRepitchTool)
+        return mode == kNoteCaretMode;
+    const uint32_t toggle = ToggleFlag(subTool);
+    return toggle != 0 && !(flags & kEraser) && (flags & toggle);
+}
+
+bool IsSimpleEntryNoteCaret() {
+    return palette.Has(SimpleEntryPalette::kNoteValue) || palette.mode == SimpleEntryPalette::kNoteCaretMode;
+}
+
+int32_t SimpleToolDuration(int32_t subTool) {
+    int index = -1;
+    if (subTool >= kFirstNoteTool && subTool <= kLastNoteTool)
+        index = subTool - kFirstNoteTool;
+    else if (subTool >= kFirstRestTool && subTool <= kLastRestTool)
+        index = subTool - kFirstRestTool;
+    // From the double whole (8192) halving down to the 128th (32).
+    return index < 0 ? 0 : 8192 >> index;
+}
+
+int32_t SimpleCommandToTool(int32_t command) {
+    struct Range {
+        int32_t first, last, tool;
+    };
+    static constexpr std::array<Range, 21> kRanges = {{
+        {10001, 10002, 33102}, {10003, 10004, 33103}, {10005, 10006, 33104}, {10007, 10008, 33105},
+        {10009, 10010, 33106}, {10011, 10012, 33107}, {10013, 10014, 33108}, {10015, 10016, 33109},
+        {10017, 10018, 33110}, {10019, 10020, 33111}, {10021, 10021, 33115}, {13054, 13054, 33115},
+        {10023, 10023, 33116}, {13055, 13055, 33116}, {10025, 10027, 33117}, {10028, 10028, 33118},
+        {10030, 10030, 33118}, {10031, 10032, 33119}, {10033, 10034, 33100}, {10089, 10089, 33101},
+        {13001, 13002, 33112},
+    }};
+    for (const Range& r : kRanges)
+        if (command >= r.first && command <= r.last)
+            return r.tool;
+    if (command >= 10069 && command <= 10077)
+        return kFirstRestTool + (command - 10069);
+    if (command >= 13003 && command <= 13004)
+        return kFlatTool;
+    if (command >= 13005 && command <= 13006)
+        return kNaturalTool;
+    return 0;
+}
+
+int SimpleCommandSteps(int32_t command) {
+    if (command >= 13061 && command <= 13068)
+        return command - 13060;
+    if (command >= 13069 && command <= 13076)
+        return -(command - 13068);
+    return 0;
+}
+
+bool IsSimpleEntryFirstCommand(int32_t command) {
+    auto in = [command](int32_t first, int32_t last) { return command >= first && command <= last; };
+    return in(10057, 10059) || in(10081, 10082) || in(13011, 13024) || in(13050, 13051) || in(14041, 14064) ||
+           in(14070, 14094);
+}
+
+bool SimpleEntryCaretRecord::Load(uint16_t cmper) {
+    for (int16_t i = 0; i < 4; ++i) {
+        // A missing incident leaves its part as it was.
+        Part part;
+        if (!LoadOtherInci(OtherTag::SimpleEntryState, cmper, i, &part))
+            return false;
+        parts[i] = part;
+    }
+    return true;
+}
+
+bool SimpleEntryCaretRecord::Save(uint16_t cmper) const {
+    return SaveOtherIncis(OtherTag::SimpleEntryState, cmper, 0, 4, parts);
+}

@@ -1,0 +1,42 @@
+#include "Scv/Views/ScoreViews.h"
+
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Nutx/ScoreViewServices.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Views/PageView.h"
+
+namespace {
+
+ScoreManagerController* scoreManager = nullptr;
+const GlobalReset scoreManagerReset([] { scoreManager = nullptr; });
+
+// The engine asks for its redraws through the database's services.
+void RegisterScoreViews() {
+    struct Views : ScoreViewServices {
+        void UpdateScoreViews(uint32_t hint) override { ::UpdateScoreViews(hint); }
+    };
+    static Views views;
+    RegisterSubsystem<ScoreViewServices>(&views);
+}
+const GlobalReset scoreViewsRegistered(RegisterScoreViews, ResetRound::StartUp);
+
+} // namespace
+
+void UpdateScoreViews(uint32_t /*hint*/) {
+    ScoreView* view = GetCurrentViewState();
+    if (!view)
+        return;
+    view->RequestRedraw(RedrawLevel::Rebuild);
+    if (view->window && IsWindow(view->window))
+        InvalidateRect(view->window, nullptr, FALSE);
+}
+
+void SetScoreManagerController(ScoreManagerController* controller) {
+    scoreManager = controller;
+}
+
+void NotifyScoreManagerOfChange() {
+    if (scoreManager)
+        scoreManager->OnDocumentChanged();
+}

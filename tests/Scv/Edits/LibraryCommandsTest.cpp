@@ -1,0 +1,70 @@
+// The library commands: Save Library writes the document's articulation definitions to the chosen file, Load
+// Library merges a library into the current document, and a file that is no library is reported and changes
+// nothing.
+#include "Scv/Edits/LibraryCommands.h"
+
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/Util/FileChoosers.h"
+#include "support/Mensor/File/ScoreRecords.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LibraryCommandsTest : public ScoreTest {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
+    ASSERT_TRUE(CreateFontName(40, "Alpha"));
+    ArticDef def;
+    def.SetMainChar(0xE4A0);
+    def.fontMain = 40;
+    def.sizeMain = 24;
+    def.flags = ArticDef::kOutsideStaff;
+    ASSERT_TRUE(def.Save(1));
+    ui->AnswerFile(folder.WideFile("marks.lib"));
+    ui->AnswerFile(folder.WideFile("marks.lib"));
+    SaveLibraryFile(nullptr, 0);
+    ASSERT_EQ(ui->fileQuestions.size(), 1u);
+    EXPECT_EQ(ui->fileQuestions[0].dialogKind, DialogKind::SaveLibrary);
+
+    ASSERT_TRUE(LoadLibraryCommand(nullptr));
+    ASSERT_EQ(ui->fileQuestions.size(), 2u);
+    EXPECT_EQ(ui->fileQuestions[1].dialogKind, DialogKind::OpenLibrary);
+    EXPECT_TRUE(ui->messages.empty());
+    const ArticDef loaded(2);
+    EXPECT_EQ(loaded.MainChar(), 0xE4A0);
+    EXPECT_EQ(loaded.fontMain, 40);
+    EXPECT_EQ(loaded.sizeMain, 24);
+    EXPECT_EQ(loaded.flags, ArticDef::kOutsideStaff);
+    EXPECT_FALSE(ArticDefExists(3));
+}
+
+// A file that is no library, and a library cut inside its articulation section.
+TEST_F(LibraryCommandsTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
+    ArticDef def;
+    def.SetMainChar(0x41);
+    ASSERT_TRUE(def.Save(1));
+    ui->AnswerFile(folder.WideFile("whole.lib"));
+    SaveLibraryFile(nullptr, 0);
+    const std::string whole = folder.Read("whole.lib");
+    ASSERT_GT(whole.size(), 8u);
+    ASSERT_TRUE(DeleteArticDef(1));
+    for (const std::string& bytes : {std::string(600, 'x'), whole.substr(0, whole.size() - 8)}) {
+        folder.Write("bad.lib", bytes);
+        ui->AnswerFile(folder.WideFile("bad.lib"));
+        ui->messages.clear();
+        EXPECT_FALSE(LoadLibraryCommand(nullptr));
+        EXPECT_EQ(ui->messages.size(), 1u);
+        EXPECT_FALSE(ArticDefExists(1));
+    }
+}
+
+} // namespace

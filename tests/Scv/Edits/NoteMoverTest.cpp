@@ -1,0 +1,168 @@
+// The note mover on two staves: copy and move replacing the destination layer, merged into it at the notes' own
+// positions, before its music or after it, deleted; the notes taken from the selection handles or the whole layer;
+// the cross-staff mode; each as one undo step.
+#include "Scv/Edits/NoteMover.h"
+
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/NoteDetailCopy.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMoverCaption = 4100;
+// White keys as tone codes: C, D, E, F, G (displacements 0-4).
+constexpr int16_t kToneC = 0, kToneD = 16, kToneE = 32, kToneF = 48, kToneG = 64;
+
+// The attacks of a layer (notes not tied from before) as "position:tone code", sorted.
+std::string MoverAttacks(int16_t staff, int16_t measure) {
+    const TGRAF frame = LoadedLayer(staff, measure, 0);
+    std::vector<std::string> out;
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& e = frame.entries[i];
+        for (int n = 0; e.IsValid() && e.IsNote() && n < e.NoteCount(); ++n)
+            if (!(e.notes[n].flags & NoteFlag::TiedPrevious))
+                out.push_back(std::to_string(e.elldur) + ":" + std::to_string(e.notes[n].tcd));
+    }
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a) != std::stoi(b) ? std::stoi(a) < std::stoi(b) : a < b;
+    });
+    std::string joined;
+    for (const std::string& s : out)
+        joined += (joined.empty() ? "" : " ") + s;
+    return joined;
+}
+
+SCVMUSICPOINT MoverPoint(int16_t slot, int16_t measure) {
+    return {kScoreIUList, slot, measure, 0};
+}
+
+class NoteMoverTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder()
+            .Measures(2)
+            .Staff(1)
+            .Staff(2)
+            .Layer(1, 1, 0, {Note(QUARTER, {kToneC, kToneE}), Note(QUARTER, {kToneD}), Rest(HALF)})
+            .Layer(2, 1, 0, {Note(HALF, {kToneF}), Rest(HALF)});
+        SetHandleList(&handles);
+    }
+    void TearDown() override {
+        SetHandleList(nullptr);
+        ScoreTest::TearDown();
+    }
+    // Handles on every note of staff 1, measure 1: kToneE of the first entry and the kToneD selected.
+    void SelectEAndD(bool reversed = false) {
+        const TGRAF frame = LoadedLayer(1, 1, 0);
+        PutNoteHandles(handles, frame, [](const TENTRY& e, int n) { return e.notes[n].tcd != kToneC; });
+        if (reversed) {
+            SelectionHandleList backwards;
+            for (int i = handles.GetCount() - 1; i >= 0; --i)
+                if (handles[i].kind != 0)
+                    backwards.InsertHandle(-1, handles[i]);
+            handles = backwards;
+        }
+    }
+    SelectionHandleList handles;
+};
+
+TEST_F(NoteMoverTest, EachModeMovesCopiesOrDeletesTheSelectedNotesAsOneUndoStep) {
+    struct Case {
+        const char* name;
+        int mode;
+        int16_t toMeasure;
+        const char* source;
+        const char* destination;
+    };
+    const Case cases[] = {
+        {"copy: the selected notes replace the destination layer", NoteMoverMode::Copy, 1, "0:0 0:32 1024:16",
+         "0:32 1024:16"},
+        {"copy and merge: both at their positions", NoteMoverMode::CopyMerge, 1, "0:0 0:32 1024:16",
+         "0:32 0:48 1024:16"},
+        {"copy and merge without a destination frame: a copy", NoteMoverMode::CopyMerge, 2, "0:0 0:32 1024:16",
+         "0:32 1024:16"},
+        {"move: the source keeps the rest", NoteMoverMode::Move, 1, "0:0", "0:32 1024:16"},
+        {"move and merge", NoteMoverMode::MoveMerge, 1, "0:0", "0:32 0:48 1024:16"},
+        {"move and merge without a destination frame: a move", NoteMoverMode::MoveMerge, 2, "0:0", "0:32 1024:16"},
+        {"copy before the destination's music", NoteMoverMode::CopyBefore, 1, "0:0 0:32 1024:16",
+         "0:32 1024:16 2048:48"},
+        {"copy after the destination's last note, its rests gone", NoteMoverMode::CopyAfter, 1, "0:0 0:32 1024:16",
+         "0:48 2048:32 3072:16"},
+        {"delete: only the source changes", NoteMoverMode::Delete, 1, "0:0", "0:48"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SelectEAndD();
+        const std::string before = ScoreBuilder::Dump();
+        const uint32_t step = GetLastUndoStepNumber();
+        ASSERT_TRUE(RunMassEdit(kMoverCaption, [&] {
+            EXPECT_TRUE(MoveNotes(MoverPoint(1, 1), MoverPoint(2, c.toMeasure), c.mode, false, 0));
+        }));
+        EXPECT_EQ(MoverAttacks(1, 1), c.source);
+        EXPECT_EQ(MoverAttacks(2, c.toMeasure), c.destination);
+        ASSERT_TRUE(UndoToStep(step));
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << "one undo step takes it all back";
+    }
+}
+
+TEST_F(NoteMoverTest, TheWholeLayerIsMovedAndDeletedWithoutHandles) {
+    EXPECT_TRUE(MoveNotes(MoverPoint(1, 1), MoverPoint(2, 2), NoteMoverMode::Move, true, 0));
+    EXPECT_EQ(MoverAttacks(2, 2), "0:0 0:32 1024:16");
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 0) << "a whole-layer move leaves nothing behind";
+    EXPECT_TRUE(MoveNotes(MoverPoint(2, 2), MoverPoint(2, 2), NoteMoverMode::Delete, true, 0));
+    EXPECT_EQ(LoadedLayer(2, 2, 0).GetEntryCount(), 0) << "a whole-layer delete empties the layer";
+}
+
+TEST_F(NoteMoverTest, AHandleBeforeThePreviousHandlesEntryIsFound) {
+    SelectEAndD(true);
+    EXPECT_TRUE(MoveNotes(MoverPoint(1, 1), MoverPoint(2, 1), NoteMoverMode::Delete, false, 0));
+    EXPECT_EQ(MoverAttacks(1, 1), "0:0") << "both selected notes are removed, whatever the handles' order";
+}
+
+TEST_F(NoteMoverTest, MissingStavesAndFramesChangeNothing) {
+    SelectEAndD();
+    const std::string before = ScoreBuilder::Dump();
+    EXPECT_FALSE(MoveNotes(MoverPoint(3, 1), MoverPoint(2, 1), NoteMoverMode::Copy, false, 0))
+        << "no staff in the slot";
+    EXPECT_TRUE(MoveNotes(MoverPoint(1, 1), MoverPoint(3, 1), NoteMoverMode::Copy, false, 0)) << "no destination staff";
+    EXPECT_TRUE(MoveNotes(MoverPoint(1, 2), MoverPoint(2, 1), NoteMoverMode::Copy, false, 0))
+        << "an empty source layer";
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(NoteMoverTest, SelectedNotesAreDrawnOnAnotherStaffAndBackOnTheirOwn) {
+    SelectEAndD();
+    ASSERT_TRUE(SetCrossStaffNotes(MoverPoint(1, 1), MoverPoint(2, 1), 0));
+    TGRAF frame = LoadedLayer(1, 1, 0);
+    EXPECT_TRUE(frame.entries[0].ef & EntryFlag::CrossStaff);
+    int16_t detail[5] = {};
+    const int eIndex = frame.entries[0].notes[0].tcd == kToneE ? 0 : 1;
+    EXPECT_FALSE(frame.entries[0].notes[1 - eIndex].flags & NoteFlag::CrossStaff) << "kToneC was not selected";
+    ASSERT_TRUE(frame.entries[0].notes[eIndex].flags & NoteFlag::CrossStaff);
+    ASSERT_GE(LoadCrossStaffRecord(detail, frame.entries[0].entnum,
+                                   static_cast<int16_t>(frame.entries[0].notes[eIndex].GetNoteID())),
+              0);
+    EXPECT_EQ(detail[1], 2) << "drawn on staff 2";
+
+    SelectEAndD();
+    ASSERT_TRUE(SetCrossStaffNotes(MoverPoint(1, 1), MoverPoint(1, 1), 0)) << "the source's own slot takes them back";
+    frame = LoadedLayer(1, 1, 0);
+    EXPECT_FALSE(frame.entries[0].notes[eIndex].flags & NoteFlag::CrossStaff);
+    EXPECT_LT(LoadCrossStaffRecord(detail, frame.entries[0].entnum,
+                                   static_cast<int16_t>(frame.entries[0].notes[eIndex].GetNoteID())),
+              0);
+    EXPECT_TRUE(frame.entries[0].ef & EntryFlag::CrossStaff) << "the entry flag stays";
+}
+
+} // namespace

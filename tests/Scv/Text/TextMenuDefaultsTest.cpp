@@ -1,0 +1,148 @@
+// The text menus with no block edited: their commands change the document's defaults for new text, each in one
+// undoable step (none when nothing changes), the commands that need a block do nothing, and the menu items show the
+// defaults.
+
+#include "Scv/Text/TextMenus.h"
+
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/TextPlacementOptions.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+class TextMenuDefaultsTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder().Measures(1).Staff(1);
+        SetDefaultFont(kTextBlockFontKind, 1, 12, 0);
+        SaveDocumentOptions();
+    }
+    static bool Command(UINT command) { return TextMenuCommand(nullptr, command, nullptr, kTextBlockFontKind); }
+    static TextMenuItemState State(UINT command) {
+        TextMenuItemState state;
+        EXPECT_TRUE(GetTextMenuItemState(command, nullptr, state)) << command;
+        return state;
+    }
+    static MENSORFONT DefaultFont() {
+        MENSORFONT font;
+        GetDefaultFont(kTextBlockFontKind, font);
+        return font;
+    }
+};
+
+TEST_F(TextMenuDefaultsTest, AJustificationChangesTheDefaultInOneStepAndTheSameOneRecordsNothing) {
+    ASSERT_EQ(GetDocOptions().textBlockJustification, 0);
+    const uint32_t before = GetLastUndoStepNumber();
+    EXPECT_TRUE(Command(TextMenuId::FirstJustification + 2));
+    EXPECT_EQ(GetDocOptions().textBlockJustification, 2);
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    EXPECT_EQ(State(TextMenuId::FirstJustification + 2).checked, 1);
+    EXPECT_EQ(State(TextMenuId::FirstJustification).checked, 0);
+
+    EXPECT_TRUE(Command(TextMenuId::FirstJustification + 2));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1) << "choosing the default again records nothing";
+
+    TextBlockDef definition;
+    definition.SetDefaults();
+    EXPECT_EQ(definition.flag & TextBlockFlag::JustificationMask, 2) << "a new text block takes it";
+
+    UndoStep();
+    EXPECT_EQ(GetDocOptions().textBlockJustification, 0);
+}
+
+TEST_F(TextMenuDefaultsTest, WordWrapTurnsTheDefaultOver) {
+    const bool wrap = GetDocOptions().textBlockWordWrap;
+    EXPECT_EQ(State(TextMenuId::WordWrap).checked, wrap ? 1 : 0);
+    EXPECT_TRUE(Command(TextMenuId::WordWrap));
+    EXPECT_EQ(GetDocOptions().textBlockWordWrap, !wrap);
+    EXPECT_EQ(State(TextMenuId::WordWrap).checked, wrap ? 0 : 1);
+}
+
+TEST_F(TextMenuDefaultsTest, StyleAndSizeCommandsChangeTheFontKindsDefaultFont) {
+    EXPECT_EQ(State(TextMenuId::FirstSize + 5).checked, 1) << "12 points";
+    EXPECT_EQ(State(TextMenuId::Bold).checked, 0);
+    EXPECT_EQ(State(TextMenuId::Plain).checked, 1);
+
+    EXPECT_TRUE(Command(TextMenuId::Bold));
+    EXPECT_EQ(DefaultFont().efx, FontEffect::Bold);
+    EXPECT_EQ(State(TextMenuId::Bold).checked, 1);
+    EXPECT_EQ(State(TextMenuId::Plain).checked, 0);
+    EXPECT_TRUE(Command(TextMenuId::Bold));
+    EXPECT_EQ(DefaultFont().efx, 0) << "bold on a bold default takes it off";
+
+    EXPECT_TRUE(Command(TextMenuId::SizeLarger));
+    EXPECT_EQ(DefaultFont().size, 13);
+    EXPECT_EQ(State(TextMenuId::SizeDialog).checked, 1) << "a size without its own item";
+    SetDefaultFont(kTextBlockFontKind, 1, 1, FontEffect::Absolute | FontEffect::Italic);
+    SaveDocumentOptions();
+    EXPECT_TRUE(Command(TextMenuId::SizeSmaller));
+    EXPECT_EQ(DefaultFont().size, 1) << "never below one point";
+    EXPECT_TRUE(Command(TextMenuId::Plain));
+    EXPECT_EQ(DefaultFont().efx, FontEffect::Absolute) << "plain keeps the fixed size";
+
+    UndoStep();
+    EXPECT_EQ(DefaultFont().efx, FontEffect::Absolute | FontEffect::Italic) << "each change is one step";
+}
+
+TEST_F(TextMenuDefaultsTest, AlignmentCommandsSetTheDefaultPlacementOfPageTexts) {
+    struct Case {
+        UINT command;
+        int horizontal, vertical;
+        bool edges;
+    };
+    const Case cases[] = {
+        {TextMenuId::AlignRight, 1, 0, false},     {TextMenuId::AlignCenter, 2, 0, false},
+        {TextMenuId::AlignBottom, 2, 1, false},    {TextMenuId::AlignMiddle, 2, 2, false},
+        {TextMenuId::AlignToPageEdge, 2, 2, true}, {TextMenuId::AlignLeft, 0, 2, true},
+        {TextMenuId::AlignToMargins, 0, 2, false}, {TextMenuId::AlignTop, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Command(c.command));
+        const auto flags = static_cast<uint16_t>(GetDocOptions().defaultPageTextFlags);
+        EXPECT_EQ((flags & PageTextFlag::HAlignEvenMask) >> 2, c.horizontal) << c.command;
+        EXPECT_EQ((flags & PageTextFlag::VAlignMask) >> 8, c.vertical) << c.command;
+        EXPECT_EQ((flags & PageTextFlag::HPageEdge) != 0, c.edges) << c.command;
+        EXPECT_EQ((flags & PageTextFlag::VPageEdge) != 0, c.edges) << "both edge flags together";
+        EXPECT_EQ(State(c.command).checked, 1) << c.command;
+    }
+    EXPECT_EQ(State(TextMenuId::AlignRight).checked, 0);
+    EXPECT_FALSE(State(TextMenuId::AlignLeft).enabled) << "alignment is offered in page view only";
+}
+
+TEST_F(TextMenuDefaultsTest, CommandsThatNeedABlockDoNothingWithoutOne) {
+    const uint32_t before = GetLastUndoStepNumber();
+    for (UINT command : {TextMenuId::HardSpace, TextMenuId::HardHyphen, TextMenuId::Symbol, UINT{29625}}) {
+        EXPECT_FALSE(Command(command)) << command;
+        EXPECT_FALSE(State(command).enabled) << command;
+    }
+    EXPECT_EQ(GetLastUndoStepNumber(), before);
+    EXPECT_FALSE(State(29637).enabled) << "the value insert is never offered";
+    EXPECT_FALSE(State(TextMenuId::FirstFrameItem).enabled) << "frame items need one selected text";
+    EXPECT_FALSE(State(TextMenuId::TextBlockList).enabled) << "the document holds no text block";
+    TextMenuItemState unrelated;
+    EXPECT_FALSE(GetTextMenuItemState(10003, nullptr, unrelated));
+}
+
+TEST_F(TextMenuDefaultsTest, TheAttachCommandsSetTheProgramOptionForNewTextsWithoutAStep) {
+    const uint32_t before = GetLastUndoStepNumber();
+    for (UINT command : {TextMenuId::AttachToMeasures, TextMenuId::AttachToPage, TextMenuId::AttachToMeasures}) {
+        EXPECT_TRUE(Command(command));
+        EXPECT_EQ(NewTextAttachesToMeasure(), command == TextMenuId::AttachToMeasures);
+        EXPECT_EQ(State(command).checked, 1) << command;
+        EXPECT_EQ(State(command == TextMenuId::AttachToPage ? TextMenuId::AttachToMeasures : TextMenuId::AttachToPage)
+                      .checked,
+                  0);
+    }
+    EXPECT_EQ(GetLastUndoStepNumber(), before) << "a program option, not the document";
+    EXPECT_FALSE(State(TextMenuId::AttachToPage).enabled) << "offered in page view only";
+}
+
+} // namespace
