@@ -631,21 +631,23 @@ bool ScvXmitEmpty(bool wait) {
             noted[q] = queues[q].UnlockedCount();
     };
     note();
-    // Real time, not the driver's clock: a clock that stands still (a stopped or stepped one) must not make the
-    // wait endless.
+    // Five seconds without progress on the driver's clock, or in real time where that clock stands still (a
+    // stepped clock that only the waiting thread would move): the wait is never endless.
     using RealClock = std::chrono::steady_clock;
-    RealClock::time_point since = RealClock::now();
+    int32_t since = Now();
+    RealClock::time_point realSince = RealClock::now();
     for (;;) {
         if (empty())
             return true;
-        if (RealClock::now() - since >= std::chrono::milliseconds(kDrainWait)) {
+        if (Now() - since >= kDrainWait || RealClock::now() - realSince >= std::chrono::milliseconds(kDrainWait)) {
             bool changed = false;
             for (int16_t q = kFirstOutputQueue; q <= kLastOutputQueue; ++q)
                 changed = changed || noted[q] != queues[q].UnlockedCount();
             if (!changed)
                 return false;
             note();
-            since = RealClock::now();
+            since = Now();
+            realSince = RealClock::now();
         }
         std::this_thread::yield();
     }

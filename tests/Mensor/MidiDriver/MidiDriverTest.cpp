@@ -347,6 +347,22 @@ TEST_F(MidiDriverTest, DrainWaitFailsOnlyAfterFiveSecondsWithoutProgress) {
     EXPECT_GE(timeGetTime() - before, 5000u);
 }
 
+// A clock that stands still (a stepped one that only the waiting thread would move) still ends the wait.
+TEST_F(MidiDriverTest, DrainWaitEndsInRealTimeWhenTheDriversClockStandsStill) {
+    ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+    ASSERT_TRUE(ScvAllocMIDI(2, 8));
+    MIDIPACKET p = Note(0x90, 60, 1, 1000000);
+    ASSERT_TRUE(ScvXmit(2, &p));
+    const auto before = std::chrono::steady_clock::now();
+    auto waiting = std::async(std::launch::async, [] { return ScvXmitEmpty(true); });
+    const bool ended = waiting.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!ended)
+        clock.Advance(10000); // a wait on the driver's clock alone ends now: the case fails instead of hanging
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(waiting.get());
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(5000));
+}
+
 TEST_F(MidiDriverTest, InitialisingTwiceAndTheSettingsFile) {
     WriteSettings("[SCVMIDI]\nMMESpeed=-3\n");
     ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
