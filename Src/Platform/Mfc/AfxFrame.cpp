@@ -612,19 +612,22 @@ void CMDIFrameWnd::OnSetFocus(HWND previous) {
 }
 
 void CMDIFrameWnd::MDINext() {
-    std::vector<CMDIChildWnd*> children = Children();
-    if (children.size() < 2)
-        return;
-    auto it = std::find(children.begin(), children.end(), active_);
-    MDIActivate(it == children.end() || it + 1 == children.end() ? children.front() : *(it + 1));
+    MDIStep(1);
 }
 
 void CMDIFrameWnd::MDIPrev() {
-    std::vector<CMDIChildWnd*> children = Children();
+    MDIStep(-1);
+}
+
+void CMDIFrameWnd::MDIStep(int direction) {
+    const std::vector<CMDIChildWnd*> children = Children();
     if (children.size() < 2)
         return;
-    auto it = std::find(children.begin(), children.end(), active_);
-    MDIActivate(it == children.end() || it == children.begin() ? children.back() : *(it - 1));
+    const auto count = static_cast<ptrdiff_t>(children.size());
+    const auto at = std::find(children.begin(), children.end(), active_);
+    const ptrdiff_t next =
+        at == children.end() ? (direction > 0 ? 0 : count - 1) : (at - children.begin() + count + direction) % count;
+    MDIActivate(children[static_cast<size_t>(next)]);
 }
 
 void CMDIFrameWnd::ListFrames(HMENU menu) {
@@ -699,10 +702,7 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0) {
         const bool shift = ::GetKeyState(VK_SHIFT) < 0;
         if (msg->wParam == VK_F6 || msg->wParam == VK_TAB) {
-            if (shift)
-                MDIPrev();
-            else
-                MDINext();
+            MDIStep(shift ? -1 : 1);
             return TRUE;
         }
         if (msg->wParam == VK_F4 && !shift && active_ && active_->m_hWnd) {

@@ -201,6 +201,9 @@ private:
     void ChildGone(CMDIChildWnd* child);
     // The window menu's list of document frames made again, when the menu holds the window-menu command.
     void ListFrames(HMENU menu);
+    // Activates the next document frame (direction 1) or the one before (-1), round the list; with none active, the
+    // first or the last.
+    void MDIStep(int direction);
     // The caption made again from the frame's own text and the active document frame's title.
     void RefreshCaption();
     CMDIChildWnd* active_ = nullptr;

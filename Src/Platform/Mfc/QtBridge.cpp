@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace WindowCore {
 namespace {
@@ -658,12 +659,12 @@ void SyncTreeView(QTreeWidget& tree, const Window& w) {
     tree.clear();
     QTreeWidgetItem* selected = nullptr;
     QTreeWidgetItem* topItem = nullptr;
-    std::map<uintptr_t, QTreeWidgetItem*> made;
+    std::map<TreeItemHandle, QTreeWidgetItem*> made;
     const auto rows = TreeViewRows(w);
-    std::function<void(QTreeWidgetItem*, const std::vector<uintptr_t>&)> add =
-        [&](QTreeWidgetItem* parent, const std::vector<uintptr_t>& level) {
-            for (uintptr_t h : level) {
-                const TreeViewItem& item = t.items.at(h);
+    std::function<void(QTreeWidgetItem*, const std::vector<TreeItemHandle>&)> add =
+        [&](QTreeWidgetItem* parent, const std::vector<TreeItemHandle>& level) {
+            for (TreeItemHandle h : level) {
+                const TreeViewItem& item = *t.items.Get(h);
                 auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
                 node->setText(0, ToQ(item.text));
                 node->setSizeHint(0, QSize(0, t.itemHeight));

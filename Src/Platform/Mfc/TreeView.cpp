@@ -10,19 +10,19 @@ namespace WindowCore {
 
 namespace {
 
-using Handle = uintptr_t;
+using Handle = TreeItemHandle;
 
+// TVI_ROOT, TVI_FIRST and TVI_LAST lie beyond 32 bits: no item's handle.
 Handle ToHandle(HTREEITEM item) {
-    return reinterpret_cast<Handle>(item);
+    return TreeItemRegistry::FromPointer(item);
 }
 
 HTREEITEM ToItem(Handle handle) {
-    return reinterpret_cast<HTREEITEM>(handle);
+    return static_cast<HTREEITEM>(TreeItemRegistry::AsPointer(handle));
 }
 
 TreeViewItem* ItemOf(TreeViewState& t, Handle handle) {
-    auto found = t.items.find(handle);
-    return found == t.items.end() ? nullptr : &found->second;
+    return t.items.Get(handle);
 }
 
 std::vector<Handle>& SiblingsOf(TreeViewState& t, Handle handle) {
@@ -46,7 +46,7 @@ void VisibleItems(const TreeViewState& t, const std::vector<Handle>& level, int 
                   std::vector<std::pair<Handle, int>>& out) {
     for (Handle h : level) {
         out.push_back({h, depth});
-        const TreeViewItem& item = t.items.at(h);
+        const TreeViewItem& item = *t.items.Get(h);
         if (item.state & TVIS_EXPANDED)
             VisibleItems(t, item.children, depth + 1, out);
     }
@@ -67,7 +67,7 @@ void DeleteSubtree(TreeViewState& t, Handle handle) {
         DeleteSubtree(t, child);
     if (t.caret == handle)
         t.caret = 0;
-    t.items.erase(handle);
+    t.items.Free(handle);
 }
 
 void FillItem(const TreeViewState& t, Handle handle, const TreeViewItem& item, TVITEMW& out) {
@@ -113,12 +113,12 @@ Handle Insert(TreeViewState& t, const TVINSERTSTRUCTW& in) {
         if (after != siblings.end())
             at = after + 1;
     }
-    const Handle handle = t.next++;
-    siblings.insert(at, handle);
     TreeViewItem item;
     ApplyItem(item, in.item);
     item.parent = parentHandle;
-    t.items.emplace(handle, std::move(item));
+    const Handle handle = t.items.Register(std::move(item));
+    if (handle)
+        siblings.insert(at, handle);
     return handle;
 }
 
@@ -193,7 +193,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto item = reinterpret_cast<HTREEITEM>(lParam);
         const bool hadCaret = t.caret != 0;
         if (!item || item == TVI_ROOT) {
-            t.items.clear();
+            t.items.Clear();
             t.roots.clear();
             t.caret = 0;
         } else {
@@ -218,7 +218,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetExpanded(*w, ToHandle(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam) & TVE_TOGGLE);
         return TRUE;
     case TVM_GETCOUNT:
-        return static_cast<LRESULT>(t.items.size());
+        return static_cast<LRESULT>(t.items.Count());
     case TVM_GETNEXTITEM: {
         const Handle handle = ToHandle(reinterpret_cast<HTREEITEM>(lParam));
         switch (static_cast<UINT>(wParam)) {
@@ -306,7 +306,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         const auto [handle, depth] = VisibleItems(t)[static_cast<size_t>(row)];
         const bool onExpander = point.x >= depth * kTreeIndent && point.x < (depth + 1) * kTreeIndent;
-        if (!t.items.at(handle).children.empty() && (onExpander || message == WM_LBUTTONDBLCLK))
+        if (!t.items.Get(handle)->children.empty() && (onExpander || message == WM_LBUTTONDBLCLK))
             SetExpanded(*w, handle, TVE_TOGGLE);
         if (!onExpander)
             Select(window, handle, TVC_BYMOUSE);
@@ -329,7 +329,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         else if (wParam == VK_END)
             target = last;
         else if ((wParam == VK_RIGHT || wParam == VK_LEFT) && t.caret) {
-            TreeViewItem& item = t.items.at(t.caret);
+            TreeViewItem& item = *t.items.Get(t.caret);
             const bool open = item.state & TVIS_EXPANDED;
             if (wParam == VK_RIGHT && !item.children.empty() && !open)
                 SetExpanded(*w, t.caret, TVE_EXPAND);
@@ -356,7 +356,7 @@ int TreeViewIndent() {
     return kTreeIndent;
 }
 
-std::vector<std::pair<uintptr_t, int>> TreeViewRows(const Window& w) {
+std::vector<std::pair<TreeItemHandle, int>> TreeViewRows(const Window& w) {
     return VisibleItems(w.control.treeView);
 }
 

@@ -4,11 +4,11 @@
 
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/FontTypes.h"
+#include "Platform/Win32/HandleRegistry.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,20 +78,22 @@ struct ListViewState {
     static constexpr int kHeaderHeight = 22;
 };
 
-// A tree view: items by handle number (from 1), each with its children in order.
+// A tree view: items by handle, each with its children in order. The handles are the process's, so a tree refuses
+// another tree's items and a deleted item as it refuses a made-up value.
+using TreeItemHandle = HandleSpace::Handle;
 struct TreeViewItem {
     std::u16string text;
     LPARAM data = 0;
     UINT state = 0;
     int image = 0, selectedImage = 0;
-    uintptr_t parent = 0;
-    std::vector<uintptr_t> children;
+    TreeItemHandle parent = 0;
+    std::vector<TreeItemHandle> children;
 };
+using TreeItemRegistry = HandleRegistry<TreeViewItem>;
 struct TreeViewState {
-    std::map<uintptr_t, TreeViewItem> items;
-    std::vector<uintptr_t> roots;
-    uintptr_t caret = 0;
-    uintptr_t next = 1;
+    TreeItemRegistry items;
+    std::vector<TreeItemHandle> roots;
+    TreeItemHandle caret = 0;
     int itemHeight = 16;
 };
 
@@ -243,7 +245,7 @@ LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 // A tree view's indentation per level and its visible rows in order (item handle, depth), as the widget shows them.
 int TreeViewIndent();
-std::vector<std::pair<uintptr_t, int>> TreeViewRows(const Window& w);
+std::vector<std::pair<TreeItemHandle, int>> TreeViewRows(const Window& w);
 LRESULT MenuPopupProc(HWND, UINT, WPARAM, LPARAM);
 // The class of the core's own popup menus.
 inline constexpr char16_t kMenuPopupClass[] = u"#32768";

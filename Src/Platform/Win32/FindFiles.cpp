@@ -2,6 +2,7 @@
 
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/PathHelper.h"
 
 #include <dirent.h>
@@ -10,9 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -28,13 +27,10 @@ struct FindState {
     size_t next = 0;
 };
 
-// Live searches, so that an unknown handle is refused instead of followed.
-std::mutex& SearchLock() {
-    static std::mutex lock;
-    return lock;
-}
-std::unordered_set<FindState*>& Searches() {
-    static std::unordered_set<FindState*> searches;
+using SearchRegistry = HandleRegistry<FindState>;
+
+SearchRegistry& Searches() {
+    static SearchRegistry searches;
     return searches;
 }
 
@@ -81,7 +77,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), &closedir);
     if (!dir)
         return INVALID_HANDLE_VALUE;
-    auto state = std::make_unique<FindState>();
+    FindState state;
     while (dirent* entry = readdir(dir.get())) {
         std::u16string name = PathFromUtf8(entry->d_name);
         if (name.size() >= MAX_PATH || !Matches(namePattern, name))
@@ -91,39 +87,29 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         if (stat(full.c_str(), &info) != 0 && lstat(full.c_str(), &info) != 0)
             continue;
         DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-        state->entries.push_back({entry->d_name, attributes, static_cast<uint64_t>(info.st_size)});
+        state.entries.push_back({entry->d_name, attributes, static_cast<uint64_t>(info.st_size)});
     }
-    std::sort(state->entries.begin(), state->entries.end(),
+    std::sort(state.entries.begin(), state.entries.end(),
               [](const Found& a, const Found& b) { return a.name < b.name; });
-    while (state->next < state->entries.size() && !Fill(state->entries[state->next], data))
-        ++state->next;
-    if (state->next == state->entries.size())
+    while (state.next < state.entries.size() && !Fill(state.entries[state.next], data))
+        ++state.next;
+    if (state.next == state.entries.size())
         return INVALID_HANDLE_VALUE;
-    ++state->next;
-    std::lock_guard<std::mutex> guard(SearchLock());
-    FindState* handle = state.release();
-    Searches().insert(handle);
-    return handle;
+    ++state.next;
+    const SearchRegistry::Handle handle = Searches().Register(std::move(state));
+    return handle ? SearchRegistry::AsPointer(handle) : INVALID_HANDLE_VALUE;
 }
 
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {
-    FindState* state = static_cast<FindState*>(find);
-    {
-        std::lock_guard<std::mutex> guard(SearchLock());
-        if (!data || !Searches().count(state))
-            return FALSE;
-    }
-    while (state->next < state->entries.size())
-        if (Fill(state->entries[state->next++], data))
-            return TRUE;
-    return FALSE;
+    bool filled = false;
+    if (data)
+        Searches().Use(SearchRegistry::FromPointer(find), [&](FindState& state) {
+            while (!filled && state.next < state.entries.size())
+                filled = Fill(state.entries[state.next++], data);
+        });
+    return filled ? TRUE : FALSE;
 }
 
 BOOL FindClose(HANDLE find) {
-    FindState* state = static_cast<FindState*>(find);
-    std::lock_guard<std::mutex> guard(SearchLock());
-    if (!Searches().erase(state))
-        return FALSE;
-    delete state;
-    return TRUE;
+    return Searches().Free(SearchRegistry::FromPointer(find)) ? TRUE : FALSE;
 }

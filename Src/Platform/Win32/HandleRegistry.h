@@ -53,6 +53,11 @@ public:
         : space(HandleSpace::Instance()), capacity(std::min(capacity, kMaxSlots)) {}
     HandleRegistry(const HandleRegistry&) = delete;
     HandleRegistry& operator=(const HandleRegistry&) = delete;
+    // A registry that goes gives its live handles back to the space; their objects go with it.
+    ~HandleRegistry() {
+        for (const auto& [handle, entry] : objects)
+            space.Give(handle);
+    }
 
     // The handle of the object; 0 when this registry or the handle space is full.
     Handle Register(T object) {
@@ -75,6 +80,11 @@ public:
     // The object of a live handle, null for any other value; for a registry that one thread uses, or objects that
     // stay valid while another thread may free their handle.
     T* Get(Handle handle) {
+        std::lock_guard guard(lock);
+        const auto found = objects.find(handle);
+        return found == objects.end() ? nullptr : &found->second.object;
+    }
+    const T* Get(Handle handle) const {
         std::lock_guard guard(lock);
         const auto found = objects.find(handle);
         return found == objects.end() ? nullptr : &found->second.object;

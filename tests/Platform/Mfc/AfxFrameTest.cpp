@@ -433,6 +433,10 @@ TEST_F(AfxFrameTest, TheWindowMenuListsTheDocumentFramesAndTheClientKeysStepThro
     EXPECT_TRUE(key(VK_TAB, true));
     EXPECT_TRUE(key(VK_TAB, true));
     EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), third) << "before the first comes the last";
+    EXPECT_TRUE(key(VK_TAB, false));
+    EXPECT_EQ(main->MDIGetActive()->GetActiveDocument()->GetTitle(), CString(u"Score1")) << "after the last the first";
+    EXPECT_TRUE(key(VK_F6, true));
+    EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), third);
     EXPECT_TRUE(key(VK_F4, false));
     Pump();
     EXPECT_EQ(taken, std::vector<std::string>{"save question"}) << "Ctrl+F4 closes the active window as its close box";

@@ -99,4 +99,45 @@ TEST_F(HandleKindsTest, NoTwoKindsShareAHandleAndEachRefusesTheOthers) {
     DeleteObject(next);
 }
 
+// Tree items: a tree takes only its own live items, never another tree's, and no item is a window.
+TEST_F(HandleKindsTest, ATreeTakesOnlyItsOwnLiveItems) {
+    HWND parent = MakeWindow(0, 0, 300, 200);
+    auto makeTree = [&] {
+        return CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, nullptr, nullptr,
+                               nullptr);
+    };
+    HWND first = makeTree(), second = makeTree();
+    ASSERT_TRUE(first && second);
+    auto insert = [](HWND tree, HTREEITEM under) {
+        TVINSERTSTRUCTW in{};
+        in.hParent = under;
+        in.hInsertAfter = TVI_LAST;
+        in.item.mask = TVIF_TEXT;
+        in.item.pszText = const_cast<LPWSTR>(u"item");
+        return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
+    };
+    auto takes = [](HWND tree, HTREEITEM item) {
+        TVITEMW asked{};
+        asked.mask = TVIF_PARAM;
+        asked.hItem = item;
+        return SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&asked)) != FALSE;
+    };
+    HTREEITEM top = insert(first, TVI_ROOT), child = insert(first, top), other = insert(second, TVI_ROOT);
+    ASSERT_TRUE(top && child && other);
+    EXPECT_TRUE(takes(first, top) && takes(first, child) && takes(second, other));
+    EXPECT_FALSE(takes(first, other));
+    EXPECT_FALSE(takes(second, top));
+    EXPECT_EQ(insert(second, top), nullptr) << "a parent from another tree";
+    EXPECT_FALSE(takes(first, reinterpret_cast<HTREEITEM>(first)));
+    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(top)));
+
+    EXPECT_TRUE(SendMessageW(first, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(top)));
+    EXPECT_FALSE(takes(first, top));
+    EXPECT_FALSE(takes(first, child)) << "deleted with its parent";
+    HTREEITEM again = insert(first, TVI_ROOT);
+    EXPECT_NE(again, top);
+    EXPECT_NE(again, child);
+    EXPECT_EQ(SendMessageW(first, TVM_GETCOUNT, 0, 0), 1);
+}
+
 } // namespace

@@ -43,8 +43,19 @@ TEST(FindFiles, EntriesInByteOrderWithWildcards) {
     EXPECT_FALSE(FindNextFileW(find, &data));
     EXPECT_TRUE(FindClose(find));
     EXPECT_FALSE(FindClose(find)); // a closed search is refused
+    EXPECT_FALSE(FindNextFileW(find, &data)) << "a closed search";
     int local = 0;
     EXPECT_FALSE(FindNextFileW(&local, &data));
+    // A file's handle is no search, and a search's handle no file.
+    HANDLE file = CreateFileW(temp.WideFile("a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    find = FindFirstFileW((folder + u"/*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(FindNextFileW(file, &data));
+    EXPECT_FALSE(FindClose(file));
+    EXPECT_FALSE(CloseHandle(find));
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_TRUE(FindClose(find));
     find = FindFirstFileW((folder + u"/b.t*").c_str(), &data);
     EXPECT_EQ(data.nFileSizeLow, 5u);
     FindClose(find);

@@ -59,6 +59,20 @@ TEST(HandleRegistryTest, CapacityAndSpentGenerationsAreKept) {
     EXPECT_NE(after & kSlotBits, slot) << "a spent slot taken again";
 }
 
+TEST(HandleRegistryTest, ARegistryThatGoesGivesItsHandlesBack) {
+    constexpr uint32_t kSlotBits = HandleSpace::kMaxSlots - 1;
+    uint32_t gone = 0;
+    {
+        HandleRegistry<std::string> shortLived;
+        gone = shortLived.Register("gone");
+        ASSERT_NE(gone, 0u);
+    }
+    HandleRegistry<std::string> next;
+    const auto taken = next.Register("next");
+    EXPECT_EQ(taken & kSlotBits, gone & kSlotBits) << "the slot given back is taken first";
+    EXPECT_NE(taken, gone);
+}
+
 // Registries of different kinds share one space of values: no two live handles are equal, and each registry
 // refuses the other's handles, live or freed.
 TEST(HandleRegistryTest, EachKindRefusesTheHandlesOfAnother) {
