@@ -202,11 +202,13 @@ void RescaleFrameRepeatWidths() {
     OtherTagCursor frames(OtherTag::Frame);
     while (frames.Next()) {
         int16_t w[kOtherInciWords];
-        if (!frames.Load(w) || (w[5] & kFixedWidths) || w[4] == 0 || w[4] == kCurrentWidthBase)
+        namespace F = OldWord::Frame;
+        if (!frames.Load(w) || (w[F::Flags] & kFixedWidths) || w[F::WidthBase] == 0 ||
+            w[F::WidthBase] == kCurrentWidthBase)
             continue;
-        const int32_t base = w[4];
-        const int32_t first = OptionLong(w), last = OptionLong(w + 2);
-        w[4] = 0;
+        const int32_t base = w[F::WidthBase];
+        const int32_t first = OptionLong(w + F::FirstEntry), last = OptionLong(w + F::LastEntry);
+        w[F::WidthBase] = 0;
         SaveOtherInci(OtherTag::Frame, static_cast<uint16_t>(frames.key.cmper), frames.key.inci, w);
         // The chain is followed as far as it goes: a broken link ends it, a loop is cut by the entry count.
         int32_t guard = CountEntries();
@@ -294,7 +296,7 @@ void ConvertTupletDefs() {
         AppendOtherIncis(OtherTag::ToolSettings, kConvertedTupletTable, kTableIncis, table);
     }
 
-    EditOptionRecord(OptionRecord(70), [](int16_t* w) {
+    EditOptionRecord(OldOption::DefaultTuplet, [](int16_t* w) {
         int16_t words[kTupletWords] = {};
         std::memcpy(words, w, 5 * sizeof(int16_t));
         ConvertTupletWords(words);
