@@ -30,7 +30,7 @@ constexpr uint16_t kNewNamePosition = 0x8000;
 constexpr uint16_t kOldOwnPosition = 0x0004, kNewOwnPosition = 0x0008;
 // The group names' positions when the file has no option record 93: 72 to the left, both aligned and justified 1.
 constexpr int16_t kDefaultGroupNameX = -72;
-constexpr uint16_t kDefaultGroupNameAlignments = 5;
+constexpr int16_t kDefaultGroupNameAlignments = 5;
 
 // An instrument-use list entry: two incidents, the staff in word 0, its distance from the top at bytes 8-11, then
 // the range it covers: start measure (word 6), start position, end measure (word 9), end position (words 10-11).

@@ -21,6 +21,8 @@ namespace {
 
 constexpr uint16_t kLastListCmper = 0x7FFF;
 constexpr int kArticDefIncis = 4;
+// The placement word that a definition of one incident gets.
+constexpr int16_t kOneIncidentPlacement = 24;
 
 // Appends every incident of one record to another: the cmper it went to.
 uint16_t MoveList(int16_t fromTag, uint16_t from, int16_t toTag) {
@@ -125,34 +127,40 @@ void UpgradeArticDefsOld() {
 }
 
 void UpgradeArticDef33(uint16_t articulation) {
+    namespace D = OldWord::OldArticDef;
     int16_t W[kArticDefIncis * kOtherInciWords] = {};
     int16_t read = 0;
     LoadOtherIncis(OtherTag::ArticDef, articulation, 0, kArticDefIncis, W, &read);
     if (read < 2) {
-        W[6] = W[0];
-        W[7] = W[1];
-        W[10] = 24;
+        W[D::AltCharAndEffects] = W[D::MainCharAndEffects];
+        W[D::AltFontAndSize] = W[D::MainFontAndSize];
+        W[D::Placement] = kOneIncidentPlacement;
     }
-    W[11] = static_cast<int16_t>(W[11] & 0xFF87);
-    const uint16_t e = static_cast<uint16_t>(W[5]) & 0x0600;
-    const bool s = (W[5] & 0x0100) != 0;
-    if (e != 0 && !(s && W[2] == 100 && W[3] == 100) && !(!s && W[2] == 0 && W[3] == 0)) {
+    int16_t& flags2 = W[D::Flags2];
+    const int16_t top = W[D::PlaybackTopNote], bottom = W[D::PlaybackBottomNote];
+    flags2 = static_cast<int16_t>(flags2 & 0xFF87);
+    const uint16_t e = static_cast<uint16_t>(W[D::Flags]) & 0x0600;
+    const bool s = (W[D::Flags] & 0x0100) != 0;
+    if (e != 0 && !(s && bottom == 100 && top == 100) && !(!s && bottom == 0 && top == 0)) {
+        // The change moves to the words of its kind, the top note's first.
         const struct {
             uint16_t e;
             int first;
             int16_t bit;
-        } targets[] = {{0x0200, 22, 0x0008}, {0x0400, 20, 0x0020}, {0x0600, 18, 0x0010}};
+        } targets[] = {{0x0200, D::PlaybackAmplitude, 0x0008},
+                       {0x0400, D::PlaybackDuration, 0x0020},
+                       {0x0600, D::PlaybackStart, 0x0010}};
         for (const auto& t : targets)
             if (t.e == e) {
-                W[t.first] = W[3];
-                W[t.first + 1] = W[2];
+                W[t.first] = top;
+                W[t.first + 1] = bottom;
                 if (s)
-                    W[11] = static_cast<int16_t>(W[11] | t.bit);
+                    flags2 = static_cast<int16_t>(flags2 | t.bit);
             }
-        W[11] = static_cast<int16_t>(W[11] | 0x0040);
+        flags2 = static_cast<int16_t>(flags2 | 0x0040);
     }
-    W[5] = static_cast<int16_t>(W[5] & 0xF8FF);
-    W[2] = W[3] = 0;
+    W[D::Flags] = static_cast<int16_t>(W[D::Flags] & 0xF8FF);
+    W[D::PlaybackBottomNote] = W[D::PlaybackTopNote] = 0;
     SaveOtherIncis(OtherTag::ArticDef, articulation, 0, kArticDefIncis, W);
 }
 
