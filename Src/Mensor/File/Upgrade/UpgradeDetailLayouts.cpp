@@ -95,8 +95,8 @@ void RetagEntryTextDetails(int16_t tag, int16_t olderTag) {
         const auto c1 = static_cast<uint16_t>(key.cmper1), c2 = static_cast<uint16_t>(key.cmper2);
         int16_t w[kDetailInciWords];
         for (int16_t inci = 0; LoadDetailInci(olderTag, c1, c2, inci, w); ++inci)
-            if (w[0] == old[0]) {
-                v = w[1];
+            if (w[OldWord::NoteDetail::NoteId] == old[OldWord::NoteDetail::NoteId]) {
+                v = w[OldWord::NoteDetail::Value];
                 break;
             }
         record.insert(record.end(), {old[0], old[1], old[2], 0, old[4], 0, v, v, 0, 0, 0, old[3], 0, old[3], 0});
@@ -190,8 +190,8 @@ void UpgradeNoteDetail1037() {
             int16_t w[kDetailInciWords];
             if (FindEntryDetailByValue(DetailTag::DotOffset, number, id, w) < 0)
                 continue;
-            w[0] = id;
-            w[2] = 0;
+            w[OldWord::NoteDetail::NoteId] = id;
+            w[OldWord::DotOffset::Y] = 0;
             SaveEntryDetailByValue(DetailTag::DotOffset, number, id, w);
         }
         return false;

@@ -202,11 +202,13 @@ void RescaleFrameRepeatWidths() {
     OtherTagCursor frames(OtherTag::Frame);
     while (frames.Next()) {
         int16_t w[kOtherInciWords];
-        if (!frames.Load(w) || (w[5] & kFixedWidths) || w[4] == 0 || w[4] == kCurrentWidthBase)
+        namespace F = OldWord::Frame;
+        if (!frames.Load(w) || (w[F::Flags] & kFixedWidths) || w[F::WidthBase] == 0 ||
+            w[F::WidthBase] == kCurrentWidthBase)
             continue;
-        const int32_t base = w[4];
-        const int32_t first = OptionLong(w), last = OptionLong(w + 2);
-        w[4] = 0;
+        const int32_t base = w[F::WidthBase];
+        const int32_t first = OptionLong(w + F::FirstEntry), last = OptionLong(w + F::LastEntry);
+        w[F::WidthBase] = 0;
         SaveOtherInci(OtherTag::Frame, static_cast<uint16_t>(frames.key.cmper), frames.key.inci, w);
         // The chain is followed as far as it goes: a broken link ends it, a loop is cut by the entry count.
         int32_t guard = CountEntries();
@@ -229,14 +231,16 @@ void RescaleFrameRepeatWidths() {
 void ConvertTupletWords(int16_t words[kTupletWords]) {
     int16_t o[kOldTupletWords];
     std::memcpy(o, words, sizeof o);
+    namespace O = OldWord::OldTuplet;
+    namespace N = OldWord::Tuplet;
     int16_t n[kTupletWords] = {};
-    std::memcpy(n, o, 5 * sizeof(int16_t));
-    n[6] = o[5];
-    n[8] = o[7];
-    n[10] = static_cast<int16_t>(o[6] - o[7]);
-    n[12] = static_cast<int16_t>(o[6] - o[7]);
-    n[14] = static_cast<int16_t>(o[8] - o[6]);
-    const uint16_t flags = static_cast<uint16_t>(o[9]);
+    std::memcpy(n, o, O::NumberYOffset * sizeof(int16_t));
+    n[N::NumberYOffset] = o[O::NumberYOffset];
+    n[N::BracketYOffset] = o[O::BracketYOffset];
+    n[N::LeftHookLength] = static_cast<int16_t>(o[O::Word6] - o[O::BracketYOffset]);
+    n[N::RightHookLength] = static_cast<int16_t>(o[O::Word6] - o[O::BracketYOffset]);
+    n[N::Slope] = static_cast<int16_t>(o[O::Word8] - o[O::Word6]);
+    const uint16_t flags = static_cast<uint16_t>(o[O::Flags]);
     uint16_t n9 = static_cast<uint16_t>((flags & ~0x0B00u) | 0x0400u);
     const uint16_t k = (flags & 0x0400) ? 2 : 1;
     switch (flags & 0x000F) {
@@ -252,7 +256,7 @@ void ConvertTupletWords(int16_t words[kTupletWords]) {
     default:
         break;
     }
-    n[9] = static_cast<int16_t>(n9);
+    n[N::Flags] = static_cast<int16_t>(n9);
     std::memcpy(words, n, sizeof n);
 }
 
@@ -294,7 +298,7 @@ void ConvertTupletDefs() {
         AppendOtherIncis(OtherTag::ToolSettings, kConvertedTupletTable, kTableIncis, table);
     }
 
-    EditOptionRecord(OptionRecord(70), [](int16_t* w) {
+    EditOptionRecord(OldOption::DefaultTuplet, [](int16_t* w) {
         int16_t words[kTupletWords] = {};
         std::memcpy(words, w, 5 * sizeof(int16_t));
         ConvertTupletWords(words);

@@ -192,7 +192,7 @@ void DeleteEmptyExpressionAssignments() {
     for (uint16_t measure : OtherCmpersOf(OtherTag::MeasureExpression)) {
         IncidentWords w;
         for (int16_t inci = 0; LoadOtherInci(OtherTag::MeasureExpression, measure, inci, w.w);)
-            if (w.w[0] == 0)
+            if (w.w[OldWord::MeasureExpression::Expression] == 0)
                 DeleteOtherInci(OtherTag::MeasureExpression, measure, inci);
             else
                 ++inci;
@@ -250,7 +250,7 @@ void ResaveShapeExprDefs() {
     for (uint16_t number : OtherCmpersOf(OtherTag::ShapeExprDef)) {
         IncidentWords old;
         LoadOtherInci(OtherTag::ShapeExprDef, number, 0, old.w);
-        old.w[1] = 0;
+        old.w[OldWord::ShapeExprDef::Word1] = 0;
         SaveExprDef(OtherTag::ShapeExprDef, number, old.w);
     }
 }
@@ -267,10 +267,11 @@ void ClearExprDefPlaybackFields() {
 void SplitExpressionAssignmentFlags() {
     AdvanceUpgradeProgress();
     ForEachOtherIncident(OtherTag::MeasureExpression, [](const eOtherKey&, int16_t* w) {
-        if (w[0] == 0)
+        namespace X = OldWord::MeasureExpression;
+        if (w[X::Expression] == 0)
             return false;
-        w[4] = static_cast<int16_t>(w[kFlagWord] & kAssignmentLowFlags);
-        w[kFlagWord] = static_cast<int16_t>(w[kFlagWord] & ~kAssignmentLowFlags);
+        w[X::LowFlags] = static_cast<int16_t>(w[X::Flags] & kAssignmentLowFlags);
+        w[X::Flags] = static_cast<int16_t>(w[X::Flags] & ~kAssignmentLowFlags);
         return true;
     });
 }

@@ -73,7 +73,7 @@ void FixOldMusicFontSize() {
 
 void RescaleStemConnections() {
     AdvanceUpgradeProgress();
-    constexpr int16_t kStemConnections = OptionRecord(54);
+    constexpr int16_t kStemConnections = OldOption::StemConnections;
     constexpr int16_t kMostConnections = 32;
     constexpr int kScale = 64;
     MENSORFONT music;
@@ -86,12 +86,13 @@ void RescaleStemConnections() {
         IncidentWords w;
         if (!LoadOtherInci(kStemConnections, kOptionBlockCmper, i, w.w))
             continue;
-        w.w[0] = static_cast<int16_t>(w.w[0] & 0x00FF);
-        drawing.SetCurrentFont(MENSORFONT{w.w[0], music.size, music.efx});
-        const int16_t character = scaled(drawing.GetCharWidth(static_cast<uint16_t>(w.w[1])));
-        for (int k : {2, 3, 5})
+        namespace C = OldWord::OldStemConnection;
+        w.w[C::Font] = static_cast<int16_t>(w.w[C::Font] & 0x00FF);
+        drawing.SetCurrentFont(MENSORFONT{w.w[C::Font], music.size, music.efx});
+        const int16_t character = scaled(drawing.GetCharWidth(static_cast<uint16_t>(w.w[C::Character])));
+        for (int k : {C::UpVertical, C::DownVertical, C::DownHorizontal})
             w.w[k] = static_cast<int16_t>(w.w[k] * kScale);
-        w.w[4] = static_cast<int16_t>(w.w[4] * kScale + reference - character);
+        w.w[C::UpHorizontal] = static_cast<int16_t>(w.w[C::UpHorizontal] * kScale + reference - character);
         SaveOtherInci(kStemConnections, kOptionBlockCmper, i, w.w);
     }
 }

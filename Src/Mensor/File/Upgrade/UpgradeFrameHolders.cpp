@@ -20,15 +20,14 @@ bool AnyDetailOfTag(int16_t tag) {
 constexpr uint16_t kClefListFlag = 0x0400;
 constexpr uint16_t kExtraLayersFlag = 0x0200;
 constexpr int kLayers = 4;
-// The clef-change percent of the document options (option record 27, word 2): the holders' default.
-constexpr int16_t kClefPercentOption = OptionRecord(27);
+// The clef-change percent of the document options is the holders' default.
 constexpr int16_t kBuiltInClefPercent = 75;
 constexpr UINT kNoticeBoxType = 0x40;
 
 int16_t DefaultClefPercent() {
     IncidentWords w;
-    LoadOptionRecord(kClefPercentOption, w);
-    return w.w[2] != 0 ? w.w[2] : kBuiltInClefPercent;
+    LoadOptionRecord(OldOption::ClefChangePercent.record, w);
+    return w[OldOption::ClefChangePercent] != 0 ? w[OldOption::ClefChangePercent] : kBuiltInClefPercent;
 }
 
 struct Holder {
@@ -45,7 +44,7 @@ std::vector<Holder> FrameHolders() {
     return holders;
 }
 
-// Holders of the 2004 layout: clef, flags, four frames, percent.
+// Holders of the 2004 layout (OldWord::FrameHolder2004).
 int LoadHolder(const Holder& h, int16_t* w) {
     std::fill(w, w + 2 * kDetailInciWords, int16_t{0});
     return LoadDetailIncis(DetailTag::FrameHolder, h.staff, h.measure, 0, 2, w);
@@ -95,15 +94,22 @@ void UpgradeFrameHoldersPre98b5() {
     AdvanceUpgradeProgress();
     const int16_t percent = DefaultClefPercent();
     for (const Holder& h : FrameHolders()) {
+        namespace Old = OldWord::FrameHolder98;
+        namespace New = OldWord::FrameHolder2004;
         int16_t old[kDetailInciWords] = {};
         LoadDetailInci(DetailTag::FrameHolder, h.staff, h.measure, 0, old);
-        const auto flags = static_cast<uint16_t>(old[4]);
-        int16_t w[kFrameHolderWords] = {old[1], static_cast<int16_t>(flags & 0xFDDF), old[0], 0, 0, 0, percent};
+        const auto flags = static_cast<uint16_t>(old[Old::Flags]);
+        int16_t w[kFrameHolderWords] = {};
+        w[New::Clef] = old[Old::Clef];
+        w[New::Flags] = static_cast<int16_t>(flags & 0xFDDF);
+        w[New::Frames] = old[Old::Frame];
+        w[New::Percent] = percent;
         if (flags & kExtraLayersFlag)
             for (uint16_t layer = 1; layer < kLayers; ++layer) {
                 int16_t extra[kDetailInciWords] = {};
-                if (LoadDetailInci(DetailTag::OldLayerList, static_cast<uint16_t>(old[3]), layer, 0, extra))
-                    w[2 + layer] = extra[0];
+                if (LoadDetailInci(DetailTag::OldLayerList, static_cast<uint16_t>(old[Old::LayerList]), layer, 0,
+                                   extra))
+                    w[New::Frames + layer] = extra[OldWord::OldLayerList::Frame];
             }
         SaveHolder(h, w);
     }
@@ -119,28 +125,31 @@ void MarkFrameAttributesPre98b5() {
     for (const Holder& h : FrameHolders()) {
         int16_t old[kDetailInciWords] = {};
         LoadDetailInci(DetailTag::FrameHolder, h.staff, h.measure, 0, old);
-        const auto flags = static_cast<uint16_t>(old[4]);
+        namespace Old = OldWord::FrameHolder98;
+        const auto flags = static_cast<uint16_t>(old[Old::Flags]);
         if (!(flags & kMarkedHolder))
             continue;
         for (uint16_t layer = 0; layer < kLayers; ++layer) {
-            int16_t frame = old[0];
+            int16_t frame = old[Old::Frame];
             if (layer > 0) {
                 int16_t extra[kDetailInciWords] = {};
                 frame = (flags & kExtraLayersFlag) &&
-                                LoadDetailInci(DetailTag::OldLayerList, static_cast<uint16_t>(old[3]), layer, 0, extra)
-                            ? extra[0]
+                                LoadDetailInci(DetailTag::OldLayerList, static_cast<uint16_t>(old[Old::LayerList]),
+                                               layer, 0, extra)
+                            ? extra[OldWord::OldLayerList::Frame]
                             : 0;
             }
             IncidentWords a;
             // A frame without attributes gets none made for it.
             if (frame == 0 || !LoadOtherInci(OtherTag::FrameAttributes, static_cast<uint16_t>(frame), 0, a.w))
                 continue;
-            if (static_cast<uint16_t>(a.w[5]) & kMarkedFrame) {
-                a.w[3] = static_cast<int16_t>(a.w[3] & ~kMarkedFrame);
+            namespace A = OldWord::OldFrameAttributes;
+            if (static_cast<uint16_t>(a.w[A::Flags]) & kMarkedFrame) {
+                a.w[A::Word3] = static_cast<int16_t>(a.w[A::Word3] & ~kMarkedFrame);
             } else {
-                a.w[5] = static_cast<int16_t>(a.w[5] | kMarkedFrame);
-                a.w[3] = 0x7FFF;
-                a.w[4] = -1;
+                a.w[A::Flags] = static_cast<int16_t>(a.w[A::Flags] | kMarkedFrame);
+                a.w[A::Word3] = 0x7FFF;
+                a.w[A::Word4] = -1;
             }
             SaveOtherInci(OtherTag::FrameAttributes, static_cast<uint16_t>(frame), 0, a.w);
         }
@@ -156,8 +165,9 @@ void UpgradeMidMeasureClefs() {
     std::vector<Shared> holders;
     for (const Holder& h : FrameHolders()) {
         int16_t w[2 * kDetailInciWords];
-        if (LoadHolder(h, w) > 0 && (static_cast<uint16_t>(w[1]) & kClefListFlag))
-            holders.push_back({static_cast<uint16_t>(w[0]), h});
+        namespace H = OldWord::FrameHolder2004;
+        if (LoadHolder(h, w) > 0 && (static_cast<uint16_t>(w[H::Flags]) & kClefListFlag))
+            holders.push_back({static_cast<uint16_t>(w[H::Clef]), h});
     }
     std::stable_sort(holders.begin(), holders.end(), [](const Shared& a, const Shared& b) { return a.list < b.list; });
     for (size_t i = 1; i < holders.size(); ++i) {
@@ -172,7 +182,7 @@ void UpgradeMidMeasureClefs() {
             AppendOtherIncis(OtherTag::ClefList, copy, static_cast<int16_t>(n), clefs.data());
         int16_t w[2 * kDetailInciWords];
         const int read = LoadHolder(holders[i].holder, w);
-        w[0] = static_cast<int16_t>(copy);
+        w[OldWord::FrameHolder2004::Clef] = static_cast<int16_t>(copy);
         SaveDetailIncis(DetailTag::FrameHolder, holders[i].holder.staff, holders[i].holder.measure, 0,
                         static_cast<int16_t>(read), w);
     }
@@ -186,8 +196,13 @@ void UpgradeFrameHoldersPre2K4v14() {
         // A holder shorter than its 14 bytes reads as empty.
         if (LoadHolder(h, old) < 2)
             std::fill(std::begin(old), std::end(old), int16_t{0});
-        const int16_t w[kFrameHolderWords] = {old[0], old[1], old[6] != 0 ? old[6] : percent, old[2], old[3],
-                                              old[4], old[5]};
+        namespace Old = OldWord::FrameHolder2004;
+        namespace New = OldWord::FrameHolder;
+        int16_t w[kFrameHolderWords] = {};
+        w[New::Clef] = old[Old::Clef];
+        w[New::Flags] = old[Old::Flags];
+        w[New::Percent] = old[Old::Percent] != 0 ? old[Old::Percent] : percent;
+        std::copy(old + Old::Frames, old + Old::Frames + kLayers, w + New::Frames);
         SaveHolder(h, w);
     }
 }
@@ -238,9 +253,10 @@ void ClearPageFlagBit0() {
     AdvanceUpgradeProgress();
     for (uint16_t page : OtherCmpersOf(OtherTag::PageSpec)) {
         IncidentWords w;
-        if (page == 0 || !LoadOtherInci(OtherTag::PageSpec, page, 0, w.w) || !(w.w[5] & 1))
+        int16_t& flags = w.w[OldWord::OldPageSpec::Flags];
+        if (page == 0 || !LoadOtherInci(OtherTag::PageSpec, page, 0, w.w) || !(flags & 1))
             continue;
-        w.w[5] = static_cast<int16_t>(w.w[5] & ~1);
+        flags = static_cast<int16_t>(flags & ~1);
         SaveOtherInci(OtherTag::PageSpec, page, 0, w.w);
     }
 }
@@ -307,10 +323,14 @@ void UpgradeGroupedStaffFlags() {
         const auto at = std::find(slots.begin(), slots.end(), staff);
         return at == slots.end() ? -1 : static_cast<int>(at - slots.begin());
     };
-    // The fields of a staff record of 36 bytes: the flag word (byte 10), byte 14, the word at byte 16, byte 22.
+    // The fields of a staff record of 36 bytes: the flag word (byte 10), and in the second incident the words at
+    // bytes 14, 16 and 22.
     struct Staff {
         IncidentWords w[2];
         uint16_t& Flags() { return reinterpret_cast<uint16_t&>(w[0].w[5]); }
+        int16_t& Byte14() { return w[1].w[1]; }
+        int16_t& Word16() { return w[1].w[2]; }
+        int16_t& Byte22() { return w[1].w[5]; }
     };
     eDetailKey key;
     key.tag = kNoTag;
@@ -328,14 +348,14 @@ void UpgradeGroupedStaffFlags() {
             const auto staff = static_cast<uint16_t>(slots[static_cast<size_t>(i)]);
             LoadOtherIncis(OtherTag::StaffSpec, staff, 0, 2, st.w);
             const uint16_t f = st.Flags();
-            passes = !(f & 0x2000) && (f & 0x0200) && (f & 0x0040) && (f & 0x8000) && !(st.w[1].w[1] & 0x0001) &&
-                     st.w[1].w[2] == 1 && (st.w[1].w[5] & 0x0040);
+            passes = !(f & 0x2000) && (f & 0x0200) && (f & 0x0040) && (f & 0x8000) && !(st.Byte14() & 0x0001) &&
+                     st.Word16() == 1 && (st.Byte22() & 0x0040);
             staves.emplace_back(staff, st);
         }
         if (!passes)
             continue;
         for (auto& [staff, st] : staves) {
-            st.w[1].w[5] = static_cast<int16_t>(st.w[1].w[5] & ~0x0040);
+            st.Byte22() = static_cast<int16_t>(st.Byte22() & ~0x0040);
             st.Flags() |= 0x8040;
             SaveOtherIncis(OtherTag::StaffSpec, staff, 0, 2, st.w);
         }

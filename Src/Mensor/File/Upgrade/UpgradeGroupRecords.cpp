@@ -15,12 +15,13 @@ constexpr int kGroupIncis = kGroupWords / kDetailInciWords;
 // bracket flags in word 9, the measures of the whole piece in words 16 and 17.
 constexpr int kGroupStartStaff = 0, kGroupEndStaff = 1, kGroupBracketWord = 5, kGroupBracketFlagWord = 9;
 constexpr int kGroupStartMeasWord = 16, kGroupEndMeasWord = 17;
+// The flag word that the bracket flags share their upgrades with, and a word an upgrade clears.
+constexpr int kGroupFlagWord10 = 10, kGroupWord14 = 14;
 constexpr int16_t kConvertedGroupBracketFlags = 19;
 constexpr int16_t kWholePieceStart = 1, kWholePieceEnd = 0x7FFF;
 // An older group: one incident per bracket, of four words.
 constexpr int kOldBracketWords = 4;
-// A shape expression definition whose word 0 names an older group has this bit in word 5.
-constexpr int kShapeExprFlagWord = 5;
+// A shape expression definition whose shape word names an older group has this flag.
 constexpr uint16_t kShapeExprNamesGroup = 0x0200;
 constexpr int kOssiaHeaderGroupWord = 4;
 // An instrument-use list item: the staff, then the older group it belonged to.
@@ -131,14 +132,14 @@ void UpgradeGroupFieldWords(int16_t& word9, int16_t& word10) {
 
 void UpgradeGroupSpecFlags() {
     AdvanceUpgradeProgress();
-    ForEachGroup(0, [](int16_t* w) { UpgradeGroupFlagWords(w[9], w[10]); });
+    ForEachGroup(0, [](int16_t* w) { UpgradeGroupFlagWords(w[kGroupBracketFlagWord], w[kGroupFlagWord10]); });
 }
 
 void UpgradeGroupSpecFields() {
     AdvanceUpgradeProgress();
     ForEachGroup(-1, [](int16_t* w) {
-        w[14] = 0;
-        UpgradeGroupFieldWords(w[9], w[10]);
+        w[kGroupWord14] = 0;
+        UpgradeGroupFieldWords(w[kGroupBracketFlagWord], w[kGroupFlagWord10]);
     });
 }
 
@@ -150,11 +151,12 @@ void ConvertOldGroupRecords() {
     for (uint16_t cmper : OtherCmpersOf(OtherTag::ShapeExprDef)) {
         IncidentWords def;
         LoadOtherInci(OtherTag::ShapeExprDef, cmper, 0, def.w);
-        int16_t& flags = def.w[kShapeExprFlagWord];
+        int16_t& flags = def.w[OldWord::ShapeExprDef::Flags];
         if (!(static_cast<uint16_t>(flags) & kShapeExprNamesGroup))
             continue;
-        def.w[0] = ConvertGroupToBracketDetail(def.w[0]);
-        if (def.w[0] == 0)
+        int16_t& group = def.w[OldWord::ShapeExprDef::Shape];
+        group = ConvertGroupToBracketDetail(group);
+        if (group == 0)
             flags = static_cast<int16_t>(flags & ~kShapeExprNamesGroup);
         SaveOtherInci(OtherTag::ShapeExprDef, cmper, 0, def.w);
     }

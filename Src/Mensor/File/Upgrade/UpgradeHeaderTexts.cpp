@@ -19,10 +19,10 @@
 
 namespace {
 
-// The older text-block record: text number, frame record, and 1 in word 5.
-constexpr int16_t kBlockWord5 = 1;
+// The older text-block record's flag that its first line hangs from the ascent.
+constexpr int16_t kOldBlockFirstLineFromAscent = 1;
 constexpr uint16_t kLastBlockCmper = 0x7FFF;
-// The older frame record: 100 percent in word 2, the frame kind under 0x1E00 in word 5.
+// The older frame record: 100 percent, the frame kind under 0x1E00.
 constexpr int16_t kFramePercent = 100;
 constexpr uint16_t kFrameWord5 = 0x1E00;
 constexpr uint16_t kFrameKindBits = 0x0003;
@@ -32,8 +32,7 @@ constexpr uint16_t kOldPageHeaderFlags = 0x0100 | 0x0400;
 // Shape groups: up to six shape numbers an incident.
 constexpr int kShapesPerGroupIncident = 6;
 
-// The header and footer records: the font in bytes 4 (number) and 5 (size), effects in word 3, the page insert's
-// argument in word 4, flags in word 5.
+// The header and footer records' flags (OldWord::OldHeaderFooter).
 constexpr uint16_t kInsertBits = 0x000C;
 constexpr uint16_t kInsertDate = 4, kInsertTime = 8, kInsertNone = 12;
 constexpr uint16_t kFromAscent = 0x0080;
@@ -45,13 +44,11 @@ constexpr uint16_t kAssignFrameKind1 = 0x14, kAssignFrameKind2 = 0x28;
 constexpr int kHeaderTextIncidents = 4;
 constexpr size_t kHeaderTextChars = 48;
 constexpr size_t kHeaderTextBuffer = 304;
-constexpr int16_t kDateOptions = OptionRecord(19);
 
 // Staff names: at most 97 characters, the made text at most 352 bytes; the position records' flags.
 constexpr size_t kNameChars = 97;
 constexpr size_t kNameTextBuffer = 352;
 constexpr uint16_t kOwnPosition = 0x0004, kOwnFont = 0x0008;
-constexpr int16_t kFullNameOptions = OptionRecord(18), kAbbrvNameOptions = OptionRecord(80);
 constexpr int kFullNameFontKind = 31, kAbbrvNameFontKind = 32;
 // The staff record's words of its name blocks (bytes 30-33).
 constexpr int kStaffNameWords = 18;
@@ -91,12 +88,17 @@ uint16_t AddTextBlock(uint16_t text, uint16_t frameKind) {
     int16_t frame = 0;
     if (frameKind != 0) {
         const uint16_t number = GetFreeOtherCmper(OtherTag::OldTextDef, 1, kLastBlockCmper, true);
-        const int16_t w[kOtherInciWords] = {0, 0, kFramePercent, 0, 0, static_cast<int16_t>(kFrameWord5 | frameKind)};
-        if (number != 0 && SaveOtherInci(OtherTag::OldTextDef, number, 0, w))
+        IncidentWords w;
+        w.w[OldWord::OldTextDef::LineSpacing] = kFramePercent;
+        w.w[OldWord::OldTextDef::Flags] = static_cast<int16_t>(kFrameWord5 | frameKind);
+        if (number != 0 && SaveOtherInci(OtherTag::OldTextDef, number, 0, w.w))
             frame = static_cast<int16_t>(number);
     }
-    const int16_t w[kOtherInciWords] = {static_cast<int16_t>(text), frame, 0, 0, 0, kBlockWord5};
-    SaveOtherInci(OtherTag::OldTextBlockAssign, block, 0, w);
+    IncidentWords w;
+    w.w[OldWord::OldTextBlock::Text] = static_cast<int16_t>(text);
+    w.w[OldWord::OldTextBlock::Frame] = frame;
+    w.w[OldWord::OldTextBlock::Flags] = kOldBlockFirstLineFromAscent;
+    SaveOtherInci(OtherTag::OldTextBlockAssign, block, 0, w.w);
     return block;
 }
 
@@ -117,7 +119,8 @@ std::string WithInsert(const std::string& text, const std::string& insert) {
 }
 
 MENSORFONT NameFont(const int16_t* w) {
-    return {w[2], w[3], static_cast<uint16_t>(w[4])};
+    namespace P = OldWord::NamePosition;
+    return {w[P::Font], w[P::Size], static_cast<uint16_t>(w[P::Effects])};
 }
 int16_t FontAscent(const MENSORFONT& font, int16_t percent, int16_t* descentLessAscent = nullptr) {
     return Subsystem<DrawingServices>().FontMetricsAtScale(font, percent, descentLessAscent);
@@ -127,25 +130,27 @@ int16_t FontAscent(const MENSORFONT& font, int16_t percent, int16_t* descentLess
 
 void ConvertTextBlocksAndMergeShapes() {
     AdvanceUpgradeProgress();
-    ForEachOtherIncident(OtherTag::OldTextBlockAssign,
-                         [](const eOtherKey&, int16_t* w) { std::fill(w + 2, w + kOtherInciWords, int16_t{0}); });
+    ForEachOtherIncident(OtherTag::OldTextBlockAssign, [](const eOtherKey&, int16_t* w) {
+        std::fill(w + OldWord::OldTextBlock::Width, w + kOtherInciWords, int16_t{0});
+    });
     ForEachOtherIncident(OtherTag::PageTextAssign, [](const eOtherKey& key, int16_t* w) {
-        w[3] = w[4] = static_cast<int16_t>(key.cmper);
-        w[5] = 0;
+        w[OldWord::PageText::StartPage] = w[OldWord::PageText::EndPage] = static_cast<int16_t>(key.cmper);
+        w[OldWord::PageText::Flags] = 0;
     });
     ForEachOtherIncident(OtherTag::PageSpec, [](const eOtherKey& key, int16_t* w) {
-        if (key.inci != 0 || !(static_cast<uint16_t>(w[5]) & kOldPageHeaderFlags))
+        int16_t& flags = w[OldWord::OldPageSpec::Flags];
+        if (key.inci != 0 || !(static_cast<uint16_t>(flags) & kOldPageHeaderFlags))
             return false;
-        w[5] = static_cast<int16_t>(w[5] & ~kOldPageHeaderFlags);
+        flags = static_cast<int16_t>(flags & ~kOldPageHeaderFlags);
         return true;
     });
     for (uint16_t number : OtherCmpersOf(OtherTag::OldTextDef)) {
         IncidentWords def;
-        if (!LoadOtherInci(OtherTag::OldTextDef, number, 0, def.w) || def.w[1] == 0)
+        if (!LoadOtherInci(OtherTag::OldTextDef, number, 0, def.w) || def.w[OldWord::OldTextDef::ShapeGroup] == 0)
             continue;
         Shape merged;
-        if (merged.Load(static_cast<uint16_t>(def.w[0]))) {
-            const auto group = static_cast<uint16_t>(def.w[1]);
+        if (merged.Load(static_cast<uint16_t>(def.w[OldWord::OldTextDef::Shape]))) {
+            const auto group = static_cast<uint16_t>(def.w[OldWord::OldTextDef::ShapeGroup]);
             for (int16_t i = 0; i < CountOtherIncis(OtherTag::ShapeGroup, group); ++i) {
                 IncidentWords ids;
                 LoadOtherInci(OtherTag::ShapeGroup, group, i, ids.w);
@@ -156,8 +161,8 @@ void ConvertTextBlocksAndMergeShapes() {
                 }
             }
         }
-        def.w[0] = static_cast<int16_t>(merged.Save(0));
-        def.w[1] = 0;
+        def.w[OldWord::OldTextDef::Shape] = static_cast<int16_t>(merged.Save(0));
+        def.w[OldWord::OldTextDef::ShapeGroup] = 0;
         SaveOtherInci(OtherTag::OldTextDef, number, 0, def.w);
     }
 }
@@ -167,9 +172,9 @@ void ConvertHeaderFooterTexts() {
     IncidentWords dates;
     int16_t dateFormat = GetDocOptions().textDateFormat;
     bool timeFlag = GetDocOptions().textFlagT19W4;
-    if (LoadOptionRecord(kDateOptions, dates)) {
-        dateFormat = dates.w[5];
-        timeFlag = dates.w[4] != 0;
+    if (LoadOptionRecord(OldOption::TextDateFormat.record, dates)) {
+        dateFormat = dates[OldOption::TextDateFormat];
+        timeFlag = dates[OldOption::TextFlagT19W4] != 0;
     }
     struct Header {
         eOtherKey key;
@@ -190,9 +195,11 @@ void ConvertHeaderFooterTexts() {
                        kHeaderTextIncidents, kHeaderTextChars);
         if (text.empty())
             continue;
-        const MENSORFONT font{static_cast<int16_t>(w[2] & 0xFF), static_cast<int16_t>((w[2] >> 8) & 0xFF),
-                              static_cast<uint16_t>(w[3])};
-        const auto flags = static_cast<uint16_t>(w[5]);
+        namespace H = OldWord::OldHeaderFooter;
+        const MENSORFONT font{static_cast<int16_t>(w[H::FontAndSize] & 0xFF),
+                              static_cast<int16_t>((w[H::FontAndSize] >> 8) & 0xFF),
+                              static_cast<uint16_t>(w[H::Effects])};
+        const auto flags = static_cast<uint16_t>(w[H::Flags]);
         std::string body = text;
         if (const uint16_t insert = flags & kInsertBits; insert != kInsertNone) {
             char command[32];
@@ -201,26 +208,29 @@ void ConvertHeaderFooterTexts() {
             else if (insert == kInsertTime)
                 std::snprintf(command, sizeof command, "^time(%d)", timeFlag ? 1 : 0);
             else
-                std::snprintf(command, sizeof command, "^page(%d)", w[4]);
+                std::snprintf(command, sizeof command, "^page(%d)", w[H::InsertArgument]);
             body = WithInsert(text, command);
         }
         const uint16_t textNumber = AddPrefixedText(font, body, kHeaderTextBuffer);
         const uint16_t frameKind = flags & kFrameKindBits;
-        int16_t a[kOtherInciWords] = {static_cast<int16_t>(AddTextBlock(textNumber, frameKind)), w[0]};
+        namespace T = OldWord::PageText;
+        int16_t a[kOtherInciWords] = {};
+        a[T::Block] = static_cast<int16_t>(AddTextBlock(textNumber, frameKind));
+        a[T::XDisplacement] = w[H::XDisplacement];
         int16_t descentLessAscent = 0;
         const int16_t ascent = FontAscent(font, OldPageResizePercent(page), &descentLessAscent);
         uint16_t assign = 0;
         if (flags & kFromAscent) {
-            a[2] = static_cast<int16_t>(ascent - w[1]);
+            a[T::YDisplacement] = static_cast<int16_t>(ascent - w[H::YDisplacement]);
         } else {
-            a[2] = static_cast<int16_t>(w[1] - descentLessAscent);
+            a[T::YDisplacement] = static_cast<int16_t>(w[H::YDisplacement] - descentLessAscent);
             assign |= kAssignFromDescent;
         }
         if (page != 0) {
-            a[3] = a[4] = static_cast<int16_t>(page);
+            a[T::StartPage] = a[T::EndPage] = static_cast<int16_t>(page);
         } else {
-            a[3] = (flags & kFromSecondPage) ? 2 : 1;
-            a[4] = 0;
+            a[T::StartPage] = (flags & kFromSecondPage) ? 2 : 1;
+            a[T::EndPage] = 0;
             if (flags & kOddPages)
                 assign |= kAssignOddPages;
             else if (flags & kEvenPages)
@@ -230,7 +240,7 @@ void ConvertHeaderFooterTexts() {
             assign |= kAssignFrameKind1;
         else if (frameKind == 2)
             assign |= kAssignFrameKind2;
-        a[5] = static_cast<int16_t>(assign);
+        a[T::Flags] = static_cast<int16_t>(assign);
         AppendOtherInci(OtherTag::PageTextAssign, page, a);
     }
     DeleteAllOthersOfTag(OtherTag::OldHeaderFooter);
@@ -243,27 +253,32 @@ uint16_t ConvertNameToTextBlock(int16_t nameTag, const int16_t* defaults, uint16
         RecordText(nameTag, staff, 0, static_cast<int>(kNameChars / kOtherInciSize) + 1, kNameChars);
     if (name.empty())
         return 0;
+    namespace P = OldWord::NamePosition;
     IncidentWords r;
+    int16_t& x = r.w[P::XDisplacement];
+    int16_t& y = r.w[P::YDisplacement];
+    int16_t& flagWord = r.w[P::Flags];
     if (LoadOtherInci(positionTag, staff, 0, r.w)) {
-        const auto flags = static_cast<uint16_t>(r.w[5]);
+        const auto flags = static_cast<uint16_t>(flagWord);
         if (!(flags & kOwnFont))
-            std::copy(defaults + 2, defaults + 5, r.w + 2);
+            std::copy(defaults + P::Font, defaults + P::Effects + 1, r.w + P::Font);
         if (!(flags & kOwnPosition)) {
-            r.w[0] = defaults[0];
-            r.w[1] = defaults[1];
-            r.w[5] = static_cast<int16_t>((flags & ~kFrameKindBits) | (defaults[5] & kFrameKindBits));
+            x = defaults[P::XDisplacement];
+            y = defaults[P::YDisplacement];
+            flagWord = static_cast<int16_t>((flags & ~kFrameKindBits) | (defaults[P::Flags] & kFrameKindBits));
         }
     } else {
         std::copy(defaults, defaults + kOtherInciWords, r.w);
     }
-    r.w[1] = static_cast<int16_t>(r.w[1] + FontAscent(NameFont(r.w), percent));
-    const auto kind = static_cast<uint16_t>(r.w[5] & kFrameKindBits);
-    if (r.w[1] == defaults[1] + height && r.w[0] == defaults[0] && kind == (defaults[5] & kFrameKindBits))
-        r.w[5] = static_cast<int16_t>(r.w[5] & ~kOwnPosition);
+    y = static_cast<int16_t>(y + FontAscent(NameFont(r.w), percent));
+    const auto kind = static_cast<uint16_t>(flagWord & kFrameKindBits);
+    if (y == defaults[P::YDisplacement] + height && x == defaults[P::XDisplacement] &&
+        kind == (defaults[P::Flags] & kFrameKindBits))
+        flagWord = static_cast<int16_t>(flagWord & ~kOwnPosition);
     const uint16_t block = AddTextBlock(AddPrefixedText(NameFont(r.w), name, kNameTextBuffer), kind);
-    if ((r.w[5] & kOwnPosition) && (r.w[0] != 0 || r.w[1] != 0)) {
-        std::fill(r.w + 2, r.w + 5, int16_t{0});
-        r.w[5] = static_cast<int16_t>(r.w[5] & ~kOwnFont);
+    if ((flagWord & kOwnPosition) && (x != 0 || y != 0)) {
+        std::fill(r.w + P::Font, r.w + P::Effects + 1, int16_t{0});
+        flagWord = static_cast<int16_t>(flagWord & ~kOwnFont);
         SaveOtherInci(positionTag, staff, 0, r.w);
     } else {
         DeleteOtherCmper(positionTag, staff);
@@ -284,17 +299,23 @@ void ConvertStaffNamesToTextBlocks() {
         int16_t height;
     };
     const DOCOPTIONBLOCK& options = GetDocOptions();
-    Defaults defaults[] = {{kFullNameOptions, kFullNameFontKind, options.fullNamePosition, {}, false, 0},
-                           {kAbbrvNameOptions, kAbbrvNameFontKind, options.abbreviatedNamePosition, {}, false, 0}};
+    Defaults defaults[] = {
+        {OldOption::FullNamePosition, kFullNameFontKind, options.fullNamePosition, {}, false, 0},
+        {OldOption::AbbreviatedNamePosition, kAbbrvNameFontKind, options.abbreviatedNamePosition, {}, false, 0}};
     const int16_t percent = OldPageResizePercent(1);
     for (Defaults& d : defaults) {
         d.stored = LoadOptionRecord(d.record, d.words);
         if (d.stored) {
             StoreDefaultFont(d.fontKind, NameFont(d.words.w));
         } else {
+            namespace P = OldWord::NamePosition;
             const MENSORFONT font = MENSORFONT::OfKind(d.fontKind);
-            d.words =
-                IncidentWords{{d.position[0], d.position[1], font.font, font.size, static_cast<int16_t>(font.efx)}};
+            d.words = IncidentWords{};
+            d.words.w[P::XDisplacement] = d.position[0];
+            d.words.w[P::YDisplacement] = d.position[1];
+            d.words.w[P::Font] = font.font;
+            d.words.w[P::Size] = font.size;
+            d.words.w[P::Effects] = static_cast<int16_t>(font.efx);
         }
         d.height = FontAscent(NameFont(d.words.w), percent);
     }
@@ -319,8 +340,9 @@ void ConvertStaffNamesToTextBlocks() {
     for (Defaults& d : defaults) {
         if (!d.stored)
             continue;
-        d.words.w[1] = static_cast<int16_t>(d.words.w[1] + d.height);
-        std::fill(d.words.w + 2, d.words.w + 5, int16_t{0});
+        namespace P = OldWord::NamePosition;
+        d.words.w[P::YDisplacement] = static_cast<int16_t>(d.words.w[P::YDisplacement] + d.height);
+        std::fill(d.words.w + P::Font, d.words.w + P::Effects + 1, int16_t{0});
         SaveOptionRecord(d.record, d.words);
     }
 }

@@ -28,11 +28,9 @@ AlignJustify FromOldAlignment(unsigned value) {
 }
 constexpr uint16_t kNewNamePosition = 0x8000;
 constexpr uint16_t kOldOwnPosition = 0x0004, kNewOwnPosition = 0x0008;
-constexpr int kNamePosFlagWord = 5;
-constexpr int16_t kFullNameOptions = OptionRecord(18), kAbbrvNameOptions = OptionRecord(80);
-constexpr int16_t kGroupNameOptions = OptionRecord(93), kGroupAbbrvNameOptions = OptionRecord(94);
 // The group names' positions when the file has no option record 93: 72 to the left, both aligned and justified 1.
-constexpr IncidentWords kDefaultGroupNamePositions{{-72, 0, -72, 0, 5, 0}};
+constexpr int16_t kDefaultGroupNameX = -72;
+constexpr int16_t kDefaultGroupNameAlignments = 5;
 
 // An instrument-use list entry: two incidents, the staff in word 0, its distance from the top at bytes 8-11, then
 // the range it covers: start measure (word 6), start position, end measure (word 9), end position (words 10-11).
@@ -124,11 +122,7 @@ bool FrameHasAttributes(int16_t frame) {
     return OtherInciExists(OtherTag::FrameAttributes, static_cast<uint16_t>(frame), 0);
 }
 
-// The page-format option records of 2001 and their words.
-constexpr int16_t kPageFormatRecord15 = OptionRecord(15), kPageFormatRecord16 = OptionRecord(16);
-constexpr int16_t kPageFormatRecord17 = OptionRecord(17), kPageFormatRecord27 = OptionRecord(27);
-constexpr int16_t kPageFormatRecord30 = OptionRecord(30), kPageFormatRecord31 = OptionRecord(31);
-constexpr int16_t kPartsPageFormatRecord = OptionRecord(91);
+// The page format of the parts (OldOption::PartsPageFormat).
 constexpr int kOldPartsPageFormatBytes = 90;
 constexpr int kPartsPageFormatBytes = 100;
 // The tail of the record that the older layout lacks: bytes 98-99 keep a new record's value.
@@ -141,11 +135,14 @@ constexpr int kAccidentalEntryBytes = 18;
 } // namespace
 
 void ConvertGroupRecord(const int16_t* old, int16_t tag, uint16_t cmper) {
-    int16_t w[kOtherInciWords] = {old[0], old[1], 0, 0, 0, 0};
-    const auto oldFlags = static_cast<uint16_t>(old[kNamePosFlagWord]);
+    namespace P = OldWord::NamePosition;
+    int16_t w[kOtherInciWords] = {};
+    w[P::XDisplacement] = old[P::XDisplacement];
+    w[P::YDisplacement] = old[P::YDisplacement];
+    const auto oldFlags = static_cast<uint16_t>(old[P::Flags]);
     const AlignJustify aj = FromOldAlignment(oldFlags);
-    w[kNamePosFlagWord] = static_cast<int16_t>(aj.align | (aj.justify << 4) |
-                                               ((oldFlags & kOldOwnPosition) ? kNewOwnPosition : 0) | kNewNamePosition);
+    w[P::Flags] = static_cast<int16_t>(aj.align | (aj.justify << 4) |
+                                       ((oldFlags & kOldOwnPosition) ? kNewOwnPosition : 0) | kNewNamePosition);
     SaveOtherInci(tag, cmper, 0, w);
 }
 
@@ -156,28 +153,39 @@ void ConvertNamePositions() {
             ConvertGroupRecord(w, tag, static_cast<uint16_t>(key.cmper));
             return false;
         });
-    for (int16_t record : {kFullNameOptions, kAbbrvNameOptions}) {
+    for (int16_t record : {OldOption::FullNamePosition, OldOption::AbbreviatedNamePosition}) {
         IncidentWords old;
         if (LoadOptionRecord(record, old))
             ConvertGroupRecord(old.w, record, kOptionBlockCmper);
     }
     IncidentWords old;
-    if (!LoadOptionRecord(kGroupNameOptions, old))
-        old = kDefaultGroupNamePositions;
-    const auto oldFlags = static_cast<uint16_t>(old.w[4]);
+    if (!LoadOptionRecord(OldOption::GroupNamePosition, old)) {
+        old = IncidentWords{};
+        old[OldOption::OldGroupFullNameX] = old[OldOption::OldGroupAbbreviatedNameX] = kDefaultGroupNameX;
+        old[OldOption::OldGroupNameAlignments] = kDefaultGroupNameAlignments;
+    }
+    const auto oldFlags = static_cast<uint16_t>(old[OldOption::OldGroupNameAlignments]);
     auto flags = [](unsigned value) {
         const AlignJustify aj = FromOldAlignment(value);
         return static_cast<int16_t>(aj.align | (aj.justify << 3) | kNewNamePosition);
     };
-    SaveOptionRecord(kGroupNameOptions, IncidentWords{{old.w[0], old.w[1], flags(oldFlags), 0, 0, 0}});
-    SaveOptionRecord(kGroupAbbrvNameOptions, IncidentWords{{old.w[2], old.w[3], flags(oldFlags >> 2), 0, 0, 0}});
+    IncidentWords full, abbreviated;
+    full[OldOption::GroupNameX] = old[OldOption::OldGroupFullNameX];
+    full[OldOption::GroupNameY] = old[OldOption::OldGroupFullNameY];
+    full[OldOption::GroupNameFlags] = flags(oldFlags);
+    abbreviated[OldOption::GroupAbbreviatedNameX] = old[OldOption::OldGroupAbbreviatedNameX];
+    abbreviated[OldOption::GroupAbbreviatedNameY] = old[OldOption::OldGroupAbbreviatedNameY];
+    abbreviated[OldOption::GroupAbbreviatedNameFlags] = flags(oldFlags >> 2);
+    SaveOptionRecord(OldOption::GroupNamePosition, full);
+    SaveOptionRecord(OldOption::GroupAbbreviatedNamePosition, abbreviated);
 }
 
 int16_t OldPageResizePercent(uint16_t page) {
     constexpr uint16_t kOldHasPercent = 0x0800;
     constexpr int16_t kFullSize = 100;
     IncidentWords spec, percent;
-    if (LoadOtherInci(OtherTag::PageSpec, page, 0, spec.w) && (static_cast<uint16_t>(spec.w[5]) & kOldHasPercent) &&
+    if (LoadOtherInci(OtherTag::PageSpec, page, 0, spec.w) &&
+        (static_cast<uint16_t>(spec.w[OldWord::OldPageSpec::Flags]) & kOldHasPercent) &&
         LoadOtherInci(OtherTag::OldPagePercent, page, 0, percent.w))
         return percent.w[0];
     return kFullSize;
@@ -321,35 +329,38 @@ void ConvertPageFormatOptions() {
     AdvanceUpgradeProgress();
     const auto top = static_cast<int16_t>(ScoreListTop());
     IncidentWords o30, o31;
-    LoadOptionRecord(kPageFormatRecord30, o30);
-    LoadOptionRecord(kPageFormatRecord31, o31);
-    EditOptionRecord(kPageFormatRecord15, [&](int16_t* w) {
-        w[4] = o31.w[0];
-        w[5] = 0;
+    LoadOptionRecord(OldOption::PageFormatT30W0.record, o30);
+    LoadOptionRecord(OldOption::PageFormatT31W0.record, o31);
+    EditOptionRecord(OldOption::PageFormatT15W4.record, [&](IncidentWords& w) {
+        w[OldOption::PageFormatT15W4] = o31[OldOption::PageFormatT31W0];
+        w[OldOption::PageFormatT15W5] = 0;
     });
-    EditOptionRecord(kPageFormatRecord17, [&](int16_t* w) {
-        w[0] = static_cast<int16_t>(w[0] + top + o31.w[0]);
-        w[1] = static_cast<int16_t>(w[1] + o31.w[1]);
+    EditOptionRecord(OldOption::PageFormatT17W0.record, [&](IncidentWords& w) {
+        w[OldOption::PageFormatT17W0] =
+            static_cast<int16_t>(w[OldOption::PageFormatT17W0] + top + o31[OldOption::PageFormatT31W0]);
+        w[OldOption::PageFormatT17W1] =
+            static_cast<int16_t>(w[OldOption::PageFormatT17W1] + o31[OldOption::PageFormatT31W1]);
     });
     int16_t v = 0;
-    EditOptionRecord(kPageFormatRecord16, [&](int16_t* w) {
-        v = w[5];
-        w[5] = static_cast<int16_t>(w[5] + o30.w[0]);
+    EditOptionRecord(OldOption::PageFormatT16W5.record, [&](IncidentWords& w) {
+        v = w[OldOption::PageFormatT16W5];
+        w[OldOption::PageFormatT16W5] =
+            static_cast<int16_t>(w[OldOption::PageFormatT16W5] + o30[OldOption::PageFormatT30W0]);
     });
-    EditOptionRecord(kPageFormatRecord31, [&](int16_t* w) { w[0] = top; });
-    EditOptionRecord(kPageFormatRecord27, [&](int16_t* w) {
-        w[5] = 1;
+    EditOptionRecord(OldOption::PageFormatT31W0.record, [&](IncidentWords& w) { w[OldOption::PageFormatT31W0] = top; });
+    EditOptionRecord(OldOption::PageFormatT27W5.record, [&](IncidentWords& w) {
+        w[OldOption::PageFormatT27W5] = 1;
         if (v != 0)
-            w[4] = 1;
+            w[OldOption::PageFormatT27W4] = 1;
     });
 }
 
 void ConvertPageFormatRecord91() {
     AdvanceUpgradeProgress();
-    if (!OptionRecordExists(kPartsPageFormatRecord))
+    if (!OptionRecordExists(OldOption::PartsPageFormat))
         return;
     unsigned char o[kOldPartsPageFormatBytes] = {};
-    LoadOtherMultiInci(kPartsPageFormatRecord, kOptionBlockCmper, 0, o, sizeof o);
+    LoadOtherMultiInci(OldOption::PartsPageFormat, kOptionBlockCmper, 0, o, sizeof o);
     const auto top = static_cast<int16_t>(ScoreListTop());
     auto at = [&](int byte) {
         int16_t v;
@@ -378,7 +389,7 @@ void ConvertPageFormatRecord91() {
     DefaultPartsPageFormat(fresh);
     std::memcpy(n + kPartsPageFormatTailByte,
                 reinterpret_cast<const unsigned char*>(fresh.partsPageFormat.words) + kPartsPageFormatTailByte, 2);
-    SaveOtherMultiInci(kPartsPageFormatRecord, kOptionBlockCmper, 0, n, sizeof n);
+    SaveOtherMultiInci(OldOption::PartsPageFormat, kOptionBlockCmper, 0, n, sizeof n);
 }
 
 void ConvertTextAccidentalRecord92() {

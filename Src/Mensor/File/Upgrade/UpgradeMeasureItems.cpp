@@ -89,12 +89,15 @@ void UpgradeTuplets2005() {
 void ResetRecord190Word2() {
     AdvanceUpgradeProgress();
     constexpr int16_t kMissingWord5 = 3251;
-    IncidentWords w[2];
-    if (!LoadOtherInci(OtherTag::PlaybackSettings, 0, 0, w[0].w))
-        w[0] = IncidentWords{{0, 0, 0, 0, 0, kMissingWord5}};
-    LoadOtherInci(OtherTag::PlaybackSettings, 0, 1, w[1].w);
-    w[0].w[2] = 0;
-    SaveOtherIncis(OtherTag::PlaybackSettings, 0, 0, 2, w);
+    IncidentWords incidents[2];
+    IncidentWords& first = incidents[0];
+    if (!LoadOtherInci(OtherTag::PlaybackSettings, 0, 0, first.w)) {
+        first = IncidentWords{};
+        first.w[OldWord::PlaybackSettings::Flags] = kMissingWord5;
+    }
+    LoadOtherInci(OtherTag::PlaybackSettings, 0, 1, incidents[1].w);
+    first.w[OldWord::PlaybackSettings::Word2] = 0;
+    SaveOtherIncis(OtherTag::PlaybackSettings, 0, 0, 2, incidents);
 }
 
 void UnhideMeasNumbRegions() {

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int16_t kItemTag = OtherTag::MeasureExpression;
 constexpr int kItemFlagWord = 5;
+// A link item names its smart shape in this word.
+constexpr int kLinkShapeWord = 0;
 // Link items from 3.0 on: the marking bit and the kind bits.
 constexpr uint16_t kLinkItem = 0x8000;
 constexpr uint16_t kLinkKindMask = 0x6000;
@@ -111,7 +113,7 @@ bool FindSmartShapeMarker(int16_t measure, int16_t& index, IncidentWords& item, 
     const uint16_t bits = KindBits(kind);
     for (int16_t i = 0; LoadOtherInci(kItemTag, Cmper(measure), i, item.w); ++i) {
         const uint16_t f = Flags(item);
-        if (item.w[0] == shape && (f & kLinkItem) && (f & kLinkKindMask) == bits) {
+        if (item.w[kLinkShapeWord] == shape && (f & kLinkItem) && (f & kLinkKindMask) == bits) {
             index = i;
             return true;
         }
@@ -124,7 +126,7 @@ void DeleteSmartShapeMarkers(int16_t kind, int16_t measure, int16_t shape) {
         return;
     const uint16_t bits = KindBits(kind);
     DeleteItems(measure, [&](const IncidentWords& item) {
-        return item.w[0] == shape && (Flags(item) & kLinkItem) && (Flags(item) & kLinkKindMask) == bits;
+        return item.w[kLinkShapeWord] == shape && (Flags(item) & kLinkItem) && (Flags(item) & kLinkKindMask) == bits;
     });
 }
 
@@ -166,8 +168,9 @@ void RemoveOldSmartShapeRecords(int16_t shape) {
 void DeleteSmartShapeEndMarkers(int16_t shape) {
     for (int m = 1; MeasureExists(m); ++m) {
         const auto measure = static_cast<int16_t>(m);
-        const int deleted = DeleteItems(
-            measure, [&](const IncidentWords& item) { return item.w[0] == shape && (Flags(item) & kOldLinkItem); });
+        const int deleted = DeleteItems(measure, [&](const IncidentWords& item) {
+            return item.w[kLinkShapeWord] == shape && (Flags(item) & kOldLinkItem);
+        });
         if (deleted > 0)
             ClearMeasureFlagWhenEmpty(measure, kMeasureHasExpressions);
     }
@@ -200,7 +203,7 @@ void CleanOldShapeLinks() {
         for (int m = 1; MeasureExists(m); ++m) {
             IncidentWords item;
             for (int16_t i = 0; LoadOtherInci(kItemTag, Cmper(static_cast<int16_t>(m)), i, item.w); ++i) {
-                if (item.w[0] != shape || !(Flags(item) & kOldLinkItem))
+                if (item.w[kLinkShapeWord] != shape || !(Flags(item) & kOldLinkItem))
                     continue;
                 auto& links = (Flags(item) & kOldStartLink) ? starts : ends;
                 if (links.size() < kMostLinksOfAKind)

@@ -71,10 +71,11 @@ void SetFontCategoryFlag(int category, bool on) {
 
 void RewriteLyricAlignmentRecord() {
     AdvanceUpgradeProgress();
-    DeleteOptionRecord(OptionRecord(101));
+    DeleteOptionRecord(OldOption::CaretCommands);
     const DOCOPTIONBLOCK reset;
     std::memcpy(GetDocOptions().caretCommands, reset.caretCommands, kLyricAlignmentBytes);
     for (int set = 1; set < kLyricAlignmentSets; ++set)
         SetFontCategoryFlag(set, false);
-    SaveOtherMultiInci(OptionRecord(101), kOptionBlockCmper, 0, GetDocOptions().caretCommands, kLyricAlignmentBytes);
+    SaveOtherMultiInci(OldOption::CaretCommands, kOptionBlockCmper, 0, GetDocOptions().caretCommands,
+                       kLyricAlignmentBytes);
 }

@@ -299,15 +299,16 @@ void MarkRecords162WithDetails() {
     ForEachOtherIncident(OtherTag::KeySigAttrib, [](const eOtherKey& key, int16_t* w) {
         if (key.inci != 0)
             return false;
-        w[5] = static_cast<int16_t>(w[5] & 0xFFFE);
+        w[OldWord::KeySigAttrib::Flags] = static_cast<int16_t>(w[OldWord::KeySigAttrib::Flags] & 0xFFFE);
         return true;
     });
     for (int16_t tag : {DetailTag::KeyClefOctavesFlat, DetailTag::KeyClefOctavesSharp})
         ForEachDetailIncident(tag, [](const eDetailKey& key, int16_t*) {
             IncidentWords w;
             const auto number = static_cast<uint16_t>(key.cmper1);
-            if (LoadOtherInci(OtherTag::KeySigAttrib, number, 0, w.w) && !(w.w[5] & 1)) {
-                w.w[5] = static_cast<int16_t>(w.w[5] | 1);
+            int16_t& flags = w.w[OldWord::KeySigAttrib::Flags];
+            if (LoadOtherInci(OtherTag::KeySigAttrib, number, 0, w.w) && !(flags & 1)) {
+                flags = static_cast<int16_t>(flags | 1);
                 SaveOtherInci(OtherTag::KeySigAttrib, number, 0, w.w);
             }
             return false;

@@ -6,6 +6,8 @@
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -16,8 +18,7 @@ constexpr int kPatchWords = 2;
 constexpr int kPatchesPerIncident = kOtherInciWords / kPatchWords;
 constexpr uint16_t kProgramBits = 0x00FF;
 
-// The channel record's word 0: the index of its patch in the table of these layouts (0x3FFF none); the patch goes
-// to bytes 2-5.
+// The channel record's patch index in the table of these layouts (0x3FFF none); the patch follows it.
 constexpr uint16_t kPatchIndexBits = 0x3FFF;
 constexpr uint16_t kNoPatch = 0x3FFF;
 constexpr int16_t kNoPatchWord = -1;
@@ -37,8 +38,9 @@ constexpr uint16_t kChordMetatoolCmper = 4;
 constexpr int16_t kMetatoolKeys = 9;
 
 void UpgradeClefWord(int16_t* w) {
-    w[0] = static_cast<int16_t>((static_cast<uint16_t>(w[0]) & kChordCodeBits) | kChordCodeKind);
-    w[1] = static_cast<int16_t>(static_cast<uint16_t>(w[1]) & kChordCodeBits);
+    namespace C = OldWord::ChordCodePair;
+    w[C::First] = static_cast<int16_t>((static_cast<uint16_t>(w[C::First]) & kChordCodeBits) | kChordCodeKind);
+    w[C::Second] = static_cast<int16_t>(static_cast<uint16_t>(w[C::Second]) & kChordCodeBits);
 }
 
 // Patch n of the table: the words of its incident at n / 3; false when that incident is missing.
@@ -114,13 +116,13 @@ void MoveChannelPatches() {
         IncidentWords w;
         if (!LoadOtherInci(OtherTag::Channel, cmper, 0, w.w))
             continue;
-        const auto n = static_cast<uint16_t>(static_cast<uint16_t>(w.w[0]) & kPatchIndexBits);
+        namespace C = OldWord::OldChannel;
+        const auto n = static_cast<uint16_t>(static_cast<uint16_t>(w.w[C::PatchIndex]) & kPatchIndexBits);
         int16_t patch[kPatchWords] = {};
         if (n == kNoPatch || !LoadPatch(n, patch))
-            patch[0] = patch[1] = 0;
-        w.w[0] = n == kNoPatch ? kNoPatchWord : static_cast<int16_t>(n);
-        w.w[1] = patch[0];
-        w.w[2] = patch[1];
+            std::fill(std::begin(patch), std::end(patch), int16_t{0});
+        w.w[C::PatchIndex] = n == kNoPatch ? kNoPatchWord : static_cast<int16_t>(n);
+        std::copy(std::begin(patch), std::end(patch), w.w + C::Patch);
         SaveOtherInci(OtherTag::Channel, cmper, 0, w.w);
     }
     DeleteAllOthersOfTag(OtherTag::PatchTable);
@@ -143,7 +145,8 @@ void ResaveFretInstruments() {
     ForEachOtherIncident(OtherTag::FretInstrument, [](const eOtherKey& key, int16_t* w) {
         if (key.inci != 0)
             return false;
-        w[0] = w[1] = w[4] = 0;
+        namespace F = OldWord::OldFretInstrument;
+        w[F::Word0] = w[F::Word1] = w[F::Word4] = 0;
         return true;
     });
 }

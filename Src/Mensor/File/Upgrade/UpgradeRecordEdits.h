@@ -44,6 +44,31 @@ namespace OldOption {
 #undef SCV_OLD_OPTION_FIELD
 } // namespace OldOption
 
+// The words of the tool-value records (ToolSettings, cmpers 10-12) by the option they hold: ToolWord::name
+// (DocumentOptionTable.def).
+namespace ToolWord {
+#define SCV_DOC_OPTION(...)
+#define SCV_DOC_OPTION_AT(...)
+#define SCV_DOC_OPTION_CONST(...)
+#define SCV_TOOL_OPTION(type, name, reset, cmper, word, ...) inline constexpr int name = word;
+#include "Mensor/File/Options/DocumentOptionTable.def"
+#undef SCV_DOC_OPTION
+#undef SCV_DOC_OPTION_AT
+#undef SCV_DOC_OPTION_CONST
+#undef SCV_TOOL_OPTION
+} // namespace ToolWord
+
+// The words of the other records of the older layouts, by record and name: OldWord::record::name
+// (UpgradeRecordWordTable.def).
+namespace OldWord {
+#define SCV_OLD_RECORD_WORD(record, name, word)                                                                        \
+    namespace record {                                                                                                 \
+    inline constexpr int name = word;                                                                                  \
+    }
+#include "Mensor/File/Upgrade/UpgradeRecordWordTable.def"
+#undef SCV_OLD_RECORD_WORD
+} // namespace OldWord
+
 // Incident 0 of the option record; zero-filled and false when it does not exist.
 bool LoadOptionRecord(int16_t record, IncidentWords& words);
 void SaveOptionRecord(int16_t record, const IncidentWords& words);

@@ -8,14 +8,16 @@
 
 namespace {
 
-constexpr int kFlagWord = 5;
+namespace BackWord = OldWord::RepeatBack;
+namespace EndingWord = OldWord::RepeatEnding;
+namespace TextAssignWord = OldWord::TextRepeatAssign;
 constexpr uint16_t kModeMask = 0x0070;
 constexpr int kModeShift = 4;
 constexpr uint16_t kOldModeField = 0x0C00;
 constexpr int kOldModeShift = 10;
 constexpr uint16_t kOldSetBit = 0x1000;
-// The older "not set" value of a repeat's position word.
-constexpr int16_t kUnsetPosition = -1;
+// The older "not set" value of a repeat's target word (an ending's next ending).
+constexpr int16_t kUnsetTarget = -1;
 
 uint16_t WithMode(uint16_t flags, int mode) {
     return static_cast<uint16_t>((flags & ~kModeMask) | ((mode << kModeShift) & kModeMask));
@@ -36,15 +38,15 @@ template <typename Change> void ForEachRepeatRecord(int16_t tag, bool whole, Cha
     }
 }
 
-// The older mode field mapped (0, 1, 2, 1) and the mode it leaves: 4 and the position unset for field 3.
+// The older mode field mapped (0, 1, 2, 1) and the mode it leaves: 4 and the target unset for field 3.
 struct OldMode {
     int field, mode;
 };
-OldMode MapOldMode(uint16_t flags, int16_t& position) {
+OldMode MapOldMode(uint16_t flags, int16_t& target) {
     const int field = (flags & kOldModeField) >> kOldModeShift;
     OldMode m{field == 3 ? 1 : field, (flags & kOldSetBit) ? 2 : 1};
     if (field == 3) {
-        position = kUnsetPosition;
+        target = kUnsetTarget;
         m.mode = 4;
     }
     return m;
@@ -55,36 +57,36 @@ OldMode MapOldMode(uint16_t flags, int16_t& position) {
 void ResaveRepeatItems() {
     AdvanceUpgradeProgress();
     ForEachRepeatRecord(OtherTag::RepeatBack, true, [](int16_t* w, int16_t*) {
-        const auto flags = static_cast<uint16_t>(w[kFlagWord]);
+        const auto flags = static_cast<uint16_t>(w[BackWord::Flags]);
         int mode = 3;
-        if ((flags & kOldSetBit) || w[2] != kUnsetPosition)
+        if ((flags & kOldSetBit) || w[BackWord::Target] != kUnsetTarget)
             mode = (flags & 0x0400) ? 0 : (flags & 0x0100) ? 2 : 1;
         else
-            w[2] = 0;
-        w[kFlagWord] = static_cast<int16_t>(WithMode(flags & ~0x0D00, mode));
+            w[BackWord::Target] = 0;
+        w[BackWord::Flags] = static_cast<int16_t>(WithMode(flags & ~0x0D00, mode));
         return true;
     });
     ForEachRepeatRecord(OtherTag::RepeatEndingStart, true, [](int16_t* w, int16_t* second) {
-        const auto flags = static_cast<uint16_t>(w[kFlagWord]);
+        const auto flags = static_cast<uint16_t>(w[EndingWord::Flags]);
         int mode = 1;
-        if (!(flags & kOldSetBit) && w[1] == kUnsetPosition) {
-            w[1] = 0;
+        if (!(flags & kOldSetBit) && w[EndingWord::NextEnding] == kUnsetTarget) {
+            w[EndingWord::NextEnding] = 0;
             mode = 3;
         }
-        w[kFlagWord] = static_cast<int16_t>(WithMode(flags, mode));
-        second[1] = second[4];
+        w[EndingWord::Flags] = static_cast<int16_t>(WithMode(flags, mode));
+        second[EndingWord::SecondIncidentEndLine] = second[EndingWord::SecondIncidentLine2];
         return true;
     });
     ForEachOtherIncident(OtherTag::TextRepeatAssign, [](const eOtherKey&, int16_t* w) {
-        const auto flags = static_cast<uint16_t>(w[kFlagWord]);
+        const auto flags = static_cast<uint16_t>(w[TextAssignWord::Flags]);
         uint16_t kept = flags & 0xF28F;
-        if (!(flags & kOldSetBit) && w[2] == kUnsetPosition) {
-            w[2] = 0;
+        if (!(flags & kOldSetBit) && w[TextAssignWord::Target] == kUnsetTarget) {
+            w[TextAssignWord::Target] = 0;
             kept |= 0x30;
         } else if (!(flags & 0x0400)) {
             kept |= (flags & 0x0100) ? 0x20 : 0x10;
         }
-        w[kFlagWord] = static_cast<int16_t>(kept);
+        w[TextAssignWord::Flags] = static_cast<int16_t>(kept);
         return true;
     });
 }
@@ -94,13 +96,14 @@ void UpgradeTextRepeatDefinitions() {
     for (uint16_t definition : OtherCmpersOf(OtherTag::TextRepeatDef)) {
         IncidentWords d;
         LoadOtherInci(OtherTag::TextRepeatDef, definition, 0, d.w);
-        const int16_t value0 = d.w[0], value1 = d.w[1];
-        d.w[0] = 0;
+        namespace Def = OldWord::OldTextRepeatDef;
+        const int16_t horizontal = d.w[Def::HorizontalPosition], vertical = d.w[Def::VerticalPosition];
+        d.w[Def::HorizontalPosition] = 0;
         ForEachOtherIncident(OtherTag::TextRepeatAssign, [&](const eOtherKey&, int16_t* w) {
-            if (static_cast<uint16_t>(w[3]) != definition)
+            if (static_cast<uint16_t>(w[TextAssignWord::Definition]) != definition)
                 return false;
-            w[0] = value0;
-            w[4] = value1;
+            w[TextAssignWord::HorizontalPosition] = horizontal;
+            w[TextAssignWord::VerticalPosition] = vertical;
             return true;
         });
         SaveOtherInci(OtherTag::TextRepeatDef, definition, 0, d.w);
@@ -110,23 +113,24 @@ void UpgradeTextRepeatDefinitions() {
 void UpgradeRepeatItemsForParts() {
     AdvanceUpgradeProgress();
     ForEachRepeatRecord(OtherTag::RepeatBack, false, [](int16_t* w, int16_t* second) {
-        const auto old = static_cast<uint16_t>(w[kFlagWord]);
-        const int16_t oldPosition = w[2], oldSecond = second[0];
-        const OldMode m = MapOldMode(old, w[2]);
+        const auto old = static_cast<uint16_t>(w[BackWord::Flags]);
+        int16_t& staffList = second[BackWord::SecondIncidentStaffList];
+        const int16_t oldTarget = w[BackWord::Target], oldStaffList = staffList;
+        const OldMode m = MapOldMode(old, w[BackWord::Target]);
         uint16_t flags = old & ~kOldSetBit;
         flags = static_cast<uint16_t>((flags & ~kOldModeField) | (m.field << kOldModeShift));
         flags = WithMode(flags, m.mode);
         flags = static_cast<uint16_t>((flags & ~0x0006) | ((old & 0x0040) ? 0x0004 : 0));
-        second[0] = 0;
+        staffList = 0;
         // The mode fields and bit 2 are what playback follows.
         if (((flags ^ old) & (kOldModeField | kModeMask | 0x0004)) != 0)
             InvalidatePlayback();
-        w[kFlagWord] = static_cast<int16_t>(flags);
-        return flags != old || w[2] != oldPosition || second[0] != oldSecond;
+        w[BackWord::Flags] = static_cast<int16_t>(flags);
+        return flags != old || w[BackWord::Target] != oldTarget || staffList != oldStaffList;
     });
     ForEachRepeatRecord(OtherTag::RepeatEndingStart, false, [](int16_t* w, int16_t*) {
-        const auto old = static_cast<uint16_t>(w[kFlagWord]);
-        const int16_t oldWord0 = w[0], oldWord1 = w[1];
+        const auto old = static_cast<uint16_t>(w[EndingWord::Flags]);
+        const int16_t oldStaffList = w[EndingWord::StaffList], oldNextEnding = w[EndingWord::NextEnding];
         int mode = 1;
         switch ((old & kOldModeField) >> kOldModeShift) {
         case 0:
@@ -139,22 +143,22 @@ void UpgradeRepeatItemsForParts() {
             break;
         default:
             mode = 4;
-            w[1] = kUnsetPosition;
+            w[EndingWord::NextEnding] = kUnsetTarget;
         }
         uint16_t flags = old & ~(kOldSetBit | 0x0008 | 0x0002);
         flags = static_cast<uint16_t>((flags & ~kOldModeField) | (1 << kOldModeShift));
         flags = WithMode(flags, mode);
-        w[0] = 0;
+        w[EndingWord::StaffList] = 0;
         if (((flags ^ old) & (kOldModeField | kModeMask)) != 0)
             InvalidatePlayback();
-        w[kFlagWord] = static_cast<int16_t>(flags);
-        return flags != old || w[0] != oldWord0 || w[1] != oldWord1;
+        w[EndingWord::Flags] = static_cast<int16_t>(flags);
+        return flags != old || w[EndingWord::StaffList] != oldStaffList || w[EndingWord::NextEnding] != oldNextEnding;
     });
     ForEachOtherIncident(OtherTag::TextRepeatAssign, [](const eOtherKey&, int16_t* w) {
-        const auto old = static_cast<uint16_t>(w[kFlagWord]);
-        const OldMode m = MapOldMode(old, w[2]);
+        const auto old = static_cast<uint16_t>(w[TextAssignWord::Flags]);
+        const OldMode m = MapOldMode(old, w[TextAssignWord::Target]);
         const int mode = (old & 0x0200) ? 3 : m.mode;
-        w[kFlagWord] =
+        w[TextAssignWord::Flags] =
             static_cast<int16_t>((mode << kModeShift) | (((old & 0xA17F) | (m.field << kOldModeShift)) & 0xFF8F));
         return true;
     });
@@ -164,15 +168,15 @@ void ClearRepeatItemFields() {
     AdvanceUpgradeProgress();
     Subsystem<LayoutServices>().RewriteTextRepeatAssignments();
     ForEachRepeatRecord(OtherTag::RepeatBack, false, [](int16_t*, int16_t* second) {
-        if (second[0] == 0)
+        if (second[BackWord::SecondIncidentStaffList] == 0)
             return false;
-        second[0] = 0;
+        second[BackWord::SecondIncidentStaffList] = 0;
         return true;
     });
     ForEachRepeatRecord(OtherTag::RepeatEndingStart, false, [](int16_t* w, int16_t*) {
-        if (w[0] == 0)
+        if (w[EndingWord::StaffList] == 0)
             return false;
-        w[0] = 0;
+        w[EndingWord::StaffList] = 0;
         return true;
     });
 }

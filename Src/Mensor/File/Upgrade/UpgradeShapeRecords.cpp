@@ -21,6 +21,8 @@ namespace {
 
 constexpr uint16_t kLastListCmper = 0x7FFF;
 constexpr int kArticDefIncis = 4;
+// The placement word that a definition of one incident gets.
+constexpr int16_t kOneIncidentPlacement = 24;
 
 // Appends every incident of one record to another: the cmper it went to.
 uint16_t MoveList(int16_t fromTag, uint16_t from, int16_t toTag) {
@@ -50,38 +52,45 @@ constexpr uint16_t Code(char a, char b) {
 } // namespace
 
 void AddDefaultShapeLists(int16_t* s) {
-    if (s[0] != 0 || s[3] >= s[5] || s[4] >= s[2])
+    namespace H = OldWord::ShapeHeader;
+    const int16_t top = s[H::BoxTop], left = s[H::BoxLeft], bottom = s[H::BoxBottom], right = s[H::BoxRight];
+    if (s[H::InstructionList] != 0 || left >= right || bottom >= top)
         return;
-    s[0] = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ShapeInstructions, 1, kLastListCmper, true));
-    s[1] = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ShapeData, 1, kLastListCmper, true));
+    s[H::InstructionList] =
+        static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ShapeInstructions, 1, kLastListCmper, true));
+    s[H::DataList] = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ShapeData, 1, kLastListCmper, true));
     const IncidentWords instructions[] = {
         Instructions(Code('s', 'o'), 0x020B, Code('l', 'w'), 0x0201, Code('r', 'e'), 0x0202),
         Instructions(Code('s', 't'), 0x0200, 0, 0, 0, 0)};
-    const IncidentWords data[] = {Longs(s[3], s[2], 0x7FFFFFFF), Longs(INT32_MIN, INT32_MIN, 0x7FFFFFFF),
-                                  Longs(1000, 1000, 0), Longs(0, 0, 0), Longs(s[5] - s[3], s[4] - s[2], 0)};
-    AppendOtherIncis(OtherTag::ShapeInstructions, static_cast<uint16_t>(s[0]), 2, instructions);
-    AppendOtherIncis(OtherTag::ShapeData, static_cast<uint16_t>(s[1]), 5, data);
+    const IncidentWords data[] = {Longs(left, top, 0x7FFFFFFF), Longs(INT32_MIN, INT32_MIN, 0x7FFFFFFF),
+                                  Longs(1000, 1000, 0), Longs(0, 0, 0), Longs(right - left, bottom - top, 0)};
+    AppendOtherIncis(OtherTag::ShapeInstructions, static_cast<uint16_t>(s[H::InstructionList]), 2, instructions);
+    AppendOtherIncis(OtherTag::ShapeData, static_cast<uint16_t>(s[H::DataList]), 5, data);
 }
 
 void MoveOldShapeLists() {
     AdvanceUpgradeProgress();
+    namespace H = OldWord::ShapeHeader;
     for (uint16_t shape : OtherCmpersOf(OtherTag::Shape)) {
         IncidentWords s;
         LoadOtherInci(OtherTag::Shape, shape, 0, s.w);
+        int16_t& instructions = s.w[H::InstructionList];
+        int16_t& data = s.w[H::DataList];
         IncidentWords first;
-        const bool oldList = s.w[0] != 0 &&
-                             LoadOtherInci(OtherTag::OldShapeInstructions, static_cast<uint16_t>(s.w[0]), 0, first.w) &&
-                             OptionLong(first.w) != 0;
+        const bool oldList =
+            instructions != 0 &&
+            LoadOtherInci(OtherTag::OldShapeInstructions, static_cast<uint16_t>(instructions), 0, first.w) &&
+            OptionLong(first.w) != 0;
         if (oldList) {
-            s.w[0] = static_cast<int16_t>(
-                MoveList(OtherTag::OldShapeInstructions, static_cast<uint16_t>(s.w[0]), OtherTag::ShapeInstructions));
-            if (s.w[1] != 0 && OtherInciExists(OtherTag::OldShapeData, static_cast<uint16_t>(s.w[1]), 0))
-                s.w[1] = static_cast<int16_t>(
-                    MoveList(OtherTag::OldShapeData, static_cast<uint16_t>(s.w[1]), OtherTag::ShapeData));
+            instructions = static_cast<int16_t>(MoveList(
+                OtherTag::OldShapeInstructions, static_cast<uint16_t>(instructions), OtherTag::ShapeInstructions));
+            if (data != 0 && OtherInciExists(OtherTag::OldShapeData, static_cast<uint16_t>(data), 0))
+                data = static_cast<int16_t>(
+                    MoveList(OtherTag::OldShapeData, static_cast<uint16_t>(data), OtherTag::ShapeData));
             else
-                s.w[1] = 0;
+                data = 0;
         } else {
-            s.w[0] = s.w[1] = 0;
+            instructions = data = 0;
             AddDefaultShapeLists(s.w);
         }
         SaveOtherInci(OtherTag::Shape, shape, 0, s.w);
@@ -91,18 +100,20 @@ void MoveOldShapeLists() {
 }
 
 void UpgradeArticDefFlags(int16_t* w) {
-    const uint16_t old = static_cast<uint16_t>(w[5]);
+    namespace D = OldWord::OldArticDef;
+    const uint16_t old = static_cast<uint16_t>(w[D::Flags]);
     uint16_t flags = old & 0xF0FF;
-    if (w[2] != 0 || w[3] != 0) {
+    int16_t& bottom = w[D::PlaybackBottomNote];
+    if (bottom != 0 || w[D::PlaybackTopNote] != 0) {
         flags |= (old & 0x0800) == 0 ? 0x0200 : (old & 0x0200) ? 0x0400 : 0x0600;
-        const int low = static_cast<uint16_t>(w[2]) & 0xFF, high = static_cast<uint16_t>(w[2]) >> 8;
+        const int low = static_cast<uint16_t>(bottom) & 0xFF, high = static_cast<uint16_t>(bottom) >> 8;
         if ((old & 0x0100) && low != 0) {
             const int16_t percent = static_cast<int16_t>(std::lround(high * 100.0 / low));
-            w[2] = w[3] = percent;
+            bottom = w[D::PlaybackTopNote] = percent;
             flags |= 0x0100;
         }
     }
-    w[5] = static_cast<int16_t>(flags);
+    w[D::Flags] = static_cast<int16_t>(flags);
 }
 
 void UpgradeArticDefsOld() {
@@ -116,34 +127,40 @@ void UpgradeArticDefsOld() {
 }
 
 void UpgradeArticDef33(uint16_t articulation) {
+    namespace D = OldWord::OldArticDef;
     int16_t W[kArticDefIncis * kOtherInciWords] = {};
     int16_t read = 0;
     LoadOtherIncis(OtherTag::ArticDef, articulation, 0, kArticDefIncis, W, &read);
     if (read < 2) {
-        W[6] = W[0];
-        W[7] = W[1];
-        W[10] = 24;
+        W[D::AltCharAndEffects] = W[D::MainCharAndEffects];
+        W[D::AltFontAndSize] = W[D::MainFontAndSize];
+        W[D::Placement] = kOneIncidentPlacement;
     }
-    W[11] = static_cast<int16_t>(W[11] & 0xFF87);
-    const uint16_t e = static_cast<uint16_t>(W[5]) & 0x0600;
-    const bool s = (W[5] & 0x0100) != 0;
-    if (e != 0 && !(s && W[2] == 100 && W[3] == 100) && !(!s && W[2] == 0 && W[3] == 0)) {
+    int16_t& flags2 = W[D::Flags2];
+    const int16_t top = W[D::PlaybackTopNote], bottom = W[D::PlaybackBottomNote];
+    flags2 = static_cast<int16_t>(flags2 & 0xFF87);
+    const uint16_t e = static_cast<uint16_t>(W[D::Flags]) & 0x0600;
+    const bool s = (W[D::Flags] & 0x0100) != 0;
+    if (e != 0 && !(s && bottom == 100 && top == 100) && !(!s && bottom == 0 && top == 0)) {
+        // The change moves to the words of its kind, the top note's first.
         const struct {
             uint16_t e;
             int first;
             int16_t bit;
-        } targets[] = {{0x0200, 22, 0x0008}, {0x0400, 20, 0x0020}, {0x0600, 18, 0x0010}};
+        } targets[] = {{0x0200, D::PlaybackAmplitude, 0x0008},
+                       {0x0400, D::PlaybackDuration, 0x0020},
+                       {0x0600, D::PlaybackStart, 0x0010}};
         for (const auto& t : targets)
             if (t.e == e) {
-                W[t.first] = W[3];
-                W[t.first + 1] = W[2];
+                W[t.first] = top;
+                W[t.first + 1] = bottom;
                 if (s)
-                    W[11] = static_cast<int16_t>(W[11] | t.bit);
+                    flags2 = static_cast<int16_t>(flags2 | t.bit);
             }
-        W[11] = static_cast<int16_t>(W[11] | 0x0040);
+        flags2 = static_cast<int16_t>(flags2 | 0x0040);
     }
-    W[5] = static_cast<int16_t>(W[5] & 0xF8FF);
-    W[2] = W[3] = 0;
+    W[D::Flags] = static_cast<int16_t>(W[D::Flags] & 0xF8FF);
+    W[D::PlaybackBottomNote] = W[D::PlaybackTopNote] = 0;
     SaveOtherIncis(OtherTag::ArticDef, articulation, 0, kArticDefIncis, W);
 }
 
@@ -160,9 +177,10 @@ void UpgradeTextDefSizePercent() {
         IncidentWords d;
         if (!definitions.Load(d.w))
             continue;
-        const int quarters = (static_cast<uint16_t>(d.w[5]) >> 4) & 0xF;
-        d.w[2] = static_cast<int16_t>(quarters ? quarters * 25 : 100);
-        d.w[5] = static_cast<int16_t>((static_cast<uint16_t>(d.w[5]) & 0xDF0F) | 0x1000);
+        namespace D = OldWord::OldTextDef;
+        const int quarters = (static_cast<uint16_t>(d.w[D::Flags]) >> 4) & 0xF;
+        d.w[D::LineSpacing] = static_cast<int16_t>(quarters ? quarters * 25 : 100);
+        d.w[D::Flags] = static_cast<int16_t>((static_cast<uint16_t>(d.w[D::Flags]) & 0xDF0F) | 0x1000);
         SaveOtherInci(OtherTag::OldTextDef, static_cast<uint16_t>(definitions.key.cmper), definitions.key.inci, d.w);
     }
 }
@@ -174,7 +192,7 @@ void UpgradeMeasureExpressionFlags() {
         IncidentWords x;
         if (!expressions.Load(x.w))
             continue;
-        const uint16_t f = static_cast<uint16_t>(x.w[5]);
+        const uint16_t f = static_cast<uint16_t>(x.w[OldWord::MeasureExpression::Flags]);
         uint16_t n = f & 0x0FFF;
         if (f & 0x4000)
             n |= (f & 0x8000) ? 0x8000 : (f & 0x1000) ? 0xA000 : 0xC000;
@@ -184,7 +202,7 @@ void UpgradeMeasureExpressionFlags() {
             n |= 0x1000;
         if ((n & 0x8000) && n == f)
             continue;
-        x.w[5] = static_cast<int16_t>(n);
+        x.w[OldWord::MeasureExpression::Flags] = static_cast<int16_t>(n);
         SaveOtherInci(OtherTag::MeasureExpression, static_cast<uint16_t>(expressions.key.cmper), expressions.key.inci,
                       x.w);
     }
@@ -196,7 +214,7 @@ void DeleteExpressionsFlag8000() {
         for (int16_t inci = 0; inci < CountOtherIncis(OtherTag::MeasureExpression, measure);) {
             IncidentWords x;
             LoadOtherInci(OtherTag::MeasureExpression, measure, inci, x.w);
-            if (x.w[5] & static_cast<int16_t>(0x8000))
+            if (x.w[OldWord::MeasureExpression::Flags] & static_cast<int16_t>(0x8000))
                 DeleteOtherInci(OtherTag::MeasureExpression, measure, inci);
             else
                 ++inci;
@@ -205,10 +223,8 @@ void DeleteExpressionsFlag8000() {
 
 namespace {
 
-// The old shape-expression definition: its shape (w0) and flags (w5). 0x0200: no shape conversion (the definition
-// names a bracket); 0x0800: converted; 0x8000, 0x4000 and 0x0400: drawn as a word outline, with slurs for curves,
-// filled.
-constexpr int kShapeDefShapeWord = 0, kShapeDefFlagWord = 5;
+// The old shape-expression definition's flags: 0x0200: no shape conversion (the definition names a bracket); 0x0800:
+// converted; 0x8000, 0x4000 and 0x0400: drawn as a word outline, with slurs for curves, filled.
 constexpr uint16_t kShapeDefNoConversion = 0x0200;
 constexpr uint16_t kShapeDefConverted = 0x0800;
 constexpr uint16_t kShapeDefOutline = 0x8000, kShapeDefSlurs = 0x4000, kShapeDefFilled = 0x0400;
@@ -223,7 +239,7 @@ void ApplyShapeDrawingVariants(uint16_t list, uint16_t flags, bool library) {
     IncidentWords first;
     if (list == 0 || !LoadOtherInci(OtherTag::ShapeInstructions, list, 0, first.w))
         return;
-    if (!library && (static_cast<uint16_t>(first.w[1]) & kInstructionMark))
+    if (!library && (static_cast<uint16_t>(first.w[OldWord::ShapeInstruction::FirstSecondWord]) & kInstructionMark))
         return;
     if (flags & kShapeDefOutline) {
         const IncidentWords outline =
@@ -234,7 +250,8 @@ void ApplyShapeDrawingVariants(uint16_t list, uint16_t flags, bool library) {
     IncidentWords in;
     for (int16_t i = 0; !ended && LoadOtherInci(OtherTag::ShapeInstructions, list, i, in.w); ++i) {
         if (i == 0 && !library)
-            in.w[1] = static_cast<int16_t>(in.w[1] | kInstructionMark);
+            in.w[OldWord::ShapeInstruction::FirstSecondWord] =
+                static_cast<int16_t>(in.w[OldWord::ShapeInstruction::FirstSecondWord] | kInstructionMark);
         for (int k = 0; k < kInstructionsPerIncident; ++k) {
             int16_t& code = in.w[2 * k];
             int16_t& second = in.w[2 * k + 1];
@@ -262,24 +279,25 @@ void ApplyShapeDrawingVariants(uint16_t list, uint16_t flags, bool library) {
 // The definition's shape copied to a new shape whose data are the values the definition held from incident 1 on.
 void MoveInlineShapeData(IncidentWords& definition, IncidentWords& shape, uint16_t number) {
     IncidentWords first;
-    const auto list = static_cast<uint16_t>(shape.w[0]);
+    const auto list = static_cast<uint16_t>(shape.w[OldWord::ShapeHeader::InstructionList]);
     if (list == 0 || !LoadOtherInci(OtherTag::ShapeInstructions, list, 0, first.w) ||
-        (first.w[0] == 0 && first.w[1] == 0))
+        (first.w[OldWord::ShapeInstruction::FirstCode] == 0 &&
+         first.w[OldWord::ShapeInstruction::FirstSecondWord] == 0))
         return;
     const uint16_t newShape = Shape::GetFreeNumber();
     if (newShape == 0)
         return;
-    definition.w[kShapeDefShapeWord] = static_cast<int16_t>(newShape);
+    definition.w[OldWord::ShapeExprDef::Shape] = static_cast<int16_t>(newShape);
     const uint16_t newList = GetFreeOtherCmper(OtherTag::ShapeInstructions, 1, kLastListCmper, true);
     const uint16_t newData = GetFreeOtherCmper(OtherTag::ShapeData, 1, kLastListCmper, true);
     AppendOtherCmperIncidents(OtherTag::ShapeInstructions, list, OtherTag::ShapeInstructions, newList);
-    shape.w[0] = static_cast<int16_t>(newList);
+    shape.w[OldWord::ShapeHeader::InstructionList] = static_cast<int16_t>(newList);
     const int n = CountOtherIncis(OtherTag::ShapeExprDef, number);
     std::vector<IncidentWords> values(static_cast<size_t>(std::max(n, 1)));
     LoadOtherIncis(OtherTag::ShapeExprDef, number, 0, static_cast<int16_t>(n), values.data());
     if (n > 1)
         AppendOtherIncis(OtherTag::ShapeData, newData, static_cast<int16_t>(n - 1), values.data() + 1);
-    shape.w[1] = static_cast<int16_t>(n > 1 ? newData : 0);
+    shape.w[OldWord::ShapeHeader::DataList] = static_cast<int16_t>(n > 1 ? newData : 0);
     SaveOtherInci(OtherTag::Shape, newShape, 0, shape.w);
 }
 
@@ -294,23 +312,26 @@ void UpgradeShapeExpressionDef(const int16_t* definition, uint16_t number, bool 
     IncidentWords remembered;
     std::copy(definition, definition + kOtherInciWords, remembered.w);
     IncidentWords d = remembered;
-    d.w[1] = 0;
-    const auto flags = static_cast<uint16_t>(d.w[kShapeDefFlagWord]);
+    d.w[OldWord::ShapeExprDef::Word1] = 0;
+    const auto flags = static_cast<uint16_t>(d.w[OldWord::ShapeExprDef::Flags]);
     if (!(flags & kShapeDefNoConversion)) {
-        const auto shapeNumber = static_cast<uint16_t>(d.w[kShapeDefShapeWord]);
+        const auto shapeNumber = static_cast<uint16_t>(d.w[OldWord::ShapeExprDef::Shape]);
         IncidentWords shape;
         const bool exists = Shape::Exists(shapeNumber) && LoadOtherInci(OtherTag::Shape, shapeNumber, 0, shape.w);
         if (!exists) {
-            d.w[kShapeDefShapeWord] = 0;
+            d.w[OldWord::ShapeExprDef::Shape] = 0;
         } else if (shapeNumber != 0 && !(flags & kShapeDefConverted)) {
             MoveInlineShapeData(d, shape, number);
             ReplaceShapeExprDef(number, d);
             remembered = d;
         }
-        d.w[kShapeDefFlagWord] = static_cast<int16_t>(d.w[kShapeDefFlagWord] | kShapeDefConverted);
+        d.w[OldWord::ShapeExprDef::Flags] =
+            static_cast<int16_t>(d.w[OldWord::ShapeExprDef::Flags] | kShapeDefConverted);
         if (exists && (flags & (kShapeDefOutline | kShapeDefSlurs | kShapeDefFilled)))
-            ApplyShapeDrawingVariants(static_cast<uint16_t>(shape.w[0]), flags, library);
-        d.w[kShapeDefFlagWord] = static_cast<int16_t>(d.w[kShapeDefFlagWord] & kShapeDefKeptFlags);
+            ApplyShapeDrawingVariants(static_cast<uint16_t>(shape.w[OldWord::ShapeHeader::InstructionList]), flags,
+                                      library);
+        d.w[OldWord::ShapeExprDef::Flags] =
+            static_cast<int16_t>(d.w[OldWord::ShapeExprDef::Flags] & kShapeDefKeptFlags);
     }
     for (int k : {0, 2, 3, 4, 5})
         if (d.w[k] != remembered.w[k]) {
@@ -327,28 +348,24 @@ void UpgradeShapeExpressionDefs() {
         UpgradeShapeExpressionDef(d.w, number, false);
     }
     ForEachOtherIncident(OtherTag::ShapeInstructions, [](const eOtherKey& key, int16_t* w) {
-        if (key.inci != 0 || !(static_cast<uint16_t>(w[1]) & kInstructionMark))
+        int16_t& second = w[OldWord::ShapeInstruction::FirstSecondWord];
+        if (key.inci != 0 || !(static_cast<uint16_t>(second) & kInstructionMark))
             return false;
-        w[1] = static_cast<int16_t>(w[1] & ~kInstructionMark);
+        second = static_cast<int16_t>(second & ~kInstructionMark);
         return true;
     });
 }
 
 namespace {
 
-// The old text expression definition: w0 the font (low byte) and size (high byte) once its bytes are swapped, w1
-// the effects, w5 flags whose bits 8-11 select an enclosure; its text from incident 1 on.
-constexpr int kTextDefFontWord = 0, kTextDefEffectsWord = 1, kTextDefFlagWord = 5;
+// The old text expression definition: flags whose bits 8-11 select an enclosure; its text from incident 1 on.
 constexpr uint16_t kOldEnclosureBits = 0x0F00;
 constexpr int kOldEnclosureShift = 8;
 constexpr uint16_t kEnclosureShapeBits = 0x0007;
 constexpr uint16_t kTextDefEnclosed = 0x0800;
 constexpr int16_t kOldTextDefTextIncident = 1;
 constexpr int kOldTextDefTextLength = 96;
-// A text-repeat definition (w2 font, w3 size, w4 effects, w5 flags) and its text; the old one-incident
-// assignments name their definition in w3.
-constexpr int kRepeatDefFontWord = 2, kRepeatDefFlagWord = 5;
-constexpr int kOldRepeatAssignDefinitionWord = 3;
+// A text-repeat definition's text.
 constexpr int kRepeatTextLength = 256;
 // An enclosure without text: margins of 18 and the flag that it keeps its own size.
 constexpr int16_t kUnusedEnclosureMargin = 18;
@@ -386,49 +403,54 @@ uint16_t EnclosureShapeOf(uint16_t flags) {
 } // namespace
 
 void RebuildEnclosureRecord(int16_t tag, uint16_t number, const int16_t* old) {
-    IncidentWords n{{old[0], old[1], old[2], 0, static_cast<int16_t>(std::lround(old[5] * kPercentTo256)), 0}};
+    namespace E = OldWord::Enclosure;
+    IncidentWords n;
+    n.w[E::XShift] = old[0];
+    n.w[E::YShift] = old[1];
+    n.w[E::XMargin] = old[2];
+    n.w[E::LineWidth] = static_cast<int16_t>(std::lround(old[5] * kPercentTo256));
     int32_t width = 0;
     if (tag == OtherTag::TextExprEnclosure) {
         IncidentWords def;
         LoadOtherInci(OtherTag::TextExprDef, number, 0, def.w);
-        const auto flags = static_cast<uint16_t>(def.w[kTextDefFlagWord]);
+        const auto flags = static_cast<uint16_t>(def.w[OldWord::TextExprDef::Flags]);
         if (flags & kOldEnclosureBits) {
-            n.w[5] = static_cast<int16_t>(EnclosureShapeOf(flags));
-            const auto fontWord = static_cast<uint16_t>(def.w[kTextDefFontWord]);
+            n.w[E::Flags] = static_cast<int16_t>(EnclosureShapeOf(flags));
+            const auto fontWord = static_cast<uint16_t>(def.w[OldWord::TextExprDef::FontAndSize]);
             const MENSORFONT font{static_cast<int16_t>(fontWord & 0xFF), static_cast<int16_t>(fontWord >> 8),
-                                  static_cast<uint16_t>(def.w[kTextDefEffectsWord])};
+                                  static_cast<uint16_t>(def.w[OldWord::TextExprDef::Effects])};
             width = EightBitTextWidth(
                 LoadOtherText(OtherTag::TextExprDef, number, kOldTextDefTextIncident, kOldTextDefTextLength), font);
         }
     } else {
         IncidentWords def;
         const bool defined = LoadOtherInci(OtherTag::TextRepeatDef, number, 0, def.w);
-        const auto flags = static_cast<uint16_t>(def.w[kRepeatDefFlagWord]);
+        const auto flags = static_cast<uint16_t>(def.w[OldWord::TextRepeatDef::Flags]);
         if (flags & kOldEnclosureBits) {
-            n.w[5] = static_cast<int16_t>(EnclosureShapeOf(flags));
-            def.w[kRepeatDefFlagWord] = static_cast<int16_t>(flags & ~kOldEnclosureBits);
+            n.w[E::Flags] = static_cast<int16_t>(EnclosureShapeOf(flags));
+            def.w[OldWord::TextRepeatDef::Flags] = static_cast<int16_t>(flags & ~kOldEnclosureBits);
         }
         bool used = false;
         ForEachOtherIncident(OtherTag::TextRepeatAssign, [&](const eOtherKey&, int16_t* w) {
-            used = used || w[kOldRepeatAssignDefinitionWord] == static_cast<int16_t>(number);
+            used = used || w[OldWord::TextRepeatAssign::Definition] == static_cast<int16_t>(number);
             return false;
         });
         if (defined)
             SaveOtherInci(OtherTag::TextRepeatDef, number, 0, def.w);
         if (!used) {
-            n.w[0] = n.w[1] = 0;
-            n.w[2] = n.w[3] = kUnusedEnclosureMargin;
-            n.w[5] = static_cast<int16_t>(n.w[5] | kEnclosureFixedSize);
+            n.w[E::XShift] = n.w[E::YShift] = 0;
+            n.w[E::XMargin] = n.w[E::YMargin] = kUnusedEnclosureMargin;
+            n.w[E::Flags] = static_cast<int16_t>(n.w[E::Flags] | kEnclosureFixedSize);
             SaveOtherInci(tag, number, 0, n.w);
             return;
         }
-        const MENSORFONT font{def.w[kRepeatDefFontWord], def.w[kRepeatDefFontWord + 1],
-                              static_cast<uint16_t>(def.w[kRepeatDefFontWord + 2])};
+        const MENSORFONT font{def.w[OldWord::TextRepeatDef::Font], def.w[OldWord::TextRepeatDef::Size],
+                              static_cast<uint16_t>(def.w[OldWord::TextRepeatDef::Effects])};
         width = EightBitTextWidth(LoadOtherText(OtherTag::TextRepeatText, number, 0, kRepeatTextLength), font);
     }
     const bool ratio = old[3] != 0 && old[4] != 0;
     const double g = ratio ? old[3] : 1, h = ratio ? old[4] : 1;
-    n.w[3] = static_cast<int16_t>(std::lround((width + 2.0 * old[2]) * g / h) / 2);
+    n.w[E::YMargin] = static_cast<int16_t>(std::lround((width + 2.0 * old[2]) * g / h) / 2);
     SaveOtherInci(tag, number, 0, n.w);
 }
 
@@ -437,14 +459,14 @@ void UpgradeTextExprDefsOld() {
     for (uint16_t number : OtherCmpersOf(OtherTag::TextExprDef)) {
         IncidentWords def;
         LoadOtherInci(OtherTag::TextExprDef, number, 0, def.w);
-        def.w[kTextDefFontWord] = SwappedWordBytes(def.w[kTextDefFontWord]);
+        def.w[OldWord::TextExprDef::FontAndSize] = SwappedWordBytes(def.w[OldWord::TextExprDef::FontAndSize]);
         IncidentWords enclosure;
-        if ((static_cast<uint16_t>(def.w[kTextDefFlagWord]) & kOldEnclosureBits) &&
+        if ((static_cast<uint16_t>(def.w[OldWord::TextExprDef::Flags]) & kOldEnclosureBits) &&
             LoadOtherInci(OtherTag::TextExprEnclosure, number, 0, enclosure.w)) {
             SaveOtherInci(OtherTag::TextExprDef, number, 0, def.w);
             RebuildEnclosureRecord(OtherTag::TextExprEnclosure, number, enclosure.w);
-            def.w[kTextDefFlagWord] =
-                static_cast<int16_t>((def.w[kTextDefFlagWord] & ~kOldEnclosureBits) | kTextDefEnclosed);
+            def.w[OldWord::TextExprDef::Flags] =
+                static_cast<int16_t>((def.w[OldWord::TextExprDef::Flags] & ~kOldEnclosureBits) | kTextDefEnclosed);
         }
         SaveOtherInci(OtherTag::TextExprDef, number, 0, def.w);
     }
@@ -462,23 +484,23 @@ void RecomputeTextRepeatPositions() {
 
 void ConvertNoteExpressionFlags() {
     AdvanceUpgradeProgress();
-    // The old flag word (w4): bits kept as they are, and the four placement bits of which the highest set one gives
-    // the new placement in bits 4-7.
-    constexpr int kFlagWord = 4;
+    // The old flags: bits kept as they are, and the four placement bits of which the highest set one gives the new
+    // placement in bits 4-7.
+    namespace X = OldWord::OldNoteExpression;
     constexpr uint16_t kKeptBits = 0x8000 | 0x0800 | 0x0100;
     constexpr struct {
         uint16_t bit, placement;
     } kPlacements[] = {{0x0080, 1}, {0x0040, 2}, {0x0020, 14}, {0x0010, 15}};
     ForEachDetailIncident(DetailTag::NoteExpression, [&](const eDetailKey&, int16_t* w) {
-        const auto old = static_cast<uint16_t>(w[kFlagWord]);
+        const auto old = static_cast<uint16_t>(w[X::Flags]);
         auto flags = static_cast<uint16_t>(old & kKeptBits);
         for (const auto& p : kPlacements)
             if (old & p.bit) {
                 flags = static_cast<uint16_t>(flags | (p.placement << 4));
                 break;
             }
-        w[3] = 0;
-        w[kFlagWord] = static_cast<int16_t>(flags);
+        w[X::Word3] = 0;
+        w[X::Flags] = static_cast<int16_t>(flags);
         return true;
     });
 }

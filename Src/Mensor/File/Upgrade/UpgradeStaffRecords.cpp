@@ -29,11 +29,12 @@ int16_t ChromaticToDiatonic(int16_t a) {
 void UpgradeFrameAttributes() {
     AdvanceUpgradeProgress();
     ForEachOtherIncident(OtherTag::FrameAttributes, [](const eOtherKey&, int16_t* w) {
-        if ((w[4] & 0x0020) == 0)
-            w[4] = static_cast<int16_t>(w[4] & 0x7FFF);
-        if (w[5] & 0x0001) {
-            w[0] = ChromaticToDiatonic(w[0]);
-            w[5] = static_cast<int16_t>((w[5] & 0xFFFE) | 0x0002);
+        namespace F = OldWord::OldFrameAttributes;
+        if ((w[F::Word4] & 0x0020) == 0)
+            w[F::Word4] = static_cast<int16_t>(w[F::Word4] & 0x7FFF);
+        if (w[F::Flags] & 0x0001) {
+            w[F::Transposition] = ChromaticToDiatonic(w[F::Transposition]);
+            w[F::Flags] = static_cast<int16_t>((w[F::Flags] & 0xFFFE) | 0x0002);
         }
     });
 }
@@ -44,13 +45,20 @@ void InsertBeatChartHeaders() {
         const int n = CountOtherIncis(OtherTag::BeatChart, measure);
         std::vector<IncidentWords> old(static_cast<size_t>(n));
         LoadOtherIncis(OtherTag::BeatChart, measure, 0, static_cast<int16_t>(n), old.data());
-        std::vector<IncidentWords> chart;
+        namespace O = OldWord::OldBeatChart;
+        namespace C = OldWord::BeatChart;
         const IncidentWords& o = old[0];
-        chart.push_back(IncidentWords{{o.w[0], o.w[1], o.w[4], 0, 0, 0}});
-        chart.push_back(IncidentWords{{0, 0, o.w[2], o.w[3], 0, o.w[5]}});
+        IncidentWords header, first;
+        header.w[C::Duration] = o.w[O::Duration];
+        header.w[C::Duration + 1] = o.w[O::Duration + 1];
+        header.w[C::ChartWidth] = o.w[O::ChartWidth];
+        first.w[C::ColumnStart] = o.w[O::FirstColumnStart];
+        first.w[C::ColumnEnd] = o.w[O::FirstColumnEnd];
+        first.w[C::ColumnWord5] = o.w[O::Word5];
+        std::vector<IncidentWords> chart{header, first};
         for (size_t i = 1; i < old.size(); ++i) {
             IncidentWords later = old[i];
-            later.w[4] = later.w[5] = 0;
+            later.w[O::ColumnWord4] = later.w[O::ColumnWord5] = 0;
             chart.push_back(later);
         }
         SaveOtherIncis(OtherTag::BeatChart, measure, 0, static_cast<int16_t>(chart.size()), chart.data());
@@ -60,32 +68,35 @@ void InsertBeatChartHeaders() {
 void UpgradeOssiaHeaderFlags() {
     AdvanceUpgradeProgress();
     ForEachOtherIncident(OtherTag::OssiaHeader, [](const eOtherKey&, int16_t* w) {
-        const uint16_t f = static_cast<uint16_t>(w[5]);
+        const uint16_t f = static_cast<uint16_t>(w[OldWord::OssiaHeader::Flags]);
         if (f & 0x0800)
-            w[5] = static_cast<int16_t>((f & ~0x08F0u) | OldDisplayBits(f));
+            w[OldWord::OssiaHeader::Flags] = static_cast<int16_t>((f & ~0x08F0u) | OldDisplayBits(f));
     });
 }
 
 void RepackStaffSpecClefWord() {
     AdvanceUpgradeProgress();
     ForEachOtherIncident(OtherTag::StaffSpec, [](const eOtherKey&, int16_t* w) {
-        w[0] = static_cast<int16_t>((((static_cast<uint16_t>(w[4]) >> 12) & 7) << 8) | (w[5] & 7));
-        w[5] = static_cast<int16_t>(w[5] & 0xFFF8);
-        if (w[5] & 0x0020)
-            w[5] = static_cast<int16_t>(w[5] | 1);
-        w[4] = static_cast<int16_t>(w[4] & 0x8FFF);
+        namespace S = OldWord::OldStaffSpec;
+        w[S::ClefWord] =
+            static_cast<int16_t>((((static_cast<uint16_t>(w[S::Word4]) >> 12) & 7) << 8) | (w[S::Word5] & 7));
+        w[S::Word5] = static_cast<int16_t>(w[S::Word5] & 0xFFF8);
+        if (w[S::Word5] & 0x0020)
+            w[S::Word5] = static_cast<int16_t>(w[S::Word5] | 1);
+        w[S::Word4] = static_cast<int16_t>(w[S::Word4] & 0x8FFF);
     });
 }
 
 void ConvertRecords253() {
     AdvanceUpgradeProgress();
     ForEachOtherIncident(OtherTag::OldHeaderFooter, [](const eOtherKey&, int16_t* w) {
-        w[5] = static_cast<int16_t>(w[5] & 0xF0FF);
-        w[2] = SwappedBytes(w[2]);
-        if (w[5] & 0x0040)
-            w[5] = static_cast<int16_t>(w[5] & ~0x00C0);
+        namespace H = OldWord::OldHeaderFooter;
+        w[H::Flags] = static_cast<int16_t>(w[H::Flags] & 0xF0FF);
+        w[H::FontAndSize] = SwappedBytes(w[H::FontAndSize]);
+        if (w[H::Flags] & 0x0040)
+            w[H::Flags] = static_cast<int16_t>(w[H::Flags] & ~0x00C0);
         else
-            w[5] = static_cast<int16_t>(w[5] | 0x0080);
+            w[H::Flags] = static_cast<int16_t>(w[H::Flags] | 0x0080);
     });
     DeleteAllOthersOfTag(OtherTag::TagHe);
 }
@@ -111,19 +122,24 @@ void SplitIUListIncidents() {
         std::vector<IncidentWords> old(static_cast<size_t>(n));
         LoadOtherIncis(OtherTag::OldInstrumentUseList, list, 0, static_cast<int16_t>(n), old.data());
         std::vector<IncidentWords> items;
-        auto item = [&](int16_t staff, int16_t value, int16_t position) {
-            IncidentWords w{{staff, value, 0, 0, 0, 0}};
-            SetOptionLong(w.w + 4, position);
+        namespace I = OldWord::InstrumentUseItem;
+        namespace O = OldWord::OldInstrumentUseItem;
+        auto item = [&](const int16_t* from) {
+            IncidentWords w;
+            w.w[I::Staff] = from[O::Staff];
+            w.w[I::Value] = from[O::Value];
+            SetOptionLong(w.w + I::Position, from[O::Position]);
             items.push_back(w);
         };
-        // An incident held two items of three words; a zero staff ends the list.
         for (const IncidentWords& o : old) {
-            if (o.w[0] == 0)
+            const int16_t* first = o.w + OldWord::OldInstrumentUseList::FirstItem;
+            if (first[O::Staff] == 0)
                 break;
-            item(o.w[0], o.w[1], o.w[2]);
-            if (o.w[3] == 0)
+            item(first);
+            const int16_t* second = o.w + OldWord::OldInstrumentUseList::SecondItem;
+            if (second[O::Staff] == 0)
                 break;
-            item(o.w[3], o.w[4], o.w[5]);
+            item(second);
         }
         DeleteOtherCmper(OtherTag::OldInstrumentUseList, list);
         if (!items.empty())

@@ -12,11 +12,10 @@
 
 namespace {
 
-// The marker record of the older layouts and the option word its flags move to.
+// The marker record of the older layouts; its flags move to OldOption::FlagT15W1.
 constexpr uint16_t kFlags2000MarkerCmper = 1;
 constexpr int kFlags2000MarkerWord = 5;
 constexpr uint16_t kFlags2000DroppedBits = 0x3000;
-constexpr int kFlags2000OptionWord = 1;
 // The staff record's flag word (bytes 10-11, word 5 of incident 0): the upper repeat dot's bit is copied into the
 // lower one's.
 constexpr int kStaff2000FlagWord = 5;
@@ -36,10 +35,6 @@ constexpr int kStaffGroup2000UnusedWord = 18;
 constexpr int kClefMetatoolDigits = 9;
 constexpr int kClefMetatoolLetters = 7;
 
-// Option records 65 and 67 and the words that hold the slur option.
-constexpr int kSlurOption65Word = 5;
-constexpr int kSlurOption67Word = 3;
-
 // A smart shape's type and flags (low half first) lead its record; slur types are valid only with the type bit.
 constexpr uint32_t kSmartShape2000TypeValid = 0x8000;
 constexpr int16_t kSmartShape2000SlurTypes[] = {0, 1, 8, 9, 15, 16};
@@ -52,7 +47,7 @@ void MoveOldFlagWords2000() {
     LoadOtherInci(OtherTag::TagCS, kFlags2000MarkerCmper, 0, marker.w);
     DeleteOtherCmper(OtherTag::TagCS, kFlags2000MarkerCmper);
     const auto flags = static_cast<uint16_t>(marker.w[kFlags2000MarkerWord] & ~kFlags2000DroppedBits);
-    ForceOptionRecord(OptionRecord(15), [flags](int16_t* w) { w[kFlags2000OptionWord] = static_cast<int16_t>(flags); });
+    ForceOptionField(OldOption::FlagT15W1, static_cast<int16_t>(flags));
     for (uint16_t staff : OtherCmpersOf(OtherTag::StaffSpec)) {
         if (staff == 0)
             continue;
@@ -138,6 +133,6 @@ void SetSmartShapeOption() {
         slurOnEntry = LoadDetailInciByKey(key, mark) && IsTypedSlurShape(mark[0]);
     }
     const int16_t f = slurOnEntry ? 0 : 1;
-    EditOptionRecord(OptionRecord(65), [f](int16_t* w) { w[kSlurOption65Word] = f; });
-    EditOptionRecord(OptionRecord(67), [f](int16_t* w) { w[kSlurOption67Word] = f; });
+    EditOptionField(OldOption::SlurAvoidCollisionsDefault, f);
+    EditOptionField(OldOption::SlurAvoidStaffLines, f);
 }

@@ -23,14 +23,17 @@
 
 namespace {
 
-// The thirteen words of a text block: text number, the values of its assignment, flags in word 7, text tag in 12.
+// The thirteen words of a text block (OldWord::TextBlock).
 constexpr int kBlockWords = 13;
-constexpr int kBlockFlagWord = 7;
-constexpr int kBlockTagWord = 12;
+constexpr int kBlockTextWord = OldWord::TextBlock::Text;
+constexpr int kBlockTagWord = OldWord::TextBlock::TextTag;
 constexpr uint16_t kLastBlock = 0xFFFF;
 constexpr uint16_t kJustification = 0x0007;
 constexpr uint16_t kFirstLineFromAscent = 0x0008;
 constexpr uint16_t kDefinitionFlags = 0x0200 | 0x0400 | 0x0800 | 0x1000;
+// The older text block's flag that its first line hangs from the ascent; its frame's justification bits.
+constexpr uint16_t kOldBlockFirstLineFromAscent = 0x0001;
+constexpr uint16_t kOldFrameJustification = 0x0003;
 
 struct Block {
     int16_t w[kBlockWords] = {};
@@ -64,8 +67,8 @@ uint16_t CopyBlock(uint16_t number) {
     const uint16_t copy = GetFreeOtherCmper(OtherTag::TextBlock, 1, kLastBlock, true);
     if (copy == 0)
         return number;
-    if (b.w[0] != 0)
-        b.w[0] = CopyText(b.w[kBlockTagWord], b.w[0]);
+    if (b.w[kBlockTextWord] != 0)
+        b.w[kBlockTextWord] = CopyText(b.w[kBlockTagWord], b.w[kBlockTextWord]);
     SaveBlock(copy, b);
     return copy;
 }
@@ -83,24 +86,28 @@ void UpgradeTextBlockAssignments() {
     for (uint16_t number : OtherCmpersOf(OtherTag::OldTextBlockAssign)) {
         IncidentWords pt;
         LoadOtherInci(OtherTag::OldTextBlockAssign, number, 0, pt.w);
+        namespace Old = OldWord::OldTextBlock;
+        namespace Frame = OldWord::OldTextDef;
+        namespace New = OldWord::TextBlock;
         Block b = DefaultBlockAt(number);
-        b.w[0] = pt.w[0];
-        b.w[1] = pt.w[2];
-        b.w[2] = pt.w[3];
-        auto flags = static_cast<uint16_t>(b.w[kBlockFlagWord] & ~kFirstLineFromAscent);
+        b.w[New::Text] = pt.w[Old::Text];
+        b.w[New::Width] = pt.w[Old::Width];
+        b.w[New::Height] = pt.w[Old::Height];
+        auto flags = static_cast<uint16_t>(b.w[New::Flags] & ~kFirstLineFromAscent);
         IncidentWords td;
-        if (pt.w[1] != 0 && LoadOtherInci(OtherTag::OldTextDef, static_cast<uint16_t>(pt.w[1]), 0, td.w)) {
-            b.w[3] = td.w[0];
-            b.w[4] = td.w[2];
-            b.w[5] = td.w[3];
-            b.w[6] = td.w[4];
-            const auto tdFlags = static_cast<uint16_t>(td.w[5]);
+        const auto frame = static_cast<uint16_t>(pt.w[Old::Frame]);
+        if (frame != 0 && LoadOtherInci(OtherTag::OldTextDef, frame, 0, td.w)) {
+            b.w[New::Shape] = td.w[Frame::Shape];
+            b.w[New::LineSpacing] = td.w[Frame::LineSpacing];
+            b.w[New::XShift] = td.w[Frame::XShift];
+            b.w[New::YShift] = td.w[Frame::YShift];
+            const auto tdFlags = static_cast<uint16_t>(td.w[Frame::Flags]);
             flags = static_cast<uint16_t>((flags & ~(kDefinitionFlags | kJustification)) |
-                                          (tdFlags & kDefinitionFlags) | (tdFlags & 3));
+                                          (tdFlags & kDefinitionFlags) | (tdFlags & kOldFrameJustification));
         }
-        if (pt.w[5] & 1)
+        if (pt.w[Old::Flags] & kOldBlockFirstLineFromAscent)
             flags |= kFirstLineFromAscent;
-        b.w[kBlockFlagWord] = static_cast<int16_t>(flags);
+        b.w[New::Flags] = static_cast<int16_t>(flags);
         SaveBlock(number, b);
     }
     DeleteAllOthersOfTag(OtherTag::OldTextBlockAssign);
@@ -113,13 +120,13 @@ void UnshareTextBlocks() {
     const std::vector<uint16_t> blocks = OtherCmpersOf(OtherTag::TextBlock);
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Block first = LoadBlock(blocks[i]);
-        if (first.w[0] == 0)
+        if (first.w[kBlockTextWord] == 0)
             continue;
         for (size_t j = i + 1; j < blocks.size(); ++j) {
             Block later = LoadBlock(blocks[j]);
-            if (later.w[0] != first.w[0] || later.w[kBlockTagWord] != first.w[kBlockTagWord])
+            if (later.w[kBlockTextWord] != first.w[kBlockTextWord] || later.w[kBlockTagWord] != first.w[kBlockTagWord])
                 continue;
-            later.w[0] = CopyText(later.w[kBlockTagWord], later.w[0]);
+            later.w[kBlockTextWord] = CopyText(later.w[kBlockTagWord], later.w[kBlockTextWord]);
             SaveBlock(blocks[j], later);
         }
     }
@@ -143,14 +150,15 @@ void UnshareTextBlocks() {
         IncidentWords w;
         if (a.page ? !LoadOtherInciByKey(a.other, w.w) : !LoadDetailInciByKey(a.detail, w.w))
             continue;
-        const auto block = static_cast<uint16_t>(w.w[0]);
+        int16_t& blockWord = w.w[a.page ? OldWord::PageText::Block : OldWord::MeasureText::Block];
+        const auto block = static_cast<uint16_t>(blockWord);
         if (block == 0)
             continue;
         if (std::find(named.begin(), named.end(), block) == named.end()) {
             named.push_back(block);
             continue;
         }
-        w.w[0] = static_cast<int16_t>(CopyBlock(block));
+        blockWord = static_cast<int16_t>(CopyBlock(block));
         if (a.page)
             SaveOtherInci(OtherTag::PageTextAssign, static_cast<uint16_t>(a.other.cmper), a.other.inci, w.w);
         else
@@ -165,23 +173,25 @@ uint16_t CopyTextBlock(uint16_t number) {
 
 void DeleteTextBlock(uint16_t number) {
     const Block b = LoadBlock(number);
-    if (b.w[0] != 0)
-        DeleteText(static_cast<uint16_t>(b.w[kBlockTagWord]), static_cast<uint16_t>(b.w[0]));
+    if (b.w[kBlockTextWord] != 0)
+        DeleteText(static_cast<uint16_t>(b.w[kBlockTagWord]), static_cast<uint16_t>(b.w[kBlockTextWord]));
     DeleteOtherCmper(OtherTag::TextBlock, number);
 }
 
 bool TextBlocksEqual(uint16_t a, uint16_t b) {
     const Block x = LoadBlock(a), y = LoadBlock(b);
-    if (!std::equal(x.w + 1, x.w + kBlockWords, y.w + 1))
+    // Every word after the text number equal, and the texts of the same bytes.
+    if (!std::equal(x.w + kBlockTextWord + 1, x.w + kBlockWords, y.w + kBlockTextWord + 1))
         return false;
-    if ((x.w[0] == 0) != (y.w[0] == 0))
+    const int16_t textX = x.w[kBlockTextWord], textY = y.w[kBlockTextWord];
+    if ((textX == 0) != (textY == 0))
         return false;
     ScvString tx, ty;
     const auto tag = static_cast<uint16_t>(x.w[kBlockTagWord]);
-    return x.w[0] == 0 || (LoadTextRaw(tag, static_cast<uint16_t>(x.w[0]), tx) ==
-                               LoadTextRaw(tag, static_cast<uint16_t>(y.w[0]), ty) &&
-                           tx.GetLength() == ty.GetLength() &&
-                           std::memcmp(tx.GetText(), ty.GetText(), static_cast<size_t>(tx.GetLength())) == 0);
+    return textX == 0 ||
+           (LoadTextRaw(tag, static_cast<uint16_t>(textX), tx) == LoadTextRaw(tag, static_cast<uint16_t>(textY), ty) &&
+            tx.GetLength() == ty.GetLength() &&
+            std::memcmp(tx.GetText(), ty.GetText(), static_cast<size_t>(tx.GetLength())) == 0);
 }
 
 void RetagTextBlocks() {

@@ -159,9 +159,9 @@ void MarkCommonTimeMeasures() {
     constexpr int16_t kQuarter = 1024, kHalf = 2048;
     IncidentWords o;
     bool common = false, cut = false;
-    if (LoadOptionRecord(OptionRecord(33), o)) {
-        common = o.w[2] != 0;
-        cut = o.w[3] != 0;
+    if (LoadOptionRecord(OldOption::AbbreviateCommonTime.record, o)) {
+        common = o[OldOption::AbbreviateCommonTime] != 0;
+        cut = o[OldOption::AbbreviateCutTime] != 0;
     } else {
         common = GetDocOptions().abbreviateCommonTime;
         cut = GetDocOptions().abbreviateCutTime;
@@ -171,10 +171,13 @@ void MarkCommonTimeMeasures() {
         int16_t w[kOtherInciWords];
         if (!measures.Load(w))
             continue;
-        w[4] = static_cast<int16_t>(w[4] & ~kCommonTime);
-        if ((w[4] & kComposite) == 0 &&
-            ((common && w[2] == kCommonBeats && w[3] == kQuarter) || (cut && w[2] == kCutBeats && w[3] == kHalf)))
-            w[4] = static_cast<int16_t>(w[4] | kCommonTime);
+        namespace M = OldWord::OldMeasureSpec;
+        int16_t& flags = w[M::Flags];
+        const int16_t beats = w[M::Beats], duration = w[M::BeatDuration];
+        flags = static_cast<int16_t>(flags & ~kCommonTime);
+        if ((flags & kComposite) == 0 && ((common && beats == kCommonBeats && duration == kQuarter) ||
+                                          (cut && beats == kCutBeats && duration == kHalf)))
+            flags = static_cast<int16_t>(flags | kCommonTime);
         SaveOtherInci(OtherTag::OldMeasureSpec, static_cast<uint16_t>(measures.key.cmper), measures.key.inci, w);
     }
 }

@@ -28,6 +28,11 @@ constexpr ToolBlock kToolBlocks[] = {{1, 0, 16},  {2, 2, 32},  {3, 5, 32},  {4, 
                                      {6, 24, 96}, {7, 32, 16}, {8, 34, 48}, {9, 40, 12}};
 constexpr int kLargestToolBlock = 96;
 constexpr uint16_t kToolRecord10 = 10, kToolRecord11 = 11, kToolRecord12 = 12;
+// The values a missing tool-value record 11 or 12 gets, and the smart lines' width of the layouts before the
+// defaults.
+constexpr int16_t kToolT141C11W0Default = 36;
+constexpr int16_t kOldSmartLineWidthDefault = 118;
+constexpr int32_t kSmartDashDefault = 18;
 
 // The channel table: 24-byte records named in their own tag; the old one held six values per incident at cmper 0.
 constexpr int kChannelRecordBytes = 24;
@@ -82,36 +87,45 @@ void ConvertOldToolTables(uint32_t dataVersion) {
             LoadOtherMultiInci(OtherTag::OldToolSettings, kOldToolCmper, block.firstIncident, bytes, block.bytes);
             SaveOtherMultiInci(OtherTag::ToolSettings, block.tool, 0, bytes, block.bytes);
         }
+        namespace T = OldWord::ToolSettings10;
         IncidentWords tool10, old;
         if (LoadOldTool(46, old)) {
-            tool10.w[0] = old.w[4];
-            tool10.w[1] = old.w[5];
+            tool10.w[ToolWord::midiPlaybackT141C10W0] = old.w[OldWord::OldToolSettings46::MidiPlaybackT141C10W0];
+            tool10.w[T::ToolT141C10W1] = old.w[OldWord::OldToolSettings46::ToolT141C10W1];
         }
         if (LoadOldTool(51, old))
-            tool10.w[2] = old.w[5];
+            tool10.w[ToolWord::pageLayoutFlags] = old.w[OldWord::OldToolSettings51::PageLayoutFlags];
         if (LoadOldTool(52, old)) {
-            tool10.w[3] = old.w[2];
-            tool10.w[4] = old.w[3];
-            tool10.w[5] = old.w[4];
+            tool10.w[T::ToolT141C10W3] = old.w[OldWord::OldToolSettings52::ToolT141C10W3];
+            tool10.w[ToolWord::showCurrentLayerOnly] = old.w[OldWord::OldToolSettings52::ShowCurrentLayerOnly];
+            tool10.w[T::ToolT141C10W5] = old.w[OldWord::OldToolSettings52::ToolT141C10W5];
         }
         SaveOtherInci(OtherTag::ToolSettings, kToolRecord10, 0, tool10.w);
     }
     IncidentWords tool11;
-    if (!LoadOtherInci(OtherTag::ToolSettings, kToolRecord11, 0, tool11.w))
-        tool11 = IncidentWords{{36, 0, 0, 1, 0, 0}};
-    if (dataVersion < kToolDefaultsLayout && tool11.w[4] == 0)
-        tool11.w[4] = 118;
+    if (!LoadOtherInci(OtherTag::ToolSettings, kToolRecord11, 0, tool11.w)) {
+        tool11 = IncidentWords{};
+        tool11.w[ToolWord::toolT141C11W0] = kToolT141C11W0Default;
+        tool11.w[ToolWord::toolT141C11W3] = 1;
+    }
+    if (dataVersion < kToolDefaultsLayout && tool11.w[ToolWord::smartLineWidth] == 0)
+        tool11.w[ToolWord::smartLineWidth] = kOldSmartLineWidthDefault;
     IncidentWords old55;
     if (LoadOldTool(55, old55)) {
-        tool11.w[1] = old55.w[0];
-        tool11.w[2] = old55.w[1];
+        tool11.w[ToolWord::hairpinLineWidth] = old55.w[OldWord::OldToolSettings55::HairpinLineWidth];
+        tool11.w[ToolWord::smartHookLength] = old55.w[OldWord::OldToolSettings55::SmartHookLength];
     }
     SaveOtherInci(OtherTag::ToolSettings, kToolRecord11, 0, tool11.w);
     if (dataVersion < kToolDefaultsLayout) {
         IncidentWords tool12;
         LoadOtherInci(OtherTag::ToolSettings, kToolRecord12, 0, tool12.w);
-        if (tool12.w[1] == 0 || tool12.w[3] == 0)
-            SaveOtherInci(OtherTag::ToolSettings, kToolRecord12, 0, IncidentWords{{0, 18, 0, 18, 0, 0}}.w);
+        // The dash length and gap are 32-bit values, high word first: a zero low word takes both defaults.
+        if (tool12.w[ToolWord::smartDashLength + 1] == 0 || tool12.w[ToolWord::smartDashGap + 1] == 0) {
+            IncidentWords dashes;
+            SetOptionLong(dashes.w + ToolWord::smartDashLength, kSmartDashDefault);
+            SetOptionLong(dashes.w + ToolWord::smartDashGap, kSmartDashDefault);
+            SaveOtherInci(OtherTag::ToolSettings, kToolRecord12, 0, dashes.w);
+        }
     }
     DeleteOtherCmper(OtherTag::OldToolSettings, kOldToolCmper);
 }
@@ -126,7 +140,7 @@ void ResetRecords160() {
         IncidentWords w;
         if (!formats.Load(w.w))
             continue;
-        w.w[2] = w.w[3] = w.w[4] = w.w[5] = 0;
+        std::fill(w.w + OldWord::OldKeyFormat::AfterSizes, w.w + kOtherInciWords, int16_t{0});
         SaveOtherInci(OtherTag::KeyFormat, static_cast<uint16_t>(formats.key.cmper), formats.key.inci, w.w);
     }
 }
@@ -137,9 +151,10 @@ void ResetRecords190() {
     constexpr int16_t kDefaultPlaybackWord = 3251;
     IncidentWords settings;
     if (!LoadOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 0, settings.w))
-        settings.w[5] = kDefaultPlaybackWord;
-    if ((settings.w[5] & 3) == 1) {
-        settings.w[5] = static_cast<int16_t>(settings.w[5] | 3);
+        settings.w[OldWord::PlaybackSettings::Flags] = kDefaultPlaybackWord;
+    int16_t& flags = settings.w[OldWord::PlaybackSettings::Flags];
+    if ((flags & 3) == 1) {
+        flags = static_cast<int16_t>(flags | 3);
         SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 0, settings.w);
     }
     for (uint16_t cmper : OtherCmpersOf(OtherTag::PlaybackSettings))
@@ -194,11 +209,15 @@ void SplitRepeatRecords() {
         for (uint16_t cmper : OtherCmpersOf(tag)) {
             IncidentWords o;
             LoadOtherInci(tag, cmper, 0, o.w);
-            IncidentWords first{{o.w[0], o.w[1], o.w[2], HighByte(o.w[3]), HighByte(o.w[4]), o.w[5]}};
-            IncidentWords second{{0, 0, 0, LowByte(o.w[3]), LowByte(o.w[4]), 0}};
+            IncidentWords first = o, second;
+            for (int k : {OldWord::OldRepeat::PositionBytes3, OldWord::OldRepeat::PositionBytes4}) {
+                first.w[k] = HighByte(o.w[k]);
+                second.w[k] = LowByte(o.w[k]);
+            }
             if (tag == OtherTag::RepeatEndingStart) {
-                first.w[2] = static_cast<int16_t>(static_cast<uint16_t>(o.w[2]) >> 8);
-                second.w[2] = static_cast<int16_t>(static_cast<uint16_t>(o.w[2]) & 0xFF);
+                constexpr int k = OldWord::OldRepeatEnding::PositionBytes2;
+                first.w[k] = static_cast<int16_t>(static_cast<uint16_t>(o.w[k]) >> 8);
+                second.w[k] = static_cast<int16_t>(static_cast<uint16_t>(o.w[k]) & 0xFF);
             }
             const IncidentWords both[] = {first, second};
             SaveOtherIncis(tag, cmper, 0, 2, both);
