@@ -948,6 +948,25 @@ void CDocument::RemoveView(CView* view) {
     // The last view gone closes a document that is not closing already.
     if (views_.empty() && m_bAutoDelete && !closing_)
         OnCloseDocument();
+    else if (!closing_)
+        UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts() {
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : views_)
+        if (CFrameWnd* frame = view->GetParentFrame();
+            frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    const bool counted = frames.size() > 1;
+    int number = 0;
+    for (CFrameWnd* frame : frames) {
+        const int mine = counted ? ++number : 0;
+        if (frame->m_nWindow == mine)
+            continue;
+        frame->m_nWindow = mine;
+        frame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 POSITION CDocument::GetFirstViewPosition() const {
@@ -1081,19 +1100,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other) {
             frame->DestroyWindow();
         return nullptr;
     }
-    // Frames of one document count from 1 once there are two of them.
-    int frames = 0;
-    for (CView* view : document ? document->Views() : std::vector<CView*>{})
-        if (view->GetParentFrame())
-            ++frames;
-    if (frames > 1) {
-        int number = 1;
-        for (CView* view : document->Views())
-            if (CFrameWnd* f = view->GetParentFrame()) {
-                f->m_nWindow = number++;
-                f->OnUpdateFrameTitle(TRUE);
-            }
-    }
+    if (document)
+        document->UpdateFrameCounts();
     return frame;
 }
 

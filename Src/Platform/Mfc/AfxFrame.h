@@ -280,6 +280,8 @@ public:
 
     void AddView(CView* view);
     void RemoveView(CView* view);
+    // Numbers the document's frames from 1 in their titles once there are two or more; a single frame has none.
+    void UpdateFrameCounts();
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& position) const;
     const std::vector<CView*>& Views() const { return views_; }

@@ -375,9 +375,20 @@ TEST_F(AfxFrameTest, DocumentsOpenInFramesWhoseTitlesNameThem) {
     EXPECT_EQ(TitleOf(more->m_hWnd), "Score1:2");
     EXPECT_EQ(TitleOf(ViewOf(first)->GetParentFrame()->m_hWnd), "Score1:1");
 
-    // Closing one of two frames keeps the document; closing the last closes it after the save question.
+    // A third; closing the middle one numbers the others again from 1, and a frame left alone loses its number.
+    CFrameWnd* third = first->GetDocTemplate()->CreateNewFrame(first, nullptr);
+    ASSERT_TRUE(third);
+    first->GetDocTemplate()->InitialUpdateFrame(third, first);
+    EXPECT_EQ(TitleOf(third->m_hWnd), "Score1:3");
     ::SendMessageW(more->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first->Views().size(), 2u);
+    EXPECT_EQ(TitleOf(ViewOf(first)->GetParentFrame()->m_hWnd), "Score1:1");
+    EXPECT_EQ(TitleOf(third->m_hWnd), "Score1:2");
+
+    // Closing one of two frames keeps the document; closing the last closes it after the save question.
+    ::SendMessageW(third->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(first->Views().size(), 1u);
+    EXPECT_EQ(TitleOf(ViewOf(first)->GetParentFrame()->m_hWnd), "Score1");
     EXPECT_TRUE(taken.empty());
     ::SendMessageW(ViewOf(first)->GetParentFrame()->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(taken, std::vector<std::string>{"save question"});
