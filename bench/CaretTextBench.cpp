@@ -3,6 +3,7 @@
 
 #include "Mensor/Nutx/TextStreams.h"
 #include "RatioReporter.h"
+#include "support/Mensor/File/SubsystemStandIns.h"
 
 #include <cstdio>
 #include <random>
@@ -88,6 +89,7 @@ void ReportRunMemory() {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterSubsystemStandIns();
     const int status = RunWithRatios(argc, argv);
     ReportRunMemory();
     return status;

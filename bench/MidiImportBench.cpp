@@ -4,6 +4,7 @@
 // import is linear.
 #include "RatioReporter.h"
 #include "SmfBuilder.h"
+#include "support/Mensor/File/SubsystemStandIns.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
@@ -107,6 +108,7 @@ void Import(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ResetRegisteredGlobals();
+        RegisterSubsystemStandIns();
         CreateDocumentSlot();
         UndoRecordingState = kUndoRecordingOff;
         state.ResumeTiming();
@@ -141,6 +143,7 @@ BENCHMARK(ReadEvents)->Name("midi_import/baseline")->Arg(200)->Arg(1000)->Unit(b
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterSubsystemStandIns();
     return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
         const double perNote200 = reporter.Time("midi_import/ours/200") / double(File(200).notes);
         const double perNote1000 = reporter.Time("midi_import/ours/1000") / double(File(1000).notes);

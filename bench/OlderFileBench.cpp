@@ -3,6 +3,7 @@
 // the current layout. And the decoder of imploded sections against zlib's inflate of the same bytes deflated.
 
 #include "RatioReporter.h"
+#include "support/Mensor/File/SubsystemStandIns.h"
 
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/File/Stores/DatabaseGlobals.h"
@@ -110,6 +111,7 @@ size_t Inflate() {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterSubsystemStandIns();
     ResetDatabaseGlobals();
     home = CreateDocumentSlot();
     const auto folder = std::filesystem::temp_directory_path();

@@ -6,6 +6,7 @@
 // it.
 
 #include "RatioReporter.h"
+#include "support/Mensor/File/SubsystemStandIns.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
@@ -240,6 +241,7 @@ int64_t PeakMemory() {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterSubsystemStandIns();
     ResetDatabaseGlobals();
     int64_t before = PeakMemory();
     Build(small, 200);
