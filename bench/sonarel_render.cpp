@@ -11,32 +11,13 @@
 namespace {
 
 // A run without windows: the save question takes the proposed name as a WAV file; progress is not shown.
-class ProposedNameUi : public UiService {
+class ProposedNameUi : public WindowlessUiService {
 public:
-    int MessageBox(HWND, std::u16string_view, std::u16string_view, UINT type) override {
-        return DefaultMessageBoxButton(type);
-    }
-    void Beep(UINT) override {}
-    bool AskContinueOrRetry(std::u16string_view) override { return false; }
-    void DebugOutput(std::u16string_view) override {}
-    [[noreturn]] void FatalExit(std::u16string_view) override { std::_Exit(3); }
-    HWND GetFocusWindow() override { return nullptr; }
-    void SetFocusWindow(HWND) override {}
-    HWND MainWindow() override { return nullptr; }
-    unsigned DisableMainWindows(HWND) override { return 0; }
-    void EnableMainWindows(unsigned) override {}
-    void CloseMainWindow() override {}
-    bool ChooseFile(HWND, const FileQuestion&, FileChoice&) override { return false; }
-    bool ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) override { return false; }
     bool ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int&) override {
         chosen = question.initialFolder.empty() ? question.initialName
                                                 : question.initialFolder + u"/" + question.initialName;
         return true;
     }
-    bool OpenAddress(std::u16string_view) override { return false; }
-    HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override { return nullptr; }
-    bool SetProgress(HWND, int) override { return true; }
-    void CloseProgressWindow(HWND) override {}
 };
 
 } // namespace

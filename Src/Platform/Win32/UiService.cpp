@@ -19,7 +19,7 @@ void PrintLine(const char* prefix, std::u16string_view text) {
 
 // Stands in while no service is installed: a question fails the check and gets its default answer; debug output,
 // which carries the check's own report, goes to the standard error.
-class NoUiService : public UiService {
+class NoUiService : public WindowlessUiService {
 public:
     int MessageBox(HWND, std::u16string_view, std::u16string_view, UINT type) override {
         Missing();
@@ -28,15 +28,6 @@ public:
     void Beep(UINT) override { Missing(); }
     bool AskContinueOrRetry(std::u16string_view) override { return Missing(); }
     void DebugOutput(std::u16string_view text) override { PrintLine("", text); }
-    [[noreturn]] void FatalExit(std::u16string_view text) override {
-        PrintLine("fatal: ", text);
-        std::_Exit(3);
-    }
-    HWND GetFocusWindow() override { return nullptr; }
-    void SetFocusWindow(HWND) override {}
-    HWND MainWindow() override { return nullptr; }
-    unsigned DisableMainWindows(HWND) override { return 0; }
-    void EnableMainWindows(unsigned) override {}
     void CloseMainWindow() override { Missing(); }
     bool ChooseFile(HWND, const FileQuestion&, FileChoice&) override { return Missing(); }
     bool ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) override { return Missing(); }
@@ -46,8 +37,6 @@ public:
         Missing();
         return nullptr;
     }
-    bool SetProgress(HWND, int) override { return true; }
-    void CloseProgressWindow(HWND) override {}
 
 private:
     static bool Missing() { return SCV_CHECK(!"a user-interface service installed"); }
@@ -75,6 +64,11 @@ UiService* SetUiService(UiService* service) {
     UiService* previous = installed;
     installed = service;
     return previous;
+}
+
+void WindowlessUiService::FatalExit(std::u16string_view text) {
+    PrintLine("fatal: ", text);
+    std::_Exit(3);
 }
 
 int DefaultMessageBoxButton(UINT type) {

@@ -119,3 +119,29 @@ UiService* SetUiService(UiService* service);
 
 // The button a message box of this type answers when the user just presses Enter.
 int DefaultMessageBoxButton(UINT type);
+
+// Answers as a run without windows does: each message gets its default button, nothing is chosen or opened, a
+// fatal error is printed to the standard error before the process ends.
+class WindowlessUiService : public UiService {
+public:
+    int MessageBox(HWND, std::u16string_view, std::u16string_view, UINT type) override {
+        return DefaultMessageBoxButton(type);
+    }
+    void Beep(UINT) override {}
+    bool AskContinueOrRetry(std::u16string_view) override { return false; }
+    void DebugOutput(std::u16string_view) override {}
+    [[noreturn]] void FatalExit(std::u16string_view text) override;
+    HWND GetFocusWindow() override { return nullptr; }
+    void SetFocusWindow(HWND) override {}
+    HWND MainWindow() override { return nullptr; }
+    unsigned DisableMainWindows(HWND) override { return 0; }
+    void EnableMainWindows(unsigned) override {}
+    void CloseMainWindow() override {}
+    bool ChooseFile(HWND, const FileQuestion&, FileChoice&) override { return false; }
+    bool ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) override { return false; }
+    bool ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) override { return false; }
+    bool OpenAddress(std::u16string_view) override { return false; }
+    HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override { return nullptr; }
+    bool SetProgress(HWND, int) override { return true; }
+    void CloseProgressWindow(HWND) override {}
+};

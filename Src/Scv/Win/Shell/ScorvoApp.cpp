@@ -294,7 +294,7 @@ namespace {
 
 // Answers as a run without windows does, each question with its default, and keeps the last message instead of
 // showing it.
-class MessageKeepingUi : public UiService {
+class MessageKeepingUi : public WindowlessUiService {
 public:
     std::u16string last;
 
@@ -302,30 +302,10 @@ public:
         last = text;
         return DefaultMessageBoxButton(type);
     }
-    void Beep(UINT) override {}
-    bool AskContinueOrRetry(std::u16string_view) override { return false; }
-    void DebugOutput(std::u16string_view) override {}
-    [[noreturn]] void FatalExit(std::u16string_view text) override {
-        std::fprintf(stderr, "fatal: %s\n", Utf8Of(text).c_str());
-        std::fflush(stderr);
-        std::_Exit(3);
-    }
-    HWND GetFocusWindow() override { return nullptr; }
-    void SetFocusWindow(HWND) override {}
-    HWND MainWindow() override { return nullptr; }
-    unsigned DisableMainWindows(HWND) override { return 0; }
-    void EnableMainWindows(unsigned) override {}
-    void CloseMainWindow() override {}
-    bool ChooseFile(HWND, const FileQuestion&, FileChoice&) override { return false; }
-    bool ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) override { return false; }
-    bool ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) override { return false; }
-    bool OpenAddress(std::u16string_view) override { return false; }
     // A progress window that is not shown and never cancelled.
     HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override {
         return reinterpret_cast<HWND>(this);
     }
-    bool SetProgress(HWND, int) override { return true; }
-    void CloseProgressWindow(HWND) override {}
 };
 
 // Runs an open with the messages kept instead of shown; the last message, as one line.
