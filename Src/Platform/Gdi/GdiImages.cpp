@@ -18,6 +18,10 @@ constexpr double kMetresPerInch = 0.0254;
 constexpr double kDefaultDpi = 96;
 // The largest picture side read or written.
 constexpr int kMaxSide = 32767;
+constexpr int kBytesPerPixel = 4;
+// Deflate gives at most about 1032 bytes for one byte of input: a PNG file shorter than its pixels over this
+// cannot hold them.
+constexpr int64_t kDeflateLargestRatio = 1032;
 
 cairo_surface_t* ImageSurface(void* p) {
     return static_cast<cairo_surface_t*>(p);
@@ -31,40 +35,79 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-// A premultiplied cairo pixel of a straight-alpha one.
-uint32_t Premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
-    return static_cast<uint32_t>(a) << 24 | mul(r) << 16 | mul(g) << 8 | mul(b);
+struct ImageSurfaceDestroyer {
+    void operator()(cairo_surface_t* s) const {
+        if (s)
+            cairo_surface_destroy(s);
+    }
+};
+using ImageSurfacePtr = std::unique_ptr<cairo_surface_t, ImageSurfaceDestroyer>;
+
+// A premultiplied cairo pixel of a straight-alpha one (0xAARRGGBB).
+uint32_t Premultiplied(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 0xFF)
+        return p;
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | mul(p >> 16 & 0xFF) << 16 | mul(p >> 8 & 0xFF) << 8 | mul(p & 0xFF);
 }
 
-// Pixels of the picture (0xAARRGGBB straight alpha, rows from the top) into a new surface.
-cairo_surface_t* SurfaceOf(int width, int height, const uint32_t* pixels) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+// A new picture of the size whose rows are exactly its pixels (so that a decoder writes them in place); null when
+// the size is refused or the memory cannot be had.
+ImageSurfacePtr NewSurface(int64_t width, int64_t height) {
+    if (!PictureSizeAllowed(width, height))
         return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) != w * kBytesPerPixel)
         return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            row[x] = Premultiplied(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
-                                   static_cast<uint8_t>(p >> 24));
-        }
-    }
-    cairo_surface_mark_dirty(s);
+    ImageSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_flush(s.get());
     return s;
 }
 
+uint32_t* PixelsOf(cairo_surface_t* s) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+}
+
+size_t PixelCount(cairo_surface_t* s) {
+    return static_cast<size_t>(cairo_image_surface_get_width(s)) * cairo_image_surface_get_height(s);
+}
+
+void PremultiplyInPlace(cairo_surface_t* s) {
+    uint32_t* pixels = PixelsOf(s);
+    for (size_t i = 0, n = PixelCount(s); i < n; ++i)
+        pixels[i] = Premultiplied(pixels[i]);
+}
+
+// Pixels of the picture (0xAARRGGBB straight alpha, rows from the top) into a new surface.
+ImageSurfacePtr SurfaceOf(int width, int height, const uint32_t* pixels) {
+    ImageSurfacePtr s = NewSurface(width, height);
+    if (!s)
+        return nullptr;
+    uint32_t* out = PixelsOf(s.get());
+    for (size_t i = 0, n = PixelCount(s.get()); i < n; ++i)
+        out[i] = Premultiplied(pixels[i]);
+    cairo_surface_mark_dirty(s.get());
+    return s;
+}
+
+int64_t FileLength(FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long length = std::ftell(file);
+    std::rewind(file);
+    return length;
+}
+
+// A picture decoded straight into its one surface. The decoders jump back to their start on errors: what they
+// allocate lives here, outside their frames, so that it is freed whatever way they end.
 struct Decoded {
-    int width = 0, height = 0;
+    ImageSurfacePtr surface;
     double dpiX = kDefaultDpi, dpiY = kDefaultDpi;
-    std::vector<uint32_t> pixels;
+    std::vector<unsigned char*> rows;
+    std::vector<unsigned char> line;
 };
 
 void QuietPng(png_structp, png_const_charp) {}
@@ -73,18 +116,26 @@ void PngError(png_structp png, png_const_charp) {
 }
 
 bool DecodePng(FILE* file, Decoded& out) {
+    const int64_t length = FileLength(file);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, QuietPng);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    std::vector<png_bytep> rows;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return false;
     }
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(png, kMaxPictureBytes);
     png_init_io(png, file);
     png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    const int64_t packedBytes =
+        (int64_t{width} * png_get_bit_depth(png, info) * png_get_channels(png, info) + 7) / 8 * int64_t{height};
+    if (!PictureSizeAllowed(width, height) || length < 0 || packedBytes > length * kDeflateLargestRatio) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     png_uint_32 xPerMetre = 0, yPerMetre = 0;
     int unit = 0;
     if (png_get_pHYs(png, info, &xPerMetre, &yPerMetre, &unit) && unit == PNG_RESOLUTION_METER && xPerMetre &&
@@ -99,19 +150,18 @@ bool DecodePng(FILE* file, Decoded& out) {
     png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    out.width = static_cast<int>(png_get_image_width(png, info));
-    out.height = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(out.width) * 4) {
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * kBytesPerPixel ||
+        !(out.surface = NewSurface(width, height))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-    rows.resize(static_cast<size_t>(out.height));
-    for (int y = 0; y < out.height; ++y)
-        rows[y] = reinterpret_cast<png_bytep>(&out.pixels[static_cast<size_t>(y) * out.width]);
-    png_read_image(png, rows.data());
+    out.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        out.rows[y] = reinterpret_cast<png_bytep>(PixelsOf(out.surface.get()) + static_cast<size_t>(y) * width);
+    png_read_image(png, out.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    PremultiplyInPlace(out.surface.get());
     return true;
 }
 
@@ -135,11 +185,17 @@ bool DecodeJpeg(FILE* file, Decoded& out) {
         return false;
     }
     jpeg_create_decompress(&info);
+    // The decoder's own buffers (a progressive picture's coefficients) are bounded like the picture.
+    info.mem->max_memory_to_use = kMaxPictureBytes;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    if (!PictureSizeAllowed(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_width > kMaxSide || info.output_height > kMaxSide || info.output_components != 3) {
+    if (info.output_components != 3 || !(out.surface = NewSurface(info.output_width, info.output_height))) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -147,17 +203,15 @@ bool DecodeJpeg(FILE* file, Decoded& out) {
         out.dpiX = info.X_density, out.dpiY = info.Y_density;
     else if (info.density_unit == 2 && info.X_density && info.Y_density)
         out.dpiX = info.X_density * 2.54, out.dpiY = info.Y_density * 2.54;
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-    std::vector<unsigned char> row(static_cast<size_t>(out.width) * 3);
+    const size_t width = info.output_width;
+    out.line.resize(width * 3);
+    const unsigned char* rgb = out.line.data();
     while (info.output_scanline < info.output_height) {
-        const int y = static_cast<int>(info.output_scanline);
-        unsigned char* line = row.data();
+        uint32_t* pixels = PixelsOf(out.surface.get()) + static_cast<size_t>(info.output_scanline) * width;
+        unsigned char* line = out.line.data();
         jpeg_read_scanlines(&info, &line, 1);
-        for (int x = 0; x < out.width; ++x)
-            out.pixels[static_cast<size_t>(y) * out.width + x] =
-                0xFF000000u | row[3 * x] << 16 | row[3 * x + 1] << 8 | row[3 * x + 2];
+        for (size_t x = 0; x < width; ++x)
+            pixels[x] = 0xFF000000u | rgb[3 * x] << 16 | rgb[3 * x + 1] << 8 | rgb[3 * x + 2];
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -166,38 +220,50 @@ bool DecodeJpeg(FILE* file, Decoded& out) {
 
 void QuietTiff(const char*, const char*, va_list) {}
 
+struct TiffCloser {
+    void operator()(TIFF* t) const {
+        if (t)
+            TIFFClose(t);
+    }
+};
+
 bool DecodeTiff(const std::string& path, Decoded& out) {
     TIFFSetErrorHandler(QuietTiff);
     TIFFSetWarningHandler(QuietTiff);
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return false;
+    // The library's own buffers (strips, tiles) are bounded like the picture.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxPictureBytes);
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(path.c_str(), "r", options));
+    TIFFOpenOptionsFree(options);
     if (!tiff)
         return false;
     uint32_t width = 0, height = 0;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
-        TIFFClose(tiff);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    char message[1024] = {};
+    if (!PictureSizeAllowed(width, height) || !TIFFRGBAImageOK(tiff.get(), message))
         return false;
-    }
     float xres = 0, yres = 0;
     uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yres) && xres > 0 &&
-        yres > 0) {
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &yres) &&
+        xres > 0 && yres > 0) {
         const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : 1;
         out.dpiX = xres * factor, out.dpiY = yres * factor;
     }
-    std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-    const bool read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
-    TIFFClose(tiff);
-    if (!read)
+    ImageSurfacePtr surface = NewSurface(width, height);
+    if (!surface ||
+        !TIFFReadRGBAImageOriented(tiff.get(), width, height, PixelsOf(surface.get()), ORIENTATION_TOPLEFT, 1))
         return false;
-    out.width = static_cast<int>(width), out.height = static_cast<int>(height);
-    out.pixels.resize(raster.size());
-    for (size_t i = 0; i < raster.size(); ++i) {
-        const uint32_t p = raster[i]; // ABGR
-        out.pixels[i] = (TIFFGetA(p) << 24) | (TIFFGetR(p) << 16) | (TIFFGetG(p) << 8) | TIFFGetB(p);
+    // The library's pixels are 0xAABBGGRR, straight alpha.
+    uint32_t* pixels = PixelsOf(surface.get());
+    for (size_t i = 0, n = PixelCount(surface.get()); i < n; ++i) {
+        const uint32_t p = pixels[i];
+        pixels[i] = Premultiplied(TIFFGetA(p) << 24 | TIFFGetR(p) << 16 | TIFFGetG(p) << 8 | TIFFGetB(p));
     }
+    out.surface = std::move(surface);
     return true;
 }
 
@@ -296,22 +362,30 @@ bool EncodeTiff(const std::vector<unsigned char>& rgb, int w, int h, int dpiX, i
 }
 } // namespace
 
+bool PictureSizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPicturePixels;
+}
+
 GdiImage::~GdiImage() {
     if (surface)
         cairo_surface_destroy(ImageSurface(surface));
 }
 
-std::unique_ptr<GdiImage> GdiImage::FromPixels(int width, int height, const uint32_t* pixels, double dpiX,
-                                               double dpiY) {
-    cairo_surface_t* s = pixels ? SurfaceOf(width, height, pixels) : nullptr;
-    if (!s)
+std::unique_ptr<GdiImage> GdiImage::Adopt(void* surface, double dpiX, double dpiY) {
+    if (!surface)
         return nullptr;
     std::unique_ptr<GdiImage> image(new GdiImage);
-    image->surface = s;
-    image->width = width, image->height = height;
+    image->surface = surface;
+    image->width = cairo_image_surface_get_width(ImageSurface(surface));
+    image->height = cairo_image_surface_get_height(ImageSurface(surface));
     image->dpiX = dpiX > 0 ? dpiX : kDefaultDpi;
     image->dpiY = dpiY > 0 ? dpiY : kDefaultDpi;
     return image;
+}
+
+std::unique_ptr<GdiImage> GdiImage::FromPixels(int width, int height, const uint32_t* pixels, double dpiX,
+                                               double dpiY) {
+    return Adopt(pixels ? SurfaceOf(width, height, pixels).release() : nullptr, dpiX, dpiY);
 }
 
 std::unique_ptr<GdiImage> GdiImage::Load(const std::string& path) {
@@ -332,7 +406,8 @@ std::unique_ptr<GdiImage> GdiImage::Load(const std::string& path) {
         read = DecodeTiff(path, decoded);
     if (!read)
         return nullptr;
-    return FromPixels(decoded.width, decoded.height, decoded.pixels.data(), decoded.dpiX, decoded.dpiY);
+    cairo_surface_mark_dirty(decoded.surface.get());
+    return Adopt(decoded.surface.release(), decoded.dpiX, decoded.dpiY);
 }
 
 uint32_t GdiImage::Pixel(int x, int y) const {
@@ -391,10 +466,12 @@ bool GdiPdfPage::Draw(GdiDC& dc, double left, double top, double right, double b
 }
 
 std::unique_ptr<GdiImage> GdiPdfPage::Render(int pixelWidth, int pixelHeight) const {
-    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxSide || pixelHeight > kMaxSide || !(width > 0) ||
-        !(height > 0))
+    if (!(width > 0) || !(height > 0))
         return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    ImageSurfacePtr surface = NewSurface(pixelWidth, pixelHeight);
+    if (!surface)
+        return nullptr;
+    cairo_surface_t* s = surface.get();
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -402,15 +479,9 @@ std::unique_ptr<GdiImage> GdiPdfPage::Render(int pixelWidth, int pixelHeight) co
     poppler_page_render(static_cast<PopplerPage*>(page), cr);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    if (!ok) {
-        cairo_surface_destroy(s);
+    if (!ok)
         return nullptr;
-    }
-    std::unique_ptr<GdiImage> image(new GdiImage);
-    image->surface = s;
-    image->width = pixelWidth, image->height = pixelHeight;
-    image->dpiX = pixelWidth * 72 / width, image->dpiY = pixelHeight * 72 / height;
-    return image;
+    return GdiImage::Adopt(surface.release(), pixelWidth * 72 / width, pixelHeight * 72 / height);
 }
 
 bool FindImageFormat(const char* mimeType, ImageFormat& format) {

@@ -16,6 +16,14 @@ inline constexpr const char* kPngMimeType = "image/png";
 inline constexpr const char* kJpegMimeType = "image/jpeg";
 inline constexpr const char* kTiffMimeType = "image/tiff";
 
+// Pictures are refused above this many pixels before any is allocated: a page scanned at 600 dpi (A4 or letter)
+// still fits. A picture takes one 32-bit surface, so at most kMaxPictureBytes; the readers' own buffers are held
+// to that too.
+inline constexpr int64_t kMaxPicturePixels = 36'000'000;
+inline constexpr int64_t kMaxPictureBytes = kMaxPicturePixels * 4;
+// Whether a picture of the size may be made: each side 1 to 32767 pixels and the area within the cap.
+bool PictureSizeAllowed(int64_t width, int64_t height);
+
 class GdiImage {
 public:
     // Null when the file is missing, not of a kind these libraries read, or damaged.
@@ -40,6 +48,8 @@ public:
 private:
     friend class GdiPdfPage;
     GdiImage() = default;
+    // Takes the cairo image surface over; null for none.
+    static std::unique_ptr<GdiImage> Adopt(void* surface, double dpiX, double dpiY);
     void* surface = nullptr;
     int width = 0, height = 0;
     double dpiX = 96, dpiY = 96;

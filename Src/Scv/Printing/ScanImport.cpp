@@ -13,6 +13,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/PrivateTempFolder.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 
@@ -135,13 +136,15 @@ bool RunScanner(const WCHAR* resultPath, bool settingsOnly) {
 
 void ScanAndImport(bool settingsOnly) {
     const WaitCursorScope wait;
-    const std::u16string path = JoinPath(TempFolderPath, kScanResultName);
-    if (path.size() > kScanResultPathUnits || !RunScanner(path.c_str(), settingsOnly))
+    // The scanner library writes its result under the name it is given: in a folder of our own, never one that
+    // another user could have made or linked beforehand.
+    const PrivateTempFolder folder(TempFolderPath);
+    const std::u16string path = folder.FilePath(kScanResultName);
+    if (path.empty() || path.size() > kScanResultPathUnits || !RunScanner(path.c_str(), settingsOnly))
         return;
     MENSORFILE result(path.c_str());
     if (ImportIfInterchangeScore(result))
         Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
-    DeleteFileW(path.c_str());
 }
 
 bool ImportInterchangeScoreFile(MENSORFILE* file) {

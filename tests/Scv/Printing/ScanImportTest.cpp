@@ -56,6 +56,21 @@ protected:
         return lines;
     }
     std::string Result() const { return temp.File("temp.xml"); }
+    // What is left in the temporary folder besides the scanner's log.
+    std::vector<std::string> LeftInTemp() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+            if (entry.path().filename() != "scanner-calls.txt")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+    // The path a recognition was started with, checked to name "temp.xml" in a folder of its own inside the
+    // temporary folder.
+    static std::string StartedPath(const std::string& call) {
+        const std::string prefix = "start ";
+        EXPECT_EQ(call.rfind(prefix, 0), 0u) << call;
+        return call.substr(std::min(call.size(), prefix.size()));
+    }
     ScratchFolder temp;
     ScanUi scanUi;
     std::optional<ScopedEnvironment> log;
@@ -68,7 +83,7 @@ TEST_F(ScanImportTest, AMissingLibraryIsReportedAndNothingRuns) {
     ScanAndImport(false);
     ASSERT_EQ(scanUi.messages.size(), 1u);
     EXPECT_NE(scanUi.messages[0].text.find(u"SSLite.dll"), std::u16string::npos);
-    EXPECT_FALSE(std::filesystem::exists(Result()));
+    EXPECT_TRUE(LeftInTemp().empty());
 }
 
 TEST_F(ScanImportTest, TheOptionsReadBackAfterAScanAreHandedToTheNext) {
@@ -76,11 +91,15 @@ TEST_F(ScanImportTest, TheOptionsReadBackAfterAScanAreHandedToTheNext) {
     const std::filesystem::path before = std::filesystem::current_path();
     ScanAndImport(false);
     EXPECT_EQ(std::filesystem::current_path(), before) << "the library's change of folder is undone";
-    EXPECT_EQ(Calls(), std::vector<std::string>{"start " + Result()}) << "the first scan sets no options";
-    // The recognised file went to the interchange plug-in, which is not loaded here, and was deleted.
+    const std::vector<std::string> first = Calls();
+    ASSERT_EQ(first.size(), 1u) << "the first scan sets no options";
+    const std::filesystem::path started = StartedPath(first[0]);
+    EXPECT_EQ(started.filename(), "temp.xml");
+    EXPECT_EQ(started.parent_path().parent_path(), temp.Path()) << "a folder of its own in the temporary folder";
+    // The recognised file went to the interchange plug-in, which is not loaded here, and was deleted with its folder.
     ASSERT_EQ(scanUi.messages.size(), 1u);
     EXPECT_NE(scanUi.messages[0].text.find(u"xmlbridge"), std::u16string::npos);
-    EXPECT_FALSE(std::filesystem::exists(Result()));
+    EXPECT_TRUE(LeftInTemp().empty());
     // The settings command hands the options over without a recognition.
     ScanAndImport(true);
     ScanAndImport(false);
@@ -90,8 +109,27 @@ TEST_F(ScanImportTest, TheOptionsReadBackAfterAScanAreHandedToTheNext) {
             expected.push_back("set " + std::to_string(id) + " " + std::to_string(id + 100000));
         expected.push_back("set " + std::to_string(0x1101) + " text-1");
     }
-    expected.push_back("start " + Result());
-    EXPECT_EQ(Calls(), expected);
+    std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), expected.size() + 1);
+    StartedPath(calls.back());
+    calls.pop_back();
+    EXPECT_EQ(calls, expected);
+}
+
+// Another user's link under the result's old fixed name in the shared temporary folder: the scan writes its result
+// in a folder that only this process could make, never through the link.
+TEST_F(ScanImportTest, TheResultIsWrittenInAFolderOfItsOwnNeverThroughAPlantedLink) {
+    UseScanner(true);
+    temp.Write("victim.txt", "another user's file");
+    std::filesystem::create_symlink(temp.File("victim.txt"), Result());
+    ScanAndImport(false);
+    EXPECT_EQ(temp.Read("victim.txt"), "another user's file");
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::filesystem::path started = StartedPath(calls[0]);
+    EXPECT_NE(started, std::filesystem::path(Result()));
+    EXPECT_FALSE(std::filesystem::exists(started.parent_path())) << "the private folder is removed after the import";
+    EXPECT_TRUE(std::filesystem::is_symlink(Result()));
 }
 
 TEST_F(ScanImportTest, AFailedRecognitionImportsNothingAndKeepsTheOptions) {

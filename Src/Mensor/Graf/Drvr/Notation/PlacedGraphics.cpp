@@ -15,11 +15,13 @@
 #include "Mensor/Post/PostScriptContext.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/GdiImages.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/PrivateTempFolder.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
@@ -54,14 +56,29 @@ int32_t ReadLittle32(const uint8_t* p) {
     return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-std::string NewTemporaryPath(const char* extension) {
-    MENSORFILE temporary;
-    if (temporary.MakeTempName() != 0)
+// A picture's size as a record holds it (MVPU): each side at most the largest record value, proportions kept.
+// Sizes from outside (a resolution of a millionth of an inch, a page of a mile) become sizes that fit.
+void FitToRecord(double& width, double& height) {
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        width = height = 0;
+        return;
+    }
+    const double longer = std::max(std::fabs(width), std::fabs(height));
+    if (longer > kLargestGraphicSide) {
+        width = width * kLargestGraphicSide / longer;
+        height = height * kLargestGraphicSide / longer;
+    }
+}
+
+// The bytes to a new file of the name in a private folder; its path, or empty when it cannot be written.
+std::string WriteTemporaryCopy(const PrivateTempFolder& folder, const char16_t* name,
+                               const std::vector<uint8_t>& bytes) {
+    const std::string path = folder.FilePathUtf8(name);
+    FILE* out = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (!out)
         return {};
-    std::string path;
-    PathToUtf8(temporary.GetPathPointer(), path);
-    std::remove(path.c_str());
-    return path + extension;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written ? path : std::string();
 }
 
 std::string Utf8Path(const MENSORFILE& file) {
@@ -233,6 +250,10 @@ std::unique_ptr<Report_Object> XGraphic::Clone() const {
 void XGraphic::SetNaturalSize(int32_t width, int32_t height, POINT insertion) {
     if (record.width != 0 && record.height != 0)
         return;
+    double fittedWidth = width, fittedHeight = height;
+    FitToRecord(fittedWidth, fittedHeight);
+    // A side of 0 would leave the record unsized.
+    width = std::max(1, static_cast<int32_t>(fittedWidth)), height = std::max(1, static_cast<int32_t>(fittedHeight));
     record.width = record.origWidth = static_cast<int16_t>(width);
     record.height = record.origHeight = static_cast<int16_t>(height);
     record.tgraphicVersion = kSizedGraphicVersion;
@@ -491,10 +512,7 @@ bool MetafileGraphic::Load(POINT insertion) {
 
 // Native pictures: PNG, JPEG, TIFF and BMP files, and the first page of a PDF file.
 
-NativeGraphic::~NativeGraphic() {
-    if (!temporaryCopy.empty())
-        std::remove(temporaryCopy.c_str());
-}
+NativeGraphic::~NativeGraphic() = default;
 
 bool NativeGraphic::Load(POINT insertion) {
     if (!file)
@@ -505,26 +523,22 @@ bool NativeGraphic::Load(POINT insertion) {
         // The TIFF preview of an EPS file: its bytes go to a file of their own.
         std::vector<uint8_t> bytes(static_cast<size_t>(std::max(0, window->GetLength())));
         if (window->OpenIfPresent() && window->Read(static_cast<int32_t>(bytes.size()), bytes.data())) {
-            temporaryCopy = NewTemporaryPath(".tif");
-            if (FILE* out = std::fopen(temporaryCopy.c_str(), "wb")) {
-                const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-                if (std::fclose(out) == 0 && written)
-                    path = temporaryCopy;
-            }
+            copyFolder = std::make_unique<PrivateTempFolder>(TempFolderPath);
+            path = WriteTemporaryCopy(*copyFolder, u"preview.tif", bytes);
         }
         window->CloseIfOpen();
     } else if (kind == GraphicKind::Tiff || kind == GraphicKind::Metafile ||
                (kind >= GraphicKind::Bmp && kind <= GraphicKind::Pdf)) {
         path = Utf8Path(file->File());
     }
-    int32_t width = 0, height = 0;
+    double naturalWidth = 0, naturalHeight = 0;
     bool loaded = false;
     if (!path.empty() && kind == GraphicKind::Pdf) {
         pdfPage = GdiPdfPage::Load(path);
         if (pdfPage) {
-            width = static_cast<int32_t>(pdfPage->WidthPoints() * 288 / 72);
-            height = static_cast<int32_t>(pdfPage->HeightPoints() * 288 / 72);
-            loaded = width > 0 && height > 0;
+            naturalWidth = pdfPage->WidthPoints() * 288 / 72;
+            naturalHeight = pdfPage->HeightPoints() * 288 / 72;
+            loaded = naturalWidth >= 1 && naturalHeight >= 1;
         }
     } else if (!path.empty()) {
         if (kind == GraphicKind::Bmp) {
@@ -535,21 +549,21 @@ bool NativeGraphic::Load(POINT insertion) {
             image = GdiImage::Load(path);
         }
         if (image) {
-            width = static_cast<int32_t>(image->Width() * 288.0 / image->DpiX());
-            height = static_cast<int32_t>(image->Height() * 288.0 / image->DpiY());
+            naturalWidth = image->Width() * 288.0 / image->DpiX();
+            naturalHeight = image->Height() * 288.0 / image->DpiY();
             loaded = true;
         }
     }
     if (!loaded) {
         image.reset();
-        if (!temporaryCopy.empty()) {
-            std::remove(temporaryCopy.c_str());
-            temporaryCopy.clear();
-        } else if (kind == GraphicKind::Tiff) {
+        if (copyFolder)
+            copyFolder.reset();
+        else if (kind == GraphicKind::Tiff)
             AlertBox(nullptr, kExclamationIcon, LibraryString::TiffUnreadableAlert);
-        }
         return false;
     }
+    FitToRecord(naturalWidth, naturalHeight);
+    int32_t width = static_cast<int32_t>(naturalWidth), height = static_cast<int32_t>(naturalHeight);
     // A very small picture grows to a quarter inch on its shorter side, its proportions kept.
     const int32_t shorter = std::max(1, std::min(width, height));
     if (shorter < kSmallestGraphicSide) {
@@ -560,6 +574,18 @@ bool NativeGraphic::Load(POINT insertion) {
     return true;
 }
 
+std::unique_ptr<GdiImage> NativeGraphic::RenderPage(int32_t width, int32_t height) const {
+    // One pixel a page unit, or fewer for a page larger than a picture may be.
+    double pixelWidth = std::max(1, width), pixelHeight = std::max(1, height);
+    const double area = pixelWidth * pixelHeight;
+    if (area > static_cast<double>(kMaxPicturePixels)) {
+        const double scale = std::sqrt(static_cast<double>(kMaxPicturePixels) / area);
+        pixelWidth = std::max(1.0, std::floor(pixelWidth * scale));
+        pixelHeight = std::max(1.0, std::floor(pixelHeight * scale));
+    }
+    return pdfPage->Render(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight));
+}
+
 void NativeGraphic::DrawOnDevice(int32_t left, int32_t bottom, int32_t width, int32_t height) {
     if (!image && !pdfPage)
         return;
@@ -568,20 +594,20 @@ void NativeGraphic::DrawOnDevice(int32_t left, int32_t bottom, int32_t width, in
         std::unique_ptr<GdiImage> rendered;
         const GdiImage* picture = image.get();
         if (pdfPage) {
-            rendered = pdfPage->Render(std::max(1, width), std::max(1, height));
+            rendered = RenderPage(width, height);
             picture = rendered.get();
         }
-        const std::string png = NewTemporaryPath(".png");
+        const PrivateTempFolder folder(TempFolderPath);
+        const std::string png = folder.FilePathUtf8(u"picture.png");
         if (picture && !png.empty() && picture->WritePng(png))
             PdfContext().PlaceImage(png, left, bottom, width, height);
-        std::remove(png.c_str());
         return;
     }
     if (g.contextFlags & ContextFlag::PostScript) {
         std::unique_ptr<GdiImage> rendered;
         const GdiImage* picture = image.get();
         if (pdfPage) {
-            rendered = pdfPage->Render(std::max(1, width), std::max(1, height));
+            rendered = RenderPage(width, height);
             picture = rendered.get();
         }
         if (picture)
@@ -647,17 +673,13 @@ void EPSGraphic::DrawPostScript(int32_t left, int32_t bottom, int32_t width, int
         return;
     const bool read = window->Read(static_cast<int32_t>(bytes.size()), bytes.data());
     window->CloseIfOpen();
-    const std::string path = NewTemporaryPath(".eps");
-    FILE* out = read && !path.empty() ? std::fopen(path.c_str(), "wb") : nullptr;
-    if (!out)
+    const PrivateTempFolder folder(TempFolderPath);
+    const std::string path = read ? WriteTemporaryCopy(folder, u"section.eps", bytes) : std::string();
+    if (path.empty())
         return;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) == 0 && written) {
-        MENSORFILE section(path.c_str());
-        PostScriptContext().EmbedEPS(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(width),
-                                     static_cast<float>(height), section, name.c_str(), box);
-    }
-    std::remove(path.c_str());
+    MENSORFILE section(path.c_str());
+    PostScriptContext().EmbedEPS(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(width),
+                                 static_cast<float>(height), section, name.c_str(), box);
 }
 
 void EPSGraphic::SyncFileReference() {

@@ -17,11 +17,14 @@
 class GdiImage;
 class GdiPdfPage;
 class GraphicGroup;
+class PrivateTempFolder;
 
 // The tool that places graphics, whose reports these are.
 inline constexpr int32_t kGraphicsToolId = 33076;
 // A picture smaller than this (a quarter inch, MVPU) is scaled up to it, its proportions kept.
 inline constexpr int32_t kSmallestGraphicSide = 72;
+// The largest side a graphic record holds (MVPU); a larger picture is placed shrunk to it, its proportions kept.
+inline constexpr int32_t kLargestGraphicSide = 32767;
 
 // What an EPS file holds: the binary header when it has a valid one, and its bounding box in points.
 struct EpsInfo {
@@ -129,9 +132,13 @@ public:
     const GdiImage* Image() const { return image.get(); }
 
 private:
+    // The page as pixels for the rectangle's size (one a page unit), fewer when that is more than a picture holds.
+    std::unique_ptr<GdiImage> RenderPage(int32_t width, int32_t height) const;
+
     std::unique_ptr<GdiImage> image;
     std::unique_ptr<GdiPdfPage> pdfPage;
-    std::string temporaryCopy;
+    // An EPS preview's own copy, kept while the picture lives.
+    std::unique_ptr<PrivateTempFolder> copyFolder;
 };
 
 class EPSGraphic : public XGraphic {

@@ -10,6 +10,8 @@
 #include "Mensor/Output/Dib.h"
 #include "Mensor/Output/GraphicKinds.h"
 #include "Mensor/Output/OffscreenBitmap.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "support/PictureBytes.h"
 
 #include <filesystem>
 
@@ -55,12 +57,12 @@ protected:
     }
 
     // A graphic of page 1 at the top left of the page, its file linked by a descriptor of the document.
-    void PlaceOnPage(const std::string& path) {
+    void PlaceOnPage(const std::string& path, int16_t side = kPictureSide) {
         std::unique_ptr<XFile> file = XFile::ForFile(MENSORFILE(path.c_str()), 0);
         file->SetWriteDescriptor(true);
         ASSERT_TRUE(file->SaveDescriptorAndPath());
         ::GraphicRecord g;
-        g.width = g.height = g.origWidth = g.origHeight = kPictureSide;
+        g.width = g.height = g.origWidth = g.origHeight = side;
         g.left = kPictureInset, g.bottom = -kPictureInset;
         g.alignFlags = GraphicAlign::OnPage | GraphicAlign::Top | GraphicAlign::AnchorLeft;
         g.displayFlags = PageGraphicFlag::OnStartPage;
@@ -282,4 +284,73 @@ TEST_F(PlacedGraphicsTest, AnEmbeddedPictureDrawsWithoutItsFile) {
     GraphicGroup::FlushDocument(GetCurrentDocumentNumber());
     const std::vector<int> box = PictureInkBox(Screen(DrawPageOne));
     EXPECT_NEAR(box[3], kPictureEdge + kPictureSidePixels / 2, 2) << "the picture, not its placeholder";
+}
+
+// A picture placed at its own size gets the size its pixels and resolution give, fitted into what a record holds:
+// a resolution of a hundred-millionth of a dot per inch or a bounding box of a dozen miles gives the largest size,
+// its proportions kept, and every side at least one unit.
+TEST_F(PlacedGraphicsTest, APictureOfAnyResolutionIsPlacedAtASizeTheRecordHolds) {
+    using picture_bytes::Tiff;
+    const std::string strip(64, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+        int16_t width, height;
+    } cases[] = {
+        // A quarter inch at least.
+        {"72 dpi", Tiff(8, 8, strip, 72, 1, 72, 1), 72, 72},
+        {"96 dpi", Tiff(96, 48, std::string(96 * 48, '\0'), 96, 1, 96, 1), 288, 144},
+        {"a hundred-millionth of a dot per inch", Tiff(8, 8, strip, 1, 100000000, 1, 100000000), 32767, 32767},
+        {"that across only", Tiff(8, 8, strip, 1, 100000000, 72, 1), 32767, 1},
+        {"a box of a dozen miles", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 900000 450000\n", 32767, 16383},
+    };
+    for (const auto& c : cases) {
+        folder.Write("natural", c.bytes);
+        PlaceOnPage(folder.File("natural"), 0);
+        GraphicID id(OtherTag::PageGraphic, 1, kNoSecondKey, 0);
+        ASSERT_TRUE(GetDocumentGraphicGroup().GetOrCreate(id, 1, 1, POINT{0, 0})) << c.name;
+        GraphicRecord record;
+        ASSERT_TRUE(id.Load(record));
+        EXPECT_EQ(record.width, c.width) << c.name;
+        EXPECT_EQ(record.height, c.height) << c.name;
+        GraphicGroup::FlushDocument(GetCurrentDocumentNumber());
+        ASSERT_TRUE(id.Delete());
+    }
+}
+
+// The copies a picture needs on disk (an EPS file's TIFF preview, a page placed into a PDF) are written only inside
+// a folder that this process made for itself, never under a name another user could guess in the shared folder,
+// and go with the picture.
+TEST_F(PlacedGraphicsTest, APicturesTemporaryCopiesLiveInAFolderOfItsOwn) {
+    ScratchFolder shared;
+    ASSERT_TRUE(SetProgramFolderPath(kFolderTemp, 0, shared.Path().u16string().c_str()));
+    auto preview = GdiDC::CreateBitmap(8, 8, 72, 72);
+    ASSERT_TRUE(preview);
+    preview->FillRect(0, 0, 8, 8, 0x000000);
+    ASSERT_TRUE(SaveBitmap(*preview, ImageFormat::Tiff, folder.File("preview.tif"), 72, 72));
+    const std::string tiff = folder.Read("preview.tif");
+    const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n0 0 72 72 rectfill\n";
+    const uint32_t header[7] = {0xC6D3D0C5,
+                                30,
+                                static_cast<uint32_t>(ps.size()),
+                                0,
+                                0,
+                                static_cast<uint32_t>(30 + ps.size()),
+                                static_cast<uint32_t>(tiff.size())};
+    folder.Write("picture.eps",
+                 std::string(reinterpret_cast<const char*>(header), sizeof header) + "\xFF\xFF" + ps + tiff);
+    PlaceOnPage(folder.File("picture.eps"));
+    const GraphicID id(OtherTag::PageGraphic, 1, kNoSecondKey, 0);
+    ASSERT_TRUE(GetDocumentGraphicGroup().GetOrCreate(id, 1, 1, POINT{0, 0}));
+    std::vector<std::filesystem::path> entries(std::filesystem::directory_iterator(shared.Path()), {});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(entries[0]));
+    EXPECT_EQ(std::filesystem::status(entries[0]).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::exists(entries[0] / "preview.tif"));
+    // Drawn into a PDF the preview goes through a PNG copy of its own, gone after the page.
+    Pdf(DrawPageOne);
+    entries.assign(std::filesystem::directory_iterator(shared.Path()), {});
+    EXPECT_EQ(entries.size(), 1u);
+    GraphicGroup::FlushDocument(GetCurrentDocumentNumber());
+    EXPECT_TRUE(std::filesystem::is_empty(shared.Path()));
 }
