@@ -165,7 +165,11 @@ std::string Encode(Profile& profile) {
         return bytes;
     }
     if (profile.encoding == Encoding::Ansi) {
-        if (WideToMultiByteText(kAnsiCodePage, 0, text, bytes) && AnsiToWide(bytes) == text)
+        // ANSI bytes that also form UTF-8 would be read back as other text (the bytes that made the file ANSI may
+        // have gone with its damage).
+        std::u16string asUtf8;
+        if (WideToMultiByteText(kAnsiCodePage, 0, text, bytes) && AnsiToWide(bytes) == text &&
+            !(MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, asUtf8) && asUtf8 != text))
             return bytes;
         // Text the ANSI page cannot hold is not lost: the file becomes UTF-8.
         profile.encoding = Encoding::Utf8Bom;

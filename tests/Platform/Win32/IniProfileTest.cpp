@@ -208,4 +208,11 @@ TEST_F(IniProfileTest, ADamagedFileIsReadUpToItsDamageAndWrittenAgainWithoutIt) 
         EXPECT_EQ(ProfileDamagedLine(file.c_str()), 0u);
     }
     EXPECT_EQ(ProfileDamagedLine(temp.WideFile("missing.ini").c_str()), 0u);
+
+    // The junk line made the file ANSI; without it the text written back would read as UTF-8, other text.
+    temp.Write("settings.ini", "[S]\r\nK=Caf\xC3\xA9\r\n\xFE\r\n\x05");
+    EXPECT_EQ(Get(u"S", u"K"), u"Caf\u00c3\u00a9");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"L", u"2", file.c_str()));
+    EXPECT_EQ(Get(u"S", u"K"), u"Caf\u00c3\u00a9");
+    EXPECT_EQ(Get(u"S", u"L"), u"2");
 }
