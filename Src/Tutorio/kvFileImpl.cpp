@@ -4,6 +4,7 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Wildcards.h"
 #include "Tutorio/kvFile.h"
 
 #include <climits>
@@ -25,13 +26,7 @@ constexpr auto kWriteBits =
     std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write;
 
 bool Matches(const char* pattern, const char* name) {
-    if (*pattern == '\0')
-        return *name == '\0';
-    if (*pattern == '*')
-        return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
-    if (*name && (*pattern == '?' || *pattern == *name))
-        return Matches(pattern + 1, name + 1);
-    return false;
+    return MatchesWildcards(std::string_view(pattern), std::string_view(name), [](char a, char b) { return a == b; });
 }
 
 constexpr int32_t kCopyPiece = 8192;

@@ -3,7 +3,8 @@
 // Standard MIDI Files through the MIDI import; then the text transport reader. A refused input leaves nothing
 // behind: its slot is closed, no temporary file stays, and the document open beside it never changes. An opened
 // one saves, reopens with the same records and saves again to the same bytes; a transport file that reads is
-// written, and what was written reads back and is written again to the same text and records.
+// written, and what was written reads back and is written again to the same text and records. A seed (an input
+// named seed-*) must open.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -16,6 +17,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "support/Mensor/File/RecordDump.h"
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui = StoppingUi();
     SetUiService(&ui);
     disk.Write(data, size);
-    OpenScoreFileBesideWitness(disk);
+    const int opened = OpenScoreFileBesideWitness(disk);
     const int temporaryFiles = CountTemporaryFiles();
 
     // The transport reader, which no command reaches, reads into a slot of its own too.
@@ -112,5 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
 
     CheckWitnessDocument();
-    return 0;
+    // An input that the open refuses, or a transport file that its reader refuses, is refused: the fuzzer keeps it
+    // out of its corpus, and the replayer fails on a seed that no longer opens.
+    return opened == 0 || (opened == MensorError::TransportFile && status == 0) ? 0 : kFuzzInputRefused;
 }

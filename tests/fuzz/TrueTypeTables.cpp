@@ -4,10 +4,15 @@
 
 #include "FuzzSupport.h"
 
+#include "Mensor/Output/PostScriptTexts.h"
 #include "Mensor/Output/TrueTypeToType1.h"
 #include "Mensor/Output/Type1FontWriter.h"
 #include "Platform/Gdi/TrueTypeSubset.h"
 #include "support/RecordingUiService.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -49,6 +54,29 @@ void CheckSubset(const uint8_t* data, size_t size) {
                            keep) == subset);
 }
 
+constexpr std::string_view kEexecStart = "currentfile eexec\n";
+
+// The clear part of a font program is the converter's own code: no text of the face starts a line of its own.
+void CheckClearText(std::string_view text) {
+    static constexpr std::string_view kLineStarts[] = {
+        "%", "/", "dup ", "0 1 255 {", "11 dict begin", "end", "readonly def", "currentdict end"};
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        bool known = false;
+        for (std::string_view start : kLineStarts)
+            known = known || line.starts_with(start);
+        FUZZ_CHECK(known);
+        if (line.starts_with("dup ")) {
+            const size_t slash = line.find('/'), put = line.rfind(" put");
+            FUZZ_CHECK(slash != std::string_view::npos && put != std::string_view::npos && slash < put);
+            const std::string_view glyph = line.substr(slash + 1, put - slash - 1);
+            FUZZ_CHECK(PostScriptNameOf(glyph) == glyph);
+        }
+        at = end + 1;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,15 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string name;
     converter.GetPostScriptName(name);
-    size_t written = 0;
-    Type1FontWriter writer([&written](const char*, int32_t count) {
-        written += static_cast<size_t>(count);
+    FUZZ_CHECK(name == PostScriptNameOf(name));
+    std::string program;
+    Type1FontWriter writer([&program](const char* bytes, int32_t count) {
+        program.append(bytes, static_cast<size_t>(count));
         return true;
     });
     converter.SetWriter(&writer);
     converter.Write();
     FUZZ_CHECK(writer.Flush());
-    FUZZ_CHECK(written > 0);
+    FUZZ_CHECK(!program.empty());
     FUZZ_CHECK(converter.GlyphsWritten() <= converter.GlyphCount());
+    CheckClearText(program.substr(0, program.find(kEexecStart)));
     return 0;
 }

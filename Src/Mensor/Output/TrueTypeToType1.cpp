@@ -1,5 +1,6 @@
 #include "TrueTypeToType1.h"
 
+#include "Mensor/Output/PostScriptTexts.h"
 #include "Mensor/Output/Type1FontWriter.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiFonts.h"
@@ -582,7 +583,9 @@ bool CTTtoT1::ReadPost() {
         const uint8_t length = reader.Byte();
         if (reader.Remaining() < length || reader.Damaged())
             return false;
-        customNames.emplace_back(reinterpret_cast<const char*>(reader.Data() + reader.Position()), length);
+        // A glyph's name goes into the font program as a name: only its regular characters are kept.
+        customNames.push_back(PostScriptNameOf(
+            std::string_view(reinterpret_cast<const char*>(reader.Data() + reader.Position()), length)));
         reader.Skip(length);
     }
     hasGlyphNameIndex = true;
@@ -780,16 +783,18 @@ const std::string* CTTtoT1::FindName(uint16_t platform, uint16_t encoding, uint1
     return nullptr;
 }
 
+// The name table's bytes become a name of the font program and of the output's comments: only their regular
+// characters are kept.
 std::string CTTtoT1::PostScriptName() const {
     if (const std::string* mac = FindName(1, 0, 0, 6))
-        return *mac;
+        return PostScriptNameOf(*mac);
     // A face with Windows names only: the PostScript name is ASCII in UTF-16, big-endian.
     for (const NameRecord& record : names)
         if (record.platform == 3 && record.nameId == 6 && record.text.size() >= 2) {
             std::string name;
             for (size_t i = 1; i < record.text.size(); i += 2)
                 name.push_back(record.text[i]);
-            return name;
+            return PostScriptNameOf(name);
         }
     return {};
 }
@@ -1076,16 +1081,10 @@ void CTTtoT1::WriteCharString(int32_t glyph, const std::string& name) {
 void CTTtoT1::WriteHeader() {
     char line[256];
     auto text = [this](const std::string& s) { writer->WriteText(s.c_str(), static_cast<int32_t>(s.size())); };
-    // Texts of the 'name' table on comment lines: their own line breaks become blanks.
-    auto oneLine = [](std::string s) {
-        std::replace(s.begin(), s.end(), '\r', ' ');
-        std::replace(s.begin(), s.end(), '\n', ' ');
-        return s;
-    };
     const std::string psName = PostScriptName();
     const std::string* version = FindName(1, 0, 0, 5);
     if (!psName.empty() && version)
-        text("%!FontType1-1.1: " + psName + " " + oneLine(*version) + "\n");
+        text(DscCommentLine("%!FontType1-1.1: " + psName + " ", *version) + "\n");
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -1093,7 +1092,7 @@ void CTTtoT1::WriteHeader() {
                   local.tm_mon + 1, local.tm_year + 1900);
     text(line);
     if (const std::string* copyright = FindName(1, 0, 0, 0))
-        text("%%Copyright: " + oneLine(*copyright) + "\n");
+        text(DscCommentLine("%%Copyright: ", *copyright) + "\n");
     text("11 dict begin\n/FontInfo 5 dict dup begin\n/ItalicAngle 0 def\n/FSType 1 def\nend def\n");
     if (!psName.empty())
         text("/FontName /" + psName + " def\n");

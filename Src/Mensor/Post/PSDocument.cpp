@@ -7,6 +7,7 @@
 #include "Mensor/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Output/OffscreenBitmap.h"
+#include "Mensor/Output/PostScriptTexts.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PSFontDownload.h"
 #include "Mensor/Post/PostScriptContext.h"
@@ -60,6 +61,11 @@ const PaperRecord kPapers[] = {
 void Line(EGraphicsContextPostScript& context, const char* text) {
     context.WriteText(text);
     context.WriteLineEnd();
+}
+
+// A comment line whose text comes from outside: a path, a name.
+void CommentLine(EGraphicsContextPostScript& context, const char* keyword, std::string_view text) {
+    Line(context, DscCommentLine(keyword, text).c_str());
 }
 
 void PageHeader(EGraphicsContextPostScript& context, int16_t page) {
@@ -157,11 +163,9 @@ void RegionBoundingBox(const RECT& r, int32_t box[4]) {
 void WriteDocumentFonts(EGraphicsContextPostScript& context) {
     char name[kFontNameBuffer] = {};
     for (uint16_t i = 1; LoadOtherString(OtherTag::PSFontNames, i, 0, name, sizeof name) > 0; ++i) {
-        if (i > 1) {
+        if (i > 1)
             context.WriteLineEnd();
-            context.WriteText("%%+ ");
-        }
-        context.WriteText(name);
+        context.WriteText(DscCommentLine(i > 1 ? "%%+ " : "", PostScriptNameOf(name)).c_str());
     }
 }
 
@@ -249,11 +253,8 @@ bool BeginPSDocument(EGraphicsContextPostScript& context, const PSDocumentReques
     context.WriteLineEnd();
     static constexpr const char* kComments[] = {"%%Title: ", "%%Creator: ", "%%For: ", "%%CreationDate: "};
     for (int i = 0; i < 4; ++i)
-        if (request.texts[i] && request.texts[i][0]) {
-            context.WriteText(kComments[i]);
-            context.WriteText(request.texts[i]);
-            context.WriteLineEnd();
-        }
+        if (request.texts[i] && request.texts[i][0])
+            CommentLine(context, kComments[i], request.texts[i]);
     context.WriteText("%%Pages: ");
     context.WriteInteger(request.pageCount);
     if (eps || request.pageCount == 1) {

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Output/PostScriptTexts.h"
 #include "Mensor/Output/WinFontList.h"
 #include "Mensor/Post/PostScriptContext.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -134,8 +135,7 @@ bool IncludeFont(EGraphicsContextPostScript& context, const char* name) {
     }
     if (!state.downloadMode) {
         context.WriteLineEnd();
-        context.WriteText("%%IncludeFont: ");
-        WriteLine(context, name);
+        WriteLine(context, DscCommentLine("%%IncludeFont: ", PostScriptNameOf(name)).c_str());
         return false;
     }
     if (!state.independentPages)

@@ -910,8 +910,7 @@ void EGraphicsContextPostScript::EmbedEPS(float x, float y, float width, float h
     else
         WriteText("epsBegin");
     WriteLineEnd();
-    WriteText("%%BeginDocument: ");
-    WriteText(name);
+    WriteText(DscCommentLine("%%BeginDocument: ", name ? name : "").c_str());
     WriteLineEnd();
     char piece[kEpsPiece];
     for (;;) {
@@ -995,11 +994,11 @@ void EGraphicsContextPostScript::WriteFontChange(const char* reencodedName, cons
     if (!IsPostScript())
         return;
     WriteText("/");
-    WriteText(postScriptName);
+    WriteText(PostScriptNameOf(postScriptName).c_str());
     WriteChar(' ');
     if (reencode) {
         WriteText("/");
-        WriteText(reencodedName);
+        WriteText(PostScriptNameOf(reencodedName).c_str());
         WriteText(" ANSIEncodedFont ");
     } else {
         WriteText("ff ");

@@ -80,7 +80,7 @@ void EGraphicsContextPostScript::WriteTextChar(int32_t code) {
         return;
     for (int i = 0; i < count; ++i) {
         char escaped[6];
-        std::snprintf(escaped, sizeof escaped, "\\%o", bytes[i]);
+        std::snprintf(escaped, sizeof escaped, "\\%03o", bytes[i]);
         WriteText(escaped);
     }
 }

@@ -128,6 +128,11 @@ bool ReadItem(TemplateLineReader& reader, bool withClass, DialogTemplateItem& it
         return false;
     }
     if (withClass) {
+        // A class is a bare word: a quoted one would be written back as no word at all.
+        if (words[k][0] == '"') {
+            error = "bad class " + words[k];
+            return false;
+        }
         item.className = Utf8ToUtf16(words[k++]);
         item.style = WS_CHILD | WS_VISIBLE;
     }
@@ -173,18 +178,24 @@ bool DialogStyleByName(std::string_view name, DWORD& style) {
 
 namespace {
 
+// What a control's style has before its line adds to it; a bit of it the control lacks is taken away by name.
+constexpr NamedStyle kControlBaseStyles[] = {{"WS_CHILD", WS_CHILD}, {"WS_VISIBLE", WS_VISIBLE}};
+
 void FormatItem(std::string& out, const DialogTemplateItem& item, bool control) {
     char numbers[96];
-    // A control is visible unless its style says otherwise.
-    const char* hidden = control && !(item.style & WS_VISIBLE) ? "|~WS_VISIBLE" : "";
-    std::snprintf(numbers, sizeof numbers, "%d %d %d %d 0x%X%s ", item.x, item.y, item.cx, item.cy,
-                  static_cast<unsigned>(item.style), hidden);
+    std::snprintf(numbers, sizeof numbers, "%d %d %d %d 0x%X", item.x, item.y, item.cx, item.cy,
+                  static_cast<unsigned>(item.style));
     if (control) {
         out += "    " + std::to_string(item.id) + " " + Utf16ToUtf8(item.className) + " ";
     } else {
         out += "dialog " + std::to_string(item.id) + " ";
     }
     out += numbers;
+    if (control)
+        for (const NamedStyle& base : kControlBaseStyles)
+            if (!(item.style & base.style))
+                out += "|~" + std::string(base.name);
+    out += ' ';
     if (item.textStringId) {
         out += "#" + std::to_string(item.textStringId) + "\n";
         return;

@@ -4,6 +4,7 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Wildcards.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -35,19 +36,7 @@ SearchRegistry& Searches() {
 }
 
 bool Matches(std::u16string_view pattern, std::u16string_view name) {
-    if (pattern.empty())
-        return name.empty();
-    if (pattern.front() == u'*') {
-        for (size_t skip = 0; skip <= name.size(); ++skip)
-            if (Matches(pattern.substr(1), name.substr(skip)))
-                return true;
-        return false;
-    }
-    if (name.empty())
-        return false;
-    if (pattern.front() != u'?' && CharLowerChar(pattern.front()) != CharLowerChar(name.front()))
-        return false;
-    return Matches(pattern.substr(1), name.substr(1));
+    return MatchesWildcards(pattern, name, [](char16_t a, char16_t b) { return CharLowerChar(a) == CharLowerChar(b); });
 }
 
 bool Fill(const Found& found, WIN32_FIND_DATAW* data) {

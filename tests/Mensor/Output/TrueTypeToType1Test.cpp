@@ -68,7 +68,10 @@ std::vector<uint8_t> CompositeGlyph(const std::vector<std::tuple<int, int, int, 
 
 // A face of the glyphs with a Macintosh Roman format 0 map (or a Windows Unicode format 4 one) of codes to
 // glyphs, no glyph names (the standard Macintosh order names them) and a PostScript name.
-MemoryTableSource Face(const std::vector<Glyph>& glyphs, const std::map<int, int>& codes, bool unicodeFormat4 = false) {
+// The Macintosh names of the face by name id (6 is the PostScript name) and its 'post' table can be given.
+MemoryTableSource Face(const std::vector<Glyph>& glyphs, const std::map<int, int>& codes, bool unicodeFormat4 = false,
+                       const std::map<int, std::string>& nameTexts = {{6, "TestFace"}},
+                       const std::vector<uint8_t>& post = Bytes().u32(0x00030000).zeros(28).b) {
     MemoryTableSource face;
     const int n = static_cast<int>(glyphs.size());
     Bytes head;
@@ -92,7 +95,7 @@ MemoryTableSource Face(const std::vector<Glyph>& glyphs, const std::map<int, int
     face.Add(FontTag("hmtx"), hmtx.b);
     face.Add(FontTag("loca"), loca.b);
     face.Add(FontTag("glyf"), glyf.b);
-    face.Add(FontTag("post"), Bytes().u32(0x00030000).zeros(28).b);
+    face.Add(FontTag("post"), post);
     Bytes cmap;
     if (!unicodeFormat4) {
         cmap.u16(0).u16(1).u16(1).u16(0).u32(12);
@@ -117,11 +120,17 @@ MemoryTableSource Face(const std::vector<Glyph>& glyphs, const std::map<int, int
             cmap.u16(0);
     }
     face.Add(FontTag("cmap"), cmap.b);
-    const std::string name = "TestFace";
     Bytes names;
-    names.u16(0).u16(1).u16(18).u16(1).u16(0).u16(0).u16(6).u16(static_cast<int>(name.size())).u16(0);
-    for (char c : name)
-        names.u8(c);
+    const int count = static_cast<int>(nameTexts.size());
+    names.u16(0).u16(count).u16(6 + 12 * count);
+    int offset = 0;
+    for (const auto& [id, text] : nameTexts) {
+        names.u16(1).u16(0).u16(0).u16(id).u16(static_cast<int>(text.size())).u16(offset);
+        offset += static_cast<int>(text.size());
+    }
+    for (const auto& [id, text] : nameTexts)
+        for (char c : text)
+            names.u8(static_cast<uint8_t>(c));
     face.Add(FontTag("name"), names.b);
     return face;
 }
@@ -260,6 +269,27 @@ TEST(TrueTypeToType1Test, TheFontMatrixAndEncodingComeFromTheFace) {
     const auto points = Points(strings.at("space"));
     const std::vector<std::pair<int, int>> expected = {{100, 0}, {100, 0}, {600, 0}, {600, 500}, {100, 500}};
     EXPECT_EQ(points, expected);
+}
+
+TEST(TrueTypeToType1Test, TheFacesTextsNeverLeaveTheirNamesAndCommentLines) {
+    // A PostScript name, a version, a copyright and a glyph name that each carry a line of code.
+    const std::map<int, std::string> texts = {
+        {0, "(c) me\r\n(INJECTED) print"}, {5, "1.0\n(INJECTED) print"}, {6, "Evil Face\n(INJECTED) print /x{}%"}};
+    Bytes post;
+    post.u32(0x00020000).zeros(28).u16(4).u16(0).u16(0).u16(0).u16(258);
+    const std::string glyphName = "sp ace\n(INJECTED) print";
+    post.u8(static_cast<int>(glyphName.size()));
+    for (char c : glyphName)
+        post.u8(c);
+    MemoryTableSource face = Face({{}, {}, {}, {500, 100, SimpleGlyph(kSquare)}}, {{'A', 3}}, false, texts, post.b);
+    const std::string program = Convert(face);
+    EXPECT_NE(program.find("%!FontType1-1.1: EvilFaceINJECTEDprintx (1.0\\n\\(INJECTED\\) print)\n"), std::string::npos)
+        << program.substr(0, 200);
+    EXPECT_NE(program.find("%%Copyright: (\\(c\\) me\\r\\n\\(INJECTED\\) print)\n"), std::string::npos);
+    EXPECT_NE(program.find("/FontName /EvilFaceINJECTEDprintx def"), std::string::npos);
+    EXPECT_NE(program.find("dup 65 /spaceINJECTEDprint put\n"), std::string::npos);
+    EXPECT_TRUE(CharStrings(program).count("spaceINJECTEDprint"));
+    EXPECT_EQ(program.find("\n(INJECTED"), std::string::npos);
 }
 
 TEST(TrueTypeToType1Test, CurvesReachEveryOnCurvePointExactlyWithoutDrift) {

@@ -6,6 +6,7 @@
 #include "Platform/Gdi/GdiImages.h"
 #include "PostScriptFixture.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ class PSDocumentTest : public PostScriptTest {
 protected:
     // Writes a document of the pages with the drawing of each; the text of the file.
     std::string WriteDocument(int16_t epsFlags, const RECT* region, std::initializer_list<int16_t> numbers,
-                              bool download = true) {
+                              bool download = true,
+                              std::array<const char*, 4> texts = {"Sample", "Scorvo", nullptr, ""}) {
         GState& g = GetGState();
         g.SetOutputType(OutputType::Screen);
         EXPECT_TRUE(g.BeginDrawing(100, OutputType::PostScriptFile, 0));
@@ -44,8 +46,7 @@ protected:
         ResetFontTable();
         BeginFontDownload(download);
         PSDocumentRequest request;
-        const char* texts[4] = {"Sample", "Scorvo", nullptr, ""};
-        std::copy(std::begin(texts), std::end(texts), request.texts);
+        std::copy(texts.begin(), texts.end(), request.texts);
         request.pageCount = static_cast<int16_t>(numbers.size());
         request.epsFlags = epsFlags;
         request.firstPage = *numbers.begin();
@@ -149,6 +150,39 @@ TEST_F(PSDocumentTest, PlainDocumentsNameTheirPagesAndCarryABoxOnlyForOnePage) {
     const std::string two = WriteDocument(0, nullptr, {1, 2});
     EXPECT_FALSE(Contains(two, "%%BoundingBox"));
     EXPECT_EQ(Count(two, "showpage\r\n"), 2);
+}
+
+TEST_F(PSDocumentTest, ATitleOrNameWithLineBreaksStaysInItsCommentAndRunsNoCode) {
+    // What a document path or a part name can hold: line breaks, a new header, parentheses, control bytes.
+    const std::string title = "Score\r\n(INJECTED TITLE) print flush\n%!\x01"
+                              "7\x7F)(\\";
+    const std::string user = "me\n(INJECTED FOR) print flush";
+    const std::string date = "(now";
+    const std::string longTitle(400, 'x');
+    for (int16_t flags : {int16_t{0}, kEpsEncapsulated}) {
+        const RECT region{288, 2880, 1152, 1440};
+        const std::string ps = WriteDocument(flags, flags ? &region : nullptr, {1}, true,
+                                             {title.c_str(), "Scorvo", user.c_str(), date.c_str()});
+        EXPECT_TRUE(Contains(ps, "\r\n%%Title: (Score\\r\\n\\(INJECTED TITLE\\) print flush\\n%!\\0017\\177\\)"
+                                 "\\(\\\\)\r\n"));
+        EXPECT_TRUE(Contains(ps, "\r\n%%For: (me\\n\\(INJECTED FOR\\) print flush)\r\n"));
+        EXPECT_TRUE(Contains(ps, "\r\n%%CreationDate: (\\(now)\r\n"));
+        // Every line of the header is a comment.
+        const std::string header = ps.substr(0, ps.find("%%EndComments"));
+        for (size_t at = 0; at < header.size(); at = header.find('\n', at) + 1) {
+            EXPECT_EQ(header[at], '%') << header.substr(at, 40);
+            if (header.find('\n', at) == std::string::npos)
+                break;
+        }
+        const std::string out = RunCommand("gs -q -dSAFER -dNODISPLAY -dBATCH -dNOPAUSE " + path);
+        EXPECT_FALSE(Contains(out, "INJECTED")) << out;
+    }
+    // A title too long for its line is cut; one with escapes keeps its string closed.
+    const std::string plain = WriteDocument(0, nullptr, {1}, true, {longTitle.c_str(), nullptr, nullptr, nullptr});
+    EXPECT_TRUE(Contains(plain, "\r\n%%Title: " + std::string(255 - 9, 'x') + "\r\n"));
+    const std::string broken = "\n" + longTitle;
+    const std::string escaped = WriteDocument(0, nullptr, {1}, true, {broken.c_str(), nullptr, nullptr, nullptr});
+    EXPECT_TRUE(Contains(escaped, "\r\n%%Title: (\\n" + std::string(255 - 13, 'x') + ")\r\n"));
 }
 
 TEST_F(PSDocumentTest, EachFaceIsDownloadedOncePerPageAsAType1FontThatT1disasmReads) {

@@ -139,8 +139,9 @@ TEST_F(PostScriptContextTest, TextCharactersAreEscapedOctalAndLowByteFirst) {
             c.WriteText("|");
         }
     });
-    // A character with the high byte 0xFF is a character of its own, never its low byte alone.
-    EXPECT_EQ(out, "\\(|\\)|\\\\|a|\\351|\x7F|\\24\\40|\\101\\377|");
+    // A character with the high byte 0xFF is a character of its own, never its low byte alone. Escapes have three
+    // digits, so that a digit after one is never read as its own.
+    EXPECT_EQ(out, "\\(|\\)|\\\\|a|\\351|\x7F|\\024\\040|\\101\\377|");
 }
 
 TEST_F(PostScriptContextTest, PostScriptForAPrinterGoesInPiecesOfEightyBytes) {

@@ -6,6 +6,7 @@
 #include "Platform/Win32/Modules.h"
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -233,10 +234,43 @@ TEST(DialogTemplateText, ParsesFormatsAndRefusesDamagedTemplates) {
         "end\n",                                                    // end without dialog
         "dialog 0 1 2 3 4 0 \"x\"\nend\n",                          // dialog id 0
         "dialog 5 1 2 3 4 0 #0\nend\n",                             // string id 0
+        "dialog 5 1 2 3 4 0 \"x\"\n 1 \"\" 1 2 3 4 0 \"a\"\nend\n", // quoted class
     };
     for (const char* text : damaged) {
         std::vector<DialogTemplate> out;
         EXPECT_FALSE(ParseDialogTemplates(text, out, error)) << text;
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// Whatever reads is written so that it reads again as the same dialog, as the resource compiler stores it.
+TEST(DialogTemplateText, WhatParsesIsWrittenAsTextThatParsesToTheSameDialog) {
+    const struct {
+        const char* control;
+        DWORD style;
+    } cases[] = {
+        {"1 Button 0 0 1 1 0 \"a\"", WS_CHILD | WS_VISIBLE},
+        {"1 Button 0 0 1 1 ~WS_CHILD \"a\"", WS_VISIBLE},
+        {"1 Button 0 0 1 1 ~WS_CHILD|~WS_VISIBLE|WS_TABSTOP \"a\"", WS_TABSTOP},
+        {"-1 Static 0 0 1 1 ~WS_VISIBLE #12", WS_CHILD},
+        {"2 my.class#1 -5 -6 7 8 0x10000 \"tab\\there\\\\ \\\"q\\\"\"", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("dialog 5 0 0 10 10 WS_POPUP \"x\"\n    ") + c.control + "\nend\n";
+        std::vector<DialogTemplate> first, second;
+        std::string error;
+        ASSERT_TRUE(ParseDialogTemplates(text, first, error)) << error << "\n" << text;
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].controls[0].style, c.style) << text;
+        const std::string written = FormatDialogTemplate(first[0]);
+        ASSERT_TRUE(ParseDialogTemplates(written, second, error)) << error << "\n" << written;
+        ASSERT_EQ(second.size(), 1u);
+        const DialogTemplateItem &a = first[0].controls[0], &b = second[0].controls[0];
+        EXPECT_EQ(b.style, a.style) << written;
+        EXPECT_EQ(b.className, a.className);
+        EXPECT_EQ(b.text, a.text);
+        EXPECT_EQ(b.textStringId, a.textStringId);
+        EXPECT_EQ(std::tie(b.id, b.x, b.y, b.cx, b.cy), std::tie(a.id, a.x, a.y, a.cx, a.cy));
+        EXPECT_EQ(FormatDialogTemplate(second[0]), written);
     }
 }

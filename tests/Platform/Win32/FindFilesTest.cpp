@@ -60,3 +60,49 @@ TEST(FindFiles, EntriesInByteOrderWithWildcards) {
     EXPECT_EQ(data.nFileSizeLow, 5u);
     FindClose(find);
 }
+
+TEST(FindFiles, WildcardsMatchAsBeforeLetterCaseIgnored) {
+    ScratchFolder temp;
+    for (const char* name : {"a.txt", "B.mus", "abc", "aXbXc", "ab.c.d", "x", "aaab", "a*b"})
+        temp.Write(name, "");
+    const std::u16string folder = temp.WideFile("");
+    const struct {
+        std::u16string pattern;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {u"abc", {u"abc"}},
+        {u"ABC", {u"abc"}},
+        {u"a?c", {u"abc"}},
+        {u"a??", {u"a*b", u"abc"}},
+        {u"?", {u".", u"x"}},
+        {u"*b", {u"a*b", u"aaab"}},
+        {u"a*b*c", {u"aXbXc", u"abc"}},
+        {u"*.*", {u".", u"..", u"B.mus", u"a.txt", u"ab.c.d"}},
+        {u"*.?", {u"..", u"ab.c.d"}},
+        {u"a*", {u"a*b", u"a.txt", u"aXbXc", u"aaab", u"ab.c.d", u"abc"}},
+        {u"**a**b", {u"a*b", u"aaab"}},
+        {u"a*a*b", {u"aaab"}},
+        {u"*x*", {u"a.txt", u"aXbXc", u"x"}},
+        {u"*c?", {}},
+        {u"abc?", {}},
+        {u"b.MU?", {u"B.mus"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Names(folder + u"/" + c.pattern), c.names) << std::string(c.pattern.begin(), c.pattern.end());
+}
+
+// A pattern of many stars, as a command line can give, is matched without trying every way to place them.
+TEST(FindFiles, APatternOfFortyStarsIsMatchedWithoutBacktrackingOverEveryChoice) {
+    ScratchFolder temp;
+    const std::string longName(200, 'a');
+    temp.Write(longName, "");
+    temp.Write(longName + "b", "");
+    std::u16string stars;
+    for (int i = 0; i < 40; ++i)
+        stars += u"*a";
+    const std::u16string folder = temp.WideFile("");
+    const std::u16string wide(longName.begin(), longName.end());
+    EXPECT_EQ(Names(folder + u"/" + stars + u"*b"), (std::vector<std::u16string>{wide + u"b"}));
+    EXPECT_EQ(Names(folder + u"/" + stars + u"*c"), (std::vector<std::u16string>{}));
+    EXPECT_EQ(Names(folder + u"/" + stars), (std::vector<std::u16string>{wide}));
+}

@@ -12,6 +12,10 @@
 #define FUZZ_CHECK(condition) ((condition) ? (void)0 : FuzzCheckFailed(#condition, __FILE__, __LINE__))
 [[noreturn]] void FuzzCheckFailed(const char* condition, const char* file, int line);
 
+// What a harness may answer for an input its reader refused: the fuzzer keeps it out of its corpus, and the
+// replayer fails when a seed (a corpus file named seed-*) is refused.
+inline constexpr int kFuzzInputRefused = -1;
+
 // The bytes as a closed memory file of the class library; its name's extension is the one a reader looks at.
 kvLib::kvFile MemoryFileOf(const uint8_t* data, size_t size, const char* name);
 

@@ -1,5 +1,6 @@
 // Replays every file of the folders given on the command line through the harness named first, as the fuzzer feeds
-// it, so that the ordinary sanitized build catches a reader that breaks again on a kept input.
+// it, so that the ordinary sanitized build catches a reader that breaks again on a kept input, or a seed that its
+// reader no longer takes.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "ReplayHarnesses.h"
+
+namespace {
+constexpr std::string_view kSeedPrefix = "seed-";
+} // namespace
 
 int main(int argc, char** argv) {
     const ReplayHarness* harness = kReplayHarnesses;
@@ -27,6 +33,7 @@ int main(int argc, char** argv) {
             if (entry.is_regular_file())
                 inputs.push_back(entry.path());
     std::sort(inputs.begin(), inputs.end());
+    bool refusedSeeds = false;
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs to replay\n");
         return 1;
@@ -38,8 +45,12 @@ int main(int argc, char** argv) {
         auto copy = std::make_unique<uint8_t[]>(bytes.size());
         std::copy(bytes.begin(), bytes.end(), copy.get());
         std::fprintf(stderr, "%s\n", path.filename().c_str());
-        harness->entry(copy.get(), bytes.size());
+        if (harness->entry(copy.get(), bytes.size()) == kFuzzInputRefused &&
+            path.filename().string().starts_with(kSeedPrefix)) {
+            std::fprintf(stderr, "the seed %s is refused: make it again with fuzz_seeds\n", path.filename().c_str());
+            refusedSeeds = true;
+        }
     }
     std::printf("%zu inputs replayed\n", inputs.size());
-    return 0;
+    return refusedSeeds ? 1 : 0;
 }

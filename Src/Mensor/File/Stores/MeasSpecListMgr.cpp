@@ -289,6 +289,10 @@ int MeasSpecListMgr::StoreFromFile(const eOtherKey& key, const void* data, int t
     int m = U(key.cmper);
     if (m == 0 || !data || type <= 0)
         return -1;
+    // Measures are numbered without gaps and a file lists them in order: a record names a measure read already or
+    // the next one, so that the list grows with the records a file holds, never with the number one of them names.
+    if (m > GetMeasureCount() + 1)
+        return -1;
     dataVersion = version;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     if (static_cast<uint32_t>(version) <= kLastOneIncidentVersion) {

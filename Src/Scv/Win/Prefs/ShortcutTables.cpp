@@ -330,8 +330,12 @@ void SVCommandTable::SetName(const char* text) {
     const size_t length = text ? std::strlen(text) : 0;
     if (length > kTableNameLength)
         ReportBufferOverrun(static_cast<intptr_t>(length));
+    // The keymaps file reads a value without the blanks around it: a name is held as it will read back, also when
+    // the cut leaves a blank at its end.
+    CharString kept(text ? text : "", static_cast<int32_t>(std::min<size_t>(length, kTableNameLength)));
+    kept.Trim();
     std::memset(name, 0, sizeof name);
-    std::memcpy(name, text ? text : "", std::min<size_t>(length, kTableNameLength));
+    std::memcpy(name, kept.GetText(), static_cast<size_t>(kept.GetLength()));
 }
 
 bool SVCommandTable::FindCommandForKey(SVCommandShortcut& shortcut, int kind) const {

@@ -5,6 +5,8 @@
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/File/ScoreFiles/TextBlockImport.h"
 #include "Mensor/File/ScoreFiles/TransportFile.h"
+#include "Mensor/File/Stores/MeasSpecListMgr.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Util/ScvStringUTF8.h"
@@ -211,6 +213,24 @@ TEST_F(TransportFileTest, DamagedFilesAreRefused) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read("MENSOR TRANSPORTABLE FILE\r\n" + c.text), c.code) << c.what;
+}
+
+// Measures come in order, each from its own lines: a record that names a measure past the next one is refused
+// before the list grows, so a short file never makes a long score.
+TEST_F(TransportFileTest, AMeasureRecordPastTheNextMeasureMakesNoMeasures) {
+    auto measure = [](int m) {
+        return "^oldtag(MS) newtag(176) type(MSPEC Partial Shared) cmper(" + std::to_string(m) +
+               ") part(0) inci(0) (data) 9 0 0 0 0 0\r\n";
+    };
+    const std::string head = "MENSOR TRANSPORTABLE FILE\r\n^others\r\n";
+    EXPECT_EQ(Read(head + measure(65535)), MensorError::RecordRefused);
+    EXPECT_EQ(GetMeasSpecListMgr()->GetMeasureCount(), 0);
+    ASSERT_GT(CreateDocumentSlot(), document);
+    EXPECT_EQ(Read(head + measure(1) + measure(2) + measure(4)), MensorError::RecordRefused);
+    EXPECT_LE(GetMeasSpecListMgr()->GetMeasureCount(), 2);
+    ASSERT_GT(CreateDocumentSlot(), document);
+    ASSERT_EQ(Read(head + measure(1) + measure(2) + measure(3)), 0);
+    EXPECT_EQ(GetMeasSpecListMgr()->GetMeasureCount(), 3);
 }
 
 TEST_F(TransportFileTest, TheEngineOpenRefusesTransportFiles) {

@@ -263,10 +263,20 @@ TEST_F(MeasSpecListTest, FileRecordsCarryThreeIncidentsPerMeasureAndRebuildTheRe
             EXPECT_EQ(third.inci[w], 0);
     }
 
-    // Measure 5 read from three records of a file; measure 4 is made on the way with the default record.
+    // A file lists its measures in order: a record past the next measure is refused and makes none. Measures 1 to
+    // 4 from their first incidents keep the rest of the default record; measure 5 is read from three records.
     ResetAllGlobals();
     document = CreateDocumentSlot();
     Record want = Numbered(5);
+    EXPECT_EQ(Mgr().StoreFromFile(eOtherKey(OtherTag::MeasureSpec, 5, 0, 0), want.data(), kOtherInciSize,
+                                  kCurrentDataVersion),
+              -1);
+    EXPECT_EQ(Mgr().GetMeasureCount(), 0);
+    const uint8_t zeros[12] = {};
+    for (int16_t m = 1; m <= 4; ++m)
+        EXPECT_EQ(
+            Mgr().StoreFromFile(eOtherKey(OtherTag::MeasureSpec, m, 0, 0), zeros, kOtherInciSize, kCurrentDataVersion),
+            0);
     for (int k = 0; k < 3; ++k) {
         uint8_t incident[12] = {};
         std::memcpy(incident, want.data() + 12 * k, k < 2 ? 12 : 2);
@@ -286,6 +296,7 @@ TEST_F(MeasSpecListTest, FileRecordsCarryThreeIncidentsPerMeasureAndRebuildTheRe
 // the measures ends.
 TEST_F(MeasSpecListTest, NoMeasureComesAfterTheLastThatARecordNames) {
     const Record last = Numbered(9);
+    ASSERT_TRUE(Mgr().GetMeasureList().SetSize(kMostMeasureRecords, false));
     ASSERT_EQ(Mgr().StoreFromFile(eOtherKey(OtherTag::MeasureSpec, static_cast<int16_t>(0xFFFF), 0, 0), last.data(),
                                   kOtherInciSize, kCurrentDataVersion),
               0);

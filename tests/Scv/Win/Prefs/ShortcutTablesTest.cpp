@@ -174,6 +174,30 @@ TEST_F(ShortcutTablesTest, ALongTableNameIsReportedAndCut) {
     EXPECT_EQ(ui->messages.size(), 1u);
 }
 
+// A name is held as the file gives it back: the blanks a cut or a typed name leave around it are dropped, and a
+// table saved, loaded and saved again writes the same file.
+TEST_F(ShortcutTablesTest, ATableNameReadsBackAsItWasSaved) {
+    const std::string cutAtBlank = std::string(44, 'n') + " and more";
+    for (const std::string& given : {cutAtBlank, std::string("  Mine\t ")}) {
+        WriteKeymaps("");
+        SVCommandTable table;
+        table.SetName(given.c_str());
+        table.AddShortcut(Key(kLetterN, true, false, false, 10007), 2);
+        ASSERT_TRUE(SaveTable(table, 1));
+        const std::string saved = ReadKeymaps();
+        SVCommandTable read;
+        bool created = false;
+        ASSERT_TRUE(LoadTable(read, 1, false, created));
+        EXPECT_EQ(std::string(read.GetName()), std::string(table.GetName()));
+        EXPECT_EQ(read.CountShortcuts(2), 1);
+        ASSERT_TRUE(SaveTable(read, 1));
+        EXPECT_EQ(ReadKeymaps(), saved);
+    }
+    SVCommandTable blanks;
+    blanks.SetName(cutAtBlank.c_str());
+    EXPECT_EQ(std::string(blanks.GetName()), std::string(44, 'n'));
+}
+
 TEST_F(ShortcutTablesTest, StartUpMakesAndSavesBothBuiltInTables) {
     CurrentShortcutTableNumber() = 3;
     LoadCurrentShortcutTable();
