@@ -1,6 +1,7 @@
 #include "Tutorio/TutorioFile.h"
 
 #include "support/CleanState.h"
+#include "support/LocalHttpServer.h"
 #include "support/ScratchFolder.h"
 
 #include <filesystem>
@@ -170,17 +171,21 @@ TEST_F(TutorioFileTest, DeleteOnCloseTravelsWithAssignment) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("temp")));
 }
 
-TEST_F(TutorioFileTest, DownloadsFromFileUrlsAndLeavesNothingOnFailure) {
-    folder.Write("remote.bin", std::string(5000, 'r'));
+TEST_F(TutorioFileTest, DownloadsFromTheNetworkAndLeavesNothingOnFailure) {
+    LocalHttpServer server;
     Tutorio::File target = At("target.bin");
-    EXPECT_TRUE(Tutorio::DownloadToFile(target, ("file://" + folder.File("remote.bin")).c_str()));
-    EXPECT_EQ(folder.Read("target.bin"), std::string(5000, 'r'));
-    EXPECT_FALSE(Tutorio::DownloadToFile(target, ("file://" + folder.File("absent.bin")).c_str()));
+    EXPECT_TRUE(Tutorio::DownloadToFile(target, server.Url("/whole").c_str()));
+    EXPECT_EQ(folder.Read("target.bin"), LocalHttpServer::kBody);
+    EXPECT_FALSE(Tutorio::DownloadToFile(target, server.Url("/short").c_str()));
     EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin"))) << "no partial or empty target";
     folder.Write("target.bin", "old");
     EXPECT_FALSE(Tutorio::DownloadToFile(target, ""));
     EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin")));
-    EXPECT_FALSE(Tutorio::DownloadToFile(target, "ftp://127.0.0.1/none")) << "only http, https and file";
+    folder.Write("remote.bin", std::string(5000, 'r'));
+    EXPECT_FALSE(Tutorio::DownloadToFile(target, ("file://" + folder.File("remote.bin")).c_str()))
+        << "only http and https";
+    EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin")));
+    EXPECT_FALSE(Tutorio::DownloadToFile(target, "ftp://127.0.0.1/none")) << "only http and https";
 }
 
 TEST_F(TutorioFileTest, SmallHelpers) {
