@@ -1,6 +1,6 @@
 #include "Platform/Win32/UrlDownload.h"
+#include "LocalHttpServer.h"
 #include "support/CleanState.h"
-#include "support/LocalHttpServer.h"
 #include "support/ScratchFolder.h"
 
 #include <string>

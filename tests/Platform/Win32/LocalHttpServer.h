@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,11 @@ public:
     std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
     static inline const std::string kBody = std::string(3000, 'b') + "end";
+    // The body served from now on in place of kBody.
+    void SetBody(std::string bytes) {
+        std::lock_guard<std::mutex> lock(mutex);
+        body = std::move(bytes);
+    }
 
 private:
     void Serve() {
@@ -55,14 +61,19 @@ private:
         }
     }
     static void Send(int client, const std::string& text) { send(client, text.data(), text.size(), MSG_NOSIGNAL); }
-    static void Answer(int client, const std::string& path) {
-        std::string length = "Content-Length: " + std::to_string(kBody.size()) + "\r\n";
+    void Answer(int client, const std::string& path) {
+        std::string served;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            served = body;
+        }
+        std::string length = "Content-Length: " + std::to_string(served.size()) + "\r\n";
         if (path == "/whole")
-            Send(client, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n" + kBody);
+            Send(client, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n" + served);
         else if (path == "/short")
-            Send(client, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n" + kBody.substr(0, 500));
+            Send(client, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n" + served.substr(0, 500));
         else if (path == "/nolength")
-            Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + kBody);
+            Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + served);
         else if (path == "/drop")
             return;
         else if (path == "/tofile")
@@ -72,6 +83,8 @@ private:
             Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
     }
 
+    std::mutex mutex;
+    std::string body = kBody;
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
