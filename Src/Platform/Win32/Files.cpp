@@ -234,11 +234,24 @@ void RemoveLeftoversBeside(const std::string& path) {
     ::closedir(dir);
 }
 
-// The replacement takes the replaced file's mode and, where the process may give them, its owner and group.
-int TakeIdentity(const std::string& path, const struct stat& of) {
-    if (::chown(path.c_str(), of.st_uid, of.st_gid) != 0)
-        (void)::chown(path.c_str(), static_cast<uid_t>(-1), of.st_gid);
-    return ::chmod(path.c_str(), of.st_mode & 07777) == 0 ? 0 : errno;
+// The replacement takes the replaced file's mode and, where the process may give them, its owner and group, then
+// reaches the disk; through its own descriptor, so that a link put in its name's place is never changed.
+int SettleReplacement(const std::string& path, const struct stat* of) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (of) {
+        if (::fchown(fd, of->st_uid, of->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), of->st_gid);
+        error = ::fchmod(fd, of->st_mode & 07777) == 0 ? 0 : errno;
+    }
+    if (error == 0)
+        error = InjectedFault(FileOperation::Flush);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
 }
 
 // A fresh file beside path, created exclusively without following a link; its descriptor, or -1 with lastError.
@@ -498,9 +511,7 @@ BOOL ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, 
         std::free(real);
     }
     auto place = [&](const std::string& file) {
-        int error = exists ? TakeIdentity(file, old) : 0;
-        if (error == 0)
-            error = FlushPath(file, false);
+        const int error = SettleReplacement(file, exists ? &old : nullptr);
         return error ? error : Rename(file, target);
     };
     int error = place(source);
