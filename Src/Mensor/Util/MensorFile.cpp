@@ -409,7 +409,7 @@ int MENSORFILE::DeleteTempName() {
 
 int MENSORFILE::CreateBeside(const MENSORFILE& other) {
     WCHAR name[MAX_PATH];
-    handle = CreateFileBesideW(other.path, GENERIC_WRITE, name);
+    handle = CreateFileBesideW(other.path, name);
     if (handle == INVALID_HANDLE_VALUE) {
         ClearPath();
         return StoreError(MensorError::CannotOpen);

@@ -109,8 +109,8 @@ struct MENSORFILE {
     int MakeTempName();
     // The same, without leaving a file of that name.
     int DeleteTempName();
-    // A new file of its own beside the other file (see CreateFileBesideW), open for writing as with Open(1): no
-    // link or file that was there is written through. On failure the path is emptied and MensorError::CannotOpen
+    // A new file of its own beside the other file (see CreateFileBesideW), open for reading and writing: no link
+    // or file that was there is written through. On failure the path is emptied and MensorError::CannotOpen
     // returned.
     int CreateBeside(const MENSORFILE& other);
     // Only a fresh name beside the other file, for KeepContentAs.

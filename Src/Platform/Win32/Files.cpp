@@ -596,16 +596,13 @@ bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {
     return false;
 }
 
-HANDLE CreateFileBesideW(LPCWSTR path, DWORD access, LPWSTR tempFileName) {
-    std::string name;
+HANDLE CreateFileBesideW(LPCWSTR path, LPWSTR tempFileName) {
+    std::string name, beside;
     if (!tempFileName || !ToUtf8(path, name)) {
         Fail(EINVAL);
         return INVALID_HANDLE_VALUE;
     }
-    const bool read = access & GENERIC_READ;
-    std::string beside;
-    RemoveLeftoversBeside(name);
-    const int fd = CreateBeside(name, read ? O_RDWR : O_WRONLY, beside);
+    const int fd = CreateFileBesideUtf8(name, beside);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
     if (!CopyOut(PathFromUtf8(beside), tempFileName, MAX_PATH)) {

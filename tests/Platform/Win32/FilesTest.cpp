@@ -56,7 +56,7 @@ TEST_F(FilesTest, DispositionsAndFolders) {
         std::filesystem::remove(temp.Path() / "f");
         if (c.exists)
             temp.Write("f", "old");
-        HANDLE h = CreateFileW(Path("f").c_str(), GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
+        HANDLE h = CreateFileW(Path("f").c_str(), 0, nullptr, c.disposition, 0, nullptr);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.disposition;
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
@@ -74,7 +74,7 @@ TEST_F(FilesTest, DispositionsAndFolders) {
 
 TEST_F(FilesTest, FilePointerStaysWithinTheStartAndTwoGigabytes) {
     temp.Write("p", "0123456789");
-    HANDLE h = CreateFileW(Path("p").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(Path("p").c_str(), GENERIC_READ | 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 7u);
     EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_CURRENT), 9u);
@@ -157,9 +157,9 @@ TEST_F(FilesTest, TempPathEndsWithASeparatorAndReportsTheSizeNeeded) {
 TEST_F(FilesTest, AFileBesideIsMadeExclusivelyUnderAFreshName) {
     temp.Write("victim", "kept");
     WCHAR first[MAX_PATH], second[MAX_PATH];
-    HANDLE a = CreateFileBesideW(Path("doc").c_str(), GENERIC_WRITE, first);
+    HANDLE a = CreateFileBesideW(Path("doc").c_str(), first);
     ASSERT_NE(a, INVALID_HANDLE_VALUE);
-    HANDLE b = CreateFileBesideW(Path("doc").c_str(), GENERIC_WRITE, second);
+    HANDLE b = CreateFileBesideW(Path("doc").c_str(), second);
     ASSERT_NE(b, INVALID_HANDLE_VALUE);
     const std::filesystem::path made(std::u16string(first).c_str()), other(std::u16string(second).c_str());
     EXPECT_NE(made, other);
@@ -182,10 +182,10 @@ TEST_F(FilesTest, AFileBesideIsMadeExclusivelyUnderAFreshName) {
     EXPECT_NE(named, made);
 
     // A folder that is not there, and a name that does not fit the path's room.
-    EXPECT_EQ(CreateFileBesideW(Path("missing/doc").c_str(), GENERIC_WRITE, name), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileBesideW(Path("missing/doc").c_str(), name), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
     const std::string longName(250 - temp.Path().string().size(), 'n');
-    EXPECT_EQ(CreateFileBesideW(Path(longName).c_str(), GENERIC_WRITE, name), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileBesideW(Path(longName).c_str(), name), INVALID_HANDLE_VALUE);
     EXPECT_FALSE(GetNameBesideW(Path(longName).c_str(), name));
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.Path()))
