@@ -21,10 +21,10 @@ struct Transfer {
     UrlDownloadSink sink;
     void* context;
     size_t limit;
+    CURL* handle;
     size_t received = 0;
     bool refused = false;
     bool statusChecked = false;
-    CURL* handle;
 };
 
 // The body goes to the sink only after a successful status: an error page never reaches the target.
@@ -73,8 +73,7 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
     if (!handle)
         return false;
     limit = std::min(limit, kUrlDownloadLimit);
-    Transfer transfer{sink, context, limit};
-    transfer.handle = handle.get();
+    Transfer transfer{sink, context, limit, handle.get()};
     CURL* h = handle.get();
     // Each bound is set or nothing is fetched: an option refused by this libcurl must not lift it.
     const bool bounded = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&

@@ -56,7 +56,7 @@ TEST_F(FilesTest, DispositionsAndFolders) {
         std::filesystem::remove(temp.Path() / "f");
         if (c.exists)
             temp.Write("f", "old");
-        HANDLE h = CreateFileW(Path("f").c_str(), 0, nullptr, c.disposition, 0, nullptr);
+        HANDLE h = CreateFileW(Path("f").c_str(), GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.disposition;
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
@@ -74,7 +74,7 @@ TEST_F(FilesTest, DispositionsAndFolders) {
 
 TEST_F(FilesTest, FilePointerStaysWithinTheStartAndTwoGigabytes) {
     temp.Write("p", "0123456789");
-    HANDLE h = CreateFileW(Path("p").c_str(), GENERIC_READ | 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(Path("p").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 7u);
     EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_CURRENT), 9u);

@@ -238,8 +238,9 @@ TEST_F(ScoreFileWorkersTest, ASaveNeverWritesThroughALinkOrFilePlantedInTheFolde
             expected.push_back(c.planted);
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(fs::is_symlink(folder.Path() / c.planted), c.link) << what;
-            if (!c.link)
+            if (!c.link) {
                 EXPECT_EQ(folder.Read(c.planted), "someone's file") << what;
+            }
         }
         EXPECT_EQ(Names(), expected) << what;
     }
