@@ -2,15 +2,18 @@
 // opens is saved as a score file (through the save's own file beside the target, and a backup on the second save),
 // opened again, saved again and opened again. The reopened documents hold the same records, the two saves the same
 // bytes, the backup the first save's bytes, and nothing else stays in the folder. The same document saved as a
-// transport file opens again with the records of the score file it came from.
+// transport file reads back with the records of the score file it came from (its texts re-encoded), and its next
+// transport file with the same records again.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/TransportFile.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/MidiFileServices.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -92,6 +95,23 @@ void Save(int16_t document, const std::string& path, int32_t kind, bool backup) 
     FUZZ_CHECK(SaveDocumentWorker(nullptr, document, file, false, backup, false, kind));
 }
 
+// A transport file read into a new document, as the tests read one: the engine's open refuses them.
+int16_t ReadTransport(const std::string& path) {
+    const int16_t document = CreateDocumentSlot();
+    FUZZ_CHECK(document > 0);
+    MENSORFILE file = FileAt(path);
+    FUZZ_CHECK(file.Open(0) == 0);
+    UndoRecordingScope loading(kUndoRecordingBulk);
+    FUZZ_CHECK(ReadTransportFile(file) == 0);
+    file.Close();
+    return document;
+}
+
+// The records of a dump before its texts.
+std::string WithoutTexts(const std::string& dump) {
+    return dump.substr(0, dump.find("\nT "));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -100,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static StoppingUi ui;
     StartFuzzedProgram();
     const int16_t witness = WitnessDocument();
-    FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>());
+    FUZZ_CHECK(started && witness > 0 && IsRealSubsystem<MidiFileServices>());
     ui = StoppingUi();
     SetUiService(&ui);
     disk.Write(data, size);
@@ -131,14 +151,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(Open(score, again, kind) == 0);
     FUZZ_CHECK(DumpDocumentRecords() == records);
 
-    // The transport file of the same document holds the same records.
+    // The same document written as a transport file (which the program writes and does not open) reads back with
+    // the same records; its texts are re-encoded for their tags, and read back the same from the next transport file.
     SetCurrentDocument(reopened);
     Save(reopened, text, FileKind::Transport, false);
-    int16_t fromText = 0;
-    FUZZ_CHECK(Open(text, fromText, kind) == 0 && kind == FileKind::Transport);
-    FUZZ_CHECK(DumpDocumentRecords() == records);
+    const int16_t fromText = ReadTransport(text);
+    const std::string transported = DumpDocumentRecords();
+    FUZZ_CHECK(WithoutTexts(transported) == WithoutTexts(records));
+    Save(fromText, text, FileKind::Transport, false);
+    const int16_t fromTextAgain = ReadTransport(text);
+    FUZZ_CHECK(DumpDocumentRecords() == transported);
+    FUZZ_CHECK((FolderNames() == std::set<std::string>{"saved.bak", "saved.scv", "saved.txt"}));
 
-    for (int16_t document : {fromText, again, reopened, opened})
+    for (int16_t document : {fromTextAgain, fromText, again, reopened, opened})
         Close(document);
     std::error_code error;
     for (const std::string& path : {score, backup, text})
