@@ -1,7 +1,8 @@
 // The whole document's road through the program's own open and save workers, over outside bytes: a file that
-// opens is saved as a score file (through the save's own file beside the target, and a backup on the second save),
-// opened again, saved again and opened again. The reopened documents hold the same records, the two saves the same
-// bytes, the backup the first save's bytes, and nothing else stays in the folder. The same document saved as a
+// opens is saved as a score file (through the save's own file beside the target, with a backup from the second
+// save on), opened again, saved again, opened and saved again. The reopened documents hold the same records, the
+// last two saves the same bytes, each backup the bytes of the save it replaced, and nothing else stays in the
+// folder. The same document saved as a
 // transport file reads back with the records of the score file it came from (its texts re-encoded), and its next
 // transport file with the same records again.
 
@@ -141,15 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t reopened = 0;
     FUZZ_CHECK(Open(score, reopened, kind) == 0 && kind == FileKind::Score);
     const std::string records = DumpDocumentRecords();
-    // The second save of the same path keeps the first as the backup.
+    // Each further save of the same path keeps the file it replaces as the backup; from the second save on, the
+    // bytes are the same (the first may add what the opened file lacked).
     Save(reopened, score, FileKind::Score, true);
-    FUZZ_CHECK(ReadAll(score) == firstBytes);
+    const std::string secondBytes = ReadAll(score);
     FUZZ_CHECK(ReadAll(backup) == firstBytes);
     FUZZ_CHECK((FolderNames() == std::set<std::string>{"saved.bak", "saved.scv"}));
 
     int16_t again = 0;
     FUZZ_CHECK(Open(score, again, kind) == 0);
     FUZZ_CHECK(DumpDocumentRecords() == records);
+    Save(again, score, FileKind::Score, true);
+    FUZZ_CHECK(ReadAll(score) == secondBytes);
+    FUZZ_CHECK(ReadAll(backup) == secondBytes);
+    FUZZ_CHECK((FolderNames() == std::set<std::string>{"saved.bak", "saved.scv"}));
 
     // The same document written as a transport file (which the program writes and does not open) reads back with
     // the same records; its texts are re-encoded for their tags, and read back the same from the next transport file.
