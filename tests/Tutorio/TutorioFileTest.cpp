@@ -170,17 +170,19 @@ TEST_F(TutorioFileTest, DeleteOnCloseTravelsWithAssignment) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("temp")));
 }
 
-TEST_F(TutorioFileTest, DownloadsFromFileUrlsAndLeavesNothingOnFailure) {
+// Only network addresses are fetched (the transfer itself is tested with the platform's download); a refused one
+// leaves no target behind.
+TEST_F(TutorioFileTest, ADownloadOfAFileOrOtherSchemeIsRefusedAndLeavesNothing) {
     folder.Write("remote.bin", std::string(5000, 'r'));
     Tutorio::File target = At("target.bin");
-    EXPECT_TRUE(Tutorio::DownloadToFile(target, ("file://" + folder.File("remote.bin")).c_str()));
-    EXPECT_EQ(folder.Read("target.bin"), std::string(5000, 'r'));
-    EXPECT_FALSE(Tutorio::DownloadToFile(target, ("file://" + folder.File("absent.bin")).c_str()));
+    EXPECT_FALSE(Tutorio::DownloadToFile(target, ("file://" + folder.File("remote.bin")).c_str()))
+        << "only http and https";
     EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin"))) << "no partial or empty target";
     folder.Write("target.bin", "old");
     EXPECT_FALSE(Tutorio::DownloadToFile(target, ""));
     EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin")));
-    EXPECT_FALSE(Tutorio::DownloadToFile(target, "ftp://127.0.0.1/none")) << "only http, https and file";
+    EXPECT_FALSE(Tutorio::DownloadToFile(target, "ftp://127.0.0.1/none")) << "only http and https";
+    EXPECT_FALSE(std::filesystem::exists(folder.File("target.bin")));
 }
 
 TEST_F(TutorioFileTest, SmallHelpers) {

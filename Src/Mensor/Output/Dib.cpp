@@ -367,15 +367,7 @@ bool CDib::Write(const std::string& path) const {
     if (!header)
         return false;
     // Through a temporary file and a rename: a failed write leaves no half file.
-    MENSORFILE temporary((path + ".part").c_str());
-    if (temporary.Open(1) != 0)
-        return false;
-    const bool written = Write(temporary);
-    const bool closed = temporary.Close() == 0;
-    MENSORFILE target(path.c_str());
-    if (!written || !closed || temporary.ReplaceFile(target) != 0) {
-        temporary.Delete();
-        return false;
-    }
-    return true;
+    const MENSORFILE target(path.c_str());
+    return WriteThroughTemporary(target,
+                                 [this](MENSORFILE& file) { return Write(file) ? 0 : MensorError::CannotWrite; }) == 0;
 }

@@ -407,6 +407,25 @@ int MENSORFILE::DeleteTempName() {
     return result;
 }
 
+int MENSORFILE::CreateBeside(const MENSORFILE& other) {
+    WCHAR name[MAX_PATH];
+    handle = CreateFileBesideW(other.path, name);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ClearPath();
+        return StoreError(MensorError::CannotOpen);
+    }
+    return SetPath(name);
+}
+
+int MENSORFILE::MakeNameBeside(const MENSORFILE& other) {
+    WCHAR name[MAX_PATH];
+    if (!GetNameBesideW(other.path, name)) {
+        ClearPath();
+        return StoreError(MensorError::CannotOpen);
+    }
+    return SetPath(name);
+}
+
 // ---- whole files
 
 int MENSORFILE::Delete() {
@@ -446,13 +465,8 @@ int MENSORFILE::RenameOver(MENSORFILE& target) {
 }
 
 int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write) {
-    constexpr char16_t kSuffix[] = u".part";
-    // A name cut to the path's room could be the target's own.
-    if (target.PathLength() + static_cast<int>(std::size(kSuffix)) > MENSORFILE::PathCapacity())
-        return MensorError::CannotOpen;
     MENSORFILE temporary = target;
-    temporary.SetPath((std::u16string(target.path) + kSuffix).c_str());
-    int status = temporary.Open(1);
+    int status = temporary.CreateBeside(target);
     if (status != 0)
         return status;
     status = write(temporary);
@@ -470,8 +484,14 @@ int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENS
 int MENSORFILE::KeepContentAs(MENSORFILE& other) {
     if (CreateHardLinkW(other.path, path, nullptr))
         return 0;
-    // The copy reaches the disk before anything counts on it; a copy cut short goes.
-    bool copied = CopyFileW(path, other.path, FALSE) && other.Open(0) == 0;
+    // The copy reaches the disk before anything counts on it; a copy cut short goes, what had the name stays.
+    if (!CopyFileW(path, other.path, TRUE)) {
+        win32Error = other.win32Error = GetLastError();
+        if (win32Error != ERROR_ALREADY_EXISTS)
+            DeleteFileW(other.path);
+        return MensorError::CopyFailed;
+    }
+    bool copied = other.Open(0) == 0;
     if (copied) {
         int flushed = other.Flush();
         copied = other.Close() == 0 && flushed == 0;

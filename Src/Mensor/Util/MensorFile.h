@@ -109,6 +109,12 @@ struct MENSORFILE {
     int MakeTempName();
     // The same, without leaving a file of that name.
     int DeleteTempName();
+    // A new file of its own beside the other file (see CreateFileBesideW), open for reading and writing: no link
+    // or file that was there is written through. On failure the path is emptied and MensorError::CannotOpen
+    // returned.
+    int CreateBeside(const MENSORFILE& other);
+    // Only a fresh name beside the other file, for KeepContentAs.
+    int MakeNameBeside(const MENSORFILE& other);
 
     // Whole files; the other object supplies the target, and a failure's system error goes into both.
     int Delete();
@@ -121,7 +127,8 @@ struct MENSORFILE {
     // The same without the target's identity: the target's name now names this file.
     int RenameOver(MENSORFILE& target);
     // A second name for the file's present content, which the saves that replace the file never change: the same
-    // file under the other name where the file system allows it, else a complete copy on the disk.
+    // file under the other name where the file system allows it, else a complete copy on the disk. Nothing that
+    // has the other name already is written through: that fails.
     int KeepContentAs(MENSORFILE& other);
     // What was written through the open handle reaches the disk.
     int Flush();
@@ -153,9 +160,9 @@ private:
 };
 
 bool SamePath(const MENSORFILE& first, const MENSORFILE& second);
-// A save: write fills a new file beside the target (its name and ".part"), which then takes the target's place in
-// one step, so that a failed write leaves the target as it was and no partial file. 0, write's error, or the error
-// of the open, close or replace.
+// A save: write fills a new file of its own beside the target (MENSORFILE::CreateBeside), which then takes the
+// target's place in one step, so that a failed write leaves the target as it was and no partial file. 0, write's error,
+// or the error of the open, close or replace.
 int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write);
 const WCHAR* FindFileName(const WCHAR* text);
 WCHAR* FindFileName(WCHAR* text);

@@ -1,6 +1,7 @@
 #include "GdiImages.h"
 
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Win32/Files.h"
 
 #include <cairo.h>
 #include <csetjmp>
@@ -11,6 +12,7 @@
 #include <png.h>
 #include <poppler.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -335,12 +337,16 @@ bool EncodeJpeg(const std::vector<unsigned char>& rgb, int w, int h, int dpiX, i
     return true;
 }
 
-bool EncodeTiff(const std::vector<unsigned char>& rgb, int w, int h, int dpiX, int dpiY, const std::string& path) {
+// The descriptor is closed either way.
+bool EncodeTiff(const std::vector<unsigned char>& rgb, int w, int h, int dpiX, int dpiY, int fd,
+                const std::string& name) {
     TIFFSetErrorHandler(QuietTiff);
     TIFFSetWarningHandler(QuietTiff);
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    if (!tiff)
+    TIFF* tiff = TIFFFdOpen(fd, name.c_str(), "w");
+    if (!tiff) {
+        close(fd);
         return false;
+    }
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
@@ -503,12 +509,17 @@ bool SaveBitmap(GdiDC& bitmap, ImageFormat format, const std::string& path, int 
     if (bitmap.IsVector() || w <= 0 || h <= 0 || !bitmap.Pixels())
         return false;
     const std::vector<unsigned char> rgb = RgbRows(bitmap);
-    const std::string temporary = path + ".part";
+    std::string temporary;
+    const int fd = CreateFileBesideUtf8(path, temporary);
+    if (fd < 0)
+        return false;
     bool ok = false;
     if (format == ImageFormat::Tiff) {
-        ok = EncodeTiff(rgb, w, h, dpiX, dpiY, temporary);
+        ok = EncodeTiff(rgb, w, h, dpiX, dpiY, fd, temporary);
     } else {
-        File file(std::fopen(temporary.c_str(), "wb"));
+        File file(fdopen(fd, "wb"));
+        if (!file)
+            close(fd);
         ok = file && (format == ImageFormat::Png ? EncodePng(rgb, w, h, dpiX, dpiY, file.get())
                                                  : EncodeJpeg(rgb, w, h, dpiX, dpiY, file.get()));
         if (file && std::fclose(file.release()) != 0)

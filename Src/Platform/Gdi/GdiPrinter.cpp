@@ -1,9 +1,9 @@
 #include "GdiPrinter.h"
 
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
-#include <atomic>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cerrno>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
-#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -49,21 +48,15 @@ constexpr std::string_view kPostScriptFileEnd = ".ps";
 constexpr const char* kPostScriptFormat = "application/postscript";
 constexpr const char* kDocumentFormatOption = "document-format";
 
-// A new empty file beside path, with the permissions that new files get: its name, or "" when none can be made.
+// A new empty file of its own beside path, with the permissions that new files get: its name, or "" when none can
+// be made.
 std::string NewFileBeside(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string name = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return "";
+    std::string name;
+    const int fd = CreateFileBesideUtf8(path, name);
+    if (fd < 0)
+        return "";
+    close(fd);
+    return name;
 }
 
 // A new private file in the temporary folder for the spooler: its name, or "" when none can be made.

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <string>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,16 +188,21 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// From the kernel's random source, so that no other user can foresee a name made from it.
 uint32_t RandomValue() {
+    uint32_t value = 0;
+    if (::getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value))
+        return value;
     thread_local std::mt19937 generator{std::random_device{}()};
     return static_cast<uint32_t>(generator());
 }
 
-// A name of its own beside a file, for each writer, so that two writers never share it.
+// A name beside a file that no other writer uses or can foresee: the file's name, this process and a random number.
 std::string NameBeside(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(RandomValue());
 }
+
+constexpr int kNameAttempts = 100;
 
 // The writers' files beside path that their processes left behind when they ended mid-write: a name NameBeside
 // gave, of a process that is gone.
@@ -228,13 +234,51 @@ void RemoveLeftoversBeside(const std::string& path) {
     ::closedir(dir);
 }
 
-// The replacement takes the replaced file's mode and, where the process may give them, its owner and group.
-int TakeIdentity(const std::string& path, const struct stat& of) {
-    if (::chown(path.c_str(), of.st_uid, of.st_gid) != 0)
-        (void)::chown(path.c_str(), static_cast<uid_t>(-1), of.st_gid);
-    return ::chmod(path.c_str(), of.st_mode & 07777) == 0 ? 0 : errno;
+// The replacement takes the replaced file's mode and, where the process may give them, its owner and group, then
+// reaches the disk; through its own descriptor, so that a link put in its name's place is never changed.
+int SettleReplacement(const std::string& path, const struct stat* of) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (of) {
+        if (::fchown(fd, of->st_uid, of->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), of->st_gid);
+        error = ::fchmod(fd, of->st_mode & 07777) == 0 ? 0 : errno;
+    }
+    if (error == 0)
+        error = InjectedFault(FileOperation::Flush);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
+// A fresh file beside path, created exclusively without following a link; its descriptor, or -1 with lastError.
+int CreateBeside(const std::string& path, int accessFlags, std::string& name) {
+    if (int injected = InjectedFault(FileOperation::Create))
+        return Fail(injected), -1;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = NameBeside(path);
+        const int fd = ::open(name.c_str(), accessFlags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    Fail(errno);
+    name.clear();
+    return -1;
 }
 } // namespace
+
+int CreateFileBesideUtf8(const std::string& path, std::string& name) {
+    RemoveLeftoversBeside(path);
+    const int fd = CreateBeside(path, O_RDWR, name);
+    if (fd < 0)
+        errno = static_cast<int>(lastError);
+    return fd;
+}
 
 DWORD GetLastError() {
     return lastError;
@@ -467,9 +511,7 @@ BOOL ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, 
         std::free(real);
     }
     auto place = [&](const std::string& file) {
-        int error = exists ? TakeIdentity(file, old) : 0;
-        if (error == 0)
-            error = FlushPath(file, false);
+        const int error = SettleReplacement(file, exists ? &old : nullptr);
         return error ? error : Rename(file, target);
     };
     int error = place(source);
@@ -531,12 +573,18 @@ bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {
         name = real;
         std::free(real);
     }
-    RemoveLeftoversBeside(name);
-    const std::u16string temp = PathFromUtf8(NameBeside(name));
-    // A file of that name can only be left by an ended process that had this one's number.
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    std::string beside;
+    const int fd = CreateFileBesideUtf8(name, beside);
+    if (fd < 0)
         return false;
+    HANDLE h = RegisterDescriptor(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = lastError;
+        ::unlink(beside.c_str());
+        lastError = error;
+        return false;
+    }
+    const std::u16string temp = PathFromUtf8(beside);
     DWORD written = 0;
     bool ok = WriteFile(h, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
     ok = CloseHandle(h) && ok;
@@ -546,6 +594,32 @@ bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {
     DeleteFileW(temp.c_str());
     lastError = error;
     return false;
+}
+
+HANDLE CreateFileBesideW(LPCWSTR path, LPWSTR tempFileName) {
+    std::string name, beside;
+    if (!tempFileName || !ToUtf8(path, name)) {
+        Fail(EINVAL);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = CreateFileBesideUtf8(name, beside);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    if (!CopyOut(PathFromUtf8(beside), tempFileName, MAX_PATH)) {
+        ::close(fd);
+        ::unlink(beside.c_str());
+        Fail(ENAMETOOLONG);
+        return INVALID_HANDLE_VALUE;
+    }
+    return RegisterDescriptor(fd);
+}
+
+BOOL GetNameBesideW(LPCWSTR path, LPWSTR name) {
+    std::string utf8;
+    if (!name || !ToUtf8(path, utf8))
+        return Fail(EINVAL);
+    RemoveLeftoversBeside(utf8);
+    return CopyOut(PathFromUtf8(NameBeside(utf8)), name, MAX_PATH) ? TRUE : Fail(ENAMETOOLONG);
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, void*) {

@@ -5,6 +5,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cerrno>
+#include <string>
 
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
@@ -87,6 +88,15 @@ DWORD GetFileAttributesW(LPCWSTR path);
 // writers of processes now gone left beside it are removed first. False (the file as it was; GetLastError tells
 // why) when that cannot be done.
 bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size);
+// A new file of its own beside path: in its folder, named after it with a suffix no other user can foresee, created
+// exclusively (never through a link, never over a file that was there) and opened for reading and writing; its name
+// goes into tempFileName (MAX_PATH units). The files such writers of processes now gone left beside path are removed
+// first. INVALID_HANDLE_VALUE when none can be made.
+HANDLE CreateFileBesideW(LPCWSTR path, LPWSTR tempFileName);
+// Only such a name, for a caller that makes the file itself exclusively (a hard link, an exclusive copy).
+BOOL GetNameBesideW(LPCWSTR path, LPWSTR name);
+// The same for the platform's own writers of UTF-8 paths: the descriptor, or -1 with errno.
+int CreateFileBesideUtf8(const std::string& path, std::string& name);
 // One folder; fails (ERROR_ALREADY_EXISTS) when it exists, and when the folder above it is missing.
 BOOL CreateDirectoryW(LPCWSTR path, void* security);
 // The folder with every missing folder above it: NO_ERROR, ERROR_ALREADY_EXISTS when something of that name

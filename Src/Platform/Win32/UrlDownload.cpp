@@ -2,24 +2,29 @@
 
 #include <curl/curl.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr long kHttpOk = 200;
+constexpr const char* kNetworkSchemes = "http,https";
 constexpr long kConnectTimeoutSeconds = 30;
+// The whole transfer, however fast its bytes come.
+constexpr long kTotalTimeoutSeconds = 600;
 // A transfer slower than this many bytes per second over the period below is given up.
-constexpr long kLowSpeedBytes = 1;
-constexpr long kLowSpeedSeconds = 60;
+constexpr long kLowSpeedBytes = 1024;
+constexpr long kLowSpeedSeconds = 30;
 constexpr long kMaxRedirects = 10;
 
 struct Transfer {
     UrlDownloadSink sink;
     void* context;
+    size_t limit;
+    CURL* handle;
+    size_t received = 0;
     bool refused = false;
     bool statusChecked = false;
-    CURL* handle;
 };
 
 // The body goes to the sink only after a successful status: an error page never reaches the target.
@@ -29,15 +34,18 @@ size_t Receive(char* bytes, size_t size, size_t count, void* user) {
     if (!transfer->statusChecked) {
         long status = 0;
         curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
-        char* scheme = nullptr;
-        curl_easy_getinfo(transfer->handle, CURLINFO_SCHEME, &scheme);
-        bool file = scheme && (std::strcmp(scheme, "FILE") == 0 || std::strcmp(scheme, "file") == 0);
-        if (!file && status != kHttpOk) {
+        if (status != kHttpOk) {
             transfer->refused = true;
             return 0;
         }
         transfer->statusChecked = true;
     }
+    // A body without a length, or with a false one, stops at the bound too.
+    if (n > transfer->limit - transfer->received) {
+        transfer->refused = true;
+        return 0;
+    }
+    transfer->received += n;
     if (!transfer->sink(bytes, n, transfer->context)) {
         transfer->refused = true;
         return 0;
@@ -56,7 +64,7 @@ bool GlobalInit() {
 
 } // namespace
 
-bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status) {
+bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status, size_t limit) {
     if (status)
         *status = 0;
     if (!url || !*url || !sink || !GlobalInit())
@@ -64,11 +72,17 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle)
         return false;
-    Transfer transfer{sink, context, false, false, handle.get()};
+    limit = std::min(limit, kUrlDownloadLimit);
+    Transfer transfer{sink, context, limit, handle.get()};
     CURL* h = handle.get();
+    // Each bound is set or nothing is fetched: an option refused by this libcurl must not lift it.
+    const bool bounded = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds) == CURLE_OK;
+    if (!bounded)
+        return false;
     curl_easy_setopt(h, CURLOPT_URL, url);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -90,17 +104,8 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
         *status = code;
     if (result != CURLE_OK || transfer.refused)
         return false;
-    char* scheme = nullptr;
-    curl_easy_getinfo(h, CURLINFO_SCHEME, &scheme);
-    bool file = scheme && (std::strcmp(scheme, "FILE") == 0 || std::strcmp(scheme, "file") == 0);
-    if (file) {
-        // A file answers no status: one read whole counts as success.
-        if (status)
-            *status = kHttpOk;
-        return true;
-    }
     // A length the server named: curl has checked that every byte of it came.
     curl_off_t length = -1;
     curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    return code == kHttpOk && length >= 0;
+    return code == kHttpOk && length >= 0 && static_cast<size_t>(length) <= limit;
 }

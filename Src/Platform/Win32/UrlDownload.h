@@ -1,12 +1,18 @@
 #pragma once
-// Fetching a URL in place of the Windows internet functions, over libcurl: http, https and file URLs only;
-// TLS certificates and host names are checked, redirects stay on http and https.
+// Fetching a network address in place of the Windows internet functions, over libcurl: http and https only (no
+// file or other scheme, also not through a redirect); TLS certificates and host names are checked. A transfer is
+// bounded in size and in time, so that no server can fill the disk or hold the program.
 
 #include <cstddef>
+
+// The most bytes a body may have, unless the caller names a smaller bound.
+inline constexpr size_t kUrlDownloadLimit = size_t{64} << 20;
 
 // Takes each piece of the body; false stops the transfer.
 using UrlDownloadSink = bool (*)(const void* bytes, size_t count, void* context);
 
-// True when the whole body arrived: a status of 200 (a file URL counts as 200) with a known length, every
-// byte of that length delivered to the sink. The status is stored when status is not null (0 when none came).
-bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status);
+// True when the whole body arrived: a status of 200 with a known length of at most limit bytes, every byte of that
+// length delivered to the sink. A body announced or grown past limit stops the transfer. The status is stored
+// when status is not null (0 when none came).
+bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status,
+                 size_t limit = kUrlDownloadLimit);

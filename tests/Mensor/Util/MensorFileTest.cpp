@@ -529,3 +529,37 @@ TEST_F(MensorFileTest, AWriteThroughATemporaryFileReplacesTheTargetOnlyWhenItSuc
     const std::string longName(255 - temp.Path().string().size(), 'n');
     EXPECT_EQ(WriteThroughTemporary(At(longName), [](MENSORFILE&) { return 0; }), MensorError::CannotOpen);
 }
+
+// Whoever may write in the target's folder cannot make a save write elsewhere: a link or a file planted under the
+// name a temporary file once had is neither written through nor put in the target's place.
+TEST_F(MensorFileTest, AWriteThroughATemporaryFileNeverFollowsAPlantedLinkOrFile) {
+    temp.Write("victim", "kept");
+    temp.Write("doc", "old");
+    temp.Write("other.part", "someone's");
+    std::filesystem::create_symlink(temp.Path() / "victim", temp.Path() / "doc.part");
+    for (const char* name : {"doc", "other"}) {
+        EXPECT_EQ(WriteThroughTemporary(At(name), [](MENSORFILE& file) { return file.Write("new", 3); }), 0) << name;
+        EXPECT_EQ(temp.Read(name), "new") << name;
+        EXPECT_FALSE(std::filesystem::is_symlink(temp.Path() / name)) << name;
+    }
+    EXPECT_EQ(temp.Read("victim"), "kept");
+    EXPECT_EQ(temp.Read("other.part"), "someone's");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.Path() / "doc.part"));
+    EXPECT_EQ(FilesInFolder(), 5u) << "nothing left beside";
+}
+
+// A second name for a file's content is made only where nothing is: a link planted there is not written through.
+TEST_F(MensorFileTest, KeepingContentNeverWritesThroughAnExistingName) {
+    temp.Write("victim", "kept");
+    temp.Write("doc", "content");
+    std::filesystem::create_symlink(temp.Path() / "victim", temp.Path() / "copy");
+    MENSORFILE doc = At("doc"), copy = At("copy");
+    EXPECT_EQ(doc.KeepContentAs(copy), MensorError::CopyFailed);
+    EXPECT_EQ(temp.Read("victim"), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.Path() / "copy"));
+    // At a fresh name beside the file, the content is kept.
+    MENSORFILE fresh;
+    ASSERT_EQ(fresh.MakeNameBeside(doc), 0);
+    EXPECT_EQ(doc.KeepContentAs(fresh), 0);
+    EXPECT_EQ(temp.Read(std::filesystem::path(std::u16string(fresh.path)).filename().string()), "content");
+}

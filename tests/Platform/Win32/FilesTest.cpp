@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 class FilesTest : public CleanStateTest {
 protected:
@@ -149,4 +150,61 @@ TEST_F(FilesTest, TempPathEndsWithASeparatorAndReportsTheSizeNeeded) {
     EXPECT_EQ(buffer[length - 1], u'/');
     WCHAR tiny[1];
     EXPECT_EQ(GetTempPathW(1, tiny), length + 1);
+}
+
+// A writer's file beside its target is its own: a fresh name nobody can foresee, never a link or a file that was
+// there; the target's folder and name start it, so that the leftovers of ended writers are found.
+TEST_F(FilesTest, AFileBesideIsMadeExclusivelyUnderAFreshName) {
+    temp.Write("victim", "kept");
+    WCHAR first[MAX_PATH], second[MAX_PATH];
+    HANDLE a = CreateFileBesideW(Path("doc").c_str(), first);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    HANDLE b = CreateFileBesideW(Path("doc").c_str(), second);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    const std::filesystem::path made(std::u16string(first).c_str()), other(std::u16string(second).c_str());
+    EXPECT_NE(made, other);
+    EXPECT_EQ(made.parent_path(), temp.Path());
+    EXPECT_EQ(made.filename().string().substr(0, 5), "doc.~");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(made)));
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(a, "new", 3, &written, nullptr));
+    EXPECT_TRUE(CloseHandle(a));
+    EXPECT_TRUE(CloseHandle(b));
+    EXPECT_EQ(temp.Read(made.filename().string()), "new");
+    EXPECT_EQ(temp.Read("victim"), "kept");
+
+    // Only a name: nothing is made.
+    WCHAR name[MAX_PATH];
+    ASSERT_TRUE(GetNameBesideW(Path("doc").c_str(), name));
+    const std::filesystem::path named(std::u16string(name).c_str());
+    EXPECT_EQ(named.parent_path(), temp.Path());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(named)));
+    EXPECT_NE(named, made);
+
+    // A folder that is not there, and a name that does not fit the path's room.
+    EXPECT_EQ(CreateFileBesideW(Path("missing/doc").c_str(), name), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
+    const std::string longName(250 - temp.Path().string().size(), 'n');
+    EXPECT_EQ(CreateFileBesideW(Path(longName).c_str(), name), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(GetNameBesideW(Path(longName).c_str(), name));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        ++files;
+    EXPECT_EQ(files, 3u) << "victim and the two files made";
+}
+
+// A link planted where a whole-file write puts its new content leads nowhere: the file is replaced, the link's
+// target is not written.
+TEST_F(FilesTest, AWholeFileWriteNeverWritesThroughAPlantedLink) {
+    temp.Write("victim", "kept");
+    temp.Write("settings", "old");
+    // The names the writer used to take: this process's number and a count from 0.
+    const std::string pid = std::to_string(::getpid());
+    for (int n = 0; n < 1000; ++n)
+        std::filesystem::create_symlink(temp.Path() / "victim",
+                                        temp.Path() / ("settings.~" + pid + "-" + std::to_string(n)));
+    ASSERT_TRUE(WriteWholeFile(Path("settings").c_str(), "new", 3));
+    EXPECT_EQ(temp.Read("settings"), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(temp.Path() / "settings"));
+    EXPECT_EQ(temp.Read("victim"), "kept");
 }

@@ -53,14 +53,6 @@ void SetUntitledTitle(EDOCREC& record) {
     record.untitledNumber = MakeUntitledName(record.title, std::size(record.title), true);
 }
 
-// The file context with another file name in the same folder.
-MENSORFILE Beside(const MENSORFILE& file, const char16_t* name) {
-    MENSORFILE other = file;
-    const std::u16string folder(file.path, static_cast<size_t>(FindPathFileName(file.path) - file.path));
-    other.SetPath((folder + name).c_str());
-    return other;
-}
-
 bool IsReadOnly(const MENSORFILE& file) {
     DWORD attributes = GetFileAttributesW(file.path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
@@ -229,10 +221,9 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         return stop();
     if (*FindPathFileName(target.path) == 0)
         return done(MensorError::NoFileName, &target);
-    MENSORFILE temp = Beside(target, kSaveTempName);
+    MENSORFILE temp = target;
+    int status = temp.CreateBeside(target);
     temp.fileType = kind;
-
-    int status = temp.Open(1);
     if (status == 0) {
         SaveDocumentOptions();
         status = kind == FileKind::Transport  ? WriteTransportFile(temp)
@@ -243,7 +234,8 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
             status = closed;
     }
     if (status != 0) {
-        temp.Delete();
+        if (temp.path[0])
+            temp.Delete();
         return done(status, &target);
     }
     // The previous file's content is kept whole beside the backup, and takes the backup's name only once the target
@@ -252,11 +244,9 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     bool backingUp = backup && hadPath && !saveAs && target.Exists();
     if (backingUp) {
         MakeBackupName(target, backupFile, nullptr, u".bak");
-        pendingBackup = Beside(backupFile, kBackupTempName);
         backingUp = !backupFile.SamePath(target);
         if (backingUp) {
-            pendingBackup.Delete(); // one a failed save may have left
-            if (target.KeepContentAs(pendingBackup) != 0) {
+            if (pendingBackup.MakeNameBeside(backupFile) != 0 || target.KeepContentAs(pendingBackup) != 0) {
                 target.win32Error = pendingBackup.win32Error;
                 ReportMensorError(MensorError::NoBackupCopy, &target);
                 backingUp = false;

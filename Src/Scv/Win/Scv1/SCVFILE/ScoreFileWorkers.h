@@ -9,10 +9,6 @@
 
 struct MENSORFILE;
 
-// The temporary file of a save, in the target's folder, and the previous file's copy in the backup's folder until
-// it becomes the backup.
-inline constexpr char16_t kSaveTempName[] = u"~scvsave.tmp";
-inline constexpr char16_t kBackupTempName[] = u"~scvback.tmp";
 // Save kinds of the save dialogs: worksheet documents and the others, Save As and Save of an unnamed document.
 constexpr int SAVEAS_WANT_QM = 154;
 constexpr int SAVE_WANT_QM = 155;

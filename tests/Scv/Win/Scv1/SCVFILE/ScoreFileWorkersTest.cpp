@@ -194,16 +194,56 @@ TEST_F(ScoreFileWorkersTest, SavingReplacesTheTargetAndKeepsABackupOfThePrevious
     EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.bak", "song.scv"}));
 }
 
-TEST_F(ScoreFileWorkersTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
-    folder.Write("song.scv", "previous");
-    // The temporary file's name is taken by a folder: the write fails.
-    fs::create_directory(folder.Path() / "~scvsave.tmp");
-    ui->messages.clear();
-    EXPECT_FALSE(SaveTo("song.scv", true));
-    EXPECT_EQ(folder.Read("song.scv"), "previous");
-    EXPECT_FALSE(ui->messages.empty());
-    fs::remove(folder.Path() / "~scvsave.tmp");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.scv"}));
+// Whoever may write in the score's folder cannot make a save write elsewhere: links and files planted under the
+// names the save's and the backup's temporary files once had, or under the backup's own name, are neither written
+// through nor put in the score's place; the score and its backup are the save's own files.
+TEST_F(ScoreFileWorkersTest, ASaveNeverWritesThroughALinkOrFilePlantedInTheFolder) {
+    using O = FileOperation;
+    struct Case {
+        const char* planted;
+        bool link;
+        std::vector<FileFaults::Rule> faults;
+    };
+    const Case cases[] = {
+        {"~scvsave.tmp", true, {}},
+        {"~scvsave.tmp", false, {}},
+        {"song.scv.part", true, {}},
+        // Without a second name for the file the backup is a copy: it too is made where nothing was.
+        {"~scvback.tmp", true, {{O::Link, 0, EXDEV}}},
+        {"~scvback.tmp", false, {{O::Link, 0, EXDEV}}},
+        {"song.bak", true, {{O::Link, 0, EXDEV}}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.planted) + (c.link ? " link" : " file");
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            if (entry.path().filename() != "picture.bmp" && entry.path().filename() != "slot.preset")
+                fs::remove_all(entry.path());
+        folder.Write("victim", "someone's file");
+        folder.Write("song.scv", "previous");
+        if (c.link)
+            fs::create_symlink(folder.Path() / "victim", folder.Path() / c.planted);
+        else
+            folder.Write(c.planted, "someone's file");
+        {
+            FileFaults faults(c.faults);
+            ASSERT_TRUE(SaveTo("song.scv", true)) << what;
+        }
+        EXPECT_EQ(folder.Read("victim"), "someone's file") << what;
+        EXPECT_FALSE(fs::is_symlink(folder.Path() / "song.scv")) << what;
+        EXPECT_EQ(folder.Read("song.scv").substr(0, 18), "MENSOR BINARY FILE") << what;
+        EXPECT_FALSE(fs::is_symlink(folder.Path() / "song.bak")) << what;
+        EXPECT_EQ(folder.Read("song.bak"), "previous") << what;
+        std::vector<std::string> expected = {"picture.bmp", "slot.preset", "song.bak", "song.scv", "victim"};
+        if (std::string(c.planted) != "song.bak") {
+            expected.push_back(c.planted);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(fs::is_symlink(folder.Path() / c.planted), c.link) << what;
+            if (!c.link) {
+                EXPECT_EQ(folder.Read(c.planted), "someone's file") << what;
+            }
+        }
+        EXPECT_EQ(Names(), expected) << what;
+    }
 }
 
 TEST_F(ScoreFileWorkersTest, ASaveThatFailsAnywhereKeepsThePreviousFileAndTheOlderBackup) {
