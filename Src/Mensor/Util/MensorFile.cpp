@@ -466,6 +466,11 @@ int MENSORFILE::RenameOver(MENSORFILE& target) {
 
 int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write) {
     MENSORFILE temporary = target;
+    return WriteThroughTemporary(temporary, target, write);
+}
+
+int WriteThroughTemporary(MENSORFILE& temporary, const MENSORFILE& target,
+                          const std::function<int(MENSORFILE&)>& write) {
     int status = temporary.CreateBeside(target);
     if (status != 0)
         return status;

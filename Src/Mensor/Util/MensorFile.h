@@ -164,6 +164,9 @@ bool SamePath(const MENSORFILE& first, const MENSORFILE& second);
 // target's place in one step, so that a failed write leaves the target as it was and no partial file. 0, write's error,
 // or the error of the open, close or replace.
 int WriteThroughTemporary(const MENSORFILE& target, const std::function<int(MENSORFILE&)>& write);
+// The same with the temporary file in the caller's object, for a writer that holds its file (by value) itself.
+int WriteThroughTemporary(MENSORFILE& temporary, const MENSORFILE& target,
+                          const std::function<int(MENSORFILE&)>& write);
 const WCHAR* FindFileName(const WCHAR* text);
 WCHAR* FindFileName(WCHAR* text);
 bool FileExistsAtPath(const WCHAR* text);

@@ -2,6 +2,8 @@
 
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Gdi/TrueTypeSubset.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <cairo.h>
 #include <zlib.h>
@@ -869,16 +871,11 @@ bool PdfDocument::Write(const std::string& path, std::string* message) {
     Integer(d.file, static_cast<long long>(xref));
     d.file += "\n%%EOF\n";
 
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
-    bool ok = stream && std::fwrite(d.file.data(), 1, d.file.size(), stream) == d.file.size();
-    if (stream && std::fclose(stream) != 0)
-        ok = false;
+    // Through a new file beside it: a write that fails leaves the file that had the name as it was.
+    const bool ok = WriteWholeFile(Utf8ToUtf16(path).c_str(), d.file.data(), d.file.size());
     d.file.swap(body);
     d.offsets.resize(objectsBefore);
-    if (!ok) {
-        std::remove(path.c_str());
-        if (message)
-            *message = "cannot write " + path;
-    }
+    if (!ok && message)
+        *message = "cannot write " + path;
     return ok;
 }

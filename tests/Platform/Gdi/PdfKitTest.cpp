@@ -1,10 +1,12 @@
 #include "Platform/Gdi/PdfKit.h"
 #include "Platform/Gdi/GdiPrinter.h"
 
+#include "support/FileFaults.h"
 #include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -137,6 +139,16 @@ TEST(PdfKitTest, RefusedSizesFontsAndUnwritableFilesAreReported) {
     std::string message;
     EXPECT_FALSE(pdf.Write("/nonexistent-folder/out.pdf", &message));
     EXPECT_FALSE(message.empty());
+
+    // A write that fails leaves the file that had the name as it was, and nothing beside it.
+    ScratchFolder folder;
+    folder.Write("kept.pdf", "the earlier export");
+    {
+        FileFaults faults({{FileOperation::Write, 0, ENOSPC}});
+        EXPECT_FALSE(pdf.Write(folder.File("kept.pdf"), &message));
+    }
+    EXPECT_EQ(folder.Read("kept.pdf"), "the earlier export");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(GdiPrintJobTest, TheFileBackEndWritesTheJobsPagesAsPdf) {

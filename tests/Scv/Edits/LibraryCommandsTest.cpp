@@ -7,11 +7,14 @@
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/Util/FileChoosers.h"
+#include "support/FileFaults.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -65,6 +68,23 @@ TEST_F(LibraryCommandsTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
         EXPECT_EQ(ui->messages.size(), 1u);
         EXPECT_FALSE(ArticDefExists(1));
     }
+}
+
+// A save that cannot be written leaves the library that had the name as it was, and nothing beside it.
+TEST_F(LibraryCommandsTest, AFailedSaveLeavesTheLibraryThatHadTheName) {
+    ArticDef def;
+    def.SetMainChar(0x41);
+    ASSERT_TRUE(def.Save(1));
+    folder.Write("marks.lib", "the earlier library");
+    MENSORFILE file(folder.WideFile("marks.lib").c_str());
+    {
+        FileFaults faults({{FileOperation::Write, 0, ENOSPC}});
+        EXPECT_NE(SaveArticulationLibrary(file), 0);
+    }
+    EXPECT_EQ(folder.Read("marks.lib"), "the earlier library");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    ASSERT_EQ(SaveArticulationLibrary(file), 0);
+    EXPECT_NE(folder.Read("marks.lib"), "the earlier library");
 }
 
 } // namespace

@@ -72,13 +72,7 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
 int SaveArticulationLibrary(MENSORFILE& file) {
     LIBFILE library;
     library.file = file;
-    int error = library.file.Open(1);
-    if (error == 0) {
-        error = WriteLibrary(library);
-        const int closed = library.file.Close();
-        if (error == 0)
-            error = closed;
-    }
+    const int error = WriteThroughTemporary(library.file, file, [&](MENSORFILE&) { return WriteLibrary(library); });
     file.lastError = error;
     return error;
 }
