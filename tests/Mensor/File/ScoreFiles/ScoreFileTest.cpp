@@ -142,6 +142,7 @@ protected:
         MENSORFILE file(folder.File(name).c_str());
         int32_t found = 0;
         int status = OpenScoreFile(nullptr, file, &found, false, false, true);
+        lastError = file.lastError;
         if (kind)
             *kind = found;
         if (status != 0) {
@@ -154,6 +155,7 @@ protected:
 
     ScratchFolder folder;
     int16_t document = 0;
+    int32_t lastError = 0; // of the file last opened
 };
 
 TEST_F(ScoreFileTest, KindsAreRecognisedFromTheFirstBytes) {
@@ -622,6 +624,7 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     EXPECT_EQ(Open("no such file"), MensorError::CannotOpen);
     folder.Write("good", good);
     EXPECT_EQ(Open("good"), 0);
+    EXPECT_EQ(lastError, 0);
 }
 
 // A file the engine cannot open is named for what it is: the alert holds the file's path and nothing else.
@@ -758,6 +761,7 @@ TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkipped) {
     ui->Clear();
     ASSERT_EQ(Open("skips"), 0);
     EXPECT_EQ(ui->messages.size(), 1u); // the record without tag, once
+    EXPECT_EQ(lastError, MensorError::PartsLeftOut);
     EXPECT_TRUE(OtherInciExists(OtherTag::BeatChart, 1, 0));
     // The header kept in the document is the file's, not the skipped record.
     unsigned char copy[12];
