@@ -32,8 +32,10 @@
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 #include <zlib.h>
 
@@ -110,12 +112,13 @@ private:
     int32_t left;
 };
 
-// What the readers of one chunk stream left out: records without a tag (their alert is shown) and chunks that no
-// reader takes, or bytes after the end of the stream.
+// What the readers of one chunk stream left out: records without a tag, whose alert is shown as they are skipped,
+// and what is told once at the end: records of the tags that are never written, chunks that no reader takes, bytes
+// after the end of the stream.
 struct LeftOutParts {
     bool untaggedShown = false; // shared by the plain sections of 16-byte records
-    bool records = false;
-    bool chunks = false;
+    bool untagged = false;
+    bool untold = false;
 };
 
 // What a section's bytes go to.
@@ -157,7 +160,14 @@ protected:
         if (!untaggedShown)
             ReportMensorError(MensorError::Damaged, &file);
         untaggedShown = true;
-        leftOut.records = true;
+        leftOut.untagged = true;
+    }
+    // The writer gives every key one record: a second one would replace the first. The records of a shared tag and
+    // the measures are one for every part.
+    bool FirstOfKey(const RecordTagRow* row, int16_t cmper1, int16_t cmper2, int16_t part) {
+        const bool everyPart = row && (row->sharing == kSharingShared || row->sharing == kSharingMeasureSpec);
+        const int16_t keyPart = everyPart ? int16_t{0} : part;
+        return row && keys.insert({row->tag, cmper1, cmper2, keyPart}).second;
     }
     // Data and mask of a record from offset `head` on; used 0 when incomplete, Damaged for impossible lengths.
     int Lengths(const uint8_t* p, size_t n, int head, int32_t incidentSize, int32_t maxLength, bool fixedRecord,
@@ -186,6 +196,7 @@ protected:
     const MENSORFILE& file;
     LeftOutParts& leftOut;
     bool untaggedShown = false;
+    std::set<std::array<int16_t, 4>> keys;
     Bytes pending;
 };
 
@@ -212,8 +223,12 @@ protected:
         }
         if (tag > kLastOtherTag)
             return MensorError::Damaged;
-        if (!IsOtherTagSaved(tag) || length == 0)
+        if (length == 0)
             return 0;
+        if (!IsOtherTagSaved(tag)) {
+            leftOut.untold = true;
+            return 0;
+        }
         if (measures && (maskLength != 0 || (length != kMeasureSpecSize && length != kMeasSpecPartSize)))
             return MensorError::Damaged;
         const uint8_t* data = p + kOtherRecordHead;
@@ -226,7 +241,7 @@ protected:
         block.key.inci = 0;
         if (swap)
             ByteSwapOtherRecBlock(block, static_cast<int32_t>(version), static_cast<int32_t>(version), 0x8000);
-        if (block.key.part < 0)
+        if (block.key.part < 0 || !FirstOfKey(FindOtherTagRow(block.key.tag), block.key.cmper, 0, block.key.part))
             return MensorError::Damaged;
         // The measure list answers the stored measure's index, the other stores 1 for a stored or held record.
         int stored = held.Store(block, static_cast<int32_t>(version));
@@ -255,8 +270,12 @@ protected:
         }
         if (tag < kFirstDetailTag || tag > kLastDetailTag)
             return MensorError::Damaged;
-        if (IsScratchDetailTag(tag) || length == 0)
+        if (length == 0)
             return 0;
+        if (IsScratchDetailTag(tag)) {
+            leftOut.untold = true;
+            return 0;
+        }
         const uint8_t* data = p + kDetailRecordHead;
         if (!record.SetData(data, maskLength ? data + length + kMaskLengthSize : nullptr, length))
             return MensorError::RecordRefused;
@@ -267,7 +286,8 @@ protected:
         record.key.inci = 0;
         if (swap)
             ByteSwapDetailRecBlock(record, static_cast<int32_t>(version), static_cast<int32_t>(version));
-        if (record.key.part < 0)
+        if (record.key.part < 0 ||
+            !FirstOfKey(FindDetailTagRow(record.key.tag), record.key.cmper1, record.key.cmper2, record.key.part))
             return MensorError::Damaged;
         return held.Store(record, static_cast<int32_t>(version)) == 1 ? 0 : MensorError::RecordRefused;
     }
@@ -593,7 +613,7 @@ int ReadOlderChunk(MENSORFILE& file, uint16_t id, PayloadReader& payload, uint32
     const bool details =
         id == ChunkId::DetailsPlain16 || id == ChunkId::DetailsImploded16 || id == ChunkId::DetailsZlib16;
     if (id == ChunkId::OthersPlain16 || id == ChunkId::DetailsPlain16) {
-        OlderRecordConsumer records(details, swap, version, file, leftOut.untaggedShown, leftOut.records);
+        OlderRecordConsumer records(details, swap, version, file, leftOut.untaggedShown, leftOut.untagged);
         return FeedPlain(payload, records, kOlderPlainPiece);
     }
     // A compressed section always holds its check value: an empty one is damage.
@@ -608,7 +628,7 @@ int ReadOlderChunk(MENSORFILE& file, uint16_t id, PayloadReader& payload, uint32
         TextConsumer texts(version);
         return ReadImplodedSection(payload, texts, inflater);
     }
-    OlderRecordConsumer records(details, swap, version, file, sectionShown, leftOut.records);
+    OlderRecordConsumer records(details, swap, version, file, sectionShown, leftOut.untagged);
     if (id == ChunkId::OthersZlib16 || id == ChunkId::DetailsZlib16)
         return ReadCompressedSection(inflater, payload, records);
     return ReadImplodedSection(payload, records, inflater);
@@ -663,7 +683,7 @@ int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, H
         return ReadOlderChunk(file, id, payload, version, inflater, leftOut);
     default:
         // The chunks of other chunk files, and ids no reader knows, carry nothing this reader can keep.
-        leftOut.chunks = true;
+        leftOut.untold = true;
         return 0;
     }
 }
@@ -946,7 +966,7 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
         if (head.id == kEndOfChunksId) {
             // Bytes after the end of the stream (after a head of length 0 in files of earlier releases) are not read.
             if (fileLength - position > static_cast<int32_t>(sizeof(CHUNKHEADER)))
-                leftOut.chunks = true;
+                leftOut.untold = true;
             break;
         }
         int32_t next = position + head.length;
@@ -971,9 +991,9 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
     MarkSymbolFontsAfterRead(true);
     FinishReadDocument();
     // The records without a tag were shown as they were skipped; what else was left out is told once.
-    if (leftOut.chunks)
+    if (leftOut.untold)
         ReportMensorError(MensorError::PartsLeftOut, &file);
-    if (leftOut.chunks || leftOut.records)
+    if (leftOut.untold || leftOut.untagged)
         file.lastError = MensorError::PartsLeftOut;
     return 0;
 }
