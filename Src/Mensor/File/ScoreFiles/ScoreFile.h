@@ -10,7 +10,8 @@ struct MENSORFILE;
 struct ScorePageFormat;
 
 // Reads the file into the current document (the caller has made a fresh document slot current). The kind found is
-// stored whenever the file could be opened. Errors are shown, except those of MIDI files. 0 or an engine error.
+// stored whenever the file could be opened. Errors are shown, except those of MIDI files. 0 or an engine error; a
+// score that opened without parts of it that were damaged leaves MensorError::PartsLeftOut in the file's last error.
 int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatus, bool wait, bool quiet);
 // The kind test and the read of an open file; undo recording is off while it reads.
 int ReadFileByKind(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatus, bool wait);

@@ -32,8 +32,10 @@
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 #include <zlib.h>
 
@@ -110,6 +112,15 @@ private:
     int32_t left;
 };
 
+// What the readers of one chunk stream left out: records without a tag, whose alert is shown as they are skipped,
+// and what is told once at the end: records of the tags that are never written, chunks that no reader takes, bytes
+// after the end of the stream.
+struct LeftOutParts {
+    bool untaggedShown = false; // shared by the plain sections of 16-byte records
+    bool untagged = false;
+    bool untold = false;
+};
+
 // What a section's bytes go to.
 class SectionConsumer {
 public:
@@ -122,7 +133,8 @@ public:
 // Gathers bytes and takes every complete record; the tail waits for the next bytes.
 class RecordConsumer : public SectionConsumer {
 public:
-    RecordConsumer(bool swap, uint32_t version, HeldPartRecords& held) : swap(swap), version(version), held(held) {}
+    RecordConsumer(bool swap, uint32_t version, HeldPartRecords& held, const MENSORFILE& file, LeftOutParts& leftOut)
+        : swap(swap), version(version), held(held), file(file), leftOut(leftOut) {}
     int Take(const uint8_t* bytes, int32_t count) override {
         pending.insert(pending.end(), bytes, bytes + count);
         size_t at = 0;
@@ -144,10 +156,18 @@ protected:
     virtual int TakeRecord(const uint8_t* p, size_t n, size_t& used) = 0;
 
     // A record without a tag is skipped; the first one of the section is shown as damage.
-    void SkipUntagged(const MENSORFILE* file) {
+    void SkipUntagged() {
         if (!untaggedShown)
-            ReportMensorError(MensorError::Damaged, file);
+            ReportMensorError(MensorError::Damaged, &file);
         untaggedShown = true;
+        leftOut.untagged = true;
+    }
+    // The writer gives every key one record: a second one would replace the first. The records of a shared tag and
+    // the measures are one for every part.
+    bool FirstOfKey(const RecordTagRow* row, int16_t cmper1, int16_t cmper2, int16_t part) {
+        const bool everyPart = row && (row->sharing == kSharingShared || row->sharing == kSharingMeasureSpec);
+        const int16_t keyPart = everyPart ? int16_t{0} : part;
+        return row && keys.insert({row->tag, cmper1, cmper2, keyPart}).second;
     }
     // Data and mask of a record from offset `head` on; used 0 when incomplete, Damaged for impossible lengths.
     int Lengths(const uint8_t* p, size_t n, int head, int32_t incidentSize, int32_t maxLength, bool fixedRecord,
@@ -173,12 +193,10 @@ protected:
     bool swap;
     uint32_t version;
     HeldPartRecords& held;
+    const MENSORFILE& file;
+    LeftOutParts& leftOut;
     bool untaggedShown = false;
-
-public:
-    const MENSORFILE* file = nullptr;
-
-protected:
+    std::set<std::array<int16_t, 4>> keys;
     Bytes pending;
 };
 
@@ -200,13 +218,17 @@ protected:
         if (status != 0 || used == 0)
             return status;
         if (tag <= kNoTag) {
-            SkipUntagged(file);
+            SkipUntagged();
             return 0;
         }
         if (tag > kLastOtherTag)
             return MensorError::Damaged;
-        if (!IsOtherTagSaved(tag) || length == 0)
+        if (length == 0)
             return 0;
+        if (!IsOtherTagSaved(tag)) {
+            leftOut.untold = true;
+            return 0;
+        }
         if (measures && (maskLength != 0 || (length != kMeasureSpecSize && length != kMeasSpecPartSize)))
             return MensorError::Damaged;
         const uint8_t* data = p + kOtherRecordHead;
@@ -219,7 +241,7 @@ protected:
         block.key.inci = 0;
         if (swap)
             ByteSwapOtherRecBlock(block, static_cast<int32_t>(version), static_cast<int32_t>(version), 0x8000);
-        if (block.key.part < 0)
+        if (block.key.part < 0 || !FirstOfKey(FindOtherTagRow(block.key.tag), block.key.cmper, 0, block.key.part))
             return MensorError::Damaged;
         // The measure list answers the stored measure's index, the other stores 1 for a stored or held record.
         int stored = held.Store(block, static_cast<int32_t>(version));
@@ -243,13 +265,17 @@ protected:
             return status;
         int16_t tag = Get<int16_t>(p, swap);
         if (tag <= kNoTag) {
-            SkipUntagged(file);
+            SkipUntagged();
             return 0;
         }
         if (tag < kFirstDetailTag || tag > kLastDetailTag)
             return MensorError::Damaged;
-        if (IsScratchDetailTag(tag) || length == 0)
+        if (length == 0)
             return 0;
+        if (IsScratchDetailTag(tag)) {
+            leftOut.untold = true;
+            return 0;
+        }
         const uint8_t* data = p + kDetailRecordHead;
         if (!record.SetData(data, maskLength ? data + length + kMaskLengthSize : nullptr, length))
             return MensorError::RecordRefused;
@@ -260,7 +286,8 @@ protected:
         record.key.inci = 0;
         if (swap)
             ByteSwapDetailRecBlock(record, static_cast<int32_t>(version), static_cast<int32_t>(version));
-        if (record.key.part < 0)
+        if (record.key.part < 0 ||
+            !FirstOfKey(FindDetailTagRow(record.key.tag), record.key.cmper1, record.key.cmper2, record.key.part))
             return MensorError::Damaged;
         return held.Store(record, static_cast<int32_t>(version)) == 1 ? 0 : MensorError::RecordRefused;
     }
@@ -367,8 +394,9 @@ private:
 // The 16-byte records of older files. A record without a tag is damage, shown once per shared flag and skipped.
 class OlderRecordConsumer : public FixedRecordConsumer<kFileRecordSize> {
 public:
-    OlderRecordConsumer(bool details, bool swap, uint32_t version, const MENSORFILE& file, bool& untaggedShown)
-        : storer(details, swap, version, false), file(file), untaggedShown(untaggedShown) {}
+    OlderRecordConsumer(bool details, bool swap, uint32_t version, const MENSORFILE& file, bool& untaggedShown,
+                        bool& leftOut)
+        : storer(details, swap, version, false), file(file), untaggedShown(untaggedShown), leftOut(leftOut) {}
 
 protected:
     int TakeRecord(uint8_t* record) override {
@@ -378,6 +406,7 @@ protected:
         if (!untaggedShown)
             ReportMensorError(MensorError::Damaged, &file);
         untaggedShown = true;
+        leftOut = true;
         return 0;
     }
 
@@ -385,6 +414,7 @@ private:
     OlderRecordStorer storer;
     const MENSORFILE& file;
     bool& untaggedShown;
+    bool& leftOut;
 };
 
 // An imploded section: a check value that is not checked, then the imploded bytes. Damaged data is refused, and so
@@ -472,7 +502,8 @@ int ReadCompressedSection(SectionInflater& inflater, PayloadReader& payload, Sec
     return consumer.Finish();
 }
 
-// One embedded file block {uint16 kind, int32 n, n bytes} into a new temporary file of that kind.
+// One embedded file block {uint16 kind, int32 n, n bytes} into a new temporary file of that kind. A negative length
+// ends the section; with bytes after it, the files they hold would be lost: the section is damaged.
 int ReadEmbeddedFile(PayloadReader& payload, MENSORFILE& temp, bool& ended) {
     uint16_t kind = 0;
     int32_t n = 0;
@@ -483,7 +514,7 @@ int ReadEmbeddedFile(PayloadReader& payload, MENSORFILE& temp, bool& ended) {
         return status;
     if (n < 0) {
         ended = true;
-        return 0;
+        return payload.Left() == 0 ? 0 : MensorError::Damaged;
     }
     if (n > payload.Left())
         return MensorError::Damaged;
@@ -535,6 +566,17 @@ int ReadGraphicFiles(PayloadReader& payload) {
     return 0;
 }
 
+// The preset number a preset file carries in its first two bytes, as the preset list reads it; 0 when it has none.
+uint16_t PresetNumberOf(MENSORFILE& preset) {
+    uint16_t number = 0;
+    if (preset.Open(0) != 0)
+        return 0;
+    if (preset.Read(&number, sizeof number) != 0)
+        number = 0;
+    preset.Close();
+    return number;
+}
+
 int ReadPresetFiles(PayloadReader& payload) {
     while (payload.Left() > 0) {
         MENSORFILE temp;
@@ -543,7 +585,10 @@ int ReadPresetFiles(PayloadReader& payload) {
             return status;
         if (ended)
             return 0;
-        int status = ImportPresetFile(temp, false) == 0 ? MensorError::RecordRefused : 0;
+        // The writer gives each number once: a second file of a number would replace the first.
+        int status = PresetExists(PresetNumberOf(temp))   ? MensorError::Damaged
+                     : ImportPresetFile(temp, false) == 0 ? MensorError::RecordRefused
+                                                          : 0;
         temp.Delete();
         if (status != 0)
             return status;
@@ -555,17 +600,20 @@ int ReadWorksheet(PayloadReader& payload) {
     std::string text(static_cast<size_t>(payload.Left()), '\0');
     if (int status = payload.Read(text.data(), payload.Left()))
         return status;
+    // The text is written without its NUL: one inside would cut off what follows it.
+    if (text.find('\0') != std::string::npos)
+        return MensorError::Damaged;
     SaveOtherString(OtherTag::WorksheetText, 1, 0, text.c_str());
     return 0;
 }
 
 int ReadOlderChunk(MENSORFILE& file, uint16_t id, PayloadReader& payload, uint32_t version, SectionInflater& inflater,
-                   bool& untaggedShown) {
+                   LeftOutParts& leftOut) {
     const bool swap = file.byteSwap != 0;
     const bool details =
         id == ChunkId::DetailsPlain16 || id == ChunkId::DetailsImploded16 || id == ChunkId::DetailsZlib16;
     if (id == ChunkId::OthersPlain16 || id == ChunkId::DetailsPlain16) {
-        OlderRecordConsumer records(details, swap, version, file, untaggedShown);
+        OlderRecordConsumer records(details, swap, version, file, leftOut.untaggedShown, leftOut.untagged);
         return FeedPlain(payload, records, kOlderPlainPiece);
     }
     // A compressed section always holds its check value: an empty one is damage.
@@ -580,28 +628,26 @@ int ReadOlderChunk(MENSORFILE& file, uint16_t id, PayloadReader& payload, uint32
         TextConsumer texts(version);
         return ReadImplodedSection(payload, texts, inflater);
     }
-    OlderRecordConsumer records(details, swap, version, file, sectionShown);
+    OlderRecordConsumer records(details, swap, version, file, sectionShown, leftOut.untagged);
     if (id == ChunkId::OthersZlib16 || id == ChunkId::DetailsZlib16)
         return ReadCompressedSection(inflater, payload, records);
     return ReadImplodedSection(payload, records, inflater);
 }
 
 int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, HeldPartRecords& held,
-              SectionInflater& inflater, bool& untaggedShown) {
+              SectionInflater& inflater, LeftOutParts& leftOut) {
     PayloadReader payload(file, length);
     bool swap = file.byteSwap != 0;
     switch (id) {
     case ChunkId::Others:
     case ChunkId::OthersPlain: {
-        OtherRecordConsumer records(swap, version, held);
-        records.file = &file;
+        OtherRecordConsumer records(swap, version, held, file, leftOut);
         return id == ChunkId::Others ? ReadCompressedSection(inflater, payload, records)
                                      : FeedPlain(payload, records, kSectionBufferSize);
     }
     case ChunkId::Details:
     case ChunkId::DetailsPlain: {
-        DetailRecordConsumer records(swap, version, held);
-        records.file = &file;
+        DetailRecordConsumer records(swap, version, held, file, leftOut);
         return id == ChunkId::Details ? ReadCompressedSection(inflater, payload, records)
                                       : FeedPlain(payload, records, kSectionBufferSize);
     }
@@ -634,8 +680,10 @@ int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, H
         // Sections of the older layouts never stand in a file of the current layout.
         if (version >= kCurrentLayoutVersion)
             return MensorError::Damaged;
-        return ReadOlderChunk(file, id, payload, version, inflater, untaggedShown);
+        return ReadOlderChunk(file, id, payload, version, inflater, leftOut);
     default:
+        // The chunks of other chunk files, and ids no reader knows, carry nothing this reader can keep.
+        leftOut.untold = true;
         return 0;
     }
 }
@@ -910,16 +958,20 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
     int32_t position = header.declaredLength;
     HeldPartRecords held;
     SectionInflater inflater(InflateBudgetForFile(fileLength));
-    bool untaggedShown = false; // shared by the plain sections of 16-byte records
+    LeftOutParts leftOut;
     for (;;) {
         CHUNKHEADER head;
         if ((status = ReadStreamChunkHead(file, header, position, fileLength, head)) != 0)
             return status;
-        if (head.id == kEndOfChunksId)
+        if (head.id == kEndOfChunksId) {
+            // Bytes after the end of the stream (after a head of length 0 in files of earlier releases) are not read.
+            if (fileLength - position > static_cast<int32_t>(sizeof(CHUNKHEADER)))
+                leftOut.untold = true;
             break;
+        }
         int32_t next = position + head.length;
         if ((status = ReadChunk(file, head.id, head.length - static_cast<int32_t>(sizeof(CHUNKHEADER)), version, held,
-                                inflater, untaggedShown)))
+                                inflater, leftOut)))
             return status;
         if ((status = file.Seek(next)) != 0)
             return status;
@@ -938,6 +990,11 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
         return status;
     MarkSymbolFontsAfterRead(true);
     FinishReadDocument();
+    // The records without a tag were shown as they were skipped; what else was left out is told once.
+    if (leftOut.untold)
+        ReportMensorError(MensorError::PartsLeftOut, &file);
+    if (leftOut.untold || leftOut.untagged)
+        file.lastError = MensorError::PartsLeftOut;
     return 0;
 }
 

@@ -31,7 +31,9 @@ int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t
                         CHUNKHEADER& head);
 // Reads the chunk stream of an open score file into the current document, which it empties first, then brings
 // the records to the current layout (the upgrade's status window over the owner when showStatus is set, kept
-// until the user closes it with wait). 0 or an engine error.
+// until the user closes it with wait). 0 or an engine error. A read that skipped records without a tag or of the tags
+// that are never written, chunks no reader takes or bytes after the end of the stream succeeds with
+// MensorError::PartsLeftOut in the file's last error, and tells the user so. A second record of one key is damage.
 int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner = nullptr, bool showStatus = false,
                       bool wait = false);
 // What follows a successful read: the default-font table completed and written back, the lyric texts' font

@@ -142,6 +142,7 @@ protected:
         MENSORFILE file(folder.File(name).c_str());
         int32_t found = 0;
         int status = OpenScoreFile(nullptr, file, &found, false, false, true);
+        lastError = file.lastError;
         if (kind)
             *kind = found;
         if (status != 0) {
@@ -154,6 +155,7 @@ protected:
 
     ScratchFolder folder;
     int16_t document = 0;
+    int32_t lastError = 0; // of the file last opened
 };
 
 TEST_F(ScoreFileTest, KindsAreRecognisedFromTheFirstBytes) {
@@ -587,6 +589,18 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
          MensorError::Damaged},
         {"negative length", others(Bytes("\x05\x00\x01\x00\x00\x00\xff\xff\xff\xff", 10)), MensorError::Damaged},
         {"tag beyond the table", others(OtherRecord(400, 1, 0, Bytes(12, '\2'))), MensorError::Damaged},
+        {"a second record of one key",
+         others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2)) +
+                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3))),
+         MensorError::Damaged},
+        {"a second measure, of a part",
+         others(OtherRecord(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
+                OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasureSpecSize, 2))),
+         MensorError::Damaged},
+        {"a second Details record of one key",
+         withSection(ChunkId::Details, DetailRecord(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, 1)) +
+                                           DetailRecord(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, 2))),
+         MensorError::Damaged},
         {"mask on a shared record", others(OtherRecord(OtherTag::ExpressionOrder, 1, 0, Bytes(12, 2), Bytes(12, 1))),
          MensorError::RecordRefused},
         {"texts not UTF-8",
@@ -622,6 +636,7 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     EXPECT_EQ(Open("no such file"), MensorError::CannotOpen);
     folder.Write("good", good);
     EXPECT_EQ(Open("good"), 0);
+    EXPECT_EQ(lastError, 0);
 }
 
 // A file the engine cannot open is named for what it is: the alert holds the file's path and nothing else.
@@ -751,18 +766,46 @@ TEST_F(ScoreFileTest, TextsComeBackByteForByte) {
     EXPECT_EQ(stored(TextTag::Block), (std::vector<std::pair<uint16_t, std::string>>{{7, "plain" + binary + "after"}}));
 }
 
-TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkipped) {
-    Bytes content = OtherRecord(0, 1, 0, Bytes(12, 1)) + OtherRecord(OtherTag::FileHeader, 1, 0, Bytes(12, 1)) +
-                    OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2));
-    folder.Write("skips", MakeFile(MinimalChunks(content)));
-    ui->Clear();
-    ASSERT_EQ(Open("skips"), 0);
-    EXPECT_EQ(ui->messages.size(), 1u); // the record without tag, once
-    EXPECT_TRUE(OtherInciExists(OtherTag::BeatChart, 1, 0));
-    // The header kept in the document is the file's, not the skipped record.
-    unsigned char copy[12];
-    LoadOtherInci(OtherTag::FileHeader, 1, 0, copy);
-    EXPECT_EQ(std::memcmp(copy, "MENSOR BINAR", 12), 0);
+// Records without a tag and of the tags never written are skipped; the first are shown as damage as they come, the
+// others told at the end as left out; either way the file's last error says that parts were left out.
+TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkippedAndTold) {
+    const Bytes untagged = OtherRecord(0, 1, 0, Bytes(12, 1)),
+                header = OtherRecord(OtherTag::FileHeader, 1, 0, Bytes(12, 1));
+    const Bytes kept = OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2));
+    std::vector<Chunk> scratchDetail = MinimalChunks(kept);
+    scratchDetail[1].content += DetailRecord(kFirstDetailTag + 3, 1, 1, 0, Bytes(10, 1));
+    const struct {
+        const char* what;
+        Bytes file;
+        std::vector<int> told;
+    } cases[] = {
+        {"without tag", MakeFile(MinimalChunks(untagged + kept)), {MensorError::Damaged}},
+        {"the header's tag", MakeFile(MinimalChunks(header + kept)), {MensorError::PartsLeftOut}},
+        {"a scratch Details tag", MakeFile(scratchDetail), {MensorError::PartsLeftOut}},
+        {"both", MakeFile(MinimalChunks(untagged + header + kept)), {MensorError::Damaged, MensorError::PartsLeftOut}},
+    };
+    for (const auto& c : cases) {
+        folder.Write("skips", c.file);
+        ui->Clear();
+        ASSERT_EQ(Open("skips"), 0) << c.what;
+        EXPECT_EQ(lastError, MensorError::PartsLeftOut) << c.what;
+        std::vector<std::u16string> expected;
+        for (int code : c.told) {
+            WCHAR format[kEngineErrorTextLength + 1], text[kEngineErrorTextLength + MAX_PATH];
+            MensorErrorText(code, format, kEngineErrorTextLength + 1);
+            _snwprintf_s(text, std::size(text), _TRUNCATE, format, folder.WideFile("skips").c_str());
+            expected.push_back(text);
+        }
+        std::vector<std::u16string> shown;
+        for (const auto& message : ui->messages)
+            shown.push_back(message.text);
+        EXPECT_EQ(shown, expected) << c.what;
+        EXPECT_TRUE(OtherInciExists(OtherTag::BeatChart, 1, 0));
+        // The header kept in the document is the file's, not the skipped record.
+        unsigned char copy[12];
+        LoadOtherInci(OtherTag::FileHeader, 1, 0, copy);
+        EXPECT_EQ(std::memcmp(copy, "MENSOR BINAR", 12), 0);
+    }
 }
 
 TEST_F(ScoreFileTest, TextBlocksSplitIntoTexts) {
