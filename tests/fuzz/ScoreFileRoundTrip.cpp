@@ -38,23 +38,9 @@ public:
     int steps = 0;
 };
 
-// A folder of this process alone for the saves, removed at exit.
+// A folder of this process alone for the saves.
 const std::filesystem::path& SaveFolder() {
-    static const struct Folder {
-        Folder()
-            : path(std::filesystem::temp_directory_path() /
-                   ("scv-fuzz-" + std::filesystem::read_symlink("/proc/self").string() + "-saves")) {
-            std::error_code error;
-            std::filesystem::remove_all(path, error);
-            std::filesystem::create_directories(path);
-        }
-        ~Folder() {
-            std::error_code error;
-            std::filesystem::remove_all(path, error);
-        }
-        std::filesystem::path path;
-    } folder;
-    return folder.path;
+    return FuzzProcessFolder("saves");
 }
 
 std::string PathIn(const char* name) {

@@ -30,26 +30,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
 
 namespace {
 
-// The process's own temporary folder, so that what a reader leaves there is known to be its; removed at exit.
+// The process's own temporary folder, so that what a reader leaves there is known to be its.
 const std::filesystem::path& TemporaryFolder() {
-    static const struct Folder {
-        Folder()
-            : path(std::filesystem::temp_directory_path() /
-                   ("scv-fuzz-" + std::filesystem::read_symlink("/proc/self").string() + "-temp")) {
-            std::filesystem::create_directories(path);
-        }
-        ~Folder() {
-            std::error_code error;
-            std::filesystem::remove_all(path, error);
-        }
-        std::filesystem::path path;
-    } folder;
-    return folder.path;
+    return FuzzProcessFolder("temp");
 }
 
 std::string ReadAll(const std::string& path) {
@@ -58,6 +47,25 @@ std::string ReadAll(const std::string& path) {
 }
 
 } // namespace
+
+const std::filesystem::path& FuzzProcessFolder(const std::string& kind) {
+    struct Folder {
+        explicit Folder(const std::string& kind)
+            : path(std::filesystem::temp_directory_path() /
+                   ("scv-fuzz-" + std::filesystem::read_symlink("/proc/self").string() + "-" + kind)) {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+        std::filesystem::path path;
+    };
+    static std::map<std::string, Folder> folders;
+    return folders.try_emplace(kind, kind).first->second.path;
+}
 
 void StartFuzzedProgram() {
     static const bool started = [] {

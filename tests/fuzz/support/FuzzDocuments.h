@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <type_traits>
 
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -44,6 +46,10 @@ private:
 // of the libraries the harness links registered, the others standing in with their neutral answers, and a check
 // that cannot fail stopping the run. Each call checks that the subsystems registered then still are.
 void StartFuzzedProgram();
+
+// A folder of this process alone under the system's temporary folder, one for each kind of use: made empty when first
+// asked for, removed at exit.
+const std::filesystem::path& FuzzProcessFolder(const std::string& kind);
 // Whether a subsystem was registered by its own library (not by a stand-in).
 template <class Services> bool IsRealSubsystem() {
     return IsSubsystemRegistered<Services>() && !IsStandingIn<Services>();
