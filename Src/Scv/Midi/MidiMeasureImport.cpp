@@ -556,7 +556,7 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
             const bool off = (status & 0xF0) == MidiStatus::kNoteOff || velocity == 0;
             if (off) {
                 bool closed = false;
-                for (int i = 0; i < list.EndIndex() && !closed; ++i) {
+                for (int i = 0, end = list.EndIndex(); i < end && !closed; ++i) {
                     SCRBRECORD& r = list[i];
                     if (r.release == kNoTime && r.sourceSlot == slotId && r.channel == channel && r.key == key &&
                         r.attack <= position) {
@@ -578,7 +578,7 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
                     more.earlySyllables[slot].push_back({key, channel, syllable});
             }
         }
-        for (int i = 0; i < list.EndIndex(); ++i) {
+        for (int i = 0, end = list.EndIndex(); i < end; ++i) {
             SCRBRECORD& r = list[i];
             if (r.sourceSlot != slotId || r.release != kNoTime)
                 continue;
@@ -673,7 +673,7 @@ void MidiFile::TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16
         for (int s = 0; s < setup.staffCount && s < kMidiRangePairs; ++s) {
             ClearList(list, kScrbSlots);
             int n = 0;
-            for (int i = 0; i < full.EndIndex(); ++i)
+            for (int i = 0, end = full.EndIndex(); i < end; ++i)
                 if (byTrack ? full[i].sourceSlot == s
                             : InRange(full[i].key, setup.ranges[2 * s], setup.ranges[2 * s + 1]))
                     list[n++] = full[i];

@@ -572,6 +572,22 @@ TEST_F(MidiImportTest, TheTimeAFileLeavesEmptyMakesAtMostSixteenMeasures) {
     EXPECT_TRUE(LoadedLayer(1, 40, 0).GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
 }
 
+// A measure of thousands of notes (one-tick notes at the finest division) is read in one pass over its events: the
+// notes past the most a measure's list holds are left out, and the import ends well within the fixture's time guard.
+TEST_F(MidiImportTest, AMeasureOfThousandsOfNotesIsReadInOnePass) {
+    constexpr int kFinestDivision = 0x7FFF;
+    constexpr int kNotes = 24000;
+    Track t;
+    for (int n = 0; n < kNotes; ++n) {
+        const auto key = static_cast<uint8_t>(48 + n % 24);
+        t.Event(1, {0x90, key, 100}).Event(1, {0x80, key, 0});
+    }
+    t.End();
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kFinestDivision, {t})));
+    EXPECT_EQ(MSPEC::CountMeasures(), 1);
+    EXPECT_GT(LoadedLayer(1, 1, 0).GetEntryCount(), 0);
+}
+
 // One note held for 0x0FFFFFFF ticks would once fill more measures than a score holds: the user may stop an import,
 // and what was imported stays.
 TEST_F(MidiImportTest, TheUserCanStopAnImportAndKeepsWhatWasImported) {
