@@ -63,9 +63,9 @@ int GroupEnd(ScrbList& list, int i, int end) {
 }
 
 template <class F> void RemoveWhere(ScrbList& list, F remove) {
-    for (int i = 0; i < list.EndIndex();) {
+    for (int i = 0, end = list.EndIndex(); i < end;) {
         if (remove(list[i]))
-            list.RemoveRecord(i);
+            end = list.RemoveRecordBefore(i, end);
         else
             ++i;
     }
@@ -258,10 +258,11 @@ int RemoveGhostNotes(ScrbList& list) {
 }
 
 void RemoveChordDuplicates(ScrbList& list) {
-    for (int i = 0; i < list.EndIndex(); ++i) {
-        for (int j = i + 1; j < list.EndIndex() && list[j].attack == list[i].attack;) {
+    int end = list.EndIndex();
+    for (int i = 0; i < end; ++i) {
+        for (int j = i + 1; j < end && list[j].attack == list[i].attack;) {
             if (list[j].notationKey == list[i].notationKey && !list[j].IsZeroLength())
-                list.RemoveRecord(j);
+                end = list.RemoveRecordBefore(j, end);
             else
                 ++j;
         }

@@ -91,6 +91,12 @@ public:
     int CountNotes() const { return EndIndex(); }
     void SortByTime(int first);
     void RemoveRecord(int index);
+    // Removes a record before the end index a walk keeps (the marker moves down with the records after it); the end
+    // index after it. A walk that keeps its end so never looks for the marker again.
+    int RemoveRecordBefore(int index, int end) {
+        RemoveRecord(index);
+        return end < GetSize() ? end - 1 : end;
+    }
 };
 
 struct QuantiseTimeSig {

@@ -30,13 +30,14 @@ HandSlot* Slots(Hand hand) {
     return hands[hand == Hand::Upper ? 0 : 1];
 }
 
-void AppendToTarget(ScrbList& target, const SCRBRECORD& record) {
-    int end = target.EndIndex();
+// Appended at the target's end index, which the walk keeps and which moves on by one.
+void AppendToTarget(ScrbList& target, int& end, const SCRBRECORD& record) {
     if (end + 1 >= target.GetSize())
         target.SetSize(end + 2);
     target[end] = record;
     target[end + 1].Clear();
     target[end + 1].attack = target[end + 1].release = kNoTime;
+    ++end;
 }
 
 void EmptyTarget(ScrbList& target) {
@@ -49,17 +50,18 @@ void EmptyTarget(ScrbList& target) {
 
 // Walks the source: markers are copied; a note the rule picks moves to the target (copied too when keep says so).
 template <class Pick, class Keep> void MoveWhere(ScrbList& source, ScrbList& target, Pick pick, Keep keep) {
-    for (int i = 0; i < source.EndIndex();) {
+    int targetEnd = target.EndIndex();
+    for (int i = 0, end = source.EndIndex(); i < end;) {
         const SCRBRECORD r = source[i];
         if (r.IsMarker()) {
-            AppendToTarget(target, r);
+            AppendToTarget(target, targetEnd, r);
             ++i;
         } else if (pick(r)) {
-            AppendToTarget(target, r);
-            source.RemoveRecord(i);
+            AppendToTarget(target, targetEnd, r);
+            end = source.RemoveRecordBefore(i, end);
         } else {
             if (keep(r))
-                AppendToTarget(target, r);
+                AppendToTarget(target, targetEnd, r);
             ++i;
         }
     }
@@ -258,17 +260,17 @@ void SplitByChannel(ScrbList& source, ScrbList& target, int channel, bool copyCh
 }
 
 void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
-    for (int i = 0; i < source.EndIndex();) {
+    int targetEnd = target.EndIndex();
+    for (int i = 0, end = source.EndIndex(); i < end;) {
         if (source[i].IsMarker()) {
-            AppendToTarget(target, source[i]);
+            AppendToTarget(target, targetEnd, source[i]);
             ++i;
             continue;
         }
         const int32_t attack = source[i].attack;
         int n = 0;
         HandChordNote chord[kChordLimit];
-        for (int j = i; j < source.EndIndex() && n < kChordLimit && source[j].attack == attack && !source[j].IsMarker();
-             ++j, ++n)
+        for (int j = i; j < end && n < kChordLimit && source[j].attack == attack && !source[j].IsMarker(); ++j, ++n)
             chord[n] = {source[j].notationKey, source[j].flags, source[j].release};
         std::sort(chord, chord + n, [](const HandChordNote& a, const HandChordNote& b) { return a.key < b.key; });
         const int g = ChooseHandSplit(chord, n, attack, timeOffset);
@@ -283,8 +285,8 @@ void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
                     low = taken[k] = true;
             --remaining;
             if (low) {
-                AppendToTarget(target, source[j]);
-                source.RemoveRecord(j);
+                AppendToTarget(target, targetEnd, source[j]);
+                end = source.RemoveRecordBefore(j, end);
                 ++moved;
             } else {
                 ++j;

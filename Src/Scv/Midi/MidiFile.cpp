@@ -27,6 +27,8 @@ constexpr uint8_t kTimeCodeHourBits = 0x1F;
 bool InList(const uint8_t* list, uint8_t type) {
     if (!list)
         return false;
+    if (list == MidiMeta::kEveryTypeList)
+        return true;
     for (; *list; ++list)
         if (*list == type)
             return true;
@@ -310,7 +312,7 @@ void MidiFile::AdvanceTracks(int32_t target) {
         uint8_t running = state.runningStatus;
         for (;;) {
             bool endOfTrack = false;
-            if (!ReadEvent(tick, event, running, true, true, false, MidiMeta::kAdvanceList, endOfTrack, target)) {
+            if (!ReadEvent(tick, event, running, true, true, true, MidiMeta::kEveryTypeList, endOfTrack, target)) {
                 // A truncated or damaged track ends here, so that the measures after it stop.
                 state.tick = -1;
                 break;

@@ -41,6 +41,9 @@ namespace MidiMeta {
 inline constexpr uint8_t kAdvanceList[] = {
     kText,   kEndOfTrack, kTempo, kTimeCodeOffset, kTimeSignature, kKeySignature, kSequencerSpecific, kLyric,
     kMarker, kTrackName,  0};
+// The list of a scan that stops at every meta event, whatever its type: the advance saves its place after each event
+// it passes, so that the next measure never reads them again.
+inline constexpr uint8_t kEveryTypeList[] = {0};
 inline constexpr uint8_t kTempoList[] = {kTempo, 0};
 inline constexpr uint8_t kTimeSignatureList[] = {kTimeSignature, 0};
 inline constexpr uint8_t kKeySignatureList[] = {kKeySignature, 0};
@@ -123,7 +126,8 @@ public:
     // Mode 0 absolute, 1 relative, others stay; the new position, or -1 (outside the file).
     int32_t Seek(int32_t offset, int mode);
     int32_t GetPosition() const { return position; }
-    // Moves every track to just after its last event before tick. A track that cannot be read further ends.
+    // Moves every track to just after its last event before tick, whatever its kind. A track that cannot be read
+    // further ends.
     void AdvanceTracks(int32_t tick);
     // Positions a scan on a track: its saved position, its bytes as the read limit. False for a track that ended.
     bool EnterTrack(int track);

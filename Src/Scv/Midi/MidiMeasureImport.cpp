@@ -53,6 +53,9 @@ constexpr double kTempoValueScale = 67108864.0; // 2^26
 constexpr int kTempoUnitFactor = 6000;
 constexpr uint8_t kMinorMode = 1;
 constexpr int kKeyLookAheadMeasures = 2;
+// A file's time that its events leave empty makes at most this many measures in a row: a note held on ends in the
+// last of them, and the music after a longer silence follows them. The measures stay proportional to the events.
+constexpr int kMostSilentMeasures = 16;
 
 // Meta sweeps of track 0 that keep the first event before the measure end.
 class FirstMetaSweeper : public MidiTrackSweeper {
@@ -135,13 +138,22 @@ public:
     void OnEvent(const uint8_t* event, int32_t tick) override {
         const uint8_t kind = event[0] & 0xF0;
         // A note that ends at a tick needs the music before it; any other event needs the measure it falls in.
-        if (kind == MidiStatus::kNoteOff || (kind == MidiStatus::kNoteOn && event[2] == 0))
+        if (kind == MidiStatus::kNoteOff || (kind == MidiStatus::kNoteOn && event[2] == 0)) {
             lastRelease = std::max(lastRelease, tick);
-        else
+        } else {
             lastEvent = std::max(lastEvent, tick);
+            starts.push_back(tick);
+        }
+    }
+    // The first tick at or after the given one where an event other than a release falls; INT32_MAX for none.
+    // The starts are sorted once every track was swept.
+    int32_t NextStart(int32_t tick) const {
+        const auto at = std::lower_bound(starts.begin(), starts.end(), tick);
+        return at == starts.end() ? INT32_MAX : *at;
     }
     int32_t lastRelease = -1;
     int32_t lastEvent = -1;
+    std::vector<int32_t> starts;
 
 private:
     static constexpr uint8_t kNotatedMeta[] = {MidiMeta::kTempo, MidiMeta::kTimeSignature, MidiMeta::kKeySignature,
@@ -544,7 +556,7 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
             const bool off = (status & 0xF0) == MidiStatus::kNoteOff || velocity == 0;
             if (off) {
                 bool closed = false;
-                for (int i = 0; i < list.EndIndex() && !closed; ++i) {
+                for (int i = 0, end = list.EndIndex(); i < end && !closed; ++i) {
                     SCRBRECORD& r = list[i];
                     if (r.release == kNoTime && r.sourceSlot == slotId && r.channel == channel && r.key == key &&
                         r.attack <= position) {
@@ -566,7 +578,7 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
                     more.earlySyllables[slot].push_back({key, channel, syllable});
             }
         }
-        for (int i = 0; i < list.EndIndex(); ++i) {
+        for (int i = 0, end = list.EndIndex(); i < end; ++i) {
             SCRBRECORD& r = list[i];
             if (r.sourceSlot != slotId || r.release != kNoTime)
                 continue;
@@ -661,7 +673,7 @@ void MidiFile::TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16
         for (int s = 0; s < setup.staffCount && s < kMidiRangePairs; ++s) {
             ClearList(list, kScrbSlots);
             int n = 0;
-            for (int i = 0; i < full.EndIndex(); ++i)
+            for (int i = 0, end = full.EndIndex(); i < end; ++i)
                 if (byTrack ? full[i].sourceSlot == s
                             : InRange(full[i].key, setup.ranges[2 * s], setup.ranges[2 * s + 1]))
                     list[n++] = full[i];
@@ -699,6 +711,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     NotatedEndSweeper notated;
     for (int t = 0; t < trackCount; ++t)
         notated.Sweep(*this, t);
+    std::sort(notated.starts.begin(), notated.starts.end());
+    int silentMeasures = 0;
     auto notatedAfter = [&](int32_t start) { return start < notated.lastRelease || start <= notated.lastEvent; };
     const int64_t notatedEnd = std::max(notated.lastRelease, notated.lastEvent);
     UiService& ui = GetUiService();
@@ -761,6 +775,11 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             spec.SetDisplayTimeSig(ts);
             spec.Save(measure);
         }
+        // Where nothing starts for more measures than a silence may take, this measure is the last before it.
+        silentMeasures = notated.NextStart(measureStart) < measureEnd ? 0 : silentMeasures + 1;
+        const int32_t nextStart = notated.NextStart(measureEnd);
+        const bool beforeSilence =
+            silentMeasures >= kMostSilentMeasures && int64_t{nextStart} - measureEnd >= int64_t{ticks};
         const int32_t measureLength = ts.GetDuration();
         std::vector<bool> lyricTracksRead(kMidiMaxTracks, false);
         lyricList.clear();
@@ -772,11 +791,20 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
                 ImportContinuousData(*setup, number);
             if (IsNewDocument() && MidiLyricImport())
                 ImportLyrics(*setup, lyricTracksRead);
-            CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure);
+            CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure || beforeSilence);
             TranscribeStaffSetup(*setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }
         measureStart = measureEnd;
-        AdvanceTracks(measureEnd);
+        if (beforeSilence) {
+            // Nothing starts after the silence: the music has ended. Else it goes on in the measure of its next event.
+            if (nextStart == INT32_MAX) {
+                ui.SetProgress(progress, 100);
+                break;
+            }
+            measureStart += (nextStart - measureEnd) / ticks * ticks;
+            silentMeasures = 0;
+        }
+        AdvanceTracks(measureStart);
         ++measure;
         firstMeasure = false;
         // What was imported stays when the user stops.

@@ -201,6 +201,22 @@ TEST_F(MidiFileTest, AdvanceStopsBeforeTheMeasureEndAndEndsFinishedTracks) {
     EXPECT_TRUE(f.AllTracksEnded());
 }
 
+// Events the import makes nothing of (system exclusive, meta events of any type) move the advance on as well: a
+// track of them between two notes is read once, not again in every measure up to the next note.
+TEST_F(MidiFileTest, AdvanceSavesItsPlaceAfterEveryEventBeforeTheMeasureEnd) {
+    Track t;
+    t.Event(0, {0x90, 60, 100}).Event(10, {0xF0, 2, 0x7E, 0xF7});
+    t.Text(10, 0x02, "(c)").Meta(10, 0x00, {0, 1}).Meta(10, 0x60, {7});
+    const size_t afterLast = SmfBuilder::Header(0, 1, 96).size() + 8 + t.bytes.size();
+    t.Event(1000, {0x80, 60, 0}).End();
+    MidiFile& f = Open(SmfBuilder::File(0, 96, {t}));
+    ASSERT_TRUE(f.ReadHeader());
+    f.AdvanceTracks(384);
+    EXPECT_EQ(f.TrackTick(0), 40);
+    EXPECT_EQ(f.TrackPosition(0), int32_t(afterLast));
+    EXPECT_EQ(f.TrackRunningStatus(0), 0x90);
+}
+
 TEST_F(MidiFileTest, DamagedTracksEndTheReadInsteadOfStalling) {
     struct Case {
         const char* name;

@@ -508,7 +508,87 @@ TEST_F(MidiImportTest, TheMeasuresEndWithTheLastNotatedEvent) {
     EXPECT_EQ(ui->progressValues.back(), 100);
 }
 
-// One note held for 0x0FFFFFFF ticks would fill more measures than a score holds: the user may stop the import,
+// The time a file's events leave empty makes a few measures, never thousands: a note held on, a silence after the
+// last note or before a late event takes at most 16 measures in a row, and the music after a longer silence follows
+// them. A track whose length claims more bytes than the file has is read as far as its bytes go.
+TEST_F(MidiImportTest, TheTimeAFileLeavesEmptyMakesAtMostSixteenMeasures) {
+    // 100,000 measures of 4/4.
+    constexpr uint32_t kFar = 100000 * 4 * kQuarterTicks;
+    Track held, lateTempo, lateNote, lateStart, lateEnd, controllers;
+    held.Event(0, {0x90, 60, 100}).Event(0x0FFFFFFF, {0x80, 60, 0}).End();
+    Line(lateTempo, 0, {{60, kQuarterTicks}}).Tempo(kFar, 400000).End();
+    Line(lateNote, 0, {{60, kQuarterTicks}, {0, kFar - kQuarterTicks}, {62, kQuarterTicks}}).End();
+    Line(lateStart, 0, {{0, kFar}, {62, kQuarterTicks}}).End();
+    Line(lateEnd, 0, {{60, kQuarterTicks}}).End(kFar);
+    // A controller every 8 measures keeps the held note sounding: the silence never lasts 16 measures.
+    controllers.Event(0, {0x90, 60, 100});
+    for (int n = 0; n < 5; ++n)
+        controllers.Event(8 * 4 * kQuarterTicks, {0xB0, 7, 100});
+    controllers.Event(2 * kQuarterTicks, {0x80, 60, 0}).End();
+    Bytes longChunk = Scale();
+    longChunk[18] = longChunk[19] = longChunk[20] = 0xFF; // the track claims 4 GB
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int measures;
+        std::vector<int> withEntries; // the measures whose frames hold entries
+    };
+    std::vector<int> all(17), seventeen{17};
+    for (int m = 0; m < 17; ++m)
+        all[size_t(m)] = m + 1;
+    const Case cases[] = {
+        {"a note held 0x0FFFFFFF ticks", SmfBuilder::File(0, kDivision, {held}), 17, all},
+        {"a tempo change far after the last note", SmfBuilder::File(0, kDivision, {lateTempo}), 18, {1}},
+        {"a note far after the first", SmfBuilder::File(0, kDivision, {lateNote}), 18, {1, 18}},
+        {"a first note far after the start", SmfBuilder::File(0, kDivision, {lateStart}), 17, seventeen},
+        {"the end of the track far after the last note", SmfBuilder::File(0, kDivision, {lateEnd}), 1, {1}},
+        {"a track longer than the file", longChunk, 2, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Import(c.bytes));
+        EXPECT_EQ(MSPEC::CountMeasures(), c.measures);
+        std::vector<int> withEntries;
+        for (int m = 1; m <= MSPEC::CountMeasures(); ++m)
+            if (LoadedLayer(1, static_cast<int16_t>(m), 0).GetEntryCount() > 0)
+                withEntries.push_back(m);
+        EXPECT_EQ(withEntries, c.withEntries);
+        EXPECT_TRUE(ui->messages.empty());
+        EXPECT_EQ(ui->progressValues.back(), 100);
+    }
+    // The held note is tied on to the last measure of the silence and ends there.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kDivision, {held})));
+    EXPECT_TRUE(LoadedLayer(1, 16, 0).GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+    EXPECT_FALSE(LoadedLayer(1, 17, 0).GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+    // Events that keep the time filled keep a note held through it.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kDivision, {controllers})));
+    EXPECT_EQ(MSPEC::CountMeasures(), 41);
+    EXPECT_TRUE(LoadedLayer(1, 40, 0).GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+}
+
+// A measure of thousands of notes (one-tick notes at the finest division) is read in one pass over its events: the
+// notes past the most a measure's list holds are left out, and the import ends well within the fixture's time guard.
+TEST_F(MidiImportTest, AMeasureOfThousandsOfNotesIsReadInOnePass) {
+    constexpr int kFinestDivision = 0x7FFF;
+    constexpr int kNotes = 24000;
+    Track t;
+    for (int n = 0; n < kNotes; ++n) {
+        const auto key = static_cast<uint8_t>(48 + n % 24);
+        t.Event(1, {0x90, key, 100}).Event(1, {0x80, key, 0});
+    }
+    t.End();
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kFinestDivision, {t})));
+    EXPECT_EQ(MSPEC::CountMeasures(), 1);
+    EXPECT_GT(LoadedLayer(1, 1, 0).GetEntryCount(), 0);
+}
+
+// One note held for 0x0FFFFFFF ticks would once fill more measures than a score holds: the user may stop an import,
 // and what was imported stays.
 TEST_F(MidiImportTest, TheUserCanStopAnImportAndKeepsWhatWasImported) {
     Track t;
@@ -524,12 +604,14 @@ TEST_F(MidiImportTest, TheUserCanStopAnImportAndKeepsWhatWasImported) {
     EXPECT_TRUE(first.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
 }
 
-// With the most ticks a quarter can have, a note held for 200 measures reaches tick positions whose percentage of
-// the file is counted beyond 32 bits; the progress rises to 100 and no further.
+// With the most ticks a quarter can have, notes held for ten measures each over 200 measures reach tick positions
+// whose percentage of the file is counted beyond 32 bits; the progress rises to 100 and no further.
 TEST_F(MidiImportTest, TheProgressOfAFileOfFineTicksRisesTo100) {
     constexpr int kFinestDivision = 0x7FFF;
     Track t;
-    t.Event(0, {0x90, 60, 100}).Event(200 * 4 * kFinestDivision, {0x80, 60, 0}).End();
+    for (int n = 0; n < 20; ++n)
+        t.Event(0, {0x90, 60, 100}).Event(10 * 4 * kFinestDivision, {0x80, 60, 0});
+    t.End();
     ASSERT_TRUE(Import(SmfBuilder::File(0, kFinestDivision, {t})));
     EXPECT_EQ(MSPEC::CountMeasures(), 200);
     ASSERT_FALSE(ui->progressValues.empty());

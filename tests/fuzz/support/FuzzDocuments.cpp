@@ -154,7 +154,7 @@ void CheckWitnessDocument() {
     FUZZ_CHECK(CountOtherIncis(OtherTag::BeatChart, 7) == 1);
 }
 
-int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
+int OpenScoreFileBesideWitness(const DiskInputFile& disk, const std::function<void()>& checkOpened) {
     const int16_t witness = WitnessDocument();
     const int temporaryFiles = CountTemporaryFiles();
     const int16_t slot = CreateDocumentSlot();
@@ -167,6 +167,8 @@ int OpenScoreFileBesideWitness(const DiskInputFile& disk) {
         status = OpenScoreFile(nullptr, file, &kind, false, false, true);
     }
     FUZZ_CHECK(!IsConvertingDocument());
+    if (status == 0 && checkOpened)
+        checkOpened();
     if (status == 0)
         CheckSavedDocumentReopens();
     CloseDocumentRecord(slot);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -71,8 +72,9 @@ void CheckWitnessDocument();
 class DiskInputFile;
 // Opens the file into a new slot as the open worker does (no undo recording), beside the witness document: whatever
 // opened (a score, an older file, an imported MIDI file) must save and reopen the same (CheckSavedDocumentReopens); the
-// slot is closed again, no temporary file stays and the witness never changes. The engine's open result.
-int OpenScoreFileBesideWitness(const DiskInputFile& disk);
+// slot is closed again, no temporary file stays and the witness never changes. The engine's open result. A file that
+// opened is handed to checkOpened first, while its document is current.
+int OpenScoreFileBesideWitness(const DiskInputFile& disk, const std::function<void()>& checkOpened = {});
 
 // The program started, then `count` new documents, the last one current; the database is reset again at the end,
 // so that no input sees what another left.
