@@ -10,6 +10,7 @@
 #include "audio/PitchRecWaveIn_PitchF0.h"
 #include "audio/PitchRecWaveIn_PitchPerc2.h"
 #include "audio/PitchRecWaveIn_TransDetect.h"
+#include "audio/SvpLibrary.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,10 @@ template <class Analyzer> Analyzer& SetUp(Analyzer& analyzer, const PitchRecInst
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The analysis module stays loaded for the whole run, through the leak check at its end: each analyzer loads and
+    // frees it, and a module freed under the fuzzer leaves its coverage counters unmapped.
+    static const SvpLibrary* const keptLoaded = new SvpLibrary;
+    (void)keptLoaded;
     std::ofstream(SettingsFile(), std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     static PitchRecController controller(nullptr);
