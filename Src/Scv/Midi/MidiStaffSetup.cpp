@@ -329,8 +329,10 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
     bool ok = true;
     for (int track = 0; track < count && track < kMidiMaxTracks && next < kMidiStaffSetupCount; ++track) {
         MidiTrackAutoSetupSweeper sweep(byChannel);
-        // A damaged track ends the set-up after it; what was read of it before the damage still makes its staff.
-        ok = sweep.Sweep(*this, track);
+        // What was read of a damaged track before its damage still makes its staff, and the tracks after it theirs:
+        // a damaged conductor track would otherwise leave a score without staves.
+        const bool swept = sweep.Sweep(*this, track);
+        ok = ok && swept;
         char name[kMidiStaffNameSize];
         if (sweep.hasName) {
             CopyName(name, sweep.name);
@@ -377,8 +379,6 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                 if (sweep.noteChannels[c])
                     take(static_cast<uint8_t>(c), sweep.octaves[c]);
         }
-        if (!ok)
-            break;
     }
     DeleteStaffSetup(next);
     if (allowTwoStaffSplit)

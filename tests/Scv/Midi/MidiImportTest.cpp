@@ -492,6 +492,22 @@ TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
         EXPECT_EQ(MSPEC::CountMeasures(), c.measures);
         EXPECT_EQ(MSPEC(1).GetTimeSig().GetDuration(), WHOLE);
     }
+
+    // A conductor track damaged after its tempo (a delta of five bytes, a data byte with no status): the scale of
+    // the next track still makes its staff and measures.
+    for (const Bytes& damage : {Bytes{0x81, 0xB7, 0x8D, 0xC0, 0x00}, Bytes{0x00, 0x3C}}) {
+        TearDown();
+        SetUp();
+        Track conductor, scale;
+        conductor.Tempo(0, 500000);
+        conductor.bytes.insert(conductor.bytes.end(), damage.begin(), damage.end());
+        conductor.End();
+        Line(scale, 0, {{60, 96}, {62, 96}, {64, 96}, {65, 96}, {67, 96}}).End();
+        EXPECT_TRUE(Import(SmfBuilder::File(1, kDivision, {conductor, scale})));
+        EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 1);
+        EXPECT_EQ(MSPEC::CountMeasures(), 2);
+        EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 4);
+    }
 }
 
 // The measures end with the last notated event: a track whose end comes long after its last note adds no empty
