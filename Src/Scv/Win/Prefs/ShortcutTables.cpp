@@ -467,9 +467,17 @@ bool LoadTable(SVCommandTable& table, int n, bool createDefault, bool& created) 
                 }
                 if (!ValidKind(static_cast<int>(v[0])) || v[0] != static_cast<int>(v[0]))
                     continue;
-                table.AddShortcut(
-                    {static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]), v[3] != 0, v[4] != 0, v[5] != 0},
-                    static_cast<int>(v[0]));
+                const int kind = static_cast<int>(v[0]);
+                const SVCommandShortcut binding{static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]), v[3] != 0,
+                                                v[4] != 0, v[5] != 0};
+                // A binding written twice is one binding: the file holds each as one key.
+                bool known = false;
+                for (int i = 0; i < table.CountShortcuts(kind) && !known; ++i) {
+                    SVCommandShortcut held;
+                    known = table.GetShortcut(held, i, kind) && held.command == binding.command && held == binding;
+                }
+                if (!known)
+                    table.AddShortcut(binding, kind);
             }
         }
     }

@@ -198,6 +198,20 @@ TEST_F(ShortcutTablesTest, ATableNameReadsBackAsItWasSaved) {
     EXPECT_EQ(std::string(blanks.GetName()), std::string(44, 'n'));
 }
 
+// A binding the file names twice (the same numbers, written alike or not) loads once, as a save writes it back.
+TEST_F(ShortcutTablesTest, ABindingWrittenTwiceLoadsOnce) {
+    WriteKeymaps("[ShortcutTableNames]\nTable Name 1=Mine\n\n[shortcuttable:Mine]\n"
+                 "2 10007 78 1 0 0=1\n2 10007 78 1 0 0=1\n02 10007 78 1 0 0=1\n2 10008 78 1 0 0=1\n");
+    SVCommandTable table;
+    bool created = false;
+    ASSERT_TRUE(LoadTable(table, 1, false, created));
+    EXPECT_EQ(table.CountShortcuts(2), 2);
+    ASSERT_TRUE(SaveTable(table, 1));
+    SVCommandTable again;
+    ASSERT_TRUE(LoadTable(again, 1, false, created));
+    EXPECT_EQ(again.CountShortcuts(2), 2);
+}
+
 TEST_F(ShortcutTablesTest, StartUpMakesAndSavesBothBuiltInTables) {
     CurrentShortcutTableNumber() = 3;
     LoadCurrentShortcutTable();
