@@ -1075,7 +1075,6 @@ void CTTtoT1::WriteCharString(int32_t glyph, const std::string& name) {
     WriteGlyph(glyph, Placement{}, 0);
     Op(T1Op::EndChar);
     writer->WriteCharString(name.c_str());
-    ++glyphsWritten;
 }
 
 void CTTtoT1::WriteHeader() {
@@ -1129,8 +1128,12 @@ void CTTtoT1::WritePrivate() {
                       "/BlueValues [] def\n"
                       "/MinFeature {16 16} def\n"
                       "/password 5839 def\n");
+    // A first glyph of another name is written a second time as the .notdef every font needs: the dictionary
+    // holds one entry more.
+    const std::string firstName = numGlyphs > 0 && IsSelected(0) ? GlyphName(0) : std::string();
+    const bool addedNotdef = !firstName.empty() && firstName != ".notdef";
     char line[64];
-    std::snprintf(line, sizeof line, "2 index /CharStrings %d dict dup begin\n", numGlyphs);
+    std::snprintf(line, sizeof line, "2 index /CharStrings %d dict dup begin\n", numGlyphs + (addedNotdef ? 1 : 0));
     writer->WriteText(line);
     for (int32_t g = 0; g < numGlyphs; ++g) {
         if (!IsSelected(g))
@@ -1138,9 +1141,10 @@ void CTTtoT1::WritePrivate() {
         const std::string name = GlyphName(g);
         if (name.empty())
             continue;
-        if (g == 0 && name != ".notdef")
+        if (g == 0 && addedNotdef)
             WriteCharString(0, ".notdef");
         WriteCharString(g, name);
+        ++glyphsWritten;
     }
     writer->SetMode(Type1Mode::Eexec);
     writer->WriteText("end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n"
