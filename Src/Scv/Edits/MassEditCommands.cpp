@@ -10,6 +10,7 @@
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionPass.h"
 #include "Scv/Edits/RegionRetranscribe.h"
 #include "Scv/Edits/RegionTieCuts.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -24,10 +25,7 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
     case kRebar:
         return RunMassEdit(LibraryString::RebarMusicCaption, [&] { RebarRegion(region, kRebarToRegionEnd, false); });
     case kRebeam:
-        return RunMassEdit(LibraryString::RebeamMusicCaption, [&] {
-            for (int layer = 0; layer < kLayerCount; ++layer)
-                RebeamRegion(region, RebeamOptions{}, layer);
-        });
+        return RunMassEdit(LibraryString::RebeamMusicCaption, [&] { return RebeamRegion(region, nullptr); });
     case kClearMusic:
         return RunMassEdit(LibraryString::ClearMusicCaption, [&] { BreakTiesAndClearRegion(region, false); });
     case kDeleteMusic:

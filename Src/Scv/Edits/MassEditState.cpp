@@ -11,6 +11,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/SpinWaitCursor.h"
 
 #include <algorithm>
 
@@ -122,9 +123,7 @@ void MassEditState::Begin(const SCVREGION* region, int32_t work) {
 bool MassEditState::Step(int16_t stopFlags, int32_t increment, int16_t measure, int32_t number, int32_t index) {
     if (UserWantsToStop(stopFlags))
         return false;
-    // The busy cursor's next frame, when it is animated.
-    if (Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, "UseTruckCursor", 0) != 0)
-        ++animationState;
+    animationState = SpinWaitCursor(animationState);
     done += increment;
     UiService::StatusBarState status = GetUiService().GetStatusBar();
     if (increment != 0 && total > 0)

@@ -9,7 +9,9 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Edits/FitMusic.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionPass.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/MeasureInView.h"
@@ -552,6 +554,23 @@ bool EditSelectMouseDown(const TM_MOUSECLICK_DATA& record) {
     return true;
 }
 
+namespace {
+
+constexpr int kFirstPresetDigit = 6;
+// The virtual keys of the keypad's 0 and 9.
+constexpr int32_t kKeypadZero = 0x60, kKeypadNine = 0x69;
+
+// The digit of a digit key of the main keyboard or the keypad; -1 for any other key.
+int DigitOfKey(int32_t key) {
+    if (key >= (kVirtualKeyMark | '0') && key <= (kVirtualKeyMark | '9'))
+        return key - (kVirtualKeyMark | '0');
+    if (key >= (kVirtualKeyMark | kKeypadZero) && key <= (kVirtualKeyMark | kKeypadNine))
+        return key - (kVirtualKeyMark | kKeypadZero);
+    return -1;
+}
+
+} // namespace
+
 bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record) {
     const int32_t key = record.key;
     if (key == (kVirtualKeyMark | VK_BACK)) {
@@ -568,6 +587,16 @@ bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record) {
             ClearRegionMusic(region);
         }
         return true;
+    }
+    // Ctrl with 6-9: the region is transposed by a step or an octave down or up.
+    if (const int digit = DigitOfKey(key); digit >= kFirstPresetDigit && record.ctrl && !record.shift) {
+        if (!IsCurrentRegionEmpty())
+            ApplyKeyPreset(digit);
+        return true;
+    }
+    // Up and Down without Shift move the measures at the edge of the selection to the previous or next system.
+    if ((key == (kVirtualKeyMark | VK_UP) || key == (kVirtualKeyMark | VK_DOWN)) && !record.shift) {
+        return MoveMeasuresAcrossSystems(key == (kVirtualKeyMark | VK_UP));
     }
     const bool navigation = key >= (kVirtualKeyMark | VK_PRIOR) && key <= (kVirtualKeyMark | VK_DOWN);
     return navigation && record.shift && ExtendCurrentRegionByKey(record);

@@ -9,7 +9,10 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Edits/FitMusic.h"
 #include "Scv/Edits/MassEditCommands.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
@@ -39,6 +42,7 @@ constexpr UINT kPageUp = 3, kPageDown = 4, kPreviousPage = 1016, kNextPage = 101
 constexpr UINT kPageViewCommand = 10601, kScrollViewCommand = 10602, kToggleViewCommand = 34009;
 constexpr UINT kToggleRulers = 10629;
 constexpr UINT kUpdateLayout = 10512, kUpdateLayoutKeep = 32614, kUpdateLayoutUnfreeze = 32613;
+constexpr UINT kFitMusic = 12102, kMoveMeasuresUp = 35504, kMoveMeasuresDown = 35505;
 constexpr UINT kSelectAll = 10515;
 constexpr UINT kUndo = 10501, kRedo = 10502, kUndoOrRedo = 10503;
 // The Undo and Redo items' texts: the step's caption between the word and the key.
@@ -72,8 +76,13 @@ ON_UPDATE_COMMAND_UI(kScrollViewCommand, &CScorvoChildFrame::OnUpdateScrollView)
 ON_COMMAND(kToggleRulers, &CScorvoChildFrame::OnToggleRulers)
 ON_UPDATE_COMMAND_UI(kToggleRulers, &CScorvoChildFrame::OnUpdateToggleRulers)
 ON_COMMAND(kUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
-ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayout)
-ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayout)
+ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayoutKeepFrozen)
+ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayoutUnfreeze)
+ON_COMMAND(kFitMusic, &CScorvoChildFrame::OnFitMusic)
+ON_COMMAND(kMoveMeasuresUp, &CScorvoChildFrame::OnMoveMeasuresUp)
+ON_COMMAND(kMoveMeasuresDown, &CScorvoChildFrame::OnMoveMeasuresDown)
+ON_UPDATE_COMMAND_UI(kMoveMeasuresUp, &CScorvoChildFrame::OnUpdateMoveMeasures)
+ON_UPDATE_COMMAND_UI(kMoveMeasuresDown, &CScorvoChildFrame::OnUpdateMoveMeasures)
 ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
@@ -529,12 +538,42 @@ void CScorvoChildFrame::OnUpdateMassEdit(CCmdUI* ui) {
     ui->Enable(IsMassEditCommandEnabled(ui->m_nID));
 }
 
-void CScorvoChildFrame::OnUpdateLayout() {
-    UpdateWholeLayout(LibraryString::LayoutUpdateCaption);
+void CScorvoChildFrame::RunLayoutCommand(bool unfreeze) {
+    RunUpdateLayoutCommand(unfreeze, true);
     RecalcScrollRanges();
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);
     UpdateViews(kPageHint);
+}
+
+// Shift releases the frozen systems.
+void CScorvoChildFrame::OnUpdateLayout() {
+    RunLayoutCommand(GetKeyState(VK_SHIFT) < 0);
+}
+
+void CScorvoChildFrame::OnFitMusic() {
+    int16_t first = 0, last = 0;
+    if (!IsCurrentRegionEmpty()) {
+        const SCVREGION region = GetCurrentRegion(false);
+        first = region.start.meas;
+        last = region.end.meas;
+    }
+    if (FitMusic(first, last, GetSafeHwnd()))
+        RecalcScrollRanges();
+}
+
+void CScorvoChildFrame::OnMoveMeasuresUp() {
+    if (MoveMeasuresAcrossSystems(true))
+        RecalcScrollRanges();
+}
+
+void CScorvoChildFrame::OnMoveMeasuresDown() {
+    if (MoveMeasuresAcrossSystems(false))
+        RecalcScrollRanges();
+}
+
+void CScorvoChildFrame::OnUpdateMoveMeasures(CCmdUI* ui) {
+    ui->Enable(CanMoveMeasuresAcrossSystems());
 }
 
 void CScorvoChildFrame::UndoOrRedo(bool redo) {

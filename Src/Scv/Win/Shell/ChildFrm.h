@@ -112,6 +112,13 @@ private:
     void OnUpdatePageView(CCmdUI* ui);
     void OnUpdateScrollView(CCmdUI* ui);
     void OnUpdateLayout();
+    void OnUpdateLayoutKeepFrozen() { RunLayoutCommand(false); }
+    void OnUpdateLayoutUnfreeze() { RunLayoutCommand(true); }
+    void RunLayoutCommand(bool unfreeze);
+    void OnFitMusic();
+    void OnMoveMeasuresUp();
+    void OnMoveMeasuresDown();
+    void OnUpdateMoveMeasures(CCmdUI* ui);
     void OnToggleRulers() { ShowRulers(!rulersShown_); }
     void OnUpdateToggleRulers(CCmdUI* ui);
     void OnMassEdit(UINT command);

@@ -1,0 +1,305 @@
+#include "Scv/Edits/RegionPass.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/EntryTransposition.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Scv/Edits/EditFilter.h"
+#include "Scv/Edits/MassEditState.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The measure-width pass gives the measures a spacing mode of their own.
+constexpr uint16_t kMeasureWidthSpacingMode = 4;
+constexpr int16_t kRegionStopKeys = StopFlag::Click | StopFlag::Escape;
+// Frames saved by the pass bring the beat staff along.
+constexpr int kPassBeatStaffMode = 1;
+
+// The digits of the key presets that transpose: steps down and up, and an octave down and up.
+struct KeyPreset {
+    int digit;
+    int16_t diatonic;
+    int16_t chromatic;
+    uint8_t option;
+};
+constexpr KeyPreset kKeyPresets[] = {{6, -1, 0, 0}, {7, 1, 0, 0}, {8, -7, 0, 0}, {9, 7, 0, 0}};
+constexpr int kNoteSpacingDigit = 4, kBeatSpacingDigit = 5;
+
+// The region narrowed to one of its measures, with its positions there.
+SCVREGION RegionInMeasure(const SCVREGION& region, int16_t measure) {
+    SCVREGION part = region;
+    part.start.meas = part.end.meas = measure;
+    part.start.duraPos = measure == region.start.meas ? region.start.duraPos : 0;
+    part.end.duraPos = measure == region.end.meas ? region.end.duraPos : kEndOfMeasure;
+    return part;
+}
+
+// Every ordinary staff of the region's slots.
+template <class Fn> void ForEachRegionStaff(const SCVREGION& region, Fn fn) {
+    int16_t firstSlot = 0, lastSlot = 0;
+    if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
+        return;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+        const int16_t staff = SlotToInst(list, slot, kIUPlainStaff);
+        if (staff > 0 && staff != kPlaceholderStaff)
+            fn(staff);
+    }
+}
+
+// A chromatic amount holds a signed step count in its low byte and a signed alteration in its high byte.
+void UnpackChromatic(int16_t packed, int& steps, int& alteration) {
+    steps = static_cast<int8_t>(packed & 0xFF);
+    alteration = static_cast<int8_t>((packed >> 8) & 0xFF);
+}
+
+bool RemapPercussionNotes(TGRAF& graph, int32_t first, int32_t last, const PercussionTransposeInfo& map) {
+    bool changed = false;
+    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
+        TENTRY& e = graph.entries[i];
+        if (!e.IsNote() || !e.LiesIn(first, last))
+            continue;
+        for (int n = 0; n < e.numNotes && n < kMaxEntryNotes; ++n) {
+            const auto found = map.replacements.find(e.notes[n].tcd);
+            if (found != map.replacements.end() && found->second != e.notes[n].tcd) {
+                e.notes[n].tcd = found->second;
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+// The entry step of one layer of the working region: transposition, rebeam and percussion remapping.
+void RunEntryStep(const SCVREGION& working, const EditFilterEntryPart& part, int layer) {
+    const int16_t measure = working.start.meas;
+    const int32_t first = working.start.duraPos, last = working.end.duraPos;
+    ForEachRegionStaff(working, [&](int16_t staff) {
+        TGRAF graph;
+        if (graph.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) == 0)
+            return;
+        bool changed = false;
+        if (part.diatonicAmount != 0 || part.chromaticAmount != 0) {
+            KeySigInfo key;
+            key.LoadForMeasure(staff, measure);
+            if (part.diatonicAmount != 0) {
+                EntryTransposition::TransposeDiatonic(graph, first, last, part.diatonicAmount, key,
+                                                      kTransposeRecordRespellings, false);
+            } else {
+                int steps = 0, alteration = 0;
+                UnpackChromatic(part.chromaticAmount, steps, alteration);
+                EntryTransposition::TransposeChromatic(graph, first, last, steps, alteration, false, key,
+                                                       kTransposeRecordRespellings, false);
+            }
+            changed = true;
+        }
+        if (part.options[kEntryOptionRebeam]) {
+            const TimeSig timeSig = part.rebeamTimeSig.beats != 0 ? part.rebeamTimeSig : MSPEC(measure).GetTimeSig();
+            RebeamFrameByTimeSig(graph, timeSig, first, last, false, true);
+            changed = true;
+        }
+        if (part.percussionMap)
+            changed = RemapPercussionNotes(graph, first, last, *part.percussionMap) || changed;
+        if (changed)
+            graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, kPassBeatStaffMode);
+    });
+}
+
+// The measure widths held between the request's limits, each measure spaced by its own width.
+void RunMeasureWidthStep(int16_t measure, const SpacingRequest& request) {
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return;
+    spec.auxflag = static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) | kMeasureWidthSpacingMode);
+    if (request.maximumWidth >= request.minimumWidth)
+        spec.measpace =
+            static_cast<int16_t>(std::clamp<int32_t>(spec.measpace, request.minimumWidth, request.maximumWidth));
+    spec.Save(measure);
+}
+
+void RunSpacingStep(int16_t measure, const SpacingRequest& request) {
+    switch (request.kind) {
+    case SpacingRequestKind::FirstMethod:
+        BeatSpaceMeasures(measure, measure);
+        break;
+    case SpacingRequestKind::SecondMethod:
+        RespaceMeasures(measure, measure);
+        break;
+    case SpacingRequestKind::MeasureWidths:
+        RunMeasureWidthStep(measure, request);
+        break;
+    default:
+        break;
+    }
+}
+
+bool AnyListed(const MassEditOption* list) {
+    return list[0].kind != kMassEditOptionEnd;
+}
+
+// The whole measures of every staff, or what the filter lists of the entries in the region.
+void ClearMeasureOfRegion(const SCVREGION& working, const EditFilter& filter, bool wholeStaves, bool deleteEntries) {
+    if (wholeStaves) {
+        if (AnyListed(filter.measureItemList))
+            ClearMeasureAttributes(filter.measureItemList, working.start.meas);
+        if (AnyListed(filter.secondList))
+            ClearMeasureItems(working, MassEditItemOptions{filter.secondList, false});
+    }
+    if (filter.entries.entriesOn)
+        ClearRegionEntries(working, false, deleteEntries, true);
+    else if (filter.detailRows[0].entryMask != 0 || filter.detailRows[0].extraMask != 0)
+        ClearEntryDetailsByKinds(working, filter.detailRows);
+}
+
+void FollowRegionPass() {
+    Notify<PlaybackServices>().MarkMusicChanged(false);
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+} // namespace
+
+bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLayerMapping& mapping) {
+    if (!IsValidEditRegion(region))
+        return false;
+    if (filter.confirm &&
+        AlertBox(GetUiService().MainWindow(), MB_YESNO | MB_ICONWARNING, LibraryString::RegionEditQuestion) != IDYES)
+        return false;
+    // Routing the music into new staves or another staff needs the staff creation of the Score Manager.
+    if (filter.routingA != 0 || filter.routingB != 0)
+        return false;
+    const int measures = region.end.meas - region.start.meas + 1;
+    std::optional<MassEditState> progress;
+    if (filter.preStep || filter.rebuild || measures > 1) {
+        progress.emplace();
+        progress->Begin(&region, filter.preStep || filter.rebuild ? 0 : measures);
+    }
+    filter.BuildKindLists();
+    bool ok = true;
+    for (int16_t m = region.start.meas; ok && m <= region.end.meas; ++m) {
+        if (progress && !progress->Step(kRegionStopKeys, 1, m, 0, -1)) {
+            ok = false;
+            break;
+        }
+        const SCVREGION working = RegionInMeasure(region, m);
+        if (AnyListed(filter.measureItemList))
+            ClearMeasureAttributes(filter.measureItemList, m);
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            if (!IsLayerShown(layer, nullptr))
+                continue;
+            if (filter.entries.entriesOn)
+                RunEntryStep(working, filter.entries, layer);
+        }
+        if (filter.listStep && filter.listStepList)
+            ClearEntryDetailsByKinds(working, filter.detailRows);
+        if (filter.confirm)
+            ClearRegionEntries(working, false, false, true);
+        RunSpacingStep(m, filter.spacing);
+        if (mapping.on)
+            MoveCopyLayers(working, mapping.targets, mapping.chosen, false, mapping.mode != 0);
+    }
+    if (ok && filter.rebuild)
+        ResaveRegionFrames(region);
+    if (progress)
+        progress->End(ok);
+    return ok;
+}
+
+bool ClearRegionItems(const SCVREGION& region, const EditFilter* given, int32_t caption, bool deleteEntries) {
+    if (!IsValidEditRegion(region))
+        return false;
+    EditFilter filter = given ? *given : GetFullEditFilter();
+    filter.BuildKindLists();
+    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    MassEditState progress;
+    progress.Begin(&region, region.end.meas - region.start.meas + 1);
+    const bool wholeStaves = ScvRegion(region).IsFullStaffWholeMeasures();
+    bool ok = true;
+    for (int16_t m = region.start.meas; m <= region.end.meas; ++m) {
+        if (!progress.Step(kRegionStopKeys, 1, m, 0, -1)) {
+            ok = false;
+            break;
+        }
+        ClearMeasureOfRegion(RegionInMeasure(region, m), filter, wholeStaves, deleteEntries);
+    }
+    if (ok && filter.clearMeasures && wholeStaves)
+        for (int16_t m = region.start.meas; m <= region.end.meas; ++m)
+            ClearMeasureRecords(m, false, false);
+    progress.End(ok);
+    if (!ok) {
+        CancelEditTransaction();
+        return false;
+    }
+    EndEditTransaction(true, true);
+    return true;
+}
+
+bool RebeamRegion(const SCVREGION& region, const TimeSig* timeSig) {
+    EditFilter filter;
+    filter.entries.entriesOn = 1;
+    filter.entries.options[kEntryOptionRebeam] = 1;
+    if (timeSig)
+        filter.entries.rebeamTimeSig = *timeSig;
+    return ApplyRegionEdit(region, filter);
+}
+
+bool ClearRegionArticulations(const SCVREGION& region) {
+    EditFilter filter;
+    filter.detailKinds[kKindArticulations] = 1;
+    if (!ClearRegionItems(region, &filter, LibraryString::DeleteArticulationCaption, false))
+        return false;
+    if (AutoMusicSpacingOption())
+        SpaceMeasuresInAllParts(region.start.meas, region.end.meas, 0);
+    UpdateScoreViews(ViewUpdateHint::PaintNow);
+    return true;
+}
+
+bool RunRegionPassCommand(EditFilter& filter, int32_t caption, const RegionLayerMapping& mapping) {
+    if (IsCurrentRegionEmpty())
+        return false;
+    const SCVREGION region = GetCurrentRegion(false);
+    if (!RunMassEdit(caption, [&] { return ApplyRegionEdit(region, filter, mapping); }))
+        return false;
+    FollowRegionPass();
+    return true;
+}
+
+bool ApplyKeyPreset(int digit) {
+    EditFilter filter;
+    int32_t caption = LibraryString::RegionEditCaption;
+    if (digit == kNoteSpacingDigit || digit == kBeatSpacingDigit) {
+        filter.spacing.options = GetMusicSpacingOptions();
+        filter.spacing.kind =
+            digit == kNoteSpacingDigit ? SpacingRequestKind::SecondMethod : SpacingRequestKind::FirstMethod;
+    } else if (const auto* preset = std::find_if(std::begin(kKeyPresets), std::end(kKeyPresets),
+                                                 [digit](const KeyPreset& p) { return p.digit == digit; });
+               preset != std::end(kKeyPresets)) {
+        if (preset->diatonic == 0 && preset->chromatic == 0)
+            return false;
+        filter.entries.entriesOn = 1;
+        filter.entries.diatonicAmount = preset->diatonic;
+        filter.entries.chromaticAmount = preset->chromatic;
+        filter.entries.options[kEntryOptionTransposition] = preset->option;
+        caption =
+            preset->diatonic != 0 ? LibraryString::TransposeDiatonicCaption : LibraryString::TransposeChromaticCaption;
+    }
+    return RunRegionPassCommand(filter, caption);
+}

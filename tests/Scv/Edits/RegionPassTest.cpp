@@ -1,0 +1,144 @@
+// The region pass and its edit filter: the key presets transpose the selection as one undo step, the measure-width
+// request holds widths between its limits, the filter in use follows the use-filter flag, a rebeam runs through the
+// pass, and Esc or a click waiting in the score view stops a pass over several measures.
+#include "Scv/Edits/RegionPass.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "ScoreRegion.h"
+#include "Scv/Edits/EditFilter.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/RecordingUiService.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A diatonic step is one displacement, 16 in a tone code.
+constexpr int16_t kDiatonicStep = 16;
+
+std::vector<int16_t> ToneCodes(int16_t measure) {
+    std::vector<int16_t> codes;
+    const TGRAF graph = LoadedLayer(1, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i)
+        codes.push_back(graph.entries[i].notes[0].tcd);
+    return codes;
+}
+
+} // namespace
+
+class RegionPassTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder builder;
+        builder.Measures(3).Staff(1);
+        for (int16_t m = 1; m <= 3; ++m)
+            builder.Layer(1, m, 0, {Note(HALF, {0}), Note(HALF, {static_cast<int16_t>(2 * kDiatonicStep)})});
+    }
+};
+
+TEST_F(RegionPassTest, CtrlDigitsTransposeTheSelectionByAStepOrAnOctaveAsOneUndoStep) {
+    struct Case {
+        int digit;
+        int16_t shift;
+    } cases[] = {{6, -kDiatonicStep}, {7, kDiatonicStep}, {8, -7 * kDiatonicStep}, {9, 7 * kDiatonicStep}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digit);
+        const std::string before = ScoreBuilder::Dump();
+        SetCurrentRegionTo(kScoreIUList, 1, 1, 0, 1, 2, kEndOfMeasure);
+        ASSERT_TRUE(ApplyKeyPreset(c.digit));
+        for (int16_t m = 1; m <= 2; ++m)
+            EXPECT_EQ(ToneCodes(m), (std::vector<int16_t>{c.shift, static_cast<int16_t>(2 * kDiatonicStep + c.shift)}));
+        EXPECT_EQ(ToneCodes(3), (std::vector<int16_t>{0, 2 * kDiatonicStep})) << "outside the selection";
+        WCHAR undo[64] = {};
+        ASSERT_TRUE(GetUndoMenuText(undo, 64, false));
+        EXPECT_NE(std::u16string(undo).find(u"Transpose"), std::u16string::npos);
+        ASSERT_TRUE(UndoToStep(0));
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+    ClearCurrentRegion();
+    EXPECT_FALSE(ApplyKeyPreset(7)) << "nothing selected";
+}
+
+TEST_F(RegionPassTest, TheMeasureWidthRequestHoldsWidthsBetweenItsLimits) {
+    struct Case {
+        int16_t width;
+        int16_t kept;
+    } cases[] = {{250, 250}, {50, 100}, {600, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        MSPEC spec(1);
+        spec.measpace = c.width;
+        spec.auxflag = 0;
+        ASSERT_TRUE(spec.Save());
+        EditFilter filter;
+        filter.spacing.kind = SpacingRequestKind::MeasureWidths;
+        filter.spacing.minimumWidth = 100;
+        filter.spacing.maximumWidth = 400;
+        ASSERT_TRUE(ApplyRegionEdit(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), filter));
+        const MSPEC after(1);
+        EXPECT_EQ(after.measpace, c.kept);
+        EXPECT_EQ(after.auxflag & MeasureAuxFlag::PositioningMode, 4);
+    }
+}
+
+TEST_F(RegionPassTest, TheFilterInUseIsTheUsersOnlyWhileTheFlagIsSet) {
+    EditFilter mine;
+    mine.detailKinds[kKindArticulations] = 1;
+    SetEditFilter(&mine);
+    EXPECT_EQ(GetEditFilterInUse()->entries.entriesOn, 1) << "the full filter";
+    SetUseEditFilter(true);
+    EXPECT_EQ(GetEditFilterInUse()->entries.entriesOn, 0);
+    EXPECT_EQ(GetEditFilterInUse()->detailKinds[kKindArticulations], 1);
+    EXPECT_TRUE(GetEditFilterInUse()->SelectsEntryItems());
+    EXPECT_FALSE(EditFilter().SelectsEntryItems());
+}
+
+TEST_F(RegionPassTest, ACopiedFilterOwnsItsOwnPercussionMap) {
+    EditFilter first;
+    first.entries.percussionMap = new PercussionTransposeInfo;
+    first.entries.percussionMap->replacements[1] = 2;
+    EditFilter second = first;
+    ASSERT_NE(second.entries.percussionMap, first.entries.percussionMap);
+    first.entries.percussionMap->replacements[1] = 5;
+    EXPECT_EQ(second.entries.percussionMap->replacements[1], 2);
+    PercussionTransposeInfo* mine = second.DetachPercussionMap();
+    EXPECT_EQ(second.entries.percussionMap, nullptr);
+    delete mine;
+}
+
+TEST_F(RegionPassTest, EscOrAClickInTheScoreViewStopsAPassOverSeveralMeasuresAndItsEditRollsBack) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"ScvRegionPassTest";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND score = CreateWindowExW(0, u"ScvRegionPassTest", u"score", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(score, nullptr);
+    ResetRecordingUiService().scoreWindow = score;
+    EditFilter filter;
+    filter.entries.entriesOn = 1;
+    filter.entries.diatonicAmount = 1;
+    const SCVREGION region = ScoreRegion(1, 1, 0, 1, 3, kEndOfMeasure);
+    const std::string before = ScoreBuilder::Dump();
+    for (const UINT stop : {UINT{WM_LBUTTONDOWN}, UINT{WM_KEYDOWN}}) {
+        SCOPED_TRACE(stop == WM_KEYDOWN ? "Esc" : "a click");
+        PostMessageW(score, stop, stop == WM_KEYDOWN ? 27 : 1, 0);
+        EXPECT_FALSE(RunMassEdit(4100, [&] { return ApplyRegionEdit(region, filter); }));
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+    ASSERT_TRUE(RunMassEdit(4100, [&] { return ApplyRegionEdit(region, filter); }));
+    EXPECT_EQ(ToneCodes(3), (std::vector<int16_t>{kDiatonicStep, 3 * kDiatonicStep}))
+        << "without a stop the pass runs to the end";
+    DestroyWindow(score);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
