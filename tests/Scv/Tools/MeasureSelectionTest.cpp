@@ -461,4 +461,22 @@ TEST_F(MeasureSelectionTest, DeleteOnWholeMeasuresOfEveryStaffDeletesThemAsOneUn
     EXPECT_EQ(ScoreBuilder::Dump(), after);
 }
 
+TEST_F(MeasureSelectionTest, CtrlWithSixToNineTransposesTheSelectedMeasuresAsOneUndoStep) {
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    Press(In(1, 2));
+    ASSERT_TRUE(Key('7', false, true));
+    EXPECT_EQ(Tones(1, 2), std::vector<int16_t>(4, 3 * 16)) << "a step up";
+    EXPECT_EQ(Tones(1, 1), std::vector<int16_t>(4, 16)) << "outside the selection";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    ASSERT_TRUE(Key('8', false, true));
+    EXPECT_EQ(Tones(1, 2), std::vector<int16_t>(4, -4 * 16)) << "an octave down";
+    UndoStep();
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    ClearCurrentRegion();
+    EXPECT_TRUE(Key('9', false, true)) << "taken without a selection";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2) << "and nothing done";
+}
+
 } // namespace
