@@ -182,14 +182,15 @@ bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLa
     if (filter.confirm &&
         AlertBox(GetUiService().MainWindow(), MB_YESNO | MB_ICONWARNING, LibraryString::RegionEditQuestion) != IDYES)
         return false;
-    // Routing the music into new staves or another staff needs the staff creation of the Score Manager.
-    if (filter.routingA != 0 || filter.routingB != 0)
+    // Routing the music into new staves or another staff, the selection's pre-step and the detail-list step are not
+    // there yet: a filter that asks for them is refused before anything changes.
+    if (filter.routingA != 0 || filter.routingB != 0 || filter.preStep || filter.listStep)
         return false;
     const int measures = region.end.meas - region.start.meas + 1;
     std::optional<MassEditState> progress;
-    if (filter.preStep || filter.rebuild || measures > 1) {
+    if (filter.rebuild || measures > 1) {
         progress.emplace();
-        progress->Begin(&region, filter.preStep || filter.rebuild ? 0 : measures);
+        progress->Begin(&region, filter.rebuild ? 0 : measures);
     }
     filter.BuildKindLists();
     bool ok = true;
@@ -207,8 +208,6 @@ bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLa
             if (filter.entries.entriesOn)
                 RunEntryStep(working, filter.entries, layer);
         }
-        if (filter.listStep && filter.listStepList)
-            ClearEntryDetailsByKinds(working, filter.detailRows);
         if (filter.confirm)
             ClearRegionEntries(working, false, false, true);
         RunSpacingStep(m, filter.spacing);

@@ -142,3 +142,22 @@ TEST_F(RegionPassTest, EscOrAClickInTheScoreViewStopsAPassOverSeveralMeasuresAnd
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
 }
+
+TEST_F(RegionPassTest, AFilterAskingForAStepThatIsNotThereIsRefusedBeforeAnythingChanges) {
+    const std::string before = ScoreBuilder::Dump();
+    const SCVREGION region = ScoreRegion(1, 1, 0, 1, 2, kEndOfMeasure);
+    for (int asked = 0; asked < 3; ++asked) {
+        SCOPED_TRACE(asked);
+        EditFilter filter;
+        filter.entries.entriesOn = 1;
+        filter.entries.diatonicAmount = 1;
+        if (asked == 0)
+            filter.routingA = EditFilterRouting::OneNewStaff;
+        else if (asked == 1)
+            filter.routingB = EditFilterRouting::IntoStaff;
+        else
+            filter.preStep = 1;
+        EXPECT_FALSE(ApplyRegionEdit(region, filter));
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+}
