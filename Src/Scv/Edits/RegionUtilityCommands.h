@@ -13,14 +13,14 @@ inline constexpr int kAddArticulation = 12103;
 inline constexpr int kResetSmartShapes = 12109;
 inline constexpr int kChangeArticulations = 12120;
 inline constexpr int kRefretTablature = 16060;
-inline constexpr int kChangeExpressions = 16528;
-inline constexpr int kTransposeChords = 16529;
-inline constexpr int kNotationStyle = 16531;
+inline constexpr int kChangeExpressions = 12141;
+inline constexpr int kTransposeChords = 12142;
+inline constexpr int kNotationStyle = 12143;
 inline constexpr int kMoveLayers = 35420;
 inline constexpr int kMoveLayersAlternative = 35466;
 inline constexpr int kMultiplePaste = 35779;
 inline constexpr int kMultiplePasteAlternative = 35456;
-inline constexpr int kSelectRegion = 16600;
+inline constexpr int kSelectRegion = 12144;
 } // namespace RegionUtilityCommand
 
 // Whether the command can run on the current region; no value for a command that is not one of these.
