@@ -13,8 +13,13 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
 #include "ScoreRegion.h"
+#include "Scv/Edits/ArticulationChooser.h"
 #include "Scv/Edits/RegionAdjustments.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <array>
@@ -94,6 +99,25 @@ TEST_F(RegionEntryOperationsTest, AnArticulationGoesOnTheNotesOfTheRegionWindow)
     const uint32_t steps = GetLastUndoStepNumber();
     ApplyArticulationToRegion(options, &region);
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a definition that does not exist adds nothing";
+}
+
+// Add Articulation: the chooser lists the document's definitions; the one chosen goes on the region's notes.
+TEST_F(RegionEntryOperationsTest, TheChosenArticulationGoesOnTheRegion) {
+    FourEntries();
+    int listed = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != ArticulationChooserDialog::kTemplate)
+            return;
+        listed = GetComboCount(dialog, ArticulationChooserDialog::kList);
+        SetDlgComboSelection(dialog, ArticulationChooserDialog::kList, 2);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SCVREGION region = ScoreRegion(1, 2, 0, 1, 2, QUARTER - 1);
+    ApplyArticulationFromDialog(&region);
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(listed, 2);
+    using V = std::vector<std::vector<int16_t>>;
+    EXPECT_EQ(Articulations(1, 2), (V{{kCentred}, {}, {}, {}}));
 }
 
 // A centred definition over an entry without notehead extents sits over 24 MVPU; its vertical mode 3 mirrors the
@@ -255,6 +279,19 @@ TEST(ChordMergeTest, StepsMoveWithinTheOctave) {
         const ChordAssign source = ZeroChord(), mask = ZeroChord();
         chord.MergeFrom(source, mask, true, 0, c.diatonic, key);
         EXPECT_EQ(chord.showPlay, c.expected) << c.root << " by " << c.diatonic;
+    }
+    // Chromatic intervals move root and bass with their alterations: C up a major third is E, up a minor third Eb.
+    struct Interval {
+        int16_t packed;
+        uint16_t expected;
+    };
+    for (const Interval i : {Interval{2, 0x0002}, Interval{static_cast<int16_t>(2 | (-1 & 0xFF) << 8), 0x0F02}}) {
+        ChordAssign chord;
+        chord.showPlay = 0x00E0;
+        chord.altBass = 0x0004;
+        chord.MergeFrom(ZeroChord(), ZeroChord(), true, i.packed, 0, key);
+        EXPECT_EQ(chord.showPlay, 0x00E0 | i.expected) << i.packed << ": the flags stay";
+        EXPECT_EQ(chord.altBass & 0x001F, 6) << "G moves to B or Bb";
     }
     ChordAssign chord, source, mask = ZeroChord();
     chord.showPlay = 0x0001;
