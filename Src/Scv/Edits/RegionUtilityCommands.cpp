@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MusicClipboard.h"
 #include "Scv/Edits/RegionAdjustments.h"
@@ -21,8 +22,10 @@ using namespace RegionUtilityCommand;
 
 namespace {
 
-// The mapping mode of the layer dialog, kept for the process.
-uint8_t layerMappingMode = 1;
+// The mapping mode of the layer dialog, kept for the process: move (1) until the user chooses copy.
+constexpr uint8_t kMoveMode = 1;
+uint8_t layerMappingMode = kMoveMode;
+const GlobalReset layerMappingModeReset([] { layerMappingMode = kMoveMode; });
 
 bool UsableRegion(SCVREGION& region) {
     if (GetCurrentDocumentNumber() == 0 || IsCurrentRegionEmpty())
