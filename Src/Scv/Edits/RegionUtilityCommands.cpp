@@ -58,15 +58,14 @@ bool RunRegionPass(int32_t caption, EditFilter& filter, bool layerMapping, const
 }
 
 bool TransposeRegion() {
+    // The pass keeps no copies of the original notes yet, so the dialog offers no option.
     int16_t diatonic = 0, chromatic = 0;
-    uint8_t option = 0;
-    if (!RunTransposeDialog(nullptr, &diatonic, &chromatic, &option))
+    if (!RunTransposeDialog(nullptr, &diatonic, &chromatic, nullptr))
         return false;
     EditFilter filter;
     filter.entry.entriesOn = 1;
     filter.entry.diatonicAmount = diatonic;
     filter.entry.chromaticAmount = chromatic;
-    filter.entry.options[0] = option;
     return RunRegionPass(diatonic != 0 ? LibraryString::TransposeDiatonicCaption
                                        : LibraryString::TransposeChromaticCaption,
                          filter, false, nullptr, nullptr);
