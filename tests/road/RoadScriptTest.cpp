@@ -70,6 +70,10 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(pdf.text, "scratch/x.pdf");
     EXPECT_EQ(pdf.text2, "Minuet");
     EXPECT_EQ(One("expect documents 0").number, 0);
+    RoadStep dialog = One("answer-dialog ok 12=9 8=-2");
+    EXPECT_EQ(dialog.number, IDOK);
+    EXPECT_EQ(dialog.dialogItems, (std::vector<std::pair<int, int>>{{12, 9}, {8, -2}}));
+    EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
 }
 
 TEST(RoadScriptTest, CommentsAndBlankLinesAreSkippedAndStepsKeepTheirLines) {
@@ -116,6 +120,9 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"answer-file", "answer-file: expected a path or \"cancel\", found the end of the line"},
         {"answer-message maybe", "answer-message: expected yes, no, ok, cancel or retry, found \"maybe\""},
         {"answer-dialog yes", "answer-dialog: expected ok or cancel, found \"yes\""},
+        {"answer-dialog ok 12", "answer-dialog: expected the end of the line, found \"12\""},
+        {"answer-dialog ok 12=x", "answer-dialog: expected items as ID=VALUE after the button, found \"12=x\""},
+        {"answer-dialog ok =3", "answer-dialog: expected items as ID=VALUE after the button, found \"=3\""},
         {"expect colour", "expect: expected \"title\", \"message\" or \"documents\", found \"colour\""},
         {"expect title Scorvo", "expect title: expected a text in double quotes, found \"Scorvo\""},
         {"expect documents many", "expect documents: expected a number from 0, found \"many\""},

@@ -5,6 +5,7 @@
 
 #include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Nutx/TextStyleMask.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

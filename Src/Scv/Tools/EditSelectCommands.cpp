@@ -15,6 +15,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionUtilityCommands.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/SimpleEntry.h"
@@ -154,11 +155,15 @@ bool EditSelectTool::IsToolCommandEnabled(int commandId) {
     case kCreateMultimeasureRests:
         return IsPageViewShown() && UsableRegion(region);
     default:
+        if (const std::optional<bool> enabled = IsRegionUtilityCommandEnabled(commandId))
+            return *enabled;
         return ScorvoTool::IsToolCommandEnabled(commandId);
     }
 }
 
 bool EditSelectTool::IsEditCommandEnabled(int commandId) {
+    if (const std::optional<bool> enabled = IsRegionUtilityCommandEnabled(commandId))
+        return *enabled;
     return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
 }
 
@@ -178,6 +183,8 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     case kCreateMultimeasureRests:
         return CreateMultimeasureRestsInRegion();
     default:
+        if (record && RunRegionUtilityCommand(record->commandId))
+            return true;
         return ScorvoTool::OnMenuCommand(record);
     }
 }

@@ -72,21 +72,50 @@ bool InList(UINT id, std::initializer_list<IndexRange> list) {
     return false;
 }
 
+// The region adjustments of the Utilities menu (12141-12143) and Edit > Select Region (12144).
+constexpr UINT kFirstRegionUtility = 12141, kLastRegionUtility = 12143, kSelectRegionCommand = 12144;
+
 // The edit commands that go to the current tool as OnMenuCommand.
 bool IsToolEditCommand(UINT id) {
-    return InList(id, {{10504, 10507}, {35779, 35779}, {34026, 34028}, {35420, 35421}, {35423, 35426},
-                       {35429, 35429}, {35441, 35441}, {35605, 35605}, {53104, 53104}, {53180, 53182},
-                       {58515, 58516}, {12101, 12101}, {12103, 12103}, {12106, 12106}, {12108, 12110},
-                       {12113, 12114}, {12120, 12120}, {12122, 12122}, {16060, 16060}, {65106, 65106}});
+    if (InRange(id, kFirstRegionUtility, kSelectRegionCommand))
+        return true;
+    return InList(id, {{10504, 10507},
+                       {35779, 35779},
+                       {34026, 34028},
+                       {35420, 35421},
+                       {35423, 35426},
+                       {35429, 35429},
+                       {35441, 35441},
+                       {35605, 35605},
+                       {53104, 53104},
+                       {53180, 53182},
+                       {58515, 58516},
+                       {12101, 12101},
+                       {12103, 12103},
+                       {12106, 12106},
+                       {12108, 12110},
+                       {12113, 12114},
+                       {12120, 12120},
+                       {12122, 12122},
+                       {16060, 16060},
+                       {65106, 65106},
+                       // The region adjustments of the Utilities menu and Edit > Select Region.
+                       {16528, 16529},
+                       {16531, 16531},
+                       {16600, 16600}});
 }
 
 // The commands enabled by the current tool's IsEditCommandEnabled.
 bool IsEditEnabledCommand(UINT id) {
-    return InList(id, {{10504, 10507}, {10515, 10515}, {10519, 10519}, {35779, 35779}, {58515, 58516}});
+    if (id == kSelectRegionCommand)
+        return true;
+    return InList(id, {{10504, 10507}, {10515, 10515}, {10519, 10519}, {35779, 35779}, {58515, 58516}, {16600, 16600}});
 }
 
 // The commands enabled by the current tool's IsToolCommandEnabled.
 bool IsToolEnabledCommand(UINT id) {
+    if (InRange(id, kFirstRegionUtility, kLastRegionUtility))
+        return true;
     return InList(id, {{35420, 35421}, {35423, 35426}, {35429, 35429}, {35441, 35441}, {53104, 53104}, {53180, 53182},
                        {29810, 29810}, {12101, 12101}, {12103, 12103}, {12106, 12106}, {12108, 12110}, {12113, 12113},
                        {12120, 12120}, {12122, 12122}, {16060, 16060}, {16511, 16513}, {16515, 16515}, {16518, 16519},

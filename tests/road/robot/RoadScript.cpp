@@ -115,7 +115,7 @@ public:
         if (verb == "answer-message")
             return Button(RoadStep::Kind::AnswerMessage, verb, kMessageAnswers, std::size(kMessageAnswers));
         if (verb == "answer-dialog")
-            return Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
+            return DialogAnswer(verb);
         if (verb == "expect")
             return Expect();
         if (verb == "expect-file")
@@ -344,6 +344,47 @@ private:
                 return Done(verb);
             }
         return verb + ": expected " + list + ", found \"" + Peek() + "\"";
+    }
+
+    // The button, then the items set before it.
+    std::string DialogAnswer(const std::string& verb) {
+        const size_t words = words_.size();
+        size_t buttonEnd = words;
+        for (size_t i = next_ + 1; i < words; ++i)
+            if (words_[i].find('=') != std::string::npos) {
+                buttonEnd = i;
+                break;
+            }
+        std::vector<std::string> items(words_.begin() + static_cast<std::ptrdiff_t>(buttonEnd), words_.end());
+        words_.resize(buttonEnd);
+        const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
+        if (!error.empty())
+            return error;
+        for (const std::string& item : items) {
+            const size_t equals = item.find('=');
+            int id = 0, value = 0;
+            if (equals == std::string::npos || !ReadInt(item.substr(0, equals), id) ||
+                !ReadInt(item.substr(equals + 1), value) || id <= 0)
+                return verb + ": expected items as ID=VALUE after the button, found \"" + item + "\"";
+            step_.dialogItems.emplace_back(id, value);
+        }
+        return std::string();
+    }
+
+    static bool ReadInt(const std::string& text, int& out) {
+        if (text.empty() || text.size() > 9)
+            return false;
+        size_t at = text[0] == '-' ? 1 : 0;
+        if (at == text.size())
+            return false;
+        int value = 0;
+        for (; at < text.size(); ++at) {
+            if (text[at] < '0' || text[at] > '9')
+                return false;
+            value = value * 10 + (text[at] - '0');
+        }
+        out = text[0] == '-' ? -value : value;
+        return true;
     }
 
     std::string Expect() {

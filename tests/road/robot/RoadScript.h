@@ -18,6 +18,8 @@
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
 //   answer-message yes|no|ok|cancel|retry   the next message box
 //   answer-dialog ok|cancel        the next dialog of the program's own: its button
+//   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
+//                                   (from 1), a check box or radio button checked (1) or cleared (0), an edit's number
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct RoadKey {
@@ -74,6 +77,8 @@ struct RoadStep {
     int pitchStep = 0;     // diatonic steps from middle C
     unsigned clickModifiers = 0;
     int audioKind = 1; // 1: standard audio file, 3: MP3
+    // answer-dialog: the items set before the button, as (item id, value).
+    std::vector<std::pair<int, int>> dialogItems;
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

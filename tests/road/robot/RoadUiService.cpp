@@ -137,7 +137,9 @@ bool RoadUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std
     return true;
 }
 
-int RoadUiService::AnswerDialog(int templateId) {
+int RoadUiService::AnswerDialog(int templateId, std::vector<std::pair<int, int>>* items) {
     const RoadStep* answer = Next(RoadStep::Kind::AnswerDialog, "the dialog " + std::to_string(templateId));
+    if (answer && items)
+        *items = answer->dialogItems;
     return answer ? answer->number : IDCANCEL;
 }

@@ -9,9 +9,11 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
@@ -30,6 +32,27 @@
 #include <sstream>
 
 namespace {
+
+// An item of a dialog set as the user sets it, and the dialog told as the control tells it.
+void SetDialogItem(HWND dialog, int id, int value) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item)
+        return;
+    WCHAR kind[32] = {};
+    GetClassNameW(item, kind, 32);
+    const std::u16string name(kind);
+    const auto control = reinterpret_cast<LPARAM>(item);
+    if (name == u"ComboBox") {
+        SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
+    } else if (name == u"Button") {
+        SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
+    } else {
+        SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);
+    }
+}
 
 // Rounds of dispatching after one step: enough for any chain of posted messages, few enough to end a loop that
 // never settles (a timer that posts on each round).
@@ -96,8 +119,13 @@ bool Robot::Start() {
         CWnd* main = AfxGetMainWnd();
         const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
                            !IsWindowEnabled(main->m_hWnd);
-        if (modal)
-            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(ui_.AnswerDialog(templateId)), 0);
+        if (!modal)
+            return;
+        std::vector<std::pair<int, int>> items;
+        const int button = ui_.AnswerDialog(templateId, &items);
+        for (auto [id, value] : items)
+            SetDialogItem(dialog, id, value);
+        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
     // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();

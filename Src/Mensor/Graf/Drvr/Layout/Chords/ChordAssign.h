@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class KeySigInfo;
+
 #pragma pack(push, 1)
 struct ChordAssign {
     static constexpr int kIncis = 3;
@@ -42,6 +44,12 @@ struct ChordAssign {
         return (showPlay & (kPlayRoot | kPlayChord | kPlayFretboard)) != 0 || (altBass & kPlayBass) != 0;
     }
     bool PlaysBass() const { return (altBass & (kPlayBass | kShowBass)) == (kPlayBass | kShowBass); }
+
+    // Takes the source's bits where the mask's are set, transposes root and bass (chromatic interval packed as the
+    // transposition dialog gives it, then diatonic steps) and adds the source's offsets to its own (reset first
+    // unless keepOffsets) (ChordAssignMerge.cpp).
+    void MergeFrom(const ChordAssign& source, const ChordAssign& mask, bool keepOffsets, int16_t interval,
+                   int16_t diatonicSteps, const KeySigInfo& key);
 };
 #pragma pack(pop)
 static_assert(sizeof(ChordAssign) == ChordAssign::kWords * 2, "a chord symbol is fifteen words");

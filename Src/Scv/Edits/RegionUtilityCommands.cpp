@@ -1,0 +1,216 @@
+#include "Scv/Edits/RegionUtilityCommands.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Edits/EditFilter.h"
+#include "Scv/Edits/MusicClipboard.h"
+#include "Scv/Edits/RegionAdjustments.h"
+#include "Scv/Edits/RegionCommandDialogs.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionEntryOperations.h"
+#include "Scv/Edits/RegionPass.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Edits/SelectRegionDialog.h"
+#include "Scv/Views/ScoreViews.h"
+
+using namespace RegionUtilityCommand;
+
+namespace {
+
+// The mapping mode of the layer dialog, kept for the process: move (1) until the user chooses copy.
+constexpr uint8_t kMoveMode = 1;
+uint8_t layerMappingMode = kMoveMode;
+const GlobalReset layerMappingModeReset([] { layerMappingMode = kMoveMode; });
+
+bool UsableRegion(SCVREGION& region) {
+    if (GetCurrentDocumentNumber() == 0 || IsCurrentRegionEmpty())
+        return false;
+    region = GetCurrentRegion(false);
+    return IsValidEditRegion(region);
+}
+
+bool RegionHasStyle(int style) {
+    SCVREGION region;
+    if (!UsableRegion(region))
+        return false;
+    uint8_t found = 0;
+    ScanRegionNotationStyles(region, RegionStyle::Bit(style), found);
+    return (found & RegionStyle::Bit(style)) != 0;
+}
+
+bool TransposeRegion() {
+    // The pass keeps no copies of the original notes yet, so the dialog offers no option.
+    int16_t diatonic = 0, chromatic = 0;
+    if (!RunTransposeDialog(nullptr, &diatonic, &chromatic, nullptr))
+        return false;
+    EditFilter filter;
+    filter.entries.entriesOn = 1;
+    filter.entries.diatonicAmount = diatonic;
+    filter.entries.chromaticAmount = chromatic;
+    return RunRegionPassCommand(filter,
+                                diatonic != 0 ? LibraryString::TransposeDiatonicCaption
+                                              : LibraryString::TransposeChromaticCaption);
+}
+
+bool MoveRegionLayers() {
+    RegionLayerMapping mapping;
+    if (!RunLayerMappingDialog(mapping.targets, mapping.chosen, &layerMappingMode))
+        return false;
+    mapping.on = true;
+    mapping.mode = layerMappingMode;
+    EditFilter filter;
+    return RunRegionPassCommand(filter, LibraryString::MoveLayersCaption, mapping);
+}
+
+// The notation-style number of the staff code for a style of the dialog; 0 for a style it does not set.
+int StaffNotationStyleOf(int32_t dialogStyle) {
+    switch (dialogStyle) {
+    case 1:
+        return kNotationStandard;
+    case 2:
+        return kNotationPercussion;
+    case 3:
+        return kNotationTablature;
+    default:
+        return 0;
+    }
+}
+
+// The region's first staff's style in the dialog; on OK every staff of the region takes it, one undo step.
+bool ChangeRegionNotationStyle() {
+    SCVREGION region = GetCurrentRegion(false);
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    const int16_t first = SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
+    StaffSpec spec;
+    if (first <= 0 || !spec.LoadRecord(first))
+        return false;
+    NotationStyleRecord record;
+    record.style = spec.IsPercussion() ? 2 : spec.IsTablature() ? 3 : 1;
+    LoadStyleDefaultDisplayFlags(record.style, record.displayFlags);
+    if (!RunNotationStyleDialog(&record, nullptr))
+        return false;
+    const int style = StaffNotationStyleOf(record.style);
+    if (style == 0)
+        return false;
+    const bool done = RunMassEdit(LibraryString::NotationStyleCaption, [&] {
+        bool changed = false;
+        for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
+            const int16_t staff = SlotToInst(list, slot, kIUPlainStaff);
+            StaffSpec s;
+            if (staff <= 0 || !s.LoadRecord(staff))
+                continue;
+            const uint16_t before = s.flag;
+            s.SetNotationStyle(style);
+            if (style == kNotationTablature && !(before & StaffFlag::Tablature))
+                s.SetupTablature(false);
+            if (s.flag != before && s.Save(staff))
+                changed = true;
+        }
+        return changed;
+    });
+    if (done)
+        UpdateScoreViews(ViewUpdateHint::Full);
+    return done;
+}
+
+bool RefretRegion() {
+    int16_t value = 0;
+    if (!RunNumberOrAllDialog(nullptr, &value, false))
+        return false;
+    SCVREGION region = GetCurrentRegion(false);
+    RefretTablatureRegion(&region, value, true);
+    return true;
+}
+
+bool ChangeRegionArticulations() {
+    ArticulationChange change;
+    if (!RunArticulationChangeDialog(nullptr, change))
+        return false;
+    SCVREGION region = GetCurrentRegion(false);
+    change.ApplyToRegion(&region);
+    return true;
+}
+
+bool ChangeRegionExpressions() {
+    ExpressionChange change;
+    if (!RunExpressionChangeDialog(nullptr, change))
+        return false;
+    SCVREGION region = GetCurrentRegion(false);
+    change.ApplyToRegion(&region);
+    return true;
+}
+
+} // namespace
+
+std::optional<bool> IsRegionUtilityCommandEnabled(int command) {
+    SCVREGION region;
+    switch (command) {
+    case kTranspose:
+    case kTransposeAlternative:
+        return RegionHasStyle(RegionStyle::Pitched);
+    case kRefretTablature:
+        return RegionHasStyle(RegionStyle::Tablature);
+    case kAddArticulation:
+    case kResetSmartShapes:
+    case kChangeArticulations:
+    case kChangeExpressions:
+    case kTransposeChords:
+    case kNotationStyle:
+    case kMoveLayers:
+    case kMoveLayersAlternative:
+        return UsableRegion(region);
+    case kMultiplePaste:
+    case kMultiplePasteAlternative:
+        return !IsMusicClipboardEmpty() && !IsCurrentRegionEmpty();
+    case kSelectRegion:
+        return GetCurrentDocumentNumber() != 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> RunRegionUtilityCommand(int command) {
+    const std::optional<bool> enabled = IsRegionUtilityCommandEnabled(command);
+    if (!enabled)
+        return std::nullopt;
+    if (!*enabled)
+        return false;
+    SCVREGION region = GetCurrentRegion(false);
+    switch (command) {
+    case kTranspose:
+    case kTransposeAlternative:
+        return TransposeRegion();
+    case kMoveLayers:
+    case kMoveLayersAlternative:
+        return MoveRegionLayers();
+    case kNotationStyle:
+        return ChangeRegionNotationStyle();
+    case kRefretTablature:
+        return RefretRegion();
+    case kAddArticulation:
+        ApplyArticulationFromDialog(&region);
+        return true;
+    case kChangeArticulations:
+        return ChangeRegionArticulations();
+    case kChangeExpressions:
+        return ChangeRegionExpressions();
+    case kResetSmartShapes:
+        ResetEntrySmartShapes(&region);
+        return true;
+    case kTransposeChords:
+        return TransposeRegionChords(nullptr, &region);
+    case kMultiplePaste:
+    case kMultiplePasteAlternative:
+        return RunMultiplePasteDialog(nullptr, false);
+    case kSelectRegion:
+        return SelectRegionFromDialog();
+    default:
+        return std::nullopt;
+    }
+}

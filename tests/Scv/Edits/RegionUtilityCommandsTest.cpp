@@ -1,0 +1,80 @@
+// The region commands of the Utilities menu: which the current region enables, and Transpose carried out as one
+// undo step from its dialog.
+#include "Scv/Edits/RegionUtilityCommands.h"
+
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "ScoreRegion.h"
+#include "Scv/Edits/RegionCommandDialogs.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace RegionUtilityCommand;
+
+int16_t DisplacementTone(int displacement) {
+    return NoteRec::PackToneCode(displacement, 0, false, nullptr);
+}
+
+class RegionUtilityCommandsTest : public ScoreTest {
+protected:
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ScoreTest::TearDown();
+    }
+    static bool Enabled(int command) { return IsRegionUtilityCommandEnabled(command).value_or(false); }
+};
+
+TEST_F(RegionUtilityCommandsTest, TheRegionAndItsStavesEnableTheCommands) {
+    ScoreBuilder().Measures(2).Staff(1).Staff(2);
+    EXPECT_FALSE(IsRegionUtilityCommandEnabled(10515).has_value()) << "not one of them";
+    EXPECT_TRUE(Enabled(kSelectRegion)) << "with an empty region too";
+    for (int command : {kTranspose, kMoveLayers, kAddArticulation, kChangeExpressions, kRefretTablature})
+        EXPECT_FALSE(Enabled(command)) << command << " without a region";
+    SetCurrentRegion(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), -1);
+    for (int command : {kTranspose, kMoveLayers, kAddArticulation, kChangeArticulations, kChangeExpressions,
+                        kResetSmartShapes, kTransposeChords, kNotationStyle})
+        EXPECT_TRUE(Enabled(command)) << command;
+    EXPECT_FALSE(Enabled(kRefretTablature)) << "no tablature staff";
+    EXPECT_FALSE(Enabled(kMultiplePaste)) << "the music clipboard is empty";
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadRecord(2));
+    spec.SetNotationStyle(4);
+    ASSERT_TRUE(spec.Save(2));
+    EXPECT_TRUE(Enabled(kRefretTablature));
+    EXPECT_EQ(RunRegionUtilityCommand(10515), std::nullopt);
+}
+
+// Up a major second from the dialog: every note of the region a step up, as one undo step; Cancel
+// leaves no step.
+TEST_F(RegionUtilityCommandsTest, TransposeMovesTheRegionsNotesAsOneUndoStep) {
+    ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, {Note(HALF, {DisplacementTone(0)}), Note(HALF, {DisplacementTone(2)})});
+    SetCurrentRegion(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), -1);
+    const std::string before = DumpFrame(LoadedLayer(1, 1, 0));
+    WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_EQ(RunRegionUtilityCommand(kTranspose), false);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    WindowCore::SetDialogRobot([](HWND dialog, int) {
+        SetDlgComboSelection(dialog, TransposeDialog::kChromaticCombo, 5);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(TransposeDialog::kChromaticCombo, CBN_SELCHANGE), 0);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(RunRegionUtilityCommand(kTranspose), true);
+    const TGRAF after = LoadedLayer(1, 1, 0);
+    int alteration = 0;
+    EXPECT_EQ(after.entries[0].notes[0].DecodeToneCode(0, &alteration), 1);
+    EXPECT_EQ(after.entries[1].notes[0].DecodeToneCode(0, &alteration), 3);
+    EXPECT_GT(GetLastUndoStepNumber(), steps);
+    EXPECT_TRUE(UndoToStep(0));
+    EXPECT_EQ(DumpFrame(LoadedLayer(1, 1, 0)), before);
+}
+
+} // namespace
