@@ -90,11 +90,14 @@ bool EditSelectTool::HideSelectionOnDeactivate(int mode) {
     return true;
 }
 
+// A procedure registered for the tool hears the switch too; the region tool takes it in any case.
 bool EditSelectTool::Activate(int mode) {
+    ScorvoTool::Activate(mode);
     return ShowSelectionOnActivate(mode);
 }
 
 bool EditSelectTool::Deactivate(int mode) {
+    ScorvoTool::Deactivate(mode);
     return HideSelectionOnDeactivate(mode);
 }
 

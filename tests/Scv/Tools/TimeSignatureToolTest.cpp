@@ -132,11 +132,11 @@ struct ShownCase {
 };
 
 TEST_F(TimeSignatureToolTest, APresetKeepsTheShownSignatureApartOnlyWhenItDiffers) {
-    // The document abbreviates 4/4 and 2/2 by its options (both on by default).
+    // The measure keeps the abbreviation with the shown signature; the counted one follows the options.
     const ShownCase cases[] = {
-        {58577, "4x1024a/2x2048a"}, // 4/4 measures shown as 2/2
-        {35342, "5x1024"},          // the difference left from before is cleared
-        {35412, "4x1024a"},         // common time counts as it shows
+        {58577, "4x1024/2x2048a"}, // 4/4 measures shown as 2/2 (cut time by the option)
+        {35342, "5x1024"},         // the difference left from before is cleared
+        {35412, "4x1024"},         // common time shows what it counts
         {35338, "2x1024"},
     };
     for (const ShownCase& c : cases) {
