@@ -10,8 +10,9 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
-#include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -162,16 +164,28 @@ template <class Change> bool ChangeDefinition(const TupletEntry& at, int index, 
     return true;
 }
 
-// The entry under a client point of the score view.
+// The entry drawn nearest to a client point inside the staff-measure under it.
 bool TupletEntryAtPoint(POINT point, TupletEntry& out) {
-    IMTREPORT report;
-    if (!FindIMTReportAtPoint(point, report))
+    const int32_t index = LastHitIndex(point, false, false);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report)
         return false;
-    const int32_t entry = FindNearestEntryReport(report, point);
-    const ENTREPORT* drawn = entry != 0 ? report.FindEntry(entry) : nullptr;
-    if (!drawn)
+    const ENTREPORT* nearest = nullptr;
+    int64_t best = INT64_MAX;
+    for (const ENTREPORT& entry : report->entries) {
+        if (!entry.HasBounds())
+            continue;
+        const RECT r = ReportRectToWindow(entry.GetHiResRect());
+        const int64_t dx = point.x < r.left ? r.left - point.x : point.x > r.right ? point.x - r.right : 0;
+        const int64_t dy = point.y < r.top ? r.top - point.y : point.y > r.bottom ? point.y - r.bottom : 0;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = &entry;
+        }
+    }
+    if (!nearest || nearest->entryNumber == 0)
         return false;
-    out = TupletEntry{static_cast<int16_t>(report.staff), report.measure, drawn->layer, entry};
+    out = TupletEntry{static_cast<int16_t>(report->staff), report->measure, nearest->layer, nearest->entryNumber};
     return true;
 }
 
