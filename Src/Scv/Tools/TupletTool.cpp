@@ -11,8 +11,10 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -21,6 +23,7 @@
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -32,6 +35,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -245,6 +249,111 @@ bool TupletContextMenu(const TM_MOUSECLICK_DATA& click) {
     return true;
 }
 
+// The tuplet an item's report names: its first entry found among the drawn staff-measures of its staff.
+const Tuplet_Object* TupletOf(const HitList_Item* item) {
+    return item ? dynamic_cast<const Tuplet_Object*>(item->report.get()) : nullptr;
+}
+
+bool TupletEntryOfReport(const Tuplet_Object& report, TupletEntry& out) {
+    for (int32_t i = 0; const IMTREPORT* frame = GetIMTReportAt(i); ++i) {
+        if (frame->staff != static_cast<uint16_t>(report.startStaff))
+            continue;
+        if (const ENTREPORT* entry = frame->FindEntry(report.startEntry)) {
+            out = TupletEntry{report.startStaff, frame->measure, entry->layer, report.startEntry};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The tuplet moved by a page offset (MVPU, y upward) as one undo step: sideways only when its definition allows.
+bool MoveTuplet(const Tuplet_Object& report, int32_t dx, int32_t dy, int32_t caption) {
+    TupletEntry at;
+    if (!TupletEntryOfReport(report, at))
+        return false;
+    return ChangeDefinition(at, report.tupletIndex, caption, [dx, dy](TupletDef& def) {
+        auto moved = [](int16_t value, int32_t by) {
+            return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
+        };
+        if (def.flag & kHorizontalDrag)
+            def.tupOffX = moved(def.tupOffX, dx);
+        def.tupOffY = moved(def.tupOffY, dy);
+        return true;
+    });
+}
+
+template <typename Record> Record* TupletRecordOf(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+// The messages of the tuplets that the selection tool hands over: select, drag, nudge, delete, context menu.
+bool TupletItemMessage(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::SelectReportedItem: {
+        const Tuplet_Object* report = TupletOf(reinterpret_cast<const HitList_Item*>(param));
+        return report && TupletEntryOfReport(*report, lastEntry);
+    }
+    case ToolMessage::OnItemDragBegin: {
+        auto* record = TupletRecordOf<TM_ITEM_DRAG_BEGIN_DATA>(param);
+        const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
+        if (!report)
+            return false;
+        EHRECT bounds;
+        report->GetHiResRectInto(bounds, false);
+        record->dragHelper = new OutlineDragHelper(ReportRectToWindow(bounds));
+        return true;
+    }
+    case ToolMessage::OnItemDrag:
+        return TupletRecordOf<TM_ITEM_DRAG_DATA>(param) != nullptr;
+    case ToolMessage::OnItemDragEnd: {
+        auto* record = TupletRecordOf<TM_ITEM_DRAG_END_DATA>(param);
+        if (!record)
+            return false;
+        std::unique_ptr<ScvDragHelper> helper(record->dragHelper);
+        record->dragHelper = nullptr;
+        const Tuplet_Object* report = TupletOf(&record->item);
+        if (!report || !record->result)
+            return false;
+        const GState& g = GetGState();
+        return MoveTuplet(*report, g.DeviceToMVPUX(record->curX - record->startX),
+                          g.DeviceToMVPUY(record->startY - record->curY), LibraryString::DragTupletCaption);
+    }
+    case ToolMessage::OnItemNudge: {
+        auto* record = TupletRecordOf<TM_ITEM_NUDGE_DATA>(param);
+        const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
+        if (!report)
+            return false;
+        const NudgeOffset offset = ComputeNudgeOffset(record->key);
+        return MoveTuplet(*report, offset.subDX / kHiResPerMVPU, offset.subDY / kHiResPerMVPU,
+                          LibraryString::NudgeTupletCaption);
+    }
+    case ToolMessage::OnItemDelete: {
+        const Tuplet_Object* report = TupletOf(reinterpret_cast<const HitList_Item*>(param));
+        TupletEntry at;
+        return report && TupletEntryOfReport(*report, at) && DeleteTuplet(at, report->tupletIndex);
+    }
+    case ToolMessage::OnItemContextMenu: {
+        auto* record = TupletRecordOf<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
+        const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
+        if (!report)
+            return false;
+        record->command = TupletDef::Exists(report->startEntry, report->tupletIndex)
+                              ? TrackContextSubmenu(record->window, POINT{record->x, record->y}, kTupletContextMenu)
+                              : kNoMenuCommand;
+        return true;
+    }
+    case ToolMessage::OnItemContextCommand: {
+        auto* record = TupletRecordOf<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+        const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
+        TupletEntry at;
+        return report && TupletEntryOfReport(*report, at) &&
+               TupletContextCommand(at, report->tupletIndex, record->command);
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int32_t TupletUnitAt(int item) {
@@ -448,6 +557,6 @@ bool TupletToolProc(int message, ToolParam param) {
                              std::end(kIgnoredCommands);
     }
     default:
-        return false;
+        return TupletItemMessage(message, param);
     }
 }

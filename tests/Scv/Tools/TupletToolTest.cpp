@@ -8,10 +8,13 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/TupletTool.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -157,6 +160,24 @@ TEST_F(TupletToolTest, TheDialogStartsFromThreeInTwoOfTheEntrysValue) {
     const uint32_t steps = GetLastUndoStepNumber();
     EXPECT_FALSE(EditTupletWithDialog(at, 0));
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled dialog leaves no step";
+}
+
+TEST_F(TupletToolTest, TheSelectionToolsTupletIsNudgedAndDeletedByItsTool) {
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    RespaceDocument();
+    DrawPageOneIntoReports();
+    ScorvoTool& tool = GetToolTable().GetTool(33008);
+    HitList_Item item(Tuplet_Object(1, at.entry, at.entry, 0));
+    TM_ITEM_NUDGE_DATA right(kVirtualKeyMark | VK_RIGHT, item), up(kVirtualKeyMark | VK_UP, item);
+    EXPECT_FALSE(tool.OnItemNudge(&right)) << "a definition that is not dragged sideways ignores Right";
+    ASSERT_TRUE(tool.OnItemNudge(&up));
+    TupletDef def;
+    ASSERT_TRUE(def.Load(at.entry, 0));
+    EXPECT_GT(def.tupOffY, TupletDef{}.tupOffY) << "Up moves the tuplet up the page";
+    EXPECT_EQ(def.tupOffX, 0);
+    EXPECT_TRUE(tool.OnItemDelete(&item));
+    EXPECT_EQ(TupletDef::Count(at.entry), 0);
+    EXPECT_FALSE(Marked());
 }
 
 TEST(TupletUnits, ThePopupItemsAndTheirValues) {
