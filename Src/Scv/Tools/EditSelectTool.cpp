@@ -109,12 +109,14 @@ bool EditSelectTool::OnHideSelection() {
     return EraseSelection();
 }
 
+// Every paint of the view tints the selected bands as it draws them (PaintRegionHighlight): around a redraw the
+// highlight stays on, so that the paint in between shows it.
 bool EditSelectTool::OnBeginViewUpdate(int) {
-    return EraseSelection();
+    return true;
 }
 
 bool EditSelectTool::OnEndViewUpdate() {
-    return DrawSelection();
+    return true;
 }
 
 bool EditSelectTool::Message61() {

@@ -225,11 +225,13 @@ bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREG
     RebuildBeatStaff(first, last);
 
     if (options.rebarWhenTimeSigChanged) {
-        // Rebarring reads each measure as it is stored now and pours its music into the new lengths.
+        // Rebarring reads each measure as it is stored now and pours its music into the new lengths. Stopped at the
+        // end of the changed measures it would write what spills over onto the music of the measures after them:
+        // it runs on to the end of the piece, so that no music is lost.
         ScvRegion whole(work);
         whole.ExtendToWholeMeasures();
         work = whole.region;
-        if (!RebarRegion(work, options.rebarStopFlags, true))
+        if (!RebarRegion(work, static_cast<uint16_t>(options.rebarStopFlags & ~kRebarToRegionEnd), true))
             return false;
     }
     if (first > 1 && TimeSigBefore(ownStaff, static_cast<int16_t>(first - 1)).Differs(a))

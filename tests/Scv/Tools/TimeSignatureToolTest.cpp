@@ -8,6 +8,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -17,6 +18,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/TimeSigDialog.h"
 #include "Scv/Tools/EditSelectCommands.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/TimeSignatureTool.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -117,6 +119,28 @@ TEST_F(TimeSignatureToolTest, APresetChangesTheSelectedMeasuresAndRebarsTheirMus
     EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
 
+TEST_F(TimeSignatureToolTest, MusicThatSpillsOverTheChangedMeasuresKeepsTheMusicAfterThem) {
+    ScoreBuilder().Layer(1, 6, 0, {Note(WHOLE, {9})});
+    SCVREGION region;
+    region.start = {kList, 1, 5, 0};
+    region.end = {kList, 1, 5, kEndOfMeasure};
+    TimeSig threeFour;
+    threeFour.Set(3, QUARTER, false, false);
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(ChangeTimeSignature(&threeFour, &threeFour, &region));
+    EndEditTransaction(true, true);
+    EXPECT_EQ(MeasureMeter(5), "3x1024");
+    EXPECT_EQ(MeasureMeter(6), "4x1024");
+    int wholes = 0;
+    for (int16_t m = 6; m <= MSPEC::CountMeasures(); ++m) {
+        const TGRAF layer = LoadedLayer(1, m, 0);
+        for (int i = 0; i < layer.GetEntryCount(); ++i)
+            if (layer.entries[i].IsValid() && layer.entries[i].IsNote() && layer.entries[i].notes[0].tcd == 9)
+                ++wholes;
+    }
+    EXPECT_GT(wholes, 0) << "the whole note of measure 6 is still there after the quarter that spilled into it";
+}
+
 TEST_F(TimeSignatureToolTest, WithoutASelectionAPresetChangesTheMeasureToTheNextChange) {
     ClearCurrentRegion();
     ASSERT_TRUE(ApplyTimeSigCommand(35346, 1, 3));
@@ -187,6 +211,23 @@ TEST_F(TimeSignatureToolTest, TheDialogsRangeChoiceDecidesTheMeasures) {
     EXPECT_EQ(MeasureMeter(6), "4x1024");
     EXPECT_EQ(MeasureMeter(7), "4x1536") << "a quarter stepped up is a dotted quarter";
     EXPECT_EQ(MeasureMeter(8), "4x1536");
+}
+
+TEST_F(TimeSignatureToolTest, AnItemOfTheSelectionToolOpensTheDialogOrTakesAPreset) {
+    Time_Sig_Object report;
+    report.staff = 0;
+    report.measure = 6;
+    HitList_Item item(report);
+    AnswerDialogs({IDOK});
+    ClearCurrentRegion();
+    EXPECT_TRUE(GetCurrentTool().SelectReportedItem(&item));
+    EXPECT_EQ(shownDialogs, std::vector<int>{kTimeSigDialog}) << "the dialog on the measure's time signature";
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command(item, 35343, POINT{0, 0});
+    EXPECT_TRUE(GetCurrentTool().OnItemContextCommand(&command));
+    EXPECT_EQ(MeasureMeter(5), "4x1024");
+    EXPECT_EQ(MeasureMeter(6), "1x1536") << "3/8 from the item's measure on";
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA nothing(item, 84, POINT{0, 0});
+    EXPECT_FALSE(GetCurrentTool().OnItemContextCommand(&nothing));
 }
 
 TEST(TimeSigDialogSteps, TheUnitStepsThroughPlainAndDottedValues) {
@@ -275,7 +316,7 @@ TEST_F(TimeSignatureToolTest, AWholeMeasureCommandAsksFirstOnPartOfAMeasure) {
     EXPECT_TRUE(shownDialogs.empty()) << "whole measures are not asked about";
 }
 
-TEST_F(TimeSignatureToolTest, TheHighlightGoesAroundRedrawsAndSelectAllTakesTheWholeDocument) {
+TEST_F(TimeSignatureToolTest, TheHighlightShowsWhileTheToolIsCurrentAndSelectAllTakesTheWholeDocument) {
     ScorvoTool& tool = GetCurrentTool();
     SelectMeasures(2, 3);
     EXPECT_TRUE(tool.OnHideSelection());
@@ -283,9 +324,13 @@ TEST_F(TimeSignatureToolTest, TheHighlightGoesAroundRedrawsAndSelectAllTakesTheW
     EXPECT_TRUE(tool.OnShowSelection());
     EXPECT_TRUE(IsRegionHighlightEnabled());
     EXPECT_TRUE(tool.SendBeginViewUpdate(0));
-    EXPECT_FALSE(IsRegionHighlightEnabled()) << "taken off before the view is drawn";
+    EXPECT_TRUE(IsRegionHighlightEnabled()) << "the paint of a redraw tints the selection itself";
     EXPECT_TRUE(tool.SendEndViewUpdate());
-    EXPECT_TRUE(IsRegionHighlightEnabled()) << "shown again after it";
+    EXPECT_TRUE(IsRegionHighlightEnabled());
+    EXPECT_TRUE(tool.DeactivateTool(ToolMode::Normal));
+    EXPECT_FALSE(IsRegionHighlightEnabled()) << "off while the tool is not current";
+    EXPECT_TRUE(tool.ActivateTool(ToolMode::Normal));
+    EXPECT_TRUE(IsRegionHighlightEnabled());
     EXPECT_TRUE(tool.OnSelectAll());
     const SCVREGION all = GetCurrentRegion(false);
     EXPECT_EQ(all.start.meas, 1);
