@@ -3,11 +3,13 @@
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr WORD kFullMeasWarningDialog = 233;
+constexpr WORD kRegionToolKeys = 50443;
 constexpr int kDoNotWarnAgainBox = 6;
 
 int FullMeasWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
@@ -127,4 +130,14 @@ bool EditSelectTool::Message61() {
 
 bool EditSelectTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     return record && LastHitIndex(POINT{record->x, record->y}, true, true) >= 0;
+}
+
+bool EditSelectTool::PreTranslateMessage(MSG* message) {
+    // Loaded on first use and kept for the life of the process (asked again while the library does not have it).
+    static HACCEL keys = nullptr;
+    if (!keys)
+        keys = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(kRegionToolKeys));
+    ToolHost* host = GetToolHost();
+    HWND main = host ? host->MainWindow() : nullptr;
+    return message && keys && main && TranslateAcceleratorW(main, keys, message) != 0;
 }

@@ -47,6 +47,8 @@ public:
     bool Message61() override;
     // True over a reported item, whose menu then shows; elsewhere the hand grabber takes the press.
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+    // The region tools' keys (accelerator table 50443) become commands of the main window.
+    bool PreTranslateMessage(MSG* message) override;
     bool ShowSelectionOnActivate(int mode);
     bool HideSelectionOnDeactivate(int mode);
     bool DrawSelection();

@@ -230,6 +230,21 @@ TEST_F(TimeSignatureToolTest, AnItemOfTheSelectionToolOpensTheDialogOrTakesAPres
     EXPECT_FALSE(GetCurrentTool().OnItemContextCommand(&nothing));
 }
 
+TEST_F(TimeSignatureToolTest, TheRegionToolsKeysBecomeCommandsOfTheMainWindow) {
+    MSG press{};
+    press.hwnd = host->view;
+    press.message = WM_KEYDOWN;
+    press.wParam = VK_BACK;
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    WindowCore::SetKeyDown(VK_SHIFT, true);
+    EXPECT_TRUE(GetCurrentTool().PreTranslateMessage(&press));
+    press.wParam = VK_DELETE;
+    EXPECT_TRUE(GetCurrentTool().PreTranslateMessage(&press));
+    EXPECT_EQ(commands, (std::vector<UINT>{35421, 35424}));
+    WindowCore::SetKeyDown(VK_SHIFT, false);
+    EXPECT_FALSE(GetCurrentTool().PreTranslateMessage(&press)) << "Ctrl+Delete is not a key of the table";
+}
+
 TEST(TimeSigDialogSteps, TheUnitStepsThroughPlainAndDottedValues) {
     TimeSig ts;
     EXPECT_TRUE(StepBeatUnit(1, ts, 0));
