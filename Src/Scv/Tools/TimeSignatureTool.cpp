@@ -33,6 +33,8 @@
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -98,15 +100,25 @@ void FollowTimeSigChange() {
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
-// The change as one undo step: stored, rebarred, respaced and laid out; cancelled when the rebar fails.
-bool ChangeAsOneStep(const TimeSig& actual, const TimeSig& displayed, SCVREGION& region) {
-    if (StartEditTransaction(LibraryString::ChangeTimeSignatureCaption, false, 0, nullptr, nullptr) == 0)
-        return false;
+// The composite records of signatures made for one change (a preset, the dialog, a metatool's copy), which the
+// measures hold copies of: released before the change's undo step closes, each record once.
+void ReleaseGivenComposites(TimeSig& actual, TimeSig& displayed) {
+    const bool shared = (displayed.flags & actual.flags & (TimeSig::kCompositeBeats | TimeSig::kCompositeBeat)) != 0 &&
+                        displayed.beats == actual.beats && displayed.beatDuration == actual.beatDuration;
+    actual.DeleteCompositeRecords();
+    if (!shared)
+        displayed.DeleteCompositeRecords();
+}
+
+// The change inside the undo step its caller opened: stored, rebarred, respaced and laid out, and the step closed;
+// cancelled (with everything the step recorded) when the rebar fails.
+bool FinishTimeSigChange(TimeSig& actual, TimeSig& displayed, SCVREGION& region) {
     if (!ChangeTimeSignature(&actual, &displayed, &region)) {
         CancelEditTransaction();
         UpdateScoreViews(ViewUpdateHint::Full);
         return false;
     }
+    ReleaseGivenComposites(actual, displayed);
     FollowTimeSigChange();
     if (EndEditTransaction(true, true))
         Notify<PlaybackServices>().MarkMusicChanged(false);
@@ -264,8 +276,8 @@ bool TimeSigOfPresetCommand(int command, TimeSig& actual, TimeSig& displayed) {
 bool ApplyTimeSigCommand(int command, int16_t staff, int16_t measure) {
     if (command == TimeSigCommand::kEdit)
         return EditTimeSigAt(staff, measure, 0);
-    TimeSig actual, displayed;
-    if (!TimeSigOfPresetCommand(command, actual, displayed))
+    if (std::none_of(std::begin(kPresetCommands), std::end(kPresetCommands),
+                     [command](const PresetCommand& p) { return p.command == command; }))
         return false;
     ScvRegion region(GetCurrentRegion(false));
     if (region.IsEmpty()) {
@@ -278,12 +290,12 @@ bool ApplyTimeSigCommand(int command, int16_t staff, int16_t measure) {
     }
     if (region.GetStartMeas() == region.GetEndMeas())
         ExtendToNextTimeSigChange(region.region);
-    const bool done = ChangeAsOneStep(actual, displayed, region.region);
-    // The composite records the preset made for itself are copied by the change.
-    actual.DeleteCompositeRecords();
-    if (displayed.UsesCompositeRecords())
-        displayed.DeleteCompositeRecords();
-    return done;
+    // The preset's composite records are made inside the step, so that an undo takes them too.
+    if (StartEditTransaction(LibraryString::ChangeTimeSignatureCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    TimeSig actual, displayed;
+    TimeSigOfPresetCommand(command, actual, displayed);
+    return FinishTimeSigChange(actual, displayed, region.region);
 }
 
 bool EditTimeSigOfRegion(SCVREGION region, bool staffOwn, int metatoolKey) {
@@ -311,15 +323,7 @@ bool EditTimeSigOfRegion(SCVREGION region, bool staffOwn, int metatoolKey) {
             return false;
         }
     }
-    if (!ChangeTimeSignature(&actual, &displayed, &region)) {
-        CancelEditTransaction();
-        UpdateScoreViews(ViewUpdateHint::Full);
-        return false;
-    }
-    FollowTimeSigChange();
-    if (EndEditTransaction(true, true))
-        Notify<PlaybackServices>().MarkMusicChanged(false);
-    return true;
+    return FinishTimeSigChange(actual, displayed, region);
 }
 
 bool EditTimeSigAt(int16_t staff, int16_t measure, int metatoolKey) {

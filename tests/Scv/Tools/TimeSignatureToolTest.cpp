@@ -6,6 +6,7 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
@@ -139,6 +140,29 @@ TEST_F(TimeSignatureToolTest, MusicThatSpillsOverTheChangedMeasuresKeepsTheMusic
                 ++wholes;
     }
     EXPECT_GT(wholes, 0) << "the whole note of measure 6 is still there after the quarter that spilled into it";
+}
+
+// The composite records of the document: one line of the dump each.
+int CompositeRecords() {
+    const std::string dump = ScoreBuilder::Dump(), prefix = "O " + std::to_string(OtherTag::CompositeTimeUpper) + " ";
+    int count = 0;
+    for (size_t at = 0; (at = dump.find(prefix, at)) != std::string::npos; ++at)
+        count += at == 0 || dump[at - 1] == '\n';
+    return count;
+}
+
+TEST_F(TimeSignatureToolTest, ACompositePresetLeavesARecordToEachMeasureAndTheMetatoolAndNoMore) {
+    SelectMeasures(1, 2);
+    ASSERT_EQ(CompositeRecords(), 0);
+    ASSERT_TRUE(ApplyTimeSigCommand(35344, 1, 1));
+    TimeSig actual, displayed;
+    ASSERT_TRUE(LoadMeasureTimeSigs(1, actual, displayed));
+    EXPECT_TRUE(actual.flags & TimeSig::kCompositeBeats) << "2+3 eighths";
+    EXPECT_EQ(actual.GetMeasureDuration(), 5 * EIGHTH);
+    EXPECT_EQ(Meter(displayed), "5x512") << "shown as 5/8";
+    EXPECT_EQ(CompositeRecords(), 3) << "measures 1 and 2 and the last change's metatool";
+    UndoStep();
+    EXPECT_EQ(CompositeRecords(), 0);
 }
 
 TEST_F(TimeSignatureToolTest, WithoutASelectionAPresetChangesTheMeasureToTheNextChange) {
