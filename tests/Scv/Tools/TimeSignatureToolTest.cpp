@@ -8,7 +8,9 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/Durations.h"
@@ -163,6 +165,31 @@ TEST_F(TimeSignatureToolTest, ACompositePresetLeavesARecordToEachMeasureAndTheMe
     EXPECT_EQ(CompositeRecords(), 3) << "measures 1 and 2 and the last change's metatool";
     UndoStep();
     EXPECT_EQ(CompositeRecords(), 0);
+}
+
+TEST_F(TimeSignatureToolTest, AStaffWithItsOwnTimeSignaturesChangesAlone) {
+    ScoreBuilder().Staff(2);
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadRecord(2));
+    spec.instflag |= IndependentFlag::Time;
+    ASSERT_TRUE(spec.Save(2));
+    FLOATS own;
+    own.SetTimeSig(MSPEC(5).GetTimeSig());
+    own.flag |= FloatsFlag::OwnTime;
+    ASSERT_TRUE(own.Save(2, 5));
+    const int16_t slot = static_cast<int16_t>(InstToSlot(kScoreIUList, 2, -1));
+    SCVREGION r;
+    r.start = {kList, slot, 5, 0};
+    r.end = {kList, slot, 5, kEndOfMeasure};
+    SetCurrentRegion(r, -1);
+    ASSERT_TRUE(ApplyTimeSigCommand(35338, 2, 5));
+    FLOATS changed;
+    ASSERT_TRUE(changed.Load(2, 5));
+    EXPECT_EQ(Meter(changed.GetTimeSig()), "2x1024") << "the staff's own signature";
+    EXPECT_EQ(MeasureMeter(5), "4x1024") << "the measure's stays for the other staves";
+    SelectMeasures(5, 5);
+    ASSERT_TRUE(ApplyTimeSigCommand(35340, 1, 5));
+    EXPECT_EQ(MeasureMeter(5), "3x1024") << "any other staff changes the measures";
 }
 
 TEST_F(TimeSignatureToolTest, WithoutASelectionAPresetChangesTheMeasureToTheNextChange) {
