@@ -24,43 +24,10 @@
 
 namespace {
 
-constexpr COLORREF kOutline = RGBColor(0, 96, 255);
-
 // The item's report as an articulation, null for any other item.
 const Articulation_Object* ArticulationOf(const HitList_Item& item) {
     return dynamic_cast<const Articulation_Object*>(item.report.get());
 }
-
-// The outline of the dragged articulation at its place moved by the mouse's offset.
-class OutlineDragHelper : public ScvDragHelper {
-public:
-    explicit OutlineDragHelper(const RECT& start) : start(start) {}
-    bool BeginDrag(GdiDC& work, POINT) override {
-        Draw(work, 0, 0);
-        return true;
-    }
-    bool Move(GdiDC& work, int32_t dx, int32_t dy) override {
-        Draw(work, dx, dy);
-        return true;
-    }
-    bool EndDrag(POINT, POINT, bool) override {
-        rects.Clear();
-        return true;
-    }
-
-private:
-    void Draw(GdiDC& work, int32_t dx, int32_t dy) {
-        const RECT r{start.left + dx, start.top + dy, start.right + dx, start.bottom + dy};
-        work.FillRect(r.left, r.top, r.right, r.top + 1, kOutline);
-        work.FillRect(r.left, r.bottom - 1, r.right, r.bottom, kOutline);
-        work.FillRect(r.left, r.top, r.left + 1, r.bottom, kOutline);
-        work.FillRect(r.right - 1, r.top, r.right, r.bottom, kOutline);
-        rects.Clear();
-        rects.AppendRect(r);
-    }
-
-    RECT start;
-};
 
 // Moves the articulation by the page offset (MVPU, y upward) in one undoable step, and redraws its staff-measure in
 // place.

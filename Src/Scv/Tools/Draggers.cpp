@@ -116,3 +116,32 @@ void ScvObjectDragger::SetDragRects(const UpdateRectList& rects) {
     ClearUpdateRects();
     AddUpdateRects(rects);
 }
+
+namespace {
+constexpr COLORREF kOutlineColor = RGBColor(0, 96, 255);
+} // namespace
+
+bool OutlineDragHelper::BeginDrag(GdiDC& work, POINT) {
+    Draw(work, 0, 0);
+    return true;
+}
+
+bool OutlineDragHelper::Move(GdiDC& work, int32_t dx, int32_t dy) {
+    Draw(work, dx, dy);
+    return true;
+}
+
+bool OutlineDragHelper::EndDrag(POINT, POINT, bool) {
+    rects.Clear();
+    return true;
+}
+
+void OutlineDragHelper::Draw(GdiDC& work, int32_t dx, int32_t dy) {
+    const RECT r{start.left + dx, start.top + dy, start.right + dx, start.bottom + dy};
+    work.FillRect(r.left, r.top, r.right, r.top + 1, kOutlineColor);
+    work.FillRect(r.left, r.bottom - 1, r.right, r.bottom, kOutlineColor);
+    work.FillRect(r.left, r.top, r.left + 1, r.bottom, kOutlineColor);
+    work.FillRect(r.right - 1, r.top, r.right, r.bottom, kOutlineColor);
+    rects.Clear();
+    rects.AppendRect(r);
+}

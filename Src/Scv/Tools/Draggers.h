@@ -86,3 +86,17 @@ public:
 
     UpdateRectList rects;
 };
+
+// The outline of a dragged item's rectangle (device pixels at the start) moved by the mouse's offset.
+class OutlineDragHelper : public ScvDragHelper {
+public:
+    explicit OutlineDragHelper(const RECT& start) : start(start) {}
+    bool BeginDrag(GdiDC& work, POINT) override;
+    bool Move(GdiDC& work, int32_t dx, int32_t dy) override;
+    bool EndDrag(POINT, POINT, bool) override;
+
+private:
+    void Draw(GdiDC& work, int32_t dx, int32_t dy);
+
+    RECT start;
+};

@@ -33,6 +33,17 @@ constexpr int kDeleteMeasures = 35424;
 constexpr int kBreakMultimeasureRests = 35425;
 constexpr int kCreateMultimeasureRests = 35426;
 constexpr int kSelectAllCommand = 10515, kSelectAllAlternative = 10519;
+constexpr int kClearMusic = 35421;
+// Accepted after the full-measure question without a handler of their own.
+constexpr int kUnhandledRegionCommandA = 58515, kUnhandledRegionCommandB = 58516;
+// The commands that work on whole measures and ask first when the selection is part of a measure.
+constexpr int kWholeMeasureCommands[] = {12106, 12108, 12122, 16519, 16521, 16522, 16528,
+                                         16539, 35420, 35466, 53180, 58515, 58516};
+
+bool IsWholeMeasureCommand(int command) {
+    return std::find(std::begin(kWholeMeasureCommands), std::end(kWholeMeasureCommands), command) !=
+           std::end(kWholeMeasureCommands);
+}
 
 bool IsPageViewShown() {
     ToolHost* host = GetToolHost();
@@ -154,6 +165,8 @@ bool EditSelectTool::IsToolCommandEnabled(int commandId) {
     }
     case kCreateMultimeasureRests:
         return IsPageViewShown() && UsableRegion(region);
+    case kClearMusic:
+        return UsableRegion(region);
     default:
         if (const std::optional<bool> enabled = IsRegionUtilityCommandEnabled(commandId))
             return *enabled;
@@ -168,7 +181,20 @@ bool EditSelectTool::IsEditCommandEnabled(int commandId) {
 }
 
 bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
-    switch (record ? record->commandId : 0) {
+    const int command = record ? record->commandId : 0;
+    if (IsWholeMeasureCommand(command)) {
+        ToolHost* host = GetToolHost();
+        const SCVREGION region = GetCurrentRegion(false);
+        if (!ConfirmFullMeasures(host ? host->MainWindow() : nullptr, &region))
+            return true;
+    }
+    switch (command) {
+    case kUnhandledRegionCommandA:
+    case kUnhandledRegionCommandB:
+        return false;
+    case kClearMusic:
+        ClearRegionMusic(GetCurrentRegion(false));
+        return true;
     case kDeleteMeasures: {
         const SCVREGION region = GetCurrentRegion(false);
         DeleteRegionMeasures(region);

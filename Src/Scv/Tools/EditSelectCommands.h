@@ -3,6 +3,7 @@
 // which the Simple Entry caret keeps to a measure that exists and the views are drawn again.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 
@@ -15,3 +16,13 @@ bool ClearRegionMusic(const SCVREGION& region);
 // After measures first .. first + count - 1 were deleted: every handle is deselected, a handle on a later measure
 // moves back by count, one on a deleted measure goes.
 void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count);
+
+// The settings "FullMeasWarning" (ask before a whole-measure command runs on part of a measure) and
+// "StyleConflictWarning"; both on until the user turns them off.
+bool GetFullMeasWarning();
+void SetFullMeasWarning(bool on);
+bool GetStyleConflictWarning();
+void SetStyleConflictWarning(bool on);
+// True when the region (if given) covers whole measures or the warning is off; otherwise whether the user goes on
+// in the question (whose box turns the warning off).
+bool ConfirmFullMeasures(HWND window, const SCVREGION* region);

@@ -10,7 +10,6 @@
         return false;                                                                                                  \
     }
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
-SCV_UNBUILT_TOOL_PROC(TupletToolProc)
 SCV_UNBUILT_TOOL_PROC(SmartShapeToolProc)
 SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)

@@ -11,6 +11,7 @@
 // Simple Entry's caret, preview and clicks (SimpleEntryTool.cpp).
 bool SimpleEntryToolProc(int message, ToolParam param);
 bool TapscribeToolProc(int message, ToolParam param);
+// The tuplet tool's clicks, keys and menu (TupletTool.cpp).
 bool TupletToolProc(int message, ToolParam param);
 bool SmartShapeToolProc(int message, ToolParam param);
 bool ExpressionToolProc(int message, ToolParam param);

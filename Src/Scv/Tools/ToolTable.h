@@ -35,6 +35,36 @@ public:
     bool IsToolCommandEnabled(int commandId) override;
     // Select All always; cut, copy and paste wait for the music clipboard.
     bool IsEditCommandEnabled(int commandId) override;
+
+    // The selection's highlight shown while the tool is current and around every redraw of the view
+    // (EditSelectTool.cpp); a delegation by the selection tool (mode 2) leaves it to that tool.
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnShowSelection() override;
+    bool OnHideSelection() override;
+    bool OnBeginViewUpdate(int kind) override;
+    bool OnEndViewUpdate() override;
+    bool Message61() override;
+    // True over a reported item, whose menu then shows; elsewhere the hand grabber takes the press.
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+    // The region tools' keys (accelerator table 50443) become commands of the main window.
+    bool PreTranslateMessage(MSG* message) override;
+    bool ShowSelectionOnActivate(int mode);
+    bool HideSelectionOnDeactivate(int mode);
+    bool DrawSelection();
+    bool EraseSelection();
+};
+// Changes the time signatures of the selected measures or of the measure clicked (TimeSignatureTool.cpp): a
+// double-click or Enter opens the time signature dialog, the context menu offers the dialog and the presets.
+class TimeSignatureTool : public EditSelectTool {
+public:
+    bool Activate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
 };
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
@@ -100,7 +130,7 @@ public:
     X(StaffTool, EditSelectTool, 33001, 28000, K)                                                                      \
     X(TempoTool, ScorvoTool, 33075, 0, None)                                                                           \
     X(TextTool, ScorvoTool, 33015, 29600, None)                                                                        \
-    X(TimeSignatureTool, EditSelectTool, 33003, 0, K)                                                                  \
+    X(TimeSignatureTool, , 33003, 0, K)                                                                                \
     X(TupletTool, ScorvoTool, 33008, 0, None)                                                                          \
     X(ZoomTool, ScorvoTool, 33061, 0, None)                                                                            \
     X(SimpleDotTool, SimpleEntryTool, 33111, 27000, None)                                                              \

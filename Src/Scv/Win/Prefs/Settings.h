@@ -65,6 +65,10 @@ constexpr SettingID ScoreManagerWindowPos =
 constexpr SettingID InstrumentListWindowPos =
     MakeSettingID(ProgramString::SectionInstrumentList, ProgramString::KeyWindowPos);
 constexpr SettingID LyricWindowPos = MakeSettingID(ProgramString::SectionLyricTool, ProgramString::KeyWindowPos);
+// The region tools' questions: before a whole-measure command on part of a measure, and on a staff-style conflict.
+constexpr SettingID FullMeasWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyFullMeasWarning);
+constexpr SettingID StyleConflictWarning =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyStyleConflictWarning);
 } // namespace Setting
 
 // The settings file's path, filled by start-up before the first setting is read.

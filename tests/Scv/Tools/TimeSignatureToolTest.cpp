@@ -1,0 +1,407 @@
+// The time signature tool: a preset of its menu or the time signature dialog changes the meter of the selected
+// measures (of the measure clicked without a selection) and rebars their music, as one undo step; a change that
+// shows another signature than it counts keeps both, one that shows what it counts clears the difference. The
+// region tools share the full-measure question, whose box turns it off.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/Durations.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/ScoreDialogs/TimeSigDialog.h"
+#include "Scv/Tools/EditSelectCommands.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/TimeSignatureTool.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace time_signature_tool_test {
+
+constexpr int kTimeSignatureTool = 33003;
+constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
+constexpr int kTimeSigDialog = 299, kFullMeasQuestion = 233;
+
+void SelectMeasures(int16_t first, int16_t last, int32_t startPos = 0, int32_t endPos = kEndOfMeasure) {
+    SCVREGION r;
+    r.start = {kList, 1, first, startPos};
+    r.end = {kList, 1, last, endPos};
+    SetCurrentRegion(r, -1);
+}
+
+std::string Meter(const TimeSig& ts) {
+    return std::to_string(ts.beats) + "x" + std::to_string(ts.beatDuration) +
+           ((ts.flags & TimeSig::kAbbreviated) ? "a" : "");
+}
+
+// The measure's counted meter, and "/" with the shown one when it shows another.
+std::string MeasureMeter(int16_t measure) {
+    TimeSig actual, displayed;
+    if (!LoadMeasureTimeSigs(measure, actual, displayed))
+        return "none";
+    const bool apart = (MSPEC(measure).newflag & MeasureNewFlag::ShowsDisplayTimeSig) != 0;
+    return Meter(actual) + (apart ? "/" + Meter(displayed) : "");
+}
+
+class TimeSignatureToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_TRUE(SafeWideStrCopy(SettingsFilePath, MAX_PATH, scratch.WideFile("scorvo.INI").c_str()));
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        // Eight measures of 4/4; measure 5 holds four quarters of four pitches.
+        ScoreBuilder b;
+        b.Measures(8).Staff(1);
+        b.Layer(1, 5, 0, {Note(QUARTER, {0}), Note(QUARTER, {1}), Note(QUARTER, {2}), Note(QUARTER, {3})});
+        ASSERT_EQ(LoadResourceLibrary(), 0);
+        ASSERT_TRUE(SelectToolByID(kTimeSignatureTool));
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ToolWindowTest::TearDown();
+    }
+    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
+    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
+        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
+            shownDialogs.push_back(templateId);
+            if (fill)
+                fill(dialog);
+            for (int command : commands)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        });
+    }
+    bool Key(int32_t key) {
+        TM_KEYDOWN_DATA record;
+        record.window = host->view;
+        record.key = key;
+        return GetCurrentTool().OnKeyDown(&record);
+    }
+    bool Command(int32_t id) {
+        TM_MENU_DATA record(id, false);
+        return GetCurrentTool().OnMenuCommand(&record);
+    }
+
+    ScratchFolder scratch;
+    std::vector<int> shownDialogs;
+};
+
+TEST_F(TimeSignatureToolTest, APresetChangesTheSelectedMeasuresAndRebarsTheirMusicAsOneStep) {
+    SelectMeasures(5, 6);
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(ApplyTimeSigCommand(35340, 1, 5));
+    EXPECT_EQ(MeasureMeter(4), "4x1024");
+    EXPECT_EQ(MeasureMeter(5), "3x1024");
+    EXPECT_EQ(MeasureMeter(6), "3x1024");
+    const TGRAF next = LoadedLayer(1, 6, 0);
+    ASSERT_GT(next.GetEntryCount(), 0);
+    EXPECT_TRUE(next.entries[0].IsNote()) << DumpFrame(next);
+    EXPECT_EQ(next.entries[0].notes[0].tcd, 3) << "the fourth quarter went over the new barline";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(TimeSignatureToolTest, MusicThatSpillsOverTheChangedMeasuresKeepsTheMusicAfterThem) {
+    ScoreBuilder().Layer(1, 6, 0, {Note(WHOLE, {9})});
+    SCVREGION region;
+    region.start = {kList, 1, 5, 0};
+    region.end = {kList, 1, 5, kEndOfMeasure};
+    TimeSig threeFour;
+    threeFour.Set(3, QUARTER, false, false);
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(ChangeTimeSignature(&threeFour, &threeFour, &region));
+    EndEditTransaction(true, true);
+    EXPECT_EQ(MeasureMeter(5), "3x1024");
+    EXPECT_EQ(MeasureMeter(6), "4x1024");
+    int wholes = 0;
+    for (int16_t m = 6; m <= MSPEC::CountMeasures(); ++m) {
+        const TGRAF layer = LoadedLayer(1, m, 0);
+        for (int i = 0; i < layer.GetEntryCount(); ++i)
+            if (layer.entries[i].IsValid() && layer.entries[i].IsNote() && layer.entries[i].notes[0].tcd == 9)
+                ++wholes;
+    }
+    EXPECT_GT(wholes, 0) << "the whole note of measure 6 is still there after the quarter that spilled into it";
+}
+
+// The composite records of the document: one line of the dump each.
+int CompositeRecords() {
+    const std::string dump = ScoreBuilder::Dump(), prefix = "O " + std::to_string(OtherTag::CompositeTimeUpper) + " ";
+    int count = 0;
+    for (size_t at = 0; (at = dump.find(prefix, at)) != std::string::npos; ++at)
+        count += at == 0 || dump[at - 1] == '\n';
+    return count;
+}
+
+TEST_F(TimeSignatureToolTest, ACompositePresetLeavesARecordToEachMeasureAndTheMetatoolAndNoMore) {
+    SelectMeasures(1, 2);
+    ASSERT_EQ(CompositeRecords(), 0);
+    ASSERT_TRUE(ApplyTimeSigCommand(35344, 1, 1));
+    TimeSig actual, displayed;
+    ASSERT_TRUE(LoadMeasureTimeSigs(1, actual, displayed));
+    EXPECT_TRUE(actual.flags & TimeSig::kCompositeBeats) << "2+3 eighths";
+    EXPECT_EQ(actual.GetMeasureDuration(), 5 * EIGHTH);
+    EXPECT_EQ(Meter(displayed), "5x512") << "shown as 5/8";
+    EXPECT_EQ(CompositeRecords(), 3) << "measures 1 and 2 and the last change's metatool";
+    UndoStep();
+    EXPECT_EQ(CompositeRecords(), 0);
+}
+
+TEST_F(TimeSignatureToolTest, AStaffWithItsOwnTimeSignaturesChangesAlone) {
+    ScoreBuilder().Staff(2);
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadRecord(2));
+    spec.instflag |= IndependentFlag::Time;
+    ASSERT_TRUE(spec.Save(2));
+    FLOATS own;
+    own.SetTimeSig(MSPEC(5).GetTimeSig());
+    own.flag |= FloatsFlag::OwnTime;
+    ASSERT_TRUE(own.Save(2, 5));
+    const int16_t slot = static_cast<int16_t>(InstToSlot(kScoreIUList, 2, -1));
+    SCVREGION r;
+    r.start = {kList, slot, 5, 0};
+    r.end = {kList, slot, 5, kEndOfMeasure};
+    SetCurrentRegion(r, -1);
+    ASSERT_TRUE(ApplyTimeSigCommand(35338, 2, 5));
+    FLOATS changed;
+    ASSERT_TRUE(changed.Load(2, 5));
+    EXPECT_EQ(Meter(changed.GetTimeSig()), "2x1024") << "the staff's own signature";
+    EXPECT_EQ(MeasureMeter(5), "4x1024") << "the measure's stays for the other staves";
+    SelectMeasures(5, 5);
+    ASSERT_TRUE(ApplyTimeSigCommand(35340, 1, 5));
+    EXPECT_EQ(MeasureMeter(5), "3x1024") << "any other staff changes the measures";
+}
+
+TEST_F(TimeSignatureToolTest, WithoutASelectionAPresetChangesTheMeasureToTheNextChange) {
+    ClearCurrentRegion();
+    ASSERT_TRUE(ApplyTimeSigCommand(35346, 1, 3));
+    for (int16_t m : {1, 2})
+        EXPECT_EQ(MeasureMeter(m), "4x1024") << m;
+    EXPECT_EQ(MeasureMeter(3), "2x1536");
+    EXPECT_EQ(MeasureMeter(8), "2x1536") << "no change followed, so the piece ends in 6/8";
+}
+
+struct ShownCase {
+    int command;
+    std::string meter;
+};
+
+TEST_F(TimeSignatureToolTest, APresetKeepsTheShownSignatureApartOnlyWhenItDiffers) {
+    // The measure keeps the abbreviation with the shown signature; the counted one follows the options.
+    const ShownCase cases[] = {
+        {58577, "4x1024/2x2048a"}, // 4/4 measures shown as 2/2 (cut time by the option)
+        {35342, "5x1024"},         // the difference left from before is cleared
+        {35412, "4x1024"},         // common time shows what it counts
+        {35338, "2x1024"},
+    };
+    for (const ShownCase& c : cases) {
+        SelectMeasures(1, 1);
+        ASSERT_TRUE(ApplyTimeSigCommand(c.command, 1, 1)) << c.command;
+        EXPECT_EQ(MeasureMeter(1), c.meter) << c.command;
+    }
+    EXPECT_FALSE(ApplyTimeSigCommand(84, 1, 1)) << "nothing chosen";
+}
+
+TEST_F(TimeSignatureToolTest, EnterOpensTheDialogOnTheFirstMeasureAndOKApplies) {
+    SelectMeasures(2, 3);
+    AnswerDialogs({IDOK}, [](HWND dialog) {
+        // One beat fewer on the beats bar.
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_LINEUP, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, TimeSigDialogId::kBeatsBar)));
+    });
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(Key(kVirtualKeyMark | VK_RETURN));
+    EXPECT_EQ(shownDialogs, std::vector<int>{kTimeSigDialog});
+    EXPECT_EQ(MeasureMeter(1), "4x1024");
+    EXPECT_EQ(MeasureMeter(2), "3x1024");
+    EXPECT_EQ(MeasureMeter(3), "3x1024");
+    EXPECT_EQ(MeasureMeter(4), "4x1024");
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+}
+
+TEST_F(TimeSignatureToolTest, ACancelledDialogChangesNothing) {
+    SelectMeasures(2, 3);
+    AnswerDialogs({IDCANCEL});
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(Key(kVirtualKeyMark | VK_RETURN));
+    EXPECT_EQ(shownDialogs, std::vector<int>{kTimeSigDialog});
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+}
+
+TEST_F(TimeSignatureToolTest, TheDialogsRangeChoiceDecidesTheMeasures) {
+    SelectMeasures(2, 2);
+    AnswerDialogs({IDOK}, [](HWND dialog) {
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, TimeSigDialogId::kUnitBar)));
+        CheckRadioButton(dialog, TimeSigDialogId::kThrough, TimeSigDialogId::kToNextChange, TimeSigDialogId::kToEnd);
+        SetDlgItemInt(dialog, TimeSigDialogId::kToEndFirst, 7, FALSE);
+    });
+    EXPECT_TRUE(Key(kVirtualKeyMark | VK_RETURN));
+    EXPECT_EQ(MeasureMeter(6), "4x1024");
+    EXPECT_EQ(MeasureMeter(7), "4x1536") << "a quarter stepped up is a dotted quarter";
+    EXPECT_EQ(MeasureMeter(8), "4x1536");
+}
+
+TEST_F(TimeSignatureToolTest, AnItemOfTheSelectionToolOpensTheDialogOrTakesAPreset) {
+    Time_Sig_Object report;
+    report.staff = 0;
+    report.measure = 6;
+    HitList_Item item(report);
+    AnswerDialogs({IDOK});
+    ClearCurrentRegion();
+    EXPECT_TRUE(GetCurrentTool().SelectReportedItem(&item));
+    EXPECT_EQ(shownDialogs, std::vector<int>{kTimeSigDialog}) << "the dialog on the measure's time signature";
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command(item, 35343, POINT{0, 0});
+    EXPECT_TRUE(GetCurrentTool().OnItemContextCommand(&command));
+    EXPECT_EQ(MeasureMeter(5), "4x1024");
+    EXPECT_EQ(MeasureMeter(6), "1x1536") << "3/8 from the item's measure on";
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA nothing(item, 84, POINT{0, 0});
+    EXPECT_FALSE(GetCurrentTool().OnItemContextCommand(&nothing));
+}
+
+TEST_F(TimeSignatureToolTest, TheRegionToolsKeysBecomeCommandsOfTheMainWindow) {
+    MSG press{};
+    press.hwnd = host->view;
+    press.message = WM_KEYDOWN;
+    press.wParam = VK_BACK;
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    WindowCore::SetKeyDown(VK_SHIFT, true);
+    EXPECT_TRUE(GetCurrentTool().PreTranslateMessage(&press));
+    press.wParam = VK_DELETE;
+    EXPECT_TRUE(GetCurrentTool().PreTranslateMessage(&press));
+    EXPECT_EQ(commands, (std::vector<UINT>{35421, 35424}));
+    WindowCore::SetKeyDown(VK_SHIFT, false);
+    EXPECT_FALSE(GetCurrentTool().PreTranslateMessage(&press)) << "Ctrl+Delete is not a key of the table";
+}
+
+TEST(TimeSigDialogSteps, TheUnitStepsThroughPlainAndDottedValues) {
+    TimeSig ts;
+    EXPECT_TRUE(StepBeatUnit(1, ts, 0));
+    EXPECT_EQ(ts.beatDuration, DOTTED_QUARTER);
+    EXPECT_TRUE(StepBeatUnit(3, ts, 0));
+    EXPECT_EQ(ts.beatDuration, HALF);
+    ts.beatDuration = QUARTER;
+    EXPECT_TRUE(StepBeatUnit(0, ts, 0));
+    EXPECT_EQ(ts.beatDuration, DOTTED_EIGHTH);
+    ts.beatDuration = 128;
+    EXPECT_FALSE(StepBeatUnit(2, ts, 0)) << "nothing below a 32nd";
+    ts.beatDuration = 4096;
+    EXPECT_FALSE(StepBeatUnit(1, ts, 0)) << "nothing above a whole note";
+    EXPECT_FALSE(StepBeatUnit(7, ts, 0)) << "an unknown code";
+    for (int p = 1; p <= 11; ++p)
+        EXPECT_EQ(BeatUnitPosition(BeatUnitOfPosition(p)), p) << p;
+    EXPECT_EQ(BeatUnitOfPosition(1), 128);
+    EXPECT_EQ(BeatUnitOfPosition(8), DOTTED_QUARTER);
+    EXPECT_EQ(BeatUnitOfPosition(11), 4096);
+    EXPECT_EQ(BeatUnitPosition(1100), 8) << "between a quarter and a half: the dotted position";
+}
+
+TEST(TimeSigDialogSteps, TheBeatsStayWithinOneAndAHundred) {
+    TimeSig ts;
+    ts.beats = 1;
+    EXPECT_FALSE(StepBeats(ts, 0, 0));
+    EXPECT_TRUE(StepBeats(ts, 5, 100));
+    EXPECT_EQ(ts.beats, 100);
+    EXPECT_FALSE(StepBeats(ts, 1, 0));
+    EXPECT_FALSE(StepBeats(ts, 9, 0));
+}
+
+class TimeSigDocumentTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+    }
+};
+
+TEST_F(TimeSigDocumentTest, TheAbbreviationFollowsTheOptionsOfItsMeter) {
+    ScoreBuilder().Measures(1);
+    TimeSig ts;
+    AutoAbbreviate(ts);
+    EXPECT_TRUE(ts.flags & TimeSig::kAbbreviated) << "4/4 with the common-time option on";
+    EXPECT_TRUE(CanAbbreviate(ts));
+    ts.beats = 3;
+    AutoAbbreviate(ts);
+    EXPECT_FALSE(ts.flags & TimeSig::kAbbreviated);
+    EXPECT_FALSE(CanAbbreviate(ts));
+    EXPECT_FALSE(AbbreviationDiffersFromOption(ts));
+    ts.Set(2, HALF, false, false);
+    EXPECT_TRUE(AbbreviationDiffersFromOption(ts)) << "2/2 shown whole while the cut-time option is on";
+}
+
+TEST_F(TimeSigDocumentTest, TheRangeRunsToTheNextChange) {
+    ScoreBuilder().Measures(3).Measures(3, 3, QUARTER).Measures(2);
+    SCVREGION range;
+    range.start = {kList, 1, 1, 0};
+    ExtendToNextTimeSigChange(range);
+    EXPECT_EQ(range.end.meas, 3);
+    range.start.meas = 5;
+    ExtendToNextTimeSigChange(range);
+    EXPECT_EQ(range.end.meas, 6);
+    range.start.meas = 7;
+    ExtendToNextTimeSigChange(range);
+    EXPECT_EQ(range.end.meas, 8) << "no change after it: the last measure";
+}
+
+TEST_F(TimeSignatureToolTest, AWholeMeasureCommandAsksFirstOnPartOfAMeasure) {
+    SelectMeasures(2, 3, 0, QUARTER);
+    AnswerDialogs({IDCANCEL});
+    EXPECT_TRUE(Command(58515)) << "abandoned at the question";
+    EXPECT_EQ(shownDialogs, std::vector<int>{kFullMeasQuestion});
+    AnswerDialogs({IDOK}, [](HWND dialog) { CheckDlgButton(dialog, 6, BST_CHECKED); });
+    EXPECT_FALSE(Command(58515)) << "confirmed, and no handler of its own";
+    EXPECT_FALSE(GetFullMeasWarning()) << "the box turned the question off";
+    shownDialogs.clear();
+    EXPECT_FALSE(Command(58515));
+    EXPECT_TRUE(shownDialogs.empty());
+    SetFullMeasWarning(true);
+    SelectMeasures(2, 3);
+    EXPECT_FALSE(Command(58515));
+    EXPECT_TRUE(shownDialogs.empty()) << "whole measures are not asked about";
+}
+
+TEST_F(TimeSignatureToolTest, TheHighlightShowsWhileTheToolIsCurrentAndSelectAllTakesTheWholeDocument) {
+    ScorvoTool& tool = GetCurrentTool();
+    SelectMeasures(2, 3);
+    EXPECT_TRUE(tool.OnHideSelection());
+    EXPECT_FALSE(IsRegionHighlightEnabled());
+    EXPECT_TRUE(tool.OnShowSelection());
+    EXPECT_TRUE(IsRegionHighlightEnabled());
+    EXPECT_TRUE(tool.SendBeginViewUpdate(0));
+    EXPECT_TRUE(IsRegionHighlightEnabled()) << "the paint of a redraw tints the selection itself";
+    EXPECT_TRUE(tool.SendEndViewUpdate());
+    EXPECT_TRUE(IsRegionHighlightEnabled());
+    EXPECT_TRUE(tool.DeactivateTool(ToolMode::Normal));
+    EXPECT_FALSE(IsRegionHighlightEnabled()) << "off while the tool is not current";
+    EXPECT_TRUE(tool.ActivateTool(ToolMode::Normal));
+    EXPECT_TRUE(IsRegionHighlightEnabled());
+    EXPECT_TRUE(tool.OnSelectAll());
+    const SCVREGION all = GetCurrentRegion(false);
+    EXPECT_EQ(all.start.meas, 1);
+    EXPECT_EQ(all.end.meas, 8);
+    EXPECT_TRUE(ScvRegion(all).IsFullStaffWholeMeasures());
+}
+
+} // namespace time_signature_tool_test
