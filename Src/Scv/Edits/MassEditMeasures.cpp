@@ -174,7 +174,7 @@ void RemoveDetailsInRange(int16_t tag, int16_t staff, int16_t measure, int32_t f
 }
 
 // The first and last position of the measure inside the region.
-void MeasureRange(const SCVREGION& region, int16_t measure, int32_t& from, int32_t& to) {
+void RegionSpanInMeasure(const SCVREGION& region, int16_t measure, int32_t& from, int32_t& to) {
     from = measure == region.start.meas ? region.start.duraPos : 0;
     to = measure == region.end.meas ? region.end.duraPos : kEndOfMeasure;
 }
@@ -509,7 +509,7 @@ void ClearMeasureItems(const SCVREGION& region, const MassEditItemOptions& optio
     const StaffNumbers staves = RegionStaves(region);
     for (int16_t m = region.start.meas; m <= region.end.meas; ++m) {
         int32_t from = 0, to = 0;
-        MeasureRange(region, m, from, to);
+        RegionSpanInMeasure(region, m, from, to);
         const bool wholeMeasure = from <= GetMeasureStartPos(m) && to == kEndOfMeasure;
         for (int k = 0; k < staves.GetSize(); ++k) {
             const int16_t staff = staves[k];
@@ -533,7 +533,7 @@ void ClearMeasureItems(const SCVREGION& region, const MassEditItemOptions& optio
 
 void ClearStaffMeasureItems(int16_t measure, const SCVREGION& region, int16_t staff) {
     int32_t from = 0, to = 0;
-    MeasureRange(region, measure, from, to);
+    RegionSpanInMeasure(region, measure, from, to);
     for (const ItemDetail& item : kRangedItemDetails)
         RemoveDetailsInRange(item.tag, staff, measure, from, to);
     if (from <= GetMeasureStartPos(measure) && to == kEndOfMeasure)
