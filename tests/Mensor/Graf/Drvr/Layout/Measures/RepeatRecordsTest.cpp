@@ -117,6 +117,55 @@ TEST_F(RepeatRecordsTest, IndividualPositioningHidesStaffByStaff) {
     EXPECT_FALSE(back.IsHiddenOnStaff(1, 2));
 }
 
+// Switching individual positioning on carries a hidden record's state to every staff of the score; a visible
+// record writes no per-staff records. Switching it off shows every staff again at offset 0.
+TEST_F(RepeatRecordsTest, SwitchingIndividualPositioningCarriesTheHiddenStateStaffByStaff) {
+    RepeatEndingStart visible;
+    visible.SetIndividualPositioning(true, 2);
+    ASSERT_TRUE(visible.Save(2));
+    EXPECT_FALSE(OtherInciExists(OtherTag::SeparatesEndingLine, 2, 0)) << "nothing to carry over";
+
+    RepeatBack hidden;
+    hidden.SetHidden(true);
+    hidden.SetIndividualPositioning(true, 3);
+    ASSERT_TRUE(hidden.Save(3));
+    EXPECT_EQ(CountOtherIncis(OtherTag::SeparatesRepeatBack, 3), 2) << "one record for each of the two staves";
+    EXPECT_TRUE(hidden.IsHiddenOnStaff(1, 3));
+    EXPECT_TRUE(hidden.IsHiddenOnStaff(2, 3));
+
+    // A staff moved its bracket and shows it again; switching off zeroes and shows every staff's record.
+    hidden.SetHiddenOnStaff(false, 2, 3);
+    SEPARATES_RepeatBack staff2;
+    const int inci = staff2.FindForStaff(3, 2, -1);
+    ASSERT_GE(inci, 0);
+    staff2.words[2] = 40;
+    ASSERT_GE(staff2.SaveLinked({3, static_cast<int16_t>(inci), &hidden, 3, 0, false, kUnlinkOffsetsAndShown}), 0);
+    EXPECT_FALSE(hidden.IsHiddenOnStaff(2, 3));
+    hidden.SetIndividualPositioning(false, 3);
+    ASSERT_TRUE(hidden.Save(3));
+    for (int16_t i = 0; i < 2; ++i) {
+        SEPARATES_RepeatBack record;
+        ASSERT_TRUE(record.Load(3, i));
+        EXPECT_EQ(record.words[1] & SEPARATES::kShownBit, 0) << i;
+        EXPECT_EQ(record.words[2], 0) << i;
+    }
+    EXPECT_TRUE(hidden.IsHiddenOnStaff(1, 3)) << "without per-staff positions the record's own bit counts again";
+
+    RepeatBack::DeleteStaffRecords(3);
+    EXPECT_FALSE(OtherInciExists(OtherTag::SeparatesRepeatBack, 3, 0));
+}
+
+TEST_F(RepeatRecordsTest, TheModeAndPassConditionKeepTheOtherFlagBits) {
+    RepeatBack back;
+    back.SetHidden(true);
+    back.SetMode(4);
+    back.SetPassCondition(2);
+    EXPECT_EQ(back.GetMode(), 4);
+    EXPECT_EQ(back.GetPassCondition(), 2);
+    EXPECT_TRUE(back.IsHidden());
+    EXPECT_EQ(back.Flags(), 0x4000 | 0x0040 | 0x0800);
+}
+
 TEST_F(RepeatRecordsTest, TheWalkFindsEveryMeasureWithARecord) {
     for (uint16_t m : {1, 3, 4})
         ASSERT_TRUE(RepeatBack().Save(m));
