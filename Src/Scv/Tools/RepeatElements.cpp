@@ -148,7 +148,10 @@ int16_t GetDefaultRepeatStaffList() {
 
 void FollowRepeatEdit() {
     Notify<PlaybackServices>().MarkMusicChanged(false);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    if (ToolHost* host = GetToolHost())
+        host->UpdateScoreViews(ViewUpdateHint::Full);
+    else
+        UpdateScoreViews(ViewUpdateHint::Full);
 }
 
 bool CreateForwardRepeat() {

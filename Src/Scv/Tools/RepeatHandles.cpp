@@ -36,34 +36,42 @@ bool IsRepeatKind(int16_t kind) {
            kind == RepeatHandleKind::Ending || kind == RepeatHandleKind::TextRepeat;
 }
 
-// The drawing state at a frame's scale while it lives.
-class ScaleAt {
+// The drawing state at the view's zoom while it lives: report positions are page MVPU, which a zoom only replays
+// at another scale.
+class DrawingZoom {
 public:
-    explicit ScaleAt(float percent) : kept(GStateSaver::SaveZoom()) {
-        if (std::fabs(percent) >= FLT_EPSILON)
-            GetGState().SetUniformScale(percent, true, false);
+    DrawingZoom() : kept(GStateSaver::SaveZoom()) {
+        ToolHost* host = GetToolHost();
+        const float zoom = host ? static_cast<float>(host->CurrentZoom()) : GetCurrentReportTable().drawZoom;
+        if (std::fabs(zoom) >= FLT_EPSILON)
+            GetGState().SetUniformScale(zoom, true, false);
     }
-    ~ScaleAt() { GStateSaver::RestoreZoom(kept); }
-    ScaleAt(const ScaleAt&) = delete;
-    ScaleAt& operator=(const ScaleAt&) = delete;
+    ~DrawingZoom() { GStateSaver::RestoreZoom(kept); }
+    DrawingZoom(const DrawingZoom&) = delete;
+    DrawingZoom& operator=(const DrawingZoom&) = delete;
 
 private:
     ZoomRecord kept;
 };
 
-// How a staff-measure turns record offsets into device distances: horizontally over the measure's stored width,
-// vertically at the staff's scale.
+// How a staff-measure turns record offsets into device distances of the drawn view (relative to its origin, as
+// handles are kept): horizontally over the measure's stored width, vertically as page distances, at the zoom of
+// the last drawing.
 struct FrameGeometry {
-    explicit FrameGeometry(const IMTRACKER& f) : frame(f) {
-        left = f.GetLeftDeviceX();
-        right = f.GetRightDeviceX();
-        top = f.GetTopLineDeviceY();
-        bottom = f.GetBottomDeviceY();
+    explicit FrameGeometry(const IMTRACKER& f) {
+        const DrawingZoom zoom;
+        const GState& g = GetGState();
+        const int32_t pageHeight = GetCurrentReportTable().drawPageHeight;
+        left = g.MVPUToDeviceX(f.left);
+        right = g.MVPUToDeviceX(f.left + f.width);
+        top = pageHeight - g.MVPUToDeviceY(f.topLine);
+        bottom = pageHeight - g.MVPUToDeviceY(f.bottomLine);
         width = std::max<int32_t>(MSPEC(f.measure).measpace, 1);
     }
     int32_t H(int32_t v) const { return static_cast<int32_t>(std::lround(double(v) * (right - left) / width)); }
+    // A distance upward from the top line.
     int32_t Y(int32_t v) const {
-        ScaleAt scale(frame.vScale);
+        const DrawingZoom zoom;
         return GetGState().MVPUToDeviceY(v);
     }
     // Device distances back to record units.
@@ -71,10 +79,10 @@ struct FrameGeometry {
         return right == left ? 0 : static_cast<int32_t>(std::lround(double(dx) * width / (right - left)));
     }
     int32_t L(int32_t dy) const {
-        ScaleAt scale(frame.vScale);
+        const DrawingZoom zoom;
         return GetGState().DeviceToMVPUY(-dy);
     }
-    const IMTRACKER& frame;
+
     int32_t left = 0, right = 0, top = 0, bottom = 0, width = 1;
 };
 
@@ -111,25 +119,30 @@ void RepaintRepeatView() {
 
 bool delegatedHandles = false;
 
-// Adds the handle or refreshes the one with the same keys, whose selection stays.
-void PutHandle(SelectionHandleList& list, const SELECTIONS& made) {
+// Adds the handle or refreshes the one with the same keys, whose selection stays; whether it is new or moved.
+bool PutHandle(SelectionHandleList& list, const SELECTIONS& made) {
     for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i) {
         SELECTIONS& h = list[i];
         if (h.visible && h.kind == made.kind && h.keyLow == made.keyLow && h.subKey == made.subKey &&
             h.keys[RepeatHandleKey::Index] == made.keys[RepeatHandleKey::Index] &&
             RepeatHandleStaff(h) == RepeatHandleStaff(made) && RepeatHandleMeasure(h) == RepeatHandleMeasure(made)) {
-            if (h.x != made.x || h.y != made.y)
+            const bool moved = h.x != made.x || h.y != made.y;
+            if (moved)
                 h.DropBackground();
             h.x = made.x, h.y = made.y;
             h.keys[RepeatHandleKey::Individual] = made.keys[RepeatHandleKey::Individual];
             h.values[kRepeatHandleReportValue] = made.values[kRepeatHandleReportValue];
             h.values[kStaleValue] = 0;
             h.locked = made.locked;
-            return;
+            return moved;
         }
     }
     list.InsertHandle(-1, made);
+    return true;
 }
+
+// Whether the last rebuild added, moved or removed a handle.
+bool handlesChanged = false;
 
 } // namespace
 
@@ -235,7 +248,7 @@ void AddMeasureRepeatHandles(const IMTREPORT& frame) {
         if (!GetRepeatHandlePosition(h, frame, at))
             return;
         h.x = at.x, h.y = at.y;
-        PutHandle(*list, h);
+        handlesChanged = PutHandle(*list, h) || handlesChanged;
     };
     if (spec.meflag & MeasureFlag::ForwardRepeat)
         add(RepeatHandleKind::Forward, measure, 0, 0, false, RepeatReportKind::ForwardBarline, 0);
@@ -267,18 +280,21 @@ bool RebuildRepeatHandles(bool redraw) {
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
         if (IsRepeatKind((*list)[i].kind))
             (*list)[i].values[kStaleValue] = 1;
+    handlesChanged = false;
     for (int32_t i = 0; const IMTREPORT* frame = GetIMTReportAt(i); ++i)
         if (std::lround(frame->hScale * 100) != 0)
             AddMeasureRepeatHandles(*frame);
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0;) {
-        if (IsRepeatKind((*list)[i].kind) && (*list)[i].values[kStaleValue] == 1)
+        if (IsRepeatKind((*list)[i].kind) && (*list)[i].values[kStaleValue] == 1) {
             list->RemoveHandle(i);
-        else
+            handlesChanged = true;
+        } else {
             ++i;
+        }
     }
     if (redraw)
         ShowRepeatHandles();
-    return true;
+    return handlesChanged;
 }
 
 void EraseRepeatHandles() {

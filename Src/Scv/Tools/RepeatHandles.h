@@ -12,7 +12,7 @@
 struct HitList_Item;
 
 // The handles of every staff-measure the view shows, keeping the selection of handles that stay; the view repaints
-// them when asked.
+// them when asked. Whether a handle came, moved or went.
 bool RebuildRepeatHandles(bool redraw);
 // While the selection tool lends the repeat tool for one item, new handles are locked.
 void SetRepeatHandlesDelegated(bool delegated);

@@ -21,6 +21,7 @@
 #include "Scv/Tools/RepeatHandles.h"
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/TrackMouse.h"
@@ -141,6 +142,33 @@ void DragSelectedHandles(const TM_MOUSECLICK_DATA& record) {
 bool RepeatMeasureHasEnding(int16_t measure) {
     MSPEC spec;
     return spec.Load(measure) && (spec.meflag & MeasureRepeatFlag::Ending);
+}
+
+// What the handles were last placed by: the drawing's units, origin and page height, and its staff-measures.
+struct DrawingMark {
+    int16_t zoom = 0;
+    float unitsX = 0, unitsY = 0;
+    int32_t originX = 0, originY = 0, pageHeight = 0;
+    size_t reports = 0;
+    bool operator==(const DrawingMark&) const = default;
+};
+DrawingMark lastDrawing;
+
+void FollowViewDrawing() {
+    const IMTReportTable& t = GetCurrentReportTable();
+    ToolHost* host = GetToolHost();
+    const DrawingMark now{host ? host->CurrentZoom() : int16_t{0},
+                          t.unitsPerDeviceX,
+                          t.unitsPerDeviceY,
+                          t.drawOriginX,
+                          t.drawOriginY,
+                          t.drawPageHeight,
+                          t.reports.size()};
+    if (now == lastDrawing)
+        return;
+    lastDrawing = now;
+    if (RebuildRepeatHandles(false))
+        ShowRepeatHandles();
 }
 
 template <typename Record> Record* RepeatRecordOf(void* data) {
@@ -309,14 +337,25 @@ bool RepeatTool::OnViewScrolled(bool) {
     return true;
 }
 
+// After every painting of the view: the handles follow the drawing, and the view is painted again only when one
+// of them moved, so that painting does not call for painting without end.
 bool RepeatTool::OnEndRedraw() {
-    RebuildRepeatHandles(true);
+    if (RebuildRepeatHandles(false))
+        ShowRepeatHandles();
     return true;
+}
+
+// The view drawn at another zoom or place since the handles were built (the tool is not told of every painting):
+// they follow before the pointer meets them.
+bool RepeatTool::OnMouseMove(POINT*) {
+    FollowViewDrawing();
+    return false;
 }
 
 bool RepeatTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record)
         return false;
+    FollowViewDrawing();
     const POINT point{record->x, record->y};
     SelectionHandleList* list = GetHandleList();
     if (SELECTIONS* handle = RepeatHandleAt(point)) {
@@ -430,6 +469,7 @@ bool RepeatTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
 bool RepeatTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
     if (!record)
         return false;
+    FollowViewDrawing();
     POINT point{record->x, record->y};
     SELECTIONS* handle = nullptr;
     if (record->keyboardMenu) {
