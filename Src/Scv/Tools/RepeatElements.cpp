@@ -323,7 +323,7 @@ bool DeleteSelectedRepeats() {
     EraseRepeatHandles();
     std::vector<int32_t> ids;
     CollectRepeatReportIds(ids, true);
-    bool barlineDeleted = false, changed = false;
+    bool changed = false;
     StartEditTransaction(LibraryString::DeleteRepeatsCaption, false, 0, nullptr, nullptr);
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
         SELECTIONS& handle = (*list)[i];
@@ -337,14 +337,12 @@ bool DeleteSelectedRepeats() {
         switch (handle.kind) {
         case RepeatHandleKind::Forward:
             spec.meflag &= static_cast<uint16_t>(~kForward);
-            barlineDeleted = true;
             break;
         case RepeatHandleKind::Backward:
             spec.SetBackwardRepeat(false);
             if (!RepeatEndingStart::Exists(m))
                 spec.meflag &= static_cast<uint16_t>(~kEnding);
             RepeatBack::Delete(m);
-            barlineDeleted = true;
             break;
         case RepeatHandleKind::Ending:
             if (!RepeatBack::Exists(m))
@@ -384,7 +382,6 @@ bool DeleteSelectedRepeats() {
     EndEditTransaction(changed, true);
     if (changed)
         FollowRepeatEdit();
-    (void)barlineDeleted;
     RebuildRepeatHandles(true);
     return changed;
 }

@@ -306,14 +306,6 @@ bool RepeatMenuItemState(int commandId, bool& enabled, int& checked) {
     }
 }
 
-bool RepeatTool::UpdateMenus(HWND window) {
-    return EditSelectTool::UpdateMenus(window);
-}
-
-bool RepeatTool::IsToolCommandEnabled(int commandId) {
-    return EditSelectTool::IsToolCommandEnabled(commandId);
-}
-
 bool RepeatTool::Activate(int mode) {
     delegated = mode == ToolMode::Delegation;
     SetRepeatHandlesDelegated(delegated);

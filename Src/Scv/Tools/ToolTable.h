@@ -62,7 +62,6 @@ public:
 // measures (RepeatTool.cpp).
 class RepeatTool : public EditSelectTool {
 public:
-    bool UpdateMenus(HWND window) override;
     bool Activate(int mode) override;
     bool Deactivate(int mode) override;
     bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
@@ -81,7 +80,6 @@ public:
     bool OnEndRedraw() override;
     bool OnMouseMove(POINT* point) override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
-    bool IsToolCommandEnabled(int commandId) override;
 
     bool delegated = false;
 };

@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Upgrade/UpgradeRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 
@@ -246,6 +247,25 @@ template <typename Traits> void RepeatRecord<Traits>::DeleteStaffRecords(uint16_
     DeleteOtherIncis(typename Traits::Line().GetOthersTag(), measure, 0, 0x7FFF);
     if constexpr (Traits::kTag == OtherTag::RepeatEndingStart)
         DeleteOtherIncis(OtherTag::SeparatesEndingText, measure, 0, 0x7FFF);
+}
+
+template <typename Traits> bool RepeatRecord<Traits>::LoadOldLayout(uint16_t measure) {
+    if (!LoadOtherInci(Traits::kTag, measure, 0, words) || !LoadOtherInci(Traits::kTag, measure, 1, words + 6)) {
+        *this = RepeatRecord();
+        return false;
+    }
+    if constexpr (Traits::kTag == OtherTag::RepeatEndingStart)
+        ConvertOldEndingLayout(words, words + 6);
+    else
+        ConvertOldBackRepeatLayout(words, words + 6);
+    return true;
+}
+
+template <typename Traits> bool RepeatRecord<Traits>::ConvertOldFlags() {
+    if constexpr (Traits::kTag == OtherTag::RepeatEndingStart)
+        return ConvertOldEndingFlags(words, words + 6);
+    else
+        return ConvertOldBackRepeatFlags(words, words + 6);
 }
 
 template class RepeatRecord<RepeatEndingTraits>;

@@ -110,6 +110,11 @@ public:
     void SetHiddenOnStaff(bool hidden, int16_t staff, uint16_t measure);
     // Every per-staff record of the measure deleted (for endings the text records too).
     static void DeleteStaffRecords(uint16_t measure);
+    // A record of an older layout read from its two incidents and converted (the jump mode from the older bits, an
+    // ending's right hook from its line); the defaults and false when the measure has none.
+    bool LoadOldLayout(uint16_t measure);
+    // The older flag words converted to those of the parts' layout; whether the record changed.
+    bool ConvertOldFlags();
 
 protected:
     void SetFlag(uint16_t bit, bool on) {

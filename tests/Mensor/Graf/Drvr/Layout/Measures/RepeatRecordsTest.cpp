@@ -155,6 +155,38 @@ TEST_F(RepeatRecordsTest, SwitchingIndividualPositioningCarriesTheHiddenStateSta
     EXPECT_FALSE(OtherInciExists(OtherTag::SeparatesRepeatBack, 3, 0));
 }
 
+// Records of the older layouts: an ending whose next ending was never set gets jump mode 3 and its right hook from
+// its line; a backward repeat with a target keeps it with the mode its older bits name; the older flag words of the
+// parts' layout map their field 3 to stop (-1).
+TEST_F(RepeatRecordsTest, OlderLayoutsAndFlagsConvertAsTheRecordsAreRead) {
+    const int16_t ending[12] = {0, -1, 0, 0, 0, 0x0400, 0, 0, 0, 0, 36, 0};
+    ASSERT_TRUE(SaveOtherIncis(OtherTag::RepeatEndingStart, 2, 0, 2, ending));
+    RepeatEndingStart old;
+    ASSERT_TRUE(old.LoadOldLayout(2));
+    EXPECT_EQ(old.nextEnd(), 0);
+    EXPECT_EQ(old.GetMode(), 3);
+    EXPECT_EQ(old.endLine(), 36) << "the right hook ends at the line";
+    EXPECT_FALSE(old.LoadOldLayout(3));
+    EXPECT_EQ(old.Flags(), 0x0400) << "a measure without the record gives the defaults";
+
+    const int16_t back[12] = {0, 2, 5, 0, 0, 0x0100, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherIncis(OtherTag::RepeatBack, 3, 0, 2, back));
+    RepeatBack relative;
+    ASSERT_TRUE(relative.LoadOldLayout(3));
+    EXPECT_EQ(relative.GetMode(), 2) << "older bit 8: a relative target";
+    EXPECT_EQ(relative.target(), 5);
+
+    RepeatEndingStart flags;
+    flags.words[RepeatEndingStart::kFlagWord] = static_cast<int16_t>(0x0C00 | 0x0002);
+    flags.staffList() = 4;
+    EXPECT_TRUE(flags.ConvertOldFlags());
+    EXPECT_EQ(flags.GetMode(), 4);
+    EXPECT_EQ(flags.nextEnd(), -1);
+    EXPECT_EQ(flags.GetPassCondition(), 1);
+    EXPECT_FALSE(flags.IsTopStaffOnly());
+    EXPECT_EQ(flags.staffList(), 0);
+}
+
 TEST_F(RepeatRecordsTest, TheModeAndPassConditionKeepTheOtherFlagBits) {
     RepeatBack back;
     back.SetHidden(true);
