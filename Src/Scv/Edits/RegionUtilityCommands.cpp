@@ -53,9 +53,8 @@ bool TransposeRegion() {
     filter.entries.entriesOn = 1;
     filter.entries.diatonicAmount = diatonic;
     filter.entries.chromaticAmount = chromatic;
-    return RunRegionPassCommand(filter,
-                                diatonic != 0 ? LibraryString::TransposeDiatonicCaption
-                                              : LibraryString::TransposeChromaticCaption);
+    return RunRegionPassCommand(filter, diatonic != 0 ? LibraryString::TransposeDiatonicCaption
+                                                      : LibraryString::TransposeChromaticCaption);
 }
 
 bool MoveRegionLayers() {

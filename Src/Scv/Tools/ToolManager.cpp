@@ -4,6 +4,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/TextMenus.h"
+#include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -23,6 +24,7 @@ constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 
 // The palettes that belong to the palette tools.
 constexpr int kTextToolId = 33015;
+constexpr int kRepeatToolId = 33012;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
 constexpr UINT kSimpleRestsPalette = 59441;
@@ -476,6 +478,17 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         ui->Enable(state.enabled);
         if (state.checked >= 0)
             ui->SetCheck(state.checked);
+        return true;
+    }
+    // The repeat tool's menu: its region commands need selected measures; the show-on defaults are checked.
+    if (ToolOfMenuCommand(id) == kRepeatToolId) {
+        bool enabled = false;
+        int checked = -1;
+        if (!RepeatMenuItemState(static_cast<int>(id), enabled, checked))
+            return false;
+        ui->Enable(enabled);
+        if (checked >= 0)
+            ui->SetCheck(checked);
         return true;
     }
     if (IsEditEnabledCommand(id)) {

@@ -88,6 +88,31 @@ public:
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
 };
+// Creates, edits, drags and deletes the repeat elements of the score by their handles and over the selected
+// measures (RepeatTool.cpp).
+class RepeatTool : public EditSelectTool {
+public:
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool OnViewScrolled(bool flag) override;
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemDragBegin(TM_DATA* record) override;
+    bool OnItemDrag(TM_DATA* record) override;
+    bool OnItemDragEnd(TM_DATA* record) override;
+    bool OnItemNudge(TM_DATA* record) override;
+    bool OnItemDelete(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
+    bool OnEndRedraw() override;
+    bool OnMouseMove(POINT* point) override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+
+    bool delegated = false;
+};
 class SimpleEntryTool : public ScorvoTool {};
 // The tool-table entry of the note mover: of the edit commands only Select All.
 class NoteMoverTool : public ScorvoTool {
@@ -120,7 +145,7 @@ public:
     X(NoteMoverTool, , 33071, 25000, None)                                                                             \
     X(OssiaTool, ScorvoTool, 33073, 0, None)                                                                           \
     X(PageLayoutTool, ScorvoTool, 33018, 19000, RP)                                                                    \
-    X(RepeatTool, EditSelectTool, 33012, 29750, K)                                                                     \
+    X(RepeatTool, , 33012, 29750, K)                                                                                   \
     X(ResizeTool, ScorvoTool, 33017, 0, None)                                                                          \
     X(SelectionTool, , 33000, 0, K)                                                                                    \
     X(SimpleEntryTool, , 33006, 27000, None)                                                                           \

@@ -54,27 +54,79 @@ OldMode MapOldMode(uint16_t flags, int16_t& target) {
 
 } // namespace
 
+void ConvertOldBackRepeatLayout(int16_t* w, int16_t*) {
+    const auto flags = static_cast<uint16_t>(w[BackWord::Flags]);
+    int mode = 3;
+    if ((flags & kOldSetBit) || w[BackWord::Target] != kUnsetTarget)
+        mode = (flags & 0x0400) ? 0 : (flags & 0x0100) ? 2 : 1;
+    else
+        w[BackWord::Target] = 0;
+    w[BackWord::Flags] = static_cast<int16_t>(WithMode(flags & ~0x0D00, mode));
+}
+
+void ConvertOldEndingLayout(int16_t* w, int16_t* second) {
+    const auto flags = static_cast<uint16_t>(w[EndingWord::Flags]);
+    int mode = 1;
+    if (!(flags & kOldSetBit) && w[EndingWord::NextEnding] == kUnsetTarget) {
+        w[EndingWord::NextEnding] = 0;
+        mode = 3;
+    }
+    w[EndingWord::Flags] = static_cast<int16_t>(WithMode(flags, mode));
+    second[EndingWord::SecondIncidentEndLine] = second[EndingWord::SecondIncidentLine2];
+}
+
+bool ConvertOldBackRepeatFlags(int16_t* w, int16_t* second) {
+    const auto old = static_cast<uint16_t>(w[BackWord::Flags]);
+    int16_t& staffList = second[BackWord::SecondIncidentStaffList];
+    const int16_t oldTarget = w[BackWord::Target], oldStaffList = staffList;
+    const OldMode m = MapOldMode(old, w[BackWord::Target]);
+    uint16_t flags = old & ~kOldSetBit;
+    flags = static_cast<uint16_t>((flags & ~kOldModeField) | (m.field << kOldModeShift));
+    flags = WithMode(flags, m.mode);
+    flags = static_cast<uint16_t>((flags & ~0x0006) | ((old & 0x0040) ? 0x0004 : 0));
+    staffList = 0;
+    // The mode fields and bit 2 are what playback follows.
+    if (((flags ^ old) & (kOldModeField | kModeMask | 0x0004)) != 0)
+        InvalidatePlayback();
+    w[BackWord::Flags] = static_cast<int16_t>(flags);
+    return flags != old || w[BackWord::Target] != oldTarget || staffList != oldStaffList;
+}
+
+bool ConvertOldEndingFlags(int16_t* w, int16_t*) {
+    const auto old = static_cast<uint16_t>(w[EndingWord::Flags]);
+    const int16_t oldStaffList = w[EndingWord::StaffList], oldNextEnding = w[EndingWord::NextEnding];
+    int mode = 1;
+    switch ((old & kOldModeField) >> kOldModeShift) {
+    case 0:
+        mode = 2;
+        break;
+    case 1:
+        mode = (old & kOldSetBit) ? 2 : 1;
+        break;
+    case 2:
+        break;
+    default:
+        mode = 4;
+        w[EndingWord::NextEnding] = kUnsetTarget;
+    }
+    uint16_t flags = old & ~(kOldSetBit | 0x0008 | 0x0002);
+    flags = static_cast<uint16_t>((flags & ~kOldModeField) | (1 << kOldModeShift));
+    flags = WithMode(flags, mode);
+    w[EndingWord::StaffList] = 0;
+    if (((flags ^ old) & (kOldModeField | kModeMask)) != 0)
+        InvalidatePlayback();
+    w[EndingWord::Flags] = static_cast<int16_t>(flags);
+    return flags != old || w[EndingWord::StaffList] != oldStaffList || w[EndingWord::NextEnding] != oldNextEnding;
+}
+
 void ResaveRepeatItems() {
     AdvanceUpgradeProgress();
-    ForEachRepeatRecord(OtherTag::RepeatBack, true, [](int16_t* w, int16_t*) {
-        const auto flags = static_cast<uint16_t>(w[BackWord::Flags]);
-        int mode = 3;
-        if ((flags & kOldSetBit) || w[BackWord::Target] != kUnsetTarget)
-            mode = (flags & 0x0400) ? 0 : (flags & 0x0100) ? 2 : 1;
-        else
-            w[BackWord::Target] = 0;
-        w[BackWord::Flags] = static_cast<int16_t>(WithMode(flags & ~0x0D00, mode));
+    ForEachRepeatRecord(OtherTag::RepeatBack, true, [](int16_t* w, int16_t* second) {
+        ConvertOldBackRepeatLayout(w, second);
         return true;
     });
     ForEachRepeatRecord(OtherTag::RepeatEndingStart, true, [](int16_t* w, int16_t* second) {
-        const auto flags = static_cast<uint16_t>(w[EndingWord::Flags]);
-        int mode = 1;
-        if (!(flags & kOldSetBit) && w[EndingWord::NextEnding] == kUnsetTarget) {
-            w[EndingWord::NextEnding] = 0;
-            mode = 3;
-        }
-        w[EndingWord::Flags] = static_cast<int16_t>(WithMode(flags, mode));
-        second[EndingWord::SecondIncidentEndLine] = second[EndingWord::SecondIncidentLine2];
+        ConvertOldEndingLayout(w, second);
         return true;
     });
     ForEachOtherIncident(OtherTag::TextRepeatAssign, [](const eOtherKey&, int16_t* w) {
@@ -112,48 +164,8 @@ void UpgradeTextRepeatDefinitions() {
 
 void UpgradeRepeatItemsForParts() {
     AdvanceUpgradeProgress();
-    ForEachRepeatRecord(OtherTag::RepeatBack, false, [](int16_t* w, int16_t* second) {
-        const auto old = static_cast<uint16_t>(w[BackWord::Flags]);
-        int16_t& staffList = second[BackWord::SecondIncidentStaffList];
-        const int16_t oldTarget = w[BackWord::Target], oldStaffList = staffList;
-        const OldMode m = MapOldMode(old, w[BackWord::Target]);
-        uint16_t flags = old & ~kOldSetBit;
-        flags = static_cast<uint16_t>((flags & ~kOldModeField) | (m.field << kOldModeShift));
-        flags = WithMode(flags, m.mode);
-        flags = static_cast<uint16_t>((flags & ~0x0006) | ((old & 0x0040) ? 0x0004 : 0));
-        staffList = 0;
-        // The mode fields and bit 2 are what playback follows.
-        if (((flags ^ old) & (kOldModeField | kModeMask | 0x0004)) != 0)
-            InvalidatePlayback();
-        w[BackWord::Flags] = static_cast<int16_t>(flags);
-        return flags != old || w[BackWord::Target] != oldTarget || staffList != oldStaffList;
-    });
-    ForEachRepeatRecord(OtherTag::RepeatEndingStart, false, [](int16_t* w, int16_t*) {
-        const auto old = static_cast<uint16_t>(w[EndingWord::Flags]);
-        const int16_t oldStaffList = w[EndingWord::StaffList], oldNextEnding = w[EndingWord::NextEnding];
-        int mode = 1;
-        switch ((old & kOldModeField) >> kOldModeShift) {
-        case 0:
-            mode = 2;
-            break;
-        case 1:
-            mode = (old & kOldSetBit) ? 2 : 1;
-            break;
-        case 2:
-            break;
-        default:
-            mode = 4;
-            w[EndingWord::NextEnding] = kUnsetTarget;
-        }
-        uint16_t flags = old & ~(kOldSetBit | 0x0008 | 0x0002);
-        flags = static_cast<uint16_t>((flags & ~kOldModeField) | (1 << kOldModeShift));
-        flags = WithMode(flags, mode);
-        w[EndingWord::StaffList] = 0;
-        if (((flags ^ old) & (kOldModeField | kModeMask)) != 0)
-            InvalidatePlayback();
-        w[EndingWord::Flags] = static_cast<int16_t>(flags);
-        return flags != old || w[EndingWord::StaffList] != oldStaffList || w[EndingWord::NextEnding] != oldNextEnding;
-    });
+    ForEachRepeatRecord(OtherTag::RepeatBack, false, ConvertOldBackRepeatFlags);
+    ForEachRepeatRecord(OtherTag::RepeatEndingStart, false, ConvertOldEndingFlags);
     ForEachOtherIncident(OtherTag::TextRepeatAssign, [](const eOtherKey&, int16_t* w) {
         const auto old = static_cast<uint16_t>(w[TextAssignWord::Flags]);
         const OldMode m = MapOldMode(old, w[TextAssignWord::Target]);

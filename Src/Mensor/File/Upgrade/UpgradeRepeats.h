@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+// The conversions of one backward repeat or ending, its two incidents given apart: the older layout (the jump mode
+// worked out from the older bits, an ending's right hook taken from its line) and the older flag words (modes and
+// pass conditions of the parts' layout, the show-staff list cleared); the second pair answers whether the record
+// changed.
+void ConvertOldBackRepeatLayout(int16_t* first, int16_t* second);
+void ConvertOldEndingLayout(int16_t* first, int16_t* second);
+bool ConvertOldBackRepeatFlags(int16_t* first, int16_t* second);
+bool ConvertOldEndingFlags(int16_t* first, int16_t* second);
+
 void ResaveRepeatItems();
 void UpgradeTextRepeatDefinitions();
 void UpgradeRepeatItemsForParts();

@@ -5,7 +5,9 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Upgrade/UpgradeRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 
 #include <vector>
 
@@ -176,6 +178,96 @@ template <typename Traits> bool RepeatRecord<Traits>::IsHiddenOnStaff(int16_t st
     return LoadStaffLine(staff, measure, line) && (line.words[1] & SEPARATES::kShownBit);
 }
 
+template <typename Traits> void RepeatRecord<Traits>::SetMode(int mode) {
+    const auto flags = static_cast<uint16_t>((Flags() & ~kModeMask) | ((mode << kModeShift) & kModeMask));
+    if (flags != Flags())
+        InvalidatePlayback();
+    words[kFlagWord] = static_cast<int16_t>(flags);
+}
+
+template <typename Traits> void RepeatRecord<Traits>::SetPassCondition(int condition) {
+    const auto flags = static_cast<uint16_t>((Flags() & ~kPassConditionMask) |
+                                             ((condition << kPassConditionShift) & kPassConditionMask));
+    if (flags != Flags())
+        InvalidatePlayback();
+    words[kFlagWord] = static_cast<int16_t>(flags);
+}
+
+namespace {
+
+// The per-staff records of a measure, each changed and written back for the current part.
+template <typename Record, typename Change>
+void ChangeStaffRecords(uint16_t measure, const SeparatesOwner* owner, Change&& change) {
+    Record record;
+    for (int16_t inci = 0; record.Load(measure, inci); ++inci) {
+        change(record);
+        record.SaveLinked({measure, inci, owner, measure, 0, false, kUnlinkOffsetsAndShown});
+    }
+}
+
+} // namespace
+
+template <typename Traits> void RepeatRecord<Traits>::SetIndividualPositioning(bool on, uint16_t measure) {
+    SetFlag(kIndividualPositioning, on);
+    if (on) {
+        if (!IsHidden())
+            return;
+        for (int slot = 1; const int16_t staff = SlotToInst(0, slot, -1); ++slot) {
+            typename Traits::Line line;
+            const int inci = line.FindForStaff(measure, staff, -1);
+            line.words[1] = static_cast<int16_t>(line.words[1] | SEPARATES::kShownBit);
+            line.SaveLinked({measure, inci < 0 ? SeparatesSaveRequest::kNewIncident : static_cast<int16_t>(inci), this,
+                             measure, 0, false, kUnlinkOffsetsAndShown});
+        }
+        return;
+    }
+    ChangeStaffRecords<typename Traits::Line>(measure, this, [](SEPARATES& line) {
+        line.words[1] = static_cast<int16_t>(line.words[1] & ~SEPARATES::kShownBit);
+        line.words[2] = line.words[3] = line.words[4] = line.words[5] = 0;
+    });
+    if constexpr (Traits::kTag == OtherTag::RepeatEndingStart)
+        ChangeStaffRecords<SEPARATES_RepeatEndingText>(
+            measure, this, [](SEPARATES& text) { text.words[2] = text.words[3] = text.words[5] = 0; });
+}
+
+template <typename Traits> void RepeatRecord<Traits>::SetHiddenOnStaff(bool hidden, int16_t staff, uint16_t measure) {
+    if (!IsIndividuallyPositioned()) {
+        SetHidden(hidden);
+        return;
+    }
+    typename Traits::Line line;
+    const int inci = line.FindForStaff(measure, staff, -1);
+    line.words[1] =
+        static_cast<int16_t>(hidden ? line.words[1] | SEPARATES::kShownBit : line.words[1] & ~SEPARATES::kShownBit);
+    line.SaveLinked({measure, inci < 0 ? SeparatesSaveRequest::kNewIncident : static_cast<int16_t>(inci), this, measure,
+                     0, false, kUnlinkOffsetsAndShown});
+}
+
+template <typename Traits> void RepeatRecord<Traits>::DeleteStaffRecords(uint16_t measure) {
+    DeleteOtherIncis(typename Traits::Line().GetOthersTag(), measure, 0, 0x7FFF);
+    if constexpr (Traits::kTag == OtherTag::RepeatEndingStart)
+        DeleteOtherIncis(OtherTag::SeparatesEndingText, measure, 0, 0x7FFF);
+}
+
+template <typename Traits> bool RepeatRecord<Traits>::LoadOldLayout(uint16_t measure) {
+    if (!LoadOtherInci(Traits::kTag, measure, 0, words) || !LoadOtherInci(Traits::kTag, measure, 1, words + 6)) {
+        *this = RepeatRecord();
+        return false;
+    }
+    if constexpr (Traits::kTag == OtherTag::RepeatEndingStart)
+        ConvertOldEndingLayout(words, words + 6);
+    else
+        ConvertOldBackRepeatLayout(words, words + 6);
+    return true;
+}
+
+template <typename Traits> bool RepeatRecord<Traits>::ConvertOldFlags() {
+    if constexpr (Traits::kTag == OtherTag::RepeatEndingStart)
+        return ConvertOldEndingFlags(words, words + 6);
+    else
+        return ConvertOldBackRepeatFlags(words, words + 6);
+}
+
 template class RepeatRecord<RepeatEndingTraits>;
 template class RepeatRecord<RepeatBackTraits>;
 
@@ -205,7 +297,7 @@ std::vector<int16_t> RepeatEndingStart::LoadPassNumbers(uint16_t measure) {
     return LoadPassNumberList(OtherTag::RepeatEndingPasses, measure, 0);
 }
 
-bool RepeatEndingStart::SavePassNumbers(uint16_t measure, std::initializer_list<int16_t> passes) {
+bool RepeatEndingStart::SavePassNumbers(uint16_t measure, const std::vector<int16_t>& passes) {
     std::vector<int16_t> words(passes);
     // Zero-terminated, six to an incident.
     words.push_back(0);

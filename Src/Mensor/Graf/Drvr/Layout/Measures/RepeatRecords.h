@@ -97,6 +97,25 @@ public:
     // The per-staff line record of the staff under individual positioning; false when it has none.
     bool LoadStaffLine(int16_t staff, uint16_t measure, SEPARATES& line) const;
 
+    void SetTopStaffOnly(bool on) { SetFlag(kTopStaffOnly, on); }
+    void SetStaffList(int16_t list) { words[Traits::kStaffListWord] = list; }
+    // Playback follows the jump (target) mode and the pass condition: a change invalidates its data.
+    void SetMode(int mode);
+    void SetPassCondition(int condition);
+    // Per-staff data switched on or off. On: a hidden record hides itself on every staff of the score through
+    // per-staff line records, so that the state carries over staff by staff. Off: every per-staff record of the
+    // measure is shown again with its offsets zeroed. The caller saves the record and opens the edit.
+    void SetIndividualPositioning(bool on, uint16_t measure);
+    // With individual positioning the staff's own line record (made when missing), else the record's hidden bit.
+    void SetHiddenOnStaff(bool hidden, int16_t staff, uint16_t measure);
+    // Every per-staff record of the measure deleted (for endings the text records too).
+    static void DeleteStaffRecords(uint16_t measure);
+    // A record of an older layout read from its two incidents and converted (the jump mode from the older bits, an
+    // ending's right hook from its line); the defaults and false when the measure has none.
+    bool LoadOldLayout(uint16_t measure);
+    // The older flag words converted to those of the parts' layout; whether the record changed.
+    bool ConvertOldFlags();
+
 protected:
     void SetFlag(uint16_t bit, bool on) {
         words[kFlagWord] = static_cast<int16_t>(on ? Flags() | bit : Flags() & ~bit);
@@ -118,7 +137,7 @@ public:
     // The ending's text (a lone '#' where the pass numbers go) and its pass numbers (a 0 ends them).
     static bool LoadEndingText(uint16_t measure, ScvUString& text);
     static bool SaveEndingText(uint16_t measure, const ScvUString& text);
-    static bool SavePassNumbers(uint16_t measure, std::initializer_list<int16_t> passes);
+    static bool SavePassNumbers(uint16_t measure, const std::vector<int16_t>& passes);
     static std::vector<int16_t> LoadPassNumbers(uint16_t measure);
 };
 

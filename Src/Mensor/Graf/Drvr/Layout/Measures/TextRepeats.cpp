@@ -142,6 +142,22 @@ bool TextRepeatAssign::IsHiddenOnStaff(int16_t staff, uint16_t measure) const {
     return LoadStaffRecord(staff, measure, record) && (record.words[kRepeatStaffFlagWord] & SEPARATES::kShownBit);
 }
 
+void TextRepeatAssign::SetIndividualPositioning(bool on, uint16_t measure) {
+    SetFlags(static_cast<uint16_t>(on ? Flags() | kIndividualPositioning : Flags() & ~kIndividualPositioning));
+    if (on)
+        return;
+    SEPARATES_TextRepeat record;
+    const auto definition = static_cast<uint16_t>(repnum());
+    for (int16_t inci = 0; record.Load(definition, inci); ++inci) {
+        if (record.words[kStaffMeasureWord] != static_cast<int16_t>(measure))
+            continue;
+        record.words[2] = record.words[3] = 0;
+        record.words[kRepeatStaffFlagWord] =
+            static_cast<int16_t>(record.words[kRepeatStaffFlagWord] & ~SEPARATES::kShownBit);
+        record.SaveLinked({definition, inci, this, measure, 0, false, kUnlinkOffsetsAndShown});
+    }
+}
+
 bool TextRepeatDef::Load(int16_t number) {
     if (number > 0 && LoadOtherInci(OtherTag::TextRepeatDef, static_cast<uint16_t>(number), 0, this))
         return true;

@@ -47,6 +47,9 @@ public:
     bool IsHiddenOnStaff(int16_t staff, uint16_t measure) const;
     // The staff's per-staff record at the measure under individual positioning; false when it has none.
     bool LoadStaffRecord(int16_t staff, uint16_t measure, SEPARATES& record) const;
+    // Per-staff data switched on, or off with every per-staff record of the assignment shown again at offset 0.
+    // The caller saves the assignment.
+    void SetIndividualPositioning(bool on, uint16_t measure);
 
     int16_t& horzPos() { return words[0]; }
     int16_t& actuate() { return words[1]; }

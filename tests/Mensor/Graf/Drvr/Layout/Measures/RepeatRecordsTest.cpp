@@ -117,6 +117,87 @@ TEST_F(RepeatRecordsTest, IndividualPositioningHidesStaffByStaff) {
     EXPECT_FALSE(back.IsHiddenOnStaff(1, 2));
 }
 
+// Switching individual positioning on carries a hidden record's state to every staff of the score; a visible
+// record writes no per-staff records. Switching it off shows every staff again at offset 0.
+TEST_F(RepeatRecordsTest, SwitchingIndividualPositioningCarriesTheHiddenStateStaffByStaff) {
+    RepeatEndingStart visible;
+    visible.SetIndividualPositioning(true, 2);
+    ASSERT_TRUE(visible.Save(2));
+    EXPECT_FALSE(OtherInciExists(OtherTag::SeparatesEndingLine, 2, 0)) << "nothing to carry over";
+
+    RepeatBack hidden;
+    hidden.SetHidden(true);
+    hidden.SetIndividualPositioning(true, 3);
+    ASSERT_TRUE(hidden.Save(3));
+    EXPECT_EQ(CountOtherIncis(OtherTag::SeparatesRepeatBack, 3), 2) << "one record for each of the two staves";
+    EXPECT_TRUE(hidden.IsHiddenOnStaff(1, 3));
+    EXPECT_TRUE(hidden.IsHiddenOnStaff(2, 3));
+
+    // A staff moved its bracket and shows it again; switching off zeroes and shows every staff's record.
+    hidden.SetHiddenOnStaff(false, 2, 3);
+    SEPARATES_RepeatBack staff2;
+    const int inci = staff2.FindForStaff(3, 2, -1);
+    ASSERT_GE(inci, 0);
+    staff2.words[2] = 40;
+    ASSERT_GE(staff2.SaveLinked({3, static_cast<int16_t>(inci), &hidden, 3, 0, false, kUnlinkOffsetsAndShown}), 0);
+    EXPECT_FALSE(hidden.IsHiddenOnStaff(2, 3));
+    hidden.SetIndividualPositioning(false, 3);
+    ASSERT_TRUE(hidden.Save(3));
+    for (int16_t i = 0; i < 2; ++i) {
+        SEPARATES_RepeatBack record;
+        ASSERT_TRUE(record.Load(3, i));
+        EXPECT_EQ(record.words[1] & SEPARATES::kShownBit, 0) << i;
+        EXPECT_EQ(record.words[2], 0) << i;
+    }
+    EXPECT_TRUE(hidden.IsHiddenOnStaff(1, 3)) << "without per-staff positions the record's own bit counts again";
+
+    RepeatBack::DeleteStaffRecords(3);
+    EXPECT_FALSE(OtherInciExists(OtherTag::SeparatesRepeatBack, 3, 0));
+}
+
+// Records of the older layouts: an ending whose next ending was never set gets jump mode 3 and its right hook from
+// its line; a backward repeat with a target keeps it with the mode its older bits name; the older flag words of the
+// parts' layout map their field 3 to stop (-1).
+TEST_F(RepeatRecordsTest, OlderLayoutsAndFlagsConvertAsTheRecordsAreRead) {
+    const int16_t ending[12] = {0, -1, 0, 0, 0, 0x0400, 0, 0, 0, 0, 36, 0};
+    ASSERT_TRUE(SaveOtherIncis(OtherTag::RepeatEndingStart, 2, 0, 2, ending));
+    RepeatEndingStart old;
+    ASSERT_TRUE(old.LoadOldLayout(2));
+    EXPECT_EQ(old.nextEnd(), 0);
+    EXPECT_EQ(old.GetMode(), 3);
+    EXPECT_EQ(old.endLine(), 36) << "the right hook ends at the line";
+    EXPECT_FALSE(old.LoadOldLayout(3));
+    EXPECT_EQ(old.Flags(), 0x0400) << "a measure without the record gives the defaults";
+
+    const int16_t back[12] = {0, 2, 5, 0, 0, 0x0100, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherIncis(OtherTag::RepeatBack, 3, 0, 2, back));
+    RepeatBack relative;
+    ASSERT_TRUE(relative.LoadOldLayout(3));
+    EXPECT_EQ(relative.GetMode(), 2) << "older bit 8: a relative target";
+    EXPECT_EQ(relative.target(), 5);
+
+    RepeatEndingStart flags;
+    flags.words[RepeatEndingStart::kFlagWord] = static_cast<int16_t>(0x0C00 | 0x0002);
+    flags.staffList() = 4;
+    EXPECT_TRUE(flags.ConvertOldFlags());
+    EXPECT_EQ(flags.GetMode(), 4);
+    EXPECT_EQ(flags.nextEnd(), -1);
+    EXPECT_EQ(flags.GetPassCondition(), 1);
+    EXPECT_FALSE(flags.IsTopStaffOnly());
+    EXPECT_EQ(flags.staffList(), 0);
+}
+
+TEST_F(RepeatRecordsTest, TheModeAndPassConditionKeepTheOtherFlagBits) {
+    RepeatBack back;
+    back.SetHidden(true);
+    back.SetMode(4);
+    back.SetPassCondition(2);
+    EXPECT_EQ(back.GetMode(), 4);
+    EXPECT_EQ(back.GetPassCondition(), 2);
+    EXPECT_TRUE(back.IsHidden());
+    EXPECT_EQ(back.Flags(), 0x4000 | 0x0040 | 0x0800);
+}
+
 TEST_F(RepeatRecordsTest, TheWalkFindsEveryMeasureWithARecord) {
     for (uint16_t m : {1, 3, 4})
         ASSERT_TRUE(RepeatBack().Save(m));

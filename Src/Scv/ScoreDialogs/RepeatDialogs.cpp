@@ -1,0 +1,640 @@
+#include "Scv/ScoreDialogs/RepeatDialogs.h"
+
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureNumberText.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr WORD kBackRepeatTemplate = 259, kSelectTemplate = 261, kEndingTemplate = 262, kAssignTemplate = 263;
+constexpr int kTargetList = 1277, kActionList = 1279, kAssignTargetList = 1276;
+// The largest show-staff list number the staff-list popups offer.
+constexpr int kMostStaffLists = 999;
+constexpr int kMostDefinitions = 32767;
+// The special elements of the choice: forward repeat (-2) to ending (-5).
+constexpr int16_t kForwardRepeat = -2, kEnding = -5;
+// Bits of the repeat records' flag word the dialogs show.
+constexpr uint16_t kResetPasses = 0x0004;
+constexpr uint16_t kActOffRepeats = 0x2000;
+constexpr uint16_t kFollowsMeasures = 0x0080;
+constexpr uint16_t kPassConditionMask = 0x0C00;
+constexpr int kPassConditionShift = 10;
+
+std::u16string ItemText(HWND dialog, int id) {
+    WCHAR buffer[1025] = {};
+    GetDlgItemTextW(dialog, id, buffer, static_cast<int>(std::size(buffer)));
+    return std::u16string(buffer);
+}
+
+std::string ItemText8(HWND dialog, int id) {
+    const std::u16string text = ItemText(dialog, id);
+    return std::string(text.begin(), text.end());
+}
+
+int ItemInt(HWND dialog, int id) {
+    return std::atoi(ItemText8(dialog, id).c_str());
+}
+
+void SetItemInt(HWND dialog, int id, int value) {
+    SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
+}
+
+bool Checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void Check(HWND dialog, int id, bool on) {
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+uint16_t WithBit(uint16_t flags, uint16_t bit, bool on) {
+    return static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
+}
+
+// The title of the template used as a format with the measure's number.
+void SetTitleWithMeasure(HWND dialog, int16_t measure) {
+    WCHAR format[256] = {};
+    GetWindowTextW(dialog, format, static_cast<int>(std::size(format)));
+    SetWindowTextW(dialog, ScvUString::Format(format, GetMeasureNumberText(measure).GetText()).GetText());
+}
+
+// The show-on controls: every staff, the top staff only, or a staff list chosen in the popup.
+struct StaffListControls {
+    StaffListControls(int popup, int edit, int every, int top, int list)
+        : popup(popup), edit(edit), every(every), top(top), list(list) {}
+    int popup = 0, edit = 0, every = 0, top = 0, list = 0;
+    DlgPopupControl lists;
+
+    void Init(HWND dialog, bool topOnly, int16_t staffList) {
+        lists.Bind(dialog, popup);
+        for (int n = 1; n <= kMostStaffLists; ++n)
+            if (ShowStaffList::ExistShowStaffList(0, n))
+                lists.AddItem(("Staff List " + std::to_string(n)).c_str(), n);
+        if (lists.GetCount() > 0)
+            lists.SetSelection(1);
+        if (staffList != 0)
+            lists.SelectValue(staffList);
+        const int radio = topOnly ? top : staffList != 0 ? list : every;
+        CheckRadioButton(dialog, every, list, radio);
+        // New lists are made in the staff-list editor, which the show-on controls do not reach.
+        SetDlgItemEnabled(dialog, edit, false);
+    }
+    void Enable(HWND dialog) { SetDlgItemEnabled(dialog, popup, Checked(dialog, list) && lists.GetCount() > 0); }
+    // Bit 1 and the staff list as the radios say; both stay when none is checked.
+    template <typename Record> void Read(HWND dialog, Record& record) {
+        if (Checked(dialog, every)) {
+            record.SetTopStaffOnly(false);
+            record.SetStaffList(0);
+        } else if (Checked(dialog, top)) {
+            record.SetTopStaffOnly(true);
+            record.SetStaffList(0);
+        } else if (Checked(dialog, list)) {
+            record.SetTopStaffOnly(false);
+            record.SetStaffList(static_cast<int16_t>(lists.GetSelectedValue()));
+        }
+    }
+};
+
+// --- Backward repeat (259) ---
+
+struct BackRepeatDialog {
+    static constexpr int kAlways = 9, kOnPass = 10, kWhileBelow = 11, kTarget = 8, kBackLabel = 16, kTargetCombo = 17,
+                         kPass = 18, kCount = 19, kResetPasses = 14, kIndividual = 15;
+    RepeatBack record;
+    int16_t measure = 0;
+    bool bracketControls = false;
+    DlgPopupControl target;
+    StaffListControls staff{20, 21, 22, 23, 24};
+
+    void Init(HWND dialog) {
+        SetTitleWithMeasure(dialog, measure);
+        SetItemInt(dialog, kPass, 1);
+        SetItemInt(dialog, kCount, 2);
+        const int condition = record.GetPassCondition();
+        CheckRadioButton(dialog, kAlways, kWhileBelow,
+                         condition == 1   ? kOnPass
+                         : condition == 2 ? kWhileBelow
+                                          : kAlways);
+        if (condition == 1)
+            SetItemInt(dialog, kPass, record.actuate());
+        else if (condition == 2)
+            SetItemInt(dialog, kCount, record.actuate());
+        target.Attach(dialog, kTargetCombo, kTargetList);
+        const int mode = record.GetMode();
+        if (mode == 1 || mode == 4) {
+            if (record.target() > 0)
+                SetDlgItemTextW(dialog, kTarget, GetMeasureNumberText(record.target()).GetText());
+            else
+                SetItemInt(dialog, kTarget, record.target());
+            target.SetSelection(2);
+        } else if (mode == 2) {
+            SetItemInt(dialog, kTarget, -record.target());
+            target.SetSelection(3);
+        } else {
+            target.SetSelection(1);
+        }
+        Check(dialog, kResetPasses, record.Flags() & ::kResetPasses);
+        Check(dialog, kIndividual, record.IsIndividuallyPositioned());
+        if (bracketControls) {
+            staff.Init(dialog, record.IsTopStaffOnly(), record.GetStaffList());
+        } else {
+            for (int id : {staff.every, staff.top, staff.list, staff.popup, staff.edit, kIndividual})
+                SetDlgItemEnabled(dialog, id, false);
+        }
+        Enable(dialog);
+    }
+    void Enable(HWND dialog) {
+        SetDlgItemEnabled(dialog, kPass, Checked(dialog, kOnPass));
+        SetDlgItemEnabled(dialog, kCount, Checked(dialog, kWhileBelow));
+        SetDlgItemEnabled(dialog, kResetPasses, !Checked(dialog, kAlways));
+        const int selection = target.GetSelection();
+        SetDlgItemEnabled(dialog, kTarget, selection != 1);
+        ShowWindow(GetDlgItem(dialog, kBackLabel), selection == 3 ? SW_SHOW : SW_HIDE);
+        if (bracketControls)
+            staff.Enable(dialog);
+    }
+    bool Read(HWND dialog) {
+        uint16_t flags = WithBit(record.Flags(), ::kResetPasses, Checked(dialog, kResetPasses));
+        record.words[RepeatBack::kFlagWord] = static_cast<int16_t>(flags);
+        if (bracketControls && Checked(dialog, kIndividual) != record.IsIndividuallyPositioned())
+            record.SetIndividualPositioning(Checked(dialog, kIndividual), static_cast<uint16_t>(measure));
+        switch (target.GetSelection()) {
+        case 2: {
+            const int typed = ItemInt(dialog, kTarget);
+            record.SetMode(typed == -1 ? 4 : 1);
+            record.target() = static_cast<int16_t>(typed == -1 ? -1 : std::max(typed, 0));
+            break;
+        }
+        case 3:
+            record.SetMode(2);
+            record.target() = static_cast<int16_t>(-ItemInt(dialog, kTarget));
+            break;
+        default:
+            record.SetMode(0);
+            break;
+        }
+        if (Checked(dialog, kAlways)) {
+            record.SetPassCondition(0);
+        } else if (Checked(dialog, kOnPass)) {
+            record.SetPassCondition(1);
+            record.actuate() = static_cast<int16_t>(ItemInt(dialog, kPass));
+        } else if (Checked(dialog, kWhileBelow)) {
+            record.SetPassCondition(2);
+            record.actuate() = static_cast<int16_t>(ItemInt(dialog, kCount));
+        }
+        if (bracketControls)
+            staff.Read(dialog, record);
+        return true;
+    }
+    int Command(HWND dialog, int, int) {
+        Enable(dialog);
+        return 1;
+    }
+};
+
+// --- Ending (262) ---
+
+struct EndingDialog {
+    static constexpr int kText = 6, kNext = 8, kPasses = 10, kIndividual = 11, kActOff = 12, kAction = 13,
+                         kBackLabel = 14, kBackOption = 17;
+    EndingDialogData* data = nullptr;
+    DlgPopupControl action;
+    int previous = 1;
+    StaffListControls staff{18, 19, 20, 21, 22};
+
+    void ShowNext(HWND dialog, int selection) {
+        ShowWindow(GetDlgItem(dialog, kBackLabel), SW_HIDE);
+        if (selection == 2) {
+            SetDlgItemEnabled(dialog, kNext, true);
+            if (data->record.nextEnd() > 0)
+                SetDlgItemTextW(dialog, kNext, GetMeasureNumberText(data->record.nextEnd()).GetText());
+            else
+                SetItemInt(dialog, kNext, data->record.nextEnd());
+        } else {
+            SetDlgItemTextW(dialog, kNext, u"");
+            SetDlgItemEnabled(dialog, kNext, false);
+        }
+    }
+    void Init(HWND dialog) {
+        RepeatEndingStart& r = data->record;
+        if (data->rangeAndOption) {
+            if (data->first == data->last) {
+                SetTitleWithMeasure(dialog, data->first);
+            } else {
+                CString format;
+                format.LoadString(LibraryString::EndingRangeTitle);
+                SetWindowTextW(dialog,
+                               ScvUString::Format(format.Str().c_str(), GetMeasureNumberText(data->first).GetText(),
+                                                  GetMeasureNumberText(data->last).GetText())
+                                   .GetText());
+            }
+            Check(dialog, kBackOption, data->backRepeat);
+        } else {
+            CString title;
+            title.LoadString(LibraryString::EndingTitle);
+            SetWindowTextW(dialog, title.Str().c_str());
+            ShowWindow(GetDlgItem(dialog, kBackOption), SW_HIDE);
+        }
+        Check(dialog, kActOff, r.Flags() & kActOffRepeats);
+        Check(dialog, kIndividual, r.IsIndividuallyPositioned());
+        SetDlgItemTextW(dialog, kText, data->text.GetText());
+        action.Attach(dialog, kAction, kActionList);
+        int selection = 1;
+        switch (r.GetMode()) {
+        case 1:
+            selection = 2;
+            break;
+        case 4:
+            selection = r.nextEnd() == -1 ? 2 : 1;
+            break;
+        case 5:
+            r.nextEnd() = 0;
+            selection = 3;
+            break;
+        case 0:
+            r.nextEnd() = 0;
+            break;
+        default:
+            break;
+        }
+        action.SetSelection(selection);
+        previous = selection;
+        ShowNext(dialog, selection);
+        const std::string passes = FormatShortList(data->passes);
+        SetDlgItemTextA(dialog, kPasses, passes.c_str());
+        staff.Init(dialog, r.IsTopStaffOnly(), r.GetStaffList());
+        staff.Enable(dialog);
+    }
+    bool Read(HWND dialog) {
+        RepeatEndingStart& r = data->record;
+        std::string passes = ItemText8(dialog, kPasses);
+        if (passes.size() > 1024)
+            passes.resize(1024);
+        data->passes = ParseShortList(passes, kMostRepeatPasses);
+        data->text = ScvUString(ItemText(dialog, kText).c_str());
+        switch (action.GetSelection()) {
+        case 2: {
+            const int typed = ItemInt(dialog, kNext);
+            r.SetMode(typed == -1 ? 4 : 1);
+            r.nextEnd() = static_cast<int16_t>(typed == -1 ? -1 : std::max(typed, 0));
+            break;
+        }
+        case 3:
+            r.nextEnd() = 0;
+            r.SetMode(5);
+            break;
+        default:
+            r.nextEnd() = 0;
+            r.SetMode(0);
+            break;
+        }
+        r.SetPassCondition(1);
+        r.words[RepeatEndingStart::kFlagWord] =
+            static_cast<int16_t>(WithBit(r.Flags(), kActOffRepeats, Checked(dialog, kActOff)));
+        if (Checked(dialog, kIndividual) != r.IsIndividuallyPositioned())
+            r.SetIndividualPositioning(Checked(dialog, kIndividual), static_cast<uint16_t>(data->first));
+        staff.Read(dialog, r);
+        if (data->rangeAndOption)
+            data->backRepeat = Checked(dialog, kBackOption);
+        return true;
+    }
+    int Command(HWND dialog, int id, int code) {
+        if (id == kAction && code == CBN_SELCHANGE) {
+            if (previous == 2)
+                data->record.nextEnd() = static_cast<int16_t>(ItemInt(dialog, kNext));
+            previous = action.GetSelection();
+            ShowNext(dialog, previous);
+            SetFocus(GetDlgItem(dialog, kNext));
+            return 1;
+        }
+        staff.Enable(dialog);
+        return 0;
+    }
+};
+
+// --- Element choice (261) ---
+
+struct SelectDialog {
+    static constexpr int kList = 80, kFirstSpecial = 40, kLastSpecial = 43;
+    int16_t element = kForwardRepeat;
+    std::vector<int16_t> definitions;
+    void Init(HWND dialog) {
+        HWND list = GetDlgItem(dialog, kList);
+        for (int16_t n = 1; n < kMostDefinitions && TextRepeatDef::Exists(n); ++n) {
+            ScvUString text;
+            TextRepeatDef::LoadText(n, text);
+            const std::u16string row = u"" + std::u16string(text.GetText());
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+            definitions.push_back(n);
+        }
+        if (element > 0) {
+            const auto at = std::find(definitions.begin(), definitions.end(), element);
+            if (at != definitions.end())
+                SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at - definitions.begin()), 0);
+            else
+                element = kForwardRepeat;
+        }
+        if (element < 0)
+            CheckRadioButton(dialog, kFirstSpecial, kLastSpecial, kFirstSpecial + (kForwardRepeat - element));
+        SetFocus(list);
+    }
+    bool Read(HWND dialog) {
+        const auto row = static_cast<int>(SendMessageW(GetDlgItem(dialog, kList), LB_GETCURSEL, 0, 0));
+        if (row >= 0 && row < static_cast<int>(definitions.size()) && element > 0)
+            element = definitions[static_cast<size_t>(row)];
+        return true;
+    }
+    int Command(HWND dialog, int id, int code) {
+        if (id >= kFirstSpecial && id <= kLastSpecial) {
+            element = static_cast<int16_t>(kForwardRepeat - (id - kFirstSpecial));
+            SendMessageW(GetDlgItem(dialog, kList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            if (code == BN_DOUBLECLICKED)
+                EndDialogWithResult(dialog, IDOK);
+            return 1;
+        }
+        if (id == kList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+            const auto row = static_cast<int>(SendMessageW(GetDlgItem(dialog, kList), LB_GETCURSEL, 0, 0));
+            if (row >= 0 && row < static_cast<int>(definitions.size())) {
+                element = definitions[static_cast<size_t>(row)];
+                CheckRadioButton(dialog, kFirstSpecial, kLastSpecial, 0);
+            }
+            if (code == LBN_DBLCLK)
+                EndDialogWithResult(dialog, IDOK);
+            return 1;
+        }
+        return 0;
+    }
+};
+
+// --- Text repeat at a measure (263) ---
+
+struct AssignDialog {
+    static constexpr int kDefinition = 6, kTargetCombo = 9, kFollows = 10, kTarget = 11, kBackLabel = 12, kNoJump = 15,
+                         kIndividual = 16, kAlways = 17, kOnPasses = 18, kWhileBelow = 19, kStop = 20, kPasses = 22,
+                         kResetPasses = 24, kActOff = 25, kHorizontal = 29, kVertical = 30, kCount = 31, kStopPass = 32;
+    TextRepeatAssignDialogData* data = nullptr;
+    DlgPopupControl target;
+    int mode = 2;
+    StaffListControls staff{33, 34, 35, 36, 37};
+
+    // The value shown for a target mode from an absolute measure (mode 1 shows the definition number).
+    void ShowTarget(HWND dialog, int newMode, int measure) {
+        const int here = data->measure;
+        switch (newMode) {
+        case 1:
+            SetItemInt(dialog, kTarget, data->record.target());
+            break;
+        case 2:
+            SetItemInt(dialog, kTarget, measure);
+            break;
+        case 3:
+            SetItemInt(dialog, kTarget, here - measure);
+            break;
+        default:
+            SetItemInt(dialog, kTarget, measure - here);
+            break;
+        }
+        ShowWindow(GetDlgItem(dialog, kBackLabel), newMode >= 3 ? SW_SHOW : SW_HIDE);
+    }
+    int ShownMeasure(HWND dialog) const {
+        const int value = ItemInt(dialog, kTarget);
+        switch (mode) {
+        case 2:
+            return value;
+        case 3:
+            return data->measure - value;
+        case 4:
+            return data->measure + value;
+        default:
+            return 0;
+        }
+    }
+    void Init(HWND dialog) {
+        TextRepeatAssign& r = data->record;
+        SetTitleWithMeasure(dialog, data->measure);
+        SetItemInt(dialog, kDefinition, r.repnum());
+        target.Attach(dialog, kTargetCombo, kAssignTargetList);
+        const int jump = r.GetJumpMode();
+        mode = jump == 3 ? 1 : jump == 2 ? (r.target() < 0 ? 3 : 4) : 2;
+        target.SetSelection(mode);
+        if (mode == 1)
+            SetItemInt(dialog, kTarget, r.target());
+        else if (mode == 2)
+            SetItemInt(dialog, kTarget, r.target());
+        else
+            SetItemInt(dialog, kTarget, mode == 3 ? -r.target() : r.target());
+        ShowWindow(GetDlgItem(dialog, kBackLabel), mode >= 3 ? SW_SHOW : SW_HIDE);
+        SetItemInt(dialog, kStopPass, 2);
+        SetItemInt(dialog, kCount, 2);
+        SetItemInt(dialog, kPasses, 1);
+        const int condition = (r.Flags() & kPassConditionMask) >> kPassConditionShift;
+        int radio = kAlways;
+        if (jump == 4) {
+            radio = kStop;
+            SetItemInt(dialog, kStopPass, r.actuate());
+        } else if (jump == 5) {
+            radio = kNoJump;
+        } else if (condition == 1) {
+            radio = kOnPasses;
+            if ((r.Flags() & TextRepeatAssign::kUsesDefinitionPasses) && !data->passes.empty())
+                SetDlgItemTextA(dialog, kPasses, FormatShortList(data->passes).c_str());
+            else
+                SetItemInt(dialog, kPasses, r.actuate());
+        } else if (condition == 2) {
+            radio = kWhileBelow;
+            SetItemInt(dialog, kCount, r.actuate());
+        }
+        CheckRadioButton(dialog, kNoJump, kStop, radio);
+        Check(dialog, kActOff, r.Flags() & kActOffRepeats);
+        Check(dialog, kFollows, r.Flags() & kFollowsMeasures);
+        Check(dialog, kResetPasses, r.Flags() & kResetPasses);
+        Check(dialog, kIndividual, r.IsIndividuallyPositioned());
+        SetItemInt(dialog, kHorizontal, r.horzPos());
+        SetItemInt(dialog, kVertical, r.vertPos());
+        staff.Init(dialog, r.IsTopStaffOnly(), r.GetStaffList());
+        Enable(dialog);
+    }
+    void Enable(HWND dialog) {
+        const bool stop = Checked(dialog, kStop), none = Checked(dialog, kNoJump);
+        SetDlgItemEnabled(dialog, kPasses, Checked(dialog, kOnPasses));
+        SetDlgItemEnabled(dialog, kCount, Checked(dialog, kWhileBelow));
+        SetDlgItemEnabled(dialog, kStopPass, stop);
+        SetDlgItemEnabled(dialog, kResetPasses, Checked(dialog, kWhileBelow));
+        for (int id : {kTargetCombo, kTarget, kBackLabel, kFollows})
+            SetDlgItemEnabled(dialog, id, !stop && !none);
+        staff.Enable(dialog);
+    }
+    bool Read(HWND dialog) {
+        TextRepeatAssign& r = data->record;
+        const int value = ItemInt(dialog, kTarget);
+        uint16_t flags = r.Flags() & static_cast<uint16_t>(~(TextRepeatAssign::kModeMask | kPassConditionMask |
+                                                             TextRepeatAssign::kUsesDefinitionPasses));
+        int jump = 1, condition = 0;
+        switch (target.GetSelection()) {
+        case 1:
+            r.target() = static_cast<int16_t>(value), jump = 3;
+            break;
+        case 3:
+            r.target() = static_cast<int16_t>(-value), jump = 2;
+            break;
+        case 4:
+            r.target() = static_cast<int16_t>(value), jump = 2;
+            break;
+        default:
+            r.target() = static_cast<int16_t>(std::max(value, 0)), jump = 1;
+            break;
+        }
+        if (Checked(dialog, kNoJump)) {
+            jump = 5;
+        } else if (Checked(dialog, kOnPasses)) {
+            condition = 1;
+            data->passes = ParseShortList(ItemText8(dialog, kPasses), kMostRepeatPasses);
+            if (data->passes.size() > 1)
+                flags |= TextRepeatAssign::kUsesDefinitionPasses;
+            r.actuate() = data->passes.empty() ? int16_t{1} : data->passes.front();
+        } else if (Checked(dialog, kWhileBelow)) {
+            condition = 2;
+            r.actuate() = static_cast<int16_t>(std::max(ItemInt(dialog, kCount), 1));
+        } else if (Checked(dialog, kStop)) {
+            condition = 1, jump = 4;
+            r.actuate() = static_cast<int16_t>(ItemInt(dialog, kStopPass));
+        }
+        flags =
+            static_cast<uint16_t>(flags | (jump << TextRepeatAssign::kModeShift) | (condition << kPassConditionShift));
+        flags = WithBit(flags, kResetPasses, Checked(dialog, kResetPasses));
+        flags = WithBit(flags, kActOffRepeats, Checked(dialog, kActOff));
+        flags = WithBit(flags, SEPARATE_USER::kIndividualPositioning, Checked(dialog, kIndividual));
+        flags = WithBit(flags, kFollowsMeasures, Checked(dialog, kFollows));
+        if (Checked(dialog, staff.every) || Checked(dialog, staff.top) || Checked(dialog, staff.list)) {
+            flags = WithBit(flags, SEPARATE_USER::kTopStaffOnly, Checked(dialog, staff.top));
+            r.words[6] = Checked(dialog, staff.list) ? static_cast<int16_t>(staff.lists.GetSelectedValue()) : 0;
+        }
+        r.SetFlags(flags);
+        r.horzPos() = static_cast<int16_t>(ItemInt(dialog, kHorizontal));
+        r.vertPos() = static_cast<int16_t>(ItemInt(dialog, kVertical));
+        return true;
+    }
+    int Command(HWND dialog, int id, int code) {
+        if (id == kTargetCombo && code == CBN_SELCHANGE) {
+            const int measure = ShownMeasure(dialog);
+            mode = target.GetSelection();
+            ShowTarget(dialog, mode, measure);
+            return 1;
+        }
+        Enable(dialog);
+        return 0;
+    }
+};
+
+} // namespace
+
+std::string FormatShortList(const std::vector<int16_t>& values) {
+    std::string out;
+    size_t i = 0;
+    const size_t n = std::min(values.size(), kMostRepeatPasses);
+    while (i < n && values[i] != 0) {
+        size_t j = i;
+        while (j + 1 < n && values[j + 1] != 0 && values[j + 1] == values[j] + 1)
+            ++j;
+        if (!out.empty())
+            out += ", ";
+        if (j - i >= 2) {
+            out += std::to_string(values[i]) + "-" + std::to_string(values[j]);
+            i = j + 1;
+        } else {
+            out += std::to_string(values[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::vector<int16_t> ParseShortList(const std::string& text, size_t most) {
+    std::vector<int16_t> out;
+    size_t i = 0;
+    auto number = [&](long& value) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i >= text.size() || text[i] < '0' || text[i] > '9')
+            return false;
+        value = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            value = std::min(value * 10 + (text[i] - '0'), 32767L);
+            ++i;
+        }
+        return true;
+    };
+    while (i < text.size() && out.size() < most) {
+        long first = 0, last = 0;
+        if (!number(first)) {
+            ++i;
+            continue;
+        }
+        last = first;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i < text.size() && text[i] == '-') {
+            ++i;
+            if (!number(last))
+                last = first;
+        }
+        for (long v = first; v <= last && out.size() < most; ++v)
+            if (v > 0)
+                out.push_back(static_cast<int16_t>(v));
+    }
+    return out;
+}
+
+bool RunBackRepeatDialog(RepeatBack& record, int16_t measure, bool bracketControls) {
+    BackRepeatDialog dialog;
+    dialog.record = record;
+    dialog.measure = measure;
+    dialog.bracketControls = bracketControls;
+    if (RunModalDialog(kBackRepeatTemplate, RecordDialogCallback<BackRepeatDialog>, nullptr, &dialog,
+                       ResourceLibraryHandle) != IDOK)
+        return false;
+    record = dialog.record;
+    return true;
+}
+
+bool RunEndingDialog(EndingDialogData& data, HWND parent) {
+    EndingDialogData working = data;
+    EndingDialog dialog;
+    dialog.data = &working;
+    if (RunModalDialog(kEndingTemplate, RecordDialogCallback<EndingDialog>, parent, &dialog, ResourceLibraryHandle) !=
+        IDOK)
+        return false;
+    data = working;
+    return true;
+}
+
+int16_t ChooseRepeatElement(int16_t current) {
+    SelectDialog dialog;
+    dialog.element = current > 0 || (current <= kForwardRepeat && current >= kEnding) ? current : kForwardRepeat;
+    if (RunModalDialog(kSelectTemplate, RecordDialogCallback<SelectDialog>, nullptr, &dialog, ResourceLibraryHandle) !=
+        IDOK)
+        return 0;
+    return dialog.element;
+}
+
+bool RunTextRepeatAssignDialog(TextRepeatAssignDialogData& data) {
+    TextRepeatAssignDialogData working = data;
+    AssignDialog dialog;
+    dialog.data = &working;
+    if (RunModalDialog(kAssignTemplate, RecordDialogCallback<AssignDialog>, nullptr, &dialog, ResourceLibraryHandle) !=
+        IDOK)
+        return false;
+    data = working;
+    return true;
+}

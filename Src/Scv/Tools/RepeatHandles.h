@@ -1,0 +1,63 @@
+#pragma once
+// The selection handles of the repeat elements drawn in the score view, where each sits, and how dragging or nudging
+// them moves the offsets of their records (or the staff's own offsets under individual positioning).
+
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Scv/Tools/Draggers.h"
+
+#include <cstdint>
+#include <vector>
+
+struct HitList_Item;
+
+// The handles of every staff-measure the view shows, keeping the selection of handles that stay; the view repaints
+// them when asked. Whether a handle came, moved or went.
+bool RebuildRepeatHandles(bool redraw);
+// While the selection tool lends the repeat tool for one item, new handles are locked.
+void SetRepeatHandlesDelegated(bool delegated);
+// The handles of one staff-measure.
+void AddMeasureRepeatHandles(const IMTREPORT& frame);
+// The handle's device point (relative to the view origin) on its staff-measure; false when the element no longer
+// loads.
+bool GetRepeatHandlePosition(const SELECTIONS& handle, const IMTRACKER& frame, POINT& device);
+// The handles taken off the view (they come back at the next repaint after ShowRepeatHandles or a rebuild).
+void EraseRepeatHandles();
+void ShowRepeatHandles();
+
+// The other handles of an element with the handle's keys on other staves (none under individual positioning).
+void SelectTwinRepeatHandles(const SELECTIONS& handle);
+// The handles of a reported repeat item selected (with allParts every handle of the item); the first one copied into
+// scratch when given.
+bool SelectRepeatHandleForReport(const HitList_Item& item, bool allParts, SELECTIONS* scratch);
+// The report ids of the drawn items of the selected handles (per-staff ones only with includeIndividual).
+void CollectRepeatReportIds(std::vector<int32_t>& ids, bool includeIndividual);
+// False only for a lone forward-repeat or backward-repeat barline handle, which does not move.
+bool IsNotLoneRepeatBarlineSelection();
+
+// Moves the selected handles' elements by a device offset; whether a handle moved.
+bool ApplyRepeatDrag(int32_t deviceDX, int32_t deviceDY);
+// An arrow key: the selected elements move by one device pixel, one undoable step.
+bool NudgeSelectedRepeats(int32_t key);
+
+// The feedback of a repeat drag: the outlines of the selected handles follow the mouse; at the end the offset is
+// applied to the records in one undoable step.
+class RepeatDragHelper : public ScvDragHelper {
+public:
+    bool BeginDrag(GdiDC& work, POINT start) override;
+    bool Move(GdiDC& work, int32_t dx, int32_t dy) override;
+    bool EndDrag(POINT start, POINT current, bool moved) override;
+
+private:
+    void DrawOutlines(GdiDC& work, int32_t dx, int32_t dy);
+};
+
+class RepeatDragger : public ScvObjectDragger {
+public:
+    explicit RepeatDragger(std::vector<int32_t> ids) : ScvObjectDragger(std::move(ids)) {}
+    bool OnBeginTrack() override;
+    bool OnMove() override;
+    bool OnEndTrack() override;
+
+    RepeatDragHelper helper;
+};

@@ -1,0 +1,310 @@
+// The repeat tool's commands on the selected measures and on the selected handles: what records and measure flags
+// each leaves, one undo step each, and the menu's enabling and check marks; the pass lists of the ending dialog as
+// text and back.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Util/Durations.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/ScoreDialogs/RepeatDialogs.h"
+#include "Scv/Tools/RepeatElements.h"
+#include "Scv/Views/PageView.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace repeat_tool_test {
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int state) override { checked = state; }
+    void SetText(LPCWSTR) override {}
+    bool enabled = true;
+    int checked = -1;
+};
+
+constexpr UINT kSimpleRepeat = 29755, kEndingPair = 29756, kForward = 29758, kBackward = 29759, kAlign = 29760,
+               kReset = 29761, kClear = 29762, kTopStaffOnly = 29765, kEveryStaff = 29766;
+constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
+constexpr uint16_t kForwardFlag = 0x8, kBackwardFlag = 0x4, kEndingFlag = 0x2, kTextFlag = 0x1;
+
+void SelectMeasures(int16_t first, int16_t last) {
+    SCVREGION r;
+    r.start = {kList, 1, first, 0};
+    r.end = {kList, 1, last, kEndOfMeasure};
+    SetCurrentRegion(r, -1);
+}
+
+uint16_t RepeatFlags(int16_t measure) {
+    return MSPEC(measure).meflag & 0x000F;
+}
+
+// A handle of a repeat element on staff 1.
+SELECTIONS Handle(int16_t kind, int16_t measure, int16_t part = 0, int16_t index = 0) {
+    SELECTIONS h;
+    h.kind = kind;
+    h.keyLow = measure;
+    h.subKey = part;
+    h.keys[RepeatHandleKey::Index] = index;
+    h.keys[RepeatHandleKey::Staff] = 1;
+    h.keys[RepeatHandleKey::Measure] = measure;
+    h.selected = true;
+    return h;
+}
+
+class RepeatToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        ScoreBuilder b;
+        b.Measures(6).Staff(1);
+        host->viewMode = ViewMode::Page;
+        ASSERT_TRUE(SelectToolByID(33012));
+        previous = GetHandleList();
+        SetHandleList(&handles);
+    }
+    void TearDown() override {
+        SetHandleList(previous);
+        ToolWindowTest::TearDown();
+    }
+    RecordingCmdUI Update(UINT id) {
+        RecordingCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(host->manager.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+        return ui;
+    }
+    bool Run(UINT id) { return host->manager.OnCmdMsg(id, CN_COMMAND, nullptr) != 0; }
+
+    SelectionHandleList handles;
+    SelectionHandleList* previous = nullptr;
+};
+
+TEST_F(RepeatToolTest, TheRegionCommandsWantSelectedMeasures) {
+    EXPECT_FALSE(Update(kSimpleRepeat).enabled);
+    EXPECT_FALSE(Update(kClear).enabled);
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kForward)) << "the command is the tool's, answered whatever the outcome";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    SelectMeasures(2, 3);
+    EXPECT_TRUE(Update(kSimpleRepeat).enabled);
+    EXPECT_TRUE(Update(kTopStaffOnly).enabled) << "the show-on defaults need no selection";
+}
+
+TEST_F(RepeatToolTest, ASimpleRepeatOpensTheFirstMeasureAndClosesTheLastInOneStep) {
+    SelectMeasures(2, 4);
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kSimpleRepeat));
+    EXPECT_EQ(RepeatFlags(2), kForwardFlag);
+    EXPECT_EQ(RepeatFlags(4), kBackwardFlag);
+    RepeatBack back;
+    ASSERT_TRUE(back.Load(4));
+    EXPECT_EQ(back.actuate(), 2);
+    EXPECT_EQ(back.GetPassCondition(), 2) << "jump while the pass count is below 2";
+    EXPECT_EQ(back.GetMode(), 0) << "playback finds the forward repeat";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(RepeatToolTest, AnEndingPairMakesTheFirstEndingTheBackwardRepeatAndTheSecondEnding) {
+    SelectMeasures(3, 4);
+    ASSERT_TRUE(Run(kEndingPair));
+    EXPECT_EQ(RepeatFlags(3), kEndingFlag);
+    EXPECT_EQ(RepeatFlags(4), kBackwardFlag | kEndingFlag) << "the backward repeat draws the bracket's end";
+    EXPECT_EQ(RepeatFlags(5), kEndingFlag);
+    RepeatEndingStart first(3), second(5);
+    EXPECT_EQ(first.nextEnd(), 5);
+    EXPECT_EQ(first.GetMode(), 0);
+    EXPECT_EQ(first.textPos(), 24);
+    EXPECT_EQ(first.textLine(), 24);
+    EXPECT_EQ(RepeatEndingStart::LoadPassNumbers(3), (std::vector<int16_t>{1}));
+    EXPECT_EQ(second.GetMode(), 5) << "no next ending";
+    EXPECT_EQ(second.nextEnd(), 0);
+    EXPECT_EQ(RepeatEndingStart::LoadPassNumbers(5), (std::vector<int16_t>{2}));
+    RepeatBack back(4);
+    EXPECT_EQ(back.actuate(), 2);
+    EXPECT_EQ(back.GetPassCondition(), 0) << "the ending pair's repeat always jumps";
+}
+
+TEST_F(RepeatToolTest, AnEndingPairAtTheLastMeasureStopsThereWithoutASecondEnding) {
+    SelectMeasures(6, 6);
+    ASSERT_TRUE(Run(kEndingPair));
+    RepeatEndingStart first(6);
+    EXPECT_EQ(first.nextEnd(), -1);
+    EXPECT_EQ(first.GetMode(), 4);
+    EXPECT_EQ(MSPEC::CountMeasures(), 6) << "no measure is added for a second ending";
+}
+
+TEST_F(RepeatToolTest, ClearingLeavesTheEndingTextsAndPassListsBehind) {
+    SelectMeasures(3, 4);
+    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(RepeatEndingStart::SaveEndingText(3, ScvUString(u"First")));
+    ASSERT_TRUE(Run(kClear));
+    EXPECT_EQ(RepeatFlags(3), 0);
+    EXPECT_EQ(RepeatFlags(4), 0);
+    EXPECT_FALSE(RepeatEndingStart::Exists(3));
+    EXPECT_FALSE(RepeatBack::Exists(4));
+    ScvUString text;
+    EXPECT_TRUE(RepeatEndingStart::LoadEndingText(3, text));
+    EXPECT_EQ(RepeatEndingStart::LoadPassNumbers(3), (std::vector<int16_t>{1}));
+    EXPECT_EQ(RepeatFlags(5), kEndingFlag) << "the second ending lies outside the region";
+}
+
+TEST_F(RepeatToolTest, ResetPutsTheRegionsBracketsBackAndAlignGivesTheFirstPositions) {
+    SelectMeasures(2, 2);
+    ASSERT_TRUE(Run(kBackward));
+    SelectMeasures(4, 4);
+    ASSERT_TRUE(Run(kBackward));
+    RepeatBack first(2), later(4);
+    first.pos1() = 10, first.line1() = 20, first.line2() = 30, first.pos2() = 40;
+    later.pos1() = -5;
+    ASSERT_TRUE(first.Save(2));
+    ASSERT_TRUE(later.Save(4));
+    SelectMeasures(2, 4);
+    ASSERT_TRUE(Run(kAlign));
+    RepeatBack aligned(4);
+    EXPECT_EQ(aligned.pos1(), 10);
+    EXPECT_EQ(aligned.line1(), 20);
+    EXPECT_EQ(aligned.line2(), 30);
+    EXPECT_EQ(aligned.pos2(), 0) << "the other end keeps its place";
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kReset));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    for (uint16_t m : {2, 4}) {
+        RepeatBack reset(m);
+        EXPECT_EQ(reset.pos1(), 0) << m;
+        EXPECT_EQ(reset.line1(), 0) << m;
+        EXPECT_EQ(reset.pos2(), 0) << m;
+    }
+}
+
+TEST_F(RepeatToolTest, DeletingABackwardRepeatKeepsTheBracketFlagOfAnEndingThatStartsThere) {
+    SelectMeasures(3, 3);
+    ASSERT_TRUE(Run(kEndingPair));
+    ClearCurrentRegion();
+    // Measure 3 has the first ending and, as the region's last measure, the backward repeat.
+    ASSERT_EQ(RepeatFlags(3), kEndingFlag | kBackwardFlag);
+    ASSERT_TRUE(handles.InsertHandle(-1, Handle(RepeatHandleKind::Backward, 3)));
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(DeleteSelectedRepeats());
+    EXPECT_EQ(RepeatFlags(3), kEndingFlag);
+    EXPECT_FALSE(RepeatBack::Exists(3));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+
+    // The ending deleted too: nothing holds the flag any longer; its passes stay.
+    handles.ClearHandles();
+    ASSERT_TRUE(handles.InsertHandle(-1, Handle(RepeatHandleKind::Ending, 3)));
+    ASSERT_TRUE(DeleteSelectedRepeats());
+    EXPECT_EQ(RepeatFlags(3), 0);
+    EXPECT_EQ(RepeatEndingStart::LoadPassNumbers(3), (std::vector<int16_t>{1}));
+}
+
+TEST_F(RepeatToolTest, DeletingTextRepeatsRenumbersTheLaterOnesHandles) {
+    for (int16_t definition : {1, 2, 3}) {
+        TextRepeatDef def;
+        ASSERT_TRUE(def.Save(definition));
+        TextRepeatAssign assign;
+        assign.repnum() = definition;
+        ASSERT_GE(assign.Append(2), 0);
+    }
+    MSPEC spec(2);
+    spec.meflag |= kTextFlag;
+    ASSERT_TRUE(spec.Save(2));
+    for (int16_t index : {0, 1, 2}) {
+        SELECTIONS h = Handle(RepeatHandleKind::TextRepeat, 2, 0, index);
+        h.keyLow = static_cast<int16_t>(index + 1);
+        h.selected = index > 0;
+        ASSERT_TRUE(handles.InsertHandle(-1, h));
+    }
+    // The second goes first; the third's handle then stands for the assignment that moved into its place.
+    ASSERT_TRUE(DeleteSelectedRepeats());
+    EXPECT_EQ(TextRepeatAssign::Count(2), 1);
+    EXPECT_EQ(TextRepeatAssign(2, 0).repnum(), 1);
+    EXPECT_EQ(RepeatFlags(2), kTextFlag);
+}
+
+TEST_F(RepeatToolTest, ResettingAHandlesElementDeletesItsPerStaffRecords) {
+    SelectMeasures(3, 3);
+    ASSERT_TRUE(Run(kEndingPair));
+    RepeatEndingStart ending(3);
+    ending.pos() = 50;
+    ending.textPos() = 0;
+    ending.SetIndividualPositioningFlag(true);
+    ASSERT_TRUE(ending.Save(3));
+    SEPARATES_RepeatEndingLine line;
+    line.words[0] = 1;
+    line.words[2] = 12;
+    ASSERT_GE(line.SaveLinked({3, SeparatesSaveRequest::kNewIncident, &ending, 3, 0, false, kUnlinkOffsetsAndShown}),
+              0);
+    EXPECT_TRUE(ResetRepeatHandleElement(Handle(RepeatHandleKind::Ending, 3), false));
+    RepeatEndingStart reset(3);
+    EXPECT_EQ(reset.pos(), 0);
+    EXPECT_EQ(reset.textPos(), 24);
+    EXPECT_FALSE(OtherInciExists(OtherTag::SeparatesEndingLine, 3, 0));
+    EXPECT_FALSE(ResetRepeatHandleElement(Handle(RepeatHandleKind::Ending, 3), false)) << "nothing left to reset";
+    EXPECT_FALSE(ResetRepeatHandleElement(Handle(RepeatHandleKind::Forward, 3), false));
+}
+
+TEST_F(RepeatToolTest, TheShowOnDefaultGoesToTheRegionsRepeatsAndIsChecked) {
+    SelectMeasures(2, 3);
+    ASSERT_TRUE(Run(kSimpleRepeat));
+    EXPECT_EQ(Update(kEveryStaff).checked, 1);
+    EXPECT_EQ(Update(kTopStaffOnly).checked, 0);
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kTopStaffOnly));
+    EXPECT_TRUE(RepeatBack(3).IsTopStaffOnly());
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(Update(kTopStaffOnly).checked, 1);
+    EXPECT_EQ(Update(kEveryStaff).checked, 0);
+    // New repeats take the default.
+    SelectMeasures(5, 5);
+    ASSERT_TRUE(Run(kBackward));
+    EXPECT_TRUE(RepeatBack(5).IsTopStaffOnly());
+}
+
+TEST_F(RepeatToolTest, TheSectionHelpersWalkToTheNearestRepeats) {
+    SelectMeasures(2, 4);
+    ASSERT_TRUE(Run(kSimpleRepeat));
+    EXPECT_EQ(FindForwardRepeatBefore(3), 2);
+    EXPECT_EQ(FindForwardRepeatBefore(1), 1) << "none before: the first measure";
+    EXPECT_EQ(FindMeasureAfterBackRepeat(2), 5);
+    EXPECT_EQ(FindMeasureAfterBackRepeat(5), 0);
+    SelectMeasures(4, 4);
+    ASSERT_TRUE(Run(kForward));
+    EXPECT_EQ(FindMeasureAfterBackRepeat(2), 0) << "a forward repeat after the start ends the walk";
+}
+
+TEST(RepeatPassLists, PassesReadAndWriteAsShortLists) {
+    struct Case {
+        std::vector<int16_t> passes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 5}, "1-3, 5"}, {{1, 2}, "1, 2"}, {{4}, "4"}, {{}, ""}, {{2, 3, 4, 7, 8, 9}, "2-4, 7-9"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatShortList(c.passes), c.text);
+        EXPECT_EQ(ParseShortList(c.text, kMostRepeatPasses), c.passes) << c.text;
+    }
+    EXPECT_EQ(ParseShortList("3, x, 0, 2-", 10), (std::vector<int16_t>{3, 2})) << "words and 0 are left out";
+    EXPECT_EQ(ParseShortList("1-300", 256).size(), 256u) << "at most 256 passes";
+    EXPECT_EQ(FormatShortList({1, 0, 3}), "1") << "a 0 ends the list";
+}
+
+} // namespace repeat_tool_test
