@@ -116,6 +116,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"answer-file", "answer-file: expected a path or \"cancel\", found the end of the line"},
         {"answer-message maybe", "answer-message: expected yes, no, ok, cancel or retry, found \"maybe\""},
         {"answer-dialog yes", "answer-dialog: expected ok or cancel, found \"yes\""},
+        {"answer-dialog ok with x", "answer-dialog with: expected an item id, found \"x\""},
+        {"answer-dialog ok with 10 4", "answer-dialog with: expected the item's text in double quotes, found \"4\""},
         {"expect colour", "expect: expected \"title\", \"message\" or \"documents\", found \"colour\""},
         {"expect title Scorvo", "expect title: expected a text in double quotes, found \"Scorvo\""},
         {"expect documents many", "expect documents: expected a number from 0, found \"many\""},

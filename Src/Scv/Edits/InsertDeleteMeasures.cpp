@@ -403,7 +403,7 @@ bool RemoveMeasures(const SCVREGION& region, MassEditState* report, bool updateL
     }
     if (partial) {
         SCVREGION rebar = WholeMeasures(r.start.meas, static_cast<int16_t>(MSPEC::CountMeasures()));
-        if (!RebarRegion(rebar, 0, false))
+        if (!RebarRegion(rebar, 0, true, true, true, false, false, true, nullptr, false, true, true, true))
             return false;
     }
     ForEachPart([&](uint16_t) {

@@ -22,7 +22,13 @@ namespace {
 bool RunOnRegion(UINT command, SCVREGION& region) {
     switch (command) {
     case kRebar:
-        return RunMassEdit(LibraryString::RebarMusicCaption, [&] { RebarRegion(region, kRebarToRegionEnd, false); });
+        return RunMassEdit(LibraryString::RebarMusicCaption, [&] {
+            RebarSwitches switches;
+            switches.fillEmptyInRegion = true;
+            switches.keepClefs = true;
+            switches.keepBeatObjects = true;
+            return RebarRegion(region, kRebarToRegionEnd, switches);
+        });
     case kRebeam:
         return RunMassEdit(LibraryString::RebeamMusicCaption, [&] {
             for (int layer = 0; layer < kLayerCount; ++layer)

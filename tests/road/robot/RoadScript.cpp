@@ -115,7 +115,7 @@ public:
         if (verb == "answer-message")
             return Button(RoadStep::Kind::AnswerMessage, verb, kMessageAnswers, std::size(kMessageAnswers));
         if (verb == "answer-dialog")
-            return Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
+            return DialogAnswer(verb);
         if (verb == "expect")
             return Expect();
         if (verb == "expect-file")
@@ -344,6 +344,29 @@ private:
                 return Done(verb);
             }
         return verb + ": expected " + list + ", found \"" + Peek() + "\"";
+    }
+
+    std::string DialogAnswer(const std::string& verb) {
+        step_.kind = RoadStep::Kind::AnswerDialog;
+        const Answer* answers = kMessageAnswers + 2;
+        const Answer* chosen = nullptr;
+        if (More())
+            for (size_t i = 0; i < 2; ++i)
+                if (Lower(Peek()) == answers[i].word)
+                    chosen = &answers[i];
+        if (!chosen)
+            return verb + ": expected ok or cancel, found " + Found();
+        step_.number = chosen->id;
+        step_.text = chosen->word;
+        ++next_;
+        if (More() && Peek() == "with") {
+            ++next_;
+            if (!TakeNumber(step_.itemId, 1))
+                return verb + " with: expected an item id, found " + Found();
+            if (!TakeText(step_.itemText))
+                return verb + " with: expected the item's text in double quotes, found " + Found();
+        }
+        return Done(verb);
     }
 
     std::string Expect() {

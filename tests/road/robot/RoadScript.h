@@ -18,6 +18,7 @@
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
 //   answer-message yes|no|ok|cancel|retry   the next message box
 //   answer-dialog ok|cancel        the next dialog of the program's own: its button
+//   ... with 10 "4"                after an answer-dialog: the text put into the dialog's item 10 before the button
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
@@ -74,6 +75,8 @@ struct RoadStep {
     int pitchStep = 0;     // diatonic steps from middle C
     unsigned clickModifiers = 0;
     int audioKind = 1; // 1: standard audio file, 3: MP3
+    int itemId = 0;    // answer-dialog with: the item given a text, and its text
+    std::string itemText;
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

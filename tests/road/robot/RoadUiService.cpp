@@ -137,7 +137,11 @@ bool RoadUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std
     return true;
 }
 
-int RoadUiService::AnswerDialog(int templateId) {
+int RoadUiService::AnswerDialog(int templateId, int* itemId, std::string* itemText) {
     const RoadStep* answer = Next(RoadStep::Kind::AnswerDialog, "the dialog " + std::to_string(templateId));
+    if (answer && itemId && itemText) {
+        *itemId = answer->itemId;
+        *itemText = answer->itemText;
+    }
     return answer ? answer->number : IDCANCEL;
 }

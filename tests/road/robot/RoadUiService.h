@@ -24,7 +24,8 @@ public:
     std::vector<std::string> TakeFaults();
     const std::vector<std::u16string>& Messages() const { return messages_; }
     // The program's own modal dialog: the button of the next answer-dialog step, else a fault and Cancel.
-    int AnswerDialog(int templateId);
+    // The button; an item to be given a text first comes back in itemId (0: none) and itemText.
+    int AnswerDialog(int templateId, int* itemId = nullptr, std::string* itemText = nullptr);
 
     int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void Beep(UINT) override {}

@@ -96,8 +96,14 @@ bool Robot::Start() {
         CWnd* main = AfxGetMainWnd();
         const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
                            !IsWindowEnabled(main->m_hWnd);
-        if (modal)
-            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(ui_.AnswerDialog(templateId)), 0);
+        if (!modal)
+            return;
+        int itemId = 0;
+        std::string itemText;
+        const int button = ui_.AnswerDialog(templateId, &itemId, &itemText);
+        if (itemId != 0)
+            SetDlgItemTextW(dialog, itemId, reinterpret_cast<const WCHAR*>(Utf8ToUtf16(itemText).c_str()));
+        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
     // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
