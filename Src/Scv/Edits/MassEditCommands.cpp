@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/DistributeToStavesDialog.h"
 #include "Scv/Edits/MassEditState.h"
@@ -27,7 +28,11 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
             switches.fillEmptyInRegion = true;
             switches.keepClefs = true;
             switches.keepBeatObjects = true;
-            return RebarRegion(region, kRebarToRegionEnd, switches);
+            if (!RebarRegion(region, kRebarToRegionEnd, switches))
+                return false;
+            // Measures may have been inserted for the music that spilled over: the systems take them in.
+            UpdateLayout(true, 1, kToLastPage, true, true);
+            return true;
         });
     case kRebeam:
         return RunMassEdit(LibraryString::RebeamMusicCaption, [&] {

@@ -374,8 +374,8 @@ int16_t RebarStaffLayer(const SCVREGION& region, int16_t staff, int16_t first, i
     }
     stream.RemoveFillerRests(FillerMark::Padding);
     while (stream.HoldsEntries()) {
-        // What spills over goes into measures of its own, in front of the music that follows. Their layout waits
-        // for the caller's, when every staff has been poured.
+        // What spills over goes into measures of its own, in front of the music that follows. Their layout is the
+        // caller's, once every staff is poured: laid out now, the staves still to come would be measured overfull.
         if (u > last) {
             if (!InsertMeasures(1, u, false))
                 break;
