@@ -152,7 +152,7 @@ int16_t ClefAtStart(int16_t staff, int16_t measure) {
     return GetClefAtPoint(staff, measure, 0, nullptr, -1, nullptr, nullptr);
 }
 
-// The next measure number holding an entry of the layer among first .. last, or whether any does.
+// Whether the layer has a frame in any measure first .. last.
 bool AnyLayerFrame(int16_t staff, int16_t first, int16_t last, int16_t layer) {
     for (int16_t m = first; m <= last; ++m)
         if (GFHOLD(staff, m).GetFrame(layer) != 0)
@@ -299,10 +299,14 @@ void SaveEntryClefs(int16_t staff, TGRAF& entries, int16_t measure) {
             changes.emplace_back(e.layout.clef, e.elldur);
     }
     if (changes.size() <= 1) {
+        // Without entries the measure goes on in the clef that ended the one before it.
+        const int16_t clef = !changes.empty() ? changes.front().first
+                             : measure > 1    ? GetClefAtPoint(staff, static_cast<int16_t>(measure - 1), kEndOfMeasure,
+                                                               nullptr, -1, nullptr, nullptr)
+                                              : ClefAtStart(staff, measure);
         if (holder.HasClefList())
             holder.DeleteClefList();
-        holder.data.clef =
-            changes.empty() ? ClefAtStart(staff, static_cast<int16_t>(measure - 1)) : changes.front().first;
+        holder.data.clef = clef;
         holder.Save(staff, measure);
         return;
     }

@@ -58,6 +58,7 @@ struct RebarSwitches {
     bool keepMeasureLengths = false;
     bool wholeRests = false;
     bool keepBeatObjects = false;
+    // Notes that cross a new barline are always split and tied, so that no note changes its length.
     bool split = true;
 };
 

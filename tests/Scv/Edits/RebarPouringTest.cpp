@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -224,6 +225,26 @@ TEST_F(RebarPouringTest, ASlurFollowsItsNotesIntoTheirNewMeasures) {
     EXPECT_LT(FindMeasMark(id, 2), 0);
     EXPECT_GE(FindMeasMark(id, 3), 0);
     EXPECT_GE(FindMeasMark(id, 4), 0);
+}
+
+TEST_F(RebarPouringTest, FillingWithRestsCompletesShortLayersAsOneUndoStepAndTheRestsCanGoAgain) {
+    ScoreBuilder()
+        .Measures(3)
+        .Staff(1)
+        .Layer(1, 1, 0, {Note(QUARTER, {10}), Note(QUARTER, {11})})
+        .Layer(1, 3, 0, Quarters(30));
+    const std::string before = ScoreBuilder::Dump();
+    ASSERT_TRUE(FillMeasuresWithRests(Measures(1, 3), false));
+    EXPECT_EQ(Layer(1), "10/1024 11/1024 r/2048");
+    EXPECT_EQ(Layer(2), "") << "a layer without music is filled only on request";
+    EXPECT_EQ(Layer(3), "30/1024 31/1024 32/1024 33/1024");
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    ASSERT_TRUE(RedoToStep(0));
+    // The rests that filled the layer carry the padding mark: removing that mark takes them out again.
+    EXPECT_TRUE(RemoveRegionFillerRests(Measures(1, 1), FillerMark::Padding));
+    EXPECT_EQ(Layer(1), "10/1024 11/1024");
+    EXPECT_FALSE(FillMeasuresWithRests(Measures(3, 3), false)) << "a full measure needs nothing";
 }
 
 } // namespace rebar_pouring_test
