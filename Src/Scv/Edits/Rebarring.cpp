@@ -431,10 +431,11 @@ bool RebarRegion(SCVREGION& region, uint16_t options, const RebarSwitches& sw) {
     bool finished = true;
     const auto list = static_cast<uint16_t>(region.start.iuList);
     for (int slot = firstSlot; slot <= lastSlot && finished; ++slot) {
-        const int16_t staff = SlotToInst(list, slot, kIUPlainStaff);
+        INSTUSED entry;
+        const int16_t staff = SlotToInst(list, slot, -1, &entry);
         if (staff == 0)
             break;
-        if (staff < 0 || staff == kPlaceholderStaff)
+        if (entry.IsSpecialStaff() || staff == kPlaceholderStaff)
             continue;
         if (several && !report.Step(kStopFlags, 1, s.start.meas, 0, -1)) {
             finished = false;
