@@ -403,7 +403,13 @@ bool RemoveMeasures(const SCVREGION& region, MassEditState* report, bool updateL
     }
     if (partial) {
         SCVREGION rebar = WholeMeasures(r.start.meas, static_cast<int16_t>(MSPEC::CountMeasures()));
-        if (!RebarRegion(rebar, 0, false))
+        RebarSwitches switches;
+        switches.rebeamAfter = true;
+        switches.fillEmptyInRegion = true;
+        switches.keepClefs = true;
+        switches.wholeRests = true;
+        switches.keepBeatObjects = true;
+        if (!RebarRegion(rebar, 0, switches))
             return false;
     }
     ForEachPart([&](uint16_t) {

@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/DistributeToStavesDialog.h"
 #include "Scv/Edits/MassEditState.h"
@@ -23,7 +24,17 @@ namespace {
 bool RunOnRegion(UINT command, SCVREGION& region) {
     switch (command) {
     case kRebar:
-        return RunMassEdit(LibraryString::RebarMusicCaption, [&] { RebarRegion(region, kRebarToRegionEnd, false); });
+        return RunMassEdit(LibraryString::RebarMusicCaption, [&] {
+            RebarSwitches switches;
+            switches.fillEmptyInRegion = true;
+            switches.keepClefs = true;
+            switches.keepBeatObjects = true;
+            if (!RebarRegion(region, kRebarToRegionEnd, switches))
+                return false;
+            // Measures may have been inserted for the music that spilled over: the systems take them in.
+            UpdateLayout(true, 1, kToLastPage, true, true);
+            return true;
+        });
     case kRebeam:
         return RunMassEdit(LibraryString::RebeamMusicCaption, [&] { return RebeamRegion(region, nullptr); });
     case kClearMusic:

@@ -3,6 +3,7 @@
 
 #include "Scv/Tools/EditSelectCommands.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -13,10 +14,13 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/Cursors.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionUtilityCommands.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/ScoreDialogs/MeasureCountDialog.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/ToolHost.h"
@@ -29,6 +33,8 @@
 
 namespace {
 
+constexpr int kInsertMeasures = 35423;
+constexpr int kFillWithRests = 12108;
 constexpr int kDeleteMeasures = 35424;
 constexpr int kBreakMultimeasureRests = 35425;
 constexpr int kCreateMultimeasureRests = 35426;
@@ -136,6 +142,32 @@ bool ClearRegionMusic(const SCVREGION& region) {
     return true;
 }
 
+bool InsertMeasuresAtRegion(const SCVMUSICPOINT& point) {
+    const int16_t count = RunInsertCountDialog();
+    if (count == 0)
+        return true;
+    const int16_t before = std::max<int16_t>(point.meas, 1);
+    if (!RunMassEdit(LibraryString::InsertMeasuresCaption, [&] { return InsertMeasures(count, before, true); }))
+        return false;
+    Notify<PlaybackServices>().MarkMusicChanged(false);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
+}
+
+bool InsertMeasuresFromDialog() {
+    const int16_t count = RunMeasureCountDialog(nullptr);
+    if (count == 0)
+        return false;
+    const WaitCursorScope wait;
+    // The whole insertion, not the measure records alone: the new measures get the staves' own keys and times, the
+    // beat staff and the layout of every part.
+    const auto after = static_cast<int16_t>(MSPEC::CountMeasures() + 1);
+    // String 5127 is the caption of measures added at the end, which Simple Entry's caret shares.
+    if (RunMassEdit(LibraryString::SimpleEntryCaption, [&] { return InsertMeasures(count, after, true); }))
+        Notify<PlaybackServices>().MarkMusicChanged(false);
+    return true;
+}
+
 void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count) {
     list.DeselectAllHandles();
     const int32_t last = first + count - 1;
@@ -156,6 +188,9 @@ void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int1
 bool EditSelectTool::IsToolCommandEnabled(int commandId) {
     SCVREGION region;
     switch (commandId) {
+    case kInsertMeasures:
+    case kFillWithRests:
+        return UsableRegion(region);
     case kDeleteMeasures:
         return UsableRegion(region) && ScvRegion(region).IsFullStaffWholeMeasures();
     case kBreakMultimeasureRests: {
@@ -204,6 +239,12 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
         ClearCurrentRegion();
         return true;
     }
+    case kInsertMeasures:
+        return InsertMeasuresAtRegion(GetCurrentRegion(false).start);
+    case kFillWithRests:
+        if (FillMeasuresWithRests(GetCurrentRegion(false), false))
+            UpdateScoreViews(ViewUpdateHint::Full);
+        return true;
     case kBreakMultimeasureRests:
         return BreakMultimeasureRestsInRegion();
     case kCreateMultimeasureRests:

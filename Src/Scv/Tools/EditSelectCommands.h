@@ -13,6 +13,12 @@ class SelectionHandleList;
 bool DeleteRegionMeasures(const SCVREGION& region);
 // The region's music made rests and the items attached to it cleared; false only for an empty region.
 bool ClearRegionMusic(const SCVREGION& region);
+// Asks for a count (dialog 210) and inserts that many measures in front of the point's measure; one undo step.
+// False when the insertion failed or was stopped.
+bool InsertMeasuresAtRegion(const SCVMUSICPOINT& point);
+// Command 35422: asks for a count (dialog 5003) and adds that many measures after the last one; one undo step.
+// Whether a count was given.
+bool InsertMeasuresFromDialog();
 // After measures first .. first + count - 1 were deleted: every handle is deselected, a handle on a later measure
 // moves back by count, one on a deleted measure goes.
 void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count);

@@ -13,6 +13,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -341,6 +343,46 @@ TEST_F(InsertDeleteMeasuresTest, ClearingKeepsTheMeasuresAndEmptiesTheirMusic) {
         kEditCaption, [] { return ClearMeasures(ScoreRegion(1, 9, QUARTER, 1, 9, 3 * QUARTER - 1), true, false); }));
     EXPECT_EQ(Tones(1, 9), (std::vector<int16_t>{Tone(1, 9, 0), -1, -1, Tone(1, 9, 3)}));
     EXPECT_EQ(Tones(2, 9).size(), 4u);
+}
+
+} // namespace insert_delete_measures_test
+
+namespace insert_delete_measures_test {
+
+// A text repeat in measure 6 that jumps to measure 4, and one in 7 that jumps two measures back.
+void SaveJumps() {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
+    for (const auto& [measure, target, mode] : {std::tuple{6, 4, 1}, std::tuple{7, -2, 2}}) {
+        TextRepeatAssign assign;
+        assign.repnum() = 1;
+        assign.target() = static_cast<int16_t>(target);
+        assign.SetFlags(
+            static_cast<uint16_t>(TextRepeatAssign::kTargetIsMeasure | mode << TextRepeatAssign::kModeShift));
+        ASSERT_GE(assign.Append(static_cast<uint16_t>(measure)), 0);
+        MSPEC spec(static_cast<int16_t>(measure));
+        spec.meflag |= MeasureRepeatFlag::TextRepeats;
+        ASSERT_TRUE(spec.Save());
+    }
+}
+
+// Each measure with text repeats and its first one's target.
+Pairs Jumps() {
+    Pairs jumps;
+    for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m)
+        if (TextRepeatAssign::Exists(static_cast<uint16_t>(m), 0))
+            jumps.emplace_back(m, TextRepeatAssign(static_cast<uint16_t>(m), 0).target());
+    return jumps;
+}
+
+TEST_F(InsertDeleteMeasuresTest, TextRepeatJumpsFollowInsertedAndDeletedMeasures) {
+    SaveJumps();
+    // Two measures in front of measure 3: the jump to 4 now goes to 6, the relative one keeps its distance.
+    ASSERT_TRUE(RunMassEdit(kEditCaption, [] { return InsertMeasures(2, 3, false); }));
+    EXPECT_EQ(Jumps(), (Pairs{{8, 6}, {9, -2}}));
+    // Measures 5 and 6 (the old 3 and 4) deleted: a jump into them lands on its own measure.
+    ASSERT_TRUE(RunMassEdit(kEditCaption,
+                            [] { return RemoveMeasures(ScoreRegion(1, 5, 0, 2, 6, kEndOfMeasure), nullptr, false); }));
+    EXPECT_EQ(Jumps(), (Pairs{{6, 6}, {7, -2}}));
 }
 
 } // namespace insert_delete_measures_test

@@ -97,7 +97,9 @@ protected:
                 spec.Save();
             }
             SCVREGION rebar = region;
-            RebarRegion(rebar, 0, true);
+            RebarSwitches switches;
+            switches.regroupNotes = true;
+            RebarRegion(rebar, 0, switches);
             break;
         }
         case 8:

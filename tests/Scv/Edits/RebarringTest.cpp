@@ -71,6 +71,12 @@ std::string Table(const std::vector<Sounding>& notes) {
     return out.str();
 }
 
+RebarSwitches NotesRegrouped() {
+    RebarSwitches switches;
+    switches.regroupNotes = true;
+    return switches;
+}
+
 class RebarringTest : public ScoreTest {
 protected:
     void SetUp() override {
@@ -124,7 +130,7 @@ TEST_F(RebarringTest, EveryNoteKeepsItsOnsetAndDurationInEveryNewMeter) {
         SCVREGION region{};
         region.start = {kScoreIUList, 1, 1, 0};
         region.end = {kScoreIUList, 1, kRebarMeasures, kEndOfMeasure};
-        ASSERT_TRUE(RebarRegion(region, 0, true));
+        ASSERT_TRUE(RebarRegion(region, 0, NotesRegrouped()));
         EXPECT_EQ(region.end.meas, c.lastMeasure);
         EXPECT_EQ(Table(SoundingNotes(1)), before);
         const TGRAF first = LoadedLayer(1, 1, 0);
@@ -141,7 +147,7 @@ TEST_F(RebarringTest, ARebarIsOneUndoStep) {
     SCVREGION region{};
     region.start = {kScoreIUList, 1, 1, 0};
     region.end = {kScoreIUList, 1, kRebarMeasures, kEndOfMeasure};
-    ASSERT_TRUE(RebarRegion(region, 0, true));
+    ASSERT_TRUE(RebarRegion(region, 0, NotesRegrouped()));
     ASSERT_TRUE(EndEditTransaction(true, true));
     const std::string after = ScoreBuilder::Dump();
     ASSERT_TRUE(UndoToStep(0));

@@ -47,7 +47,10 @@ TEST_F(RegionEditPagesTest, PagesAfterACopyAMirrorAndARebarMatchTheirDumps) {
                  ASSERT_TRUE(spec.Save());
              }
              SCVREGION region = StaffMeasures(1, 2, 1, 4);
-             ASSERT_TRUE(RebarRegion(region, 0, true));
+             RebarSwitches switches;
+             switches.regroupNotes = true;
+             switches.fillEmptyInRegion = true;
+             ASSERT_TRUE(RebarRegion(region, 0, switches));
          }},
     };
     for (const NamedScore& score : scores) {

@@ -704,6 +704,13 @@ public:
     int16_t ExtractVoice2(TGRAF& voice2, int32_t start);
     void FillGapsWithRests();
     void RemoveFillerRests();
+    // Filler rests over duration at index (-1: at the end), each at most four whole notes long, with the clef and
+    // the mark in their extra flag word; elapsed positions recomputed from the first entry's.
+    void AppendFillerRests(int32_t duration, int16_t clef, uint16_t mark, int16_t index);
+    // The filler rests that bring the graph up to target.
+    void PadWithFillerRests(int32_t target, int16_t clef, uint16_t mark, int16_t index);
+    // Every filler rest whose mark shares a bit with mask leaves the graph, its record and details too.
+    void RemoveFillerRests(uint16_t mask);
     void MergeVoiceEntries(int index, int32_t position, const TGRAF& source, int from, int to, bool asVoice2,
                            bool noFill);
     void MergeVoice2After(int index, const TGRAF& source, int from, int to, bool noFill);

@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 
@@ -101,10 +102,11 @@ std::vector<EntryShape> ShapeOf(const TGRAF& g) {
 class VoiceRebar {
 public:
     VoiceRebar(TGRAF& graph, bool deleteRecords, int16_t frame, const TimeSig& timeSig, bool combineNotes,
-               bool combineRuns, bool keepTupletDefs, int32_t first, int32_t last, bool combineRests)
+               bool combineRuns, bool keepTupletDefs, const KeySigInfo* key, int16_t staff, int16_t measure,
+               int32_t first, int32_t last, bool combineRests)
         : g(graph), deleteRecords(deleteRecords), frame(frame), ts(timeSig), combineNotes(combineNotes),
-          combineRuns(combineRuns), keepTupletDefs(keepTupletDefs), first(first), last(last),
-          combineRests(combineRests) {}
+          combineRuns(combineRuns), keepTupletDefs(keepTupletDefs), key(key), staff(staff), measure(measure),
+          first(first), last(last), combineRests(combineRests) {}
 
     void Pass() {
         const int32_t start = g.GetEntryCount() > 0 ? g.entries[0].elldur : 0;
@@ -146,9 +148,16 @@ private:
         if (!e.IsNote() || NoteCountOf(e) != NoteCountOf(previous))
             return false;
         for (int n = 0; n < NoteCountOf(e); ++n)
-            if (e.notes[n].tcd != previous.notes[n].tcd || !(previous.notes[n].flags & NoteFlag::TiedNext))
+            if (Pitch(e, n) != Pitch(previous, n) || !(previous.notes[n].flags & NoteFlag::TiedNext))
                 return false;
         return true;
+    }
+
+    // The pitch the note shows in its key (a respelled note as respelled), so that two spellings of one stored
+    // code, or one spelling stored two ways, compare as the reader sees them.
+    int16_t Pitch(const TENTRY& e, int n) const {
+        return Subsystem<LayoutServices>().GetEffectiveToneCode(e.notes[n].tcd, e.notes[n].flags, e, key, staff,
+                                                                measure);
     }
 
     // Combines and splits the group that starts at i; the index of its last piece.
@@ -156,8 +165,13 @@ private:
         int end = i + 1;
         int32_t total = g.entries[i].actdur;
         if (combineRuns)
-            for (; InReach(end) && Joins(g.entries[i], g.entries[end - 1], g.entries[end]); ++end)
+            for (; InReach(end) && Joins(g.entries[i], g.entries[end - 1], g.entries[end]); ++end) {
                 total += g.entries[end].actdur;
+                // A group that starts no tie keeps none coming into its joined notes.
+                if (g.entries[i].IsNote() && !(g.entries[i].notes[0].flags & NoteFlag::TiedPrevious))
+                    for (int n = 0; n < NoteCountOf(g.entries[end]); ++n)
+                        g.entries[end].notes[n].flags &= ~NoteFlag::TiedPrevious;
+            }
         const bool rests = g.entries[i].IsRest();
         DurationSplitterServices& splitter = Subsystem<DurationSplitterServices>();
         const uint8_t option = !rests || ts.IsCompound() ? splitter.GetRebarOption() : splitter.GetRestOption();
@@ -241,6 +255,8 @@ private:
     int16_t frame;
     const TimeSig& ts;
     bool combineNotes, combineRuns, keepTupletDefs;
+    const KeySigInfo* key;
+    int16_t staff, measure;
     int32_t first, last;
     bool combineRests;
 };
@@ -271,10 +287,10 @@ bool FrameHasNoteEntry(const TGRAF& graph) {
 }
 
 void RebarVoice(TGRAF& graph, bool deleteRecords, int16_t frame, const TimeSig& timeSig, bool combineNotes,
-                bool combineRuns, bool keepTupletDefs, const KeySigInfo* /*key*/, int16_t /*staff*/,
-                int16_t /*measure*/, int32_t first, int32_t last, bool combineRests) {
-    VoiceRebar rebar(graph, deleteRecords, frame, timeSig, combineNotes, combineRuns, keepTupletDefs, first, last,
-                     combineRests);
+                bool combineRuns, bool keepTupletDefs, const KeySigInfo* key, int16_t staff, int16_t measure,
+                int32_t first, int32_t last, bool combineRests) {
+    VoiceRebar rebar(graph, deleteRecords, frame, timeSig, combineNotes, combineRuns, keepTupletDefs, key, staff,
+                     measure, first, last, combineRests);
     for (int pass = 0; pass < kMostPasses; ++pass) {
         const std::vector<EntryShape> before = ShapeOf(graph);
         rebar.Pass();

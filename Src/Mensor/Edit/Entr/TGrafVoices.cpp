@@ -9,6 +9,9 @@ namespace {
 // Filler rests that a voice edit inserts and removes again.
 constexpr uint16_t kFillerMarks = ExtraFlag::FillerA | ExtraFlag::FillerB;
 constexpr int32_t kLongestFiller = BREVE;
+// Filler rests: valid floating rests of at most four whole notes.
+constexpr uint32_t kFillerRestFlags = EntryFlag::Valid | EntryFlag::FloatingRest;
+constexpr int32_t kLongestFillerRest = 4 * WHOLE;
 
 int32_t EndOf(const TENTRY& e) {
     return e.elldur + e.actdur;
@@ -70,6 +73,34 @@ void TGRAF::RemoveFillerRests() {
     for (int i = GetEntryCount() - 1; i >= 0; --i) {
         const TENTRY& e = entries[i];
         if (e.IsValid() && (e.ef & EntryFlag::FloatingRest) && (e.xef & kFillerMarks) == kFillerMarks)
+            DeleteEntry(i, true, true, true);
+    }
+}
+
+void TGRAF::AppendFillerRests(int32_t duration, int16_t clef, uint16_t mark, int16_t index) {
+    const int32_t start = GetEntryCount() > 0 && entries[0].IsValid() ? entries[0].elldur : 0;
+    int at = index < 0 || index > GetEntryCount() ? GetEntryCount() : index;
+    for (; duration > 0; duration -= kLongestFillerRest, ++at) {
+        TENTRY rest;
+        rest.ef = kFillerRestFlags;
+        rest.xef = mark;
+        rest.dura = static_cast<int16_t>(std::min(duration, kLongestFillerRest));
+        rest.actdur = rest.dura;
+        rest.layout.clef = clef;
+        if (!InsertEntryCopy(at, rest))
+            break;
+    }
+    CalcElapsedDurations(start);
+}
+
+void TGRAF::PadWithFillerRests(int32_t target, int16_t clef, uint16_t mark, int16_t index) {
+    AppendFillerRests(target - GetDuration(), clef, mark, index);
+}
+
+void TGRAF::RemoveFillerRests(uint16_t mask) {
+    for (int i = GetEntryCount() - 1; i >= 0; --i) {
+        const TENTRY& e = entries[i];
+        if ((e.ef & EntryFlag::FloatingRest) && (e.xef & mask) != 0)
             DeleteEntry(i, true, true, true);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class TGRAF;
+class TENTRY;
 class KeySigInfo;
 
 // Page, system and staff layout: the fields of the measure records (OtherTag::MeasureSpec) that the database keeps,
@@ -20,6 +21,12 @@ public:
     // in effect at the staff and measure).
     virtual void UpdateAccidentalFlags(TGRAF& /*graph*/, int16_t /*staff*/, int16_t /*measure*/,
                                        const KeySigInfo* /*key*/) {}
+    // The tone code a note (tone code and flags) of the entry shows: read in the key given, else in the key in effect
+    // at the staff and measure, a note whose alteration record asks for it respelled.
+    virtual int16_t GetEffectiveToneCode(int16_t toneCode, uint32_t /*noteFlags*/, const TENTRY& /*entry*/,
+                                         const KeySigInfo* /*key*/, int16_t /*staff*/, int16_t /*measure*/) {
+        return toneCode;
+    }
     // While a document of an older data version is upgraded: the layout's records kept in older layouts are
     // rewritten in the current one.
     virtual void UpgradeLayoutRecords() {}

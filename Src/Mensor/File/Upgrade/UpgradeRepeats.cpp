@@ -150,7 +150,9 @@ void UpgradeTextRepeatDefinitions() {
         LoadOtherInci(OtherTag::TextRepeatDef, definition, 0, d.w);
         namespace Def = OldWord::OldTextRepeatDef;
         const int16_t horizontal = d.w[Def::HorizontalPosition], vertical = d.w[Def::VerticalPosition];
+        // The position now lives in the assignments alone: kept in the definition too it would count twice.
         d.w[Def::HorizontalPosition] = 0;
+        d.w[Def::VerticalPosition] = 0;
         ForEachOtherIncident(OtherTag::TextRepeatAssign, [&](const eOtherKey&, int16_t* w) {
             if (static_cast<uint16_t>(w[TextAssignWord::Definition]) != definition)
                 return false;

@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
@@ -16,6 +17,7 @@
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
+#include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
@@ -44,6 +46,8 @@ constexpr UINT kToggleRulers = 10629;
 constexpr UINT kUpdateLayout = 10512, kUpdateLayoutKeep = 32614, kUpdateLayoutUnfreeze = 32613;
 constexpr UINT kFitMusic = 12102, kMoveMeasuresUp = 35504, kMoveMeasuresDown = 35505;
 constexpr UINT kSelectAll = 10515;
+// Measures added at the end through the count dialog.
+constexpr UINT kAppendMeasures = 35422;
 constexpr UINT kUndo = 10501, kRedo = 10502, kUndoOrRedo = 10503;
 // The Undo and Redo items' texts: the step's caption between the word and the key.
 constexpr int kUndoMenuTextLength = 128;
@@ -85,6 +89,8 @@ ON_UPDATE_COMMAND_UI(kMoveMeasuresUp, &CScorvoChildFrame::OnUpdateMoveMeasures)
 ON_UPDATE_COMMAND_UI(kMoveMeasuresDown, &CScorvoChildFrame::OnUpdateMoveMeasures)
 ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
+ON_UPDATE_COMMAND_UI(kAppendMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
 ON_COMMAND(CharEncodeStatus::kConvertFromMacCommand, &CScorvoChildFrame::OnConvertTextFromMac)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kDistributeChords, &CScorvoChildFrame::OnUpdateMassEdit)
@@ -515,6 +521,19 @@ void CScorvoChildFrame::OnMassEdit(UINT command) {
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);
     UpdateViews(kPageHint);
+}
+
+void CScorvoChildFrame::OnAppendMeasures() {
+    if (!InsertMeasuresFromDialog())
+        return;
+    RecalcScrollRanges();
+    if (DocWindowState* state = GetWindowState())
+        state->view.RequestRedraw(RedrawLevel::Rebuild);
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+void CScorvoChildFrame::OnUpdateAppendMeasures(CCmdUI* ui) {
+    ui->Enable(GetCurrentDocumentNumber() != 0);
 }
 
 void CScorvoChildFrame::OnManageParts() {

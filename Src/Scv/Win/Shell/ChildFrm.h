@@ -122,6 +122,8 @@ private:
     void OnToggleRulers() { ShowRulers(!rulersShown_); }
     void OnUpdateToggleRulers(CCmdUI* ui);
     void OnMassEdit(UINT command);
+    void OnAppendMeasures();
+    void OnUpdateAppendMeasures(CCmdUI* ui);
     void OnManageParts();
     void OnPlaybackOrder();
     void OnConvertTextFromMac();

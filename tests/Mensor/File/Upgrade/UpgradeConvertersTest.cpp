@@ -232,7 +232,8 @@ TEST_F(UpgradeConvertersTest, RepeatRecordsReachTheirCurrentForm) {
          {O(OtherTag::TextRepeatDef, 2, 0, {11, 12, 13, 14, 15, 16}),
           O(OtherTag::TextRepeatAssign, 4, 0, {0, 0, 0, 2, 0, 0x1000}),
           O(OtherTag::TextRepeatAssign, 4, 1, {0, 0, 0, 3, 0, 0x1000})},
-         {O(OtherTag::TextRepeatDef, 2, 0, {0, 12, 13, 14, 15, 16}),
+         // The definition keeps neither offset: its assignments hold them now.
+         {O(OtherTag::TextRepeatDef, 2, 0, {0, 0, 13, 14, 15, 16}),
           O(OtherTag::TextRepeatAssign, 4, 0, {11, 0, 0, 2, 12, 0x0020}),
           O(OtherTag::TextRepeatAssign, 4, 1, {0, 0, 0, 3, 0, 0x0020})}},
         {"per-staff positions",

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/AssignmentUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/EntryChordUpgrade.h"
@@ -63,6 +64,15 @@ inline void RegisterLayoutServices() {
         int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
         void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
+        }
+        int16_t GetEffectiveToneCode(int16_t toneCode, uint32_t noteFlags, const TENTRY& entry, const KeySigInfo* key,
+                                     int16_t staff, int16_t measure) override {
+            NoteRec note;
+            note.tcd = toneCode;
+            note.flags = noteFlags;
+            const NotePitchContext context =
+                key ? NotePitchContext(key, entry.ef, entry.entnum) : NotePitchContext(staff, measure, entry);
+            return ::GetEffectiveToneCode(note, context);
         }
         void UpgradeLayoutRecords() override {
             UpgradeMeasNumbRegions();
