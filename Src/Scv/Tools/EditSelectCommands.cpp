@@ -124,6 +124,16 @@ bool ClearRegionMusic(const SCVREGION& region) {
     return true;
 }
 
+bool InsertMeasuresFromDialog() {
+    // The count dialog of the region commands is not there yet: no count is given.
+    return false;
+}
+
+bool InsertMeasuresAtRegion(const SCVMUSICPOINT*) {
+    // The insert-count dialog of the region commands is not there yet: no count is given.
+    return false;
+}
+
 void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count) {
     list.DeselectAllHandles();
     const int32_t last = first + count - 1;

@@ -12,6 +12,11 @@ class SelectionHandleList;
 bool DeleteRegionMeasures(const SCVREGION& region);
 // The region's music made rests and the items attached to it cleared; false only for an empty region.
 bool ClearRegionMusic(const SCVREGION& region);
+// Measures appended after the last one, as many as the measure-count dialog asks for; whether a count was given.
+bool InsertMeasuresFromDialog();
+// Measures inserted before the point's measure, as many as the insert-count dialog asks for; false when none were.
+bool InsertMeasuresAtRegion(const SCVMUSICPOINT* point);
+
 // After measures first .. first + count - 1 were deleted: every handle is deselected, a handle on a later measure
 // moves back by count, one on a deleted measure goes.
 void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count);

@@ -13,6 +13,7 @@
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
@@ -75,6 +76,11 @@ ON_COMMAND(kUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
+ON_COMMAND_RANGE(GuideCommand::First, GuideCommand::Last, &CScorvoChildFrame::OnGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::ShowGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
 ON_COMMAND(CharEncodeStatus::kConvertFromMacCommand, &CScorvoChildFrame::OnConvertTextFromMac)
@@ -498,6 +504,17 @@ void CScorvoChildFrame::OnUpdatePageView(CCmdUI* ui) {
 void CScorvoChildFrame::OnUpdateScrollView(CCmdUI* ui) {
     DocWindowState* state = GetWindowState();
     ui->SetCheck(state && state->ViewMode() == ViewMode::Scroll);
+}
+
+void CScorvoChildFrame::OnGuideCommand(UINT command) {
+    RunGuideCommand(m_hWnd, command);
+}
+
+void CScorvoChildFrame::OnUpdateGuideCommand(CCmdUI* ui) {
+    int checked = -1;
+    ui->Enable(GetGuideCommandState(ui->m_nID, checked));
+    if (checked >= 0)
+        ui->SetCheck(checked);
 }
 
 void CScorvoChildFrame::OnMassEdit(UINT command) {

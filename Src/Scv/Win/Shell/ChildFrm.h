@@ -115,6 +115,8 @@ private:
     void OnToggleRulers() { ShowRulers(!rulersShown_); }
     void OnUpdateToggleRulers(CCmdUI* ui);
     void OnMassEdit(UINT command);
+    void OnGuideCommand(UINT command);
+    void OnUpdateGuideCommand(CCmdUI* ui);
     void OnManageParts();
     void OnPlaybackOrder();
     void OnConvertTextFromMac();
