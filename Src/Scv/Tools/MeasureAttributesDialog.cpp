@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +50,7 @@ struct DialogState {
     int16_t first = 0, last = 0, count = 0;
     bool single = false;
     bool loading = false;
+    bool changed = false;
     MeasureAttributesControls controls;
 };
 
@@ -82,7 +84,7 @@ void ReadControls(HWND dialog, MeasureAttributesControls& c) {
 
 void StoreShown(HWND dialog, DialogState& state) {
     ReadControls(dialog, state.controls);
-    StoreMeasureAttributes(state.first, state.last, state.controls);
+    state.changed |= StoreMeasureAttributes(state.first, state.last, state.controls);
 }
 
 // The new range shown; what the controls held goes to the old range first when the range moves.
@@ -133,7 +135,11 @@ bool OnCommand(HWND dialog, DialogState& state, int id, int code) {
         ReadRange(dialog, state, false);
         StoreShown(dialog, state);
         EndDialogBool(dialog, TRUE);
-        EndEditTransaction(true, true);
+        // Settings confirmed as they were leave no undo step.
+        if (state.changed)
+            EndEditTransaction(true, true);
+        else
+            CancelEditTransaction();
         return true;
     case IDCANCEL:
         EndDialogBool(dialog, FALSE);
@@ -272,12 +278,13 @@ bool LoadMeasureAttributes(int16_t first, int16_t last, MeasureAttributesControl
     return any;
 }
 
-void StoreMeasureAttributes(int16_t first, int16_t last, const MeasureAttributesControls& c) {
-    bool barlinesChanged = false;
+bool StoreMeasureAttributes(int16_t first, int16_t last, const MeasureAttributesControls& c) {
+    bool barlinesChanged = false, changed = false;
     for (int m = first; m <= last; ++m) {
         MSPEC spec;
         if (!MSPEC::MeasureExists(m) || !spec.Load(m))
             break;
+        const MSPECDATA before = spec;
         const uint16_t oldMeflag = spec.meflag, oldNewflag = spec.newflag;
         SetFlag(spec.meflag, MeasureFlag::EndsMultimeasureRest, c.endsRest);
         spec.measpace = static_cast<int16_t>(std::abs(spec.measpace));
@@ -294,7 +301,10 @@ void StoreMeasureAttributes(int16_t first, int16_t last, const MeasureAttributes
         }
         spec.frontSpaceExtra = c.useFrontSpace ? c.frontSpace : int16_t{0};
         spec.backSpaceExtra = c.useBackSpace ? c.backSpace : int16_t{0};
+        if (std::memcmp(static_cast<const MSPECDATA*>(&spec), &before, sizeof before) == 0)
+            continue;
         spec.Save(m);
+        changed = true;
         const uint16_t watched = MeasureFlag::EndsMultimeasureRest | BarlineStyle::Mask;
         barlinesChanged |= ((oldMeflag ^ spec.meflag) & watched) || ((oldNewflag ^ spec.newflag) & kLeftKindMask);
     }
@@ -302,6 +312,7 @@ void StoreMeasureAttributes(int16_t first, int16_t last, const MeasureAttributes
     int16_t restFirst = 0, restLast = 0;
     if (barlinesChanged && FindMultimeasureRests(first, last, restFirst, restLast))
         CreateMultimeasureRests(GetPageDrawOptions(), restFirst, restLast);
+    return changed;
 }
 
 void ChooseRightBarline(MeasureAttributesControls& c, int button, bool singleMeasure) {
@@ -323,6 +334,12 @@ bool EditMeasureAttributesDialog(HWND parent, int16_t first, int16_t last) {
     state.single = state.first == state.last;
     if (state.count < 1)
         return false;
-    return RunModalDialogBool(MeasureAttributesItem::kTemplate, MeasureAttributesProc, parent, &state,
-                              ResourceLibraryHandle);
+    const bool confirmed = RunModalDialogBool(MeasureAttributesItem::kTemplate, MeasureAttributesProc, parent, &state,
+                                              ResourceLibraryHandle);
+    // The keys go back to the score view the dialog was opened from.
+    if (parent) {
+        SetActiveWindow(GetTopLevelAncestor(parent));
+        SetFocus(parent);
+    }
+    return confirmed;
 }

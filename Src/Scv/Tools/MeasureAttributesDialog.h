@@ -40,8 +40,8 @@ bool IsFlagSettingBarlineButton(int button);
 // the first missing measure; false when first is missing.
 bool LoadMeasureAttributes(int16_t first, int16_t last, MeasureAttributesControls& controls);
 // Stores the controls into measures first..last (stopping at the first missing one); rests that span a changed
-// barline are made again.
-void StoreMeasureAttributes(int16_t first, int16_t last, const MeasureAttributesControls& controls);
+// barline are made again. Whether a measure changed.
+bool StoreMeasureAttributes(int16_t first, int16_t last, const MeasureAttributesControls& controls);
 // A click on right barline button: the chosen one again is kept with one measure and cleared for a range; another
 // one becomes the choice and sets or clears the three flags with it.
 void ChooseRightBarline(MeasureAttributesControls& controls, int button, bool singleMeasure);

@@ -361,6 +361,8 @@ void SelectHandlesByClick(TM_MOUSECLICK_DATA& record) {
     }
     MeasureSelectResult result;
     SelectMeasuresAtPointCurrent(click, record.shift, record.ctrl, false, result);
+    // The tool works on whole measures.
+    ExtendCurrentRegionToWholeMeasures();
     if (!list)
         return;
     const POINT origin = ViewOrigin();

@@ -455,6 +455,9 @@ bool MeasureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     SelectionHandleList* list = GetHandleList();
     if (!record || !list)
         return false;
+    // The keys that follow a click go to the view clicked (a dialog closed before may have left the focus away).
+    if (record->window && GetFocus() != record->window)
+        SetFocus(record->window);
     const IMTReportTable& table = GetCurrentReportTable();
     SELECTIONS* handle =
         list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false);
