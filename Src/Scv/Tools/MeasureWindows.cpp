@@ -453,7 +453,8 @@ void SaveSplitPoints(int16_t measure, const std::vector<int16_t>& points) {
     std::copy_n(points.begin(), count, stored.begin());
     const int incidents = static_cast<int>(count / kPointsPerIncident + 1);
     static_assert(kPointsPerIncident * sizeof(int16_t) == kIncidentBytes);
-    SaveOtherMultiInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), 0, stored.data(), incidents);
+    SaveOtherMultiInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), 0, stored.data(),
+                       incidents * kIncidentBytes);
 }
 
 int32_t SplitPointToStripX(int32_t position, int32_t stripWidth, int32_t scale) {
