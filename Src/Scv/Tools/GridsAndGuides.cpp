@@ -1,6 +1,7 @@
 #include "Scv/Tools/GridsAndGuides.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -58,39 +59,30 @@ int32_t GuideLimit(int kind) {
     return (kind == GuideList::Horizontal ? page.height : page.width) * kHiResPerMvpu;
 }
 
-void DrawOneGuide(GdiDC& dc, const RECT& page, int32_t position, int kind, const GridsAndGuides& gg) {
-    const GState& g = GetGState();
-    const int32_t offset = g.MVPUToDeviceX(HiResToMvpu(position));
-    GdiPen pen;
-    pen.color = gg.GetGuideColor();
-    pen.width = 1;
-    pen.defaultDash = gg.guideStyle == GuideStyle::Dashed;
+// A guide across (or down) the page's window rectangle; the position scaled by the page's shown size.
+void DrawOneGuide(GdiDC& dc, const RECT& page, const PageSpec& spec, int32_t position, int kind,
+                  const GridsAndGuides& gg) {
     const bool horizontal = kind == GuideList::Horizontal;
-    const int32_t at = horizontal ? page.top + g.MVPUToDeviceY(HiResToMvpu(position)) : page.left + offset;
-    if (gg.guideStyle == GuideStyle::Dotted) {
-        if (horizontal)
-            for (int32_t x = page.left + kDotStepPixels; x < page.right; x += kDotStepPixels) {
-                dc.NewPath();
-                dc.EllipsePath(x - 1, at - 1, x + 1, at + 1);
-                dc.FillPath(pen.color, true);
-            }
-        else
-            for (int32_t y = page.top + kDotStepPixels; y < page.bottom; y += kDotStepPixels) {
-                dc.NewPath();
-                dc.EllipsePath(at - 1, y - 1, at + 1, y + 1);
-                dc.FillPath(pen.color, true);
-            }
+    const int32_t span = horizontal ? page.bottom - page.top : page.right - page.left;
+    const int32_t size = (horizontal ? spec.height : spec.width) * kHiResPerMvpu;
+    if (size <= 0)
         return;
+    const auto offset = static_cast<int32_t>(int64_t{position} * span / size);
+    const int32_t at = horizontal ? page.top + offset : page.left + offset;
+    // Drawn with whole pixels: solid, dashed (six on, three off) or dotted (one in four).
+    const COLORREF color = gg.GetGuideColor();
+    const int32_t on = gg.guideStyle == GuideStyle::Dotted ? 1 : 6;
+    const int32_t step = gg.guideStyle == GuideStyle::Solid    ? 0
+                         : gg.guideStyle == GuideStyle::Dotted ? kDotStepPixels
+                                                               : 9;
+    const int32_t from = horizontal ? page.left : page.top, to = horizontal ? page.right : page.bottom;
+    for (int32_t along = from; along<to; along += step> 0 ? step : to - from) {
+        const int32_t end = step > 0 ? std::min(along + on, to) : to;
+        if (horizontal)
+            dc.FillRect(along, at, end, at + 1, color);
+        else
+            dc.FillRect(at, along, at + 1, end, color);
     }
-    dc.NewPath();
-    if (horizontal) {
-        dc.MoveTo(page.left, at + 0.5);
-        dc.LineTo(page.right, at + 0.5);
-    } else {
-        dc.MoveTo(at + 0.5, page.top);
-        dc.LineTo(at + 0.5, page.bottom);
-    }
-    dc.StrokePath(pen);
 }
 
 // Item-switch dialogs: check boxes 10-14 show values 1-5, 15-18 values 7-10, 20-23 values 12-15.
@@ -234,14 +226,8 @@ int PositionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
     }
 }
 
-HWND GuideView() {
-    ToolHost* host = GetToolHost();
-    return host ? host->ActiveScoreView() : nullptr;
-}
-
 void RedrawGuides() {
-    if (HWND view = GuideView())
-        InvalidateRect(view, nullptr, FALSE);
+    UpdateScoreViews(ViewUpdateHint::Full);
 }
 
 // The first selected guide's position, else the page's middle.
@@ -428,13 +414,18 @@ void DrawGuideOverlays(GdiDC& dc) {
     const GridsAndGuides& gg = gridsAndGuides;
     if (!gg.showGuides || !GuidesInPageView())
         return;
+    // The arranged pages' device rectangles lie at the drawing's origin in the window.
+    const IMTReportTable& table = GetCurrentReportTable();
     for (int16_t page = 1; page <= PageSpec::CountPages(); ++page) {
         RECT r;
-        if (!GetPageDeviceRect(page, r))
+        PageSpec spec;
+        if (!GetPageDeviceRect(page, r) || !spec.Load(page))
             continue;
+        r.left += table.drawOriginX, r.right += table.drawOriginX;
+        r.top += table.drawOriginY, r.bottom += table.drawOriginY;
         for (int kind : {GuideList::Horizontal, GuideList::Vertical})
             for (const Guide& g : gg.Guides(kind))
-                DrawOneGuide(dc, r, g.position, kind, gg);
+                DrawOneGuide(dc, r, spec, g.position, kind, gg);
     }
 }
 
