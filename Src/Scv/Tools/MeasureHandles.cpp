@@ -629,3 +629,29 @@ bool SetMeasureNumberVisibility(int command) {
         return false;
     }
 }
+
+bool ShowMeasureNumberAtClick(const TM_MOUSECLICK_DATA& record) {
+    IMTRACKER frame;
+    if (FindReportAtPoint(POINT{record.x, record.y}, &frame, 0, false, false, false, false) < 0)
+        return false;
+    std::vector<int16_t> staves;
+    if (record.shift) {
+        for (int slot = 1;; ++slot) {
+            const int16_t staff = SlotToInst(frame.iuList, slot, -1);
+            if (staff <= 0)
+                break;
+            staves.push_back(staff);
+        }
+    } else {
+        staves.push_back(static_cast<int16_t>(frame.staff));
+    }
+    if (StartEditTransaction(LibraryString::ShowMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool any = false;
+    for (int16_t staff : staves)
+        any |= SetMeasureNumberState(staff, frame.measure, 2);
+    CloseMeasureEdit(any);
+    if (any)
+        Update(kNumbersHint);
+    return any;
+}

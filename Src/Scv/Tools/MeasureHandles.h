@@ -89,5 +89,8 @@ bool SetMeasureNumberVisibility(int command);
 // The measure-number records of one staff and measure for every region that holds the measure: hidden (1), shown
 // (2) or neither (0); a record that then says nothing is deleted. Whether a record changed.
 bool SetMeasureNumberState(int16_t staff, int16_t measure, int state);
+// Ctrl+click on a staff-measure with nothing selected: its number shown on its staff (with Shift, on every staff of
+// its system) in every region holding the measure; one undo step. Whether anything changed.
+bool ShowMeasureNumberAtClick(const TM_MOUSECLICK_DATA& record);
 // Positions and visibility of the records cleared (deleted when they hold nothing else).
 bool ResetMeasureNumberRecords(int16_t staff, int16_t measure);

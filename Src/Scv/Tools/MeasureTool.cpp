@@ -309,12 +309,28 @@ bool MeasureTool::UpdateMenus(HWND) {
     return true;
 }
 
+int MeasureTool::MenuCheck(int commandId) const {
+    return commandId == Command::ExtraSpaceHandles ? (GetShowExtraSpaceHandles() ? 1 : 0) : -1;
+}
+
 bool MeasureTool::IsToolCommandEnabled(int commandId) {
     switch (commandId) {
-    case Command::EditAttributes: {
+    case Command::EditAttributes:
+    case Command::SplitPoints:
+    case Command::BeatChart: {
         SelectionHandleList* list = GetHandleList();
         return !IsCurrentRegionEmpty() || (list && list->CountHandles(0, true) > 0);
     }
+    case Command::ShowNumbers:
+    case Command::HideNumbers:
+    case Command::ResetNumbers:
+        return !IsCurrentRegionEmpty();
+    case Command::ToolMenuCaption:
+    case Command::ExtraSpaceHandles:
+    case Command::NumberStyle:
+    case Command::NumberTime:
+    case Command::DragOptions:
+        return true;
     default:
         return EditSelectTool::IsToolCommandEnabled(commandId);
     }
@@ -461,6 +477,10 @@ bool MeasureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const IMTReportTable& table = GetCurrentReportTable();
     SELECTIONS* handle =
         list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false);
+    if (!handle && record->ctrl && IsCurrentRegionEmpty()) {
+        ShowMeasureNumberAtClick(*record);
+        return true;
+    }
     if (!handle) {
         SelectHandlesByClick(*record);
         return true;

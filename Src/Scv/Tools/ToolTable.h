@@ -78,6 +78,8 @@ public:
     bool OnMouseMove(POINT* point) override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool IsToolCommandEnabled(int commandId) override;
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    int MenuCheck(int commandId) const;
     bool IsActive() const { return active; }
 
 private:

@@ -12,7 +12,9 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Durations.h"
+#include "Platform/Mfc/AfxWin.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/MeasureAttributesDialog.h"
@@ -349,6 +351,60 @@ TEST_F(MeasureHandlesTest, DeleteDeletesWholeMeasuresAndBackspaceOnlyClearsThem)
     EXPECT_EQ(MSPEC::CountMeasures(), 2);
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     EXPECT_TRUE(IsCurrentRegionEmpty());
+}
+
+TEST_F(MeasureHandlesTest, CtrlClickWithNothingSelectedShowsTheNumberOfThatStaffMeasure) {
+    MeasNumbRegionListEditor editor;
+    MeasNumbRegion region;
+    region.InitDefault();
+    region.startMeas = 1;
+    region.endMeas = 5;
+    region.region = 1;
+    ASSERT_GE(editor.AppendRegion(region), 0);
+    editor.Save();
+    DrawPageOneIntoReports();
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 3, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    TM_MOUSECLICK_DATA click;
+    click.x = (r.left + r.right) / 2;
+    click.y = (r.top + r.bottom) / 2;
+    click.ctrl = true;
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(ShowMeasureNumberAtClick(click));
+    MeasNumbIndivPos record;
+    ASSERT_GE(record.Find(1, 3, 1, 0), 0);
+    EXPECT_EQ(record.flags & MeasNumbIndivPos::kShown, MeasNumbIndivPos::kShown);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_FALSE(ShowMeasureNumberAtClick(click)) << "shown already: no step";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+}
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int state) override { checked = state; }
+    void SetText(LPCWSTR) override {}
+    bool enabled = true;
+    int checked = -1;
+};
+
+TEST_F(MeasureHandlesTest, TheToolMenuFollowsTheSelectionAndShowsTheExtraSpaceOption) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    const auto state = [&](UINT id) {
+        RecordingCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(host->manager.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui));
+        return ui;
+    };
+    EXPECT_FALSE(state(29812).enabled) << "nothing selected";
+    SelectMeasures(2, 3);
+    EXPECT_TRUE(state(29812).enabled);
+    SetShowExtraSpaceHandles(false);
+    EXPECT_EQ(state(29816).checked, 0);
+    EXPECT_TRUE(host->manager.OnCmdMsg(29816, CN_COMMAND, nullptr));
+    EXPECT_EQ(state(29816).checked, 1);
+    EXPECT_TRUE(GetShowExtraSpaceHandles());
 }
 
 } // namespace measure_tool_test
