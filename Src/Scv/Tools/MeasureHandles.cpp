@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
@@ -243,6 +244,91 @@ int HandleClass(const SELECTIONS& h) {
     return IsWidthHandle(h) ? 0 : h.subKey;
 }
 
+// The window point of a page point (MVPU) of the frame's drawing.
+POINT PagePointToWindow(const IMTRACKER& frame, int32_t x, int32_t y) {
+    const float zoom = frame.drawZoom > 0 ? frame.drawZoom : 100;
+    auto scaled = [zoom](int32_t v) { return static_cast<int32_t>(std::lround(v * zoom / 100.0)) * 64; };
+    const RECT r = ReportRectToWindow(EHRECT{scaled(x), scaled(y), scaled(x) + 64, scaled(y) - 64});
+    return POINT{r.left, r.top};
+}
+
+// The handles of the numbers the regions show on the frame's staff and measure.
+void AddMeasureNumberHandles(SelectionHandleList& list, const IMTRACKER& frame, POINT origin) {
+    MSPEC spec;
+    if (!spec.Load(frame.measure))
+        return;
+    SystemSummary summary;
+    const bool summarized = GetSystemSummary(frame.system, summary);
+    MeasureNumberQuery query;
+    query.staff = static_cast<int16_t>(frame.staff);
+    query.measure = frame.measure;
+    query.systemStart = summarized && summary.firstMeasure == frame.measure;
+    query.view = IsMeasurePageView() ? MeasureNumberView::Page : MeasureNumberView::Scroll;
+    const IULIST staves(frame.iuList);
+    const MeasureNumberFrame place{
+        frame.left, frame.left + frame.width, summarized ? summary.startX : frame.left, frame.topLine, false, 0, 0, 0};
+    const MeasNumbRegionReader regions(frame.measure);
+    MeasNumbRegion region;
+    for (int i = 0; regions.GetRegion(i, region); ++i) {
+        bool everyN = false;
+        const int answer = GetNumberVisibility(region, staves, query, spec, nullptr, true, false, &everyN);
+        for (int which : {0, 1}) {
+            if (!(answer & (which == 0 ? MeasureNumberShown::First : MeasureNumberShown::Second)))
+                continue;
+            MeasureNumberPlace at;
+            if (!PlaceMeasureNumber(region, query, everyN, which + 1, place, at))
+                continue;
+            MeasNumbIndivPos record;
+            const bool own = record.Find(query.staff, frame.measure, region.region, which) >= 0;
+            const POINT p = PagePointToWindow(frame, at.x, at.y);
+            const int index = list.AddHandle(0, frame.measure, own ? Kind::NumberWithRecord : Kind::NumberAtDefault,
+                                             static_cast<int16_t>(i), query.staff);
+            if (index < 0)
+                continue;
+            SELECTIONS& h = list[index];
+            h.x = p.x - origin.x, h.y = p.y - origin.y;
+            h.keys[1] = region.region;
+            h.keys[2] = static_cast<int16_t>(which);
+            h.visible = true;
+            h.selected = false;
+            h.style = options.delegated ? HandleStyle::Invisible : HandleStyle::Diamond;
+        }
+    }
+}
+
+// Each selected measure-number handle's record changed by the edit (made where missing); whether any changed.
+template <class Edit> bool EditSelectedNumberRecords(Edit edit) {
+    SelectionHandleList* list = GetHandleList();
+    bool any = false;
+    if (list)
+        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            if (IsMeasureNumberHandle(*h))
+                any |= EditRecord(h->keys[0], h->keyLow, h->keys[1], h->keys[2], edit);
+    return any;
+}
+
+struct NumberDrag {
+    POINT last{};
+    bool changed = false;
+};
+
+bool NumberDragStep(HWND, POINT&, POINT, int32_t dx, int32_t dy, int32_t mvpuDx, int32_t mvpuDy, int32_t, int32_t,
+                    const RECT&, void* userData, int16_t) {
+    auto* state = static_cast<NumberDrag*>(userData);
+    if (mvpuDx == 0 && mvpuDy == 0)
+        return false;
+    const bool moved = MoveMeasureNumbers(mvpuDx, mvpuDy);
+    if (moved) {
+        if (SelectionHandleList* list = GetHandleList())
+            for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+                if (IsMeasureNumberHandle(*h))
+                    h->Offset(dx, dy);
+        RedrawMeasureHandles();
+    }
+    state->changed |= moved;
+    return moved;
+}
+
 } // namespace
 
 HWND MeasureToolView() {
@@ -301,6 +387,7 @@ void BuildMeasureHandles() {
         if (!spec.Load(frame.measure))
             continue;
         AddHandle(*list, Kind::Barline, Kind::WidthHandle, frame.measure, right, top, frame.measure);
+
         if (options.showExtraSpace) {
             const float scale = frame.hScale;
             AddHandle(*list, Kind::Barline, Kind::FrontSpace, frame.measure,
@@ -309,7 +396,23 @@ void BuildMeasureHandles() {
                       right - MvpuToDeviceAt(scale, spec.backSpaceExtra), bottom, frame.measure);
         }
     }
+    // Every staff of every measure shown can carry numbers.
+    for (int32_t i = 0; i < CountIMTReports(); ++i) {
+        IMTRACKER frame;
+        if (GetIMTReport(i, &frame) && frame.staff != kBeatStaff && frame.specialStaff == 0)
+            AddMeasureNumberHandles(*list, frame, origin);
+    }
     list->ApplySelectionFromList(saved);
+    // A number keeps its selection when a record made it change kind.
+    for (int i = 0; i < saved.GetCount() && saved[i].kind != 0; ++i) {
+        const SELECTIONS& was = saved[i];
+        if (!was.visible || !was.selected || !IsMeasureNumberHandle(was))
+            continue;
+        for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+            if (IsMeasureNumberHandle(*h) && h->keyLow == was.keyLow && h->keys[0] == was.keys[0] &&
+                h->keys[1] == was.keys[1] && h->keys[2] == was.keys[2])
+                h->selected = true;
+    }
     RedrawMeasureHandles();
 }
 
@@ -567,7 +670,8 @@ bool MoveExtraSpaceHandles(int32_t deviceDX, bool front) {
 
 void NudgeSelectedHandles(int32_t key) {
     const int32_t vk = key >= kKeyOffset ? key - kKeyOffset : key;
-    const int32_t direction = vk == VK_LEFT ? -1 : vk == VK_RIGHT ? 1 : 0;
+    const int32_t direction = vk == VK_LEFT || vk == VK_UP ? -1 : vk == VK_RIGHT || vk == VK_DOWN ? 1 : 0;
+    const bool vertical = vk == VK_UP || vk == VK_DOWN;
     if (direction == 0)
         return;
     // The nudge distance of the drag options, at least one device pixel; a negative one goes the other way.
@@ -575,12 +679,17 @@ void NudgeSelectedHandles(int32_t key) {
     const int32_t mvpu = distance >= 0 ? (distance + 32) / 64 : (distance - 32) / 64;
     const int32_t pixels = GetGState().MVPUToDeviceX(std::abs(mvpu));
     const int32_t dx = direction * (distance < 0 ? -1 : 1) * std::max<int32_t>(pixels, 1);
+    // The nudge in MVPU for the numbers: at least one, page y upward.
+    const int32_t units = std::max<int32_t>(std::abs(mvpu), 1) * direction * (distance < 0 ? -1 : 1);
     StartEditTransaction(LibraryString::NudgeMeasureHandlesCaption, false, 0, nullptr, nullptr);
-    const bool widths = ResizeMeasureWidths(dx);
-    const bool spaces = MoveExtraSpaceHandles(dx, true) | MoveExtraSpaceHandles(dx, false);
-    CloseMeasureEdit(widths || spaces);
+    const bool numbers = MoveMeasureNumbers(vertical ? 0 : units, vertical ? -units : 0);
+    const bool widths = !vertical && ResizeMeasureWidths(dx);
+    const bool spaces = !vertical && (MoveExtraSpaceHandles(dx, true) | MoveExtraSpaceHandles(dx, false));
+    CloseMeasureEdit(numbers || widths || spaces);
     if (widths || spaces)
         Update(kWidthsHint);
+    else if (numbers)
+        Update(kNumbersHint);
     else
         RedrawMeasureHandles();
 }
@@ -650,6 +759,72 @@ bool ShowMeasureNumberAtClick(const TM_MOUSECLICK_DATA& record) {
     bool any = false;
     for (int16_t staff : staves)
         any |= SetMeasureNumberState(staff, frame.measure, 2);
+    CloseMeasureEdit(any);
+    if (any)
+        Update(kNumbersHint);
+    return any;
+}
+
+bool IsMeasureNumberHandle(const SELECTIONS& handle) {
+    return handle.kind == Kind::NumberAtDefault || handle.kind == Kind::NumberWithRecord;
+}
+
+bool MoveMeasureNumbers(int32_t dx, int32_t dy) {
+    return EditSelectedNumberRecords([dx, dy](MeasNumbIndivPos& r) {
+        const bool second = (r.flags & MeasNumbIndivPos::kSecondPosition) != 0;
+        int16_t& x = second ? r.secondXOffset : r.xOffset;
+        x = static_cast<int16_t>(std::clamp<int32_t>(x + dx, INT16_MIN, INT16_MAX));
+        r.yOffset = static_cast<int16_t>(std::clamp<int32_t>(r.yOffset + dy, INT16_MIN, INT16_MAX));
+    });
+}
+
+void DragMeasureNumbers(TM_MOUSECLICK_DATA& record, SELECTIONS& handle) {
+    PickHandle(handle, record.shift);
+    NumberDrag state;
+    StartEditTransaction(LibraryString::MoveMeasureNumbersCaption, false, 0, nullptr, nullptr);
+    TrackMouseDrag(MeasureToolView(), POINT{record.x, record.y}, NumberDragStep, &state, TrackAxis::WithShift);
+    CloseMeasureEdit(state.changed);
+    if (state.changed)
+        Update(kNumbersHint);
+}
+
+bool HideSelectedMeasureNumbers() {
+    if (StartEditTransaction(LibraryString::HideMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const bool any = EditSelectedNumberRecords([](MeasNumbIndivPos& r) {
+        r.flags = static_cast<uint16_t>((r.flags & ~MeasNumbIndivPos::kShown) | MeasNumbIndivPos::kHidden);
+    });
+    CloseMeasureEdit(any);
+    if (any)
+        Update(kNumbersHint);
+    return any;
+}
+
+bool ResetSelectedMeasureNumbers() {
+    if (StartEditTransaction(LibraryString::ResetMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const bool any = EditSelectedNumberRecords([](MeasNumbIndivPos& r) {
+        r.xOffset = r.yOffset = r.secondXOffset = 0;
+        r.flags &= static_cast<uint16_t>(~(MeasNumbIndivPos::kHidden | MeasNumbIndivPos::kShown));
+    });
+    CloseMeasureEdit(any);
+    if (any)
+        Update(kNumbersHint);
+    return any;
+}
+
+bool SetSelectedMeasureNumberVisibility(int command) {
+    if (command == 35418)
+        return HideSelectedMeasureNumbers();
+    if (command != 35419 && command != 54008)
+        return false;
+    if (StartEditTransaction(LibraryString::ShowMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const bool any = EditSelectedNumberRecords([command](MeasNumbIndivPos& r) {
+        r.flags &= static_cast<uint16_t>(~(MeasNumbIndivPos::kHidden | MeasNumbIndivPos::kShown));
+        if (command == 35419)
+            r.flags |= MeasNumbIndivPos::kShown;
+    });
     CloseMeasureEdit(any);
     if (any)
         Update(kNumbersHint);

@@ -19,6 +19,9 @@ inline constexpr int16_t Rest = 175;
 inline constexpr int16_t WidthHandle = 0;
 inline constexpr int16_t FrontSpace = 1;
 inline constexpr int16_t BackSpace = 2;
+// Measure numbers: at their region's place, and with an individual position record.
+inline constexpr int16_t NumberAtDefault = 164;
+inline constexpr int16_t NumberWithRecord = 1055;
 } // namespace MeasureHandleKind
 
 // A measure is never dragged narrower than this (MVPU).
@@ -44,6 +47,18 @@ void ClearMeasureHandles(bool redraw);
 void RedrawMeasureHandles();
 
 bool IsBarlineHandle(const SELECTIONS& handle);
+bool IsMeasureNumberHandle(const SELECTIONS& handle);
+// The selected measure numbers moved by (dx, dy) MVPU (y upward) through their individual records, made where
+// missing; whether any moved.
+bool MoveMeasureNumbers(int32_t dx, int32_t dy);
+// A measure-number handle pressed: selected (Shift toggles) and dragged, one undo step.
+void DragMeasureNumbers(TM_MOUSECLICK_DATA& record, SELECTIONS& handle);
+// The selected measure numbers hidden in their own regions (Delete), or their positions and visibility reset
+// (Backspace); one undo step each.
+bool HideSelectedMeasureNumbers();
+bool ResetSelectedMeasureNumbers();
+// The selected measure numbers hidden (35418), shown (35419) or left to their region (54008); one undo step.
+bool SetSelectedMeasureNumberVisibility(int command);
 // A front or back extra-space handle.
 bool IsExtraSpaceHandle(const SELECTIONS* handle);
 // The measure whose right barline the handle stands for: the rest's last measure for a rest handle.

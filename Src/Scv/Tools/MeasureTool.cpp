@@ -383,6 +383,13 @@ bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         return false;
     const int32_t key = record->key;
     SELECTIONS* first = FirstSelectedHandle();
+    if ((key == (kKeyMark | VK_BACK) || key == (kKeyMark | VK_DELETE)) && first && IsMeasureNumberHandle(*first)) {
+        if (key == (kKeyMark | VK_BACK))
+            ResetSelectedMeasureNumbers();
+        else
+            HideSelectedMeasureNumbers();
+        return true;
+    }
     if (key == (kKeyMark | VK_BACK) || key == (kKeyMark | VK_DELETE)) {
         const SCVREGION region = GetCurrentRegion(false);
         if (IsCurrentRegionEmpty())
@@ -410,8 +417,10 @@ bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         NudgeSelectedHandles(key);
         return true;
     }
-    if ((key == (kKeyMark | VK_UP) || key == (kKeyMark | VK_DOWN)) && !record->shift && first)
+    if ((key == (kKeyMark | VK_UP) || key == (kKeyMark | VK_DOWN)) && !record->shift && first) {
+        NudgeSelectedHandles(key);
         return true;
+    }
     return EditSelectTool::OnKeyDown(record);
 }
 
@@ -490,6 +499,8 @@ bool MeasureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
         DragExtraSpaceHandles(*record, *handle);
     else if (IsBarlineHandle(*handle))
         DragBarlineHandles(*record, *handle);
+    else if (IsMeasureNumberHandle(*handle))
+        DragMeasureNumbers(*record, *handle);
     RedrawMeasureHandles();
     return true;
 }
@@ -509,6 +520,17 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
             point = POINT{handle->x + origin.x, handle->y + origin.y};
     } else if (list) {
         handle = list->FindHandleAtPoint(point, origin, false);
+    }
+    if (handle && IsMeasureNumberHandle(*handle)) {
+        if (!handle->locked && !handle->selected && list)
+            list->SelectHandle(*handle, false);
+        RedrawMeasureHandles();
+        const int command = ShowSubMenu(owner, point, kNumberMenu);
+        if (command == Command::ResetNumber)
+            ResetSelectedMeasureNumbers();
+        else
+            SetSelectedMeasureNumberVisibility(command);
+        return true;
     }
     if (handle && IsBarlineHandle(*handle)) {
         if (!handle->locked && !handle->selected && list)

@@ -353,15 +353,54 @@ TEST_F(MeasureHandlesTest, DeleteDeletesWholeMeasuresAndBackspaceOnlyClearsThem)
     EXPECT_TRUE(IsCurrentRegionEmpty());
 }
 
-TEST_F(MeasureHandlesTest, CtrlClickWithNothingSelectedShowsTheNumberOfThatStaffMeasure) {
+void NumberEveryMeasure() {
     MeasNumbRegionListEditor editor;
     MeasNumbRegion region;
     region.InitDefault();
     region.startMeas = 1;
     region.endMeas = 5;
     region.region = 1;
+    MeasNumbScorePartData data = region.GetData();
+    data.flags |= MeasNumbScorePartData::kEveryN;
+    data.incidence = 1;
+    region.SetData(data, true);
     ASSERT_GE(editor.AppendRegion(region), 0);
     editor.Save();
+}
+
+TEST_F(MeasureHandlesTest, ShownMeasureNumbersGetHandlesThatMoveHideAndResetThem) {
+    NumberEveryMeasure();
+    DrawPageOneIntoReports();
+    BuildMeasureHandles();
+    SELECTIONS* number = nullptr;
+    for (SELECTIONS* h = handles.NextHandle(nullptr, false, true); h && !number; h = handles.NextHandle(h, false, true))
+        if (h->kind == MeasureHandleKind::NumberAtDefault)
+            number = h;
+    ASSERT_NE(number, nullptr) << "the region shows at least the first number of the system";
+    ASSERT_TRUE(IsMeasureNumberHandle(*number));
+    const int16_t staff = number->keys[0], measure = number->keyLow;
+    number->selected = true;
+    StartEditTransaction(5371, false, 0, nullptr, nullptr);
+    ASSERT_TRUE(MoveMeasureNumbers(12, -6));
+    EndEditTransaction(true, true);
+    MeasNumbIndivPos record;
+    ASSERT_GE(record.Find(staff, measure, 1, 0), 0) << "a number at its default place gets a record when moved";
+    EXPECT_EQ(record.xOffset, 12);
+    EXPECT_EQ(record.yOffset, -6);
+    EXPECT_NE(Spec(measure).auxflag & kIndividualNumbers, 0);
+    ASSERT_TRUE(HideSelectedMeasureNumbers());
+    record.Find(staff, measure, 1, 0);
+    EXPECT_EQ(record.flags & MeasNumbIndivPos::kHidden, MeasNumbIndivPos::kHidden);
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(ResetSelectedMeasureNumbers());
+    EXPECT_LT(record.Find(staff, measure, 1, 0), 0) << "reset to nothing, the record goes";
+    EXPECT_EQ(Spec(measure).auxflag & kIndividualNumbers, 0);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_FALSE(ResetSelectedMeasureNumbers()) << "nothing left to reset";
+}
+
+TEST_F(MeasureHandlesTest, CtrlClickWithNothingSelectedShowsTheNumberOfThatStaffMeasure) {
+    NumberEveryMeasure();
     DrawPageOneIntoReports();
     IMTRACKER frame;
     ASSERT_GE(FindIMTReport(1, 3, &frame), 0);
