@@ -344,9 +344,11 @@ bool MeasureTool::Activate(int mode) {
     return true;
 }
 
-bool MeasureTool::Deactivate(int) {
+bool MeasureTool::Deactivate(int mode) {
     active = false;
-    CloseMeasureWindows();
+    // A temporary switch (around a redraw or a dialog) keeps the measure windows open.
+    if (mode != ToolMode::Temporary)
+        CloseMeasureWindows();
     ClearMeasureHandles(true);
     ClearCurrentIMTReport();
     return true;

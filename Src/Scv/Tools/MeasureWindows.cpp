@@ -38,7 +38,7 @@ struct SplitWindowState {
     int16_t measure = 0;
     int32_t stripWidth = 0, scale = 0;
     std::vector<StripHandle> handles;
-    bool changed = false, dragging = false, transaction = false;
+    bool changed = false, dragging = false, transaction = false, stored = false;
     size_t grabbed = 0;
     SplitDragLimits limits;
     HWND previousCapture = nullptr;
@@ -110,6 +110,14 @@ bool FrameOf(int16_t measure, RECT& frame) {
     return frame.right > frame.left;
 }
 
+// A small window of its own over the score view, at a client point of the view.
+HWND CreateOverView(UINT classNameId, HWND view, POINT at, int32_t width, int32_t height) {
+    ClientToScreen(view, &at);
+    const std::u16string name = ClassName(classNameId);
+    return CreateWindowExW(0, name.c_str(), u"", WS_POPUP | WS_VISIBLE | WS_BORDER, at.x, at.y, width, height,
+                           GetTopLevelAncestor(view), nullptr, nullptr, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Split-point window
 
@@ -157,6 +165,7 @@ void StoreAndCloseSplit() {
     for (const StripHandle& h : split.handles)
         points.push_back(static_cast<int16_t>(h.value));
     SaveSplitPoints(split.measure, points);
+    split.stored = true;
     const bool changed = split.changed;
     DestroyWindow(split.window);
     if (changed)
@@ -230,8 +239,11 @@ LRESULT SplitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_DESTROY:
-        if (split.transaction)
+        // Points stored are one undo step; a window closed by the tool stores nothing and leaves none.
+        if (split.transaction && split.stored && split.changed)
             EndEditTransaction(true, true);
+        else if (split.transaction)
+            CancelEditTransaction();
         if (GetCapture() == window)
             ReleaseCapture();
         split = SplitWindowState{};
@@ -498,10 +510,9 @@ bool OpenSplitWindow(HWND scoreView, int16_t measure) {
     split.stripWidth = frame.right - frame.left;
     split.scale = std::max<int32_t>(spec.GetMeasureDuration(false), 1);
     const int32_t height = GetHandleSizeY() + 2;
-    const std::u16string name = ClassName(ProgramString::SplitWindowClass);
-    split.window = CreateWindowExW(0, name.c_str(), u"", WS_CHILD | WS_VISIBLE | WS_BORDER, frame.left - StripOrigin(),
-                                   std::max<int32_t>(0, frame.top - height - 4), split.stripWidth + 2 * StripOrigin(),
-                                   height, scoreView, nullptr, nullptr, nullptr);
+    split.window = CreateOverView(ProgramString::SplitWindowClass, scoreView,
+                                  POINT{frame.left - StripOrigin(), std::max<int32_t>(0, frame.top - height - 4)},
+                                  split.stripWidth + 2 * StripOrigin(), height);
     if (!split.window) {
         split = SplitWindowState{};
         return false;
@@ -544,10 +555,9 @@ bool OpenBeatWindow(HWND scoreView, int16_t measure) {
     beat.measure = measure;
     beat.width = frame.right - frame.left;
     const int32_t height = 3 * GetHandleSizeY() + 16;
-    const std::u16string name = ClassName(ProgramString::BeatWindowClass);
     beat.window =
-        CreateWindowExW(0, name.c_str(), u"", WS_CHILD | WS_VISIBLE | WS_BORDER, frame.left - StripOrigin(),
-                        frame.bottom + 4, beat.width + 2 * StripOrigin(), height, scoreView, nullptr, nullptr, nullptr);
+        CreateOverView(ProgramString::BeatWindowClass, scoreView, POINT{frame.left - StripOrigin(), frame.bottom + 4},
+                       beat.width + 2 * StripOrigin(), height);
     if (!beat.window) {
         beat = BeatWindowState{};
         return false;
