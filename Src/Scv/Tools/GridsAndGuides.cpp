@@ -16,7 +16,6 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
