@@ -1,6 +1,7 @@
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -48,6 +49,7 @@ bool ScoreViewToolAdapter::Send(int message, intptr_t value) {
 
 void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
+    DrawGuideOverlays(memory);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, POINT{table.drawOriginX, table.drawOriginY});
     PaintSimpleEntryOverlays(memory);

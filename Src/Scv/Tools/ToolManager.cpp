@@ -25,6 +25,8 @@ constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 // The palettes that belong to the palette tools.
 constexpr int kTextToolId = 33015;
 constexpr int kRepeatToolId = 33012;
+
+constexpr int kMeasureToolId = 33005;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
 constexpr UINT kSimpleRestsPalette = 59441;
@@ -470,6 +472,14 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     // The page layout tool's menu items keep their state.
     if (InRange(id, 19000, 19999))
         return true;
+    // The measure tool's menu: what its selection allows, and its option's check mark.
+    if (ToolOfMenuCommand(id) == kMeasureToolId) {
+        MeasureTool& tool = GetToolTable().m_MeasureTool;
+        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
+        if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
     // The text tool's menu shows the state of the text defaults.
     if (ToolOfMenuCommand(id) == kTextToolId) {
         TextMenuItemState state;

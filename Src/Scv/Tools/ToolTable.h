@@ -114,6 +114,34 @@ public:
     bool delegated = false;
 };
 class SimpleEntryTool : public ScorvoTool {};
+// Works on whole measures: selects them, drags their barlines and extra space by handles, edits their attributes,
+// barlines and measure numbers, and inserts and deletes measures (MeasureTool.cpp).
+class MeasureTool : public EditSelectTool {
+public:
+    bool UpdateMenus(HWND window) override;
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool OnToolButtonClick(int16_t high, int32_t low) override;
+    bool OnToolButtonDoubleClick(int16_t high, int32_t low) override;
+    bool OnToolButtonContextMenu(POINT* point) override;
+    bool OnPageDrawEnd(int value) override;
+    bool OnEndViewUpdate() override;
+    bool OnMouseMove(POINT* point) override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool IsToolCommandEnabled(int commandId) override;
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    int MenuCheck(int commandId) const;
+    bool IsActive() const { return active; }
+
+private:
+    // A command of the measure menu carried out (84 and 0: nothing chosen).
+    void RunContextCommand(int command, int16_t measure);
+    bool active = false;
+};
 // The tool-table entry of the note mover: of the edit commands only Select All.
 class NoteMoverTool : public ScorvoTool {
 public:
@@ -139,7 +167,7 @@ public:
     X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \
     X(KeySignatureTool, EditSelectTool, 33002, 0, K)                                                                   \
     X(LyricTool, ScorvoTool, 33014, 18000, K)                                                                          \
-    X(MeasureTool, EditSelectTool, 33005, 29800, K)                                                                    \
+    X(MeasureTool, , 33005, 29800, K)                                                                                  \
     X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
     X(MirrorTool, EditSelectTool, 33074, 16500, K)                                                                     \
     X(NoteMoverTool, , 33071, 25000, None)                                                                             \

@@ -156,7 +156,7 @@ TEST_F(ToolManagerTest, LeavingSimpleEntryClosesItsPalettesExceptDuringATemporar
 }
 
 TEST_F(ToolManagerTest, AToolMenuCommandSelectsItsToolFirst) {
-    Record<33005>();
+    Record<33013>();
     ASSERT_TRUE(SelectToolByID(33000));
     static int32_t command = 0;
     onMessage = [](int, int message, ToolParam param) {
@@ -164,10 +164,10 @@ TEST_F(ToolManagerTest, AToolMenuCommandSelectsItsToolFirst) {
             command = reinterpret_cast<TM_MENU_DATA*>(param)->commandId;
     };
     received.clear();
-    EXPECT_TRUE(host->manager.OnCmdMsg(29812, CN_COMMAND, nullptr));
-    EXPECT_EQ(host->manager.CurrentToolID(), 33005);
+    EXPECT_TRUE(host->manager.OnCmdMsg(23005, CN_COMMAND, nullptr));
+    EXPECT_EQ(host->manager.CurrentToolID(), 33013);
     EXPECT_EQ(Messages(), (std::vector<int>{ToolMessage::Activate, ToolMessage::OnMenuCommand}));
-    EXPECT_EQ(command, 29812);
+    EXPECT_EQ(command, 23005);
 }
 
 TEST_F(ToolManagerTest, TheTextToolsMenuChangesTheTextDefaultsAndShowsThem) {

@@ -18,6 +18,8 @@
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/EditSelectCommands.h"
+
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
@@ -88,6 +90,11 @@ ON_COMMAND(kMoveMeasuresDown, &CScorvoChildFrame::OnMoveMeasuresDown)
 ON_UPDATE_COMMAND_UI(kMoveMeasuresUp, &CScorvoChildFrame::OnUpdateMoveMeasures)
 ON_UPDATE_COMMAND_UI(kMoveMeasuresDown, &CScorvoChildFrame::OnUpdateMoveMeasures)
 ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
+ON_COMMAND_RANGE(GuideCommand::First, GuideCommand::Last, &CScorvoChildFrame::OnGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::ShowGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
 ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
 ON_UPDATE_COMMAND_UI(kAppendMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
@@ -513,6 +520,17 @@ void CScorvoChildFrame::OnUpdatePageView(CCmdUI* ui) {
 void CScorvoChildFrame::OnUpdateScrollView(CCmdUI* ui) {
     DocWindowState* state = GetWindowState();
     ui->SetCheck(state && state->ViewMode() == ViewMode::Scroll);
+}
+
+void CScorvoChildFrame::OnGuideCommand(UINT command) {
+    RunGuideCommand(m_hWnd, command);
+}
+
+void CScorvoChildFrame::OnUpdateGuideCommand(CCmdUI* ui) {
+    int checked = -1;
+    ui->Enable(GetGuideCommandState(ui->m_nID, checked));
+    if (checked >= 0)
+        ui->SetCheck(checked);
 }
 
 void CScorvoChildFrame::OnMassEdit(UINT command) {

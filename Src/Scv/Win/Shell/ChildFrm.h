@@ -124,6 +124,9 @@ private:
     void OnMassEdit(UINT command);
     void OnAppendMeasures();
     void OnUpdateAppendMeasures(CCmdUI* ui);
+
+    void OnGuideCommand(UINT command);
+    void OnUpdateGuideCommand(CCmdUI* ui);
     void OnManageParts();
     void OnPlaybackOrder();
     void OnConvertTextFromMac();

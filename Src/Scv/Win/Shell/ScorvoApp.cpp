@@ -24,6 +24,7 @@
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
+#include "Scv/Tools/MeasureWindows.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
@@ -200,6 +201,7 @@ void SVScorvoApp::RegisterWindowClasses() {
     if (!GetClassInfoW(nullptr, className, &existing) && !RegisterClassW(&wc))
         AlertBox(nullptr, MB_OK | MB_ICONERROR, 0, u"Failed to register main window class!");
     RegisterRulerClass(nullptr);
+    RegisterMeasureWindowClasses(nullptr);
 }
 
 BOOL SVScorvoApp::InitInstance() {

@@ -37,3 +37,14 @@ bool MeasNumbIndivPos::SaveAt(int16_t staff, int16_t measure, int16_t index) con
            SaveDetailIncis(DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
                            static_cast<int16_t>(index * kIncidentsPerRecord), kIncidentsPerRecord, this);
 }
+
+bool MeasNumbIndivPos::DeleteAt(int16_t staff, int16_t measure, int16_t index) {
+    return index >= 0 &&
+           DeleteDetailIncis(DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
+                             static_cast<int16_t>(index * kIncidentsPerRecord), kIncidentsPerRecord);
+}
+
+bool MeasNumbIndivPos::Any(int16_t staff, int16_t measure) {
+    MeasNumbIndivPos record;
+    return record.LoadAt(staff, measure, 0);
+}

@@ -25,6 +25,14 @@ struct MeasNumbIndivPos {
     bool Append(int16_t staff, int16_t measure) const;
     // Writes the record over record index of (staff, measure).
     bool SaveAt(int16_t staff, int16_t measure, int16_t index) const;
+    // Removes record index of (staff, measure); the records after it move down.
+    static bool DeleteAt(int16_t staff, int16_t measure, int16_t index);
+    // Whether (staff, measure) has any record.
+    static bool Any(int16_t staff, int16_t measure);
+    // The record holds no offset and neither visibility bit.
+    bool IsPlain() const {
+        return xOffset == 0 && yOffset == 0 && secondXOffset == 0 && (flags & (kHidden | kShown)) == 0;
+    }
 
     int16_t region = 0;
     int16_t xOffset = 0, yOffset = 0, secondXOffset = 0;

@@ -1,0 +1,63 @@
+#include "Scv/Tools/DragOptions.h"
+
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+namespace {
+
+constexpr int32_t kDefaultNudge = 64;
+int32_t nudgeDistance = kDefaultNudge;
+const GlobalReset nudgeReset([] { nudgeDistance = kDefaultNudge; });
+
+int DragOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    switch (message) {
+    case WM_INITDIALOG:
+        LoadDragOptionsDialog(dialog);
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            StoreDragOptionsDialog(dialog);
+            EndDialogBool(dialog, TRUE);
+            return 1;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialogBool(dialog, FALSE);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int32_t GetNudgeDistance() {
+    return nudgeDistance;
+}
+
+void SetNudgeDistance(int32_t hiRes) {
+    nudgeDistance = hiRes;
+}
+
+void LoadDragOptionsDialog(HWND dialog) {
+    SetDlgItemCheckState(dialog, DragOptionsItem::ConstrainWithoutShift,
+                         IsConstraintKeyReversed() ? CheckState::Checked : CheckState::Unchecked);
+    SetDlgItemHiResUnits(dialog, DragOptionsItem::NudgeDistance, nudgeDistance, MeasurementUnit::Mvpu);
+}
+
+void StoreDragOptionsDialog(HWND dialog) {
+    nudgeDistance = GetDlgItemHiResUnits(dialog, DragOptionsItem::NudgeDistance, MeasurementUnit::Mvpu);
+    SetConstraintKeyReversed(IsDlgItemChecked(dialog, DragOptionsItem::ConstrainWithoutShift) != 0);
+}
+
+bool RunDragOptionsDialog(HWND parent) {
+    return RunModalDialogBool(DragOptionsItem::kTemplate, DragOptionsDialogProc, parent, nullptr,
+                              ResourceLibraryHandle);
+}

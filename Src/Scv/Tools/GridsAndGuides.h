@@ -1,0 +1,131 @@
+#pragma once
+// The grid and guide settings of the program and its two lists of guides: horizontal guides (lines across the page
+// at a distance down from its top edge) and vertical guides (at a distance right of its left edge), each list kept
+// in ascending order of position (1/64 MVPU). The guides are drawn over the pages of the page view; the rule that
+// keeps a dragged point on its own page lives here too.
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class GdiDC;
+
+namespace GuideList {
+inline constexpr int Vertical = 0;
+inline constexpr int Horizontal = 1;
+} // namespace GuideList
+
+namespace GuideStyle {
+inline constexpr int16_t Solid = 1;
+inline constexpr int16_t Dashed = 2;
+inline constexpr int16_t Dotted = 3;
+} // namespace GuideStyle
+
+struct Guide {
+    bool selected = false;
+    int32_t position = 0;
+};
+
+// 16-bit colour channels: the 8-bit value times 256.
+struct GuideColor {
+    uint16_t red = 0, green = 0, blue = 0;
+};
+
+class GridsAndGuides {
+public:
+    static constexpr int kItemSwitches = 17;
+
+    GridsAndGuides() { Reset(); }
+    // The defaults; both lists emptied.
+    void Reset();
+
+    // Each guide as two int16 (low word, then high word), in list order; SetGuidePositions builds count unselected
+    // guides from such pairs (in the array's order).
+    void GetGuidePositions(int16_t* out, int kind) const;
+    void SetGuidePositions(const int16_t* pairs, int count, int kind);
+
+    void SetGridColor(uint8_t red, uint8_t green, uint8_t blue);
+    void SetGuideColor(uint8_t red, uint8_t green, uint8_t blue);
+    COLORREF GetGridColor() const;
+    COLORREF GetGuideColor() const;
+
+    // One pass that puts the list in ascending order; true when nothing had to move.
+    bool SortGuides(int kind);
+    // The guide nearest the position within the distance (the later one of two as near), -1 when none.
+    int FindNearestGuide(int32_t position, int kind, int32_t maximumDistance) const;
+    // A selected guide before the first one whose position is not less; its index.
+    int AddGuide(int32_t position, int kind);
+    void DeleteGuide(int index, int kind);
+    // Every selected guide deleted (remove) or deselected; whether any was selected.
+    bool DeleteSelectedGuides(int kind, bool remove);
+    // The selected guides moved by the delta, each kept within 0..limit; the list sorted again and its changed flag
+    // set when any moved. Whether any moved.
+    bool MoveSelectedGuides(int kind, int32_t delta, int32_t limit);
+
+    const std::vector<Guide>& Guides(int kind) const { return kind == GuideList::Horizontal ? horizontal : vertical; }
+    std::vector<Guide>& Guides(int kind) { return kind == GuideList::Horizontal ? horizontal : vertical; }
+    int16_t GuideCount(int kind) const { return kind == GuideList::Horizontal ? horizontalCount : verticalCount; }
+
+    int16_t showGrid = 0;
+    int16_t gridOption = 0;
+    std::array<int16_t, kItemSwitches> gridItems{};
+    int16_t gridValues[2] = {1, 1};
+    int16_t gridWord = 0;
+    int16_t showGuides = 0;
+    int16_t guideFlags = 0;
+    std::array<int16_t, kItemSwitches> guideItems{};
+    int16_t guideWord = 0;
+    int16_t horizontalCount = 0;
+    int16_t verticalCount = 0;
+    int32_t gridSpacingX = 0, gridSpacingY = 0;
+    int32_t bandHalfWidth = 0;
+    GuideColor gridColor, guideColor;
+    int16_t gridStyle = 4;
+    int16_t guideStyle = GuideStyle::Dashed;
+    int16_t rulerMarks = 0;
+    bool verticalChanged = false, horizontalChanged = false;
+
+private:
+    void SetCount(int kind);
+    std::vector<Guide> horizontal, vertical;
+};
+
+// The one object of the program.
+GridsAndGuides& GetGridsAndGuides();
+
+// Keeping a dragged point on its page: the device corrections and the page corrections (1/64 MVPU, y upward) that
+// bring it back.
+struct PointCorrection {
+    POINT point{};
+    int32_t deviceDX = 0, deviceDY = 0;
+    int32_t pageDX = 0, pageDY = 0;
+};
+// In the page view, a point dragged onto another page than its own (page 0: none) comes back to the nearest point
+// of its own page; whether it moved.
+bool KeepPointOnPage(int32_t x, int32_t y, int16_t page, PointCorrection& out);
+bool KeepPointOnPageInPlace(POINT& point, int16_t page);
+// The point clamped into the page's device rectangle; whether it moved.
+bool ConstrainPointToPage(POINT point, int16_t page, PointCorrection& out);
+// The snap that leaves points alone: the point unchanged, no corrections.
+void SnapPointUnchanged(int32_t x, int32_t y, PointCorrection& out);
+
+// The guides over the pages shown in the page view, when guides are shown.
+void DrawGuideOverlays(GdiDC& dc);
+
+// The switches of the items that snap to the grid (dialog 223) or the guides (432); true on OK.
+bool EditGridItemSwitches(HWND parent, std::array<int16_t, GridsAndGuides::kItemSwitches>& items, WORD dialogId);
+// A guide's position (1/64 MVPU) in the guide-position dialog: one value, or a move to a value or by a distance;
+// true on OK with the new position.
+bool EditGuidePosition(HWND parent, int32_t& position, bool horizontal, bool singleValue);
+
+// The guide commands of the View menu (60620-60627), each change one step of the view; whether the command was one.
+namespace GuideCommand {
+inline constexpr UINT First = 60620, ShowGuides = 60620, AddHorizontal = 60621, AddVertical = 60622,
+                      MoveSelected = 60623, DeleteSelected = 60624, DeleteAll = 60625, GuideItems = 60626,
+                      GridItems = 60627, Last = 60627;
+} // namespace GuideCommand
+bool RunGuideCommand(HWND parent, UINT command);
+// Whether the command is enabled, and its check mark (-1 none).
+bool GetGuideCommandState(UINT command, int& checked);

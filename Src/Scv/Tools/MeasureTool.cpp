@@ -1,0 +1,589 @@
+// The measure tool: its messages, keys, menus and context menus over the handles of MeasureHandles.cpp.
+
+#include "Scv/Tools/ToolTable.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/DragOptions.h"
+#include "Scv/Tools/EditSelectCommands.h"
+#include "Scv/Tools/MeasureHandles.h"
+#include "Scv/Tools/MeasureNumberDialogs.h"
+#include "Scv/Tools/MeasureWindows.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <vector>
+
+namespace {
+
+namespace Command {
+inline constexpr int SelectAll = 10515;
+inline constexpr int ToolMenuCaption = 29805;
+inline constexpr int ShowNumbers = 29811;
+inline constexpr int HideNumbers = 29812;
+inline constexpr int ResetNumbers = 29813;
+inline constexpr int ExtraSpaceHandles = 29816;
+inline constexpr int NumberStyle = 29817;
+inline constexpr int NumberTime = 29818;
+inline constexpr int DragOptions = 29819;
+inline constexpr int SplitPoints = 29820;
+inline constexpr int BeatChart = 29821;
+inline constexpr int EditAttributes = 35429;
+inline constexpr int MenuAttributes = 15046;
+inline constexpr int NormalBarline = 15047;
+inline constexpr int DoubleBarline = 15048;
+inline constexpr int FinalBarline = 15049;
+inline constexpr int ThickBarline = 15050;
+inline constexpr int NoBarline = 15052;
+inline constexpr int InsertOne = 15029;
+inline constexpr int InsertCount = 15030;
+inline constexpr int InsertCancel = 15032;
+inline constexpr int InsertDialog = 35331;
+inline constexpr int DeleteMeasures = 35332;
+inline constexpr int InsertBefore = 35333;
+inline constexpr int BreakRests = 35335;
+inline constexpr int CreateRests = 35405;
+inline constexpr int EditRest = 35406;
+inline constexpr int BreakRestsEdit = 35425;
+inline constexpr int CreateRestsEdit = 35426;
+inline constexpr int HideNumber = 35418;
+inline constexpr int ShowNumber = 35419;
+inline constexpr int DefaultNumber = 54008;
+inline constexpr int ResetNumber = 15045;
+inline constexpr int Nothing = 84;
+} // namespace Command
+
+constexpr int kInsertMenu = 0, kNumberMenu = 52, kMeasureMenu = 53;
+constexpr int kMeasureMenuResource = 15000;
+constexpr int32_t kKeyMark = 0x10000;
+constexpr int32_t kCtrlFlag = 8;
+// What closing barlines also set: the measure ends a multimeasure rest, no barline is drawn for a kind of none, the
+// section ends.
+constexpr uint16_t kClosingAuxBits = MeasureAuxFlag::HideBarline | MeasureAuxFlag::BackwardRepeat;
+
+// The measures a barline command sets: each measure of first..last, where a rest in the page view counts as its last
+// measure, once.
+std::vector<int16_t> BarlineMeasures(int16_t first, int16_t last) {
+    std::vector<int16_t> measures;
+    for (int16_t m = first; m <= last; ++m) {
+        MultimeasureRest rest;
+        if (IsMeasurePageView() && rest.Load(m) && rest.stopBefore > m) {
+            measures.push_back(static_cast<int16_t>(rest.stopBefore - 1));
+            m = static_cast<int16_t>(rest.stopBefore - 1);
+            continue;
+        }
+        measures.push_back(m);
+    }
+    return measures;
+}
+
+bool ApplyBarline(int command, const std::vector<int16_t>& measures) {
+    if (StartEditTransaction(LibraryString::BarlineCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool any = false;
+    for (int16_t m : measures)
+        any |= SetBarlineKind(command, 0, m);
+    CloseMeasureEdit(any);
+    if (any) {
+        UpdateScoreViews(ViewUpdateHint::Full);
+        BuildMeasureHandles();
+    }
+    return any;
+}
+
+// The measures of the selected barline and rest handles (a rest's last measure).
+std::vector<int16_t> SelectedBarlineMeasures() {
+    std::vector<int16_t> measures;
+    if (SelectionHandleList* list = GetHandleList())
+        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            if (IsBarlineHandle(*h))
+                measures.push_back(HandleLastMeasure(*h));
+    return measures;
+}
+
+// count measures appended after the last one, one undo step.
+bool AppendMeasures(int16_t count) {
+    if (count <= 0)
+        return false;
+    const int16_t first = static_cast<int16_t>(MSPEC::CountMeasures() + 1);
+    if (StartEditTransaction(LibraryString::InsertMeasuresCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    if (!InsertMeasures(count, first, true)) {
+        CancelEditTransaction();
+        return false;
+    }
+    EndEditTransaction(true, true);
+    // A new measure after one not shown changes nothing on the screen.
+    if (first >= 2 && FindFirstReportOfMeasure(static_cast<int16_t>(first - 1), nullptr) < 0)
+        return true;
+    UpdateScoreViews(ViewUpdateHint::Full);
+    BuildMeasureHandles();
+    return true;
+}
+
+bool DeleteSelectedRegion() {
+    const SCVREGION region = GetCurrentRegion(false);
+    const bool deleted = DeleteRegionMeasures(region);
+    ClearCurrentRegion();
+    BuildMeasureHandles();
+    return deleted;
+}
+
+void InsertMenuCommand(int command) {
+    if (command == Command::InsertOne)
+        AppendMeasures(1);
+    else if (command == Command::InsertCount && InsertMeasuresFromDialog())
+        BuildMeasureHandles();
+}
+
+// The measure menu at the point: barline kinds of the measures concerned checked; the command chosen.
+int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures) {
+    HMENU menu =
+        LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(kMeasureMenuResource + kMeasureMenu)));
+    HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+    int command = Command::Nothing;
+    if (popup) {
+        const bool regionSet = !IsCurrentRegionEmpty();
+        const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
+        for (int id : {Command::InsertDialog, Command::InsertBefore, Command::CreateRests, Command::BreakRests})
+            EnableMenuItem(popup, static_cast<UINT>(id), MF_BYCOMMAND | (regionSet ? MF_ENABLED : MF_GRAYED));
+        const bool whole = regionSet && ScvRegion(region).IsFullStaffWholeMeasures();
+        EnableMenuItem(popup, Command::DeleteMeasures, MF_BYCOMMAND | (whole ? MF_ENABLED : MF_GRAYED));
+        for (int16_t m : measures) {
+            MSPEC spec;
+            if (spec.Load(m))
+                CheckMenuItem(popup, static_cast<UINT>(CommandOfBarlineKind(spec.meflag & BarlineStyle::Mask)),
+                              MF_BYCOMMAND | MF_CHECKED);
+        }
+        POINT screen = point;
+        if (owner)
+            ClientToScreen(owner, &screen);
+        const BOOL chosen = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
+                                           owner, nullptr);
+        if (chosen != 0)
+            command = chosen;
+    }
+    if (menu)
+        DestroyMenu(menu);
+    return command;
+}
+
+int ShowSubMenu(HWND owner, POINT point, int subMenu) {
+    return TrackContextSubmenu(owner, point, subMenu, Command::Nothing);
+}
+
+// A command of the measure menu for the region, or without one for the measure at the point; the Edit command
+// that the tool's shared handler carries out, 0 when done here.
+int RunMeasureCommand(int command, int16_t measure) {
+    const bool regionSet = !IsCurrentRegionEmpty();
+    const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
+    const int16_t first = regionSet ? region.start.meas : measure, last = regionSet ? region.end.meas : measure;
+    switch (command) {
+    case Command::MenuAttributes:
+        if (regionSet) {
+            EditMeasureAttributes(nullptr);
+        } else if (SelectionHandleList* list = GetHandleList()) {
+            SelectionHandleKey key;
+            key.keyLow = measure;
+            SELECTIONS* h = list->MatchHandle(key);
+            EditMeasureAttributes(h && IsBarlineHandle(*h) ? h : nullptr);
+        }
+        return 0;
+    case Command::NormalBarline:
+    case Command::DoubleBarline:
+    case Command::FinalBarline:
+    case Command::ThickBarline:
+    case Command::NoBarline: {
+        std::vector<int16_t> measures = regionSet ? BarlineMeasures(first, last) : SelectedBarlineMeasures();
+        if (!regionSet && measures.empty() && measure > 0)
+            measures.push_back(measure);
+        ApplyBarline(command, measures);
+        return 0;
+    }
+    case Command::InsertDialog:
+        if (InsertMeasuresFromDialog())
+            UpdateScoreViews(ViewUpdateHint::Full);
+        BuildMeasureHandles();
+        return 0;
+    case Command::DeleteMeasures:
+        if (regionSet)
+            DeleteSelectedRegion();
+        return 0;
+    case Command::InsertBefore: {
+        SCVMUSICPOINT at = region.start;
+        at.meas = first;
+        InsertMeasuresAtRegion(at);
+        BuildMeasureHandles();
+        return 0;
+    }
+    case Command::BreakRests:
+        return regionSet ? Command::BreakRestsEdit : 0;
+    case Command::CreateRests:
+        return regionSet ? Command::CreateRestsEdit : 0;
+    default:
+        return 0;
+    }
+}
+
+// The measure of the first selected barline handle, else the first selected measure; 0 when none.
+int16_t SelectedMeasure() {
+    if (SELECTIONS* h = FirstSelectedHandle(); h && IsBarlineHandle(*h))
+        return h->keyLow;
+    return IsCurrentRegionEmpty() ? int16_t{0} : GetCurrentRegion(false).start.meas;
+}
+
+void CloseMeasureWindows() {
+    if (!CloseBeatWindow())
+        CloseSplitWindow();
+}
+
+} // namespace
+
+int BarlineKindOfCommand(int command) {
+    switch (command) {
+    case Command::DoubleBarline:
+        return BarlineStyle::Double;
+    case Command::FinalBarline:
+        return BarlineStyle::Final;
+    case Command::ThickBarline:
+        return BarlineStyle::Thick;
+    case Command::NoBarline:
+        return BarlineStyle::None;
+    default:
+        return BarlineStyle::Normal;
+    }
+}
+
+int CommandOfBarlineKind(int kind) {
+    switch (kind) {
+    case BarlineStyle::None:
+        return Command::NoBarline;
+    case BarlineStyle::Double:
+        return Command::DoubleBarline;
+    case BarlineStyle::Thick:
+        return Command::ThickBarline;
+    case BarlineStyle::Final:
+        return Command::FinalBarline;
+    default:
+        return Command::NormalBarline;
+    }
+}
+
+// The measure's right barline; whether its record changed.
+bool SetBarlineKind(int command, int16_t customShape, int16_t measure) {
+    MSPEC spec;
+    if (!MSPEC::MeasureExists(measure) || !spec.Load(measure))
+        return false;
+    const MSPEC before = spec;
+    spec.meflag = static_cast<uint16_t>((spec.meflag & ~BarlineStyle::Mask) | BarlineKindOfCommand(command));
+    spec.customBarShape = customShape;
+    const bool closing = command >= Command::DoubleBarline && command <= Command::ThickBarline;
+    if (closing) {
+        spec.meflag |= MeasureFlag::EndsMultimeasureRest;
+        spec.auxflag |= kClosingAuxBits;
+    } else {
+        spec.meflag &= static_cast<uint16_t>(~MeasureFlag::EndsMultimeasureRest);
+        spec.auxflag &= static_cast<uint16_t>(~kClosingAuxBits);
+    }
+    // Only the kind and the shape decide whether anything is written.
+    if ((before.meflag & BarlineStyle::Mask) == (spec.meflag & BarlineStyle::Mask) &&
+        before.customBarShape == spec.customBarShape)
+        return false;
+    return spec.Save(measure);
+}
+
+bool MeasureTool::UpdateMenus(HWND) {
+    return true;
+}
+
+int MeasureTool::MenuCheck(int commandId) const {
+    return commandId == Command::ExtraSpaceHandles ? (GetShowExtraSpaceHandles() ? 1 : 0) : -1;
+}
+
+bool MeasureTool::IsToolCommandEnabled(int commandId) {
+    switch (commandId) {
+    case Command::EditAttributes:
+    case Command::SplitPoints:
+    case Command::BeatChart: {
+        SelectionHandleList* list = GetHandleList();
+        return !IsCurrentRegionEmpty() || (list && list->CountHandles(0, true) > 0);
+    }
+    case Command::ShowNumbers:
+    case Command::HideNumbers:
+    case Command::ResetNumbers:
+        return !IsCurrentRegionEmpty();
+    case Command::ToolMenuCaption:
+    case Command::ExtraSpaceHandles:
+    case Command::NumberStyle:
+    case Command::NumberTime:
+    case Command::DragOptions:
+        return true;
+    default:
+        return EditSelectTool::IsToolCommandEnabled(commandId);
+    }
+}
+
+bool MeasureTool::Activate(int mode) {
+    active = true;
+    SetMeasureHandlesDelegated(mode == ToolMode::Delegation);
+    ClearCurrentIMTReport();
+    BuildMeasureHandles();
+    return true;
+}
+
+bool MeasureTool::Deactivate(int mode) {
+    active = false;
+    // A temporary switch (around a redraw or a dialog) keeps the measure windows open.
+    if (mode != ToolMode::Temporary)
+        CloseMeasureWindows();
+    ClearMeasureHandles(true);
+    ClearCurrentIMTReport();
+    return true;
+}
+
+bool MeasureTool::OnPageDrawEnd(int) {
+    // The drawing gave new reports: the handles follow them (the overlays are painted after this).
+    if (active)
+        BuildMeasureHandles();
+    return false;
+}
+
+bool MeasureTool::OnEndViewUpdate() {
+    if (active)
+        BuildMeasureHandles();
+    return true;
+}
+
+bool MeasureTool::OnMouseMove(POINT*) {
+    return false;
+}
+
+bool MeasureTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
+    SelectionHandleList* list = GetHandleList();
+    if (!record || !list)
+        return false;
+    const IMTReportTable& table = GetCurrentReportTable();
+    return list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false) !=
+           nullptr;
+}
+
+bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
+    if (!record)
+        return false;
+    const int32_t key = record->key;
+    SELECTIONS* first = FirstSelectedHandle();
+    if ((key == (kKeyMark | VK_BACK) || key == (kKeyMark | VK_DELETE)) && first && IsMeasureNumberHandle(*first)) {
+        if (key == (kKeyMark | VK_BACK))
+            ResetSelectedMeasureNumbers();
+        else
+            HideSelectedMeasureNumbers();
+        return true;
+    }
+    if (key == (kKeyMark | VK_BACK) || key == (kKeyMark | VK_DELETE)) {
+        const SCVREGION region = GetCurrentRegion(false);
+        if (IsCurrentRegionEmpty())
+            return false;
+        if (key == (kKeyMark | VK_DELETE) && ScvRegion(region).IsFullStaffWholeMeasures()) {
+            DeleteSelectedRegion();
+        } else {
+            ClearRegionMusic(region);
+        }
+        BuildMeasureHandles();
+        return true;
+    }
+    if (key == (kKeyMark | VK_RETURN)) {
+        if (first && IsBarlineHandle(*first)) {
+            if (SelectionHandleList* list = GetHandleList())
+                list->DeselectAllHandles();
+            first->selected = true;
+            EditMeasureAttributes(first);
+        } else if (!IsCurrentRegionEmpty()) {
+            EditSelectedMeasureAttributes();
+        }
+        return true;
+    }
+    if ((key == (kKeyMark | VK_LEFT) || key == (kKeyMark | VK_RIGHT)) && !record->shift && first) {
+        NudgeSelectedHandles(key);
+        return true;
+    }
+    if ((key == (kKeyMark | VK_UP) || key == (kKeyMark | VK_DOWN)) && !record->shift && first) {
+        NudgeSelectedHandles(key);
+        return true;
+    }
+    return EditSelectTool::OnKeyDown(record);
+}
+
+bool MeasureTool::OnMenuCommand(TM_MENU_DATA* record) {
+    // The measure windows show one measure as it was: any other command closes them first.
+    if (record && record->commandId != Command::SplitPoints && record->commandId != Command::BeatChart)
+        CloseMeasureWindows();
+    switch (record ? record->commandId : 0) {
+    case Command::SelectAll:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DeselectAllHandles();
+        RedrawMeasureHandles();
+        return EditSelectTool::OnMenuCommand(record);
+    case Command::ToolMenuCaption:
+        return true;
+    case Command::ShowNumbers:
+        ShowMeasureNumbersInRegion();
+        return true;
+    case Command::HideNumbers:
+        HideMeasureNumbersInRegion();
+        return true;
+    case Command::ResetNumbers:
+        ResetMeasureNumbersInRegion();
+        return true;
+    case Command::ExtraSpaceHandles:
+        SetShowExtraSpaceHandles(!GetShowExtraSpaceHandles());
+        BuildMeasureHandles();
+        return true;
+    case Command::EditAttributes:
+        EditSelectedMeasureAttributes();
+        return true;
+    case Command::NumberStyle:
+    case Command::NumberTime:
+        EditMeasureNumberRegionOfSelection(MeasureToolView(), record->commandId == Command::NumberTime);
+        return true;
+    case Command::DragOptions:
+        RunDragOptionsDialog(MeasureToolView());
+        return true;
+    case Command::SplitPoints:
+    case Command::BeatChart: {
+        const int16_t measure = SelectedMeasure();
+        if (measure > 0) {
+            if (record->commandId == Command::SplitPoints)
+                OpenSplitWindow(MeasureToolView(), measure);
+            else
+                OpenBeatWindow(MeasureToolView(), measure);
+        }
+        return true;
+    }
+    default:
+        return EditSelectTool::OnMenuCommand(record);
+    }
+}
+
+bool MeasureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
+    CloseMeasureWindows();
+    SelectionHandleList* list = GetHandleList();
+    if (!record || !list)
+        return false;
+    // The keys that follow a click go to the view clicked (a dialog closed before may have left the focus away).
+    if (record->window && GetFocus() != record->window)
+        SetFocus(record->window);
+    const IMTReportTable& table = GetCurrentReportTable();
+    SELECTIONS* handle =
+        list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false);
+    if (!handle && record->ctrl && IsCurrentRegionEmpty()) {
+        ShowMeasureNumberAtClick(*record);
+        return true;
+    }
+    if (!handle) {
+        SelectHandlesByClick(*record);
+        return true;
+    }
+    ClearCurrentRegion();
+    if (IsExtraSpaceHandle(handle))
+        DragExtraSpaceHandles(*record, *handle);
+    else if (IsBarlineHandle(*handle))
+        DragBarlineHandles(*record, *handle);
+    else if (IsMeasureNumberHandle(*handle))
+        DragMeasureNumbers(*record, *handle);
+    RedrawMeasureHandles();
+    return true;
+}
+
+bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
+    if (!record)
+        return false;
+    HWND owner = record->window ? record->window : MeasureToolView();
+    POINT point{record->x, record->y};
+    SelectionHandleList* list = GetHandleList();
+    const IMTReportTable& table = GetCurrentReportTable();
+    const POINT origin{table.drawOriginX, table.drawOriginY};
+    SELECTIONS* handle = nullptr;
+    if (record->keyboardMenu) {
+        handle = FirstSelectedHandle();
+        if (handle)
+            point = POINT{handle->x + origin.x, handle->y + origin.y};
+    } else if (list) {
+        handle = list->FindHandleAtPoint(point, origin, false);
+    }
+    if (handle && IsMeasureNumberHandle(*handle)) {
+        if (!handle->locked && !handle->selected && list)
+            list->SelectHandle(*handle, false);
+        RedrawMeasureHandles();
+        const int command = ShowSubMenu(owner, point, kNumberMenu);
+        if (command == Command::ResetNumber)
+            ResetSelectedMeasureNumbers();
+        else
+            SetSelectedMeasureNumberVisibility(command);
+        return true;
+    }
+    if (handle && IsBarlineHandle(*handle)) {
+        if (!handle->locked && !handle->selected && list)
+            list->SelectHandle(*handle, false);
+        const int16_t measure = handle->keyLow;
+        if (!IsCurrentRegionEmpty()) {
+            const SCVREGION region = GetCurrentRegion(false);
+            if (measure < region.start.meas || measure > region.end.meas)
+                ClearCurrentRegion();
+        }
+        RedrawMeasureHandles();
+        const int command = ShowMeasureMenu(owner, point, SelectedBarlineMeasures());
+        RunContextCommand(command, measure);
+        return true;
+    }
+    if (!IsCurrentRegionEmpty()) {
+        const SCVREGION region = GetCurrentRegion(false);
+        const int command = ShowMeasureMenu(owner, point, BarlineMeasures(region.start.meas, region.end.meas));
+        RunContextCommand(command, region.start.meas);
+        return true;
+    }
+    InsertMenuCommand(ShowSubMenu(owner, point, kInsertMenu));
+    return true;
+}
+
+void MeasureTool::RunContextCommand(int command, int16_t measure) {
+    if (command == Command::Nothing || command == 0)
+        return;
+    if (const int forwarded = RunMeasureCommand(command, measure)) {
+        TM_MENU_DATA menu(forwarded, true);
+        EditSelectTool::OnMenuCommand(&menu);
+        BuildMeasureHandles();
+    }
+}
+
+bool MeasureTool::OnToolButtonClick(int16_t, int32_t low) {
+    if ((low & kCtrlFlag) != 0)
+        InsertMenuCommand(Command::InsertCount);
+    return true;
+}
+
+bool MeasureTool::OnToolButtonDoubleClick(int16_t, int32_t) {
+    AppendMeasures(1);
+    return true;
+}
+
+bool MeasureTool::OnToolButtonContextMenu(POINT* point) {
+    if (!point)
+        return false;
+    const int command = ShowSubMenu(nullptr, *point, kInsertMenu);
+    if (command != Command::InsertCancel)
+        InsertMenuCommand(command);
+    return true;
+}
