@@ -15,6 +15,7 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Tools/ViewReportDisplay.h"
 
 #include <typeinfo>
 
@@ -49,20 +50,6 @@ bool HasCurrentItem() {
 HitList_Item& CurrentItem() {
     return State().hits[State().current];
 }
-
-// The drawing state at the zoom the report table was drawn at, for the time of an item operation.
-class ReportTableZoom {
-public:
-    ReportTableZoom() : kept(GStateSaver::SaveZoom()) {
-        GetGState().SetUniformScale(GetCurrentReportTable().drawZoom, true, false);
-    }
-    ~ReportTableZoom() { GStateSaver::RestoreZoom(kept); }
-    ReportTableZoom(const ReportTableZoom&) = delete;
-    ReportTableZoom& operator=(const ReportTableZoom&) = delete;
-
-private:
-    ZoomRecord kept;
-};
 
 // The owner activated in delegation mode for one item operation, and deactivated again.
 class Delegation {

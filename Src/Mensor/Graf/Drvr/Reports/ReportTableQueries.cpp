@@ -223,6 +223,15 @@ const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNu
     return nullptr;
 }
 
+void HighlightEntryNotes(int16_t staff, int16_t measure, int32_t entryNumber, int mode, int16_t noteId) {
+    const ENTREPORT* entry = FindEntryReport(staff, measure, entryNumber, nullptr);
+    for (int n = 0; entry && n < entry->noteCount && n < kMaxEntryNotes; ++n)
+        if (noteId < 0 || entry->notes[n].noteId == noteId) {
+            NOTEREPORT note = entry->notes[n];
+            note.DrawHighlight(mode);
+        }
+}
+
 const Report_Object* FindStoredReport(const HitList_Item& item) {
     const IMTREPORT* block = GetIMTReportAt(item.reportIndex);
     const Report_Object* report = item.report.get();
