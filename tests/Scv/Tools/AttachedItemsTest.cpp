@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
@@ -51,6 +52,15 @@ void LyricsAndTextScore() {
     MSPEC spec(1);
     spec.meflag |= MeasureFlag::HasTexts;
     ASSERT_TRUE(spec.Save());
+    // A measure-number region that numbers every measure.
+    MeasNumbRegion region;
+    region.InitDefault();
+    region.flag |= MeasNumbRegion::kPartUsesScoreData;
+    MeasNumbScorePartData numbers = region.GetData();
+    numbers.flags = MeasNumbScorePartData::kEveryN;
+    numbers.incidence = 1;
+    region.SetData(numbers, true);
+    ASSERT_TRUE(region.Save(0));
 }
 
 // What each kind gives the test: the drawn report of its first item, the item's offsets and whether it is there.
@@ -206,6 +216,28 @@ TEST_P(AttachedItemsTest, TheContextMenuComesFromTheOwner) {
     WindowCore::SetMenuRobot(nullptr);
     EXPECT_FALSE(kind.exists()) << "deleted from its menu";
 }
+
+// A measure number is an item of the measure tool (on the same score).
+using MeasureNumberItemTest = AttachedItemsTest;
+
+TEST_P(MeasureNumberItemTest, AMeasureNumberIsAnItemOfTheMeasureTool) {
+    const std::vector<Meas_Number_Object>& numbers = GetCurrentReportTable().measureNumbers;
+    ASSERT_FALSE(numbers.empty());
+    const Meas_Number_Object number = numbers[0];
+    EXPECT_EQ(number.staff, 1);
+    EXPECT_GT(number.reportId, 0) << "drawn under its own marker";
+    const RECT r = ReportRectToWindow(number.GetHiResRect());
+    Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_NE(Current(), nullptr);
+    const auto* selected = dynamic_cast<const Meas_Number_Object*>(Current()->report.get());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->IsSameNumber(number));
+    EXPECT_EQ(GetItemOwnerToolID(*Current()), 33005);
+    DrawPageOneIntoReports();
+    EXPECT_EQ(GetCurrentReportTable().measureNumbers.size(), numbers.size()) << "drawn again, replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Score, MeasureNumberItemTest, testing::Values(&LyricItem));
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AttachedItemsTest, testing::Values(&LyricItem, &MeasureTextItem),
                          [](const testing::TestParamInfo<ItemKind (*)()>& info) {

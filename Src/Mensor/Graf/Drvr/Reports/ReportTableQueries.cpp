@@ -272,6 +272,9 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
             return l.entry == syllable->entry && l.typeTag == syllable->typeTag &&
                    l.lyricNumber == syllable->lyricNumber && l.assignIndex == syllable->assignIndex;
         });
+    if (const auto* number = dynamic_cast<const Meas_Number_Object*>(report))
+        return FindSame(table.measureNumbers,
+                        [number](const Meas_Number_Object& r) { return r.IsSameNumber(*number); });
     if (const auto* repeat = dynamic_cast<const Repeat_Object*>(report))
         return FindSame(table.repeats, [repeat](const Repeat_Object& r) {
             return r.staff == repeat->staff && r.measure == repeat->measure && r.kind == repeat->kind &&

@@ -20,6 +20,8 @@ void ForgetAppendedReports(IMTReportTable& table, int16_t staff, int16_t measure
                   [&](const Lyric_Object& report) { return report.staff == staff && report.measure == measure; });
     std::erase_if(table.measureTexts,
                   [&](const MeasureTextReport& report) { return report.staff == staff && report.measure == measure; });
+    std::erase_if(table.measureNumbers,
+                  [&](const Meas_Number_Object& report) { return report.staff == staff && report.measure == measure; });
     std::erase_if(table.repeats, [&](const Repeat_Object& report) {
         return report.staff == staff && report.measure == measure && report.kind != RepeatReportKind::ForwardBarline &&
                report.kind != RepeatReportKind::BackwardBarline;
