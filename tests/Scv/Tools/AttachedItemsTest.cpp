@@ -16,6 +16,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Tools/SelectionTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
+#include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -235,6 +236,22 @@ TEST_P(MeasureNumberItemTest, AMeasureNumberIsAnItemOfTheMeasureTool) {
     EXPECT_EQ(GetItemOwnerToolID(*Current()), 33005);
     DrawPageOneIntoReports();
     EXPECT_EQ(GetCurrentReportTable().measureNumbers.size(), numbers.size()) << "drawn again, replaced";
+}
+
+// A scroll of a page view that still shows the page keeps the selected item; in another view it lets it go.
+TEST_P(MeasureNumberItemTest, AScrollInThePageViewKeepsTheSelectedItem) {
+    ScoreView pageView;
+    pageView.viewMode = ViewMode::Page;
+    ScoreView* previous = GetCurrentViewState();
+    SetCurrentViewState(&pageView);
+    Press(Centre());
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_TRUE(GetCurrentTool().OnViewScrolled(true));
+    EXPECT_NE(Current(), nullptr);
+    pageView.viewMode = ViewMode::Scroll;
+    EXPECT_TRUE(GetCurrentTool().OnViewScrolled(true));
+    EXPECT_EQ(Current(), nullptr);
+    SetCurrentViewState(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Score, MeasureNumberItemTest, testing::Values(&LyricItem));
