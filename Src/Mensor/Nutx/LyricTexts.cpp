@@ -365,6 +365,11 @@ bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& re
     return AppendEntryDetailIncis(tag, entry, kIncidentsPerAssignment, record.words) >= 0;
 }
 
+bool SaveLyricAssignment(int16_t tag, int32_t entry, int16_t k, const LyricAssignment& record) {
+    return SaveEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment), kIncidentsPerAssignment,
+                                record.words);
+}
+
 bool DeleteLyricAssignment(int16_t tag, int32_t entry, int16_t k) {
     return DeleteEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment),
                                   kIncidentsPerAssignment);

@@ -31,6 +31,8 @@ struct LyricEntryInfo {
 };
 // One syllable assignment: a pair of 10-byte incidents.
 struct LyricAssignment {
+    // The syllable's offsets from its place under the note (MVPU, y upward).
+    static constexpr int kHorizontalWord = 2, kVerticalWord = 3;
     int16_t words[10] = {};
 };
 // The current lyric (Details ActiveLyric, key (1, 1)).
@@ -60,6 +62,8 @@ bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment&
 // Every assignment of the tag in the document, entry by entry in entry order and pair by pair within an entry.
 template <typename Visit> void ForEachLyricAssignment(int16_t tag, Visit visit);
 bool DeleteLyricAssignment(int16_t tag, int32_t entry, int16_t k);
+// Rewrites the entry's k-th assignment of the tag; false when it has none.
+bool SaveLyricAssignment(int16_t tag, int32_t entry, int16_t k, const LyricAssignment& record);
 // Adds an assignment after the entry's others of the tag; false when it could not be stored.
 bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record);
 bool DeleteLyricIncident(int16_t tag, int32_t entry, int16_t incident);

@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteDetailCopy.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -91,6 +92,28 @@ void DeleteReplacedEntries(const TGRAF& old) {
             DeleteEntryDetails(number);
             DeleteEntry(number);
         }
+}
+
+// Modes 1 and 3: the note-aligned expressions of the source staff at the place of a moved entry that has notes go to
+// the destination staff with them. Every assignment of the measure is looked at (not only those before the first of
+// another staff).
+void MoveNoteExpressions(const TGRAF& moved, const StaffMeasure& source, const StaffMeasure& destination) {
+    if (source.staff == destination.staff || source.measure != destination.measure)
+        return;
+    auto atMovedNote = [&moved](int32_t position) {
+        for (int i = 0; i < moved.GetEntryCount() && moved.entries[i].IsValid(); ++i)
+            if (moved.entries[i].elldur == position && moved.entries[i].IsNote() && moved.entries[i].NoteCount() > 0)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < CountMeasureExpressions(source.measure); ++i) {
+        ScoreExpressionRecord record;
+        if (!LoadMeasureExpression(source.measure, i, record) || GetExpressionStaff(record) != source.staff ||
+            !IsNoteAlignedExpression(record) || !atMovedNote(record.GetPosition()))
+            continue;
+        record.staffAssign = destination.staff;
+        SaveMeasureExpression(source.measure, i, record);
+    }
 }
 
 // Modes 1 and 3: the moved notes replace the destination layer.
@@ -316,9 +339,10 @@ bool MoveNotes(const SCVMUSICPOINT& sourcePoint, const SCVMUSICPOINT& destinatio
         mode = mode == NoteMoverMode::MoveMerge ? NoteMoverMode::Move : NoteMoverMode::Copy;
     if (!wholeLayer)
         RemoveNotesBySelection(moved, false, true, false);
-    if (mode == NoteMoverMode::Copy || mode == NoteMoverMode::Move)
+    if (mode == NoteMoverMode::Copy || mode == NoteMoverMode::Move) {
+        MoveNoteExpressions(moved, source, destination);
         ReplaceLayer(moved, source, destination, layer);
-    else if (!MergeIntoLayer(moved, source, destination, layer, mode))
+    } else if (!MergeIntoLayer(moved, source, destination, layer, mode))
         ReplaceLayer(moved, source, destination, layer);
     if ((mode == NoteMoverMode::Move || mode == NoteMoverMode::MoveMerge) && !source.SameAs(destination))
         CleanSource(source, layer, wholeLayer);

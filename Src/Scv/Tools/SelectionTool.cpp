@@ -15,6 +15,8 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Tools/ViewReportDisplay.h"
+#include "Scv/Views/PageView.h"
 
 #include <typeinfo>
 
@@ -26,6 +28,8 @@ struct SelectionState {
     HitList hits;
     int32_t current = -1;
     int delegate = 0;
+    // The page the report table showed when the hit list was built.
+    int16_t hitListPage = 0;
     // Where the right button last went down; a context menu asked for elsewhere shows nothing.
     POINT lastRightDown{INT32_MIN, INT32_MIN};
 };
@@ -39,6 +43,7 @@ const GlobalReset selectionReset([] {
     State().hits.SetSize(0);
     State().current = -1;
     State().delegate = 0;
+    State().hitListPage = 0;
     State().lastRightDown = POINT{INT32_MIN, INT32_MIN};
 });
 
@@ -49,20 +54,6 @@ bool HasCurrentItem() {
 HitList_Item& CurrentItem() {
     return State().hits[State().current];
 }
-
-// The drawing state at the zoom the report table was drawn at, for the time of an item operation.
-class ReportTableZoom {
-public:
-    ReportTableZoom() : kept(GStateSaver::SaveZoom()) {
-        GetGState().SetUniformScale(GetCurrentReportTable().drawZoom, true, false);
-    }
-    ~ReportTableZoom() { GStateSaver::RestoreZoom(kept); }
-    ReportTableZoom(const ReportTableZoom&) = delete;
-    ReportTableZoom& operator=(const ReportTableZoom&) = delete;
-
-private:
-    ZoomRecord kept;
-};
 
 // The owner activated in delegation mode for one item operation, and deactivated again.
 class Delegation {
@@ -170,6 +161,7 @@ int GetItemOwnerToolID(const HitList_Item& item) {
 }
 
 bool BuildHitListAtPoint(int32_t x, int32_t y) {
+    State().hitListPage = GetCurrentReportTable().page;
     ReportTableZoom zoom;
     return CollectHitsAtWindowPoint(POINT{x, y}, kSelectionHitKinds, HitOption::Selection, State().hits);
 }
@@ -384,6 +376,17 @@ bool SelectionTool::OnResume() {
     return true;
 }
 
+// Playback draws over the page: the item's highlight is off meanwhile.
+bool SelectionTool::OnPlaybackStart() {
+    HighlightCurrentItem(false);
+    return true;
+}
+
+bool SelectionTool::OnPlaybackStop() {
+    HighlightCurrentItem(true);
+    return true;
+}
+
 bool SelectionTool::Activate(int mode) {
     // The shared activation of the region tools may refuse; the selection tool is active all the same.
     EditSelectTool::Activate(mode);
@@ -497,7 +500,11 @@ bool SelectionTool::OnLayerChanged(int16_t) {
     return true;
 }
 
+// The page view that still shows the hit list's page keeps the selected item.
 bool SelectionTool::OnViewScrolled(bool) {
+    const ScoreView* view = GetCurrentViewState();
+    if (view && view->viewMode == ViewMode::Page && GetCurrentReportTable().page == State().hitListPage)
+        return true;
     HighlightCurrentItem(false);
     ClearSelectionHitList();
     return true;

@@ -4,6 +4,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/TextMenus.h"
+#include "Scv/Tools/NoteMoverTool.h"
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
@@ -25,8 +26,8 @@ constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 // The palettes that belong to the palette tools.
 constexpr int kTextToolId = 33015;
 constexpr int kRepeatToolId = 33012;
-
 constexpr int kMeasureToolId = 33005;
+constexpr int kNoteMoverToolId = 33071;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
 constexpr UINT kSimpleRestsPalette = 59441;
@@ -246,6 +247,7 @@ SVScvToolManager::SVScvToolManager() {
     registerProc(ToolID::Zoom, ToolID::Zoom, ZoomToolProc);
     registerProc(33073, 33073, OssiaToolProc);
     registerProc(33076, 33076, GraphicsToolProc);
+    registerProc(33071, 33071, NoteMoverToolProc);
     currentToolId_ = ReadProfileTool(kCurrentToolKey, currentToolId_);
     currentSmartShapeToolId_ = ReadProfileTool(kCurrentSmartShapeToolKey, currentSmartShapeToolId_);
     currentSpecialToolId_ = ReadProfileTool(kCurrentSpecialToolKey, currentSpecialToolId_);
@@ -499,6 +501,11 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         ui->Enable(enabled);
         if (checked >= 0)
             ui->SetCheck(checked);
+        return true;
+    }
+    if (bool enabled = false, checked = false; GetNoteMoverMenuState(static_cast<int>(id), enabled, checked)) {
+        ui->Enable(enabled && currentToolId_ == kNoteMoverToolId);
+        ui->SetCheck(checked ? 1 : 0);
         return true;
     }
     if (IsEditEnabledCommand(id)) {

@@ -1,6 +1,7 @@
 #include "Scv/Tools/ToolProcedures.h"
 
 #include "Scv/Text/TextMenus.h"
+#include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
@@ -13,7 +14,6 @@ SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
 SCV_UNBUILT_TOOL_PROC(SmartShapeToolProc)
 SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)
-SCV_UNBUILT_TOOL_PROC(LyricToolProc)
 SCV_UNBUILT_TOOL_PROC(ResizeToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 SCV_UNBUILT_TOOL_PROC(OssiaToolProc)
@@ -21,11 +21,14 @@ SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 // The text tool passes its menu's commands to the text menus; with no block edited they change the document's text
-// defaults. Its clicks, handles and editing in place are not here yet.
+// defaults. It moves and deletes the measure texts the selection tool hands to it. Its clicks, handles and editing in
+// place are not here yet.
 bool TextToolProc(int message, ToolParam param) {
     if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
         return true;
-    if (message != ToolMessage::OnMenuCommand || param == 0)
+    if (message != ToolMessage::OnMenuCommand)
+        return MeasureTextItemProc(message, param);
+    if (param == 0)
         return false;
     ToolHost* host = GetToolHost();
     const auto* record = reinterpret_cast<const TM_MENU_DATA*>(param);

@@ -16,6 +16,7 @@ bool TupletToolProc(int message, ToolParam param);
 bool SmartShapeToolProc(int message, ToolParam param);
 bool ExpressionToolProc(int message, ToolParam param);
 bool ChordToolProc(int message, ToolParam param);
+// The lyric tool moves and deletes the syllables handed to it (AttachedItems.cpp).
 bool LyricToolProc(int message, ToolParam param);
 bool TextToolProc(int message, ToolParam param);
 bool ResizeToolProc(int message, ToolParam param);
@@ -24,7 +25,7 @@ bool HandGrabberToolProc(int message, ToolParam param);
 bool ZoomToolProc(int message, ToolParam param);
 bool OssiaToolProc(int message, ToolParam param);
 bool GraphicsToolProc(int message, ToolParam param);
-// The articulation tool moves the articulations handed to it (ArticulationItems.cpp).
+// The articulation tool moves the articulations handed to it (AttachedItems.cpp).
 bool ArticulationToolProc(int message, ToolParam param);
 
 // Simple Entry's palette state told of a sub-tool chosen on its palette (whether the tool had to be switched), and

@@ -71,6 +71,8 @@ class SelectionTool : public EditSelectTool {
 public:
     bool OnSuspend() override;
     bool OnResume() override;
+    bool OnPlaybackStart() override;
+    bool OnPlaybackStop() override;
     bool Activate(int mode) override;
     bool Deactivate(int mode) override;
     bool OnKeyDown(TM_KEYDOWN_DATA* record) override;

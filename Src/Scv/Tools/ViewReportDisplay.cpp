@@ -1,5 +1,6 @@
 #include "Scv/Tools/ViewReportDisplay.h"
 
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -70,4 +71,8 @@ void ViewReportDisplay::RedrawReportTableDisplay(const EHRECT& clip) {
 
 void ViewReportDisplay::PlayReportTableObject(int32_t, bool, COLORREF, const EHRECT&) {
     // The frame that follows shows the selection; the item keeps its own colour.
+}
+
+ReportTableZoom::ReportTableZoom() : kept(GStateSaver::SaveZoom()) {
+    GetGState().SetUniformScale(GetCurrentReportTable().drawZoom, true, false);
 }

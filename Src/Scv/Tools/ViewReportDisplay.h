@@ -3,6 +3,7 @@
 // the view's backing image, and an item that stops being selected has its area drawn again from the page.
 
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Output/GState.h"
 
 class ViewReportDisplay : public ReportDisplay {
 public:
@@ -16,3 +17,16 @@ public:
 
 // The frame of a highlight, its thickness in device pixels.
 inline constexpr int kHighlightFrameWidth = 2;
+
+// The drawing state at the zoom the report table was drawn at, for the time of an item operation: hit tests and
+// highlights read the view's points at that zoom.
+class ReportTableZoom {
+public:
+    ReportTableZoom();
+    ~ReportTableZoom() { GStateSaver::RestoreZoom(kept); }
+    ReportTableZoom(const ReportTableZoom&) = delete;
+    ReportTableZoom& operator=(const ReportTableZoom&) = delete;
+
+private:
+    ZoomRecord kept;
+};

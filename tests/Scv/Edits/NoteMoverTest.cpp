@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteDetailCopy.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Scv/Edits/RegionEdits.h"
@@ -114,6 +115,38 @@ TEST_F(NoteMoverTest, EachModeMovesCopiesOrDeletesTheSelectedNotesAsOneUndoStep)
         ASSERT_TRUE(UndoToStep(step));
         EXPECT_EQ(ScoreBuilder::Dump(), before) << "one undo step takes it all back";
     }
+}
+
+TEST_F(NoteMoverTest, ANoteAlignedExpressionOfAMovedNoteGoesWithIt) {
+    // Both assignments have a definition number without a stored definition: placed by the note at their position.
+    auto expression = [](int16_t staff, int32_t position) {
+        ScoreExpressionRecord record;
+        record.dynumber = 1;
+        record.staffAssign = staff;
+        record.horzMdurOffLo = static_cast<uint16_t>(position);
+        return AppendMeasureExpression(1, record);
+    };
+    const int atD = expression(1, 1024), atC = expression(1, 0), onOther = expression(2, 1024);
+    ASSERT_GE(atD, 0);
+    ASSERT_GE(atC, 0);
+    ASSERT_GE(onOther, 0);
+    SelectEAndD();
+    // Only the first entry's E is selected there; the C at 0 stays behind, but its entry moves a note: the
+    // expression at 0 goes too.
+    EXPECT_TRUE(MoveNotes(MoverPoint(1, 1), MoverPoint(2, 1), NoteMoverMode::Move, false, 0));
+    auto staffOf = [](int index) {
+        ScoreExpressionRecord record;
+        EXPECT_TRUE(LoadMeasureExpression(1, index, record));
+        return record.staffAssign;
+    };
+    EXPECT_EQ(staffOf(atD), 2);
+    EXPECT_EQ(staffOf(atC), 2);
+    EXPECT_EQ(staffOf(onOther), 2) << "the destination's own stays";
+    SetUp();
+    const int atRest = expression(1, 2048);
+    SelectEAndD();
+    EXPECT_TRUE(MoveNotes(MoverPoint(1, 1), MoverPoint(2, 1), NoteMoverMode::Move, false, 0));
+    EXPECT_EQ(staffOf(atRest), 1) << "no moved note at its place";
 }
 
 TEST_F(NoteMoverTest, TheWholeLayerIsMovedAndDeletedWithoutHandles) {

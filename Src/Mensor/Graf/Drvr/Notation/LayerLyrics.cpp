@@ -59,8 +59,8 @@ constexpr int32_t kLyricBounds = 13;
 // Words of a lyric assignment.
 constexpr int kTextNumberWord = 0;
 constexpr int kSyllableWord = 1;
-constexpr int kHorizontalWord = 2;
-constexpr int kVerticalWord = 3;
+constexpr int kHorizontalWord = LyricAssignment::kHorizontalWord;
+constexpr int kVerticalWord = LyricAssignment::kVerticalWord;
 constexpr int kFloatingHorizontalWord = 5;
 constexpr int kExtensionWord = 4;
 constexpr int kLyricFlagsWord = 6;

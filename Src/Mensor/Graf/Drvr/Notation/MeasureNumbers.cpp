@@ -6,6 +6,8 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EnclosureSpec.h"
@@ -222,12 +224,20 @@ bool DrawMeasureNumbers(const MeasNumbRegion& region, const MeasureNumberQuery& 
         MeasureNumberPlace place;
         if (!PlaceMeasureNumber(region, asked, everyN, kind, frame, place))
             continue;
-        BeginObjectMarker(ObjectKind::MeasureNumber, 0);
+        const MarkerKey marker = BeginObjectMarker(ObjectKind::MeasureNumber, 0);
+        BoundsRecorder recorder;
+        recorder.Start(BoundsKind::Character);
         const COLORREF saved = GetDrawColor();
         SetDisplayColor(kMeasureNumberColor, place.hidden, false, -1);
         DrawMeasureNumberText(region, query.measure, lastMeasure, place.settings, place.x, place.y, true);
         SetDrawColor(saved);
+        recorder.Stop(true);
         AddDisplayListMarkerEnd();
+        // The number's report, for the selection tool to hand to the measure tool.
+        Meas_Number_Object report(query.staff, query.measure, region.region, static_cast<uint8_t>(kind - 1));
+        report.SetBoundsFromIntRect(recorder.GetBounds());
+        report.reportId = static_cast<int32_t>(marker.id);
+        GetCurrentReportTable().AddMeasureNumber(report);
         drawn = true;
     }
     return drawn;

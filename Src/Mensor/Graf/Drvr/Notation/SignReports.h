@@ -1,7 +1,8 @@
 #pragma once
 // The hit reports of the signs drawn on staves: clefs, key signatures and time signatures, each with where it was
 // drawn and the display-list object that holds it. The report table keeps them in the staff-measure report of the
-// measure they are reported under. And the reports of texts and ossia frames attached to a staff-measure.
+// measure they are reported under. And the reports of texts, ossia frames and measure numbers attached to a
+// staff-measure.
 
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 
@@ -47,4 +48,18 @@ public:
         : ReportClone(staff, measure), ossiaIndex(ossiaIndex) {}
     int GetToolID() const override { return ReportToolID::Ossia; }
     int16_t ossiaIndex = 0;
+};
+// A measure number drawn on a staff: the measure-number region that made it and which of the region's two numbers
+// it is (0 or 1). The measure tool edits it.
+class Meas_Number_Object : public ReportClone<Meas_Number_Object, IMT_Attached_Report_Obj> {
+public:
+    Meas_Number_Object() = default;
+    Meas_Number_Object(int16_t staff, int16_t measure, int16_t region, uint8_t numberKind)
+        : ReportClone(staff, measure), region(region), numberKind(numberKind) {}
+    int GetToolID() const override { return ReportToolID::Measure; }
+    bool IsSameNumber(const Meas_Number_Object& o) const {
+        return staff == o.staff && measure == o.measure && region == o.region && numberKind == o.numberKind;
+    }
+    int16_t region = 0;
+    uint8_t numberKind = 0;
 };

@@ -776,6 +776,15 @@ void IMTReportTable::AddArticulation(const Articulation_Object& report) {
     articulations.push_back(report);
 }
 
+void IMTReportTable::AddMeasureNumber(const Meas_Number_Object& report) {
+    auto same = std::find_if(measureNumbers.begin(), measureNumbers.end(),
+                             [&report](const Meas_Number_Object& r) { return r.IsSameNumber(report); });
+    if (same != measureNumbers.end())
+        *same = report;
+    else
+        measureNumbers.push_back(report);
+}
+
 void IMTReportTable::IndexReports() {
     if (earlierReportOfKey.size() > reports.size()) {
         lastReportOfKey.clear();
@@ -953,4 +962,5 @@ void IMTReportTable::ResetReports() {
     repeats.clear();
     groupRepeats.clear();
     lyrics.clear();
+    measureNumbers.clear();
 }

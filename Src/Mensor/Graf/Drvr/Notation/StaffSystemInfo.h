@@ -347,6 +347,9 @@ public:
     std::vector<Repeat_Object> repeats;
     std::vector<Group_Repeat_Object> groupRepeats;
     std::vector<Lyric_Object> lyrics;
+    // The measure numbers drawn; one drawn again replaces its report.
+    std::vector<Meas_Number_Object> measureNumbers;
+    void AddMeasureNumber(const Meas_Number_Object& report);
 
 private:
     // The staff-measure reports by staff and measure, brought up to date with reports before each lookup: for a

@@ -159,6 +159,10 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
                     Append(list, repeat, index, nullptr);
         if (kinds & HitKind::Texts)
             CollectMade(table.measureTexts, ReportOfMeasureText, ofBlock, query, index, list);
+        if (kinds & HitKind::MeasureNumbers)
+            for (const Meas_Number_Object& number : table.measureNumbers)
+                if (ofBlock(number) && IsHitByQuery(query, HitRect(number)))
+                    Append(list, number, index, nullptr);
         if (kinds & HitKind::Ossias)
             CollectMade(table.measureOssias, ReportOfMeasureOssia, ofBlock, query, index, list);
         if ((kinds & HitKind::StaffMeasures) && IsHitByQuery(query, HitRect(block)))

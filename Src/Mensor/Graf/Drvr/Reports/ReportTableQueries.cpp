@@ -223,6 +223,15 @@ const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNu
     return nullptr;
 }
 
+void HighlightEntryNotes(int16_t staff, int16_t measure, int32_t entryNumber, int mode, int16_t noteId) {
+    const ENTREPORT* entry = FindEntryReport(staff, measure, entryNumber, nullptr);
+    for (int n = 0; entry && n < entry->noteCount && n < kMaxEntryNotes; ++n)
+        if (noteId < 0 || entry->notes[n].noteId == noteId) {
+            NOTEREPORT note = entry->notes[n];
+            note.DrawHighlight(mode);
+        }
+}
+
 const Report_Object* FindStoredReport(const HitList_Item& item) {
     const IMTREPORT* block = GetIMTReportAt(item.reportIndex);
     const Report_Object* report = item.report.get();
@@ -263,6 +272,9 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
             return l.entry == syllable->entry && l.typeTag == syllable->typeTag &&
                    l.lyricNumber == syllable->lyricNumber && l.assignIndex == syllable->assignIndex;
         });
+    if (const auto* number = dynamic_cast<const Meas_Number_Object*>(report))
+        return FindSame(table.measureNumbers,
+                        [number](const Meas_Number_Object& r) { return r.IsSameNumber(*number); });
     if (const auto* repeat = dynamic_cast<const Repeat_Object*>(report))
         return FindSame(table.repeats, [repeat](const Repeat_Object& r) {
             return r.staff == repeat->staff && r.measure == repeat->measure && r.kind == repeat->kind &&

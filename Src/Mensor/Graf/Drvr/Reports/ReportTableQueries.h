@@ -71,6 +71,9 @@ int32_t LastHitIndex(POINT point, bool withBeatStaff, bool withSpecial);
 // The stored report of an entry in the first staff-measure report matching the non-zero staff and measure that holds
 // it (that report copied into the tracker when given); null when none.
 const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker);
+// The highlight (mode of DrawHighlight) of the notes of that entry's report whose note id is noteId, of every note
+// for a negative id; nothing when the entry is not drawn.
+void HighlightEntryNotes(int16_t staff, int16_t measure, int32_t entryNumber, int mode, int16_t noteId);
 
 // The table's copy of the report a hit-list item holds: an entry, a note, an articulation, a lyric, a repeat or an
 // attached sign of the staff-measure report of the item's index, a staff-measure report itself, a tuplet, a tie, a

@@ -1,0 +1,239 @@
+#include "Scv/Tools/AttachedItems.h"
+
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/InPlaceUpdates.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace {
+
+// The commands of the items' context menus.
+constexpr int32_t kDeleteCommand = 15001, kSelectCommand = 15002;
+
+int16_t Shifted(int16_t value, int32_t by) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
+}
+
+// A change of the item's record as one undoable step with the caption; the item's staff-measure is drawn again.
+template <typename Change> bool ChangeInOneStep(int32_t caption, int16_t staff, int16_t measure, Change change) {
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    const bool changed = change();
+    EndEditTransaction(changed, true);
+    if (changed) {
+        RedrawStaffMeasureInPlace(measure, staff);
+        if (ToolHost* host = GetToolHost())
+            host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
+    }
+    return changed;
+}
+
+// Each kind: its report class, its context menu, whether its record is still there, its move by a page offset
+// (MVPU, y upward) and its removal.
+struct ArticulationKind {
+    using Report = Articulation_Object;
+    static constexpr int kContextMenu = 31;
+    static bool Exists(const Report& r) {
+        ArticAssign assign;
+        return LoadArticulationAssign(assign, r.entry, r.index);
+    }
+    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+        ArticAssign assign;
+        if (!LoadArticulationAssign(assign, r.entry, r.index))
+            return false;
+        return ChangeInOneStep(LibraryString::MoveArticulationCaption, r.staff, r.measure, [&] {
+            assign.xOffset = Shifted(assign.xOffset, dx);
+            assign.yOffset = Shifted(assign.yOffset, dy);
+            return SaveArticulationAssign(r.entry, r.index, assign);
+        });
+    }
+    // The page shows the articulation gone at once; its report leaves the table with it.
+    static bool Delete(const Report& r) {
+        if (!Exists(r))
+            return false;
+        ScvDeleter deleter(r.reportId);
+        StartEditTransaction(LibraryString::DeleteArticulationCaption, false, 0, nullptr, nullptr);
+        const bool deleted = DeleteArticulationAssign(r.entry, r.index);
+        EndEditTransaction(deleted, true);
+        if (!deleted)
+            return false;
+        GetCurrentReportTable().RemoveArticulation(r);
+        deleter.Show();
+        if (ToolHost* host = GetToolHost())
+            host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
+        return true;
+    }
+};
+
+struct MeasureTextKind {
+    using Report = Meas_Att_Text_Object;
+    static constexpr int kContextMenu = 32;
+    static bool Load(const Report& r, MeasTextAssign& text) {
+        return text.Load(static_cast<uint16_t>(r.staff), static_cast<uint16_t>(r.measure), r.textIndex);
+    }
+    static bool Exists(const Report& r) {
+        MeasTextAssign text;
+        return Load(r, text);
+    }
+    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+        MeasTextAssign text;
+        if (!Load(r, text))
+            return false;
+        return ChangeInOneStep(LibraryString::MoveMeasureTextCaption, r.staff, r.measure, [&] {
+            text.xdisp = Shifted(text.xdisp, dx);
+            text.ydisp = Shifted(text.ydisp, dy);
+            return text.Save(static_cast<uint16_t>(r.staff), static_cast<uint16_t>(r.measure), r.textIndex, false);
+        });
+    }
+    static bool Delete(const Report& r) {
+        if (!Exists(r))
+            return false;
+        return ChangeInOneStep(LibraryString::DeleteMeasureTextCaption, r.staff, r.measure, [&] {
+            DeleteMeasTextAssign(static_cast<uint16_t>(r.staff), static_cast<uint16_t>(r.measure), r.textIndex);
+            return true;
+        });
+    }
+};
+
+struct LyricKind {
+    using Report = Lyric_Object;
+    static constexpr int kContextMenu = 33;
+    static bool Exists(const Report& r) {
+        LyricAssignment a;
+        return LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr);
+    }
+    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+        LyricAssignment a;
+        if (!LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr))
+            return false;
+        return ChangeInOneStep(LibraryString::MoveLyricCaption, r.staff, r.measure, [&] {
+            a.words[LyricAssignment::kHorizontalWord] = Shifted(a.words[LyricAssignment::kHorizontalWord], dx);
+            a.words[LyricAssignment::kVerticalWord] = Shifted(a.words[LyricAssignment::kVerticalWord], dy);
+            return SaveLyricAssignment(r.typeTag, r.entry, r.indexInType, a);
+        });
+    }
+    static bool Delete(const Report& r) {
+        if (!Exists(r))
+            return false;
+        return ChangeInOneStep(LibraryString::DeleteLyricCaption, r.staff, r.measure,
+                               [&] { return DeleteLyricAssignment(r.typeTag, r.entry, r.indexInType); });
+    }
+};
+
+template <typename Record> Record* RecordOf(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+template <typename Kind> const typename Kind::Report* ReportOf(const HitList_Item& item) {
+    return dynamic_cast<const typename Kind::Report*>(item.report.get());
+}
+
+template <typename Kind> bool ItemProc(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::OnItemDragBegin: {
+        auto* record = RecordOf<TM_ITEM_DRAG_BEGIN_DATA>(param);
+        if (!record || !ReportOf<Kind>(record->item))
+            return false;
+        EHRECT bounds;
+        record->item.report->GetHiResRectInto(bounds);
+        record->dragHelper = new OutlineDragHelper(ReportRectToWindow(bounds));
+        return true;
+    }
+    case ToolMessage::OnItemDrag: {
+        const auto* record = RecordOf<TM_ITEM_DRAG_DATA>(param);
+        return record && ReportOf<Kind>(record->item);
+    }
+    case ToolMessage::OnItemDragEnd: {
+        auto* record = RecordOf<TM_ITEM_DRAG_END_DATA>(param);
+        if (!record)
+            return false;
+        std::unique_ptr<ScvDragHelper> helper(record->dragHelper);
+        record->dragHelper = nullptr;
+        const auto* report = ReportOf<Kind>(record->item);
+        if (!report || !record->result || (record->curX == record->startX && record->curY == record->startY))
+            return false;
+        const GState& g = GetGState();
+        return Kind::Move(*report, g.DeviceToMVPUX(record->curX - record->startX),
+                          g.DeviceToMVPUY(record->startY - record->curY));
+    }
+    case ToolMessage::OnItemNudge: {
+        const auto* record = RecordOf<TM_ITEM_NUDGE_DATA>(param);
+        const auto* report = record ? ReportOf<Kind>(record->item) : nullptr;
+        if (!report)
+            return false;
+        const NudgeOffset offset = ComputeNudgeOffset(record->key);
+        return Kind::Move(*report, offset.subDX / kHiResPerMVPU, offset.subDY / kHiResPerMVPU);
+    }
+    case ToolMessage::OnItemContextMenu: {
+        auto* record = RecordOf<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
+        const auto* report = record ? ReportOf<Kind>(record->item) : nullptr;
+        if (!report)
+            return false;
+        record->command = Kind::Exists(*report)
+                              ? TrackContextSubmenu(record->window, POINT{record->x, record->y}, Kind::kContextMenu)
+                              : kNoMenuCommand;
+        return true;
+    }
+    case ToolMessage::OnItemContextCommand: {
+        const auto* record = RecordOf<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+        const auto* report = record ? ReportOf<Kind>(record->item) : nullptr;
+        if (!report)
+            return false;
+        // Select: the selection tool keeps the item as its one selected item.
+        return record->command == kDeleteCommand ? Kind::Delete(*report) : record->command == kSelectCommand;
+    }
+    case ToolMessage::OnItemDelete:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            if (const auto* report = ReportOf<Kind>(*item))
+                return Kind::Delete(*report);
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool ArticulationItemProc(int message, ToolParam param) {
+    return ItemProc<ArticulationKind>(message, param);
+}
+
+bool MeasureTextItemProc(int message, ToolParam param) {
+    return ItemProc<MeasureTextKind>(message, param);
+}
+
+bool LyricItemProc(int message, ToolParam param) {
+    return ItemProc<LyricKind>(message, param);
+}
+
+// The articulation tool has no messages of its own beyond its items yet.
+bool ArticulationToolProc(int message, ToolParam param) {
+    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
+        return true;
+    return ArticulationItemProc(message, param);
+}
+
+// The lyric tool's share so far: the syllables handed to it.
+bool LyricToolProc(int message, ToolParam param) {
+    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
+        return true;
+    return LyricItemProc(message, param);
+}
