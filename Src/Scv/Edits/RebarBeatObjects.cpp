@@ -40,11 +40,6 @@ bool AnyChordIn(int16_t measure) {
     return false;
 }
 
-void SetExpressionPosition(ScoreExpressionRecord& record, int32_t position) {
-    record.horzMdurOffLo = static_cast<uint16_t>(position & 0xFFFF);
-    record.horzMdurOffHi = static_cast<int16_t>(position >> 16);
-}
-
 // Moves the item's record to the measure (a copy there, the old one left for RemoveOld) or rewrites its offset in
 // place; whether the measure changed.
 bool MoveTo(BeatObjectListElement& item, int16_t measure, int32_t position) {
@@ -52,7 +47,7 @@ bool MoveTo(BeatObjectListElement& item, int16_t measure, int32_t position) {
         ScoreExpressionRecord record;
         if (!LoadMeasureExpression(item.measure, item.incident, record))
             return false;
-        SetExpressionPosition(record, position);
+        record.SetPosition(position);
         if (measure == item.measure) {
             SaveMeasureExpression(item.measure, item.incident, record);
             return false;

@@ -33,8 +33,6 @@ namespace {
 
 constexpr uint16_t kShapeExpressionFlag = ScoreExpressionRecord::kShapeExpression;
 constexpr int kLayerMask = 0x0007;
-constexpr int kHalfShift = 16;
-constexpr uint32_t kLowHalf = 0xFFFF;
 constexpr int kExpressionStepsPerStaff = 4;
 
 bool SameAssignment(const ArticAssign& a, const ArticAssign& b) {
@@ -85,11 +83,6 @@ bool PassesExpressionTests(const ScoreExpressionRecord& e, const ExpressionChang
         return true;
     const bool text = (e.flag & kShapeExpressionFlag) == 0;
     return e.dynumber == change.definitionFilter && (change.kindFilter != 0) == text;
-}
-
-void SetExpressionPosition(ScoreExpressionRecord& e, int32_t position) {
-    e.horzMdurOffLo = static_cast<uint16_t>(static_cast<uint32_t>(position) & kLowHalf);
-    e.horzMdurOffHi = static_cast<int16_t>(static_cast<uint32_t>(position) >> kHalfShift);
 }
 
 // A chord of zero words: as source and mask of a merge it takes nothing and adds no offset.
@@ -212,7 +205,7 @@ void ExpressionChange::ApplyToRegion(SCVREGION* region) const {
                                  : static_cast<uint16_t>(e.flag | kShapeExpressionFlag);
                 e.dynumber = static_cast<int16_t>(definition);
                 if (!IsNoteAlignedExpression(e))
-                    SetExpressionPosition(e, 0);
+                    e.SetPosition(0);
             }
             if (relative) {
                 e.horzMvpuOff = static_cast<int16_t>(e.horzMvpuOff + horizontal);

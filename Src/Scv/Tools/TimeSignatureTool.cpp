@@ -22,6 +22,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/RebarBeatObjects.h"
 #include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/TimeSigDialog.h"
@@ -190,7 +191,12 @@ bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREG
     const TimeSig& d = displayed ? *displayed : *actual;
     const TimeSigRebarOptions& options = rebarOptions;
     SCVREGION work = *region;
-    std::vector<SaveMeasDur> oldDurations;
+    MeasureDurationList oldDurations;
+    BeatObjectList beatObjects;
+    if (options.rebarWhenTimeSigChanged) {
+        ExtendRebarRegion(work, options.rebarStopFlags);
+        GatherBeatObjects(beatObjects, work);
+    }
     const int16_t ownStaff = OwnTimeStaff(*region);
     const bool shownApart = d.Differs(a);
     const int16_t first = region->start.meas, last = region->end.meas;
@@ -200,7 +206,7 @@ bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREG
             continue;
         if (ownStaff == 0) {
             if (options.rebarWhenTimeSigChanged)
-                oldDurations.push_back({static_cast<int32_t>(m) << 16, spec.GetTimeSig().GetMeasureDuration()});
+                oldDurations.Append({static_cast<int32_t>(m) << 16, spec.GetTimeSig().GetMeasureDuration()});
             spec.ReleaseTimeSigComposites();
             spec.SetTimeSig(OwnCopy(a));
             if (spec.newflag & MeasureNewFlag::ShowsDisplayTimeSig)
@@ -217,7 +223,7 @@ bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREG
             if (!floats.Load(ownStaff, m))
                 continue;
             if (options.rebarWhenTimeSigChanged)
-                oldDurations.push_back(
+                oldDurations.Append(
                     {static_cast<int32_t>(m) << 16 | ownStaff, floats.GetTimeSig().GetMeasureDuration()});
             floats.ReleaseTimeSig();
             floats.SetTimeSig(OwnCopy(a));
@@ -237,13 +243,18 @@ bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREG
     RebuildBeatStaff(first, last);
 
     if (options.rebarWhenTimeSigChanged) {
-        // Rebarring reads each measure as it is stored now and pours its music into the new lengths. Stopped at the
-        // end of the changed measures it would write what spills over onto the music of the measures after them:
-        // it runs on to the end of the piece, so that no music is lost.
-        ScvRegion whole(work);
-        whole.ExtendToWholeMeasures();
-        work = whole.region;
-        if (!RebarRegion(work, static_cast<uint16_t>(options.rebarStopFlags & ~kRebarToRegionEnd), true))
+        RebarSwitches switches;
+        switches.rebeamAfter = options.rebeamOnRebar;
+        switches.fillEmptyInRegion = true;
+        switches.regroupRests = true;
+        switches.regroupNotes = true;
+        switches.keepClefs = true;
+        switches.wholeRests = true;
+        switches.overrides = &oldDurations;
+        switches.split = false;
+        const bool rebarred = RebarRegion(work, options.rebarStopFlags, switches);
+        PlaceBeatObjects(beatObjects, work);
+        if (!rebarred)
             return false;
     }
     if (first > 1 && TimeSigBefore(ownStaff, static_cast<int16_t>(first - 1)).Differs(a))

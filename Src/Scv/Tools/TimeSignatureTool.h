@@ -10,13 +10,6 @@
 
 #include <cstdint>
 
-// The old duration of a changed measure, handed to rebarring: the measure in the high 16 bits of the key, the staff
-// in the low ones (0 for a change of the whole measure).
-struct SaveMeasDur {
-    int32_t key = 0;
-    int32_t duration = 0;
-};
-
 // The rebar options that a change of meter follows (the general preferences' values; on, 4 and on until set).
 struct TimeSigRebarOptions {
     bool rebarWhenTimeSigChanged = true;

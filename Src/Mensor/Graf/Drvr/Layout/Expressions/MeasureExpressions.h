@@ -22,6 +22,10 @@ struct ScoreExpressionRecord {
     int16_t unused = 0;
 
     int32_t GetPosition() const { return (static_cast<int32_t>(horzMdurOffHi) << 16) | horzMdurOffLo; }
+    void SetPosition(int32_t position) {
+        horzMdurOffLo = static_cast<uint16_t>(static_cast<uint32_t>(position) & 0xFFFF);
+        horzMdurOffHi = static_cast<int16_t>(static_cast<uint32_t>(position) >> 16);
+    }
     bool IsSecondClass() const { return staffList != 0; }
     // The layer it is shown in (0: every layer).
     int GetLayer() const { return flag & 0x0007; }
