@@ -481,6 +481,7 @@ intptr_t CPropertySheet::DoModal() {
     OnInitDialog();
     HWND owner = parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
     bool reenable = owner && ::IsWindowEnabled(owner);
+    HWND previousFocus = ::GetFocus();
     if (reenable)
         ::EnableWindow(owner, FALSE);
     ::ShowWindow(m_hWnd, SW_SHOW);
@@ -515,6 +516,8 @@ intptr_t CPropertySheet::DoModal() {
     if (m_hWnd)
         ::DestroyWindow(m_hWnd);
     Detach();
+    if (previousFocus && ::IsWindow(previousFocus) && ::IsWindowEnabled(previousFocus))
+        ::SetFocus(previousFocus);
     return ended_ ? result_ : IDCANCEL;
 }
 

@@ -323,6 +323,8 @@ intptr_t DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DL
     t.dialog.style |= WS_VISIBLE;
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
     bool reenable = owner && IsWindowEnabled(owner);
+    // The window that had the focus gets it back, so that keys typed after the dialog reach it.
+    HWND previousFocus = GetFocus();
     // The robot may end the dialog before the loop starts: the owner is disabled first, as for any modal dialog.
     if (reenable)
         EnableWindow(owner, FALSE);
@@ -356,6 +358,8 @@ intptr_t DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DL
         DestroyWindow(dialog);
     if (owner && IsWindow(owner))
         SetActiveWindow(owner);
+    if (previousFocus && IsWindow(previousFocus) && IsWindowEnabled(previousFocus))
+        SetFocus(previousFocus);
     return result;
 }
 

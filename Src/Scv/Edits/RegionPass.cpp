@@ -8,6 +8,8 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/EntryTransposition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -97,7 +99,8 @@ void RunEntryStep(const SCVREGION& working, const EditFilterEntryPart& part, int
         if (graph.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) == 0)
             return;
         bool changed = false;
-        if (part.diatonicAmount != 0 || part.chromaticAmount != 0) {
+        // Percussion notes stand for instruments: a transposition leaves them.
+        if ((part.diatonicAmount != 0 || part.chromaticAmount != 0) && !::IsPercussionStaffAt(staff, measure, 0)) {
             KeySigInfo key;
             key.LoadForMeasure(staff, measure);
             if (part.diatonicAmount != 0) {
@@ -109,6 +112,8 @@ void RunEntryStep(const SCVREGION& working, const EditFilterEntryPart& part, int
                 EntryTransposition::TransposeChromatic(graph, first, last, steps, alteration, false, key,
                                                        kTransposeRecordRespellings, false);
             }
+            // The accidentals the new pitches need are shown.
+            GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
             changed = true;
         }
         if (part.options[kEntryOptionRebeam]) {

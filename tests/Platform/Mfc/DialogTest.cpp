@@ -181,6 +181,21 @@ TEST_F(DialogTest, TheOwnerIsDisabledWhileTheModalDialogRunsAndEnabledAfter) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// Keys typed after a dialog closes go where they went before it opened, as in a view that opened it by a key.
+TEST_F(DialogTest, TheWindowThatHadTheFocusHasItAgainAfterTheModalDialog) {
+    HWND owner = MakeWindow(0, 0, 400, 300);
+    HWND view = MakeWindow(10, 10, 200, 100, owner, 7);
+    SetFocus(view);
+    HWND focusInside = nullptr;
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        focusInside = GetFocus();
+        EndDialog(dialog, IDOK);
+    });
+    EXPECT_EQ(DialogBoxParamW(Program(), Template(202), view, EndOnCommand, 0), IDOK);
+    EXPECT_NE(focusInside, view);
+    EXPECT_EQ(GetFocus(), view);
+}
+
 TEST_F(DialogTest, TemplatesThatCannotBeMadeFailWithoutADialog) {
     EXPECT_EQ(DialogBoxParamW(Program(), Template(203), nullptr, EndOnCommand, 0), -1) << "unknown control class";
     EXPECT_EQ(DialogBoxParamW(Program(), Template(999), nullptr, EndOnCommand, 0), -1) << "no such template";

@@ -133,15 +133,15 @@ TEST_F(TimeSignatureToolTest, MusicThatSpillsOverTheChangedMeasuresKeepsTheMusic
     ASSERT_TRUE(ChangeTimeSignature(&threeFour, &threeFour, &region));
     EndEditTransaction(true, true);
     EXPECT_EQ(MeasureMeter(5), "3x1024");
-    EXPECT_EQ(MeasureMeter(6), "4x1024");
-    int wholes = 0;
-    for (int16_t m = 6; m <= MSPEC::CountMeasures(); ++m) {
-        const TGRAF layer = LoadedLayer(1, m, 0);
-        for (int i = 0; i < layer.GetEntryCount(); ++i)
-            if (layer.entries[i].IsValid() && layer.entries[i].IsNote() && layer.entries[i].notes[0].tcd == 9)
-                ++wholes;
-    }
-    EXPECT_GT(wholes, 0) << "the whole note of measure 6 is still there after the quarter that spilled into it";
+    // The quarter that no longer fits goes into a measure made for it in front of the music that follows.
+    EXPECT_EQ(MeasureMeter(6), "3x1024");
+    EXPECT_EQ(MeasureMeter(7), "4x1024");
+    const TGRAF spilled = LoadedLayer(1, 6, 0);
+    ASSERT_GT(spilled.GetEntryCount(), 0);
+    EXPECT_TRUE(spilled.entries[0].IsNote()) << DumpFrame(spilled);
+    const TGRAF after = LoadedLayer(1, 7, 0);
+    ASSERT_EQ(after.GetEntryCount(), 1) << DumpFrame(after);
+    EXPECT_EQ(after.entries[0].notes[0].tcd, 9) << "the whole note of measure 6 is untouched in measure 7";
 }
 
 // The composite records of the document: one line of the dump each.

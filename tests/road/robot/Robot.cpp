@@ -48,6 +48,11 @@ void SetDialogItem(HWND dialog, int id, int value) {
     } else if (name == u"Button") {
         SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
+    } else if (name == u"ScrollBar") {
+        // The thumb dragged to the value and let go.
+        SendMessageW(item, SBM_SETPOS, static_cast<WPARAM>(value), TRUE);
+        const bool vertical = (GetWindowLongW(item, GWL_STYLE) & SBS_VERT) != 0;
+        SendMessageW(dialog, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, value), control);
     } else {
         SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);

@@ -122,7 +122,7 @@ protected:
 
 TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     const int topItems = GetMenuItemCount(bar);
-    EXPECT_EQ(topItems, 9);
+    EXPECT_EQ(topItems, 10);
     // Nothing open: the score's commands have no one to take them.
     Open(u"&File");
     EXPECT_TRUE(Grayed(kSave));
