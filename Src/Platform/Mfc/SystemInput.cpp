@@ -54,9 +54,10 @@ Qt::KeyboardModifiers QtModifiers(UINT modifiers) {
 QWindow* KeyboardWindow() {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->windowHandle();
-    if (QWindow* focus = QGuiApplication::focusWindow())
+    // A dialog just closed may still be Qt's focus window while it waits to be deleted: hidden, it takes no keys.
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
         return focus;
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active->windowHandle();
     if (Window* w = Find(::GetFocus()); w && w->widget)
         return w->widget->window()->windowHandle();
