@@ -23,10 +23,13 @@ constexpr int kContextMenuResource = 15000;
 
 } // namespace
 
-int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing) {
+int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing,
+                            const std::function<void(HMENU)>& prepare) {
     HMENU menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(kContextMenuResource + subMenu)));
     int32_t command = nothing;
     if (HMENU popup = GetSubMenu(menu, 0)) {
+        if (prepare)
+            prepare(popup);
         POINT screen = point;
         if (window)
             ClientToScreen(window, &screen);

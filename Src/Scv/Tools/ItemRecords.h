@@ -6,6 +6,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ScvDragHelper;
@@ -88,8 +89,10 @@ public:
 };
 
 // Shows the sub-menu of the context-menu resource at a client point of the window and answers the command chosen;
-// nothing when the menu was closed without a choice or is not in the resource library.
-int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing = kNoMenuCommand);
+// nothing when the menu was closed without a choice or is not in the resource library. Prepare, when given, grays
+// and checks the popup's items before it shows.
+int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing = kNoMenuCommand,
+                            const std::function<void(HMENU)>& prepare = {});
 
 // The move of an arrow key: 1/64 MVPU (y upward) and device pixels.
 struct NudgeOffset {

@@ -69,7 +69,6 @@ inline constexpr int Nothing = 84;
 } // namespace Command
 
 constexpr int kInsertMenu = 0, kNumberMenu = 52, kMeasureMenu = 53;
-constexpr int kMeasureMenuResource = 15000;
 constexpr int32_t kKeyMark = 0x10000;
 constexpr int32_t kCtrlFlag = 8;
 // What closing barlines also set: the measure ends a multimeasure rest, no barline is drawn for a kind of none, the
@@ -153,11 +152,7 @@ void InsertMenuCommand(int command) {
 
 // The measure menu at the point: barline kinds of the measures concerned checked; the command chosen.
 int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures) {
-    HMENU menu =
-        LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(kMeasureMenuResource + kMeasureMenu)));
-    HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
-    int command = Command::Nothing;
-    if (popup) {
+    return TrackContextSubmenu(owner, point, kMeasureMenu, Command::Nothing, [&](HMENU popup) {
         const bool regionSet = !IsCurrentRegionEmpty();
         const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
         for (int id : {Command::InsertDialog, Command::InsertBefore, Command::CreateRests, Command::BreakRests})
@@ -170,17 +165,7 @@ int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measure
                 CheckMenuItem(popup, static_cast<UINT>(CommandOfBarlineKind(spec.meflag & BarlineStyle::Mask)),
                               MF_BYCOMMAND | MF_CHECKED);
         }
-        POINT screen = point;
-        if (owner)
-            ClientToScreen(owner, &screen);
-        const BOOL chosen = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
-                                           owner, nullptr);
-        if (chosen != 0)
-            command = chosen;
-    }
-    if (menu)
-        DestroyMenu(menu);
-    return command;
+    });
 }
 
 int ShowSubMenu(HWND owner, POINT point, int subMenu) {

@@ -57,7 +57,6 @@ inline constexpr int EndingOnRegion = 15101, PlaceElement = 35631, Align = 54012
 } // namespace MenuCommand
 
 // Sub-menus of the context-menu resource.
-constexpr int kContextMenuResource = 15000;
 constexpr int kEndingMenu = 54, kBackwardMenu = 55, kTextRepeatMenu = 56, kForwardMenu = 57, kRegionMenu = 58;
 
 constexpr int32_t kBackspaceKey = kVirtualKeyMark | VK_BACK;
@@ -178,26 +177,13 @@ template <typename Record> Record* RepeatRecordOf(void* data) {
 } // namespace
 
 int32_t TrackRepeatMenu(HWND window, POINT point, int subMenu, const RepeatMenuState& state) {
-    HMENU menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(kContextMenuResource + subMenu)));
-    int32_t command = kNoMenuCommand;
-    if (HMENU popup = GetSubMenu(menu, 0)) {
+    return TrackContextSubmenu(window, point, subMenu, kNoMenuCommand, [&](HMENU popup) {
         for (int32_t grayed : {state.grayed, state.grayedToo})
             if (grayed)
                 EnableMenuItem(popup, static_cast<UINT>(grayed), MF_BYCOMMAND | MF_GRAYED);
         if (state.checked)
             CheckMenuItem(popup, static_cast<UINT>(state.checked), MF_BYCOMMAND | MF_CHECKED);
-        POINT screen = point;
-        if (window)
-            ClientToScreen(window, &screen);
-        const BOOL chosen =
-            TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, std::max<LONG>(screen.x, 0),
-                           std::max<LONG>(screen.y, 0), 0, window, nullptr);
-        if (chosen != 0)
-            command = chosen;
-    }
-    if (menu)
-        DestroyMenu(menu);
-    return command;
+    });
 }
 
 int32_t ShowRepeatItemMenu(const SELECTIONS& handle, HWND window, POINT point) {
