@@ -193,11 +193,18 @@ bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREG
     SCVREGION work = *region;
     MeasureDurationList oldDurations;
     BeatObjectList beatObjects;
+    const int16_t ownStaff = OwnTimeStaff(*region);
+    if (ownStaff == 0) {
+        // The meter of the measures changes on every staff, so the music of every staff is rebarred, not only that
+        // of the staves the selection shows.
+        ScvRegion everyStaff(work);
+        everyStaff.SelectAllStaves();
+        work = everyStaff.region;
+    }
     if (options.rebarWhenTimeSigChanged) {
         ExtendRebarRegion(work, options.rebarStopFlags);
         GatherBeatObjects(beatObjects, work);
     }
-    const int16_t ownStaff = OwnTimeStaff(*region);
     const bool shownApart = d.Differs(a);
     const int16_t first = region->start.meas, last = region->end.meas;
     for (int16_t m = first; m <= last; ++m) {

@@ -153,6 +153,27 @@ int CompositeRecords() {
     return count;
 }
 
+// The meter of a measure is every staff's: a selection of one staff still rebars the music of the others.
+TEST_F(TimeSignatureToolTest, TheStavesOutsideTheSelectionAreRebarredToo) {
+    ScoreBuilder().Staff(2).Layer(2, 5, 0,
+                                  {Note(QUARTER, {4}), Note(QUARTER, {5}), Note(QUARTER, {6}), Note(QUARTER, {7})});
+    SCVREGION region;
+    region.start = {kList, 1, 5, 0};
+    region.end = {kList, 1, 5, kEndOfMeasure};
+    TimeSig threeFour;
+    threeFour.Set(3, QUARTER, false, false);
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(ChangeTimeSignature(&threeFour, &threeFour, &region));
+    EndEditTransaction(true, true);
+    for (int16_t staff : {1, 2}) {
+        const TGRAF measure = LoadedLayer(staff, 5, 0);
+        const TGRAF next = LoadedLayer(staff, 6, 0);
+        ASSERT_EQ(measure.GetEntryCount(), 3) << "staff " << staff << DumpFrame(measure);
+        ASSERT_GT(next.GetEntryCount(), 0) << "staff " << staff;
+        EXPECT_EQ(next.entries[0].notes[0].tcd, staff == 1 ? 3 : 7) << "staff " << staff << DumpFrame(next);
+    }
+}
+
 TEST_F(TimeSignatureToolTest, ACompositePresetLeavesARecordToEachMeasureAndTheMetatoolAndNoMore) {
     SelectMeasures(1, 2);
     ASSERT_EQ(CompositeRecords(), 0);
