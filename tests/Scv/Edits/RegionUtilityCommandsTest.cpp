@@ -55,7 +55,8 @@ TEST_F(RegionUtilityCommandsTest, TheRegionAndItsStavesEnableTheCommands) {
 // Up a major second from the dialog: every note of the region a step up, as one undo step; Cancel
 // leaves no step.
 TEST_F(RegionUtilityCommandsTest, TransposeMovesTheRegionsNotesAsOneUndoStep) {
-    ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, {Note(HALF, {DisplacementTone(0)}), Note(HALF, {DisplacementTone(2)})});
+    ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0,
+                                              {Note(HALF, {DisplacementTone(0)}), Note(HALF, {DisplacementTone(2)})});
     SetCurrentRegion(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), -1);
     const std::string before = DumpFrame(LoadedLayer(1, 1, 0));
     WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
