@@ -324,6 +324,7 @@ bool MeasureTool::IsToolCommandEnabled(int commandId) {
 }
 
 bool MeasureTool::Activate(int mode) {
+    EditSelectTool::Activate(mode);
     active = true;
     SetMeasureHandlesDelegated(mode == ToolMode::Delegation);
     ClearCurrentIMTReport();
@@ -332,6 +333,7 @@ bool MeasureTool::Activate(int mode) {
 }
 
 bool MeasureTool::Deactivate(int mode) {
+    EditSelectTool::Deactivate(mode);
     active = false;
     // A temporary switch (around a redraw or a dialog) keeps the measure windows open.
     if (mode != ToolMode::Temporary)

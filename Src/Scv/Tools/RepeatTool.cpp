@@ -293,6 +293,7 @@ bool RepeatMenuItemState(int commandId, bool& enabled, int& checked) {
 }
 
 bool RepeatTool::Activate(int mode) {
+    EditSelectTool::Activate(mode);
     delegated = mode == ToolMode::Delegation;
     SetRepeatHandlesDelegated(delegated);
     ClearCurrentIMTReport();
@@ -300,7 +301,8 @@ bool RepeatTool::Activate(int mode) {
     return true;
 }
 
-bool RepeatTool::Deactivate(int) {
+bool RepeatTool::Deactivate(int mode) {
+    EditSelectTool::Deactivate(mode);
     if (SelectionHandleList* list = GetHandleList())
         list->ClearHandles();
     ShowRepeatHandles();
