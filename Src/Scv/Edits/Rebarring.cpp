@@ -16,7 +16,6 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/UserInterface.h"
@@ -24,6 +23,7 @@
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RebarBeatObjects.h"
 #include "Scv/Edits/RebarSmartShapes.h"
+#include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
 
@@ -165,11 +165,6 @@ uint16_t StaffLayerMask(int16_t staff, int16_t first, int16_t last) {
     for (int16_t m = first; m <= last; ++m)
         mask |= GetFrameLayerMask(staff, m, 0);
     return mask;
-}
-
-// The question asked before music that mirrors another staff is rebarred; true to go on.
-bool MayRebarMirroredMusic() {
-    return AlertBox(nullptr, MB_YESNO | MB_ICONEXCLAMATION, LibraryString::RegionEditQuestion) == IDYES;
 }
 
 // Pours the stream into the layer's frames from measure u on, a measure at a time, while a whole measure's worth
@@ -444,7 +439,7 @@ bool RebarRegion(SCVREGION& region, uint16_t options, const RebarSwitches& sw) {
         const uint16_t mask = StaffLayerMask(staff, s.start.meas, s.end.meas);
         if (!(mask & kLayerMaskAll))
             continue;
-        if ((mask & kLayerMaskMirror) && !MayRebarMirroredMusic()) {
+        if ((mask & kLayerMaskMirror) && !AskRegionEditQuestion()) {
             finished = false;
             break;
         }

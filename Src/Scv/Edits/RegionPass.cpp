@@ -14,12 +14,11 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
-#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MassEditState.h"
+#include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Views/ScoreViews.h"
@@ -184,8 +183,7 @@ void FollowRegionPass() {
 bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLayerMapping& mapping) {
     if (!IsValidEditRegion(region))
         return false;
-    if (filter.confirm &&
-        AlertBox(GetUiService().MainWindow(), MB_YESNO | MB_ICONWARNING, LibraryString::RegionEditQuestion) != IDYES)
+    if (filter.confirm && !AskRegionEditQuestion())
         return false;
     // Routing the music into new staves or another staff, the selection's pre-step and the detail-list step are not
     // there yet: a filter that asks for them is refused before anything changes.
