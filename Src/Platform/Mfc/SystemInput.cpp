@@ -65,9 +65,10 @@ QWindow* KeyboardWindow() {
 }
 
 // Input events of one process are apart in time, so that two clicks never make a double click.
-int NextTimestamp() {
+// Events lie further apart than a double-click, unless the press is to make one with the press before it.
+int NextTimestamp(bool quick = false) {
     static int timestamp = 0;
-    timestamp += QApplication::doubleClickInterval() + 1;
+    timestamp += quick ? 1 : QApplication::doubleClickInterval() + 1;
     return timestamp;
 }
 
@@ -116,6 +117,7 @@ bool SendSystemKey(int virtualKey, bool down, UINT modifiers, char16_t character
     return true;
 }
 
+// WM_LBUTTONDBLCLK is a left press at once after the last, which the window system makes a double-click.
 bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers) {
     Window* w = Find(window);
     if (!w || !w->widget || !w->widget->isVisible())
@@ -132,6 +134,7 @@ bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers) {
     QEvent::Type type = QEvent::MouseMove;
     switch (message) {
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
         button = Qt::LeftButton, held = Qt::LeftButton, type = QEvent::MouseButtonPress;
         break;
     case WM_LBUTTONUP:
@@ -148,7 +151,8 @@ bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers) {
     default:
         return false;
     }
-    qt_handleMouseEvent(top, local, global, held, button, type, QtModifiers(modifiers), NextTimestamp());
+    qt_handleMouseEvent(top, local, global, held, button, type, QtModifiers(modifiers),
+                        NextTimestamp(message == WM_LBUTTONDBLCLK));
     ProcessPlatformEvents();
     return true;
 }

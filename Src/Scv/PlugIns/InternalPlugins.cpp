@@ -9,11 +9,15 @@
 
 namespace {
 
-std::array<InternalPluginRecord, 4>& BuiltInPlugins() {
-    static std::array<InternalPluginRecord, 4> list = {
+std::array<InternalPluginRecord, 8>& BuiltInPlugins() {
+    static std::array<InternalPluginRecord, 8> list = {
         InternalPluginRecord(InternalPluginKind::PracticeFiles, u"Practice Files"),
         InternalPluginRecord(InternalPluginKind::Markers, u"TKMarkersPlugin"),
         InternalPluginRecord(InternalPluginKind::XmlBridge, u"xmlbridge"),
+        InternalPluginRecord(InternalPluginKind::Harmonizer, u"autoharmonizer"),
+        InternalPluginRecord(InternalPluginKind::Grooves, u"groovemaker"),
+        InternalPluginRecord(InternalPluginKind::Dividers, u"splitmark"),
+        InternalPluginRecord(InternalPluginKind::CodaSystems, u"codabuilder"),
         InternalPluginRecord(InternalPluginKind::PartsJoin, u"partsjoin"),
     };
     return list;
@@ -52,7 +56,10 @@ bool InvokeInternalPlugin(int kind, int command, int, MENSORFILE* file) {
     InternalPluginRecord* record = Find(kind);
     if (record && record->IsLoaded())
         return record->command(command, file);
-    const std::u16string name = record ? record->GetName() : std::u16string();
+    // A kind without a plug-in of its own does nothing.
+    if (!record || record->GetName().empty())
+        return true;
+    const std::u16string name = record->GetName();
     AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PluginNotLoadedAlert, name.c_str());
     return false;
 }

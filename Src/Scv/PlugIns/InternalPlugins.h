@@ -1,7 +1,7 @@
 #pragma once
 // The built-in plug-ins as their callers see them: each has a kind (its place in the built-in list) and a name;
 // its commands run once the plug-in host has loaded it. Until the host registers a loaded plug-in, a command
-// shows the plug-in's not-found message and answers false.
+// shows the plug-in's not-found message and answers false; a kind without a plug-in does nothing and answers true.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,10 @@ namespace InternalPluginKind {
 inline constexpr int PracticeFiles = 0; // writes the practice-product and assessment files
 inline constexpr int Markers = 1;
 inline constexpr int XmlBridge = 2;
+inline constexpr int Harmonizer = 4;
+inline constexpr int Grooves = 5;
+inline constexpr int Dividers = 7;
+inline constexpr int CodaSystems = 8;
 inline constexpr int PartsJoin = 13;
 } // namespace InternalPluginKind
 

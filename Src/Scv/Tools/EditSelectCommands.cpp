@@ -4,23 +4,32 @@
 #include "Scv/Tools/EditSelectCommands.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
+#include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionEntryOperations.h"
+#include "Scv/Edits/RegionPass.h"
 #include "Scv/Edits/RegionUtilityCommands.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/ScoreDialogs/MeasureCountDialog.h"
+#include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/ToolHost.h"
@@ -58,10 +67,134 @@ bool IsPageViewShown() {
 
 // The selected region when it can be edited; false for an empty or stale one.
 bool UsableRegion(SCVREGION& region) {
-    if (IsCurrentRegionEmpty())
+    if (IsCurrentRegionEmpty() || MSPEC::CountMeasures() < 1)
         return false;
     region = GetCurrentRegion(false);
     return IsValidEditRegion(region);
+}
+
+bool RegionHasNotationStyle(int style) {
+    SCVREGION region;
+    if (!UsableRegion(region))
+        return false;
+    uint8_t found = 0;
+    ScanRegionNotationStyles(region, RegionStyle::Bit(style), found);
+    return (found & RegionStyle::Bit(style)) != 0;
+}
+
+// The region commands that need only a usable region.
+constexpr int kUsableRegionCommands[] = {12103, 12106, 12108, 12109, 12110, 12113, 12120, 12122, 16511, 16512,
+                                         16513, 16515, 16518, 16519, 16528, 16529, 16531, 16532, 16535, 16536,
+                                         16537, 16538, 16539, 16545, 16546, 16547, 16549, 35421, 35423, 35441,
+                                         53180, 53181, 53182, 65004, 65005, 65060, 65070, 65106};
+// Commands accepted without effect, and those of them that are never enabled.
+constexpr int kAcceptedCommands[] = {53196, 53197, 58565, 58566};
+constexpr int kNeverEnabledCommands[] = {53196, 58565, 58566};
+constexpr int kTransposeCommand = 12101, kRefretCommand = 16060, kPercussionMapCommand = 53104;
+constexpr int kMoveLayersCommand = 35420, kEditMeasureCommand = 35429, kEditMultimeasureRest = 29810;
+constexpr int kScoreOnlyA = 16521, kScoreOnlyB = 16522, kPageViewOnlyA = 16550, kPageViewOnlyB = 16551;
+
+template <size_t N> bool IsOneOf(const int (&list)[N], int command) {
+    return std::find(std::begin(list), std::end(list), command) != std::end(list);
+}
+
+bool MultimeasureRestStartsAt(int16_t measure) {
+    MultimeasureRest rest;
+    return rest.Load(measure);
+}
+
+// The rules of the commands that the region tools enable themselves; no value for any other command.
+std::optional<bool> RegionCommandEnabled(int command) {
+    SCVREGION region;
+    const bool usable = UsableRegion(region);
+    if (IsOneOf(kNeverEnabledCommands, command))
+        return false;
+    switch (command) {
+    case kTransposeCommand:
+        return usable && !IsCurrentPartVoiced() && RegionHasNotationStyle(RegionStyle::Pitched);
+    case kRefretCommand:
+        return usable && RegionHasNotationStyle(RegionStyle::Tablature);
+    case kPercussionMapCommand:
+        return usable && !IsCurrentPartVoiced() && RegionHasNotationStyle(RegionStyle::Percussion);
+    case kMoveLayersCommand:
+        return usable && !IsCurrentPartVoiced();
+    case kScoreOnlyA:
+    case kScoreOnlyB:
+        return usable && GetCurrentPartId() == SCORE_PART_ID;
+    case kPageViewOnlyA:
+    case kPageViewOnlyB:
+        return usable && IsPageViewShown();
+    case kEditMultimeasureRest:
+        return usable && MultimeasureRestStartsAt(region.start.meas);
+    case kEditMeasureCommand:
+        return !IsCurrentRegionEmpty();
+    default:
+        if (IsOneOf(kUsableRegionCommands, command))
+            return usable;
+        return std::nullopt;
+    }
+}
+
+// A command of a built-in plug-in: the kind, its menu command, the undo caption, and whether the region pass
+// follows.
+struct PluginRegionCommand {
+    int command;
+    int kind;
+    int menuCommand;
+    int32_t caption;
+    bool pass;
+};
+// The kinds without a plug-in of their own: their commands open and close their undo step.
+namespace PluginKind {
+using namespace InternalPluginKind;
+inline constexpr int Slashes = 6, Handbells = 9, MelismaSlurs = 11, ChordFinder = 12;
+} // namespace PluginKind
+constexpr int kHarmonizeCommand = 12113, kHarmonizeAlternative = 35403;
+constexpr PluginRegionCommand kPluginCommands[] = {
+    {12110, PluginKind::Grooves, 0, LibraryString::GrooveCaption, true},
+    {35402, PluginKind::Grooves, 0, LibraryString::GrooveCaption, true},
+    {kHarmonizeCommand, PluginKind::Harmonizer, 0, LibraryString::HarmonizeCaption, false},
+    {kHarmonizeAlternative, PluginKind::Harmonizer, 0, LibraryString::HarmonizeCaption, false},
+    {35386, PluginKind::Slashes, 0, LibraryString::SlashesCaption, true},
+    {65004, PluginKind::Slashes, 0, LibraryString::SlashesCaption, true},
+    {35387, PluginKind::Slashes, 1, LibraryString::RhythmicNotationCaption, true},
+    {65005, PluginKind::Slashes, 1, LibraryString::RhythmicNotationCaption, true},
+    {35415, PluginKind::Dividers, 0, LibraryString::SystemDividersCaption, false},
+    {35416, PluginKind::CodaSystems, 0, LibraryString::CodaSystemCaption, false},
+    {35441, PluginKind::CodaSystems, 0, LibraryString::CodaSystemCaption, false},
+    {65060, PluginKind::MelismaSlurs, 0, LibraryString::MelismaSlursCaption, false},
+    {65061, PluginKind::MelismaSlurs, 0, LibraryString::MelismaSlursCaption, false},
+    {65070, PluginKind::ChordFinder, 0, LibraryString::ChordFinderCaption, false},
+    {65071, PluginKind::ChordFinder, 0, LibraryString::ChordFinderCaption, false},
+    {65106, PluginKind::Handbells, 0, LibraryString::HandbellsCaption, false},
+};
+
+const PluginRegionCommand* FindPluginCommand(int command) {
+    for (const PluginRegionCommand& p : kPluginCommands)
+        if (p.command == command)
+            return &p;
+    return nullptr;
+}
+
+void UpdateLayoutFromShownPage();
+
+// The plug-in's command inside its own undo step; the harmonizer keeps the selection and lays out what it wrote.
+void RunPluginRegionCommand(const PluginRegionCommand& p) {
+    if (StartEditTransaction(p.caption, false, 0, nullptr, nullptr) == 0)
+        return;
+    const SCVREGION kept = GetCurrentRegion(false);
+    InvokeInternalPlugin(p.kind, p.menuCommand, 1, nullptr);
+    if (p.kind == PluginKind::Harmonizer && !IsMensorRegionEmpty(kept)) {
+        SetCurrentRegion(kept, -1);
+        SpaceMeasuresInAllParts(kept.start.meas, kept.end.meas, 0);
+        UpdateLayoutFromShownPage();
+    }
+    // A step in which the plug-in changed nothing is dropped.
+    EndEditTransaction(false, true);
+    if (p.pass) {
+        EditFilter filter;
+        RunRegionPassCommand(filter, LibraryString::RegionEditCaption);
+    }
 }
 
 // The region's slots over whole measures first..last.
@@ -125,6 +258,87 @@ void FollowMeasureEdit(const SCVREGION& region, bool deleted) {
 }
 
 } // namespace
+
+bool IsUsableRegion() {
+    SCVREGION region;
+    return UsableRegion(region);
+}
+
+int PluginKindOfRegionCommand(int command) {
+    if (command == kSystemDividersCommand)
+        return PluginKind::Dividers;
+    const PluginRegionCommand* p = FindPluginCommand(command);
+    return p ? p->kind : -1;
+}
+
+bool ResetCurrentRegion() {
+    SetCurrentRegionFullDocument(false);
+    ClearCurrentRegion();
+    return true;
+}
+
+int GetStaffStyleConflictMode() {
+    return GetStaffStyleConflictState();
+}
+
+void SetStaffStyleConflictMode(int mode) {
+    SetStaffStyleConflictState(mode);
+}
+
+// The spacing pass (12106), the rebuild pass (12122), the passes with a filter that selects nothing, the plug-in
+// commands and the commands without a handler.
+bool RunRegionCommand(int command) {
+    if (const PluginRegionCommand* p = FindPluginCommand(command)) {
+        RunPluginRegionCommand(*p);
+        return true;
+    }
+    EditFilter filter;
+    switch (command) {
+    case 12106:
+        filter.spacing.options = GetMusicSpacingOptions();
+        filter.spacing.kind = SpacingRequestKind::SecondMethod;
+        RunRegionPassCommand(filter, LibraryString::RespaceRegionCaption);
+        return true;
+    case 12122:
+        filter.rebuild = 1;
+        RunRegionPassCommand(filter, LibraryString::RebuildRegionCaption);
+        return true;
+    case 16519:
+    case 16538:
+    case 16539:
+    case 16550:
+    case 16551:
+    case 35458:
+    case 53181:
+    case kPercussionMapCommand:
+        RunRegionPassCommand(filter, LibraryString::RegionEditCaption);
+        return true;
+    case 12120:
+    case 16511:
+    case 16512:
+    case 16513:
+    case 16515:
+    case 16518:
+    case 16521:
+    case 16522:
+    case 16528:
+    case 16529:
+    case 16531:
+    case 16532:
+    case 16535:
+    case 16536:
+    case 16537:
+    case 16545:
+    case 16546:
+    case 16547:
+    case 16549:
+    case 53180:
+    case 53182:
+        return true;
+    default:
+        return IsOneOf(kAcceptedCommands, command);
+    }
+}
 
 bool DeleteRegionMeasures(const SCVREGION& region) {
     if (IsMensorRegionEmpty(region))
@@ -203,6 +417,8 @@ bool EditSelectTool::IsToolCommandEnabled(int commandId) {
     case kClearMusic:
         return UsableRegion(region);
     default:
+        if (const std::optional<bool> enabled = RegionCommandEnabled(commandId))
+            return *enabled;
         if (const std::optional<bool> enabled = IsRegionUtilityCommandEnabled(commandId))
             return *enabled;
         return ScorvoTool::IsToolCommandEnabled(commandId);
@@ -249,8 +465,21 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
         return BreakMultimeasureRestsInRegion();
     case kCreateMultimeasureRests:
         return CreateMultimeasureRestsInRegion();
+    case kEditMeasureCommand:
+        EditSelectedMeasureAttributes();
+        return true;
+    case kEditMultimeasureRest: {
+        // The multimeasure-rest edit has no body: its undo step opens and closes empty.
+        SCVREGION region;
+        if (UsableRegion(region) && MultimeasureRestStartsAt(region.start.meas) &&
+            StartEditTransaction(LibraryString::EditMultimeasureRestCaption, false, 0, nullptr, nullptr) != 0)
+            EndEditTransaction(false, true);
+        return true;
+    }
     default:
         if (record && RunRegionUtilityCommand(record->commandId))
+            return true;
+        if (RunRegionCommand(command))
             return true;
         return ScorvoTool::OnMenuCommand(record);
     }

@@ -9,6 +9,11 @@
 
 class SelectionHandleList;
 
+// The staff-measure under a client point of the score view as a music point (its list, slot, measure and the
+// position under x); false when no measure lies under it.
+bool PointToMusicPoint(POINT* point, SCVMUSICPOINT* out);
+// The current region holds something and the document has measures.
+bool IsUsableRegion();
 // The region's measures deleted; false only for an empty region.
 bool DeleteRegionMeasures(const SCVREGION& region);
 // The region's music made rests and the items attached to it cleared; false only for an empty region.
@@ -32,3 +37,18 @@ void SetStyleConflictWarning(bool on);
 // True when the region (if given) covers whole measures or the warning is off; otherwise whether the user goes on
 // in the question (whose box turns the warning off).
 bool ConfirmFullMeasures(HWND window, const SCVREGION* region);
+
+// The selection emptied, marked as made in the current part (Esc in a region tool).
+bool ResetCurrentRegion();
+// A region command of the Edit and Utilities menus run on the current region: the region pass with the command's
+// filter, inside one undo step with its caption, after the built-in plug-in's command where the command has one.
+// Whether the command is one of them.
+bool RunRegionCommand(int command);
+// The command of the system dividers' plug-in, which needs no selection.
+inline constexpr int kSystemDividersCommand = 12114;
+// The built-in plug-in kind that a command of the region tools needs (-1 for none).
+int PluginKindOfRegionCommand(int command);
+
+// While the mode is 1 the staff-style assignments refuse new styles (a program option for the process).
+int GetStaffStyleConflictMode();
+void SetStaffStyleConflictMode(int mode);

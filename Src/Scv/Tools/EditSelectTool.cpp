@@ -1,19 +1,29 @@
 // The behaviour the region tools share: the selection's highlight while the tool is current and around every
-// redraw of the view, the right button over reported items, and the full-measure question with its settings.
+// redraw of the view, the right button over reported items, where a context menu of the selection shows, the
+// selection tool's widening double-click, the menu state of the Edit and plug-in commands, and the full-measure
+// question with its settings.
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/MusicClipboard.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Tools/EditSelectCommands.h"
+#include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Mfc/WindowMenuHelpers.h"
 #include "Scv/Win/Prefs/Settings.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -38,7 +48,31 @@ int FullMeasWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
     return 0;
 }
 
+// The tools whose menus the shared body brings up to date; the other region tools keep their own.
+constexpr int32_t kSharedMenuTools[] = {33000, 33002, 33003, 33004};
+// The Edit commands of the region tools' menus.
+constexpr UINT kMenuCut = 10504, kMenuCopy = 10505, kMenuPaste = 10506, kMenuPasteReplace = 10507,
+               kMenuSelectAll = 10515, kMenuSelectAllAlternative = 10519, kMenuPasteMultiple = 35779;
+// The commands of the built-in plug-ins; the system dividers' needs no selection.
+constexpr int kPluginMenuCommands[] = {12113, 12110, 65004, 65005, 35441, 65106, kSystemDividersCommand, 65060, 65070};
+
+// The measures under the client point selected as by a plain click (no band), the views painted at once.
+void SelectMeasuresAtClick(POINT point) {
+    SCVREGION region = GetCurrentRegion(false);
+    MeasureSelectResult result;
+    SelectMeasuresAtPoint(region, point, false, false, false, true, result);
+    if (region.start.meas == 0)
+        ClearCurrentRegion();
+    else
+        SetCurrentRegion(region, -1);
+    UpdateScoreViews(ViewUpdateHint::PaintNow);
+}
+
 } // namespace
+
+bool PointToMusicPoint(POINT* point, SCVMUSICPOINT* out) {
+    return point && out && MusicPointAtPoint(*point, *out, false);
+}
 
 bool GetFullMeasWarning() {
     return ReadSettingBool(Setting::FullMeasWarning, 1);
@@ -140,4 +174,72 @@ bool EditSelectTool::PreTranslateMessage(MSG* message) {
     ToolHost* host = GetToolHost();
     HWND main = host ? host->MainWindow() : nullptr;
     return message && keys && main && TranslateAcceleratorW(main, keys, message) != 0;
+}
+
+bool EditSelectTool::UpdateMenus(HWND window) {
+    if (std::find(std::begin(kSharedMenuTools), std::end(kSharedMenuTools), toolId) == std::end(kSharedMenuTools))
+        return ScorvoTool::UpdateMenus(window);
+    if (window) {
+        const bool any = !IsCurrentRegionEmpty();
+        const bool music = any && !IsMusicClipboardEmpty();
+        EnableMenuItemOf(window, kMenuCut, any);
+        EnableMenuItemOf(window, kMenuCopy, any);
+        for (UINT command : {kMenuPaste, kMenuPasteReplace, kMenuPasteMultiple})
+            EnableMenuItemOf(window, command, music);
+        EnableMenuItemOf(window, kMenuSelectAll, true);
+        EnableMenuItemOf(window, kMenuSelectAllAlternative, true);
+    }
+    const bool usable = IsUsableRegion();
+    for (int command : kPluginMenuCommands) {
+        const bool loaded = GetInternalPlugin(PluginKindOfRegionCommand(command)) != nullptr;
+        EnableMenuItemOf(window, static_cast<UINT>(command), loaded && (usable || command == kSystemDividersCommand));
+    }
+    return true;
+}
+
+bool EditSelectTool::PrepareContextMenu(POINT* point, bool fromKeyboard) {
+    if (!point)
+        return false;
+    if (fromKeyboard) {
+        if (IsCurrentRegionEmpty())
+            return false;
+        ToolHost* host = GetToolHost();
+        POINT mouse{};
+        if (HWND view = host ? host->ActiveScoreView() : nullptr;
+            view && GetCursorPos(&mouse) && ScreenToClient(view, &mouse))
+            *point = mouse;
+        return true;
+    }
+    if (IsCurrentRegionEmpty())
+        SelectMeasuresAtClick(*point);
+    SCVMUSICPOINT at{};
+    if (!PointToMusicPoint(point, &at))
+        return false;
+    if (!IsCurrentRegionEmpty() && ScvRegion(GetCurrentRegion(false)).ContainsPoint(at))
+        return true;
+    const bool item = LastHitIndex(*point, true, true) >= 0;
+    SelectMeasuresAtClick(*point);
+    return item;
+}
+
+bool EditSelectTool::WidenSelectionAtPoint(POINT* point) {
+    SCVMUSICPOINT at{};
+    if (!PointToMusicPoint(point, &at) || IsCurrentRegionEmpty())
+        return true;
+    ScvRegion region(GetCurrentRegion(false));
+    if (region.ContainsPoint(at)) {
+        EraseSelection();
+        if (region.IsWholeMeasures())
+            region.SelectAllStaves();
+        else
+            region.ExtendToWholeMeasures();
+    } else if (!region.IsFullStaffWholeMeasures()) {
+        EraseSelection();
+        region.SelectAllStaves();
+    } else {
+        return true;
+    }
+    SetCurrentRegion(region.region, -1);
+    DrawSelection();
+    return true;
 }

@@ -573,6 +573,14 @@ int DigitOfKey(int32_t key) {
 
 bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record) {
     const int32_t key = record.key;
+    // Esc lets go of the selected measures.
+    if (key == kEscapeKeyCode && !IsCurrentRegionEmpty()) {
+        UpdateRectList erased;
+        TakeHighlightOff(GetCurrentRegion(false), erased);
+        ResetCurrentRegion();
+        ShowHighlight(GetCurrentRegion(false), erased);
+        return true;
+    }
     if (key == (kVirtualKeyMark | VK_BACK)) {
         ClearRegionMusic(GetCurrentRegion(false));
         return true;

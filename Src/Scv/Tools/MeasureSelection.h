@@ -59,9 +59,9 @@ bool SelectMeasuresAtPointCurrent(POINT click, bool shift, bool ctrl, bool wantD
 // The edit-select tools' press: select, and copy the selection to where it was dragged or Ctrl-clicked as one undo
 // step; whether the press was handled.
 bool EditSelectMouseDown(const TM_MOUSECLICK_DATA& record);
-// The edit-select tools' keys: Backspace clears the selected music, Delete deletes selected whole measures of every
-// staff (and clears any other selection), Shift with the navigation keys extends the selection; whether the key
-// was taken.
+// The edit-select tools' keys: Esc empties the selection, Backspace clears the selected music, Delete deletes selected
+// whole measures of every staff (and clears any other selection), Shift with the navigation keys extends the selection;
+// whether the key was taken.
 bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record);
 // The selection becomes every measure of every staff of the view, its highlight following.
 void SelectWholeDocument();

@@ -410,7 +410,7 @@ bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const bool inRegion = HasMeasureSelection() && PointInCurrentRegion(GetCurrentRegion(false), point);
     if (record->doubleClick) {
         // An item that its owner could not take leaves the double-click to nothing else; otherwise a double-click
-        // that opened no item selects measures.
+        // that opened no item widens the measure selection a step.
         bool switchTool = true;
         if (!inRegion && HasCurrentItem()) {
             HitList_Item item = CurrentItem();
@@ -419,8 +419,8 @@ bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
         }
         if (!switchTool)
             return false;
-        EditSelectTool::OnMouseDown(record);
-        return true;
+        POINT at = point;
+        return WidenSelectionAtPoint(&at);
     }
     if (!ClickSelectsItems(*record, inRegion))
         return EditSelectTool::OnMouseDown(record);

@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -28,6 +29,7 @@
 #include "Scv/ScoreDialogs/TimeSigDialog.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/TimeSigHandles.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
@@ -62,12 +64,6 @@ int16_t OwnTimeStaff(const SCVREGION& region) {
     if (staff <= 0 || !floats.Load(staff, region.start.meas) || !(floats.flag & FloatsFlag::OwnTime))
         return 0;
     return staff;
-}
-
-bool StaffKeepsOwnTimes(int16_t staff, int16_t measure) {
-    StaffSpec spec;
-    return staff > 0 && spec.Load(staff, measure, 0, kStaffSpecRecordVersion) &&
-           (spec.instflag & IndependentFlag::Time) != 0;
 }
 
 void RebuildBeatChartFor(int16_t measure, const MSPEC& spec, const TimeSig& ts) {
@@ -345,22 +341,7 @@ bool EditTimeSigOfRegion(SCVREGION region, bool staffOwn, int metatoolKey) {
 }
 
 bool EditTimeSigAt(int16_t staff, int16_t measure, int metatoolKey) {
-    ScvRegion region;
-    region.SetIUList(static_cast<int16_t>(kScoreIUList));
-    const SCVREGION current = GetCurrentRegion(false);
-    const bool useRegion = !IsCurrentRegionEmpty() && current.start.meas != 0;
-    const int16_t first = useRegion ? current.start.meas : measure, last = useRegion ? current.end.meas : measure;
-    const bool own = StaffKeepsOwnTimes(staff, measure) && FLOATS::Exists(staff, measure);
-    if (own) {
-        const auto slot = static_cast<int16_t>(InstToSlot(kScoreIUList, staff, -1));
-        region.SetStart(slot, first, 0);
-        region.SetEnd(slot, last, kEndOfMeasure);
-    } else {
-        region.SetStart(1, first, 0);
-        region.SetEnd(1, last, kEndOfMeasure);
-        region.SelectAllStaves();
-    }
-    return EditTimeSigOfRegion(region.region, own, metatoolKey);
+    return EditTimeSigOfHandle(TimeSigHandleFor(staff, measure), metatoolKey);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -394,7 +375,37 @@ bool ItemStaffMeasure(const HitList_Item* item, int16_t& staff, int16_t& measure
 } // namespace
 
 bool TimeSignatureTool::Activate(int mode) {
-    return ShowSelectionOnActivate(mode);
+    delegated = mode == ToolMode::Delegation;
+    ShowSelectionOnActivate(mode);
+    BuildTimeSigHandles(delegated, true);
+    return true;
+}
+
+bool TimeSignatureTool::Deactivate(int mode) {
+    HideSelectionOnDeactivate(mode);
+    ClearTimeSigHandles(true);
+    delegated = false;
+    return true;
+}
+
+// Every paint draws the handles afresh over the new page: the pixels saved under them are stale.
+bool TimeSignatureTool::OnBeginRedraw() {
+    if (SelectionHandleList* list = GetHandleList())
+        list->DropHandleBackgrounds();
+    return true;
+}
+
+// The drawing gave new reports: the handles follow before the paint shows them.
+bool TimeSignatureTool::OnPageDrawEnd(int) {
+    BuildTimeSigHandles(delegated, false);
+    return false;
+}
+
+// After a paint from the kept drawing: the view is painted again only when a handle came, moved or went, so that
+// painting does not call for painting without end.
+bool TimeSignatureTool::OnEndRedraw() {
+    BuildTimeSigHandles(delegated, true);
+    return true;
 }
 
 bool TimeSignatureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
@@ -408,9 +419,9 @@ bool TimeSignatureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 
 bool TimeSignatureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const bool answer = EditSelectTool::OnMouseDown(record);
-    int16_t staff = 0, measure = 0;
-    if (record && record->doubleClick && StaffMeasureAt(POINT{record->x, record->y}, staff, measure))
-        EditTimeSigAt(staff, measure, record->heldKey);
+    SELECTIONS handle;
+    if (record && record->doubleClick && TimeSigHandleAt(POINT{record->x, record->y}, handle))
+        EditTimeSigOfHandle(handle, record->heldKey);
     return answer;
 }
 
@@ -418,18 +429,13 @@ bool TimeSignatureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
     if (!record)
         return false;
     POINT point{record->x, record->y};
+    if (!PrepareContextMenu(&point, record->keyboardMenu))
+        return false;
     int16_t staff = 0, measure = 0;
     if (record->keyboardMenu) {
-        if (IsCurrentRegionEmpty())
-            return false;
         const SCVREGION region = GetCurrentRegion(false);
         measure = region.start.meas;
         staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, kIUPlainStaff);
-        IMTRACKER frame;
-        if (FindIMTReport(staff, measure, &frame) >= 0) {
-            const RECT r = GetStaffMeasureFrameRect(frame);
-            point = POINT{r.left, r.top};
-        }
     } else if (!StaffMeasureAt(point, staff, measure)) {
         return false;
     }

@@ -53,18 +53,33 @@ public:
     bool HideSelectionOnDeactivate(int mode);
     bool DrawSelection();
     bool EraseSelection();
+    // The Edit commands (with a window) and the built-in plug-ins' commands grayed or enabled in the window's menu
+    // (the main window's for null).
+    bool UpdateMenus(HWND window) override;
+    // Whether a context menu of the selection shows, and where: from the keyboard at the mouse while measures are
+    // selected; from the mouse inside the selection, or on a reported item (measures selected at the point first).
+    bool PrepareContextMenu(POINT* point, bool fromKeyboard);
+    // The selection tool's double-click: the selection widens a step (whole measures, then every staff).
+    bool WidenSelectionAtPoint(POINT* point);
 };
 // Changes the time signatures of the selected measures or of the measure clicked (TimeSignatureTool.cpp): a
 // double-click or Enter opens the time signature dialog, the context menu offers the dialog and the presets.
 class TimeSignatureTool : public EditSelectTool {
 public:
     bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnBeginRedraw() override;
+    bool OnPageDrawEnd(int value) override;
+    bool OnEndRedraw() override;
     bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
     bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
     bool SelectReportedItem(HitList_Item* item) override;
     bool OnItemContextMenu(void* data) override;
     bool OnItemContextCommand(void* data) override;
+
+private:
+    bool delegated = false;
 };
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {

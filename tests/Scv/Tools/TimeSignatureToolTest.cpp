@@ -11,7 +11,9 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -23,7 +25,9 @@
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/TimeSigHandles.h"
 #include "Scv/Tools/TimeSignatureTool.h"
+#include "Scv/Views/PageView.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -423,6 +427,132 @@ TEST_F(TimeSignatureToolTest, TheHighlightShowsWhileTheToolIsCurrentAndSelectAll
     EXPECT_EQ(all.start.meas, 1);
     EXPECT_EQ(all.end.meas, 8);
     EXPECT_TRUE(ScvRegion(all).IsFullStaffWholeMeasures());
+}
+
+// Staff 2 keeps its own time signatures and has one in measure 3; page 1 drawn into the reports.
+class TimeSigHandlesTest : public TimeSignatureToolTest {
+protected:
+    void SetUp() override {
+        TimeSignatureToolTest::SetUp();
+        ScoreBuilder().Staff(2);
+        StaffSpec spec;
+        ASSERT_TRUE(spec.LoadRecord(2));
+        spec.instflag |= IndependentFlag::Time;
+        ASSERT_TRUE(spec.Save(2));
+        FLOATS own;
+        own.SetTimeSig(MSPEC(3).GetTimeSig());
+        own.flag |= FloatsFlag::OwnTime;
+        ASSERT_TRUE(own.Save(2, 3));
+        host->viewMode = ViewMode::Page;
+        previous = GetHandleList();
+        SetHandleList(&handles);
+        DrawPageOneIntoReports();
+    }
+    void TearDown() override {
+        SetHandleList(previous);
+        TimeSignatureToolTest::TearDown();
+    }
+    // The handles as kind:staff/measure(style), in list order.
+    std::string Handles() {
+        std::string text;
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (handles[i].visible)
+                text += std::string(text.empty() ? "" : " ") +
+                        (handles[i].kind == TimeSigHandleKind::Staff ? "S" : "M") + std::to_string(handles[i].keyHigh) +
+                        "/" + std::to_string(handles[i].keyLow) +
+                        (handles[i].style == HandleStyle::Invisible ? "i" : "");
+        return text;
+    }
+    // A double-click at the handle's window point.
+    bool DoubleClickAt(const SELECTIONS& handle) {
+        const IMTReportTable& table = GetCurrentReportTable();
+        TM_MOUSECLICK_DATA record;
+        record.window = host->view;
+        record.x = handle.x + table.drawOriginX;
+        record.y = handle.y + table.drawOriginY;
+        record.doubleClick = true;
+        return GetCurrentTool().OnMouseDown(&record);
+    }
+    SelectionHandleList handles;
+    SelectionHandleList* previous = nullptr;
+};
+
+TEST_F(TimeSigHandlesTest, EachMeasureShownHasAHandleAndAStaffOfItsOwnTimesOneWhereItKeepsOne) {
+    int16_t measuresShown = 0;
+    for (int32_t i = 0; i < CountIMTReports(); ++i) {
+        IMTRACKER frame;
+        if (GetIMTReport(i, &frame) && frame.staff == 1)
+            ++measuresShown;
+    }
+    ASSERT_GE(measuresShown, 3);
+    EXPECT_TRUE(BuildTimeSigHandles(false, false));
+    std::string expected;
+    for (int16_t m = 1; m <= measuresShown; ++m) {
+        expected += (m == 1 ? "" : " ") + std::string("M0/") + std::to_string(m) + "i";
+        if (m == 3)
+            expected += " S2/3";
+    }
+    EXPECT_EQ(Handles(), expected) << "only the staff's own signature is drawn";
+    EXPECT_FALSE(BuildTimeSigHandles(false, false)) << "the same handles again";
+    EXPECT_TRUE(BuildTimeSigHandles(true, false)) << "lent to the selection tool";
+    EXPECT_NE(Handles().find("S2/3i"), std::string::npos) << "hit but not drawn";
+    ClearTimeSigHandles(false);
+    EXPECT_EQ(Handles(), "");
+}
+
+TEST_F(TimeSigHandlesTest, AStaffMeasureStandsForItsStaffsOwnSignatureOrTheMeasures) {
+    struct Case {
+        int16_t staff, measure, kind, keyHigh;
+    };
+    for (const Case& c : {Case{1, 3, TimeSigHandleKind::Measure, 0}, Case{2, 3, TimeSigHandleKind::Staff, 2},
+                          Case{2, 4, TimeSigHandleKind::Measure, 0}}) {
+        const SELECTIONS h = TimeSigHandleFor(c.staff, c.measure);
+        EXPECT_EQ(h.kind, c.kind) << c.staff << "/" << c.measure;
+        EXPECT_EQ(h.keyHigh, c.keyHigh) << c.staff << "/" << c.measure;
+        EXPECT_EQ(h.keyLow, c.measure);
+    }
+}
+
+TEST_F(TimeSigHandlesTest, ADoubleClickOnAStaffHandleChangesThatStaffAloneAsOneStep) {
+    ScorvoTool& tool = GetCurrentTool();
+    ASSERT_TRUE(tool.Activate(ToolMode::Normal));
+    ASSERT_NE(Handles().find("S2/3"), std::string::npos) << "built when the tool becomes current";
+    ClearCurrentRegion();
+    SELECTIONS staffHandle;
+    ASSERT_GE(handles.FindHandle(-1, 2, 3, TimeSigHandleKind::Staff, kAnyKey, 0, &staffHandle, 2, kAnyKey), 0);
+    AnswerDialogs({IDOK}, [](HWND dialog) {
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_LINEUP, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, TimeSigDialogId::kBeatsBar)));
+    });
+    FLOATS changed;
+    ASSERT_TRUE(changed.Load(2, 3));
+    const std::string own = Meter(changed.GetTimeSig());
+    const uint32_t steps = GetLastUndoStepNumber();
+    DoubleClickAt(staffHandle);
+    EXPECT_EQ(shownDialogs, std::vector<int>{kTimeSigDialog});
+    ASSERT_TRUE(changed.Load(2, 3));
+    EXPECT_EQ(Meter(changed.GetTimeSig()), "3x1024") << "the staff's own signature";
+    EXPECT_EQ(MeasureMeter(3), "4x1024") << "the measure's stays for the other staves";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    ASSERT_TRUE(changed.Load(2, 3));
+    EXPECT_EQ(Meter(changed.GetTimeSig()), own);
+    EXPECT_TRUE(tool.Deactivate(ToolMode::Normal));
+    EXPECT_EQ(Handles(), "") << "gone with the tool";
+}
+
+TEST_F(TimeSigHandlesTest, ADoubleClickOnAMeasureHandleChangesTheMeasureForEveryStaff) {
+    BuildTimeSigHandles(false, false);
+    ClearCurrentRegion();
+    SELECTIONS measureHandle;
+    ASSERT_GE(handles.FindHandle(-1, 0, 2, TimeSigHandleKind::Measure, kAnyKey, 0, &measureHandle, 2, kAnyKey), 0);
+    AnswerDialogs({IDOK}, [](HWND dialog) {
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_LINEUP, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, TimeSigDialogId::kBeatsBar)));
+    });
+    DoubleClickAt(measureHandle);
+    EXPECT_EQ(MeasureMeter(1), "4x1024");
+    EXPECT_EQ(MeasureMeter(2), "3x1024");
 }
 
 } // namespace time_signature_tool_test

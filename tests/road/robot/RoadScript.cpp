@@ -106,6 +106,10 @@ public:
             return Type();
         if (verb == "click")
             return Click();
+        if (verb == "double-click") {
+            step_.doubleClick = true;
+            return Click();
+        }
         if (verb == "answer-file")
             return PathAnswer(RoadStep::Kind::AnswerFile, verb, true);
         if (verb == "answer-folder")

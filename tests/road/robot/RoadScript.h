@@ -13,6 +13,7 @@
 //                                   share of its width (50% unless given), on the line or space of the pitch (middle
 //                                   C is C4) in the staff's clef, or the middle of the staff without one
 //   ... with ctrl+shift            after a click: the keys held down during it
+//   double-click measure 2 staff 1 a double-click, placed as a click
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
@@ -77,7 +78,8 @@ struct RoadStep {
     bool hasPitch = false; // click measure: on a pitch's line or space
     int pitchStep = 0;     // diatonic steps from middle C
     unsigned clickModifiers = 0;
-    int audioKind = 1; // 1: standard audio file, 3: MP3
+    bool doubleClick = false; // click: the second press of a double-click follows the first
+    int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
 };

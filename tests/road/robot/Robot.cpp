@@ -380,6 +380,11 @@ std::string Robot::Click(const RoadStep& step) {
     WindowCore::SendSystemMouse(view, WM_LBUTTONDOWN, point, held);
     WindowCore::SendSystemMouse(view, WM_LBUTTONUP, point, held);
     Settle();
+    if (step.doubleClick) {
+        WindowCore::SendSystemMouse(view, WM_LBUTTONDBLCLK, point, held);
+        WindowCore::SendSystemMouse(view, WM_LBUTTONUP, point, held);
+        Settle();
+    }
     return {};
 }
 
