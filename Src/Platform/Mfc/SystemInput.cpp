@@ -65,10 +65,11 @@ QWindow* KeyboardWindow() {
 }
 
 // Input events of one process are apart in time, so that two clicks never make a double click.
-// Events lie further apart than a double-click, unless the press is to make one with the press before it.
-int NextTimestamp(bool quick = false) {
+// Presses lie further apart than a double-click, unless a press is to make one with the press before it; the other
+// events follow at once.
+int NextTimestamp(bool farApart) {
     static int timestamp = 0;
-    timestamp += quick ? 1 : QApplication::doubleClickInterval() + 1;
+    timestamp += farApart ? QApplication::doubleClickInterval() + 1 : 1;
     return timestamp;
 }
 
@@ -152,7 +153,7 @@ bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers) {
         return false;
     }
     qt_handleMouseEvent(top, local, global, held, button, type, QtModifiers(modifiers),
-                        NextTimestamp(message == WM_LBUTTONDBLCLK));
+                        NextTimestamp(type == QEvent::MouseButtonPress && message != WM_LBUTTONDBLCLK));
     ProcessPlatformEvents();
     return true;
 }
