@@ -66,3 +66,18 @@ TEST_F(SystemInputTest, AClickArrivesAtTheClientPointOfTheWindowUnderIt) {
     EXPECT_FALSE(WindowCore::SendSystemMouse(child, WM_MBUTTONDOWN, POINT{1, 1}, 0))
         << "only the left and right buttons";
 }
+
+TEST_F(SystemInputTest, ClicksInARowStayClicksAndAQuickSecondPressIsADoubleClick) {
+    HWND window = MakeWindow(40, 30, 300, 200);
+    Pump();
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP})
+        ASSERT_TRUE(WindowCore::SendSystemMouse(window, message, POINT{20, 20}, 0));
+    Pump();
+    EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 2u) << "two clicks on one point";
+    EXPECT_TRUE(Of(WM_LBUTTONDBLCLK).empty());
+    for (UINT message : {WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        ASSERT_TRUE(WindowCore::SendSystemMouse(window, message, POINT{20, 20}, 0));
+    Pump();
+    EXPECT_EQ(Of(WM_LBUTTONDBLCLK).size(), 1u) << "the press at once after the last click";
+    EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 2u);
+}
