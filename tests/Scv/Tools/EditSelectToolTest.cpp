@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -184,6 +185,23 @@ TEST_F(EditSelectToolTest, CommandsWithoutAHandlerAreTakenAndChangeNothing) {
     EXPECT_TRUE(Command(29810)) << "the multimeasure-rest edit has no body";
     EXPECT_EQ(ScoreBuilder::Dump(), withRest);
     EXPECT_EQ(GetLastUndoStepNumber(), restSteps) << "an empty step is dropped";
+}
+
+TEST_F(EditSelectToolTest, MusicSpacingRespacesTheSelectedMeasuresAsOneStep) {
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.measpace = 3000;
+    ASSERT_TRUE(spec.Save(2));
+    Select(1, 2, 0, 2, 2, kEndOfMeasure);
+    ASSERT_TRUE(Enabled(12106));
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(host->manager.OnCmdMsg(12106, CN_COMMAND, nullptr));
+    ASSERT_TRUE(spec.Load(2));
+    EXPECT_LT(spec.measpace, 3000) << "the measure takes the width its music needs";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    ASSERT_TRUE(spec.Load(2));
+    EXPECT_EQ(spec.measpace, 3000);
 }
 
 // The plug-in's menu commands run, in order.
