@@ -113,7 +113,13 @@ TEST_F(EditSelectToolTest, ADoubleClickOfTheSelectionToolWidensTheSelectionAStep
     Select(1, 2, 0, 1, 2, QUARTER);
     POINT inside = PointIn(1, 2, 5);
     // Part of a measure: whole measures; whole measures: every staff; every staff of whole measures: no change.
-    const std::string expected[] = {"1-1 m2:0-m2:end", "1-2 m2:0-m2:end", "1-2 m2:0-m2:end"};
+    TM_MOUSECLICK_DATA doubleClick;
+    doubleClick.window = host->view;
+    doubleClick.x = inside.x, doubleClick.y = inside.y;
+    doubleClick.doubleClick = true;
+    EXPECT_TRUE(GetCurrentTool().OnMouseDown(&doubleClick));
+    EXPECT_EQ(RegionText(), "1-1 m2:0-m2:end") << "the selection tool's double-click";
+    const std::string expected[] = {"1-2 m2:0-m2:end", "1-2 m2:0-m2:end"};
     for (const std::string& e : expected) {
         EXPECT_TRUE(Tool().WidenSelectionAtPoint(&inside));
         EXPECT_EQ(RegionText(), e);
