@@ -176,9 +176,11 @@ bool EditSelectTool::PreTranslateMessage(MSG* message) {
     return message && keys && main && TranslateAcceleratorW(main, keys, message) != 0;
 }
 
+// A procedure registered for the tool hears the update too.
 bool EditSelectTool::UpdateMenus(HWND window) {
+    const bool heard = ScorvoTool::UpdateMenus(window);
     if (std::find(std::begin(kSharedMenuTools), std::end(kSharedMenuTools), toolId) == std::end(kSharedMenuTools))
-        return ScorvoTool::UpdateMenus(window);
+        return heard;
     if (window) {
         const bool any = !IsCurrentRegionEmpty();
         const bool music = any && !IsMusicClipboardEmpty();
