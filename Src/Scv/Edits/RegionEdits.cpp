@@ -293,6 +293,10 @@ void MaskNoteFlags(TENTRY* entries, int count, uint32_t mask) {
             entries[i].notes[n].flags &= mask;
 }
 
+bool MassEditRegionPreStep(const SCVREGION& region, MassEditState* progress) {
+    return ReconcileRegionTies(region, progress);
+}
+
 bool ReconcileRegionTies(const SCVREGION& region, MassEditState* progress) {
     int16_t firstSlot = 0, lastSlot = 0;
     if (!IsValidEditRegion(region) || !ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
