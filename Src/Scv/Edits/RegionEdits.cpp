@@ -177,7 +177,9 @@ bool ClearEntryDetailRow(int32_t number, const EntryDetailKind& row) {
             entry.notes[n].flags &= ~kStemBeamNoteBit;
     }
     SaveChangedEntry(entry, record);
-    for (int16_t tag : row.tags) {
+    // The row may lie unaligned in a packed filter: its tags are read one by one.
+    for (int t = 0; t < kEntryDetailKindTags; ++t) {
+        const int16_t tag = row.tags[t];
         if (tag == kNoTag)
             break;
         if ((tag == DetailTag::NoteAlter || tag == DetailTag::NoteCode) && !noteDetailsDropped)

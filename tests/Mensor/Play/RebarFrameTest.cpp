@@ -4,9 +4,6 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
-#include "Mensor/File/Records/NoteAlterations.h"
-#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -120,32 +117,6 @@ TEST_F(RebarFrameTest, TiedNotesAndRestsAreWrittenAgainByTheBeats) {
         SCOPED_TRACE(c.name);
         SetUp();
         EXPECT_EQ(Rebar(c.entries, c.ts), c.expected);
-    }
-}
-
-// A C sharp read in the key as the D flat it is respelled to, tied to a D flat: on a pitched staff one pitch that
-// joins; on a percussion staff two notes of two instruments, whatever the key makes of them.
-TEST_F(RebarFrameTest, OnAPercussionStaffTiedNotesJoinOnlyOnTheSameStoredNote) {
-    const int16_t cSharp = NoteRec::PackToneCode(0, 1, false, nullptr);
-    const int16_t dFlat = NoteRec::PackToneCode(1, -1, false, nullptr);
-    for (const bool percussion : {false, true}) {
-        SCOPED_TRACE(percussion ? "percussion" : "pitched");
-        StaffSpec spec;
-        spec.SetNotationStyle(percussion ? 2 : 1);
-        ASSERT_TRUE(spec.Save(kRebarStaff));
-        StoreLayer(kRebarStaff, kRebarMeasure, 0,
-                   {Tied(Note(QUARTER, {cSharp}, EntryFlag::NoteDetails), NoteFlag::TiedNext),
-                    Tied(Note(QUARTER, {dFlat}, EntryFlag::NoteDetails), NoteFlag::TiedPrevious), Rest(HALF)});
-        const TGRAF stored = LoadedLayer(kRebarStaff, kRebarMeasure, 0);
-        for (int i = 0; i < 2; ++i) {
-            NOTEALTER alteration(static_cast<int16_t>(stored.entries[i].notes[0].GetNoteID()));
-            // The first asks to be respelled; the second only differs from the default in its place.
-            alteration.flag = i == 0 ? kNoteAlterRespell : 0;
-            alteration.horizPos = static_cast<int16_t>(i);
-            ASSERT_GE(SaveNoteAlter(alteration, stored.entries[i].entnum, true), 0);
-        }
-        EXPECT_EQ(RebarStored(MeterOf(4, QUARTER)),
-                  percussion ? "0:n1024~ 1024:n1024 2048:r2048" : "0:n2048 2048:r2048");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "ScoreRegion.h"
@@ -40,7 +41,8 @@ class NotationStyleNotesTest : public ScoreTest {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
-        InitPercMidiMaps();
+        ASSERT_TRUE(LoadPercNoteTypes());
+        ASSERT_EQ(InitPercMidiMaps(), 0);
     }
 };
 

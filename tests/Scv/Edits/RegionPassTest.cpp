@@ -266,7 +266,7 @@ TEST_F(RegionPassRoutingTest, TheDetailListStepClearsTheListedDetailsOfTheRegion
 }
 
 TEST_F(RegionPassRoutingTest, AVoicedPartTakesNoTranspositionFromTheDigitKeys) {
-    ScoreBuilder().Parts(1);
+    ScoreBuilder().Parts(1).Part(1).Staff(1).Staff(2);
     SetCurrentPart(1, false);
     PartVoicing voicing;
     voicing.record.flags = PartVoicingRecord::kDefined;
