@@ -3,6 +3,7 @@
 // pass, Esc or a click waiting in the score view stops a pass over several measures, the music goes into new staves
 // or a named staff when the filter routes it, and a voiced part takes no transposition.
 #include "Scv/Edits/RegionPass.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/ArticDef.h"
@@ -263,6 +264,22 @@ TEST_F(RegionPassRoutingTest, TheDetailListStepClearsTheListedDetailsOfTheRegion
     EXPECT_FALSE(LoadArticulationAssign(kept, entries[0], 0)) << "in the region";
     EXPECT_TRUE(LoadArticulationAssign(kept, entries[1], 0)) << "outside it";
     EXPECT_EQ(StaffTones(1, 1), (std::vector<int16_t>{0, 2 * kDiatonicStep})) << "the notes stay";
+}
+
+TEST_F(RegionPassRoutingTest, TheSelectedMeasuresMirrorTheSourceStaffAsOneUndoStep) {
+    const std::string before = ScoreBuilder::Dump();
+    SetCurrentRegionTo(kScoreIUList, 2, 1, 0, 2, 2, kEndOfMeasure);
+    ASSERT_TRUE(ApplyMirrorsToRegion(MirrorSource{1, 0}));
+    for (int16_t m = 1; m <= 2; ++m) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(2, m));
+        EXPECT_TRUE(holder.IsMirror());
+        EXPECT_EQ(StaffTones(2, m), (std::vector<int16_t>{0, 2 * kDiatonicStep}));
+    }
+    EXPECT_TRUE(StaffTones(2, 3).empty());
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_FALSE(ApplyMirrorsToRegion(MirrorSource{9, 0})) << "a staff the view does not show";
 }
 
 TEST_F(RegionPassRoutingTest, AVoicedPartTakesNoTranspositionFromTheDigitKeys) {
