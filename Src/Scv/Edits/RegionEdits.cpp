@@ -177,7 +177,9 @@ bool ClearEntryDetailRow(int32_t number, const EntryDetailKind& row) {
             entry.notes[n].flags &= ~kStemBeamNoteBit;
     }
     SaveChangedEntry(entry, record);
-    for (int16_t tag : row.tags) {
+    // The row may lie unaligned in a packed filter: its tags are read one by one.
+    for (int t = 0; t < kEntryDetailKindTags; ++t) {
+        const int16_t tag = row.tags[t];
         if (tag == kNoTag)
             break;
         if ((tag == DetailTag::NoteAlter || tag == DetailTag::NoteCode) && !noteDetailsDropped)
@@ -291,6 +293,10 @@ void MaskNoteFlags(TENTRY* entries, int count, uint32_t mask) {
     for (int i = 0; entries && i < count && entries[i].IsValid(); ++i)
         for (int n = 0; n < entries[i].numNotes && n < kMaxEntryNotes; ++n)
             entries[i].notes[n].flags &= mask;
+}
+
+bool MassEditRegionPreStep(const SCVREGION& region, MassEditState* progress) {
+    return ReconcileRegionTies(region, progress);
 }
 
 bool ReconcileRegionTies(const SCVREGION& region, MassEditState* progress) {

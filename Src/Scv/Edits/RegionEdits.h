@@ -52,6 +52,8 @@ void ResaveRegionFrames(const SCVREGION& region);
 // The tied-from-previous flags worked out again from the ties to the next entry, staff by staff in measure order;
 // false when the user stopped it.
 bool ReconcileRegionTies(const SCVREGION& region, MassEditState* progress);
+// What a mass edit does to the region before its measures: the ties made consistent; false when the user stopped it.
+bool MassEditRegionPreStep(const SCVREGION& region, MassEditState* progress);
 // Every note's flags of the valid entries (at most count) and-ed with the mask.
 void MaskNoteFlags(TENTRY* entries, int count, uint32_t mask);
 // Moves (copies) layer k to layer destination[k] for each chosen layer; with checkOnly, only whether music of a

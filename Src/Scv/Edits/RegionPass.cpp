@@ -9,15 +9,19 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/EntryTransposition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MassEditState.h"
+#include "Scv/Edits/NewStaves.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -178,6 +182,68 @@ void FollowRegionPass() {
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
+// The region pass measures at full size.
+constexpr float kRegionPassScale = 100;
+// New staves go below the last staff of the score.
+constexpr int16_t kLastListSlot = 0;
+
+SCVREGION WholeMeasureOf(const SCVREGION& working) {
+    SCVREGION whole = working;
+    whole.start.duraPos = 0;
+    whole.end.duraPos = kEndOfMeasure;
+    return whole;
+}
+
+SCVMUSICPOINT MusicPointInMeasure(const SCVMUSICPOINT& point, int16_t measure) {
+    SCVMUSICPOINT at = point;
+    at.meas = measure;
+    at.duraPos = 0;
+    return at;
+}
+
+// The staff (or first of the staves) that receives the music: new staves below the score's last one, or the staff
+// the filter names in the current view's list. False when it cannot be had.
+bool RouteToReceivingStaves(const EditFilter& filter, SCVMUSICPOINT& point) {
+    if (filter.routingB == EditFilterRouting::IntoStaff) {
+        const auto list = static_cast<uint16_t>(GetCurrentRegion(false).start.iuList);
+        const int slot = InstToSlot(list, filter.slotValue, kIUPlainStaff);
+        point.iuList = static_cast<int16_t>(list);
+        point.iuSlot = static_cast<int16_t>(slot);
+        return slot > 0;
+    }
+    const int count = filter.routingA == EditFilterRouting::OneNewStaff ? 1 : filter.staffCount;
+    if (count <= 0)
+        return false;
+    const uint8_t clef = StaffSpec().clefs[0];
+    int16_t first = 0;
+    for (int i = 0; i < count; ++i) {
+        const int16_t staff =
+            AddStaffForRegionEdit(clef, clef, nullptr, nullptr, nullptr, kLastListSlot, kScoreIUList, 0);
+        if (staff == 0)
+            return false;
+        if (first == 0)
+            first = staff;
+    }
+    point.iuList = static_cast<int16_t>(kScoreIUList);
+    point.iuSlot = static_cast<int16_t>(InstToSlot(kScoreIUList, first, kIUPlainStaff));
+    return point.iuSlot > 0;
+}
+
+// The selection and the current layer as they were before a pass that may move them.
+class PassStateKeeper {
+public:
+    PassStateKeeper() : layer(GetCurrentLayer()) { SaveCurrentRegion(); }
+    ~PassStateKeeper() {
+        RestoreCurrentRegion();
+        SetCurrentLayer(layer);
+    }
+    PassStateKeeper(const PassStateKeeper&) = delete;
+    PassStateKeeper& operator=(const PassStateKeeper&) = delete;
+
+private:
+    int16_t layer;
+};
+
 } // namespace
 
 bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLayerMapping& mapping) {
@@ -185,18 +251,33 @@ bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLa
         return false;
     if (filter.confirm && !AskRegionEditQuestion())
         return false;
-    // Routing the music into new staves or another staff, the selection's pre-step and the detail-list step are not
-    // there yet: a filter that asks for them is refused before anything changes.
-    if (filter.routingA != 0 || filter.routingB != 0 || filter.preStep || filter.listStep)
-        return false;
     const int measures = region.end.meas - region.start.meas + 1;
     std::optional<MassEditState> progress;
-    if (filter.rebuild || measures > 1) {
+    if (filter.preStep || filter.rebuild) {
         progress.emplace();
-        progress->Begin(&region, filter.rebuild ? 0 : measures);
+        progress->Begin(&region, 0);
+    } else if (measures > 1) {
+        progress.emplace();
+        progress->Begin(&region, measures);
     }
+    // Widths are measured as at full size whatever the view's zoom.
+    const SCVPAINT measuring(kRegionPassScale);
     filter.BuildKindLists();
     bool ok = true;
+    SCVMUSICPOINT receiving = region.start;
+    const bool routed = filter.routingA != 0 || filter.routingB != 0;
+    if (routed)
+        ok = RouteToReceivingStaves(filter, receiving);
+    std::optional<PassStateKeeper> keeper;
+    if (filter.confirm || routed || mapping.mode == 0)
+        keeper.emplace();
+    if (ok && filter.preStep)
+        ok = MassEditRegionPreStep(region, progress ? &*progress : nullptr);
+    EditFilter listStepFilter;
+    if (filter.listStep && filter.listStepList) {
+        std::copy_n(filter.listStepList, kEditFilterKindFlags, listStepFilter.detailKinds);
+        listStepFilter.BuildKindLists();
+    }
     for (int16_t m = region.start.meas; ok && m <= region.end.meas; ++m) {
         if (progress && !progress->Step(kRegionStopKeys, 1, m, 0, -1)) {
             ok = false;
@@ -205,12 +286,24 @@ bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLa
         const SCVREGION working = RegionInMeasure(region, m);
         if (AnyListed(filter.measureItemList))
             ClearMeasureAttributes(filter.measureItemList, m);
-        for (int layer = 0; layer < kLayerCount; ++layer) {
+        if (AnyListed(filter.secondList))
+            ClearMeasureItems(working, MassEditItemOptions{filter.secondList, false});
+        // The detail list is cleared from every shown layer at once.
+        if (!filter.entries.entriesOn && filter.listStep)
+            ClearEntryDetailsByKinds(working, listStepFilter.detailRows);
+        bool firstLayer = true;
+        for (int layer = 0; ok && layer < kLayerCount; ++layer) {
             if (!IsLayerShown(layer, nullptr))
                 continue;
             if (filter.entries.entriesOn)
                 RunEntryStep(working, filter.entries, layer);
+            // The whole measure of every layer goes at once, with the first layer treated.
+            if (routed && firstLayer)
+                ok = CopyRegionMusic(WholeMeasureOf(working), MusicPointInMeasure(receiving, m));
+            firstLayer = false;
         }
+        if (!ok)
+            break;
         if (filter.confirm)
             ClearRegionEntries(working, false, false, true);
         RunSpacingStep(m, filter.spacing);
@@ -219,6 +312,8 @@ bool ApplyRegionEdit(const SCVREGION& region, EditFilter& filter, const RegionLa
     }
     if (ok && filter.rebuild)
         ResaveRegionFrames(region);
+    if (ok && (filter.routingA == EditFilterRouting::OneNewStaff || filter.routingB == EditFilterRouting::NewStaves))
+        Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(false);
     if (progress)
         progress->End(ok);
     return ok;
@@ -294,7 +389,8 @@ bool ApplyKeyPreset(int digit) {
     } else if (const auto* preset = std::find_if(std::begin(kKeyPresets), std::end(kKeyPresets),
                                                  [digit](const KeyPreset& p) { return p.digit == digit; });
                preset != std::end(kKeyPresets)) {
-        if (preset->diatonic == 0 && preset->chromatic == 0)
+        // The notes of a voiced part come from the score's.
+        if (IsPartEntryLocked() || (preset->diatonic == 0 && preset->chromatic == 0))
             return false;
         filter.entries.entriesOn = 1;
         filter.entries.diatonicAmount = preset->diatonic;
@@ -304,4 +400,39 @@ bool ApplyKeyPreset(int digit) {
             preset->diatonic != 0 ? LibraryString::TransposeDiatonicCaption : LibraryString::TransposeChromaticCaption;
     }
     return RunRegionPassCommand(filter, caption);
+}
+
+bool ApplyMirrorsToRegion(const MirrorSource& source) {
+    if (IsCurrentRegionEmpty())
+        return false;
+    const SCVREGION region = GetCurrentRegion(false);
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    const int sourceSlot = InstToSlot(list, source.staff, kIUPlainStaff);
+    if (sourceSlot <= 0 || region.start.meas + source.measureOffset < 1)
+        return false;
+    bool treated = false;
+    const bool done = RunMassEdit(LibraryString::MirrorRegionCaption, [&] {
+        MassEditState progress;
+        progress.Begin(&region, region.end.meas - region.start.meas + 1);
+        bool ok = true;
+        for (int16_t m = region.start.meas; m <= region.end.meas; ++m) {
+            if (!progress.Step(kRegionStopKeys, 1, m, 0, -1)) {
+                ok = false;
+                break;
+            }
+            SCVREGION from = WholeMeasureOf(RegionInMeasure(region, static_cast<int16_t>(m + source.measureOffset)));
+            from.start.iuSlot = from.end.iuSlot = static_cast<int16_t>(sourceSlot);
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                if (!IsLayerShown(layer, nullptr))
+                    continue;
+                CreateMirrorFrames(from, MusicPointInMeasure(region.start, m), nullptr, layer);
+                treated = true;
+            }
+        }
+        progress.End(ok);
+        return ok;
+    });
+    if (done)
+        FollowRegionPass();
+    return done && treated;
 }

@@ -31,5 +31,13 @@ bool ClearRegionArticulations(const SCVREGION& region);
 // The digit presets of the region tools on the current region (4 and 5 space the music, 6-9 transpose it by a
 // step or an octave down or up) as one undo step; false when nothing was done.
 bool ApplyKeyPreset(int digit);
+// Where mirrored music comes from: a staff, and how many measures before (negative) or after the mirroring ones.
+struct MirrorSource {
+    int16_t staff = 0;
+    int16_t measureOffset = 0;
+};
+// The current region's measures mirror the source's, layer by layer, as one undo step; whether any layer was
+// treated.
+bool ApplyMirrorsToRegion(const MirrorSource& source);
 // The pass with a filter over the current region as one undo step with the caption; views drawn again after it.
 bool RunRegionPassCommand(EditFilter& filter, int32_t caption, const RegionLayerMapping& mapping = {});

@@ -10,6 +10,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MusicClipboard.h"
+#include "Scv/Edits/NotationStyleNotes.h"
 #include "Scv/Edits/RegionAdjustments.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Edits/RegionEdits.h"
@@ -81,6 +82,9 @@ int StaffNotationStyleOf(int32_t dialogStyle) {
     }
 }
 
+// The conversion of notes between styles that the command asks: by MIDI key both ways.
+constexpr int32_t kConvertByMidiKey = 0, kPercussionToMidiPitch = 0;
+
 // The region's first staff's style in the dialog; on OK every staff of the region takes it, one undo step.
 bool ChangeRegionNotationStyle() {
     SCVREGION region = GetCurrentRegion(false);
@@ -98,6 +102,9 @@ bool ChangeRegionNotationStyle() {
     if (style == 0)
         return false;
     const bool done = RunMassEdit(LibraryString::NotationStyleCaption, [&] {
+        // The notes keep the pitches they play: percussion notes become the pitches of their keys, and pitches the
+        // percussion notes their keys play.
+        RecordNotePitches(&region);
         bool changed = false;
         for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
             const int16_t staff = SlotToInst(list, slot, kIUPlainStaff);
@@ -111,6 +118,9 @@ bool ChangeRegionNotationStyle() {
             if (s.flag != before && s.Save(staff))
                 changed = true;
         }
+        if (changed)
+            ChangeNotesForNotationStyles(&region, kConvertByMidiKey, kPercussionToMidiPitch);
+        ClearNotePitches(&region);
         return changed;
     });
     if (done)

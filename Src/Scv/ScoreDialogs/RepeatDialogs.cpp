@@ -325,7 +325,7 @@ struct EndingDialog {
 
 // --- Element choice (261) ---
 
-struct SelectDialog {
+struct RepeatSelectDialog {
     static constexpr int kList = 80, kFirstSpecial = 40, kLastSpecial = 43;
     int16_t element = kForwardRepeat;
     std::vector<int16_t> definitions;
@@ -620,10 +620,10 @@ bool RunEndingDialog(EndingDialogData& data, HWND parent) {
 }
 
 int16_t ChooseRepeatElement(int16_t current) {
-    SelectDialog dialog;
+    RepeatSelectDialog dialog;
     dialog.element = current > 0 || (current <= kForwardRepeat && current >= kEnding) ? current : kForwardRepeat;
-    if (RunModalDialog(kSelectTemplate, RecordDialogCallback<SelectDialog>, nullptr, &dialog, ResourceLibraryHandle) !=
-        IDOK)
+    if (RunModalDialog(kSelectTemplate, RecordDialogCallback<RepeatSelectDialog>, nullptr, &dialog,
+                       ResourceLibraryHandle) != IDOK)
         return 0;
     return dialog.element;
 }

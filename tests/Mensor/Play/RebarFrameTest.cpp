@@ -4,6 +4,9 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -117,6 +120,28 @@ TEST_F(RebarFrameTest, TiedNotesAndRestsAreWrittenAgainByTheBeats) {
         SCOPED_TRACE(c.name);
         SetUp();
         EXPECT_EQ(Rebar(c.entries, c.ts), c.expected);
+    }
+}
+
+// A C sharp whose notehead record asks for its respelling reads as a D flat in the key: tied to a D flat on a pitched
+// staff it is one pitch and joins it; on a percussion staff the two are two instruments, whatever the key reads.
+TEST_F(RebarFrameTest, OnAPercussionStaffTiedNotesJoinOnlyOnTheSameStoredNote) {
+    const int16_t cSharp = NoteRec::PackToneCode(0, 1, false, nullptr);
+    const int16_t dFlat = NoteRec::PackToneCode(1, -1, false, nullptr);
+    for (const bool percussion : {false, true}) {
+        SCOPED_TRACE(percussion ? "percussion" : "pitched");
+        StaffSpec spec;
+        spec.SetNotationStyle(percussion ? 2 : 1);
+        ASSERT_TRUE(spec.Save(kRebarStaff));
+        StoreLayer(kRebarStaff, kRebarMeasure, 0,
+                   {Tied(Note(QUARTER, {cSharp}, EntryFlag::NoteDetails), NoteFlag::TiedNext),
+                    Tied(Note(QUARTER, {dFlat}), NoteFlag::TiedPrevious), Rest(HALF)});
+        const TGRAF stored = LoadedLayer(kRebarStaff, kRebarMeasure, 0);
+        NOTEALTER respell(static_cast<int16_t>(stored.entries[0].notes[0].GetNoteID()));
+        respell.flag = kNoteAlterRespell;
+        ASSERT_GE(SaveNoteAlter(respell, stored.entries[0].entnum, true), 0);
+        EXPECT_EQ(RebarStored(MeterOf(4, QUARTER)),
+                  percussion ? "0:n1024~ 1024:n1024 2048:r2048" : "0:n2048 2048:r2048");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Mensor/File/Stores/RecordStoreEdits.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -145,20 +146,38 @@ int32_t WriteEntry(const TENTRY& entry, int32_t previous, int32_t next, bool lin
     return number;
 }
 
-// The details that entries copied from another entry take from it.
-void CopyOriginDetails(TGRAF& graph) {
-    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
-        const TENTRY& entry = graph.entries[i];
-        if (entry.origin == 0 || entry.entnum == 0 || entry.origin == entry.entnum)
-            continue;
-        for (int row = 0; row < kEntryDetailKindRows; ++row)
-            for (int16_t tag : EntryDetailKinds[row].tags) {
-                if (tag == kNoTag)
-                    break;
-                if (EntryDetailInciExists(tag, entry.origin, 0))
-                    CopyEntryDetailReplace(tag, entry.origin, entry.entnum);
-            }
+// A notehead record is the note id and nine values over two incidents; the other note records fill one incident.
+constexpr int kNoteAlterWords = 10, kNoteAlterIncidents = 2, kOneIncidentWords = 5;
+// A note's side data in its default state: no note code, no string, the notehead unaltered.
+constexpr int16_t kNoSecondValue = static_cast<int16_t>(0x8000);
+constexpr int16_t kUnalteredPercent = 100;
+
+bool IsUnaltered(const NoteAlteration& alteration) {
+    return alteration.percent == kUnalteredPercent &&
+           std::all_of(std::begin(alteration.words), std::end(alteration.words), [](int16_t w) { return w == 0; });
+}
+
+// The records of one tag that a copied entry's notes carry in their side data, written as the entry's own; whether
+// any was written. Each record is the note id and the values of that kind.
+bool SaveSideDataRecords(int16_t tag, const TENTRY& entry) {
+    const NoteDetailCache* side = entry.noteDetails.Get();
+    bool saved = false;
+    for (int n = 0; side && n < entry.numNotes && n < entry.noteDetails.Count(); ++n) {
+        const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
+        const NoteDetailCache& at = side[n];
+        if (tag == DetailTag::NoteAlter && !IsUnaltered(at.alteration)) {
+            int16_t record[kNoteAlterWords] = {id, at.alteration.percent};
+            std::copy(std::begin(at.alteration.words), std::end(at.alteration.words), record + 2);
+            saved = AppendEntryDetailIncis(tag, entry.entnum, kNoteAlterIncidents, record) >= 0 || saved;
+        } else if (tag == DetailTag::StringAssign && at.second != kNoSecondValue) {
+            const int16_t record[kOneIncidentWords] = {id, at.second};
+            saved = AppendEntryDetailInci(tag, entry.entnum, record) >= 0 || saved;
+        } else if (tag == DetailTag::NoteCode && at.noteCode != 0) {
+            const int16_t record[kOneIncidentWords] = {id, at.noteCode};
+            saved = AppendEntryDetailInci(tag, entry.entnum, record) >= 0 || saved;
+        }
     }
+    return saved;
 }
 
 } // namespace
@@ -396,7 +415,46 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     }
     ApplyKeyRespelling(nullptr);
     if (hasOrigins) {
-        CopyOriginDetails(*this);
+        CopySourceEntryDetails();
         hasOrigins = 0;
+    }
+}
+
+void TGRAF::CopySourceEntryDetails() {
+    constexpr int16_t kNoteDetailTags[] = {DetailTag::NoteAlter, DetailTag::StringAssign, DetailTag::NoteCode};
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        TENTRY& entry = entries[i];
+        if (entry.origin == 0 || entry.entnum == 0 || entry.origin == entry.entnum) {
+            entry.origin = 0;
+            continue;
+        }
+        bool noteDetails = false;
+        if ((entry.ef & EntryFlag::NoteDetails) || entry.noteDetails.Get())
+            for (int16_t tag : kNoteDetailTags)
+                noteDetails = (EntryDetailInciExists(tag, entry.origin, 0)
+                                   ? CopyEntryDetailAppend(tag, entry.origin, entry.entnum)
+                                   : SaveSideDataRecords(tag, entry)) ||
+                              noteDetails;
+        CopyEntryDetailAppend(DetailTag::RenumberScratch, entry.origin, entry.entnum);
+        // The entry's other details (articulations, lyrics, the rest of the note details) come along too, so
+        // that no part of the copied music is lost.
+        for (int row = 0; row < kEntryDetailKindRows; ++row)
+            for (int16_t tag : EntryDetailKinds[row].tags) {
+                if (tag == kNoTag)
+                    break;
+                if (std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), tag) ==
+                        std::end(kNoteDetailTags) &&
+                    EntryDetailInciExists(tag, entry.origin, 0))
+                    CopyEntryDetailReplace(tag, entry.origin, entry.entnum);
+            }
+        if (noteDetails) {
+            entry.ef |= EntryFlag::NoteDetails;
+            ENTRYREC record;
+            if (LoadEntry(entry.entnum, record) && !(record.flags & EntryFlag::NoteDetails)) {
+                record.flags |= EntryFlag::NoteDetails;
+                SaveEntry(record);
+            }
+        }
+        entry.origin = 0;
     }
 }

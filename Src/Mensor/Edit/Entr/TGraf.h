@@ -371,6 +371,11 @@ public:
     void SetNoteOrigin(int index, int16_t noteId, int32_t entry);
     bool GetNoteOrigin(int index, int16_t& noteId, int32_t& entry) const;
     bool LiesIn(int32_t from, int32_t to) const { return elldur >= from && elldur <= to; }
+    // Playback leaves the entry as written exactly while it is hidden: clear with the hidden flag off.
+    void SetExtraFlag0400(bool clear) {
+        xef = clear ? static_cast<uint16_t>(xef & ~ExtraFlag::PlaybackAdjustmentsOff)
+                    : static_cast<uint16_t>(xef | ExtraFlag::PlaybackAdjustmentsOff);
+    }
     // The stem fixed up or down.
     void FixStem(bool up) {
         ef |= EntryFlag::StemFixed;
@@ -799,6 +804,9 @@ public:
     void ApplyKeyRespelling(const KeySigInfo* key);
     // Respelled notes take back their stored spelling; the flag is cleared on every entry.
     void UndoKeyRespelling(int16_t staff, int16_t measure);
+    // Entries copied from another entry take its note details (made from their own side data where it has none),
+    // its pitch records and its other details, and forget where they came from.
+    void CopySourceEntryDetails();
 
     // Rewrites the rhythm of the entries from first to last (positions): tied notes of equal pitch and
     // attachments, and runs of rests, combined and split again as the time signature's beats call for, tuplets of

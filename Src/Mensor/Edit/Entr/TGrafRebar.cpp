@@ -106,7 +106,8 @@ public:
                int32_t first, int32_t last, bool combineRests)
         : g(graph), deleteRecords(deleteRecords), frame(frame), ts(timeSig), combineNotes(combineNotes),
           combineRuns(combineRuns), keepTupletDefs(keepTupletDefs), key(key), staff(staff), measure(measure),
-          first(first), last(last), combineRests(combineRests) {}
+          first(first), last(last), combineRests(combineRests),
+          percussion(staff != 0 && Subsystem<LayoutServices>().IsPercussionStaffAt(staff, measure)) {}
 
     void Pass() {
         const int32_t start = g.GetEntryCount() > 0 ? g.entries[0].elldur : 0;
@@ -154,8 +155,11 @@ private:
     }
 
     // The pitch the note shows in its key (a respelled note as respelled), so that two spellings of one stored
-    // code, or one spelling stored two ways, compare as the reader sees them.
+    // code, or one spelling stored two ways, compare as the reader sees them. A percussion note is an instrument:
+    // its stored code is the note, whatever the key.
     int16_t Pitch(const TENTRY& e, int n) const {
+        if (percussion)
+            return e.notes[n].tcd;
         return Subsystem<LayoutServices>().GetEffectiveToneCode(e.notes[n].tcd, e.notes[n].flags, e, key, staff,
                                                                 measure);
     }
@@ -259,6 +263,7 @@ private:
     int16_t staff, measure;
     int32_t first, last;
     bool combineRests;
+    bool percussion;
 };
 
 } // namespace

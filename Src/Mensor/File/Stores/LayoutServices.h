@@ -23,6 +23,8 @@ public:
                                        const KeySigInfo* /*key*/) {}
     // The tone code a note (tone code and flags) of the entry shows: read in the key given, else in the key in effect
     // at the staff and measure, a note whose alteration record asks for it respelled.
+    // Whether the staff shows percussion notation at the measure: its notes stand for instruments.
+    virtual bool IsPercussionStaffAt(int16_t /*staff*/, int16_t /*measure*/) { return false; }
     virtual int16_t GetEffectiveToneCode(int16_t toneCode, uint32_t /*noteFlags*/, const TENTRY& /*entry*/,
                                          const KeySigInfo* /*key*/, int16_t /*staff*/, int16_t /*measure*/) {
         return toneCode;

@@ -517,6 +517,56 @@ TEST_F(FrameSaveTest, ResettingEntryFlagsKeepsStemHiddenAndFloatingBits) {
     EXPECT_EQ(down.entnum, 12);
 }
 
+// An entry made as a copy of another takes the source's note details when it has them, else those its own side data
+// hold (an unaltered notehead, no string and no note code give none), and the entry then says it has note details.
+TEST_F(FrameSaveTest, ACopiedEntryTakesItsSourcesNoteDetailsOrMakesThemFromItsSideData) {
+    score.Layer(1, 1, 0, {Note(WHOLE, {0, 4})});
+    const int32_t source = LoadedLayer(1, 1, 0).entries[0].entnum;
+    constexpr int16_t kCopiedCode = 9, kOwnCode = 5, kResized = 80;
+    for (const bool sourceHasCodes : {false, true}) {
+        SCOPED_TRACE(sourceHasCodes ? "from the source" : "from the side data");
+        const int16_t measure = sourceHasCodes ? 2 : 3;
+        const int16_t copied[5] = {1, kCopiedCode};
+        if (sourceHasCodes) {
+            ASSERT_GE(AppendEntryDetailInci(DetailTag::NoteCode, source, copied), 0);
+        }
+        TGRAF graph = MakeGraph({Note(WHOLE, {0, 4})});
+        graph.entries[0].origin = source;
+        graph.hasOrigins = 1;
+        NoteDetailCache* side = graph.entries[0].noteDetails.Ensure(2);
+        ASSERT_NE(side, nullptr);
+        side[0].alteration.percent = kResized;
+        side[1].noteCode = kOwnCode;
+        graph.SaveFrame(1, measure, 0, nullptr, 0, false, false, 0);
+        EXPECT_EQ(graph.entries[0].origin, 0) << "the copy forgets its source";
+        const TGRAF saved = LoadedLayer(1, measure, 0);
+        const TENTRY& entry = saved.entries[0];
+        ASSERT_NE(entry.entnum, 0);
+        EXPECT_TRUE(entry.ef & EntryFlag::NoteDetails);
+        int16_t code[5] = {};
+        ASSERT_EQ(CountEntryDetailIncis(DetailTag::NoteCode, entry.entnum), 1);
+        ASSERT_TRUE(LoadEntryDetailInci(DetailTag::NoteCode, entry.entnum, 0, code));
+        EXPECT_EQ(code[1], sourceHasCodes ? kCopiedCode : kOwnCode);
+        EXPECT_EQ(code[0], sourceHasCodes ? 1 : entry.notes[1].GetNoteID());
+        // The notehead: two incidents holding the note id, the size and eight values; the unaltered note has none.
+        int16_t alteration[10] = {};
+        ASSERT_EQ(CountEntryDetailIncis(DetailTag::NoteAlter, entry.entnum), 2);
+        ASSERT_TRUE(LoadEntryDetailInci(DetailTag::NoteAlter, entry.entnum, 0, alteration));
+        EXPECT_EQ(alteration[0], entry.notes[0].GetNoteID());
+        EXPECT_EQ(alteration[1], kResized);
+        EXPECT_EQ(CountEntryDetailIncis(DetailTag::StringAssign, entry.entnum), 0);
+    }
+}
+
+TEST_F(FrameSaveTest, TheExtraFlagThatKeepsPlaybackAsWrittenFollowsTheHiddenFlag) {
+    TENTRY entry;
+    entry.xef = ExtraFlag::SmartShapes;
+    entry.SetExtraFlag0400(false);
+    EXPECT_EQ(entry.xef, ExtraFlag::SmartShapes | ExtraFlag::PlaybackAdjustmentsOff);
+    entry.SetExtraFlag0400(true);
+    EXPECT_EQ(entry.xef, ExtraFlag::SmartShapes);
+}
+
 } // namespace
 
 namespace {

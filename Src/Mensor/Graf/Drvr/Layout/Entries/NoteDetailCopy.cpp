@@ -274,7 +274,9 @@ bool CopyEntryDetails(int16_t srcStaff, int16_t srcMeasure, const TENTRY* srcEnt
             if (!target)
                 continue;
             auto copier = [&](std::unique_ptr<COPY_NOTE_DETAILS> c) { changed = c->Run() || changed; };
-            for (int16_t tag : row->tags) {
+            // The row may lie unaligned in a packed filter: its tags are read one by one.
+            for (int t = 0; t < kEntryDetailKindTags; ++t) {
+                const int16_t tag = row->tags[t];
                 if (tag == kNoTag)
                     break;
                 if (tag == DetailTag::NoteAlter) {

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -64,6 +65,9 @@ inline void RegisterLayoutServices() {
         int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
         void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
+        }
+        bool IsPercussionStaffAt(int16_t staff, int16_t measure) override {
+            return ::IsPercussionStaffAt(staff, measure, 0);
         }
         int16_t GetEffectiveToneCode(int16_t toneCode, uint32_t noteFlags, const TENTRY& entry, const KeySigInfo* key,
                                      int16_t staff, int16_t measure) override {

@@ -154,6 +154,11 @@ bool IsCurrentPartVoiced() {
     return voicedPart;
 }
 
+bool IsPartEntryLocked() {
+    RefreshVoicedPartFlag();
+    return voicedPart;
+}
+
 void SVPartDefinition::SetStaffStylesUnlinked(bool on, int arg) {
     if (on) {
         record.flags |= PartFlag::OwnStaffStyles;

@@ -152,3 +152,5 @@ public:
 // voicing. Tools consult it.
 void RefreshVoicedPartFlag();
 bool IsCurrentPartVoiced();
+// The current part is voiced: its notes come from the score's and are not edited in the part.
+bool IsPartEntryLocked();
