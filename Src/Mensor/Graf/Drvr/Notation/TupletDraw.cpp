@@ -2,10 +2,12 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/TupletDrawReport.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/Curves.h"
 #include "Mensor/Output/DisplayList.h"
@@ -468,6 +470,26 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         if (view.reports)
             view.reports->push_back(report);
         GetCurrentReportTable().AddMultiPointReport(report);
+        if (IsSubsystemRegistered<TupletDrawServices>()) {
+            TupletDrawServices& tool = Notify<TupletDrawServices>();
+            TupletDrawnGeometry drawn;
+            drawn.entry = report.startEntry;
+            drawn.index = rec.logInci;
+            drawn.staff = view.staff, drawn.measure = view.measure, drawn.layer = view.layer;
+            drawn.numberX = numberX, drawn.numberY = numberY;
+            drawn.numberWidth = text.width, drawn.numberHeight = text.height;
+            drawn.leftX = leftX, drawn.leftY = leftY, drawn.rightX = rightX, drawn.rightY = rightY;
+            drawn.leftHookY = leftHookY, drawn.rightHookY = rightHookY;
+            // Offsets placed by the first entry count upward; the others away from the notes.
+            drawn.offsetSign = static_cast<int8_t>(followBeam || framePass ? sign : 1);
+            drawn.hookSign = static_cast<int8_t>(sign);
+            drawn.above = above;
+            drawn.numberDrawn = !text.items.empty();
+            drawn.shapeDrawn = shapeDrawn;
+            drawn.reportId = report.reportId;
+            drawn.drawValue = tool.GetTupletDrawValue(drawn.entry, drawn.index);
+            tool.OnTupletDrawn(drawn);
+        }
     }
     return true;
 }
