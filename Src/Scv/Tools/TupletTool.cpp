@@ -27,6 +27,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -256,6 +257,27 @@ void DragTupletHandle(SELECTIONS& handle, POINT point) {
     RefreshHandlesOf(at);
 }
 
+// A band dragged from the point over the tuplet handles: the first handle it caught stays selected alone. False for
+// a click, or without handles to catch.
+bool SelectTupletHandlesByBand(SelectionHandleList& list, POINT point) {
+    bool shown = false;
+    for (const SELECTIONS* h = list.NextHandle(nullptr, false, true); h && !shown; h = list.NextHandle(h, false, true))
+        shown = IsTupletHandle(*h);
+    if (!shown)
+        return false;
+    ScvDragRectHandles band(point);
+    band.Track(point, TrackAxis::Free);
+    const IMTReportTable& t = GetCurrentReportTable();
+    bool any = false;
+    if (!list.SelectHandlesInRect(band.rect, POINT{t.drawOriginX, t.drawOriginY}, true, &any) || !any)
+        return false;
+    SELECTIONS* first = FirstSelectedTupletHandle();
+    list.DeselectAllHandles();
+    if (first)
+        first->selected = true;
+    return true;
+}
+
 bool TupletMouseDown(const TM_MOUSECLICK_DATA& click) {
     const POINT point{click.x, click.y};
     SelectionHandleList* list = GetHandleList();
@@ -270,6 +292,10 @@ bool TupletMouseDown(const TM_MOUSECLICK_DATA& click) {
         } else {
             DragTupletHandle(*handle, point);
         }
+        ShowTupletHandles();
+        return true;
+    }
+    if (list && SelectTupletHandlesByBand(*list, point)) {
         ShowTupletHandles();
         return true;
     }
