@@ -181,6 +181,8 @@ protected:
         SetTupletRefreshKey(at.entry);
         RespaceDocument();
         DrawPageOneIntoReports();
+        // As the tool does after each painting: the drawing's scale is known once the page is drawn.
+        PlaceTupletHandles();
     }
     SELECTIONS* Handle(int16_t index, int16_t tuplet = 0) {
         for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
