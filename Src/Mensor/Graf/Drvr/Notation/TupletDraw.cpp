@@ -268,10 +268,16 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     const int32_t startX = first.x;
     int32_t endX = (last > rec.stoff ? end.x : first.x) + head;
     int32_t spanRight = endX + def.tupOffX;
-    if ((def.tuplFlag & TupletDef::kFullDuration) && view.xOfPosition && rec.tupPeriod > 0) {
-        const TENTRY* e = view.frame ? view.frame->GetEntry(rec.stoff) : nullptr;
-        if (e)
-            spanRight = std::max(spanRight, view.xOfPosition(e->elldur + rec.tupPeriod) - head / 2 + def.tupOffX);
+    if (view.xOfPosition && view.frame && rec.tupPeriod > 0) {
+        const TENTRY* e = view.frame->GetEntry(rec.stoff);
+        const TENTRY* lastEntry = view.frame->GetEntry(last);
+        // A tuplet its entries do not fill (the measure cuts it short) shows its whole time, as one of full
+        // duration does, so that its bracket does not end at its number.
+        const bool cutShort = e && lastEntry && lastEntry->elldur + lastEntry->actdur < e->elldur + rec.tupPeriod;
+        if (e && ((def.tuplFlag & TupletDef::kFullDuration) || cutShort)) {
+            const int32_t ends = std::min(e->elldur + rec.tupPeriod, std::max(view.frame->GetDuration(), e->elldur));
+            spanRight = std::max(spanRight, view.xOfPosition(ends) - head / 2 + def.tupOffX);
+        }
     }
     const int32_t spanLeft = startX + def.tupOffX;
     int32_t leftX = startX + def.tupOffX + def.brackOffX + def.leftHookExt;
@@ -287,7 +293,11 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
             int32_t middle = view.xOfPosition(at);
             if (def.tupNum % 2 == 0)
                 middle = (middle + view.xOfPosition(at - each)) / 2;
-            numberX = middle + head / 2 - text.width / 2 + def.tupOffX;
+            const int32_t onMiddle = middle + head / 2 - text.width / 2 + def.tupOffX;
+            // A tuplet the measure cuts short has its middle note past its last entry: the number then stays centred
+            // over the entries, inside its bracket, never beside the bracket's end.
+            if (onMiddle >= spanLeft && onMiddle + text.width <= spanRight)
+                numberX = onMiddle;
         }
     }
     if (!(def.flag & TupletDef::kNoNumberOffsets)) {

@@ -201,6 +201,33 @@ TEST_F(TupletDrawTest, InsideOneBeamTheShapeCanBeLeftOut) {
     EXPECT_TRUE(reports.back().shapeDrawn);
 }
 
+TEST_F(TupletDrawTest, ANumberOnItsMiddleNoteStaysInsideABracketTheMeasureCutsShort) {
+    // Three halves in the time of two begun on a half and a quarter that end the measure: the tuplet's time and its
+    // middle note's lie past the last entry.
+    Entries({false, false});
+    TGRAF frame;
+    for (auto [at, duration] : {std::pair{0, HALF}, std::pair{HALF, QUARTER}}) {
+        TENTRY e;
+        e.ef = EntryFlag::Valid | EntryFlag::Note;
+        e.elldur = at, e.dura = e.actdur = static_cast<int16_t>(duration);
+        frame.AppendEntryCopy(e);
+    }
+    view.frame = &frame;
+    view.xOfPosition = [](int32_t at) { return 100 + at / 16; };
+    TupletDef def = Def(3, HALF, 2, HALF, 0x6711);
+    def.tuplFlag = TupletDef::kCentreOnMiddleNote;
+    TupletRec rec = Rec(0, 1, def);
+    rec.tupPeriod = WHOLE;
+    ASSERT_TRUE(DrawTuplet(def, rec, view, nullptr, true));
+    const Tuplet_Object& drawn = reports.back();
+    ASSERT_TRUE(drawn.shapeDrawn);
+    EXPECT_GE(drawn.numberX, drawn.leftX);
+    EXPECT_EQ(drawn.rightX, view.xOfPosition(frame.GetDuration()) - view.noteheadWidth / 2)
+        << "the bracket shows the tuplet's time up to the end of the measure's music";
+    EXPECT_LT(drawn.numberX + 10, drawn.rightX) << "the number is not pushed beside the bracket's end";
+    view.frame = nullptr;
+}
+
 // The tool that edits tuplets hears of each drawn tuplet: where its number, bracket ends and hooks are, and which
 // way its offsets move it, so that a handle dragged up the page moves the tuplet up.
 class TupletDrawListener : public TupletDrawServices {
