@@ -33,7 +33,6 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
-#include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Tools/TupletHandles.h"
 #include "Scv/Views/ScoreViews.h"

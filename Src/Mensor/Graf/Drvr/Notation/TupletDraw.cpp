@@ -271,9 +271,12 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     if (view.xOfPosition && view.frame && rec.tupPeriod > 0) {
         const TENTRY* e = view.frame->GetEntry(rec.stoff);
         const TENTRY* lastEntry = view.frame->GetEntry(last);
-        // A tuplet its entries do not fill (the measure cuts it short) shows its whole time, as one of full
-        // duration does, so that its bracket does not end at its number.
-        const bool cutShort = e && lastEntry && lastEntry->elldur + lastEntry->actdur < e->elldur + rec.tupPeriod;
+        // A tuplet its entries do not fill (the measure cuts it short by more than half a tuplet note, past any
+        // rounding of the entries' times) shows its whole time, as one of full duration does, so that its bracket
+        // does not end at its number.
+        const bool cutShort =
+            e && lastEntry &&
+            lastEntry->elldur + lastEntry->actdur + rec.tupPeriod / (2 * def.tupNum) < e->elldur + rec.tupPeriod;
         if (e && ((def.tuplFlag & TupletDef::kFullDuration) || cutShort)) {
             const int32_t ends = std::min(e->elldur + rec.tupPeriod, std::max(view.frame->GetDuration(), e->elldur));
             spanRight = std::max(spanRight, view.xOfPosition(ends) - head / 2 + def.tupOffX);
