@@ -197,10 +197,6 @@ void SetTupletHandlesDelegated(bool delegated) {
     tupletHandles.delegated = delegated;
 }
 
-int32_t GetTupletRefreshKey() {
-    return tupletHandles.refreshKey;
-}
-
 void SetTupletRefreshKey(int32_t entry) {
     tupletHandles.refreshKey = entry;
 }
@@ -375,6 +371,9 @@ bool TupletNudge(int32_t key) {
     return changed;
 }
 
+namespace {
+
+// The device offset of handle other when handle dragged is dragged by (dx, dy); false when it stays.
 bool TupletHandleFollows(int dragged, int other, uint16_t flag, int32_t dx, int32_t dy, POINT& offset) {
     const int32_t hx = (flag & kTupletHorizontalDrag) ? dx : 0;
     const bool together = (flag & kTupletHooksTogether) != 0;
@@ -399,6 +398,8 @@ bool TupletHandleFollows(int dragged, int other, uint16_t flag, int32_t dx, int3
         return false;
     }
 }
+
+} // namespace
 
 void TupletDragHelper::DrawOutlines(GdiDC& work, int32_t dx, int32_t dy) {
     rects.Clear();

@@ -43,7 +43,6 @@ bool GetTupletHandleGeometry(const SELECTIONS& handle, TupletDrawnGeometry& out)
 // While the selection tool lends the tuplet tool for one item, handles are made hit-testable but not drawn.
 void SetTupletHandlesDelegated(bool delegated);
 // The entry whose tuplets have handles (0: none); drawings of its tuplets make their handles.
-int32_t GetTupletRefreshKey();
 void SetTupletRefreshKey(int32_t entry);
 // The handles of the entry's tuplets made again from a drawing of its staff-measure; handles of another entry go
 // first. With draw, the handles are shown.
@@ -98,7 +97,3 @@ public:
     TupletDragHelper helper;
     int16_t staff = 0, measure = 0;
 };
-
-// Where each handle goes and which handles a drag of one moves, for the feedback: the device offset of handle
-// `other` when handle `dragged` is dragged by (dx, dy), false when it stays.
-bool TupletHandleFollows(int dragged, int other, uint16_t flag, int32_t dx, int32_t dy, POINT& offset);
