@@ -58,6 +58,10 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(measure.hasPitch);
     EXPECT_EQ(measure.pitchStep, -1) << "B3 lies a step below middle C";
     EXPECT_EQ(One("click measure 1 staff 1").percent, 50);
+    const RoadStep handle = One("click handle 3 with shift");
+    EXPECT_EQ(handle.kind, RoadStep::Kind::ClickHandle);
+    EXPECT_EQ(handle.number, 3);
+    EXPECT_EQ(handle.clickModifiers, MK_SHIFT);
     EXPECT_FALSE(One("click measure 1 staff 1").hasPitch);
 
     EXPECT_EQ(One("answer-message No").number, IDNO);
@@ -106,7 +110,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
          "\"hyper+x\""},
         {"type hello", "type: expected a text in double quotes, found \"hello\""},
         {"type \"open", "a text in double quotes is not closed"},
-        {"click", "click: expected \"page\" or \"measure\", found the end of the line"},
+        {"click", "click: expected \"page\", \"measure\" or \"handle\", found the end of the line"},
+        {"click handle 0", "click handle: expected the handle's number from 1, found \"0\""},
         {"click page 0 1 1", "click page: expected a page number from 1, found \"0\""},
         {"click page 1 10", "click page: expected the point's y in page units, found the end of the line"},
         {"click measure 2 1", "click measure: expected \"staff\" and the staff's number, found \"1\""},

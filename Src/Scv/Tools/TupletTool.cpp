@@ -13,6 +13,8 @@
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -25,9 +27,14 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Tools/TupletHandles.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -58,7 +65,13 @@ constexpr int16_t kDefaultCount = 3, kDefaultReferenceCount = 2;
 
 // The entry clicked last: a second click on it adds a tuplet, the keys and the menu work on its tuplets.
 TupletEntry lastEntry;
-const GlobalReset tupletToolReset([] { lastEntry = TupletEntry{}; });
+// Set while a handle is dragged: the drawings of the drag do not show the handles.
+bool tupletDragging = false;
+bool tupletDelegated = false;
+const GlobalReset tupletToolReset([] {
+    lastEntry = TupletEntry{};
+    tupletDragging = tupletDelegated = false;
+});
 
 struct TupletDialogData {
     TupletDef def;
@@ -156,6 +169,11 @@ void AfterChange(bool committed) {
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
+// The handles of the entry's tuplets made again from a drawing of its staff-measure, and shown.
+void RefreshHandlesOf(const TupletEntry& at) {
+    RefreshTupletHandles(at.entry, at.staff, at.measure, true);
+}
+
 // The definition of tuplet n of the entry changed and saved as one undo step; false when it is absent or unchanged.
 template <class Change> bool ChangeDefinition(const TupletEntry& at, int index, int32_t caption, Change change) {
     TupletDef def;
@@ -165,6 +183,7 @@ template <class Change> bool ChangeDefinition(const TupletEntry& at, int index, 
     if (!change(def) || std::memcmp(&before, &def, sizeof def) == 0)
         return false;
     AfterChange(RunMassEdit(caption, [&] { return def.Save(at.entry, index); }));
+    RefreshHandlesOf(at);
     return true;
 }
 
@@ -197,38 +216,130 @@ bool HasLastEntry() {
     return lastEntry.entry != 0 && TupletDef::Count(lastEntry.entry) > 0;
 }
 
-bool TupletMouseDown(const TM_MOUSECLICK_DATA& click) {
+// The tuplet a handle stands for, with the staff-measure and layer it was drawn in.
+bool TupletOfHandle(const SELECTIONS& handle, TupletEntry& at, int& index) {
+    TupletDrawnGeometry g;
+    if (!GetTupletHandleGeometry(handle, g))
+        return false;
+    at = TupletEntry{g.staff, g.measure, g.layer, g.entry};
+    index = TupletHandleTuplet(handle);
+    return true;
+}
+
+// The tuplet the keys and the menu work on: the first selected handle's, else the first tuplet of the entry clicked
+// last.
+bool CurrentTuplet(TupletEntry& at, int& index) {
+    if (const SELECTIONS* handle = FirstSelectedTupletHandle())
+        return TupletOfHandle(*handle, at, index);
+    at = lastEntry, index = 0;
+    return HasLastEntry();
+}
+
+// A pressed handle is selected alone and dragged; the handles are made again from the drawing afterwards.
+void DragTupletHandle(SELECTIONS& handle, POINT point) {
+    SelectionHandleList* list = GetHandleList();
     TupletEntry at;
-    if (!TupletEntryAtPoint(POINT{click.x, click.y}, at)) {
+    int index = 0;
+    if (!list || !TupletOfHandle(handle, at, index))
+        return;
+    if (!handle.selected) {
+        list->DeselectAllHandles();
+        handle.selected = true;
+    }
+    ShowTupletHandles();
+    tupletDragging = true;
+    {
+        TupletDragger dragger(at.staff, at.measure, at.entry);
+        dragger.Track(point, TrackAxis::WithShift);
+    }
+    tupletDragging = false;
+    RefreshHandlesOf(at);
+}
+
+// A band dragged from the point over the tuplet handles: the first handle it caught stays selected alone. False for
+// a click, or without handles to catch.
+bool SelectTupletHandlesByBand(SelectionHandleList& list, POINT point) {
+    bool shown = false;
+    for (const SELECTIONS* h = list.NextHandle(nullptr, false, true); h && !shown; h = list.NextHandle(h, false, true))
+        shown = IsTupletHandle(*h);
+    if (!shown)
+        return false;
+    ScvDragRectHandles band(point);
+    band.Track(point, TrackAxis::Free);
+    const IMTReportTable& t = GetCurrentReportTable();
+    bool any = false;
+    if (!list.SelectHandlesInRect(band.rect, POINT{t.drawOriginX, t.drawOriginY}, true, &any) || !any)
+        return false;
+    SELECTIONS* first = FirstSelectedTupletHandle();
+    list.DeselectAllHandles();
+    if (first)
+        first->selected = true;
+    return true;
+}
+
+bool TupletMouseDown(const TM_MOUSECLICK_DATA& click) {
+    const POINT point{click.x, click.y};
+    SelectionHandleList* list = GetHandleList();
+    PlaceTupletHandles();
+    if (SELECTIONS* handle = TupletHandleAt(point)) {
+        TupletEntry at;
+        int index = 0;
+        if (click.doubleClick && TupletOfHandle(*handle, at, index)) {
+            list->DeselectAllHandles();
+            handle->selected = true;
+            EditTupletWithDialog(at, index);
+        } else {
+            DragTupletHandle(*handle, point);
+        }
+        ShowTupletHandles();
+        return true;
+    }
+    if (list && SelectTupletHandlesByBand(*list, point)) {
+        ShowTupletHandles();
+        return true;
+    }
+    if (list)
+        list->DeselectAllHandles();
+    TupletEntry at;
+    if (!TupletEntryAtPoint(point, at)) {
         lastEntry = TupletEntry{};
+        ShowTupletHandles();
         return true;
     }
     const bool sameEntry = at.entry == lastEntry.entry;
     lastEntry = at;
-    const int count = TupletDef::Count(at.entry);
-    if (click.doubleClick && count > 0)
-        EditTupletWithDialog(at, 0);
-    else if (sameEntry || count == 0 || click.heldKey != 0)
+    if (sameEntry) {
         CreateTupletAt(click.heldKey, at);
+    } else {
+        EraseTupletHandles();
+        RefreshHandlesOf(at);
+        if (TupletDef::Count(at.entry) == 0 || click.heldKey != 0)
+            CreateTupletAt(click.heldKey, at);
+    }
+    ShowTupletHandles();
     return true;
 }
 
 bool TupletKeyDown(const TM_KEYDOWN_DATA& key) {
-    if (!HasLastEntry())
+    if (IsNudgeKey(key.key))
+        return TupletNudge(key.key) || FirstSelectedTupletHandle() != nullptr;
+    TupletEntry at;
+    int index = 0;
+    if (!CurrentTuplet(at, index))
         return false;
     switch (key.key) {
     case 'F':
     case 'f':
-        SetTupletFlags(TupletCommand::kFlip, lastEntry, 0);
+        SetTupletFlags(TupletCommand::kFlip, at, index);
         return true;
     case kVirtualKeyMark | VK_BACK:
-        ResetTupletAppearance(lastEntry, 0);
+        ResetTupletAppearance(at, index);
         return true;
     case kVirtualKeyMark | VK_RETURN:
-        EditTupletWithDialog(lastEntry, 0);
+        EditTupletWithDialog(at, index);
         return true;
     case kVirtualKeyMark | VK_DELETE:
-        DeleteTuplet(lastEntry, TupletDef::Count(lastEntry.entry) - 1);
+        DeleteTuplet(at, FirstSelectedTupletHandle() ? index : TupletDef::Count(at.entry) - 1);
         return true;
     default:
         return false;
@@ -237,15 +348,28 @@ bool TupletKeyDown(const TM_KEYDOWN_DATA& key) {
 
 bool TupletContextMenu(const TM_MOUSECLICK_DATA& click) {
     TupletEntry at = lastEntry;
+    int index = 0;
     POINT point{click.x, click.y};
-    if (!click.keyboardMenu && !TupletEntryAtPoint(point, at))
+    PlaceTupletHandles();
+    SELECTIONS* handle = click.keyboardMenu ? FirstSelectedTupletHandle() : TupletHandleAt(point);
+    if (handle && TupletOfHandle(*handle, at, index)) {
+        if (click.keyboardMenu) {
+            const IMTReportTable& t = GetCurrentReportTable();
+            point = POINT{handle->x + t.drawOriginX, handle->y + t.drawOriginY};
+        }
+        if (SelectionHandleList* list = GetHandleList())
+            list->DeselectAllHandles();
+        handle->selected = true;
+        ShowTupletHandles();
+    } else if (!click.keyboardMenu && !TupletEntryAtPoint(point, at)) {
         return false;
-    if (at.entry == 0 || TupletDef::Count(at.entry) == 0)
+    }
+    if (at.entry == 0 || !TupletDef::Exists(at.entry, index))
         return false;
     lastEntry = at;
     const int32_t command = TrackContextSubmenu(click.window, point, kTupletContextMenu);
     if (command != kNoMenuCommand)
-        TupletContextCommand(at, 0, command);
+        TupletContextCommand(at, index, command);
     return true;
 }
 
@@ -266,20 +390,16 @@ bool TupletEntryOfReport(const Tuplet_Object& report, TupletEntry& out) {
     return false;
 }
 
-// The tuplet moved by a page offset (MVPU, y upward) as one undo step: sideways only when its definition allows.
-bool MoveTuplet(const Tuplet_Object& report, int32_t dx, int32_t dy, int32_t caption) {
-    TupletEntry at;
-    if (!TupletEntryOfReport(report, at))
+// The reported tuplet's handles made and its handle 0 selected alone; its entry in at. False when the tuplet is not
+// drawn in the view or its definition is gone.
+bool SelectTupletOfReport(const Tuplet_Object& report, TupletEntry& at) {
+    if (!TupletEntryOfReport(report, at) || !TupletDef::Exists(at.entry, report.tupletIndex))
         return false;
-    return ChangeDefinition(at, report.tupletIndex, caption, [dx, dy](TupletDef& def) {
-        auto moved = [](int16_t value, int32_t by) {
-            return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
-        };
-        if (def.flag & kHorizontalDrag)
-            def.tupOffX = moved(def.tupOffX, dx);
-        def.tupOffY = moved(def.tupOffY, dy);
-        return true;
-    });
+    lastEntry = at;
+    RefreshHandlesOf(at);
+    SelectTupletHandle(at.entry, report.tupletIndex);
+    ShowTupletHandles();
+    return true;
 }
 
 template <typename Record> Record* TupletRecordOf(ToolParam param) {
@@ -291,53 +411,49 @@ bool TupletItemMessage(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::SelectReportedItem: {
         const Tuplet_Object* report = TupletOf(reinterpret_cast<const HitList_Item*>(param));
-        return report && TupletEntryOfReport(*report, lastEntry);
+        TupletEntry at;
+        return report && SelectTupletOfReport(*report, at);
     }
     case ToolMessage::OnItemDragBegin: {
         auto* record = TupletRecordOf<TM_ITEM_DRAG_BEGIN_DATA>(param);
         const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
-        if (!report)
+        TupletEntry at;
+        if (!report || !SelectTupletOfReport(*report, at))
             return false;
-        EHRECT bounds;
-        report->GetHiResRectInto(bounds, false);
-        record->dragHelper = new OutlineDragHelper(ReportRectToWindow(bounds));
+        record->dragHelper = new TupletDragHelper(at.staff, at.measure, at.entry);
         return true;
     }
     case ToolMessage::OnItemDrag:
         return TupletRecordOf<TM_ITEM_DRAG_DATA>(param) != nullptr;
     case ToolMessage::OnItemDragEnd: {
+        // The helper's end applied the drag.
         auto* record = TupletRecordOf<TM_ITEM_DRAG_END_DATA>(param);
         if (!record)
             return false;
         std::unique_ptr<ScvDragHelper> helper(record->dragHelper);
         record->dragHelper = nullptr;
         const Tuplet_Object* report = TupletOf(&record->item);
-        if (!report || !record->result)
-            return false;
-        const GState& g = GetGState();
-        return MoveTuplet(*report, g.DeviceToMVPUX(record->curX - record->startX),
-                          g.DeviceToMVPUY(record->startY - record->curY), LibraryString::DragTupletCaption);
+        TupletEntry at;
+        return report && SelectTupletOfReport(*report, at);
     }
     case ToolMessage::OnItemNudge: {
         auto* record = TupletRecordOf<TM_ITEM_NUDGE_DATA>(param);
         const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
-        if (!report)
-            return false;
-        const NudgeOffset offset = ComputeNudgeOffset(record->key);
-        return MoveTuplet(*report, offset.subDX / kHiResPerMVPU, offset.subDY / kHiResPerMVPU,
-                          LibraryString::NudgeTupletCaption);
+        TupletEntry at;
+        return report && SelectTupletOfReport(*report, at) && TupletNudge(record->key);
     }
     case ToolMessage::OnItemDelete: {
         const Tuplet_Object* report = TupletOf(reinterpret_cast<const HitList_Item*>(param));
         TupletEntry at;
-        return report && TupletEntryOfReport(*report, at) && DeleteTuplet(at, report->tupletIndex);
+        return report && SelectTupletOfReport(*report, at) && DeleteTuplet(at, report->tupletIndex);
     }
     case ToolMessage::OnItemContextMenu: {
         auto* record = TupletRecordOf<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
         const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
+        TupletEntry at;
         if (!report)
             return false;
-        record->command = TupletDef::Exists(report->startEntry, report->tupletIndex)
+        record->command = SelectTupletOfReport(*report, at)
                               ? TrackContextSubmenu(record->window, POINT{record->x, record->y}, kTupletContextMenu)
                               : kNoMenuCommand;
         return true;
@@ -346,7 +462,7 @@ bool TupletItemMessage(int message, ToolParam param) {
         auto* record = TupletRecordOf<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
         const Tuplet_Object* report = record ? TupletOf(&record->item) : nullptr;
         TupletEntry at;
-        return report && TupletEntryOfReport(*report, at) &&
+        return report && SelectTupletOfReport(*report, at) &&
                TupletContextCommand(at, report->tupletIndex, record->command);
     }
     default:
@@ -399,8 +515,12 @@ bool CreateTupletAt(int metatoolKey, const TupletEntry& at) {
     TupletDef def;
     if (metatoolKey > 0 && OtherInciExists(OtherTag::MetaTuplet, static_cast<uint16_t>(metatoolKey), 0) &&
         LoadOtherMultiInci(OtherTag::MetaTuplet, static_cast<uint16_t>(metatoolKey), 0, &def, sizeof def) ==
-            static_cast<int>(sizeof def))
-        return CreateTuplet(at, def);
+            static_cast<int>(sizeof def)) {
+        if (!CreateTuplet(at, def))
+            return false;
+        RefreshHandlesOf(at);
+        return true;
+    }
     GFHOLD holder;
     TGRAF frame;
     int16_t duration = 0;
@@ -414,7 +534,10 @@ bool CreateTupletAt(int metatoolKey, const TupletEntry& at) {
     def.refNum = kDefaultReferenceCount;
     def.tupSymDur = def.refDur = duration;
     bool ratioChanged = false;
-    return EditTupletDefinition(MainWindowOrNone(), def, ratioChanged) && CreateTuplet(at, def);
+    if (!EditTupletDefinition(MainWindowOrNone(), def, ratioChanged) || !CreateTuplet(at, def))
+        return false;
+    RefreshHandlesOf(at);
+    return true;
 }
 
 bool EditTupletWithDialog(const TupletEntry& at, int index) {
@@ -434,6 +557,7 @@ bool EditTupletWithDialog(const TupletEntry& at, int index) {
         RebeamAndRespace(at);
     }
     AfterChange(EndEditTransaction(true, true));
+    RefreshHandlesOf(at);
     return true;
 }
 
@@ -454,6 +578,10 @@ bool DeleteTuplet(const TupletEntry& at, int index) {
         return deleted;
     });
     AfterChange(committed);
+    if (deleted) {
+        RemoveTupletHandles(at.entry, static_cast<int16_t>(index));
+        RefreshHandlesOf(at);
+    }
     return deleted;
 }
 
@@ -530,16 +658,47 @@ bool TupletContextCommand(const TupletEntry& at, int index, int command) {
     }
 }
 
+namespace {
+
+// The handles go and the entry clicked last is forgotten.
+void ForgetTupletHandles() {
+    lastEntry = TupletEntry{};
+    SetTupletRefreshKey(0);
+    ClearTupletHandles();
+}
+
+} // namespace
+
 bool TupletToolProc(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::Activate:
+        tupletDelegated = static_cast<int>(param) == ToolMode::Delegation;
+        SetTupletHandlesDelegated(tupletDelegated);
+        if (!tupletDelegated)
+            ForgetTupletHandles();
+        lastEntry = TupletEntry{};
+        ClearCurrentIMTReport();
+        return true;
+    case ToolMessage::Deactivate:
+        if (!tupletDelegated)
+            ForgetTupletHandles();
+        SetTupletRefreshKey(0);
+        ClearCurrentIMTReport();
+        tupletDelegated = false;
+        SetTupletHandlesDelegated(false);
+        return true;
     case ToolMessage::OnLayerChanged:
     case ToolMessage::OnViewScrolled:
     case ToolMessage::OnZoomChanged:
-        lastEntry = TupletEntry{};
+        ForgetTupletHandles();
         return true;
-    case ToolMessage::Deactivate:
-        return true;
+    case ToolMessage::OnEndRedraw:
+        // The handles follow the view's drawing.
+        PlaceTupletHandles();
+        return !tupletDragging;
+    case ToolMessage::OnMouseMove:
+        PlaceTupletHandles();
+        return false;
     case ToolMessage::OnMouseDown:
         return param != 0 && TupletMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
     case ToolMessage::OnKeyDown:
@@ -549,7 +708,8 @@ bool TupletToolProc(int message, ToolParam param) {
     case ToolMessage::OnRightMouseDown: {
         TupletEntry at;
         const auto* click = reinterpret_cast<const TM_MOUSECLICK_DATA*>(param);
-        return click && TupletEntryAtPoint(POINT{click->x, click->y}, at) && TupletDef::Count(at.entry) > 0;
+        return click && (TupletHandleAt(POINT{click->x, click->y}) ||
+                         (TupletEntryAtPoint(POINT{click->x, click->y}, at) && TupletDef::Count(at.entry) > 0));
     }
     case ToolMessage::OnMenuCommand: {
         const auto* record = reinterpret_cast<const TM_MENU_DATA*>(param);

@@ -17,7 +17,7 @@ constexpr UINT kZoomInCursor = 6, kZoomOutCursor = 14, kNoZoomCursor = 15;
 constexpr int16_t kLargestZoom = 1000;
 // Below this a click cannot zoom out further.
 constexpr int16_t kZoomOutLimit = 6;
-constexpr int32_t kBandThreshold = 10;
+constexpr int32_t kZoomBandThreshold = 10;
 constexpr LPARAM kZoomedHint = 4104;
 constexpr int kPageView = 0;
 
@@ -59,7 +59,8 @@ bool ZoomDragRect::OnMove() {
     const POINT anchor = startPoint;
     rect = RECT{std::min(anchor.x, currentPoint.x), std::min(anchor.y, currentPoint.y),
                 std::max(anchor.x, currentPoint.x), std::max(anchor.y, currentPoint.y)};
-    if (std::abs(lastPoint.x - anchor.x) < kBandThreshold && std::abs(lastPoint.y - anchor.y) < kBandThreshold) {
+    if (std::abs(lastPoint.x - anchor.x) < kZoomBandThreshold &&
+        std::abs(lastPoint.y - anchor.y) < kZoomBandThreshold) {
         rect = RECT{0, 0, 0, 0};
         return true;
     }

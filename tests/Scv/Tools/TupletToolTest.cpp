@@ -9,12 +9,14 @@
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/TupletHandles.h"
 #include "Scv/Tools/TupletTool.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -162,12 +164,233 @@ TEST_F(TupletToolTest, TheDialogStartsFromThreeInTwoOfTheEntrysValue) {
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled dialog leaves no step";
 }
 
-TEST_F(TupletToolTest, TheSelectionToolsTupletIsNudgedAndDeletedByItsTool) {
+// The tool's handles come from the drawing of the tuplets of the entry under edit.
+class TupletHandlesTest : public TupletToolTest {
+protected:
+    void SetUp() override {
+        TupletToolTest::SetUp();
+        previous = GetHandleList();
+        SetHandleList(&handles);
+    }
+    void TearDown() override {
+        SetHandleList(previous);
+        TupletToolTest::TearDown();
+    }
+    // The page drawn with the entry's tuplets under edit.
+    void DrawWithHandles() {
+        SetTupletRefreshKey(at.entry);
+        RespaceDocument();
+        DrawPageOneIntoReports();
+        // As the tool does after each painting: the drawing's scale is known once the page is drawn.
+        PlaceTupletHandles();
+    }
+    SELECTIONS* Handle(int16_t index, int16_t tuplet = 0) {
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (IsTupletHandle(handles[i]) && TupletHandleTuplet(handles[i]) == tuplet &&
+                TupletHandleIndex(handles[i]) == index)
+                return &handles[i];
+        return nullptr;
+    }
+    void SelectOnly(int16_t index) {
+        handles.DeselectAllHandles();
+        ASSERT_NE(Handle(index), nullptr);
+        Handle(index)->selected = true;
+    }
+    POINT Where(int16_t index) {
+        const SELECTIONS* h = Handle(index);
+        return h ? POINT{h->x, h->y} : POINT{INT32_MIN, INT32_MIN};
+    }
+
+    SelectionHandleList handles;
+    SelectionHandleList* previous = nullptr;
+};
+
+TEST_F(TupletHandlesTest, SixHandlesStandWhereTheTupletWasDrawn) {
+    TupletDef def = ThreeInTwo();
+    ASSERT_TRUE(CreateTuplet(at, def));
+    ASSERT_TRUE(CreateTuplet(at, def));
+    DrawWithHandles();
+    for (int16_t tuplet : {0, 1})
+        for (int16_t index = 0; index < kTupletHandleCount; ++index) {
+            const SELECTIONS* h = Handle(index, tuplet);
+            ASSERT_NE(h, nullptr) << tuplet << " " << index;
+            EXPECT_EQ(h->kind, 1072);
+            EXPECT_EQ(TupletHandleEntry(*h), at.entry);
+            EXPECT_TRUE(h->visible) << "a number and a bracket drawn";
+            EXPECT_EQ(h->style, index == 0 ? HandleStyle::Square : HandleStyle::Diamond);
+        }
+    TupletDrawnGeometry g;
+    ASSERT_TRUE(GetTupletHandleGeometry(*Handle(0), g));
+    EXPECT_EQ(g.staff, 1);
+    EXPECT_EQ(g.measure, 1);
+    EXPECT_TRUE(g.shapeDrawn);
+    // The whole tuplet's handle stands between the bracket's ends, above the number; the ends' handles inside them.
+    EXPECT_EQ(Where(0).x, (Where(4).x + Where(5).x) / 2);
+    EXPECT_EQ(Where(0).y, Where(1).y - GetHandleSizeY());
+    EXPECT_EQ(Where(2).x, Where(4).x + GetHandleSizeX());
+    EXPECT_EQ(Where(3).x, Where(5).x - GetHandleSizeX());
+    EXPECT_NE(Where(4).y, Where(2).y) << "the hooks reach past the bracket";
+
+    // Without a bracket only the whole tuplet's and the number's handles are in use.
+    def.flag &= static_cast<uint16_t>(~TupletDef::kShapeMask);
+    ASSERT_TRUE(def.Save(at.entry, 1));
+    DrawWithHandles();
+    for (int16_t index = 0; index < kTupletHandleCount; ++index)
+        EXPECT_EQ(Handle(index, 1)->visible, index <= 1) << index;
+
+    // Another entry's tuplets take the place of these.
+    SetTupletRefreshKey(0);
+    RefreshTupletHandles(LoadedLayer(1, 1, 0).entries[1].entnum, 1, 1, false);
+    EXPECT_EQ(handles.CountHandles(0, false), 0);
+}
+
+TEST_F(TupletHandlesTest, ADraggedHandleMovesItsPartOfTheTupletWithTheMouse) {
+    // Placed by the stems of its group, above: the whole tuplet, the number alone, the bracket's right end and the
+    // left hook follow a drag up and to the right.
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    DrawWithHandles();
+    constexpr int32_t kUp = -12, kRight = 9;
+    struct Case {
+        int16_t dragged;
+        std::vector<int16_t> following; // handles that move by the drag
+        std::vector<int16_t> staying;
+    } cases[] = {
+        {0, {0, 1, 2, 3, 4, 5}, {}},
+        {1, {1}, {2, 3, 4, 5}},
+        {4, {4}, {1, 3, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dragged);
+        TupletDef def = ThreeInTwo();
+        def.flag = 0x6391; // dragged sideways too, each hook on its own
+        def.tuplFlag = 0;  // not pushed outside the staff
+        ASSERT_TRUE(def.Save(at.entry, 0));
+        DrawWithHandles();
+        POINT before[kTupletHandleCount];
+        for (int16_t i = 0; i < kTupletHandleCount; ++i)
+            before[i] = Where(i);
+        SelectOnly(c.dragged);
+        ASSERT_TRUE(ApplyTupletDrag(kRight, kUp));
+        DrawWithHandles();
+        for (int16_t i : c.following) {
+            EXPECT_NEAR(Where(i).x - before[i].x, kRight, 2) << i;
+            EXPECT_NEAR(Where(i).y - before[i].y, kUp, 2) << i;
+        }
+        for (int16_t i : c.staying) {
+            EXPECT_NEAR(Where(i).x, before[i].x, 1) << i;
+            EXPECT_NEAR(Where(i).y, before[i].y, 1) << i;
+        }
+    }
+}
+
+TEST_F(TupletHandlesTest, TheHandlesChangeTheirFieldsOfTheDefinition) {
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    DrawWithHandles();
+    struct Case {
+        int16_t handle;
+        uint16_t flag, tuplFlag;
+        bool changed;
+        std::function<void(const TupletDef& before, const TupletDef& after)> check;
+    } cases[] = {
+        {1, 0x6791, 0, true,
+         [](const TupletDef& b, const TupletDef& a) {
+             EXPECT_NE(a.tupOffX, b.tupOffX);
+             EXPECT_EQ(a.tupOffX + a.brackOffX, b.tupOffX + b.brackOffX) << "the bracket stays";
+             EXPECT_EQ(a.tupOffY + a.brackOffY, b.tupOffY + b.brackOffY);
+         }},
+        {3, 0x6711, 0, true,
+         [](const TupletDef& b, const TupletDef& a) {
+             EXPECT_NE(a.slope, b.slope);
+             EXPECT_EQ(a.slope - b.slope, -2 * (a.brackOffY - b.brackOffY)) << "twice the step, the left end back";
+         }},
+        {3, 0x6711, TupletDef::kFlatBracket, true,
+         [](const TupletDef& b, const TupletDef& a) {
+             EXPECT_EQ(a.slope, b.slope);
+             EXPECT_NE(a.brackOffY, b.brackOffY) << "a flat bracket moves whole";
+         }},
+        {4, 0x6791, 0, true,
+         [](const TupletDef& b, const TupletDef& a) {
+             EXPECT_NE(a.leftHookExt, b.leftHookExt);
+             EXPECT_NE(a.leftHookLen, b.leftHookLen);
+             EXPECT_EQ(a.rightHookLen - b.rightHookLen, a.leftHookLen - b.leftHookLen) << "the hooks move together";
+         }},
+        {5, 0x6391, 0, true,
+         [](const TupletDef& b, const TupletDef& a) {
+             EXPECT_NE(a.rightHookLen, b.rightHookLen);
+             EXPECT_EQ(a.leftHookLen, b.leftHookLen) << "each hook on its own";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        TupletDef def = ThreeInTwo();
+        def.flag = c.flag, def.tuplFlag = c.tuplFlag;
+        ASSERT_TRUE(def.Save(at.entry, 0));
+        DrawWithHandles();
+        SelectOnly(c.handle);
+        EXPECT_EQ(ApplyTupletDrag(6, -6), c.changed);
+        TupletDef after;
+        ASSERT_TRUE(after.Load(at.entry, 0));
+        c.check(def, after);
+    }
+    // Without sideways dragging a horizontal drag changes nothing.
+    TupletDef fixed = ThreeInTwo();
+    fixed.flag = 0x6711;
+    ASSERT_TRUE(fixed.Save(at.entry, 0));
+    DrawWithHandles();
+    SelectOnly(0);
+    EXPECT_FALSE(ApplyTupletDrag(8, 0));
+    handles.DeselectAllHandles();
+    EXPECT_FALSE(ApplyTupletDrag(0, -8)) << "no handle selected";
+}
+
+TEST_F(TupletHandlesTest, KeysWorkOnTheSelectedHandlesTupletOneUndoStepEach) {
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    DrawWithHandles();
+    ScorvoTool& tool = GetToolTable().GetTool(33008);
+    handles.DeselectAllHandles();
+    Handle(0, 0)->selected = true;
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    TM_KEYDOWN_DATA up;
+    up.key = kVirtualKeyMark | VK_UP;
+    ASSERT_TRUE(tool.OnKeyDown(&up));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_GT(TupletDef(at.entry, 0).tupOffY, TupletDef{}.tupOffY) << "Up moves the tuplet up the page";
+    EXPECT_EQ(TupletDef(at.entry, 1).tupOffY, TupletDef{}.tupOffY) << "the other tuplet stays";
+    TM_KEYDOWN_DATA left;
+    left.key = kVirtualKeyMark | VK_LEFT;
+    EXPECT_TRUE(tool.OnKeyDown(&left)) << "taken, though the tuplet does not move sideways";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << "and no step recorded";
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+
+    // Delete takes the selected tuplet, the first of two.
+    TupletDef second = ThreeInTwo();
+    second.tupOffX = 30;
+    ASSERT_TRUE(second.Save(at.entry, 1));
+    DrawWithHandles();
+    handles.DeselectAllHandles();
+    Handle(0, 0)->selected = true;
+    TM_KEYDOWN_DATA del;
+    del.key = kVirtualKeyMark | VK_DELETE;
+    ASSERT_TRUE(tool.OnKeyDown(&del));
+    ASSERT_EQ(TupletDef::Count(at.entry), 1);
+    EXPECT_EQ(TupletDef(at.entry, 0).tupOffX, 30);
+    EXPECT_EQ(Handle(0, 1), nullptr) << "the later tuplet's handles moved down";
+    EXPECT_TRUE(Marked());
+}
+
+TEST_F(TupletHandlesTest, TheSelectionToolsTupletIsNudgedAndDeletedByItsTool) {
     ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
     RespaceDocument();
     DrawPageOneIntoReports();
     ScorvoTool& tool = GetToolTable().GetTool(33008);
     HitList_Item item(Tuplet_Object(1, at.entry, at.entry, 0));
+    // The tool's handles of the reported tuplet come with the drawing.
+    ASSERT_TRUE(tool.SelectReportedItem(&item));
+    DrawPageOneIntoReports();
+    ASSERT_NE(Handle(0), nullptr);
     TM_ITEM_NUDGE_DATA right(kVirtualKeyMark | VK_RIGHT, item), up(kVirtualKeyMark | VK_UP, item);
     EXPECT_FALSE(tool.OnItemNudge(&right)) << "a definition that is not dragged sideways ignores Right";
     ASSERT_TRUE(tool.OnItemNudge(&up));

@@ -230,7 +230,7 @@ private:
 
     std::string Click() {
         if (!More())
-            return "click: expected \"page\" or \"measure\", found the end of the line";
+            return "click: expected \"page\", \"measure\" or \"handle\", found the end of the line";
         const std::string where = Peek();
         ++next_;
         std::string fault;
@@ -238,8 +238,10 @@ private:
             fault = ClickPage();
         else if (where == "measure")
             fault = ClickMeasure();
+        else if (where == "handle")
+            fault = ClickHandle();
         else
-            return "click: expected \"page\" or \"measure\", found \"" + where + "\"";
+            return "click: expected \"page\", \"measure\" or \"handle\", found \"" + where + "\"";
         if (!fault.empty())
             return fault;
         if (More() && Peek() == "with") {
@@ -264,6 +266,13 @@ private:
         if (!TakeNumber(y))
             return "click page: expected the point's y in page units, found " + Found();
         step_.x = x, step_.y = y;
+        return {};
+    }
+
+    std::string ClickHandle() {
+        step_.kind = RoadStep::Kind::ClickHandle;
+        if (!TakeNumber(step_.number, 1, 32767))
+            return "click handle: expected the handle's number from 1, found " + Found();
         return {};
     }
 

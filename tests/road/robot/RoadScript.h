@@ -12,6 +12,7 @@
 //                                   a left click in a drawn staff-measure of the active window: across it at the
 //                                   share of its width (50% unless given), on the line or space of the pitch (middle
 //                                   C is C4) in the staff's clef, or the middle of the staff without one
+//   click handle 2                 a left click on the second selection handle in use of the active window
 //   ... with ctrl+shift            after a click: the keys held down during it
 //   double-click measure 2 staff 1 a double-click, placed as a click
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
@@ -52,6 +53,7 @@ struct RoadStep {
         Type,
         ClickPage,
         ClickMeasure,
+        ClickHandle,
         AnswerFile,
         AnswerFolder,
         AnswerAudioFile,
@@ -71,7 +73,7 @@ struct RoadStep {
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path or an answer's word
     std::string text2;             // expect-pdf-text: the text sought
-    int number = 0;                // command id, page, measure, documents; answer: the button (IDOK ...)
+    int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
     int staff = 0;
     int32_t x = 0, y = 0;  // click page: the page point
     int percent = 50;      // click measure: across the measure

@@ -5,6 +5,8 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -232,6 +234,7 @@ std::string Robot::Run(const RoadStep& step) {
         return Keys(step);
     case Kind::ClickPage:
     case Kind::ClickMeasure:
+    case Kind::ClickHandle:
         return Click(step);
     case Kind::AnswerFile:
     case Kind::AnswerFolder:
@@ -339,6 +342,18 @@ std::string Robot::ClickPoint(const RoadStep& step, HWND& view, POINT& point) {
         PageToDeviceInView(state, static_cast<int16_t>(step.number), POINT{step.x, step.y}, device);
         const DocumentBarValues bars = frame ? frame->Bars() : DocumentBarValues{};
         point = POINT{device.x - bars.horizontal + state.origin.x, device.y - bars.vertical + state.origin.y};
+        return {};
+    }
+    if (step.kind == RoadStep::Kind::ClickHandle) {
+        SelectionHandleList* list = GetHandleList();
+        const int index = list ? list->NextHandleIndex(-1, false, nullptr, true) : -1;
+        int found = index;
+        for (int n = 1; found >= 0 && n < step.number; ++n)
+            found = list->NextHandleIndex(found, false, nullptr, true);
+        if (found < 0)
+            return "the window has no handle " + std::to_string(step.number) + " in use";
+        const IMTReportTable& table = GetCurrentReportTable();
+        point = POINT{(*list)[found].x + table.drawOriginX, (*list)[found].y + table.drawOriginY};
         return {};
     }
     const auto staff = static_cast<int16_t>(step.staff), measure = static_cast<int16_t>(step.number);

@@ -2,10 +2,12 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/TupletDrawReport.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/Curves.h"
 #include "Mensor/Output/DisplayList.h"
@@ -266,10 +268,19 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     const int32_t startX = first.x;
     int32_t endX = (last > rec.stoff ? end.x : first.x) + head;
     int32_t spanRight = endX + def.tupOffX;
-    if ((def.tuplFlag & TupletDef::kFullDuration) && view.xOfPosition && rec.tupPeriod > 0) {
-        const TENTRY* e = view.frame ? view.frame->GetEntry(rec.stoff) : nullptr;
-        if (e)
-            spanRight = std::max(spanRight, view.xOfPosition(e->elldur + rec.tupPeriod) - head / 2 + def.tupOffX);
+    if (view.xOfPosition && view.frame && rec.tupPeriod > 0) {
+        const TENTRY* e = view.frame->GetEntry(rec.stoff);
+        const TENTRY* lastEntry = view.frame->GetEntry(last);
+        // A tuplet its entries do not fill (the measure cuts it short by more than half a tuplet note, past any
+        // rounding of the entries' times) shows its whole time, as one of full duration does, so that its bracket
+        // does not end at its number.
+        const bool cutShort =
+            e && lastEntry &&
+            lastEntry->elldur + lastEntry->actdur + rec.tupPeriod / (2 * def.tupNum) < e->elldur + rec.tupPeriod;
+        if (e && ((def.tuplFlag & TupletDef::kFullDuration) || cutShort)) {
+            const int32_t ends = std::min(e->elldur + rec.tupPeriod, std::max(view.frame->GetDuration(), e->elldur));
+            spanRight = std::max(spanRight, view.xOfPosition(ends) - head / 2 + def.tupOffX);
+        }
     }
     const int32_t spanLeft = startX + def.tupOffX;
     int32_t leftX = startX + def.tupOffX + def.brackOffX + def.leftHookExt;
@@ -285,7 +296,11 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
             int32_t middle = view.xOfPosition(at);
             if (def.tupNum % 2 == 0)
                 middle = (middle + view.xOfPosition(at - each)) / 2;
-            numberX = middle + head / 2 - text.width / 2 + def.tupOffX;
+            const int32_t onMiddle = middle + head / 2 - text.width / 2 + def.tupOffX;
+            // A tuplet the measure cuts short has its middle note past its last entry: the number then stays centred
+            // over the entries, inside its bracket, never beside the bracket's end.
+            if (onMiddle >= spanLeft && onMiddle + text.width <= spanRight)
+                numberX = onMiddle;
         }
     }
     if (!(def.flag & TupletDef::kNoNumberOffsets)) {
@@ -468,6 +483,26 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         if (view.reports)
             view.reports->push_back(report);
         GetCurrentReportTable().AddMultiPointReport(report);
+        if (IsSubsystemRegistered<TupletDrawServices>()) {
+            TupletDrawServices& tool = Notify<TupletDrawServices>();
+            TupletDrawnGeometry drawn;
+            drawn.entry = report.startEntry;
+            drawn.index = rec.logInci;
+            drawn.staff = view.staff, drawn.measure = view.measure, drawn.layer = view.layer;
+            drawn.numberX = numberX, drawn.numberY = numberY;
+            drawn.numberWidth = text.width, drawn.numberHeight = text.height;
+            drawn.leftX = leftX, drawn.leftY = leftY, drawn.rightX = rightX, drawn.rightY = rightY;
+            drawn.leftHookY = leftHookY, drawn.rightHookY = rightHookY;
+            // Offsets placed by the first entry count upward; the others away from the notes.
+            drawn.offsetSign = static_cast<int8_t>(followBeam || framePass ? sign : 1);
+            drawn.hookSign = static_cast<int8_t>(sign);
+            drawn.above = above;
+            drawn.numberDrawn = !text.items.empty();
+            drawn.shapeDrawn = shapeDrawn;
+            drawn.reportId = report.reportId;
+            drawn.drawValue = tool.GetTupletDrawValue(drawn.entry, drawn.index);
+            tool.OnTupletDrawn(drawn);
+        }
     }
     return true;
 }

@@ -2,13 +2,16 @@
 // slope limit, the frame pass, and definitions whose numbers name nothing in the tables.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
+#include "Mensor/Graf/Drvr/Notation/TupletDrawReport.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Util/DefaultFonts.h"
 
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -196,6 +199,127 @@ TEST_F(TupletDrawTest, InsideOneBeamTheShapeCanBeLeftOut) {
     beam.last = 1;
     ASSERT_TRUE(DrawTuplet(def, Rec(0, 2, def), view, &beam, true));
     EXPECT_TRUE(reports.back().shapeDrawn);
+}
+
+TEST_F(TupletDrawTest, ANumberOnItsMiddleNoteStaysInsideABracketTheMeasureCutsShort) {
+    // Three halves in the time of two begun on a half and a quarter that end the measure: the tuplet's time and its
+    // middle note's lie past the last entry.
+    Entries({false, false});
+    TGRAF frame;
+    for (auto [at, duration] : {std::pair{0, HALF}, std::pair{HALF, QUARTER}}) {
+        TENTRY e;
+        e.ef = EntryFlag::Valid | EntryFlag::Note;
+        e.elldur = at, e.dura = e.actdur = static_cast<int16_t>(duration);
+        frame.AppendEntryCopy(e);
+    }
+    view.frame = &frame;
+    view.xOfPosition = [](int32_t at) { return 100 + at / 16; };
+    TupletDef def = Def(3, HALF, 2, HALF, 0x6711);
+    def.tuplFlag = TupletDef::kCentreOnMiddleNote;
+    TupletRec rec = Rec(0, 1, def);
+    rec.tupPeriod = WHOLE;
+    ASSERT_TRUE(DrawTuplet(def, rec, view, nullptr, true));
+    const Tuplet_Object& drawn = reports.back();
+    ASSERT_TRUE(drawn.shapeDrawn);
+    EXPECT_GE(drawn.numberX, drawn.leftX);
+    EXPECT_EQ(drawn.rightX, view.xOfPosition(frame.GetDuration()) - view.noteheadWidth / 2)
+        << "the bracket shows the tuplet's time up to the end of the measure's music";
+    EXPECT_LT(drawn.numberX + 10, drawn.rightX) << "the number is not pushed beside the bracket's end";
+    view.frame = nullptr;
+}
+
+// The tool that edits tuplets hears of each drawn tuplet: where its number, bracket ends and hooks are, and which
+// way its offsets move it, so that a handle dragged up the page moves the tuplet up.
+class TupletDrawListener : public TupletDrawServices {
+public:
+    void OnTupletDrawn(const TupletDrawnGeometry& g) override { drawn.push_back(g); }
+    int32_t GetTupletDrawValue(int32_t entry, int index) override { return entry * 100 + index; }
+    std::vector<TupletDrawnGeometry> drawn;
+};
+
+class TupletDrawReportTest : public TupletDrawTest {
+protected:
+    void SetUp() override {
+        TupletDrawTest::SetUp();
+        previous = RegisterSubsystem<TupletDrawServices>(&listener);
+    }
+    void TearDown() override {
+        RegisterSubsystem<TupletDrawServices>(previous);
+        TupletDrawTest::TearDown();
+    }
+    // Draws the tuplet and answers what the tool heard, which must agree with the hit report.
+    TupletDrawnGeometry Drawn(const TupletDef& def, bool framePass) {
+        listener.drawn.clear();
+        TupletRec rec = Rec(0, 2, def);
+        rec.logInci = 1;
+        EXPECT_TRUE(DrawTuplet(def, rec, view, nullptr, framePass));
+        if (listener.drawn.size() != 1u) {
+            ADD_FAILURE() << "one tuplet drawn, one report";
+            return {};
+        }
+        const TupletDrawnGeometry& g = listener.drawn.back();
+        const Tuplet_Object& r = reports.back();
+        EXPECT_EQ(g.index, 1);
+        EXPECT_EQ(g.drawValue, g.entry * 100 + 1) << "the tool's value for the tuplet comes back with it";
+        EXPECT_EQ(g.reportId, r.reportId);
+        EXPECT_EQ(std::tie(g.numberX, g.numberY, g.leftX, g.leftY, g.rightX, g.rightY),
+                  std::tie(r.numberX, r.numberY, r.leftX, r.leftY, r.rightX, r.rightY));
+        EXPECT_EQ(g.above, r.above);
+        EXPECT_EQ(g.shapeDrawn, r.shapeDrawn);
+        EXPECT_TRUE(g.numberDrawn);
+        return g;
+    }
+
+    TupletDrawListener listener;
+    TupletDrawServices* previous = nullptr;
+};
+
+TEST_F(TupletDrawReportTest, TheReportedSignsMoveTheTupletAndItsHooksWithTheMouse) {
+    struct Case {
+        const char* name;
+        std::initializer_list<bool> stems;
+        uint16_t flag;
+        bool framePass;
+        bool above;
+        int8_t offsetSign;
+    } cases[] = {
+        {"by the stems of the group, above", {true, true, true}, 0x6711, true, true, 1},
+        {"by the stems of the group, below", {false, false, false}, 0x6711, true, false, -1},
+        {"fixed below", {true, true, true}, 0x2741, true, false, -1},
+        {"by the first entry", {true, true, true}, 0x2711, false, true, 1},
+    };
+    constexpr int32_t kStep = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entries(c.stems);
+        TupletDef def = Def(3, EIGHTH, 2, EIGHTH, c.flag);
+        def.tuplFlag = TupletDef::kCentreOnMiddleNote; // not pushed outside the staff
+        const TupletDrawnGeometry before = Drawn(def, c.framePass);
+        EXPECT_EQ(before.above, c.above);
+        EXPECT_EQ(before.offsetSign, c.offsetSign);
+        EXPECT_EQ(before.hookSign, c.above ? 1 : -1);
+        EXPECT_EQ(before.leftHookY, before.leftY + before.hookSign * def.leftHookLen);
+        // The whole tuplet a step up the page.
+        TupletDef moved = def;
+        moved.tupOffY = static_cast<int16_t>(def.tupOffY + kStep * before.offsetSign);
+        const TupletDrawnGeometry up = Drawn(moved, c.framePass);
+        EXPECT_EQ(up.numberY - before.numberY, kStep);
+        EXPECT_EQ(up.leftY - before.leftY, kStep);
+        // The left hook's end a step up: the hook is longer below the bracket, shorter above it.
+        TupletDef hooked = def;
+        hooked.leftHookLen = static_cast<int16_t>(def.leftHookLen + kStep * before.hookSign);
+        hooked.flag &= static_cast<uint16_t>(~TupletDef::kRightHookUsesLeft);
+        const TupletDrawnGeometry hook = Drawn(hooked, c.framePass);
+        EXPECT_EQ(hook.leftHookY - hook.leftY, before.leftHookY - before.leftY + kStep);
+    }
+}
+
+TEST_F(TupletDrawReportTest, NothingIsToldWithoutAListener) {
+    Entries({true, true, true});
+    RegisterSubsystem<TupletDrawServices>(nullptr);
+    const TupletDef def = Def(3, EIGHTH, 2, EIGHTH);
+    ASSERT_TRUE(DrawTuplet(def, Rec(0, 2, def), view, nullptr, true));
+    EXPECT_TRUE(listener.drawn.empty());
 }
 
 } // namespace
