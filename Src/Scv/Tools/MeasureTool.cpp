@@ -2,14 +2,19 @@
 
 #include "Scv/Tools/ToolTable.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
@@ -17,8 +22,10 @@
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/DragOptions.h"
+#include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureNumberDialogs.h"
 #include "Scv/Tools/MeasureWindows.h"
@@ -27,6 +34,7 @@
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -66,7 +74,12 @@ inline constexpr int ShowNumber = 35419;
 inline constexpr int DefaultNumber = 54008;
 inline constexpr int ResetNumber = 15045;
 inline constexpr int Nothing = 84;
+inline constexpr int KeySignature = 35330;
+inline constexpr int TimeSignature = 35357;
 } // namespace Command
+
+// The tools a measure is handed to.
+constexpr int kKeySignatureTool = ReportToolID::KeySignature, kTimeSignatureTool = ReportToolID::TimeSignature;
 
 constexpr int kInsertMenu = 0, kNumberMenu = 52, kMeasureMenu = 53;
 constexpr int32_t kKeyMark = 0x10000;
@@ -172,9 +185,46 @@ int ShowSubMenu(HWND owner, POINT point, int subMenu) {
     return TrackContextSubmenu(owner, point, subMenu, Command::Nothing);
 }
 
+// The staff-measure at the client point (else the first one of the measure) handed to the key- or time-signature
+// tool as its own item; what that tool answered.
+bool HandMeasureToSignatureTool(int toolId, POINT point, int16_t measure) {
+    IMTRACKER frame;
+    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 ||
+        (measure > 0 && frame.measure != measure))
+        if (FindFirstReportOfMeasure(measure, &frame) < 0)
+            return false;
+    HitList_Item item;
+    if (toolId == kKeySignatureTool) {
+        Key_Sig_Object report;
+        report.staff = static_cast<int16_t>(frame.staff), report.measure = frame.measure;
+        item.SetReport(report);
+    } else {
+        Time_Sig_Object report;
+        report.staff = static_cast<int16_t>(frame.staff), report.measure = frame.measure;
+        item.SetReport(report);
+    }
+    ScorvoTool& tool = GetToolTable().GetTool(toolId);
+    tool.ActivateTool(ToolMode::Delegation);
+    const bool answer = tool.SelectReportedItem(&item);
+    tool.DeactivateTool(ToolMode::Delegation);
+    ClearCurrentIMTReport();
+    BuildMeasureHandles();
+    return answer;
+}
+
+// The multimeasure-rest edit of the rest starting at the measure: there is none, so its edit closes unchanged.
+bool EditMultimeasureRestAt(int16_t measure) {
+    if (measure <= 0 || !MultimeasureRest::Exists(measure))
+        return false;
+    if (StartEditTransaction(LibraryString::EditMultimeasureRestCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    CancelEditTransaction();
+    return false;
+}
+
 // A command of the measure menu for the region, or without one for the measure at the point; the Edit command
 // that the tool's shared handler carries out, 0 when done here.
-int RunMeasureCommand(int command, int16_t measure) {
+int RunMeasureCommand(int command, int16_t measure, POINT point) {
     const bool regionSet = !IsCurrentRegionEmpty();
     const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
     const int16_t first = regionSet ? region.start.meas : measure, last = regionSet ? region.end.meas : measure;
@@ -220,6 +270,15 @@ int RunMeasureCommand(int command, int16_t measure) {
         return regionSet ? Command::BreakRestsEdit : 0;
     case Command::CreateRests:
         return regionSet ? Command::CreateRestsEdit : 0;
+    case Command::KeySignature:
+        HandMeasureToSignatureTool(kKeySignatureTool, point, first);
+        return 0;
+    case Command::TimeSignature:
+        HandMeasureToSignatureTool(kTimeSignatureTool, point, first);
+        return 0;
+    case Command::EditRest:
+        EditMultimeasureRestAt(first);
+        return 0;
     default:
         return 0;
     }
@@ -235,6 +294,32 @@ int16_t SelectedMeasure() {
 void CloseMeasureWindows() {
     if (!CloseBeatWindow())
         CloseSplitWindow();
+}
+
+// The tool built again around its handles (the current tool switched off and on for a moment).
+void RestartMeasureTool() {
+    GetCurrentTool().Reactivate();
+}
+
+// After undo or redo: an open measure window is closed (its measure may have changed); a step that was not one of
+// the window's own restarts the tool. Whether a window was open.
+bool CheckMeasureWindowsAfterUndo(const DocUndoInfo& step) {
+    const int32_t caption = step.header.type;
+    bool own = false;
+    if (IsBeatWindowOpen()) {
+        CloseBeatWindow();
+        own = caption == LibraryString::BeatChartCaption || caption == LibraryString::CreateBeatChartCaption ||
+              caption == LibraryString::AddBeatCaption || caption == LibraryString::DeleteBeatCaption;
+    } else if (IsSplitWindowOpen()) {
+        CloseSplitWindow();
+        own = caption == LibraryString::SplitPointsCaption;
+    } else {
+        return false;
+    }
+    ClearMeasureHandles(false);
+    if (!own)
+        RestartMeasureTool();
+    return true;
 }
 
 } // namespace
@@ -339,7 +424,7 @@ bool MeasureTool::Deactivate(int mode) {
     if (mode != ToolMode::Temporary)
         CloseMeasureWindows();
     ClearMeasureHandles(true);
-    ClearCurrentIMTReport();
+    ResetMeasureCursor();
     return true;
 }
 
@@ -356,8 +441,8 @@ bool MeasureTool::OnEndViewUpdate() {
     return true;
 }
 
-bool MeasureTool::OnMouseMove(POINT*) {
-    return false;
+bool MeasureTool::OnMouseMove(POINT* point) {
+    return point && TrackMeasureCursor(*point, nullptr, false, false);
 }
 
 bool MeasureTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
@@ -534,23 +619,23 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
         }
         RedrawMeasureHandles();
         const int command = ShowMeasureMenu(owner, point, SelectedBarlineMeasures());
-        RunContextCommand(command, measure);
+        RunContextCommand(command, measure, point);
         return true;
     }
     if (!IsCurrentRegionEmpty()) {
         const SCVREGION region = GetCurrentRegion(false);
         const int command = ShowMeasureMenu(owner, point, BarlineMeasures(region.start.meas, region.end.meas));
-        RunContextCommand(command, region.start.meas);
+        RunContextCommand(command, region.start.meas, point);
         return true;
     }
     InsertMenuCommand(ShowSubMenu(owner, point, kInsertMenu));
     return true;
 }
 
-void MeasureTool::RunContextCommand(int command, int16_t measure) {
+void MeasureTool::RunContextCommand(int command, int16_t measure, POINT point) {
     if (command == Command::Nothing || command == 0)
         return;
-    if (const int forwarded = RunMeasureCommand(command, measure)) {
+    if (const int forwarded = RunMeasureCommand(command, measure, point)) {
         TM_MENU_DATA menu(forwarded, true);
         EditSelectTool::OnMenuCommand(&menu);
         BuildMeasureHandles();
@@ -575,4 +660,124 @@ bool MeasureTool::OnToolButtonContextMenu(POINT* point) {
     if (command != Command::InsertCancel)
         InsertMenuCommand(command);
     return true;
+}
+
+bool MeasureTool::UndoOrRedo(void* data, bool redo) {
+    const auto* step = static_cast<const DocUndoInfo*>(data);
+    if (!step)
+        return false;
+    const bool done = redo ? RedoToStep(step->header.number + 1) : UndoToStep(step->header.number);
+    if (done) {
+        UpdateScoreViews(ViewUpdateHint::Full);
+        CheckMeasureWindowsAfterUndo(*step);
+    }
+    FlushBeatChartCache();
+    return true;
+}
+
+bool MeasureTool::OnUndoCommand(void* data) {
+    return UndoOrRedo(data, false);
+}
+
+bool MeasureTool::OnRedoCommand(void* data) {
+    return UndoOrRedo(data, true);
+}
+
+bool MeasureTool::SelectReportedItem(HitList_Item* item) {
+    if (!item || !item->report)
+        return false;
+    if (const auto* frame = dynamic_cast<const IMTRACKER*>(item->report.get())) {
+        BuildMeasureHandles();
+        SelectionHandleList* list = GetHandleList();
+        SelectionHandleKey key;
+        key.keyLow = frame->measure;
+        key.kind = MeasureHandleKind::Barline;
+        key.subKey = MeasureHandleKind::WidthHandle;
+        SELECTIONS* handle = list ? list->MatchHandle(key) : nullptr;
+        if (handle) {
+            list->DeselectAllHandles();
+            handle->selected = true;
+        }
+        EditMeasureAttributes(handle);
+        return false;
+    }
+    return SelectMeasureNumberOfReport(item->report.get());
+}
+
+bool MeasureTool::OnItemDragBegin(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_DRAG_BEGIN_DATA*>(data);
+    if (!record || !SelectMeasureNumberOfReport(record->item.report.get()) ||
+        !MeasureNumberHandleOfReport(record->item.report.get()))
+        return false;
+    EHRECT bounds;
+    record->item.report->GetHiResRectInto(bounds);
+    record->dragHelper = new OutlineDragHelper(ReportRectToWindow(bounds));
+    return true;
+}
+
+bool MeasureTool::OnItemDrag(TM_DATA* data) {
+    return dynamic_cast<TM_ITEM_DRAG_DATA*>(data) != nullptr;
+}
+
+bool MeasureTool::OnItemDragEnd(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_DRAG_END_DATA*>(data);
+    if (!record)
+        return false;
+    std::unique_ptr<ScvDragHelper> helper(record->dragHelper);
+    record->dragHelper = nullptr;
+    if (!record->result || !MeasureNumberHandleOfReport(record->item.report.get()))
+        return false;
+    const GState& g = GetGState();
+    return DragSelectedMeasureNumbersBy(g.DeviceToMVPUX(record->curX - record->startX),
+                                        g.DeviceToMVPUY(record->startY - record->curY));
+}
+
+bool MeasureTool::OnItemNudge(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_NUDGE_DATA*>(data);
+    if (!record || !SelectMeasureNumberOfReport(record->item.report.get()) || !FirstSelectedHandle())
+        return false;
+    NudgeSelectedHandles(record->key);
+    return true;
+}
+
+bool MeasureTool::OnItemDelete(HitList_Item* item) {
+    if (!item || !SelectMeasureNumberOfReport(item->report.get()))
+        return false;
+    SELECTIONS* first = FirstSelectedHandle();
+    return first && IsMeasureNumberHandle(*first) && HideSelectedMeasureNumbers();
+}
+
+bool MeasureTool::OnItemContextMenu(void* data) {
+    auto* record = static_cast<TM_ITEM_CONTEXTMENU_DISPLAY_DATA*>(data);
+    if (!record || !record->item.report)
+        return false;
+    const POINT point{record->x, record->y};
+    if (const auto* frame = dynamic_cast<const IMTRACKER*>(record->item.report.get())) {
+        record->command = ShowMeasureMenu(record->window, point, BarlineMeasures(frame->measure, frame->measure));
+        return true;
+    }
+    if (!SelectMeasureNumberOfReport(record->item.report.get()))
+        return false;
+    SELECTIONS* first = FirstSelectedHandle();
+    record->command =
+        first && IsMeasureNumberHandle(*first) ? ShowSubMenu(record->window, point, kNumberMenu) : Command::Nothing;
+    return true;
+}
+
+bool MeasureTool::OnItemContextCommand(void* data) {
+    auto* record = static_cast<TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(data);
+    if (!record || !record->item.report)
+        return false;
+    if (const auto* frame = dynamic_cast<const IMTRACKER*>(record->item.report.get())) {
+        RunContextCommand(record->command, frame->measure, POINT{record->x, record->y});
+        return true;
+    }
+    if (!SelectMeasureNumberOfReport(record->item.report.get()))
+        return false;
+    SELECTIONS* first = FirstSelectedHandle();
+    if (!first || !IsMeasureNumberHandle(*first))
+        return false;
+    if (record->command == Command::ResetNumber)
+        return ResetSelectedMeasureNumbers();
+    return SetSelectedMeasureNumberVisibility(record->command);
 }

@@ -17,12 +17,16 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/MeasureAttributesDialog.h"
 #include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureNumberDialogs.h"
+#include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -443,6 +447,39 @@ TEST_F(MeasureHandlesTest, TheToolMenuFollowsTheSelectionAndShowsTheExtraSpaceOp
     EXPECT_EQ(state(29816).checked, 0);
     EXPECT_TRUE(host->manager.OnCmdMsg(29816, CN_COMMAND, nullptr));
     EXPECT_EQ(state(29816).checked, 1);
+    EXPECT_TRUE(GetShowExtraSpaceHandles());
+}
+
+class DragOptionSettingsTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        UseScratchSettings();
+    }
+    void UseScratchSettings() {
+        const std::u16string path = scratch.WideFile("scorvo.INI");
+        path.copy(SettingsFilePath, path.size());
+        SettingsFilePath[path.size()] = 0;
+    }
+    ScratchFolder scratch;
+};
+
+TEST_F(DragOptionSettingsTest, TheDragOptionsAndTheExtraSpaceHandlesLastFromRunToRun) {
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetNudgeDistance(), kDefaultNudgeStep) << "settings without the options keep one MVPU";
+    EXPECT_FALSE(IsConstraintKeyReversed());
+    EXPECT_FALSE(GetShowExtraSpaceHandles());
+
+    SetNudgeDistance(-128);
+    SetConstraintKeyReversed(true);
+    SetShowExtraSpaceHandles(true);
+    ASSERT_TRUE(SaveProgramOptions(true));
+    ResetAllGlobals();
+    UseScratchSettings();
+    EXPECT_EQ(GetNudgeDistance(), kDefaultNudgeStep) << "a new run starts from the built-in values";
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetNudgeDistance(), -128) << "a negative distance is kept as it is";
+    EXPECT_TRUE(IsConstraintKeyReversed());
     EXPECT_TRUE(GetShowExtraSpaceHandles());
 }
 
