@@ -301,25 +301,20 @@ void RestartMeasureTool() {
     GetCurrentTool().Reactivate();
 }
 
-// After undo or redo: an open measure window is closed (its measure may have changed); a step that was not one of
-// the window's own restarts the tool. Whether a window was open.
-bool CheckMeasureWindowsAfterUndo(const DocUndoInfo& step) {
-    const int32_t caption = step.header.type;
-    bool own = false;
-    if (IsBeatWindowOpen()) {
-        CloseBeatWindow();
-        own = caption == LibraryString::BeatChartCaption || caption == LibraryString::CreateBeatChartCaption ||
-              caption == LibraryString::AddBeatCaption || caption == LibraryString::DeleteBeatCaption;
-    } else if (IsSplitWindowOpen()) {
-        CloseSplitWindow();
-        own = caption == LibraryString::SplitPointsCaption;
-    } else {
-        return false;
-    }
-    ClearMeasureHandles(false);
-    if (!own)
-        RestartMeasureTool();
-    return true;
+// Which measure window is open, and whether an undo step is one of that window's own.
+enum class MeasureWindow { None, BeatChart, SplitPoints };
+
+MeasureWindow OpenMeasureWindow() {
+    return IsBeatWindowOpen()    ? MeasureWindow::BeatChart
+           : IsSplitWindowOpen() ? MeasureWindow::SplitPoints
+                                 : MeasureWindow::None;
+}
+
+bool IsMeasureWindowStep(MeasureWindow window, int32_t caption) {
+    if (window == MeasureWindow::BeatChart)
+        return caption == LibraryString::BeatChartCaption || caption == LibraryString::CreateBeatChartCaption ||
+               caption == LibraryString::AddBeatCaption || caption == LibraryString::DeleteBeatCaption;
+    return window == MeasureWindow::SplitPoints && caption == LibraryString::SplitPointsCaption;
 }
 
 } // namespace
@@ -663,13 +658,24 @@ bool MeasureTool::OnToolButtonContextMenu(POINT* point) {
 }
 
 bool MeasureTool::UndoOrRedo(void* data, bool redo) {
-    const auto* step = static_cast<const DocUndoInfo*>(data);
-    if (!step)
+    auto* record = static_cast<DocUndoInfo*>(data);
+    if (!record)
         return false;
-    const bool done = redo ? RedoToStep(step->header.number + 1) : UndoToStep(step->header.number);
-    if (done) {
+    // An open window keeps an edit of its own open, which no undo passes: the window goes first, dropping its
+    // unstored change, and the step is read again.
+    const MeasureWindow window = OpenMeasureWindow();
+    CloseMeasureWindows();
+    DocUndoInfo step;
+    const bool loaded = redo ? step.LoadNextStep(false) : step.LoadCurrentStep(false);
+    const bool done = loaded && (redo ? RedoToStep(step.header.number + 1) : UndoToStep(step.header.number));
+    if (loaded)
+        *record = step;
+    if (done)
         UpdateScoreViews(ViewUpdateHint::Full);
-        CheckMeasureWindowsAfterUndo(*step);
+    if (window != MeasureWindow::None) {
+        ClearMeasureHandles(false);
+        if (!done || !IsMeasureWindowStep(window, step.header.type))
+            RestartMeasureTool();
     }
     FlushBeatChartCache();
     return true;

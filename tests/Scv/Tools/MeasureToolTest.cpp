@@ -11,16 +11,22 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/DragOptions.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureAttributesDialog.h"
 #include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureNumberDialogs.h"
+#include "Scv/Tools/MeasureWindows.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
@@ -421,6 +427,129 @@ TEST_F(MeasureHandlesTest, CtrlClickWithNothingSelectedShowsTheNumberOfThatStaff
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     EXPECT_FALSE(ShowMeasureNumberAtClick(click)) << "shown already: no step";
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+}
+
+TEST_F(MeasureHandlesTest, UndoAndRedoCloseAnOpenSplitPointWindowFirstAndTakeTheStepBeforeIt) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    TM_KEYDOWN_DATA key;
+    key.key = 0x10000 | VK_DELETE;
+    SelectMeasures(2, 3);
+    ASSERT_TRUE(tool.OnKeyDown(&key));
+    ASSERT_EQ(MSPEC::CountMeasures(), 2);
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(OpenSplitWindow(host->view, 1));
+    ASSERT_TRUE(IsSplitWindowOpen());
+
+    DocUndoInfo step;
+    EXPECT_TRUE(tool.OnUndoCommand(&step));
+    EXPECT_FALSE(IsSplitWindowOpen());
+    EXPECT_EQ(MSPEC::CountMeasures(), 4) << "the deletion is undone, not the window's own open edit";
+    EXPECT_EQ(step.header.type, 5188) << "the record names the step taken";
+
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(OpenSplitWindow(host->view, 1));
+    EXPECT_TRUE(tool.OnRedoCommand(&step));
+    EXPECT_FALSE(IsSplitWindowOpen());
+    EXPECT_EQ(MSPEC::CountMeasures(), 2);
+    EXPECT_TRUE(tool.IsActive()) << "a step not of the window restarts the tool";
+}
+
+TEST_F(MeasureHandlesTest, MeasureNumbersHandedOverBySelectionToolAreNudgedHiddenAndShown) {
+    NumberEveryMeasure();
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_FALSE(table.measureNumbers.empty());
+    const Meas_Number_Object number = table.measureNumbers.front();
+    HitList_Item item(number);
+
+    EXPECT_TRUE(tool.SelectReportedItem(&item));
+    SELECTIONS* handle = MeasureNumberHandleOfReport(&number);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(handle->selected) << "the number's own handle becomes the selection";
+
+    SetNudgeDistance(128);
+    TM_ITEM_NUDGE_DATA nudge(0x10000 | VK_RIGHT, item);
+    ASSERT_TRUE(tool.OnItemNudge(&nudge));
+    MeasNumbIndivPos record;
+    ASSERT_GE(record.Find(number.staff, number.measure, number.region, number.numberKind), 0);
+    EXPECT_EQ(record.xOffset, 2) << "a nudge of 2 MVPU from the drag options";
+
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(tool.OnItemDelete(&item));
+    record.Find(number.staff, number.measure, number.region, number.numberKind);
+    EXPECT_EQ(record.flags & MeasNumbIndivPos::kHidden, MeasNumbIndivPos::kHidden);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+
+    DrawPageOneIntoReports();
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA reset(item, 15045, POINT{0, 0});
+    ASSERT_TRUE(tool.OnItemContextCommand(&reset));
+    EXPECT_LT(record.Find(number.staff, number.measure, number.region, number.numberKind), 0)
+        << "Reset Position takes the record away";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
+
+    IMTRACKER other;
+    ASSERT_GE(FindIMTReport(1, 2, &other), 0);
+    HitList_Item measure(other);
+    TM_ITEM_DRAG_BEGIN_DATA begin(measure, 0, 0);
+    EXPECT_FALSE(tool.OnItemDragBegin(&begin)) << "only measure numbers are dragged for the selection tool";
+    EXPECT_EQ(begin.dragHelper, nullptr);
+}
+
+TEST_F(MeasureHandlesTest, AMeasureIsHandedToTheKeyAndTimeSignatureToolsFromItsMenu) {
+    Record<33002>();
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 3, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HitList_Item item(frame);
+
+    static int16_t handedMeasure = 0;
+    handedMeasure = 0;
+    onMessage = [](int, int message, ToolParam param) {
+        const auto* handed = reinterpret_cast<const HitList_Item*>(param);
+        if (message == ToolMessage::SelectReportedItem && handed)
+            if (const auto* key = dynamic_cast<const Key_Sig_Object*>(handed->report.get()))
+                handedMeasure = key->measure;
+    };
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA key(item, 35330, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&key));
+    EXPECT_EQ(Messages(),
+              (std::vector<int>{ToolMessage::Activate, ToolMessage::SelectReportedItem, ToolMessage::Deactivate}))
+        << "the key-signature tool acts for the measure tool for a moment";
+    EXPECT_EQ(handedMeasure, 3) << "as a key signature of the measure under the point";
+
+    std::vector<int> shown;
+    WindowCore::SetDialogRobot([&shown](HWND dialog, int templateId) {
+        shown.push_back(templateId);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA time(item, 35357, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&time));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(shown, std::vector<int>{299}) << "the time signature dialog of measure 3";
+    EXPECT_TRUE(tool.IsActive()) << "the measure tool stays current";
+}
+
+TEST_F(MeasureHandlesTest, TheMultimeasureRestEditLeavesNoStep) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
+    rest.stopBefore = 4;
+    ASSERT_TRUE(rest.Save(2));
+    SelectMeasures(2, 3);
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
+    HitList_Item item(frame);
+    const uint32_t steps = GetLastUndoStepNumber();
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA edit(item, 35406, POINT{0, 0});
+    EXPECT_TRUE(tool.OnItemContextCommand(&edit));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    EXPECT_EQ(GetEditTransactionDepth(), 0) << "its edit is closed";
 }
 
 class RecordingCmdUI : public CCmdUI {
