@@ -445,8 +445,10 @@ bool MeasureTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record || !list)
         return false;
     const IMTReportTable& table = GetCurrentReportTable();
+    // Over a handle or a measure the press is the tool's (its menu follows); elsewhere the hand grabber takes it.
     return list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false) !=
-           nullptr;
+               nullptr ||
+           EditSelectTool::OnRightMouseDown(record);
 }
 
 bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {

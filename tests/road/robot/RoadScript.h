@@ -13,6 +13,8 @@
 //                                   share of its width (50% unless given), on the line or space of the pitch (middle
 //                                   C is C4) in the staff's clef, or the middle of the staff without one
 //   ... with ctrl+shift            after a click: the keys held down during it
+//   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
+//   answer-menu Time Signature     answers the next popup menu: its item by the shown text; a greyed item fails
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
@@ -56,6 +58,7 @@ struct RoadStep {
         AnswerAudioFile,
         AnswerMessage,
         AnswerDialog,
+        AnswerMenu,
         ExpectTitle,
         ExpectMessage,
         ExpectDocuments,
@@ -80,6 +83,7 @@ struct RoadStep {
     int audioKind = 1; // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
+    bool rightButton = false; // right-click
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").
