@@ -29,6 +29,7 @@
 #include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureNumberDialogs.h"
 #include "Scv/Tools/MeasureWindows.h"
+#include "Scv/Tools/MultimeasureRestDialog.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
@@ -163,9 +164,12 @@ void InsertMenuCommand(int command) {
         BuildMeasureHandles();
 }
 
-// The measure menu at the point: barline kinds of the measures concerned checked; the command chosen.
-int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures) {
+// The measure menu at the point for the measure clicked: barline kinds of the measures concerned checked; the
+// command chosen.
+int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures, int16_t measure) {
     return TrackContextSubmenu(owner, point, kMeasureMenu, Command::Nothing, [&](HMENU popup) {
+        EnableMenuItem(popup, Command::EditRest,
+                       MF_BYCOMMAND | (MultimeasureRest::Exists(measure) ? MF_ENABLED : MF_GRAYED));
         const bool regionSet = !IsCurrentRegionEmpty();
         const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
         for (int id : {Command::InsertDialog, Command::InsertBefore, Command::CreateRests, Command::BreakRests})
@@ -210,16 +214,6 @@ bool HandMeasureToSignatureTool(int toolId, POINT point, int16_t measure) {
     ClearCurrentIMTReport();
     BuildMeasureHandles();
     return answer;
-}
-
-// The multimeasure-rest edit of the rest starting at the measure: there is none, so its edit closes unchanged.
-bool EditMultimeasureRestAt(int16_t measure) {
-    if (measure <= 0 || !MultimeasureRest::Exists(measure))
-        return false;
-    if (StartEditTransaction(LibraryString::EditMultimeasureRestCaption, false, 0, nullptr, nullptr) == 0)
-        return false;
-    CancelEditTransaction();
-    return false;
 }
 
 // A command of the measure menu for the region, or without one for the measure at the point; the Edit command
@@ -277,7 +271,8 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
         HandMeasureToSignatureTool(kTimeSignatureTool, point, first);
         return 0;
     case Command::EditRest:
-        EditMultimeasureRestAt(first);
+        EditMultimeasureRestAt(first, MeasureToolView());
+        BuildMeasureHandles();
         return 0;
     default:
         return 0;
@@ -615,13 +610,14 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
                 ClearCurrentRegion();
         }
         RedrawMeasureHandles();
-        const int command = ShowMeasureMenu(owner, point, SelectedBarlineMeasures());
+        const int command = ShowMeasureMenu(owner, point, SelectedBarlineMeasures(), measure);
         RunContextCommand(command, measure, point);
         return true;
     }
     if (!IsCurrentRegionEmpty()) {
         const SCVREGION region = GetCurrentRegion(false);
-        const int command = ShowMeasureMenu(owner, point, BarlineMeasures(region.start.meas, region.end.meas));
+        const int command =
+            ShowMeasureMenu(owner, point, BarlineMeasures(region.start.meas, region.end.meas), region.start.meas);
         RunContextCommand(command, region.start.meas, point);
         return true;
     }
@@ -761,7 +757,8 @@ bool MeasureTool::OnItemContextMenu(void* data) {
         return false;
     const POINT point{record->x, record->y};
     if (const auto* frame = dynamic_cast<const IMTRACKER*>(record->item.report.get())) {
-        record->command = ShowMeasureMenu(record->window, point, BarlineMeasures(frame->measure, frame->measure));
+        record->command =
+            ShowMeasureMenu(record->window, point, BarlineMeasures(frame->measure, frame->measure), frame->measure);
         return true;
     }
     if (!SelectMeasureNumberOfReport(record->item.report.get()))

@@ -27,6 +27,7 @@
 #include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureNumberDialogs.h"
 #include "Scv/Tools/MeasureWindows.h"
+#include "Scv/Tools/MultimeasureRestDialog.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
@@ -535,7 +536,7 @@ TEST_F(MeasureHandlesTest, AMeasureIsHandedToTheKeyAndTimeSignatureToolsFromItsM
     EXPECT_TRUE(tool.IsActive()) << "the measure tool stays current";
 }
 
-TEST_F(MeasureHandlesTest, TheMultimeasureRestEditLeavesNoStep) {
+TEST_F(MeasureHandlesTest, TheMultimeasureRestOfTheSelectionIsEditedInItsDialogAsOneStep) {
     ASSERT_TRUE(SelectToolByID(33005));
     MeasureTool& tool = GetToolTable().m_MeasureTool;
     MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
@@ -545,11 +546,39 @@ TEST_F(MeasureHandlesTest, TheMultimeasureRestEditLeavesNoStep) {
     IMTRACKER frame;
     ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
     HitList_Item item(frame);
+    const auto answer = [](const char16_t* width, int button) {
+        WindowCore::SetDialogRobot([width, button](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, MultimeasureRestItem::kTemplate);
+            SetDlgItemTextW(dialog, MultimeasureRestItem::Width, width);
+            CheckDlgButton(dialog, MultimeasureRestItem::UseSymbols, BST_CHECKED);
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        });
+    };
     const uint32_t steps = GetLastUndoStepNumber();
+    answer(u"500", IDCANCEL);
     TM_ITEM_CONTEXTMENU_COMMAND_DATA edit(item, 35406, POINT{0, 0});
     EXPECT_TRUE(tool.OnItemContextCommand(&edit));
-    EXPECT_EQ(GetLastUndoStepNumber(), steps);
-    EXPECT_EQ(GetEditTransactionDepth(), 0) << "its edit is closed";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps) << "Cancel changes nothing";
+
+    answer(u"500", IDOK);
+    EXPECT_TRUE(tool.OnItemContextCommand(&edit));
+    WindowCore::SetDialogRobot(nullptr);
+    MultimeasureRest edited;
+    ASSERT_TRUE(edited.Load(2));
+    EXPECT_EQ(edited.measureWidth, 500);
+    EXPECT_EQ(edited.flag & MultimeasureRestFlag::RestSymbols, MultimeasureRestFlag::RestSymbols);
+    EXPECT_EQ(edited.stopBefore, 4) << "the measures it stands for stay";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    ASSERT_TRUE(edited.Load(2));
+    EXPECT_EQ(edited.measureWidth, rest.measureWidth);
+
+    SelectMeasures(1, 1);
+    answer(u"500", IDOK);
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA none(item, 35406, POINT{0, 0});
+    EXPECT_TRUE(tool.OnItemContextCommand(&none));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << "no rest starts at measure 1: no dialog, no step";
 }
 
 class RecordingCmdUI : public CCmdUI {
