@@ -193,20 +193,19 @@ int ShowSubMenu(HWND owner, POINT point, int subMenu) {
 // tool as its own item; what that tool answered.
 bool HandMeasureToSignatureTool(int toolId, POINT point, int16_t measure) {
     IMTRACKER frame;
-    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 ||
-        (measure > 0 && frame.measure != measure))
-        if (FindFirstReportOfMeasure(measure, &frame) < 0)
-            return false;
+    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 &&
+        FindFirstReportOfMeasure(measure, &frame) < 0)
+        return false;
     HitList_Item item;
-    if (toolId == kKeySignatureTool) {
-        Key_Sig_Object report;
-        report.staff = static_cast<int16_t>(frame.staff), report.measure = frame.measure;
+    const auto handOver = [&item, &frame](auto report) {
+        report.staff = static_cast<int16_t>(frame.staff);
+        report.measure = frame.measure;
         item.SetReport(report);
-    } else {
-        Time_Sig_Object report;
-        report.staff = static_cast<int16_t>(frame.staff), report.measure = frame.measure;
-        item.SetReport(report);
-    }
+    };
+    if (toolId == kKeySignatureTool)
+        handOver(Key_Sig_Object{});
+    else
+        handOver(Time_Sig_Object{});
     ScorvoTool& tool = GetToolTable().GetTool(toolId);
     tool.ActivateTool(ToolMode::Delegation);
     const bool answer = tool.SelectReportedItem(&item);
