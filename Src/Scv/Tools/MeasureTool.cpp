@@ -686,6 +686,30 @@ bool MeasureTool::OnRedoCommand(void* data) {
     return UndoOrRedo(data, true);
 }
 
+bool MeasureTool::OnViewScrolled(bool flag) {
+    if (flag)
+        ClearMeasureHandles(false);
+    if (OpenMeasureWindow() != MeasureWindow::None) {
+        CloseMeasureWindows();
+        RestartMeasureTool();
+    }
+    return true;
+}
+
+bool MeasureTool::OnHideSelection() {
+    if (OpenMeasureWindow() != MeasureWindow::None) {
+        CloseMeasureWindows();
+        RestartMeasureTool();
+    }
+    return EditSelectTool::OnHideSelection();
+}
+
+bool MeasureTool::OnShowSelection() {
+    EditSelectTool::OnShowSelection();
+    RedrawMeasureHandles();
+    return true;
+}
+
 bool MeasureTool::SelectReportedItem(HitList_Item* item) {
     if (!item || !item->report)
         return false;

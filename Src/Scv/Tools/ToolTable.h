@@ -139,6 +139,11 @@ public:
     // tool.
     bool OnUndoCommand(void* data) override;
     bool OnRedoCommand(void* data) override;
+    // A scroll of the view or a layout update closes the measure windows (they stand over one measure's place) and
+    // builds the handles again.
+    bool OnViewScrolled(bool flag) override;
+    bool OnHideSelection() override;
+    bool OnShowSelection() override;
     // The items the selection tool hands over: a staff-measure opens its attributes, a measure number is selected,
     // dragged, nudged, hidden and offered its menu.
     bool SelectReportedItem(HitList_Item* item) override;

@@ -456,6 +456,20 @@ TEST_F(MeasureHandlesTest, UndoAndRedoCloseAnOpenSplitPointWindowFirstAndTakeThe
     EXPECT_TRUE(tool.IsActive()) << "a step not of the window restarts the tool";
 }
 
+TEST_F(MeasureHandlesTest, AScrollOrALayoutUpdateClosesTheMeasureWindowsAndKeepsTheTool) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    ASSERT_TRUE(OpenBeatWindow(host->view, 2));
+    EXPECT_TRUE(tool.OnViewScrolled(true));
+    EXPECT_FALSE(IsBeatWindowOpen());
+    EXPECT_TRUE(tool.IsActive());
+    EXPECT_GT(handles.CountHandles(MeasureHandleKind::Barline, false), 0) << "the restart built the handles again";
+    ASSERT_TRUE(OpenSplitWindow(host->view, 2));
+    tool.OnHideSelection();
+    EXPECT_FALSE(IsSplitWindowOpen());
+    EXPECT_TRUE(tool.IsActive());
+}
+
 TEST_F(MeasureHandlesTest, MeasureNumbersHandedOverBySelectionToolAreNudgedHiddenAndShown) {
     NumberEveryMeasure();
     DrawPageOneIntoReports();
