@@ -285,6 +285,14 @@ int16_t SelectedMeasure() {
     return IsCurrentRegionEmpty() ? int16_t{0} : GetCurrentRegion(false).start.meas;
 }
 
+bool AnyMeasureNumberSelected() {
+    if (SelectionHandleList* list = GetHandleList())
+        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            if (IsMeasureNumberHandle(*h))
+                return true;
+    return false;
+}
+
 void CloseMeasureWindows() {
     if (!CloseBeatWindow())
         CloseSplitWindow();
@@ -385,7 +393,7 @@ bool MeasureTool::IsToolCommandEnabled(int commandId) {
     case Command::ShowNumbers:
     case Command::HideNumbers:
     case Command::ResetNumbers:
-        return !IsCurrentRegionEmpty();
+        return !IsCurrentRegionEmpty() || AnyMeasureNumberSelected();
     case Command::ToolMenuCaption:
     case Command::ExtraSpaceHandles:
     case Command::NumberStyle:
@@ -503,14 +511,24 @@ bool MeasureTool::OnMenuCommand(TM_MENU_DATA* record) {
         return EditSelectTool::OnMenuCommand(record);
     case Command::ToolMenuCaption:
         return true;
+    // Without selected measures the commands take the selected measure numbers.
     case Command::ShowNumbers:
-        ShowMeasureNumbersInRegion();
+        if (IsCurrentRegionEmpty())
+            SetSelectedMeasureNumberVisibility(Command::ShowNumber);
+        else
+            ShowMeasureNumbersInRegion();
         return true;
     case Command::HideNumbers:
-        HideMeasureNumbersInRegion();
+        if (IsCurrentRegionEmpty())
+            HideSelectedMeasureNumbers();
+        else
+            HideMeasureNumbersInRegion();
         return true;
     case Command::ResetNumbers:
-        ResetMeasureNumbersInRegion();
+        if (IsCurrentRegionEmpty())
+            ResetSelectedMeasureNumbers();
+        else
+            ResetMeasureNumbersInRegion();
         return true;
     case Command::ExtraSpaceHandles:
         SetShowExtraSpaceHandles(!GetShowExtraSpaceHandles());

@@ -615,6 +615,22 @@ TEST_F(MeasureHandlesTest, TheToolMenuFollowsTheSelectionAndShowsTheExtraSpaceOp
     EXPECT_FALSE(state(29812).enabled) << "nothing selected";
     SelectMeasures(2, 3);
     EXPECT_TRUE(state(29812).enabled);
+    ClearCurrentRegion();
+    NumberEveryMeasure();
+    DrawPageOneIntoReports();
+    BuildMeasureHandles();
+    SELECTIONS* number = nullptr;
+    for (SELECTIONS* h = handles.NextHandle(nullptr, false, true); h && !number; h = handles.NextHandle(h, false, true))
+        if (IsMeasureNumberHandle(*h))
+            number = h;
+    ASSERT_NE(number, nullptr);
+    number->selected = true;
+    const int16_t staff = number->keys[0], measure = number->keyLow, region = number->keys[1], which = number->keys[2];
+    EXPECT_TRUE(state(29812).enabled) << "a selected measure number";
+    EXPECT_TRUE(host->manager.OnCmdMsg(29812, CN_COMMAND, nullptr));
+    MeasNumbIndivPos record;
+    ASSERT_GE(record.Find(staff, measure, region, which), 0);
+    EXPECT_EQ(record.flags & MeasNumbIndivPos::kHidden, MeasNumbIndivPos::kHidden) << "Hide hides the selected one";
     SetShowExtraSpaceHandles(false);
     EXPECT_EQ(state(29816).checked, 0);
     EXPECT_TRUE(host->manager.OnCmdMsg(29816, CN_COMMAND, nullptr));
