@@ -1,6 +1,8 @@
 // The measure tool: the attributes dialog's loading and storing over one measure or a range, the barline handles
 // built from the drawn page and dragged as measure widths, the measure-number records hidden, shown and reset for
-// the selected measures, the time form of a measure-number region, and the tool's Delete and Backspace keys.
+// the selected measures, the time form of a measure-number region, and the tool's Delete and Backspace keys; undo
+// and redo with a measure window open, the measure numbers and measures the selection tool hands over, the measure
+// handed on to the signature tools, the multimeasure-rest dialog, and the drag options kept with the settings.
 
 #include "ToolTestHost.h"
 
