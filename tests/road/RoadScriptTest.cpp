@@ -63,6 +63,14 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(handle.number, 3);
     EXPECT_EQ(handle.clickModifiers, MK_SHIFT);
     EXPECT_FALSE(One("click measure 1 staff 1").hasPitch);
+    EXPECT_FALSE(One("click measure 1 staff 1").rightButton);
+    RoadStep right = One("right-click measure 2 staff 1 at 40%");
+    EXPECT_EQ(right.kind, RoadStep::Kind::ClickMeasure);
+    EXPECT_TRUE(right.rightButton);
+    EXPECT_EQ(right.percent, 40);
+    RoadStep popup = One("answer-menu Time Signature");
+    EXPECT_EQ(popup.kind, RoadStep::Kind::AnswerMenu);
+    EXPECT_EQ(popup.text, "Time Signature");
 
     EXPECT_EQ(One("answer-message No").number, IDNO);
     RoadStep audio = One("answer-audio-file scratch/x.mp3 mp3");
@@ -123,6 +131,7 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"click measure 2 staff 1 with hyper",
          "click: expected the keys held after \"with\" (ctrl, shift, alt joined by +), found \"hyper\""},
         {"answer-file", "answer-file: expected a path or \"cancel\", found the end of the line"},
+        {"answer-menu", "answer-menu: expected the text of a popup menu's item"},
         {"answer-message maybe", "answer-message: expected yes, no, ok, cancel or retry, found \"maybe\""},
         {"answer-dialog yes", "answer-dialog: expected ok or cancel, found \"yes\""},
         {"answer-dialog ok 12", "answer-dialog: expected the end of the line, found \"12\""},

@@ -8,12 +8,14 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 namespace {
 
-constexpr int32_t kDefaultNudge = 64;
-int32_t nudgeDistance = kDefaultNudge;
-const GlobalReset nudgeReset([] { nudgeDistance = kDefaultNudge; });
+int32_t nudgeDistance = kDefaultNudgeStep;
+const GlobalReset nudgeReset([] { nudgeDistance = kDefaultNudgeStep; });
+const GlobalReset nudgeBound([] { BindProgramOption(OptionSlot::NudgeStep, OptionEncoding::Int32, &nudgeDistance); },
+                             ResetRound::StartUp);
 
 int DragOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     switch (message) {

@@ -202,14 +202,6 @@ void SelectMeasureSpan(const SCVREGION& region, int16_t first, int16_t last) {
     SetCurrentRegionSlots(region.start.iuList, region.start.iuSlot, first, 0, region.end.iuSlot, last, kEndOfMeasure);
 }
 
-// The layout brought up to date from the page shown, the score and the other parts marked for theirs.
-void UpdateLayoutFromShownPage() {
-    const ScoreView* view = GetCurrentViewState();
-    UpdateLayoutFromPage(GetPageDrawOptions(), view ? view->currentPage : int16_t{1}, {kToLastPage, true, true, false});
-    if (ToolHost* host = GetToolHost())
-        host->UpdateScoreViews(ViewUpdateHint::Layout);
-}
-
 // The rests within the region go, its measures become the span they covered; one undo step.
 bool BreakMultimeasureRestsInRegion() {
     SCVREGION region;
@@ -483,4 +475,11 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
             return true;
         return ScorvoTool::OnMenuCommand(record);
     }
+}
+
+void UpdateLayoutFromShownPage() {
+    const ScoreView* view = GetCurrentViewState();
+    UpdateLayoutFromPage(GetPageDrawOptions(), view ? view->currentPage : int16_t{1}, {kToLastPage, true, true, false});
+    if (ToolHost* host = GetToolHost())
+        host->UpdateScoreViews(ViewUpdateHint::Layout);
 }

@@ -28,6 +28,10 @@ bool InsertMeasuresFromDialog();
 // moves back by count, one on a deleted measure goes.
 void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count);
 
+// The layout brought up to date from the page shown, the score and the other parts marked for theirs, and the views
+// drawn again.
+void UpdateLayoutFromShownPage();
+
 // The settings "FullMeasWarning" (ask before a whole-measure command runs on part of a measure) and
 // "StyleConflictWarning"; both on until the user turns them off.
 bool GetFullMeasWarning();

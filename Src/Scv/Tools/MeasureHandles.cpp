@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -27,6 +28,7 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,9 @@ struct HandleOptions {
 };
 HandleOptions options;
 const GlobalReset optionsReset([] { options = HandleOptions{}; });
+const GlobalReset extraSpaceBound(
+    [] { BindProgramOption(OptionSlot::ShowExtraSpaceHandles, OptionEncoding::Flag, &options.showExtraSpace); },
+    ResetRound::StartUp);
 
 POINT ViewOrigin() {
     const IMTReportTable& table = GetCurrentReportTable();
@@ -786,6 +791,42 @@ void DragMeasureNumbers(TM_MOUSECLICK_DATA& record, SELECTIONS& handle) {
     CloseMeasureEdit(state.changed);
     if (state.changed)
         Update(kNumbersHint);
+}
+
+SELECTIONS* MeasureNumberHandleOfReport(const Report_Object* report) {
+    const auto* number = dynamic_cast<const Meas_Number_Object*>(report);
+    SelectionHandleList* list = GetHandleList();
+    if (!number || !list)
+        return nullptr;
+    for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+        if (IsMeasureNumberHandle(*h) && h->keyLow == number->measure && h->keys[0] == number->staff &&
+            h->keys[1] == number->region && h->keys[2] == number->numberKind)
+            return h;
+    return nullptr;
+}
+
+bool SelectMeasureNumberOfReport(const Report_Object* report) {
+    if (!dynamic_cast<const Meas_Number_Object*>(report))
+        return false;
+    BuildMeasureHandles();
+    if (SelectionHandleList* list = GetHandleList()) {
+        list->DeselectAllHandles();
+        if (SELECTIONS* h = MeasureNumberHandleOfReport(report); h && !h->locked)
+            h->selected = true;
+    }
+    RedrawMeasureHandles();
+    return true;
+}
+
+bool DragSelectedMeasureNumbersBy(int32_t dx, int32_t dy) {
+    if ((dx == 0 && dy == 0) ||
+        StartEditTransaction(LibraryString::MoveMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const bool moved = MoveMeasureNumbers(dx, dy);
+    CloseMeasureEdit(moved);
+    if (moved)
+        Update(kNumbersHint);
+    return moved;
 }
 
 bool HideSelectedMeasureNumbers() {

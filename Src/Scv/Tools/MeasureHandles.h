@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct SELECTIONS;
+class Report_Object;
 class TM_MOUSECLICK_DATA;
 
 namespace MeasureHandleKind {
@@ -53,6 +54,15 @@ bool IsMeasureNumberHandle(const SELECTIONS& handle);
 bool MoveMeasureNumbers(int32_t dx, int32_t dy);
 // A measure-number handle pressed: selected (Shift toggles) and dragged, one undo step.
 void DragMeasureNumbers(TM_MOUSECLICK_DATA& record, SELECTIONS& handle);
+// The handle of a drawn measure number (its staff, measure, region and which of the two numbers); null for any other
+// report or when none is built.
+SELECTIONS* MeasureNumberHandleOfReport(const Report_Object* report);
+// The handles built again with the measure number of the report alone selected, and drawn; true for a measure-number
+// report.
+bool SelectMeasureNumberOfReport(const Report_Object* report);
+// The selected measure numbers moved by (dx, dy) MVPU (y upward) as one undo step, and the views redrawn; whether any
+// moved.
+bool DragSelectedMeasureNumbersBy(int32_t dx, int32_t dy);
 // The selected measure numbers hidden in their own regions (Delete), or their positions and visibility reset
 // (Backspace); one undo step each.
 bool HideSelectedMeasureNumbers();

@@ -2,14 +2,19 @@
 
 #include "Scv/Tools/ToolTable.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
@@ -17,16 +22,20 @@
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/DragOptions.h"
+#include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureNumberDialogs.h"
 #include "Scv/Tools/MeasureWindows.h"
+#include "Scv/Tools/MultimeasureRestDialog.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -66,7 +75,12 @@ inline constexpr int ShowNumber = 35419;
 inline constexpr int DefaultNumber = 54008;
 inline constexpr int ResetNumber = 15045;
 inline constexpr int Nothing = 84;
+inline constexpr int KeySignature = 35330;
+inline constexpr int TimeSignature = 35357;
 } // namespace Command
+
+// The tools a measure is handed to.
+constexpr int kKeySignatureTool = ReportToolID::KeySignature, kTimeSignatureTool = ReportToolID::TimeSignature;
 
 constexpr int kInsertMenu = 0, kNumberMenu = 52, kMeasureMenu = 53;
 constexpr int32_t kKeyMark = 0x10000;
@@ -150,9 +164,12 @@ void InsertMenuCommand(int command) {
         BuildMeasureHandles();
 }
 
-// The measure menu at the point: barline kinds of the measures concerned checked; the command chosen.
-int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures) {
+// The measure menu at the point for the measure clicked: barline kinds of the measures concerned checked; the
+// command chosen.
+int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures, int16_t measure) {
     return TrackContextSubmenu(owner, point, kMeasureMenu, Command::Nothing, [&](HMENU popup) {
+        EnableMenuItem(popup, Command::EditRest,
+                       MF_BYCOMMAND | (MultimeasureRest::Exists(measure) ? MF_ENABLED : MF_GRAYED));
         const bool regionSet = !IsCurrentRegionEmpty();
         const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
         for (int id : {Command::InsertDialog, Command::InsertBefore, Command::CreateRests, Command::BreakRests})
@@ -172,9 +189,35 @@ int ShowSubMenu(HWND owner, POINT point, int subMenu) {
     return TrackContextSubmenu(owner, point, subMenu, Command::Nothing);
 }
 
+// The staff-measure at the client point (else the first one of the measure) handed to the key- or time-signature
+// tool as its own item; what that tool answered.
+bool HandMeasureToSignatureTool(int toolId, POINT point, int16_t measure) {
+    IMTRACKER frame;
+    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 &&
+        FindFirstReportOfMeasure(measure, &frame) < 0)
+        return false;
+    HitList_Item item;
+    const auto handOver = [&item, &frame](auto report) {
+        report.staff = static_cast<int16_t>(frame.staff);
+        report.measure = frame.measure;
+        item.SetReport(report);
+    };
+    if (toolId == kKeySignatureTool)
+        handOver(Key_Sig_Object{});
+    else
+        handOver(Time_Sig_Object{});
+    ScorvoTool& tool = GetToolTable().GetTool(toolId);
+    tool.ActivateTool(ToolMode::Delegation);
+    const bool answer = tool.SelectReportedItem(&item);
+    tool.DeactivateTool(ToolMode::Delegation);
+    ClearCurrentIMTReport();
+    BuildMeasureHandles();
+    return answer;
+}
+
 // A command of the measure menu for the region, or without one for the measure at the point; the Edit command
 // that the tool's shared handler carries out, 0 when done here.
-int RunMeasureCommand(int command, int16_t measure) {
+int RunMeasureCommand(int command, int16_t measure, POINT point) {
     const bool regionSet = !IsCurrentRegionEmpty();
     const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
     const int16_t first = regionSet ? region.start.meas : measure, last = regionSet ? region.end.meas : measure;
@@ -220,6 +263,16 @@ int RunMeasureCommand(int command, int16_t measure) {
         return regionSet ? Command::BreakRestsEdit : 0;
     case Command::CreateRests:
         return regionSet ? Command::CreateRestsEdit : 0;
+    case Command::KeySignature:
+        HandMeasureToSignatureTool(kKeySignatureTool, point, first);
+        return 0;
+    case Command::TimeSignature:
+        HandMeasureToSignatureTool(kTimeSignatureTool, point, first);
+        return 0;
+    case Command::EditRest:
+        EditMultimeasureRestAt(first, MeasureToolView());
+        BuildMeasureHandles();
+        return 0;
     default:
         return 0;
     }
@@ -232,9 +285,38 @@ int16_t SelectedMeasure() {
     return IsCurrentRegionEmpty() ? int16_t{0} : GetCurrentRegion(false).start.meas;
 }
 
+bool AnyMeasureNumberSelected() {
+    if (SelectionHandleList* list = GetHandleList())
+        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            if (IsMeasureNumberHandle(*h))
+                return true;
+    return false;
+}
+
 void CloseMeasureWindows() {
     if (!CloseBeatWindow())
         CloseSplitWindow();
+}
+
+// The tool built again around its handles (the current tool switched off and on for a moment).
+void RestartMeasureTool() {
+    GetCurrentTool().Reactivate();
+}
+
+// Which measure window is open, and whether an undo step is one of that window's own.
+enum class MeasureWindow { None, BeatChart, SplitPoints };
+
+MeasureWindow OpenMeasureWindow() {
+    return IsBeatWindowOpen()    ? MeasureWindow::BeatChart
+           : IsSplitWindowOpen() ? MeasureWindow::SplitPoints
+                                 : MeasureWindow::None;
+}
+
+bool IsMeasureWindowStep(MeasureWindow window, int32_t caption) {
+    if (window == MeasureWindow::BeatChart)
+        return caption == LibraryString::BeatChartCaption || caption == LibraryString::CreateBeatChartCaption ||
+               caption == LibraryString::AddBeatCaption || caption == LibraryString::DeleteBeatCaption;
+    return window == MeasureWindow::SplitPoints && caption == LibraryString::SplitPointsCaption;
 }
 
 } // namespace
@@ -311,7 +393,7 @@ bool MeasureTool::IsToolCommandEnabled(int commandId) {
     case Command::ShowNumbers:
     case Command::HideNumbers:
     case Command::ResetNumbers:
-        return !IsCurrentRegionEmpty();
+        return !IsCurrentRegionEmpty() || AnyMeasureNumberSelected();
     case Command::ToolMenuCaption:
     case Command::ExtraSpaceHandles:
     case Command::NumberStyle:
@@ -339,7 +421,7 @@ bool MeasureTool::Deactivate(int mode) {
     if (mode != ToolMode::Temporary)
         CloseMeasureWindows();
     ClearMeasureHandles(true);
-    ClearCurrentIMTReport();
+    ResetMeasureCursor();
     return true;
 }
 
@@ -356,8 +438,8 @@ bool MeasureTool::OnEndViewUpdate() {
     return true;
 }
 
-bool MeasureTool::OnMouseMove(POINT*) {
-    return false;
+bool MeasureTool::OnMouseMove(POINT* point) {
+    return point && TrackMeasureCursor(*point, nullptr, false, false);
 }
 
 bool MeasureTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
@@ -365,8 +447,10 @@ bool MeasureTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record || !list)
         return false;
     const IMTReportTable& table = GetCurrentReportTable();
+    // Over a handle or a measure the press is the tool's (its menu follows); elsewhere the hand grabber takes it.
     return list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false) !=
-           nullptr;
+               nullptr ||
+           EditSelectTool::OnRightMouseDown(record);
 }
 
 bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
@@ -427,14 +511,24 @@ bool MeasureTool::OnMenuCommand(TM_MENU_DATA* record) {
         return EditSelectTool::OnMenuCommand(record);
     case Command::ToolMenuCaption:
         return true;
+    // Without selected measures the commands take the selected measure numbers.
     case Command::ShowNumbers:
-        ShowMeasureNumbersInRegion();
+        if (IsCurrentRegionEmpty())
+            SetSelectedMeasureNumberVisibility(Command::ShowNumber);
+        else
+            ShowMeasureNumbersInRegion();
         return true;
     case Command::HideNumbers:
-        HideMeasureNumbersInRegion();
+        if (IsCurrentRegionEmpty())
+            HideSelectedMeasureNumbers();
+        else
+            HideMeasureNumbersInRegion();
         return true;
     case Command::ResetNumbers:
-        ResetMeasureNumbersInRegion();
+        if (IsCurrentRegionEmpty())
+            ResetSelectedMeasureNumbers();
+        else
+            ResetMeasureNumbersInRegion();
         return true;
     case Command::ExtraSpaceHandles:
         SetShowExtraSpaceHandles(!GetShowExtraSpaceHandles());
@@ -533,24 +627,25 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
                 ClearCurrentRegion();
         }
         RedrawMeasureHandles();
-        const int command = ShowMeasureMenu(owner, point, SelectedBarlineMeasures());
-        RunContextCommand(command, measure);
+        const int command = ShowMeasureMenu(owner, point, SelectedBarlineMeasures(), measure);
+        RunContextCommand(command, measure, point);
         return true;
     }
     if (!IsCurrentRegionEmpty()) {
         const SCVREGION region = GetCurrentRegion(false);
-        const int command = ShowMeasureMenu(owner, point, BarlineMeasures(region.start.meas, region.end.meas));
-        RunContextCommand(command, region.start.meas);
+        const int command =
+            ShowMeasureMenu(owner, point, BarlineMeasures(region.start.meas, region.end.meas), region.start.meas);
+        RunContextCommand(command, region.start.meas, point);
         return true;
     }
     InsertMenuCommand(ShowSubMenu(owner, point, kInsertMenu));
     return true;
 }
 
-void MeasureTool::RunContextCommand(int command, int16_t measure) {
+void MeasureTool::RunContextCommand(int command, int16_t measure, POINT point) {
     if (command == Command::Nothing || command == 0)
         return;
-    if (const int forwarded = RunMeasureCommand(command, measure)) {
+    if (const int forwarded = RunMeasureCommand(command, measure, point)) {
         TM_MENU_DATA menu(forwarded, true);
         EditSelectTool::OnMenuCommand(&menu);
         BuildMeasureHandles();
@@ -575,4 +670,160 @@ bool MeasureTool::OnToolButtonContextMenu(POINT* point) {
     if (command != Command::InsertCancel)
         InsertMenuCommand(command);
     return true;
+}
+
+bool MeasureTool::UndoOrRedo(void* data, bool redo) {
+    auto* record = static_cast<DocUndoInfo*>(data);
+    if (!record)
+        return false;
+    // An open window keeps an edit of its own open, which no undo passes: the window goes first, dropping its
+    // unstored change, and the step is read again.
+    const MeasureWindow window = OpenMeasureWindow();
+    CloseMeasureWindows();
+    DocUndoInfo step;
+    const bool loaded = redo ? step.LoadNextStep(false) : step.LoadCurrentStep(false);
+    const bool done = loaded && (redo ? RedoToStep(step.header.number + 1) : UndoToStep(step.header.number));
+    if (loaded)
+        *record = step;
+    if (done)
+        UpdateScoreViews(ViewUpdateHint::Full);
+    if (window != MeasureWindow::None) {
+        ClearMeasureHandles(false);
+        if (!done || !IsMeasureWindowStep(window, step.header.type))
+            RestartMeasureTool();
+    }
+    FlushBeatChartCache();
+    return true;
+}
+
+bool MeasureTool::OnUndoCommand(void* data) {
+    return UndoOrRedo(data, false);
+}
+
+bool MeasureTool::OnRedoCommand(void* data) {
+    return UndoOrRedo(data, true);
+}
+
+bool MeasureTool::OnViewScrolled(bool flag) {
+    if (flag)
+        ClearMeasureHandles(false);
+    if (OpenMeasureWindow() != MeasureWindow::None) {
+        CloseMeasureWindows();
+        RestartMeasureTool();
+    }
+    return true;
+}
+
+bool MeasureTool::OnHideSelection() {
+    if (OpenMeasureWindow() != MeasureWindow::None) {
+        CloseMeasureWindows();
+        RestartMeasureTool();
+    }
+    return EditSelectTool::OnHideSelection();
+}
+
+bool MeasureTool::OnShowSelection() {
+    EditSelectTool::OnShowSelection();
+    RedrawMeasureHandles();
+    return true;
+}
+
+bool MeasureTool::SelectReportedItem(HitList_Item* item) {
+    if (!item || !item->report)
+        return false;
+    if (const auto* frame = dynamic_cast<const IMTRACKER*>(item->report.get())) {
+        BuildMeasureHandles();
+        SelectionHandleList* list = GetHandleList();
+        SelectionHandleKey key;
+        key.keyLow = frame->measure;
+        key.kind = MeasureHandleKind::Barline;
+        key.subKey = MeasureHandleKind::WidthHandle;
+        SELECTIONS* handle = list ? list->MatchHandle(key) : nullptr;
+        if (handle) {
+            list->DeselectAllHandles();
+            handle->selected = true;
+        }
+        EditMeasureAttributes(handle);
+        return false;
+    }
+    return SelectMeasureNumberOfReport(item->report.get());
+}
+
+bool MeasureTool::OnItemDragBegin(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_DRAG_BEGIN_DATA*>(data);
+    if (!record || !SelectMeasureNumberOfReport(record->item.report.get()) ||
+        !MeasureNumberHandleOfReport(record->item.report.get()))
+        return false;
+    EHRECT bounds;
+    record->item.report->GetHiResRectInto(bounds);
+    record->dragHelper = new OutlineDragHelper(ReportRectToWindow(bounds));
+    return true;
+}
+
+bool MeasureTool::OnItemDrag(TM_DATA* data) {
+    return dynamic_cast<TM_ITEM_DRAG_DATA*>(data) != nullptr;
+}
+
+bool MeasureTool::OnItemDragEnd(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_DRAG_END_DATA*>(data);
+    if (!record)
+        return false;
+    std::unique_ptr<ScvDragHelper> helper(record->dragHelper);
+    record->dragHelper = nullptr;
+    if (!record->result || !MeasureNumberHandleOfReport(record->item.report.get()))
+        return false;
+    const GState& g = GetGState();
+    return DragSelectedMeasureNumbersBy(g.DeviceToMVPUX(record->curX - record->startX),
+                                        g.DeviceToMVPUY(record->startY - record->curY));
+}
+
+bool MeasureTool::OnItemNudge(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_NUDGE_DATA*>(data);
+    if (!record || !SelectMeasureNumberOfReport(record->item.report.get()) || !FirstSelectedHandle())
+        return false;
+    NudgeSelectedHandles(record->key);
+    return true;
+}
+
+bool MeasureTool::OnItemDelete(HitList_Item* item) {
+    if (!item || !SelectMeasureNumberOfReport(item->report.get()))
+        return false;
+    SELECTIONS* first = FirstSelectedHandle();
+    return first && IsMeasureNumberHandle(*first) && HideSelectedMeasureNumbers();
+}
+
+bool MeasureTool::OnItemContextMenu(void* data) {
+    auto* record = static_cast<TM_ITEM_CONTEXTMENU_DISPLAY_DATA*>(data);
+    if (!record || !record->item.report)
+        return false;
+    const POINT point{record->x, record->y};
+    if (const auto* frame = dynamic_cast<const IMTRACKER*>(record->item.report.get())) {
+        record->command =
+            ShowMeasureMenu(record->window, point, BarlineMeasures(frame->measure, frame->measure), frame->measure);
+        return true;
+    }
+    if (!SelectMeasureNumberOfReport(record->item.report.get()))
+        return false;
+    SELECTIONS* first = FirstSelectedHandle();
+    record->command =
+        first && IsMeasureNumberHandle(*first) ? ShowSubMenu(record->window, point, kNumberMenu) : Command::Nothing;
+    return true;
+}
+
+bool MeasureTool::OnItemContextCommand(void* data) {
+    auto* record = static_cast<TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(data);
+    if (!record || !record->item.report)
+        return false;
+    if (const auto* frame = dynamic_cast<const IMTRACKER*>(record->item.report.get())) {
+        RunContextCommand(record->command, frame->measure, POINT{record->x, record->y});
+        return true;
+    }
+    if (!SelectMeasureNumberOfReport(record->item.report.get()))
+        return false;
+    SELECTIONS* first = FirstSelectedHandle();
+    if (!first || !IsMeasureNumberHandle(*first))
+        return false;
+    if (record->command == Command::ResetNumber)
+        return ResetSelectedMeasureNumbers();
+    return SetSelectedMeasureNumberVisibility(record->command);
 }

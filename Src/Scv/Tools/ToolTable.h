@@ -150,13 +150,33 @@ public:
     bool OnMouseMove(POINT* point) override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool IsToolCommandEnabled(int commandId) override;
+    // Undo and redo close the split-point and beat-chart windows; a step of another kind than theirs restarts the
+    // tool.
+    bool OnUndoCommand(void* data) override;
+    bool OnRedoCommand(void* data) override;
+    // A scroll of the view or a layout update closes the measure windows (they stand over one measure's place) and
+    // builds the handles again.
+    bool OnViewScrolled(bool flag) override;
+    bool OnHideSelection() override;
+    bool OnShowSelection() override;
+    // The items the selection tool hands over: a staff-measure opens its attributes, a measure number is selected,
+    // dragged, nudged, hidden and offered its menu.
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemDragBegin(TM_DATA* record) override;
+    bool OnItemDrag(TM_DATA* record) override;
+    bool OnItemDragEnd(TM_DATA* record) override;
+    bool OnItemNudge(TM_DATA* record) override;
+    bool OnItemDelete(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
     // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
     int MenuCheck(int commandId) const;
     bool IsActive() const { return active; }
 
 private:
-    // A command of the measure menu carried out (84 and 0: nothing chosen).
-    void RunContextCommand(int command, int16_t measure);
+    // A command of the measure menu carried out (84 and 0: nothing chosen) for the measure at the client point.
+    void RunContextCommand(int command, int16_t measure, POINT point);
+    bool UndoOrRedo(void* data, bool redo);
     bool active = false;
 };
 // The tool-table entry of the note mover: of the edit commands only Select All.

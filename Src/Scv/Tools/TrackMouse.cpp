@@ -6,6 +6,7 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,9 @@ namespace {
 
 bool constraintKeyReversed = false;
 const GlobalReset constraintReset([] { constraintKeyReversed = false; });
+const GlobalReset constraintBound(
+    [] { BindProgramOption(OptionSlot::ConstrainDragWithoutShift, OptionEncoding::Flag, &constraintKeyReversed); },
+    ResetRound::StartUp);
 
 // Distance from the constraint's origin that decides the axis.
 constexpr int kAxisThreshold = 3;

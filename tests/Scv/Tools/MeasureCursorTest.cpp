@@ -72,4 +72,15 @@ TEST_F(MeasureCursorTest, TheSamePointTwiceAndAPointOnAHandleChangeNothing) {
     EXPECT_EQ(host->cursor, nullptr);
 }
 
+TEST_F(MeasureCursorTest, TheMeasureToolTracksThePointerAndGivesTheArrowBackWhenItLeaves) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    const RECT first = FrameOf(1);
+    const int middle = (first.top + first.bottom) / 2;
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(first.left - 3, middle));
+    EXPECT_EQ(GetLastMeasureCursor(), FrameSide::Left);
+    EXPECT_GE(GetCurrentIMTReport(nullptr), 0);
+    ASSERT_TRUE(SelectToolByID(33000));
+    EXPECT_LT(GetCurrentIMTReport(nullptr), 0) << "no current report once the tool is left";
+}
+
 } // namespace

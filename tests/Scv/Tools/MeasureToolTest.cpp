@@ -1,6 +1,8 @@
 // The measure tool: the attributes dialog's loading and storing over one measure or a range, the barline handles
 // built from the drawn page and dragged as measure widths, the measure-number records hidden, shown and reset for
-// the selected measures, the time form of a measure-number region, and the tool's Delete and Backspace keys.
+// the selected measures, the time form of a measure-number region, and the tool's Delete and Backspace keys; undo
+// and redo with a measure window open, the measure numbers and measures the selection tool hands over, the measure
+// handed on to the signature tools, the multimeasure-rest dialog, and the drag options kept with the settings.
 
 #include "ToolTestHost.h"
 
@@ -11,18 +13,29 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/DragOptions.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureAttributesDialog.h"
 #include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureNumberDialogs.h"
+#include "Scv/Tools/MeasureWindows.h"
+#include "Scv/Tools/MultimeasureRestDialog.h"
+#include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +432,171 @@ TEST_F(MeasureHandlesTest, CtrlClickWithNothingSelectedShowsTheNumberOfThatStaff
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
 }
 
+TEST_F(MeasureHandlesTest, UndoAndRedoCloseAnOpenSplitPointWindowFirstAndTakeTheStepBeforeIt) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    TM_KEYDOWN_DATA key;
+    key.key = 0x10000 | VK_DELETE;
+    SelectMeasures(2, 3);
+    ASSERT_TRUE(tool.OnKeyDown(&key));
+    ASSERT_EQ(MSPEC::CountMeasures(), 2);
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(OpenSplitWindow(host->view, 1));
+    ASSERT_TRUE(IsSplitWindowOpen());
+
+    DocUndoInfo step;
+    EXPECT_TRUE(tool.OnUndoCommand(&step));
+    EXPECT_FALSE(IsSplitWindowOpen());
+    EXPECT_EQ(MSPEC::CountMeasures(), 4) << "the deletion is undone, not the window's own open edit";
+    EXPECT_EQ(step.header.type, 5188) << "the record names the step taken";
+
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(OpenSplitWindow(host->view, 1));
+    EXPECT_TRUE(tool.OnRedoCommand(&step));
+    EXPECT_FALSE(IsSplitWindowOpen());
+    EXPECT_EQ(MSPEC::CountMeasures(), 2);
+    EXPECT_TRUE(tool.IsActive()) << "a step not of the window restarts the tool";
+}
+
+TEST_F(MeasureHandlesTest, AScrollOrALayoutUpdateClosesTheMeasureWindowsAndKeepsTheTool) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    ASSERT_TRUE(OpenBeatWindow(host->view, 2));
+    EXPECT_TRUE(tool.OnViewScrolled(true));
+    EXPECT_FALSE(IsBeatWindowOpen());
+    EXPECT_TRUE(tool.IsActive());
+    EXPECT_GT(handles.CountHandles(MeasureHandleKind::Barline, false), 0) << "the restart built the handles again";
+    ASSERT_TRUE(OpenSplitWindow(host->view, 2));
+    tool.OnHideSelection();
+    EXPECT_FALSE(IsSplitWindowOpen());
+    EXPECT_TRUE(tool.IsActive());
+}
+
+TEST_F(MeasureHandlesTest, MeasureNumbersHandedOverBySelectionToolAreNudgedHiddenAndShown) {
+    NumberEveryMeasure();
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_FALSE(table.measureNumbers.empty());
+    const Meas_Number_Object number = table.measureNumbers.front();
+    HitList_Item item(number);
+
+    EXPECT_TRUE(tool.SelectReportedItem(&item));
+    SELECTIONS* handle = MeasureNumberHandleOfReport(&number);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(handle->selected) << "the number's own handle becomes the selection";
+
+    SetNudgeDistance(128);
+    TM_ITEM_NUDGE_DATA nudge(0x10000 | VK_RIGHT, item);
+    ASSERT_TRUE(tool.OnItemNudge(&nudge));
+    MeasNumbIndivPos record;
+    ASSERT_GE(record.Find(number.staff, number.measure, number.region, number.numberKind), 0);
+    EXPECT_EQ(record.xOffset, 2) << "a nudge of 2 MVPU from the drag options";
+
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(tool.OnItemDelete(&item));
+    record.Find(number.staff, number.measure, number.region, number.numberKind);
+    EXPECT_EQ(record.flags & MeasNumbIndivPos::kHidden, MeasNumbIndivPos::kHidden);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+
+    DrawPageOneIntoReports();
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA reset(item, 15045, POINT{0, 0});
+    ASSERT_TRUE(tool.OnItemContextCommand(&reset));
+    EXPECT_LT(record.Find(number.staff, number.measure, number.region, number.numberKind), 0)
+        << "Reset Position takes the record away";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
+
+    IMTRACKER other;
+    ASSERT_GE(FindIMTReport(1, 2, &other), 0);
+    HitList_Item measure(other);
+    TM_ITEM_DRAG_BEGIN_DATA begin(measure, 0, 0);
+    EXPECT_FALSE(tool.OnItemDragBegin(&begin)) << "only measure numbers are dragged for the selection tool";
+    EXPECT_EQ(begin.dragHelper, nullptr);
+}
+
+TEST_F(MeasureHandlesTest, AMeasureIsHandedToTheKeyAndTimeSignatureToolsFromItsMenu) {
+    Record<33002>();
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 3, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HitList_Item item(frame);
+
+    static int16_t handedMeasure = 0;
+    handedMeasure = 0;
+    onMessage = [](int, int message, ToolParam param) {
+        const auto* handed = reinterpret_cast<const HitList_Item*>(param);
+        if (message == ToolMessage::SelectReportedItem && handed)
+            if (const auto* key = dynamic_cast<const Key_Sig_Object*>(handed->report.get()))
+                handedMeasure = key->measure;
+    };
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA key(item, 35330, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&key));
+    EXPECT_EQ(Messages(),
+              (std::vector<int>{ToolMessage::Activate, ToolMessage::SelectReportedItem, ToolMessage::Deactivate}))
+        << "the key-signature tool acts for the measure tool for a moment";
+    EXPECT_EQ(handedMeasure, 3) << "as a key signature of the measure under the point";
+
+    std::vector<int> shown;
+    WindowCore::SetDialogRobot([&shown](HWND dialog, int templateId) {
+        shown.push_back(templateId);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA time(item, 35357, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&time));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(shown, std::vector<int>{299}) << "the time signature dialog of measure 3";
+    EXPECT_TRUE(tool.IsActive()) << "the measure tool stays current";
+}
+
+TEST_F(MeasureHandlesTest, TheMultimeasureRestOfTheSelectionIsEditedInItsDialogAsOneStep) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
+    rest.stopBefore = 4;
+    ASSERT_TRUE(rest.Save(2));
+    SelectMeasures(2, 3);
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
+    HitList_Item item(frame);
+    const auto answer = [](const char16_t* width, int button) {
+        WindowCore::SetDialogRobot([width, button](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, MultimeasureRestItem::kTemplate);
+            SetDlgItemTextW(dialog, MultimeasureRestItem::Width, width);
+            CheckDlgButton(dialog, MultimeasureRestItem::UseSymbols, BST_CHECKED);
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        });
+    };
+    const uint32_t steps = GetLastUndoStepNumber();
+    answer(u"500", IDCANCEL);
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA edit(item, 35406, POINT{0, 0});
+    EXPECT_TRUE(tool.OnItemContextCommand(&edit));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps) << "Cancel changes nothing";
+
+    answer(u"500", IDOK);
+    EXPECT_TRUE(tool.OnItemContextCommand(&edit));
+    WindowCore::SetDialogRobot(nullptr);
+    MultimeasureRest edited;
+    ASSERT_TRUE(edited.Load(2));
+    EXPECT_EQ(edited.measureWidth, 500);
+    EXPECT_EQ(edited.flag & MultimeasureRestFlag::RestSymbols, MultimeasureRestFlag::RestSymbols);
+    EXPECT_EQ(edited.stopBefore, 4) << "the measures it stands for stay";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    ASSERT_TRUE(edited.Load(2));
+    EXPECT_EQ(edited.measureWidth, rest.measureWidth);
+
+    SelectMeasures(1, 1);
+    answer(u"500", IDOK);
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA none(item, 35406, POINT{0, 0});
+    EXPECT_TRUE(tool.OnItemContextCommand(&none));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << "no rest starts at measure 1: no dialog, no step";
+}
+
 class RecordingCmdUI : public CCmdUI {
 public:
     void Enable(BOOL on) override { enabled = on != FALSE; }
@@ -439,10 +617,59 @@ TEST_F(MeasureHandlesTest, TheToolMenuFollowsTheSelectionAndShowsTheExtraSpaceOp
     EXPECT_FALSE(state(29812).enabled) << "nothing selected";
     SelectMeasures(2, 3);
     EXPECT_TRUE(state(29812).enabled);
+    ClearCurrentRegion();
+    NumberEveryMeasure();
+    DrawPageOneIntoReports();
+    BuildMeasureHandles();
+    SELECTIONS* number = nullptr;
+    for (SELECTIONS* h = handles.NextHandle(nullptr, false, true); h && !number; h = handles.NextHandle(h, false, true))
+        if (IsMeasureNumberHandle(*h))
+            number = h;
+    ASSERT_NE(number, nullptr);
+    number->selected = true;
+    const int16_t staff = number->keys[0], measure = number->keyLow, region = number->keys[1], which = number->keys[2];
+    EXPECT_TRUE(state(29812).enabled) << "a selected measure number";
+    EXPECT_TRUE(host->manager.OnCmdMsg(29812, CN_COMMAND, nullptr));
+    MeasNumbIndivPos record;
+    ASSERT_GE(record.Find(staff, measure, region, which), 0);
+    EXPECT_EQ(record.flags & MeasNumbIndivPos::kHidden, MeasNumbIndivPos::kHidden) << "Hide hides the selected one";
     SetShowExtraSpaceHandles(false);
     EXPECT_EQ(state(29816).checked, 0);
     EXPECT_TRUE(host->manager.OnCmdMsg(29816, CN_COMMAND, nullptr));
     EXPECT_EQ(state(29816).checked, 1);
+    EXPECT_TRUE(GetShowExtraSpaceHandles());
+}
+
+class DragOptionSettingsTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        UseScratchSettings();
+    }
+    void UseScratchSettings() {
+        const std::u16string path = scratch.WideFile("scorvo.INI");
+        path.copy(SettingsFilePath, path.size());
+        SettingsFilePath[path.size()] = 0;
+    }
+    ScratchFolder scratch;
+};
+
+TEST_F(DragOptionSettingsTest, TheDragOptionsAndTheExtraSpaceHandlesLastFromRunToRun) {
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetNudgeDistance(), kDefaultNudgeStep) << "settings without the options keep one MVPU";
+    EXPECT_FALSE(IsConstraintKeyReversed());
+    EXPECT_FALSE(GetShowExtraSpaceHandles());
+
+    SetNudgeDistance(-128);
+    SetConstraintKeyReversed(true);
+    SetShowExtraSpaceHandles(true);
+    ASSERT_TRUE(SaveProgramOptions(true));
+    ResetAllGlobals();
+    UseScratchSettings();
+    EXPECT_EQ(GetNudgeDistance(), kDefaultNudgeStep) << "a new run starts from the built-in values";
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetNudgeDistance(), -128) << "a negative distance is kept as it is";
+    EXPECT_TRUE(IsConstraintKeyReversed());
     EXPECT_TRUE(GetShowExtraSpaceHandles());
 }
 

@@ -110,6 +110,12 @@ public:
             step_.doubleClick = true;
             return Click();
         }
+        if (verb == "right-click") {
+            step_.rightButton = true;
+            return Click();
+        }
+        if (verb == "answer-menu")
+            return MenuAnswer();
         if (verb == "answer-file")
             return PathAnswer(RoadStep::Kind::AnswerFile, verb, true);
         if (verb == "answer-folder")
@@ -178,6 +184,13 @@ private:
         if (step_.path.size() < 2)
             return "menu: expected at least a menu of the bar and one of its items, as in \"menu File > Open\"";
         return {};
+    }
+
+    std::string MenuAnswer() {
+        step_.kind = RoadStep::Kind::AnswerMenu;
+        for (; More(); ++next_)
+            step_.text += (step_.text.empty() ? "" : " ") + (IsQuoted(Peek()) ? Peek().substr(1) : Peek());
+        return step_.text.empty() ? "answer-menu: expected the text of a popup menu's item" : std::string();
     }
 
     std::string Command() {

@@ -15,6 +15,8 @@
 //   click handle 2                 a left click on the second selection handle in use of the active window
 //   ... with ctrl+shift            after a click: the keys held down during it
 //   double-click measure 2 staff 1 a double-click, placed as a click
+//   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
+//   answer-menu Time Signature     answers the next popup menu: its item by the shown text; a greyed item fails
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
@@ -59,6 +61,7 @@ struct RoadStep {
         AnswerAudioFile,
         AnswerMessage,
         AnswerDialog,
+        AnswerMenu,
         ExpectTitle,
         ExpectMessage,
         ExpectDocuments,
@@ -84,6 +87,7 @@ struct RoadStep {
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
+    bool rightButton = false; // right-click
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

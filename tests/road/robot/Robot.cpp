@@ -122,6 +122,7 @@ bool Robot::Start() {
     SetCheckFailureHandler(ReportCheck);
     SetUiService(&ui_);
     // Only a modal dialog asks the user: the bars and palettes made from templates, and the splash window, do not.
+    WindowCore::SetMenuRobot([this](HMENU menu) { return ChooseFromPopup(menu); });
     WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
         CWnd* main = AfxGetMainWnd();
         const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
@@ -154,7 +155,34 @@ void Robot::Stop() {
     app_->ExitInstance();
     app_.reset();
     WindowCore::SetDialogRobot(nullptr);
+    WindowCore::SetMenuRobot(nullptr);
     SetUiService(nullptr);
+}
+
+UINT Robot::ChooseFromPopup(HMENU menu) {
+    if (menuAnswers_.empty()) {
+        menuFaults_.push_back("a popup menu opened with no answer-menu before it");
+        return 0;
+    }
+    const RoadStep answer = menuAnswers_.front();
+    menuAnswers_.erase(menuAnswers_.begin());
+    std::string items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        WCHAR text[256] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        const std::string shown = ShownItemText(text);
+        if (shown != answer.text) {
+            items += shown.empty() ? "" : (items.empty() ? "" : ", ") + shown;
+            continue;
+        }
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) {
+            menuFaults_.push_back("the popup item \"" + answer.text + "\" is greyed");
+            return 0;
+        }
+        return GetMenuItemID(menu, i);
+    }
+    menuFaults_.push_back("no item \"" + answer.text + "\" in the popup menu (" + items + ")");
+    return 0;
 }
 
 void Robot::Settle() {
@@ -198,13 +226,20 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
         std::string fault = quit_ ? "the program has ended" : Run(step);
         for (const std::string& f : ui_.TakeFaults())
             fault += (fault.empty() ? "" : "; ") + f;
+        for (const std::string& f : menuFaults_)
+            fault += (fault.empty() ? "" : "; ") + f;
+        menuFaults_.clear();
         // An answer is for the step after it: answers left over when an action step is done were never asked for.
         if (step.kind != RoadStep::Kind::AnswerFile && step.kind != RoadStep::Kind::AnswerFolder &&
             step.kind != RoadStep::Kind::AnswerAudioFile && step.kind != RoadStep::Kind::AnswerMessage &&
-            step.kind != RoadStep::Kind::AnswerDialog)
-            for (const RoadStep& unused : ui_.TakeUnused())
+            step.kind != RoadStep::Kind::AnswerDialog && step.kind != RoadStep::Kind::AnswerMenu) {
+            std::vector<RoadStep> unusedAnswers = ui_.TakeUnused();
+            unusedAnswers.insert(unusedAnswers.end(), menuAnswers_.begin(), menuAnswers_.end());
+            menuAnswers_.clear();
+            for (const RoadStep& unused : unusedAnswers)
                 fault += (fault.empty() ? "" : "; ") + std::string("the answer of line ") +
                          std::to_string(unused.line) + " (" + unused.source + ") was never asked for";
+        }
         if (fault.empty()) {
             std::printf("line %d: %s: ok\n", step.line, step.source.c_str());
         } else {
@@ -242,6 +277,9 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::AnswerMessage:
     case Kind::AnswerDialog:
         ui_.Queue(step);
+        return {};
+    case Kind::AnswerMenu:
+        menuAnswers_.push_back(step);
         return {};
     case Kind::ExpectTitle: {
         WCHAR title[512] = {};
@@ -392,8 +430,8 @@ std::string Robot::Click(const RoadStep& step) {
     Settle();
     // The button comes up while the press is handled, as a quick click's does: a tracking loop of the press finds
     // the release waiting.
-    WindowCore::SendSystemMouse(view, WM_LBUTTONDOWN, point, held);
-    WindowCore::SendSystemMouse(view, WM_LBUTTONUP, point, held);
+    WindowCore::SendSystemMouse(view, step.rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, point, held);
+    WindowCore::SendSystemMouse(view, step.rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, point, held);
     Settle();
     if (step.doubleClick) {
         WindowCore::SendSystemMouse(view, WM_LBUTTONDBLCLK, point, held);

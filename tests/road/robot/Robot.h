@@ -7,6 +7,8 @@
 #include "RoadScript.h"
 #include "RoadUiService.h"
 
+#include "Platform/Mfc/WinUser.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,9 +48,13 @@ private:
     std::string ExpectPdfText(const RoadStep& step);
     // The point of the click in the active score view's client area; an empty text when found.
     std::string ClickPoint(const RoadStep& step, HWND& view, POINT& point);
+    // The item of a popup menu the next answer-menu names (0 and a fault when none is waiting or it is not there).
+    UINT ChooseFromPopup(HMENU menu);
 
     RoadFolders folders_;
     RoadUiService ui_;
     std::unique_ptr<SVScorvoApp> app_;
     bool quit_ = false;
+    std::vector<RoadStep> menuAnswers_;
+    std::vector<std::string> menuFaults_;
 };

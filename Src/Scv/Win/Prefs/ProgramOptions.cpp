@@ -76,6 +76,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
     state.kept[OptionSlot::AskHiddenMusic] = 1;
+    state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
     const ExportOptions exportDefaults;
     state.kept[OptionSlot::ExportResolution] = exportDefaults.resolution;
     state.kept[OptionSlot::ExportEpsTiffPreview] = exportDefaults.epsTiffPreview;

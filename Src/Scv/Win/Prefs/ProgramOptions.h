@@ -56,7 +56,14 @@ constexpr int ExportPageDriverFlag = 454;
 // Older files' hidden music: leave it unconverted (when not asking), and ask before converting it.
 constexpr int SkipHiddenMusic = 458;
 constexpr int AskHiddenMusic = 459;
+// The drag and nudge options of the editing tools: the nudge distance (1/64 MVPU) and the reversed Shift rule of
+// constrained drags; the measure tool's extra-space handles.
+constexpr int NudgeStep = 9;
+constexpr int ConstrainDragWithoutShift = 10;
+constexpr int ShowExtraSpaceHandles = 360;
 } // namespace OptionSlot
+// One MVPU, the nudge distance until the settings give another.
+inline constexpr int32_t kDefaultNudgeStep = 64;
 inline constexpr int kShortestAutoSaveInterval = 60;
 
 // False (after a message) when the settings file cannot be read: the options keep their built-in values.
