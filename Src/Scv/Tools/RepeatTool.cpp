@@ -108,10 +108,14 @@ bool RunClear() {
 bool SetShowOnDefault(bool topStaffOnly) {
     StartEditTransaction(LibraryString::RepeatShowOnCaption, false, 0, nullptr, nullptr);
     DOCOPTIONBLOCK& o = GetDocOptions();
+    const bool optionChanged = o.repeatTopStaffOnly != topStaffOnly || o.repeatStaffList != 0;
     o.repeatTopStaffOnly = topStaffOnly;
     o.repeatStaffList = 0;
+    // The default is the document's: saved with it, and undone with the edit.
+    if (optionChanged)
+        SaveDocumentOptions();
     const bool changed = ApplyRepeatStaffDefault();
-    EndEditTransaction(changed, true);
+    EndEditTransaction(changed || optionChanged, true);
     if (changed)
         FollowRepeatEdit();
     return changed;

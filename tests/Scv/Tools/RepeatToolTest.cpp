@@ -279,6 +279,24 @@ TEST_F(RepeatToolTest, TheShowOnDefaultGoesToTheRegionsRepeatsAndIsChecked) {
     EXPECT_TRUE(RepeatBack(5).IsTopStaffOnly());
 }
 
+// The default is a document option: written to the document's option record, read back when the document's
+// options are loaded (as when it is opened again), and taken back by undo with the repeats it changed.
+TEST_F(RepeatToolTest, TheShowOnDefaultIsKeptInTheDocumentAndUndone) {
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kTopStaffOnly));
+    ASSERT_EQ(GetLastUndoStepNumber(), steps + 1) << "no selection: only the default changes, in one step";
+    ResetDocumentOptions();
+    EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
+    LoadDocumentOptions();
+    EXPECT_TRUE(GetDocOptions().repeatTopStaffOnly) << "read from the document's record";
+    EXPECT_EQ(Update(kTopStaffOnly).checked, 1);
+    ASSERT_TRUE(UndoToStep(steps));
+    EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly) << "undo reloads the options";
+    LoadDocumentOptions();
+    EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
+    EXPECT_EQ(Update(kEveryStaff).checked, 1);
+}
+
 TEST_F(RepeatToolTest, TheSectionHelpersWalkToTheNearestRepeats) {
     SelectMeasures(2, 4);
     ASSERT_TRUE(Run(kSimpleRepeat));
