@@ -15,8 +15,10 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/ScoreDialogs/RepeatDialogs.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureSelection.h"
+#include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RepeatElements.h"
 #include "Scv/Tools/RepeatHandles.h"
 #include "Scv/Tools/RepeatMenus.h"
@@ -174,6 +176,20 @@ void FollowViewDrawing() {
         ShowRepeatHandles();
 }
 
+// The element chosen for the key's metatool (starting from the one it holds) becomes that metatool's only; the
+// other metatools that held it let it go.
+void DefineRepeatMetatool(int16_t key) {
+    METAREPEAT meta;
+    const int16_t element = ChooseRepeatElement(meta.Load(key) ? meta.element : RepeatElement::Forward);
+    if (element == 0)
+        return;
+    for (int16_t other = FindRepeatMetatoolHolding(element, 0, true); other != 0;
+         other = FindRepeatMetatoolHolding(element, other, true))
+        DeleteRepeatMetatool(other);
+    meta.element = element;
+    meta.Save(key);
+}
+
 template <typename Record> Record* RepeatRecordOf(void* data) {
     return dynamic_cast<Record*>(static_cast<TM_DATA*>(data));
 }
@@ -329,6 +345,13 @@ bool RepeatTool::OnEndRedraw() {
     return true;
 }
 
+// A page drawn (at a new zoom, after a scroll or an edit) gave new reports: the handles follow them before the
+// overlays that show them are painted.
+bool RepeatTool::OnPageDrawEnd(int) {
+    FollowViewDrawing();
+    return false;
+}
+
 // The view drawn at another zoom or place since the handles were built (the tool is not told of every painting):
 // they follow before the pointer meets them.
 bool RepeatTool::OnMouseMove(POINT*) {
@@ -369,7 +392,7 @@ bool RepeatTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             } else {
                 first = last = GetIMTReportAt(report)->measure;
             }
-            PlaceRepeatAtClick(report, first, last, point);
+            PlaceRepeatAtClick(report, first, last, point, GetClickMetatoolKey(*record));
         }
         ShowRepeatHandles();
         return true;
@@ -386,6 +409,10 @@ bool RepeatTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         return false;
     const int32_t key = record->key;
     const bool regionEmpty = IsCurrentRegionEmpty();
+    if (IsMetatoolDefinitionPress(*record)) {
+        DefineRepeatMetatool(GetMetatoolKeyOfPress(*record, true));
+        return true;
+    }
     if (key == kBackspaceKey && AnyHandleSelected() && regionEmpty) {
         RunReset(ResetSelectedRepeats);
         return true;

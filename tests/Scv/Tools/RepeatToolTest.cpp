@@ -14,15 +14,19 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/RepeatDialogs.h"
+#include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RepeatElements.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,9 +84,21 @@ protected:
         SetHandleList(&handles);
     }
     void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
         SetHandleList(previous);
         ToolWindowTest::TearDown();
     }
+    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
+    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
+        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
+            shownDialogs.push_back(templateId);
+            if (fill)
+                fill(dialog);
+            for (int command : commands)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        });
+    }
+    std::vector<int> shownDialogs;
     RecordingCmdUI Update(UINT id) {
         RecordingCmdUI ui;
         ui.m_nID = id;
@@ -295,6 +311,73 @@ TEST_F(RepeatToolTest, TheShowOnDefaultIsKeptInTheDocumentAndUndone) {
     LoadDocumentOptions();
     EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
     EXPECT_EQ(Update(kEveryStaff).checked, 1);
+}
+
+// The page drawn at a new zoom gives new reports; the handles follow them as soon as the page is drawn, before the
+// overlays that show them are painted.
+TEST_F(RepeatToolTest, TheHandlesFollowThePageDrawnAtANewZoom) {
+    SelectMeasures(2, 3);
+    ASSERT_TRUE(Run(kEndingPair));
+    ScorvoTool& tool = GetCurrentTool();
+    auto endingHandle = [&]() -> const SELECTIONS* {
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (handles[i].visible && handles[i].kind == RepeatHandleKind::Ending && handles[i].subKey == 0 &&
+                RepeatHandleMeasure(handles[i]) == 2)
+                return &handles[i];
+        return nullptr;
+    };
+    DrawPageOneIntoReports(100);
+    tool.OnPageDrawEnd(0);
+    const SELECTIONS* before = endingHandle();
+    ASSERT_NE(before, nullptr);
+    const POINT at100{before->x, before->y};
+    ASSERT_GT(at100.x, 0);
+    host->zoom = 200;
+    DrawPageOneIntoReports(200);
+    tool.OnPageDrawEnd(0);
+    const SELECTIONS* after = endingHandle();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NEAR(after->x, 2 * at100.x, 2);
+    EXPECT_NEAR(after->y, 2 * at100.y, 2);
+}
+
+// The element placed last is the minus key's metatool; Shift with a metatool key defines that key's metatool in the
+// selection dialog, taking the element from any other key; a click with the key held places it without a dialog.
+TEST_F(RepeatToolTest, RepeatMetatoolsAreDefinedByShiftAndPlacedByAHeldKey) {
+    ASSERT_TRUE(PlaceRepeatElement(2, 2, RepeatElement::Forward, -1, nullptr, false));
+    METAREPEAT last;
+    ASSERT_TRUE(last.Load(kLastItemMetatool));
+    EXPECT_EQ(last.element, RepeatElement::Forward);
+    EXPECT_EQ(GetRememberedRepeatElement(), RepeatElement::Forward);
+
+    auto definePress = [&](int32_t key) {
+        TM_KEYDOWN_DATA record;
+        record.window = host->view;
+        record.key = kVirtualKeyMark | key;
+        record.shift = true;
+        return GetCurrentTool().OnKeyDown(&record);
+    };
+    AnswerDialogs({IDOK}); // the forward repeat, the dialog's first choice
+    ASSERT_TRUE(definePress('5'));
+    EXPECT_EQ(shownDialogs, std::vector<int>{261});
+    METAREPEAT five;
+    ASSERT_TRUE(five.Load('5'));
+    EXPECT_EQ(five.element, RepeatElement::Forward);
+    ASSERT_TRUE(definePress(VK_NUMPAD7)) << "the keypad's digits are digits";
+    EXPECT_FALSE(five.Load('5')) << "one key per element: the earlier key lets it go";
+    METAREPEAT seven;
+    ASSERT_TRUE(seven.Load('7'));
+    EXPECT_TRUE(last.Load(kLastItemMetatool)) << "the last placed element is not given up";
+
+    shownDialogs.clear();
+    DrawPageOneIntoReports(100);
+    const int32_t report = FindIMTReport(1, 4, nullptr);
+    ASSERT_GE(report, 0);
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(PlaceRepeatAtClick(report, 4, 4, POINT{0, 0}, '7'));
+    EXPECT_TRUE(shownDialogs.empty()) << "the metatool's element needs no dialog";
+    EXPECT_EQ(RepeatFlags(4), kForwardFlag);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
 }
 
 TEST_F(RepeatToolTest, TheSectionHelpersWalkToTheNearestRepeats) {
