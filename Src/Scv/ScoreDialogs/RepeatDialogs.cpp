@@ -1,13 +1,20 @@
 #include "Scv/ScoreDialogs/RepeatDialogs.h"
 
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureNumberText.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Output/FontState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/ScoreDialogs/EnclosureDialog.h"
+#include "Scv/Text/FontDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -17,11 +24,15 @@
 
 namespace {
 
-constexpr WORD kBackRepeatTemplate = 259, kSelectTemplate = 261, kEndingTemplate = 262, kAssignTemplate = 263;
-constexpr int kTargetList = 1277, kActionList = 1279, kAssignTargetList = 1276;
+constexpr WORD kBackRepeatTemplate = 259, kDefinitionTemplate = 260, kSelectTemplate = 261, kEndingTemplate = 262,
+               kAssignTemplate = 263;
+constexpr int kTargetList = 1277, kActionList = 1279, kAssignTargetList = 1276, kPlaceholderList = 1278,
+              kEnclosureList = 1078;
 // The largest show-staff list number the staff-list popups offer.
 constexpr int kMostStaffLists = 999;
 constexpr int kMostDefinitions = 32767;
+// The default font of new text-repeat definitions.
+constexpr int32_t kTextRepeatFontKind = 8;
 // The special elements of the choice: forward repeat (-2) to ending (-5).
 constexpr int16_t kForwardRepeat = -2, kEnding = -5;
 // Bits of the repeat records' flag word the dialogs show.
@@ -326,11 +337,13 @@ struct EndingDialog {
 // --- Element choice (261) ---
 
 struct SelectDialog {
-    static constexpr int kList = 80, kFirstSpecial = 40, kLastSpecial = 43;
+    static constexpr int kList = 80, kFirstSpecial = 40, kLastSpecial = 43, kCreate = 21, kEdit = 20, kDuplicate = 30;
     int16_t element = kForwardRepeat;
     std::vector<int16_t> definitions;
-    void Init(HWND dialog) {
+    void FillList(HWND dialog) {
         HWND list = GetDlgItem(dialog, kList);
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        definitions.clear();
         for (int16_t n = 1; n < kMostDefinitions && TextRepeatDef::Exists(n); ++n) {
             ScvUString text;
             TextRepeatDef::LoadText(n, text);
@@ -338,6 +351,41 @@ struct SelectDialog {
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
             definitions.push_back(n);
         }
+    }
+    int SelectedRow(HWND dialog) const {
+        const auto row = static_cast<int>(SendMessageW(GetDlgItem(dialog, kList), LB_GETCURSEL, 0, 0));
+        return row >= 0 && row < static_cast<int>(definitions.size()) ? row : -1;
+    }
+    void UpdateButtons(HWND dialog) {
+        const bool row = SelectedRow(dialog) >= 0;
+        SetDlgItemEnabled(dialog, kEdit, row);
+        SetDlgItemEnabled(dialog, kDuplicate, row);
+    }
+    void SelectDefinition(HWND dialog, int16_t number) {
+        const auto at = std::find(definitions.begin(), definitions.end(), number);
+        if (at == definitions.end())
+            return;
+        element = number;
+        SendMessageW(GetDlgItem(dialog, kList), LB_SETCURSEL, static_cast<WPARAM>(at - definitions.begin()), 0);
+        CheckRadioButton(dialog, kFirstSpecial, kLastSpecial, 0);
+    }
+    // A definition edited in the definition dialog (a new one from source 0, a copy of source when duplicating),
+    // saved in an edit of its own, and selected.
+    void EditDefinition(HWND dialog, int16_t number, int16_t source) {
+        TextRepeatDefDialogData data = LoadTextRepeatDefinition(source != 0 ? source : number);
+        if (source != 0)
+            data.number = LoadTextRepeatDefinition(0).number;
+        if (!RunTextRepeatDefDialog(data, dialog))
+            return;
+        StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
+        EndEditTransaction(SaveTextRepeatDefinition(data), true);
+        FillList(dialog);
+        SelectDefinition(dialog, data.number);
+        UpdateButtons(dialog);
+    }
+    void Init(HWND dialog) {
+        HWND list = GetDlgItem(dialog, kList);
+        FillList(dialog);
         if (element > 0) {
             const auto at = std::find(definitions.begin(), definitions.end(), element);
             if (at != definitions.end())
@@ -347,6 +395,7 @@ struct SelectDialog {
         }
         if (element < 0)
             CheckRadioButton(dialog, kFirstSpecial, kLastSpecial, kFirstSpecial + (kForwardRepeat - element));
+        UpdateButtons(dialog);
         SetFocus(list);
     }
     bool Read(HWND dialog) {
@@ -356,9 +405,19 @@ struct SelectDialog {
         return true;
     }
     int Command(HWND dialog, int id, int code) {
+        if (id == kCreate || id == kEdit || id == kDuplicate) {
+            const int row = SelectedRow(dialog);
+            if (id == kCreate)
+                EditDefinition(dialog, 0, 0);
+            else if (row >= 0)
+                EditDefinition(dialog, definitions[static_cast<size_t>(row)],
+                               id == kDuplicate ? definitions[static_cast<size_t>(row)] : int16_t{0});
+            return 1;
+        }
         if (id >= kFirstSpecial && id <= kLastSpecial) {
             element = static_cast<int16_t>(kForwardRepeat - (id - kFirstSpecial));
             SendMessageW(GetDlgItem(dialog, kList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            UpdateButtons(dialog);
             if (code == BN_DOUBLECLICKED)
                 EndDialogWithResult(dialog, IDOK);
             return 1;
@@ -369,8 +428,111 @@ struct SelectDialog {
                 element = definitions[static_cast<size_t>(row)];
                 CheckRadioButton(dialog, kFirstSpecial, kLastSpecial, 0);
             }
+            UpdateButtons(dialog);
             if (code == LBN_DBLCLK)
                 EndDialogWithResult(dialog, IDOK);
+            return 1;
+        }
+        return 0;
+    }
+};
+
+// --- Text-repeat definition (260) ---
+
+struct DefinitionDialog {
+    static constexpr int kText = 6, kPlaceholder = 7, kKeepsFont = 9, kEnclosure = 10, kEncloseButton = 11,
+                         kFontButton = 12, kFontName = 13, kLeft = 14, kRight = 15, kCentre = 16;
+    // Entries of the placeholder popup: pass numbers, the target's text, the target's measure.
+    static constexpr int kTargetTextEntry = 2;
+    TextRepeatDefDialogData* data = nullptr;
+    DlgPopupControl placeholder, enclosure;
+
+    void ShowFont(HWND dialog) {
+        char name[256] = {};
+        FontDescriptionText(MENSORFONT{data->record.font, data->record.size, static_cast<uint16_t>(data->record.efx)},
+                            name, static_cast<int>(sizeof name), true, true);
+        SetDlgItemTextA(dialog, kFontName, name);
+    }
+    void EnableKeepsFont(HWND dialog) {
+        const bool target = placeholder.GetSelection() == kTargetTextEntry;
+        SetDlgItemEnabled(dialog, kKeepsFont, target);
+        Check(dialog, kKeepsFont, target && data->record.KeepsFont());
+    }
+    // Entry 1 is no enclosure; the others are the shapes in their order.
+    void ShowEnclosure(HWND dialog) {
+        const bool on = data->record.IsEnclosed() && data->enclosure.GetShape() != EnclosureSpec::kNone;
+        enclosure.SetSelection(on ? data->enclosure.GetShape() + 1 : 1);
+        SetDlgItemEnabled(dialog, kEncloseButton, enclosure.GetSelection() != 1);
+    }
+    void SetFlag(uint16_t bit, bool on) {
+        data->record.flag = static_cast<int16_t>(WithBit(static_cast<uint16_t>(data->record.flag), bit, on));
+    }
+    void Init(HWND dialog) {
+        SetDlgItemTextW(dialog, kText, data->text.GetText());
+        ShowFont(dialog);
+        placeholder.Attach(dialog, kPlaceholder, kPlaceholderList);
+        placeholder.SetSelection(data->record.GetPlaceholderKind() + 1);
+        EnableKeepsFont(dialog);
+        enclosure.Attach(dialog, kEnclosure, kEnclosureList);
+        ShowEnclosure(dialog);
+        const int justification = data->record.GetJustification();
+        CheckRadioButton(dialog, kLeft, kCentre, justification == 1 ? kRight : justification == 2 ? kCentre : kLeft);
+    }
+    bool Read(HWND dialog) {
+        TextRepeatDef& r = data->record;
+        data->text = ScvUString(ItemText(dialog, kText).c_str());
+        uint16_t flag = static_cast<uint16_t>(r.flag) &
+                        static_cast<uint16_t>(~(TextRepeatDef::kPlaceholderMask | TextRepeatDef::kJustificationMask));
+        flag |=
+            static_cast<uint16_t>(std::clamp(placeholder.GetSelection() - 1, 0, 2) << TextRepeatDef::kPlaceholderShift);
+        flag = WithBit(flag, TextRepeatDef::kKeepsFont, Checked(dialog, kKeepsFont));
+        flag |= static_cast<uint16_t>(Checked(dialog, kRight) ? 1 : Checked(dialog, kCentre) ? 2 : 0);
+        const int entry = enclosure.GetSelection();
+        if (entry <= 1) {
+            flag = WithBit(flag, TextRepeatDef::kEnclosed, false);
+            data->enclosure = EnclosureSpec{};
+            data->enclosure.SetDefaults();
+            data->enclosure.flag &= static_cast<uint16_t>(~EnclosureSpec::kShapeMask);
+        } else {
+            flag = WithBit(flag, TextRepeatDef::kEnclosed, true);
+            if (data->enclosure.GetShape() == EnclosureSpec::kNone)
+                data->enclosure.SetDefaults();
+            data->enclosure.flag = static_cast<uint16_t>((data->enclosure.flag & ~EnclosureSpec::kShapeMask) |
+                                                         std::min(entry - 1, EnclosureSpec::kMostCorners));
+        }
+        r.flag = static_cast<int16_t>(flag);
+        return true;
+    }
+    int Command(HWND dialog, int id, int code) {
+        if (id == kPlaceholder && code == CBN_SELCHANGE) {
+            EnableKeepsFont(dialog);
+            return 1;
+        }
+        if (id == kKeepsFont) {
+            SetFlag(TextRepeatDef::kKeepsFont, Checked(dialog, kKeepsFont));
+            return 1;
+        }
+        if (id == kEnclosure && code == CBN_SELCHANGE) {
+            SetDlgItemEnabled(dialog, kEncloseButton, enclosure.GetSelection() != 1);
+            return 1;
+        }
+        if (id == kEncloseButton) {
+            int shape = enclosure.GetSelection() - 1;
+            const bool on = EditTextRepeatEnclosure(ScvUString(ItemText(dialog, kText).c_str()), shape, data->enclosure,
+                                                    dialog, *data);
+            SetFlag(TextRepeatDef::kEnclosed, on);
+            ShowEnclosure(dialog);
+            return 1;
+        }
+        if (id == kFontButton) {
+            MENSORFONT font{data->record.font, data->record.size, static_cast<uint16_t>(data->record.efx)};
+            if (RunFontDialog(dialog, font, ScvUString(ItemText(dialog, kText).c_str()), true, true)) {
+                data->record.font = font.font;
+                data->record.size = font.size;
+                data->record.efx = static_cast<int16_t>(font.efx);
+                ShowFont(dialog);
+                SetFocus(GetDlgItem(dialog, IDOK));
+            }
             return 1;
         }
         return 0;
@@ -636,5 +798,79 @@ bool RunTextRepeatAssignDialog(TextRepeatAssignDialogData& data) {
         IDOK)
         return false;
     data = working;
+    return true;
+}
+
+TextRepeatDefDialogData LoadTextRepeatDefinition(int16_t number) {
+    TextRepeatDefDialogData data;
+    if (number > 0 && data.record.Load(number)) {
+        data.number = number;
+        TextRepeatDef::LoadText(number, data.text);
+        if (!data.enclosure.LoadForTextRepeat(number))
+            data.enclosure = EnclosureSpec{};
+        return data;
+    }
+    // A new definition: after the last one, in the default text font, left-justified, showing pass numbers.
+    int16_t next = 1;
+    while (next < kMostDefinitions && TextRepeatDef::Exists(next))
+        ++next;
+    data.number = next;
+    const MENSORFONT font = DefaultFontOfKind(kTextRepeatFontKind);
+    data.record.font = font.font;
+    data.record.size = font.size;
+    data.record.efx = static_cast<int16_t>(font.efx);
+    return data;
+}
+
+bool SaveTextRepeatDefinition(const TextRepeatDefDialogData& data) {
+    if (data.number <= 0 || data.number >= kMostDefinitions || !data.record.Save(data.number) ||
+        !TextRepeatDef::SaveText(data.number, data.text))
+        return false;
+    if (data.record.IsEnclosed())
+        return data.enclosure.SaveForTextRepeat(data.number);
+    DeleteOtherInci(OtherTag::TextRepeatEnclosure, static_cast<uint16_t>(data.number), 0);
+    return true;
+}
+
+bool RunTextRepeatDefDialog(TextRepeatDefDialogData& data, HWND parent) {
+    TextRepeatDefDialogData working = data;
+    DefinitionDialog dialog;
+    dialog.data = &working;
+    if (RunModalDialog(kDefinitionTemplate, RecordDialogCallback<DefinitionDialog>, parent, &dialog,
+                       ResourceLibraryHandle) != IDOK)
+        return false;
+    data = working;
+    return true;
+}
+
+bool EditTextRepeatEnclosure(const ScvUString& text, int& shape, EnclosureSpec& enclosure, HWND dialog,
+                             TextRepeatDefDialogData& data) {
+    const bool wasOn = data.record.IsEnclosed() && enclosure.GetShape() != EnclosureSpec::kNone;
+    // The enclosure dialog works on a record of the document: a scratch definition under a free number, which
+    // goes again with the edit around it, so that nothing of it stays in the document or its undo steps.
+    int16_t scratch = 1;
+    while (scratch < kMostDefinitions && TextRepeatDef::Exists(scratch))
+        ++scratch;
+    if (scratch >= kMostDefinitions)
+        return wasOn;
+    StartEditTransaction(LibraryString::EditEnclosureCaption, false, 0, nullptr, nullptr);
+    data.record.Save(scratch);
+    TextRepeatDef::SaveText(scratch, text);
+    EnclosureSpec working = enclosure;
+    if (working.GetShape() == EnclosureSpec::kNone)
+        working.SetDefaults();
+    if (shape > EnclosureSpec::kNone && shape <= EnclosureSpec::kMostCorners)
+        working.flag = static_cast<uint16_t>((working.flag & ~EnclosureSpec::kShapeMask) | shape);
+    working.SaveForTextRepeat(scratch);
+    const bool ok = RunEnclosureDialog(dialog, OtherTag::TextRepeatEnclosure, static_cast<uint16_t>(scratch), nullptr);
+    EnclosureSpec designed;
+    const bool read = ok && designed.LoadForTextRepeat(scratch);
+    CancelEditTransaction();
+    if (!read)
+        return wasOn;
+    shape = designed.GetShape();
+    if (shape == EnclosureSpec::kNone)
+        return false;
+    enclosure = designed;
     return true;
 }

@@ -16,6 +16,8 @@
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/RepeatDialogs.h"
+#include "Scv/ScoreDialogs/RepeatOptionsDialog.h"
+#include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/Metatools.h"
@@ -44,6 +46,8 @@ inline constexpr int BackwardRepeat = 29759;
 inline constexpr int Align = 29760;
 inline constexpr int Reset = 29761;
 inline constexpr int Clear = 29762;
+inline constexpr int PlaybackOrder = 29763;
+inline constexpr int Options = 29764;
 inline constexpr int TopStaffOnly = 29765;
 inline constexpr int EveryStaff = 29766;
 } // namespace Command
@@ -121,6 +125,17 @@ bool SetShowOnDefault(bool topStaffOnly) {
     if (changed)
         FollowRepeatEdit();
     return changed;
+}
+
+// The document's repeat options, with the tool switched off while their dialog is open.
+void OpenRepeatOptions() {
+    ToolHost* host = GetToolHost();
+    ScorvoTool& tool = GetCurrentTool();
+    tool.Deactivate(ToolMode::Temporary);
+    const bool changed = RunRepeatOptionsDialog(host ? host->MainWindow() : nullptr);
+    tool.Activate(ToolMode::Temporary);
+    if (changed)
+        FollowRepeatEdit();
 }
 
 // The staff-measure report under a client point, -1 when none.
@@ -303,6 +318,10 @@ bool RepeatMenuItemState(int commandId, bool& enabled, int& checked) {
         enabled = true;
         checked = !o.repeatTopStaffOnly && o.repeatStaffList == 0 ? 1 : 0;
         return true;
+    case Command::PlaybackOrder:
+    case Command::Options:
+        enabled = true;
+        return true;
     default:
         if (commandId >= Command::SimpleRepeat && commandId <= Command::Clear) {
             enabled = !IsCurrentRegionEmpty();
@@ -465,6 +484,12 @@ bool RepeatTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::TopStaffOnly:
     case Command::EveryStaff:
         SetShowOnDefault(record->commandId == Command::TopStaffOnly);
+        return true;
+    case Command::PlaybackOrder:
+        ShowPlaybackOrderReport();
+        return true;
+    case Command::Options:
+        OpenRepeatOptions();
         return true;
     default:
         return EditSelectTool::OnMenuCommand(record);
