@@ -42,47 +42,47 @@ constexpr uint16_t kFollowsMeasures = 0x0080;
 constexpr uint16_t kPassConditionMask = 0x0C00;
 constexpr int kPassConditionShift = 10;
 
-std::u16string ItemText(HWND dialog, int id) {
+std::u16string RepeatItemText(HWND dialog, int id) {
     WCHAR buffer[1025] = {};
     GetDlgItemTextW(dialog, id, buffer, static_cast<int>(std::size(buffer)));
     return std::u16string(buffer);
 }
 
-std::string ItemText8(HWND dialog, int id) {
-    const std::u16string text = ItemText(dialog, id);
+std::string RepeatItemText8(HWND dialog, int id) {
+    const std::u16string text = RepeatItemText(dialog, id);
     return std::string(text.begin(), text.end());
 }
 
-int ItemInt(HWND dialog, int id) {
-    return std::atoi(ItemText8(dialog, id).c_str());
+int RepeatItemInt(HWND dialog, int id) {
+    return std::atoi(RepeatItemText8(dialog, id).c_str());
 }
 
-void SetItemInt(HWND dialog, int id, int value) {
+void SetRepeatItemInt(HWND dialog, int id, int value) {
     SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
 }
 
-bool Checked(HWND dialog, int id) {
+bool RepeatChecked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-void Check(HWND dialog, int id, bool on) {
+void RepeatCheck(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
-uint16_t WithBit(uint16_t flags, uint16_t bit, bool on) {
+uint16_t RepeatWithBit(uint16_t flags, uint16_t bit, bool on) {
     return static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
 }
 
 // The title of the template used as a format with the measure's number.
-void SetTitleWithMeasure(HWND dialog, int16_t measure) {
+void SetRepeatTitleWithMeasure(HWND dialog, int16_t measure) {
     WCHAR format[256] = {};
     GetWindowTextW(dialog, format, static_cast<int>(std::size(format)));
     SetWindowTextW(dialog, ScvUString::Format(format, GetMeasureNumberText(measure).GetText()).GetText());
 }
 
 // The show-on controls: every staff, the top staff only, or a staff list chosen in the popup.
-struct StaffListControls {
-    StaffListControls(int popup, int edit, int every, int top, int list)
+struct RepeatStaffListControls {
+    RepeatStaffListControls(int popup, int edit, int every, int top, int list)
         : popup(popup), edit(edit), every(every), top(top), list(list) {}
     int popup = 0, edit = 0, every = 0, top = 0, list = 0;
     DlgPopupControl lists;
@@ -101,16 +101,16 @@ struct StaffListControls {
         // New lists are made in the staff-list editor, which the show-on controls do not reach.
         SetDlgItemEnabled(dialog, edit, false);
     }
-    void Enable(HWND dialog) { SetDlgItemEnabled(dialog, popup, Checked(dialog, list) && lists.GetCount() > 0); }
+    void Enable(HWND dialog) { SetDlgItemEnabled(dialog, popup, RepeatChecked(dialog, list) && lists.GetCount() > 0); }
     // Bit 1 and the staff list as the radios say; both stay when none is checked.
     template <typename Record> void Read(HWND dialog, Record& record) {
-        if (Checked(dialog, every)) {
+        if (RepeatChecked(dialog, every)) {
             record.SetTopStaffOnly(false);
             record.SetStaffList(0);
-        } else if (Checked(dialog, top)) {
+        } else if (RepeatChecked(dialog, top)) {
             record.SetTopStaffOnly(true);
             record.SetStaffList(0);
-        } else if (Checked(dialog, list)) {
+        } else if (RepeatChecked(dialog, list)) {
             record.SetTopStaffOnly(false);
             record.SetStaffList(static_cast<int16_t>(lists.GetSelectedValue()));
         }
@@ -119,44 +119,44 @@ struct StaffListControls {
 
 // --- Backward repeat (259) ---
 
-struct BackRepeatDialog {
+struct BackRepeatDialogState {
     static constexpr int kAlways = 9, kOnPass = 10, kWhileBelow = 11, kTarget = 8, kBackLabel = 16, kTargetCombo = 17,
                          kPass = 18, kCount = 19, kResetPasses = 14, kIndividual = 15;
     RepeatBack record;
     int16_t measure = 0;
     bool bracketControls = false;
     DlgPopupControl target;
-    StaffListControls staff{20, 21, 22, 23, 24};
+    RepeatStaffListControls staff{20, 21, 22, 23, 24};
 
     void Init(HWND dialog) {
-        SetTitleWithMeasure(dialog, measure);
-        SetItemInt(dialog, kPass, 1);
-        SetItemInt(dialog, kCount, 2);
+        SetRepeatTitleWithMeasure(dialog, measure);
+        SetRepeatItemInt(dialog, kPass, 1);
+        SetRepeatItemInt(dialog, kCount, 2);
         const int condition = record.GetPassCondition();
         CheckRadioButton(dialog, kAlways, kWhileBelow,
                          condition == 1   ? kOnPass
                          : condition == 2 ? kWhileBelow
                                           : kAlways);
         if (condition == 1)
-            SetItemInt(dialog, kPass, record.actuate());
+            SetRepeatItemInt(dialog, kPass, record.actuate());
         else if (condition == 2)
-            SetItemInt(dialog, kCount, record.actuate());
+            SetRepeatItemInt(dialog, kCount, record.actuate());
         target.Attach(dialog, kTargetCombo, kTargetList);
         const int mode = record.GetMode();
         if (mode == 1 || mode == 4) {
             if (record.target() > 0)
                 SetDlgItemTextW(dialog, kTarget, GetMeasureNumberText(record.target()).GetText());
             else
-                SetItemInt(dialog, kTarget, record.target());
+                SetRepeatItemInt(dialog, kTarget, record.target());
             target.SetSelection(2);
         } else if (mode == 2) {
-            SetItemInt(dialog, kTarget, -record.target());
+            SetRepeatItemInt(dialog, kTarget, -record.target());
             target.SetSelection(3);
         } else {
             target.SetSelection(1);
         }
-        Check(dialog, kResetPasses, record.Flags() & ::kResetPasses);
-        Check(dialog, kIndividual, record.IsIndividuallyPositioned());
+        RepeatCheck(dialog, kResetPasses, record.Flags() & ::kResetPasses);
+        RepeatCheck(dialog, kIndividual, record.IsIndividuallyPositioned());
         if (bracketControls) {
             staff.Init(dialog, record.IsTopStaffOnly(), record.GetStaffList());
         } else {
@@ -166,9 +166,9 @@ struct BackRepeatDialog {
         Enable(dialog);
     }
     void Enable(HWND dialog) {
-        SetDlgItemEnabled(dialog, kPass, Checked(dialog, kOnPass));
-        SetDlgItemEnabled(dialog, kCount, Checked(dialog, kWhileBelow));
-        SetDlgItemEnabled(dialog, kResetPasses, !Checked(dialog, kAlways));
+        SetDlgItemEnabled(dialog, kPass, RepeatChecked(dialog, kOnPass));
+        SetDlgItemEnabled(dialog, kCount, RepeatChecked(dialog, kWhileBelow));
+        SetDlgItemEnabled(dialog, kResetPasses, !RepeatChecked(dialog, kAlways));
         const int selection = target.GetSelection();
         SetDlgItemEnabled(dialog, kTarget, selection != 1);
         ShowWindow(GetDlgItem(dialog, kBackLabel), selection == 3 ? SW_SHOW : SW_HIDE);
@@ -176,33 +176,33 @@ struct BackRepeatDialog {
             staff.Enable(dialog);
     }
     bool Read(HWND dialog) {
-        uint16_t flags = WithBit(record.Flags(), ::kResetPasses, Checked(dialog, kResetPasses));
+        uint16_t flags = RepeatWithBit(record.Flags(), ::kResetPasses, RepeatChecked(dialog, kResetPasses));
         record.words[RepeatBack::kFlagWord] = static_cast<int16_t>(flags);
-        if (bracketControls && Checked(dialog, kIndividual) != record.IsIndividuallyPositioned())
-            record.SetIndividualPositioning(Checked(dialog, kIndividual), static_cast<uint16_t>(measure));
+        if (bracketControls && RepeatChecked(dialog, kIndividual) != record.IsIndividuallyPositioned())
+            record.SetIndividualPositioning(RepeatChecked(dialog, kIndividual), static_cast<uint16_t>(measure));
         switch (target.GetSelection()) {
         case 2: {
-            const int typed = ItemInt(dialog, kTarget);
+            const int typed = RepeatItemInt(dialog, kTarget);
             record.SetMode(typed == -1 ? 4 : 1);
             record.target() = static_cast<int16_t>(typed == -1 ? -1 : std::max(typed, 0));
             break;
         }
         case 3:
             record.SetMode(2);
-            record.target() = static_cast<int16_t>(-ItemInt(dialog, kTarget));
+            record.target() = static_cast<int16_t>(-RepeatItemInt(dialog, kTarget));
             break;
         default:
             record.SetMode(0);
             break;
         }
-        if (Checked(dialog, kAlways)) {
+        if (RepeatChecked(dialog, kAlways)) {
             record.SetPassCondition(0);
-        } else if (Checked(dialog, kOnPass)) {
+        } else if (RepeatChecked(dialog, kOnPass)) {
             record.SetPassCondition(1);
-            record.actuate() = static_cast<int16_t>(ItemInt(dialog, kPass));
-        } else if (Checked(dialog, kWhileBelow)) {
+            record.actuate() = static_cast<int16_t>(RepeatItemInt(dialog, kPass));
+        } else if (RepeatChecked(dialog, kWhileBelow)) {
             record.SetPassCondition(2);
-            record.actuate() = static_cast<int16_t>(ItemInt(dialog, kCount));
+            record.actuate() = static_cast<int16_t>(RepeatItemInt(dialog, kCount));
         }
         if (bracketControls)
             staff.Read(dialog, record);
@@ -216,13 +216,13 @@ struct BackRepeatDialog {
 
 // --- Ending (262) ---
 
-struct EndingDialog {
+struct RepeatEndingDialog {
     static constexpr int kText = 6, kNext = 8, kPasses = 10, kIndividual = 11, kActOff = 12, kAction = 13,
                          kBackLabel = 14, kBackOption = 17;
     EndingDialogData* data = nullptr;
     DlgPopupControl action;
     int previous = 1;
-    StaffListControls staff{18, 19, 20, 21, 22};
+    RepeatStaffListControls staff{18, 19, 20, 21, 22};
 
     void ShowNext(HWND dialog, int selection) {
         ShowWindow(GetDlgItem(dialog, kBackLabel), SW_HIDE);
@@ -231,7 +231,7 @@ struct EndingDialog {
             if (data->record.nextEnd() > 0)
                 SetDlgItemTextW(dialog, kNext, GetMeasureNumberText(data->record.nextEnd()).GetText());
             else
-                SetItemInt(dialog, kNext, data->record.nextEnd());
+                SetRepeatItemInt(dialog, kNext, data->record.nextEnd());
         } else {
             SetDlgItemTextW(dialog, kNext, u"");
             SetDlgItemEnabled(dialog, kNext, false);
@@ -241,7 +241,7 @@ struct EndingDialog {
         RepeatEndingStart& r = data->record;
         if (data->rangeAndOption) {
             if (data->first == data->last) {
-                SetTitleWithMeasure(dialog, data->first);
+                SetRepeatTitleWithMeasure(dialog, data->first);
             } else {
                 CString format;
                 format.LoadString(LibraryString::EndingRangeTitle);
@@ -250,15 +250,15 @@ struct EndingDialog {
                                                   GetMeasureNumberText(data->last).GetText())
                                    .GetText());
             }
-            Check(dialog, kBackOption, data->backRepeat);
+            RepeatCheck(dialog, kBackOption, data->backRepeat);
         } else {
             CString title;
             title.LoadString(LibraryString::EndingTitle);
             SetWindowTextW(dialog, title.Str().c_str());
             ShowWindow(GetDlgItem(dialog, kBackOption), SW_HIDE);
         }
-        Check(dialog, kActOff, r.Flags() & kActOffRepeats);
-        Check(dialog, kIndividual, r.IsIndividuallyPositioned());
+        RepeatCheck(dialog, kActOff, r.Flags() & kActOffRepeats);
+        RepeatCheck(dialog, kIndividual, r.IsIndividuallyPositioned());
         SetDlgItemTextW(dialog, kText, data->text.GetText());
         action.Attach(dialog, kAction, kActionList);
         int selection = 1;
@@ -289,14 +289,14 @@ struct EndingDialog {
     }
     bool Read(HWND dialog) {
         RepeatEndingStart& r = data->record;
-        std::string passes = ItemText8(dialog, kPasses);
+        std::string passes = RepeatItemText8(dialog, kPasses);
         if (passes.size() > 1024)
             passes.resize(1024);
         data->passes = ParseShortList(passes, kMostRepeatPasses);
-        data->text = ScvUString(ItemText(dialog, kText).c_str());
+        data->text = ScvUString(RepeatItemText(dialog, kText).c_str());
         switch (action.GetSelection()) {
         case 2: {
-            const int typed = ItemInt(dialog, kNext);
+            const int typed = RepeatItemInt(dialog, kNext);
             r.SetMode(typed == -1 ? 4 : 1);
             r.nextEnd() = static_cast<int16_t>(typed == -1 ? -1 : std::max(typed, 0));
             break;
@@ -312,18 +312,18 @@ struct EndingDialog {
         }
         r.SetPassCondition(1);
         r.words[RepeatEndingStart::kFlagWord] =
-            static_cast<int16_t>(WithBit(r.Flags(), kActOffRepeats, Checked(dialog, kActOff)));
-        if (Checked(dialog, kIndividual) != r.IsIndividuallyPositioned())
-            r.SetIndividualPositioning(Checked(dialog, kIndividual), static_cast<uint16_t>(data->first));
+            static_cast<int16_t>(RepeatWithBit(r.Flags(), kActOffRepeats, RepeatChecked(dialog, kActOff)));
+        if (RepeatChecked(dialog, kIndividual) != r.IsIndividuallyPositioned())
+            r.SetIndividualPositioning(RepeatChecked(dialog, kIndividual), static_cast<uint16_t>(data->first));
         staff.Read(dialog, r);
         if (data->rangeAndOption)
-            data->backRepeat = Checked(dialog, kBackOption);
+            data->backRepeat = RepeatChecked(dialog, kBackOption);
         return true;
     }
     int Command(HWND dialog, int id, int code) {
         if (id == kAction && code == CBN_SELCHANGE) {
             if (previous == 2)
-                data->record.nextEnd() = static_cast<int16_t>(ItemInt(dialog, kNext));
+                data->record.nextEnd() = static_cast<int16_t>(RepeatItemInt(dialog, kNext));
             previous = action.GetSelection();
             ShowNext(dialog, previous);
             SetFocus(GetDlgItem(dialog, kNext));
@@ -336,7 +336,7 @@ struct EndingDialog {
 
 // --- Element choice (261) ---
 
-struct SelectDialog {
+struct RepeatSelectDialog {
     static constexpr int kList = 80, kFirstSpecial = 40, kLastSpecial = 43, kCreate = 21, kEdit = 20, kDuplicate = 30;
     int16_t element = kForwardRepeat;
     std::vector<int16_t> definitions;
@@ -439,7 +439,7 @@ struct SelectDialog {
 
 // --- Text-repeat definition (260) ---
 
-struct DefinitionDialog {
+struct TextRepeatDefinitionDialog {
     static constexpr int kText = 6, kPlaceholder = 7, kKeepsFont = 9, kEnclosure = 10, kEncloseButton = 11,
                          kFontButton = 12, kFontName = 13, kLeft = 14, kRight = 15, kCentre = 16;
     // Entries of the placeholder popup: pass numbers, the target's text, the target's measure.
@@ -456,7 +456,7 @@ struct DefinitionDialog {
     void EnableKeepsFont(HWND dialog) {
         const bool target = placeholder.GetSelection() == kTargetTextEntry;
         SetDlgItemEnabled(dialog, kKeepsFont, target);
-        Check(dialog, kKeepsFont, target && data->record.KeepsFont());
+        RepeatCheck(dialog, kKeepsFont, target && data->record.KeepsFont());
     }
     // Entry 1 is no enclosure; the others are the shapes in their order.
     void ShowEnclosure(HWND dialog) {
@@ -465,7 +465,7 @@ struct DefinitionDialog {
         SetDlgItemEnabled(dialog, kEncloseButton, enclosure.GetSelection() != 1);
     }
     void SetFlag(uint16_t bit, bool on) {
-        data->record.flag = static_cast<int16_t>(WithBit(static_cast<uint16_t>(data->record.flag), bit, on));
+        data->record.flag = static_cast<int16_t>(RepeatWithBit(static_cast<uint16_t>(data->record.flag), bit, on));
     }
     void Init(HWND dialog) {
         SetDlgItemTextW(dialog, kText, data->text.GetText());
@@ -480,21 +480,19 @@ struct DefinitionDialog {
     }
     bool Read(HWND dialog) {
         TextRepeatDef& r = data->record;
-        data->text = ScvUString(ItemText(dialog, kText).c_str());
+        data->text = ScvUString(RepeatItemText(dialog, kText).c_str());
         uint16_t flag = static_cast<uint16_t>(r.flag) &
                         static_cast<uint16_t>(~(TextRepeatDef::kPlaceholderMask | TextRepeatDef::kJustificationMask));
         flag |=
             static_cast<uint16_t>(std::clamp(placeholder.GetSelection() - 1, 0, 2) << TextRepeatDef::kPlaceholderShift);
-        flag = WithBit(flag, TextRepeatDef::kKeepsFont, Checked(dialog, kKeepsFont));
-        flag |= static_cast<uint16_t>(Checked(dialog, kRight) ? 1 : Checked(dialog, kCentre) ? 2 : 0);
+        flag = RepeatWithBit(flag, TextRepeatDef::kKeepsFont, RepeatChecked(dialog, kKeepsFont));
+        flag |= static_cast<uint16_t>(RepeatChecked(dialog, kRight) ? 1 : RepeatChecked(dialog, kCentre) ? 2 : 0);
         const int entry = enclosure.GetSelection();
+        // Without an enclosure the definition's enclosure record goes when it is saved.
         if (entry <= 1) {
-            flag = WithBit(flag, TextRepeatDef::kEnclosed, false);
-            data->enclosure = EnclosureSpec{};
-            data->enclosure.SetDefaults();
-            data->enclosure.flag &= static_cast<uint16_t>(~EnclosureSpec::kShapeMask);
+            flag = RepeatWithBit(flag, TextRepeatDef::kEnclosed, false);
         } else {
-            flag = WithBit(flag, TextRepeatDef::kEnclosed, true);
+            flag = RepeatWithBit(flag, TextRepeatDef::kEnclosed, true);
             if (data->enclosure.GetShape() == EnclosureSpec::kNone)
                 data->enclosure.SetDefaults();
             data->enclosure.flag = static_cast<uint16_t>((data->enclosure.flag & ~EnclosureSpec::kShapeMask) |
@@ -509,7 +507,7 @@ struct DefinitionDialog {
             return 1;
         }
         if (id == kKeepsFont) {
-            SetFlag(TextRepeatDef::kKeepsFont, Checked(dialog, kKeepsFont));
+            SetFlag(TextRepeatDef::kKeepsFont, RepeatChecked(dialog, kKeepsFont));
             return 1;
         }
         if (id == kEnclosure && code == CBN_SELCHANGE) {
@@ -518,15 +516,15 @@ struct DefinitionDialog {
         }
         if (id == kEncloseButton) {
             int shape = enclosure.GetSelection() - 1;
-            const bool on = EditTextRepeatEnclosure(ScvUString(ItemText(dialog, kText).c_str()), shape, data->enclosure,
-                                                    dialog, *data);
+            const bool on = EditTextRepeatEnclosure(ScvUString(RepeatItemText(dialog, kText).c_str()), shape,
+                                                    data->enclosure, dialog, *data);
             SetFlag(TextRepeatDef::kEnclosed, on);
             ShowEnclosure(dialog);
             return 1;
         }
         if (id == kFontButton) {
             MENSORFONT font{data->record.font, data->record.size, static_cast<uint16_t>(data->record.efx)};
-            if (RunFontDialog(dialog, font, ScvUString(ItemText(dialog, kText).c_str()), true, true)) {
+            if (RunFontDialog(dialog, font, ScvUString(RepeatItemText(dialog, kText).c_str()), true, true)) {
                 data->record.font = font.font;
                 data->record.size = font.size;
                 data->record.efx = static_cast<int16_t>(font.efx);
@@ -541,36 +539,36 @@ struct DefinitionDialog {
 
 // --- Text repeat at a measure (263) ---
 
-struct AssignDialog {
+struct TextRepeatAssignDialog {
     static constexpr int kDefinition = 6, kTargetCombo = 9, kFollows = 10, kTarget = 11, kBackLabel = 12, kNoJump = 15,
                          kIndividual = 16, kAlways = 17, kOnPasses = 18, kWhileBelow = 19, kStop = 20, kPasses = 22,
                          kResetPasses = 24, kActOff = 25, kHorizontal = 29, kVertical = 30, kCount = 31, kStopPass = 32;
     TextRepeatAssignDialogData* data = nullptr;
     DlgPopupControl target;
     int mode = 2;
-    StaffListControls staff{33, 34, 35, 36, 37};
+    RepeatStaffListControls staff{33, 34, 35, 36, 37};
 
     // The value shown for a target mode from an absolute measure (mode 1 shows the definition number).
     void ShowTarget(HWND dialog, int newMode, int measure) {
         const int here = data->measure;
         switch (newMode) {
         case 1:
-            SetItemInt(dialog, kTarget, data->record.target());
+            SetRepeatItemInt(dialog, kTarget, data->record.target());
             break;
         case 2:
-            SetItemInt(dialog, kTarget, measure);
+            SetRepeatItemInt(dialog, kTarget, measure);
             break;
         case 3:
-            SetItemInt(dialog, kTarget, here - measure);
+            SetRepeatItemInt(dialog, kTarget, here - measure);
             break;
         default:
-            SetItemInt(dialog, kTarget, measure - here);
+            SetRepeatItemInt(dialog, kTarget, measure - here);
             break;
         }
         ShowWindow(GetDlgItem(dialog, kBackLabel), newMode >= 3 ? SW_SHOW : SW_HIDE);
     }
     int ShownMeasure(HWND dialog) const {
-        const int value = ItemInt(dialog, kTarget);
+        const int value = RepeatItemInt(dialog, kTarget);
         switch (mode) {
         case 2:
             return value;
@@ -584,27 +582,27 @@ struct AssignDialog {
     }
     void Init(HWND dialog) {
         TextRepeatAssign& r = data->record;
-        SetTitleWithMeasure(dialog, data->measure);
-        SetItemInt(dialog, kDefinition, r.repnum());
+        SetRepeatTitleWithMeasure(dialog, data->measure);
+        SetRepeatItemInt(dialog, kDefinition, r.repnum());
         target.Attach(dialog, kTargetCombo, kAssignTargetList);
         const int jump = r.GetJumpMode();
         mode = jump == 3 ? 1 : jump == 2 ? (r.target() < 0 ? 3 : 4) : 2;
         target.SetSelection(mode);
         if (mode == 1)
-            SetItemInt(dialog, kTarget, r.target());
+            SetRepeatItemInt(dialog, kTarget, r.target());
         else if (mode == 2)
-            SetItemInt(dialog, kTarget, r.target());
+            SetRepeatItemInt(dialog, kTarget, r.target());
         else
-            SetItemInt(dialog, kTarget, mode == 3 ? -r.target() : r.target());
+            SetRepeatItemInt(dialog, kTarget, mode == 3 ? -r.target() : r.target());
         ShowWindow(GetDlgItem(dialog, kBackLabel), mode >= 3 ? SW_SHOW : SW_HIDE);
-        SetItemInt(dialog, kStopPass, 2);
-        SetItemInt(dialog, kCount, 2);
-        SetItemInt(dialog, kPasses, 1);
+        SetRepeatItemInt(dialog, kStopPass, 2);
+        SetRepeatItemInt(dialog, kCount, 2);
+        SetRepeatItemInt(dialog, kPasses, 1);
         const int condition = (r.Flags() & kPassConditionMask) >> kPassConditionShift;
         int radio = kAlways;
         if (jump == 4) {
             radio = kStop;
-            SetItemInt(dialog, kStopPass, r.actuate());
+            SetRepeatItemInt(dialog, kStopPass, r.actuate());
         } else if (jump == 5) {
             radio = kNoJump;
         } else if (condition == 1) {
@@ -612,34 +610,34 @@ struct AssignDialog {
             if ((r.Flags() & TextRepeatAssign::kUsesDefinitionPasses) && !data->passes.empty())
                 SetDlgItemTextA(dialog, kPasses, FormatShortList(data->passes).c_str());
             else
-                SetItemInt(dialog, kPasses, r.actuate());
+                SetRepeatItemInt(dialog, kPasses, r.actuate());
         } else if (condition == 2) {
             radio = kWhileBelow;
-            SetItemInt(dialog, kCount, r.actuate());
+            SetRepeatItemInt(dialog, kCount, r.actuate());
         }
         CheckRadioButton(dialog, kNoJump, kStop, radio);
-        Check(dialog, kActOff, r.Flags() & kActOffRepeats);
-        Check(dialog, kFollows, r.Flags() & kFollowsMeasures);
-        Check(dialog, kResetPasses, r.Flags() & kResetPasses);
-        Check(dialog, kIndividual, r.IsIndividuallyPositioned());
-        SetItemInt(dialog, kHorizontal, r.horzPos());
-        SetItemInt(dialog, kVertical, r.vertPos());
+        RepeatCheck(dialog, kActOff, r.Flags() & kActOffRepeats);
+        RepeatCheck(dialog, kFollows, r.Flags() & kFollowsMeasures);
+        RepeatCheck(dialog, kResetPasses, r.Flags() & kResetPasses);
+        RepeatCheck(dialog, kIndividual, r.IsIndividuallyPositioned());
+        SetRepeatItemInt(dialog, kHorizontal, r.horzPos());
+        SetRepeatItemInt(dialog, kVertical, r.vertPos());
         staff.Init(dialog, r.IsTopStaffOnly(), r.GetStaffList());
         Enable(dialog);
     }
     void Enable(HWND dialog) {
-        const bool stop = Checked(dialog, kStop), none = Checked(dialog, kNoJump);
-        SetDlgItemEnabled(dialog, kPasses, Checked(dialog, kOnPasses));
-        SetDlgItemEnabled(dialog, kCount, Checked(dialog, kWhileBelow));
+        const bool stop = RepeatChecked(dialog, kStop), none = RepeatChecked(dialog, kNoJump);
+        SetDlgItemEnabled(dialog, kPasses, RepeatChecked(dialog, kOnPasses));
+        SetDlgItemEnabled(dialog, kCount, RepeatChecked(dialog, kWhileBelow));
         SetDlgItemEnabled(dialog, kStopPass, stop);
-        SetDlgItemEnabled(dialog, kResetPasses, Checked(dialog, kWhileBelow));
+        SetDlgItemEnabled(dialog, kResetPasses, RepeatChecked(dialog, kWhileBelow));
         for (int id : {kTargetCombo, kTarget, kBackLabel, kFollows})
             SetDlgItemEnabled(dialog, id, !stop && !none);
         staff.Enable(dialog);
     }
     bool Read(HWND dialog) {
         TextRepeatAssign& r = data->record;
-        const int value = ItemInt(dialog, kTarget);
+        const int value = RepeatItemInt(dialog, kTarget);
         uint16_t flags = r.Flags() & static_cast<uint16_t>(~(TextRepeatAssign::kModeMask | kPassConditionMask |
                                                              TextRepeatAssign::kUsesDefinitionPasses));
         int jump = 1, condition = 0;
@@ -657,34 +655,35 @@ struct AssignDialog {
             r.target() = static_cast<int16_t>(std::max(value, 0)), jump = 1;
             break;
         }
-        if (Checked(dialog, kNoJump)) {
+        if (RepeatChecked(dialog, kNoJump)) {
             jump = 5;
-        } else if (Checked(dialog, kOnPasses)) {
+        } else if (RepeatChecked(dialog, kOnPasses)) {
             condition = 1;
-            data->passes = ParseShortList(ItemText8(dialog, kPasses), kMostRepeatPasses);
+            data->passes = ParseShortList(RepeatItemText8(dialog, kPasses), kMostRepeatPasses);
             if (data->passes.size() > 1)
                 flags |= TextRepeatAssign::kUsesDefinitionPasses;
             r.actuate() = data->passes.empty() ? int16_t{1} : data->passes.front();
-        } else if (Checked(dialog, kWhileBelow)) {
+        } else if (RepeatChecked(dialog, kWhileBelow)) {
             condition = 2;
-            r.actuate() = static_cast<int16_t>(std::max(ItemInt(dialog, kCount), 1));
-        } else if (Checked(dialog, kStop)) {
+            r.actuate() = static_cast<int16_t>(std::max(RepeatItemInt(dialog, kCount), 1));
+        } else if (RepeatChecked(dialog, kStop)) {
             condition = 1, jump = 4;
-            r.actuate() = static_cast<int16_t>(ItemInt(dialog, kStopPass));
+            r.actuate() = static_cast<int16_t>(RepeatItemInt(dialog, kStopPass));
         }
         flags =
             static_cast<uint16_t>(flags | (jump << TextRepeatAssign::kModeShift) | (condition << kPassConditionShift));
-        flags = WithBit(flags, kResetPasses, Checked(dialog, kResetPasses));
-        flags = WithBit(flags, kActOffRepeats, Checked(dialog, kActOff));
-        flags = WithBit(flags, SEPARATE_USER::kIndividualPositioning, Checked(dialog, kIndividual));
-        flags = WithBit(flags, kFollowsMeasures, Checked(dialog, kFollows));
-        if (Checked(dialog, staff.every) || Checked(dialog, staff.top) || Checked(dialog, staff.list)) {
-            flags = WithBit(flags, SEPARATE_USER::kTopStaffOnly, Checked(dialog, staff.top));
-            r.words[6] = Checked(dialog, staff.list) ? static_cast<int16_t>(staff.lists.GetSelectedValue()) : 0;
+        flags = RepeatWithBit(flags, kResetPasses, RepeatChecked(dialog, kResetPasses));
+        flags = RepeatWithBit(flags, kActOffRepeats, RepeatChecked(dialog, kActOff));
+        flags = RepeatWithBit(flags, SEPARATE_USER::kIndividualPositioning, RepeatChecked(dialog, kIndividual));
+        flags = RepeatWithBit(flags, kFollowsMeasures, RepeatChecked(dialog, kFollows));
+        if (RepeatChecked(dialog, staff.every) || RepeatChecked(dialog, staff.top) ||
+            RepeatChecked(dialog, staff.list)) {
+            flags = RepeatWithBit(flags, SEPARATE_USER::kTopStaffOnly, RepeatChecked(dialog, staff.top));
+            r.words[6] = RepeatChecked(dialog, staff.list) ? static_cast<int16_t>(staff.lists.GetSelectedValue()) : 0;
         }
         r.SetFlags(flags);
-        r.horzPos() = static_cast<int16_t>(ItemInt(dialog, kHorizontal));
-        r.vertPos() = static_cast<int16_t>(ItemInt(dialog, kVertical));
+        r.horzPos() = static_cast<int16_t>(RepeatItemInt(dialog, kHorizontal));
+        r.vertPos() = static_cast<int16_t>(RepeatItemInt(dialog, kVertical));
         return true;
     }
     int Command(HWND dialog, int id, int code) {
@@ -759,11 +758,11 @@ std::vector<int16_t> ParseShortList(const std::string& text, size_t most) {
 }
 
 bool RunBackRepeatDialog(RepeatBack& record, int16_t measure, bool bracketControls) {
-    BackRepeatDialog dialog;
+    BackRepeatDialogState dialog;
     dialog.record = record;
     dialog.measure = measure;
     dialog.bracketControls = bracketControls;
-    if (RunModalDialog(kBackRepeatTemplate, RecordDialogCallback<BackRepeatDialog>, nullptr, &dialog,
+    if (RunModalDialog(kBackRepeatTemplate, RecordDialogCallback<BackRepeatDialogState>, nullptr, &dialog,
                        ResourceLibraryHandle) != IDOK)
         return false;
     record = dialog.record;
@@ -772,30 +771,30 @@ bool RunBackRepeatDialog(RepeatBack& record, int16_t measure, bool bracketContro
 
 bool RunEndingDialog(EndingDialogData& data, HWND parent) {
     EndingDialogData working = data;
-    EndingDialog dialog;
+    RepeatEndingDialog dialog;
     dialog.data = &working;
-    if (RunModalDialog(kEndingTemplate, RecordDialogCallback<EndingDialog>, parent, &dialog, ResourceLibraryHandle) !=
-        IDOK)
+    if (RunModalDialog(kEndingTemplate, RecordDialogCallback<RepeatEndingDialog>, parent, &dialog,
+                       ResourceLibraryHandle) != IDOK)
         return false;
     data = working;
     return true;
 }
 
 int16_t ChooseRepeatElement(int16_t current) {
-    SelectDialog dialog;
+    RepeatSelectDialog dialog;
     dialog.element = current > 0 || (current <= kForwardRepeat && current >= kEnding) ? current : kForwardRepeat;
-    if (RunModalDialog(kSelectTemplate, RecordDialogCallback<SelectDialog>, nullptr, &dialog, ResourceLibraryHandle) !=
-        IDOK)
+    if (RunModalDialog(kSelectTemplate, RecordDialogCallback<RepeatSelectDialog>, nullptr, &dialog,
+                       ResourceLibraryHandle) != IDOK)
         return 0;
     return dialog.element;
 }
 
 bool RunTextRepeatAssignDialog(TextRepeatAssignDialogData& data) {
     TextRepeatAssignDialogData working = data;
-    AssignDialog dialog;
+    TextRepeatAssignDialog dialog;
     dialog.data = &working;
-    if (RunModalDialog(kAssignTemplate, RecordDialogCallback<AssignDialog>, nullptr, &dialog, ResourceLibraryHandle) !=
-        IDOK)
+    if (RunModalDialog(kAssignTemplate, RecordDialogCallback<TextRepeatAssignDialog>, nullptr, &dialog,
+                       ResourceLibraryHandle) != IDOK)
         return false;
     data = working;
     return true;
@@ -834,9 +833,9 @@ bool SaveTextRepeatDefinition(const TextRepeatDefDialogData& data) {
 
 bool RunTextRepeatDefDialog(TextRepeatDefDialogData& data, HWND parent) {
     TextRepeatDefDialogData working = data;
-    DefinitionDialog dialog;
+    TextRepeatDefinitionDialog dialog;
     dialog.data = &working;
-    if (RunModalDialog(kDefinitionTemplate, RecordDialogCallback<DefinitionDialog>, parent, &dialog,
+    if (RunModalDialog(kDefinitionTemplate, RecordDialogCallback<TextRepeatDefinitionDialog>, parent, &dialog,
                        ResourceLibraryHandle) != IDOK)
         return false;
     data = working;

@@ -20,28 +20,28 @@ struct RepeatOptionField {
     int id;
     int16_t DOCOPTIONBLOCK::*option;
 };
-constexpr RepeatOptionField kFields[] = {
+constexpr RepeatOptionField kRepeatOptionFields[] = {
     {10, &DOCOPTIONBLOCK::RepeatBracketYOffset}, {11, &DOCOPTIONBLOCK::RepeatHookOffset},
     {12, &DOCOPTIONBLOCK::RepeatLineWidth},      {13, &DOCOPTIONBLOCK::RepeatLeftInset},
     {14, &DOCOPTIONBLOCK::RepeatRightInset},     {15, &DOCOPTIONBLOCK::EndingRightHookOffset},
     {16, &DOCOPTIONBLOCK::EndingTextXOffset},    {17, &DOCOPTIONBLOCK::EndingTextYOffset},
 };
-constexpr int kNumberPeriod = 20, kTopStaffOnly = 21;
+constexpr int kRepeatOptionNumberPeriod = 20, kRepeatOptionTopStaffOnly = 21;
 
-struct RepeatOptionsDialog {
+struct RepeatOptionsDialogState {
     DOCOPTIONBLOCK options;
     bool failed = false;
 
     void Init(HWND dialog) {
-        for (const RepeatOptionField& f : kFields)
+        for (const RepeatOptionField& f : kRepeatOptionFields)
             SetDlgItemInt(dialog, f.id, static_cast<UINT>(options.*f.option), TRUE);
-        CheckDlgButton(dialog, kNumberPeriod, options.EndingNumberPeriod ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kTopStaffOnly, options.repeatTopStaffOnly ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kRepeatOptionNumberPeriod, options.EndingNumberPeriod ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kRepeatOptionTopStaffOnly, options.repeatTopStaffOnly ? BST_CHECKED : BST_UNCHECKED);
     }
     // A field that holds no number keeps the dialog open with the focus on it.
     bool Read(HWND dialog) {
         DOCOPTIONBLOCK read = options;
-        for (const RepeatOptionField& f : kFields) {
+        for (const RepeatOptionField& f : kRepeatOptionFields) {
             BOOL ok = FALSE;
             const auto value = static_cast<int32_t>(GetDlgItemInt(dialog, f.id, &ok, TRUE));
             if (!ok) {
@@ -50,8 +50,8 @@ struct RepeatOptionsDialog {
             }
             read.*f.option = static_cast<int16_t>(std::clamp(value, -32768, 32767));
         }
-        read.EndingNumberPeriod = IsDlgButtonChecked(dialog, kNumberPeriod) == BST_CHECKED;
-        const bool topOnly = IsDlgButtonChecked(dialog, kTopStaffOnly) == BST_CHECKED;
+        read.EndingNumberPeriod = IsDlgButtonChecked(dialog, kRepeatOptionNumberPeriod) == BST_CHECKED;
+        const bool topOnly = IsDlgButtonChecked(dialog, kRepeatOptionTopStaffOnly) == BST_CHECKED;
         if (topOnly != read.repeatTopStaffOnly) {
             read.repeatTopStaffOnly = topOnly;
             read.repeatStaffList = 0;
@@ -63,7 +63,7 @@ struct RepeatOptionsDialog {
 };
 
 bool SameRepeatOptions(const DOCOPTIONBLOCK& a, const DOCOPTIONBLOCK& b) {
-    for (const RepeatOptionField& f : kFields)
+    for (const RepeatOptionField& f : kRepeatOptionFields)
         if (a.*f.option != b.*f.option)
             return false;
     return a.EndingNumberPeriod == b.EndingNumberPeriod && a.repeatTopStaffOnly == b.repeatTopStaffOnly &&
@@ -73,15 +73,15 @@ bool SameRepeatOptions(const DOCOPTIONBLOCK& a, const DOCOPTIONBLOCK& b) {
 } // namespace
 
 bool RunRepeatOptionsDialog(HWND owner) {
-    RepeatOptionsDialog dialog;
+    RepeatOptionsDialogState dialog;
     dialog.options = GetDocOptions();
-    if (RunModalDialog(kRepeatOptionsTemplate, RecordDialogCallback<RepeatOptionsDialog>, owner, &dialog,
+    if (RunModalDialog(kRepeatOptionsTemplate, RecordDialogCallback<RepeatOptionsDialogState>, owner, &dialog,
                        ResourceLibraryHandle) != IDOK ||
         SameRepeatOptions(dialog.options, GetDocOptions()))
         return false;
     StartEditTransaction(LibraryString::RepeatOptionsCaption, false, 0, nullptr, nullptr);
     DOCOPTIONBLOCK& o = GetDocOptions();
-    for (const RepeatOptionField& f : kFields)
+    for (const RepeatOptionField& f : kRepeatOptionFields)
         o.*f.option = dialog.options.*f.option;
     o.EndingNumberPeriod = dialog.options.EndingNumberPeriod;
     o.repeatTopStaffOnly = dialog.options.repeatTopStaffOnly;
