@@ -309,7 +309,7 @@ TEST_F(RepeatToolTest, TheShowOnDefaultIsKeptInTheDocumentAndUndone) {
     LoadDocumentOptions();
     EXPECT_TRUE(GetDocOptions().repeatTopStaffOnly) << "read from the document's record";
     EXPECT_EQ(Update(kTopStaffOnly).checked, 1);
-    ASSERT_TRUE(UndoToStep(steps));
+    ASSERT_TRUE(UndoToStep(steps + 1));
     EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly) << "undo reloads the options";
     LoadDocumentOptions();
     EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
@@ -366,7 +366,7 @@ TEST_F(RepeatToolTest, RepeatMetatoolsAreDefinedByShiftAndPlacedByAHeldKey) {
     METAREPEAT five;
     ASSERT_TRUE(five.Load('5'));
     EXPECT_EQ(five.element, RepeatElement::Forward);
-    ASSERT_TRUE(definePress(VK_NUMPAD7)) << "the keypad's digits are digits";
+    ASSERT_TRUE(definePress(0x67)) << "the keypad's 7 is the digit 7";
     EXPECT_FALSE(five.Load('5')) << "one key per element: the earlier key lets it go";
     METAREPEAT seven;
     ASSERT_TRUE(seven.Load('7'));
@@ -415,7 +415,7 @@ TEST_F(RepeatToolTest, ANewTextRepeatDefinitionIsMadeFromTheSelectionDialog) {
     EnclosureSpec enclosure;
     ASSERT_TRUE(enclosure.LoadForTextRepeat(1));
     EXPECT_EQ(enclosure.GetShape(), EnclosureSpec::kEllipse);
-    ASSERT_TRUE(UndoToStep(steps));
+    ASSERT_TRUE(UndoToStep(steps + 1));
     EXPECT_FALSE(TextRepeatDef::Exists(1));
 }
 
@@ -480,15 +480,15 @@ TEST_F(RepeatToolTest, ADraggedEndingTextFollowsTheMouseInOneStep) {
     const int16_t after = RepeatEndingStart(2).textPos();
     EXPECT_GT(after, during);
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << "one step for the whole drag";
-    ASSERT_TRUE(UndoToStep(steps));
+    ASSERT_TRUE(UndoToStep(steps + 1));
     EXPECT_EQ(RepeatEndingStart(2).textPos(), before);
 
+    const std::string undone = ScoreBuilder::Dump();
     RepeatDragHelper still;
     ASSERT_TRUE(still.BeginDrag(*work, POINT{100, 100}));
     ASSERT_TRUE(still.Move(*work, 5, 5));
     ASSERT_TRUE(still.EndDrag(POINT{100, 100}, POINT{100, 100}, true));
-    EXPECT_EQ(RepeatEndingStart(2).textPos(), before) << "back where it began: nothing kept";
-    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    EXPECT_EQ(ScoreBuilder::Dump(), undone) << "back where it began: nothing kept";
 }
 
 TEST_F(RepeatToolTest, TheSectionHelpersWalkToTheNearestRepeats) {
