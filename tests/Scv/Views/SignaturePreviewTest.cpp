@@ -106,10 +106,10 @@ TEST_F(SignaturePreviewTest, TheMeasureAfterTheSignatureHoldsANoteForEachBeat) {
                              PreviewPart::StaffLines | PreviewPart::TimeSignature | PreviewPart::MeasureNotes, 0,
                              nullptr, &time, 100);
         const int top = FullRows().front();
-        // Columns right of the signature with a mark two pixels above the top line, grouped into stems.
+        // Columns with a mark just above the top line (the signature stays between the lines), grouped into stems.
         int stems = 0;
         bool inStem = false;
-        for (int x = kWidth / 4; x < kWidth; ++x) {
+        for (int x = 0; x < kWidth; ++x) {
             const bool dark = (dc->GetPixel(x, top - 3) & 0xFF) < 0x80;
             stems += dark && !inStem;
             inStem = dark;
