@@ -69,6 +69,14 @@ void RepeatCheck(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// The first number without a text-repeat definition (kMostDefinitions when every number is taken).
+int16_t FreeTextRepeatDefinition() {
+    int16_t number = 1;
+    while (number < kMostDefinitions && TextRepeatDef::Exists(number))
+        ++number;
+    return number;
+}
+
 uint16_t RepeatWithBit(uint16_t flags, uint16_t bit, bool on) {
     return static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
 }
@@ -374,7 +382,7 @@ struct RepeatSelectDialog {
     void EditDefinition(HWND dialog, int16_t number, int16_t source) {
         TextRepeatDefDialogData data = LoadTextRepeatDefinition(source != 0 ? source : number);
         if (source != 0)
-            data.number = LoadTextRepeatDefinition(0).number;
+            data.number = FreeTextRepeatDefinition();
         if (!RunTextRepeatDefDialog(data, dialog))
             return;
         StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
@@ -809,11 +817,8 @@ TextRepeatDefDialogData LoadTextRepeatDefinition(int16_t number) {
             data.enclosure = EnclosureSpec{};
         return data;
     }
-    // A new definition: after the last one, in the default text font, left-justified, showing pass numbers.
-    int16_t next = 1;
-    while (next < kMostDefinitions && TextRepeatDef::Exists(next))
-        ++next;
-    data.number = next;
+    // A new definition: the first free number, in the default text font, left-justified, showing pass numbers.
+    data.number = FreeTextRepeatDefinition();
     const MENSORFONT font = DefaultFontOfKind(kTextRepeatFontKind);
     data.record.font = font.font;
     data.record.size = font.size;
@@ -847,9 +852,7 @@ bool EditTextRepeatEnclosure(const ScvUString& text, int& shape, EnclosureSpec& 
     const bool wasOn = data.record.IsEnclosed() && enclosure.GetShape() != EnclosureSpec::kNone;
     // The enclosure dialog works on a record of the document: a scratch definition under a free number, which
     // goes again with the edit around it, so that nothing of it stays in the document or its undo steps.
-    int16_t scratch = 1;
-    while (scratch < kMostDefinitions && TextRepeatDef::Exists(scratch))
-        ++scratch;
+    const int16_t scratch = FreeTextRepeatDefinition();
     if (scratch >= kMostDefinitions)
         return wasOn;
     StartEditTransaction(LibraryString::EditEnclosureCaption, false, 0, nullptr, nullptr);
