@@ -1,10 +1,11 @@
 #pragma once
 // The dialogs of the repeat elements: the backward repeat (259), the ending (262), the choice of an element to place
-// (261) and the text repeat placed at a measure (263). Each works on the caller's copy of the record, which the
-// caller saves when the dialog ends with OK.
+// (261) with the definitions of text repeats (260) and their enclosures, and the text repeat placed at a measure
+// (263). Each works on the caller's copy of the record, which the caller saves when the dialog ends with OK.
 
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/WinUser.h"
 
@@ -29,8 +30,26 @@ struct EndingDialogData {
 };
 bool RunEndingDialog(EndingDialogData& data, HWND parent);
 
-// The element to place: a text-repeat definition number or a code of RepeatElement; 0 for Cancel.
+// The element to place: a text-repeat definition number or a code of RepeatElement; 0 for Cancel. Its buttons
+// create, edit and duplicate text-repeat definitions (each change one undoable edit of its own).
 int16_t ChooseRepeatElement(int16_t current);
+
+// A text-repeat definition with its text and enclosure, edited in the definition dialog.
+struct TextRepeatDefDialogData {
+    TextRepeatDef record;
+    ScvUString text;
+    EnclosureSpec enclosure;
+    int16_t number = 0;
+};
+bool RunTextRepeatDefDialog(TextRepeatDefDialogData& data, HWND parent);
+// Loads the definition (a new one: right after the highest number) and saves it, text and enclosure included.
+TextRepeatDefDialogData LoadTextRepeatDefinition(int16_t number);
+bool SaveTextRepeatDefinition(const TextRepeatDefDialogData& data);
+// The enclosure of the definition designed in the enclosure dialog on a scratch copy of the definition, starting
+// from the shape (an EnclosureSpec shape; kNone: as the enclosure is); the shape afterwards and whether the
+// definition is enclosed. Cancel leaves shape and enclosure as they were.
+bool EditTextRepeatEnclosure(const ScvUString& text, int& shape, EnclosureSpec& enclosure, HWND dialog,
+                             TextRepeatDefDialogData& data);
 
 struct TextRepeatAssignDialogData {
     TextRepeatAssign record;

@@ -113,7 +113,8 @@ void PaintPreview(HWND window, const TimeSig& ts) {
     GState& g = GetGState();
     if (memory && g.BeginDrawingOn(memory.get(), kPreviewZoom, OutputType::Screen, 0)) {
         memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
-        DrawSignaturePreview(RECT{0, 0, width, height}, PreviewPart::StaffLines | PreviewPart::TimeSignature, 0,
+        DrawSignaturePreview(RECT{0, 0, width, height},
+                             PreviewPart::StaffLines | PreviewPart::TimeSignature | PreviewPart::MeasureNotes, 0,
                              nullptr, &ts, kPreviewZoom);
         g.EndDrawing();
         memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);

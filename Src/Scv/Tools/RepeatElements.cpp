@@ -13,9 +13,9 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/RepeatDialogs.h"
+#include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RepeatHandles.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -46,9 +46,6 @@ constexpr int16_t kDefaultPassCount = 2;
 // New endings: the text's offsets, and a text repeat placed without a point stands this far above the staff.
 constexpr int16_t kEndingTextOffset = 24;
 constexpr int16_t kTextRepeatDefaultHeight = 72;
-
-int16_t rememberedElement = RepeatElement::Forward;
-const GlobalReset rememberedReset([] { rememberedElement = RepeatElement::Forward; });
 
 bool HasFlag(int16_t measure, uint16_t flag) {
     MSPEC spec;
@@ -572,11 +569,14 @@ bool EditRepeatItem(SELECTIONS& handle) {
 
 void RememberRepeatElement(int16_t element) {
     StartEditTransaction(LibraryString::PlaceRepeatCaption, false, 0, nullptr, nullptr);
-    rememberedElement = element;
+    METAREPEAT last;
+    last.element = element;
+    last.Save(kLastItemMetatool);
 }
 
 int16_t GetRememberedRepeatElement() {
-    return rememberedElement;
+    METAREPEAT last;
+    return last.Load(kLastItemMetatool) ? last.element : RepeatElement::Forward;
 }
 
 int16_t FindForwardRepeatBefore(int16_t measure) {
@@ -750,8 +750,16 @@ bool PlaceRepeatElement(int16_t last, int16_t first, int16_t element, int32_t re
     return placed;
 }
 
-bool PlaceRepeatAtClick(int32_t reportIndex, int16_t first, int16_t last, POINT click) {
-    const int16_t element = ChooseRepeatElement(RepeatElement::Forward);
+bool PlaceRepeatAtClick(int32_t reportIndex, int16_t first, int16_t last, POINT click, int16_t metatoolKey) {
+    // A metatool held while clicking places its element without the dialog, when that element can still be placed.
+    METAREPEAT meta;
+    int16_t element = 0;
+    if (metatoolKey != 0 && meta.Load(metatoolKey) &&
+        ((meta.element <= RepeatElement::Forward && meta.element >= RepeatElement::Ending) ||
+         (meta.element > 0 && TextRepeatDef::Exists(meta.element))))
+        element = meta.element;
+    else
+        element = ChooseRepeatElement(RepeatElement::Forward);
     return element != 0 && PlaceRepeatElement(last, first, element, reportIndex, &click, false);
 }
 

@@ -80,10 +80,12 @@ bool EditTextRepeatItem(int16_t index, int16_t measure);
 // click's client point when given); with clearFirst the region's elements go first.
 bool PlaceRepeatElement(int16_t last, int16_t first, int16_t element, int32_t reportIndex, const POINT* click,
                         bool clearFirst);
-bool PlaceRepeatAtClick(int32_t reportIndex, int16_t first, int16_t last, POINT click);
+// A metatool key held while clicking places the element of its repeat metatool without the dialog.
+bool PlaceRepeatAtClick(int32_t reportIndex, int16_t first, int16_t last, POINT click, int16_t metatoolKey);
 bool PlaceRepeatOnRegion();
 bool PlaceEndingOnRegion();
-// Opens the placing edit (which the caller closes) and remembers the element as the minus key's metatool.
+// Opens the placing edit (which the caller closes) and keeps the element as the minus key's repeat metatool, which
+// GetRememberedRepeatElement reads (a forward repeat when there is none).
 void RememberRepeatElement(int16_t element);
 int16_t GetRememberedRepeatElement();
 

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
+#include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DrawColors.h"
@@ -27,7 +28,6 @@ namespace {
 
 // A handle still to be confirmed by the rebuild carries this mark in a value of its own.
 constexpr int kStaleValue = 5;
-constexpr COLORREF kRepeatOutline = RGBColor(0, 96, 255);
 // The room an ending's text starts from, as the drawing takes it.
 constexpr int32_t kEndingTextOrigin = 24;
 
@@ -585,39 +585,110 @@ bool NudgeSelectedRepeats(int32_t key) {
     return moved;
 }
 
-void RepeatDragHelper::DrawOutlines(GdiDC& work, int32_t dx, int32_t dy) {
-    rects.Clear();
+namespace {
+
+// The repeat items of the selected handles drawn as the records now place them into the copy at the view's zoom
+// and origin, grouped by staff and measure, with the device rectangles they cover. The reports the drawing leaves
+// are taken back: the view's report table stays that of its last drawing.
+void DrawRepeatDragFeedback(GdiDC& work, UpdateRectList& rects) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return;
-    const POINT origin{GetCurrentReportTable().drawOriginX, GetCurrentReportTable().drawOriginY};
+    IMTReportTable& table = GetCurrentReportTable();
+    GState& g = GetGState();
+    ToolHost* host = GetToolHost();
+    const float zoom = host ? static_cast<float>(host->CurrentZoom()) : table.drawZoom;
+    if (!g.BeginDrawingOn(&work, zoom, OutputType::Screen, 0))
+        return;
+    g.SetOrigin(table.drawOriginX, table.drawOriginY);
+    g.SetPageHeight(table.drawPageHeight);
+    const std::vector<Repeat_Object> reports = table.repeats;
+    struct Drawn {
+        int16_t staff, measure;
+        int32_t type;
+        int16_t index;
+    };
+    std::vector<Drawn> drawn;
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
         const SELECTIONS& h = (*list)[i];
-        if (!h.visible || !h.selected || !IsRepeatKind(h.kind))
+        if (!h.visible || !h.selected || h.kind == RepeatHandleKind::Forward ||
+            (h.kind == RepeatHandleKind::Backward && h.subKey == 0))
             continue;
-        RECT r = h.GetHitRect(origin.x + dx, origin.y + dy);
-        work.FillRect(r.left, r.top, r.right, r.top + 1, kRepeatOutline);
-        work.FillRect(r.left, r.bottom - 1, r.right, r.bottom, kRepeatOutline);
-        work.FillRect(r.left, r.top, r.left + 1, r.bottom, kRepeatOutline);
-        work.FillRect(r.right - 1, r.top, r.right, r.bottom, kRepeatOutline);
-        rects.AppendRect(r);
+        const Drawn item{RepeatHandleStaff(h), RepeatHandleMeasure(h), ReportTypeOf(h),
+                         h.kind == RepeatHandleKind::TextRepeat ? RepeatHandleIndex(h) : int16_t{0}};
+        if (std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) {
+                return d.staff == item.staff && d.measure == item.measure && d.type == item.type &&
+                       d.index == item.index;
+            }))
+            continue;
+        drawn.push_back(item);
+        IMTRACKER frame;
+        if (FindIMTReport(item.staff, item.measure, &frame) < 0)
+            continue;
+        RepeatItemPlace place;
+        place.staff = item.staff;
+        place.measure = item.measure;
+        place.xLeft = frame.left;
+        place.xRight = frame.left + frame.width;
+        place.yRef = frame.topLine;
+        place.list = frame.iuList;
+        place.slot = frame.slot + 1;
+        BoundsRecorder bounds;
+        bounds.Start(kRepeatBounds);
+        if (item.type == RepeatReportKind::Ending)
+            DrawRepeatEnding(place);
+        else if (item.type == RepeatReportKind::BackwardBracket)
+            DrawBackRepeatBracket(place);
+        else
+            DrawTextRepeat(place, item.index);
+        bounds.Stop(false);
+        const RECT hiRes = bounds.GetBounds();
+        if (hiRes.right < hiRes.left)
+            continue;
+        RECT r = g.HiResRectToDevice(hiRes);
+        if (r.top > r.bottom)
+            std::swap(r.top, r.bottom);
+        // Anti-aliased edges reach a pixel beyond the bounds.
+        rects.AppendRect(RECT{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
     }
+    table.repeats = reports;
+    g.EndDrawing();
 }
 
+} // namespace
+
+// The records follow the mouse inside the drag's edit: each move takes the last offset back and applies the whole
+// offset from the start, so that rounding never adds up, and draws the items where they now stand.
 bool RepeatDragHelper::BeginDrag(GdiDC& work, POINT) {
-    DrawOutlines(work, 0, 0);
+    rects.Clear();
+    StartEditTransaction(LibraryString::DragRepeatCaption, false, 0, nullptr, nullptr);
+    editOpen = true;
+    DrawRepeatDragFeedback(work, rects);
     return true;
 }
 
 bool RepeatDragHelper::Move(GdiDC& work, int32_t dx, int32_t dy) {
-    DrawOutlines(work, dx, dy);
+    rects.Clear();
+    if (!editOpen)
+        return false;
+    CancelEditTransaction();
+    StartEditTransaction(LibraryString::DragRepeatCaption, false, 0, nullptr, nullptr);
+    ApplyRepeatDrag(dx, dy);
+    DrawRepeatDragFeedback(work, rects);
     return true;
 }
 
 bool RepeatDragHelper::EndDrag(POINT start, POINT current, bool moved) {
     rects.Clear();
-    if (!moved || (start.x == current.x && start.y == current.y))
+    if (!editOpen)
         return true;
+    editOpen = false;
+    if (!moved || (start.x == current.x && start.y == current.y)) {
+        CancelEditTransaction();
+        RebuildRepeatHandles(true);
+        return true;
+    }
+    CancelEditTransaction();
     StartEditTransaction(LibraryString::DragRepeatCaption, false, 0, nullptr, nullptr);
     const bool changed = ApplyRepeatDrag(current.x - start.x, current.y - start.y);
     EndEditTransaction(changed, true);

@@ -40,8 +40,8 @@ bool ApplyRepeatDrag(int32_t deviceDX, int32_t deviceDY);
 // An arrow key: the selected elements move by one device pixel, one undoable step.
 bool NudgeSelectedRepeats(int32_t key);
 
-// The feedback of a repeat drag: the outlines of the selected handles follow the mouse; at the end the offset is
-// applied to the records in one undoable step.
+// A repeat drag: the selected elements' records follow the mouse inside one edit and their items are drawn where
+// they now stand; the edit is kept as one undoable step when the mouse moved, else taken back.
 class RepeatDragHelper : public ScvDragHelper {
 public:
     bool BeginDrag(GdiDC& work, POINT start) override;
@@ -49,7 +49,7 @@ public:
     bool EndDrag(POINT start, POINT current, bool moved) override;
 
 private:
-    void DrawOutlines(GdiDC& work, int32_t dx, int32_t dy);
+    bool editOpen = false;
 };
 
 class RepeatDragger : public ScvObjectDragger {

@@ -15,8 +15,12 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/ScoreDialogs/RepeatDialogs.h"
+#include "Scv/ScoreDialogs/RepeatOptionsDialog.h"
+#include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureSelection.h"
+#include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RepeatElements.h"
 #include "Scv/Tools/RepeatHandles.h"
 #include "Scv/Tools/RepeatMenus.h"
@@ -42,6 +46,8 @@ inline constexpr int BackwardRepeat = 29759;
 inline constexpr int Align = 29760;
 inline constexpr int Reset = 29761;
 inline constexpr int Clear = 29762;
+inline constexpr int PlaybackOrder = 29763;
+inline constexpr int Options = 29764;
 inline constexpr int TopStaffOnly = 29765;
 inline constexpr int EveryStaff = 29766;
 } // namespace Command
@@ -108,13 +114,28 @@ bool RunClear() {
 bool SetShowOnDefault(bool topStaffOnly) {
     StartEditTransaction(LibraryString::RepeatShowOnCaption, false, 0, nullptr, nullptr);
     DOCOPTIONBLOCK& o = GetDocOptions();
+    const bool optionChanged = o.repeatTopStaffOnly != topStaffOnly || o.repeatStaffList != 0;
     o.repeatTopStaffOnly = topStaffOnly;
     o.repeatStaffList = 0;
+    // The default is the document's: saved with it, and undone with the edit.
+    if (optionChanged)
+        SaveDocumentOptions();
     const bool changed = ApplyRepeatStaffDefault();
-    EndEditTransaction(changed, true);
+    EndEditTransaction(changed || optionChanged, true);
     if (changed)
         FollowRepeatEdit();
     return changed;
+}
+
+// The document's repeat options, with the tool switched off while their dialog is open.
+void OpenRepeatOptions() {
+    ToolHost* host = GetToolHost();
+    ScorvoTool& tool = GetCurrentTool();
+    tool.Deactivate(ToolMode::Temporary);
+    const bool changed = RunRepeatOptionsDialog(host ? host->MainWindow() : nullptr);
+    tool.Activate(ToolMode::Temporary);
+    if (changed)
+        FollowRepeatEdit();
 }
 
 // The staff-measure report under a client point, -1 when none.
@@ -168,6 +189,20 @@ void FollowViewDrawing() {
     lastDrawing = now;
     if (RebuildRepeatHandles(false))
         ShowRepeatHandles();
+}
+
+// The element chosen for the key's metatool (starting from the one it holds) becomes that metatool's only; the
+// other metatools that held it let it go.
+void DefineRepeatMetatool(int16_t key) {
+    METAREPEAT meta;
+    const int16_t element = ChooseRepeatElement(meta.Load(key) ? meta.element : RepeatElement::Forward);
+    if (element == 0)
+        return;
+    for (int16_t other = FindRepeatMetatoolHolding(element, 0, true); other != 0;
+         other = FindRepeatMetatoolHolding(element, other, true))
+        DeleteRepeatMetatool(other);
+    meta.element = element;
+    meta.Save(key);
 }
 
 template <typename Record> Record* RepeatRecordOf(void* data) {
@@ -283,6 +318,10 @@ bool RepeatMenuItemState(int commandId, bool& enabled, int& checked) {
         enabled = true;
         checked = !o.repeatTopStaffOnly && o.repeatStaffList == 0 ? 1 : 0;
         return true;
+    case Command::PlaybackOrder:
+    case Command::Options:
+        enabled = true;
+        return true;
     default:
         if (commandId >= Command::SimpleRepeat && commandId <= Command::Clear) {
             enabled = !IsCurrentRegionEmpty();
@@ -325,6 +364,13 @@ bool RepeatTool::OnEndRedraw() {
     return true;
 }
 
+// A page drawn (at a new zoom, after a scroll or an edit) gave new reports: the handles follow them before the
+// overlays that show them are painted.
+bool RepeatTool::OnPageDrawEnd(int) {
+    FollowViewDrawing();
+    return false;
+}
+
 // The view drawn at another zoom or place since the handles were built (the tool is not told of every painting):
 // they follow before the pointer meets them.
 bool RepeatTool::OnMouseMove(POINT*) {
@@ -365,7 +411,7 @@ bool RepeatTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             } else {
                 first = last = GetIMTReportAt(report)->measure;
             }
-            PlaceRepeatAtClick(report, first, last, point);
+            PlaceRepeatAtClick(report, first, last, point, GetClickMetatoolKey(*record));
         }
         ShowRepeatHandles();
         return true;
@@ -382,6 +428,10 @@ bool RepeatTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         return false;
     const int32_t key = record->key;
     const bool regionEmpty = IsCurrentRegionEmpty();
+    if (IsMetatoolDefinitionPress(*record)) {
+        DefineRepeatMetatool(GetMetatoolKeyOfPress(*record, true));
+        return true;
+    }
     if (key == kBackspaceKey && AnyHandleSelected() && regionEmpty) {
         RunReset(ResetSelectedRepeats);
         return true;
@@ -434,6 +484,12 @@ bool RepeatTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::TopStaffOnly:
     case Command::EveryStaff:
         SetShowOnDefault(record->commandId == Command::TopStaffOnly);
+        return true;
+    case Command::PlaybackOrder:
+        ShowPlaybackOrderReport();
+        return true;
+    case Command::Options:
+        OpenRepeatOptions();
         return true;
     default:
         return EditSelectTool::OnMenuCommand(record);

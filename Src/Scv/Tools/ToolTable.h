@@ -125,6 +125,7 @@ public:
     bool OnItemContextMenu(void* data) override;
     bool OnItemContextCommand(void* data) override;
     bool OnEndRedraw() override;
+    bool OnPageDrawEnd(int value) override;
     bool OnMouseMove(POINT* point) override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
 

@@ -14,6 +14,8 @@ inline constexpr uint32_t Clef = 0x1;
 inline constexpr uint32_t KeySignature = 0x2;
 inline constexpr uint32_t StaffLines = 0x4;
 inline constexpr uint32_t TimeSignature = 0x8;
+// One measure of the meter after the time signature: a note of each beat's duration.
+inline constexpr uint32_t MeasureNotes = 0x10;
 } // namespace PreviewPart
 
 // The rectangle in device units; a scale of 0 draws at the current zoom. A part without its signature draws nothing.

@@ -13,16 +13,23 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/Durations.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/RepeatDialogs.h"
+#include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RepeatElements.h"
+#include "Scv/Tools/RepeatHandles.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,9 +87,21 @@ protected:
         SetHandleList(&handles);
     }
     void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
         SetHandleList(previous);
         ToolWindowTest::TearDown();
     }
+    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
+    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
+        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
+            shownDialogs.push_back(templateId);
+            if (fill)
+                fill(dialog);
+            for (int command : commands)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        });
+    }
+    std::vector<int> shownDialogs;
     RecordingCmdUI Update(UINT id) {
         RecordingCmdUI ui;
         ui.m_nID = id;
@@ -277,6 +296,199 @@ TEST_F(RepeatToolTest, TheShowOnDefaultGoesToTheRegionsRepeatsAndIsChecked) {
     SelectMeasures(5, 5);
     ASSERT_TRUE(Run(kBackward));
     EXPECT_TRUE(RepeatBack(5).IsTopStaffOnly());
+}
+
+// The default is a document option: written to the document's option record, read back when the document's
+// options are loaded (as when it is opened again), and taken back by undo with the repeats it changed.
+TEST_F(RepeatToolTest, TheShowOnDefaultIsKeptInTheDocumentAndUndone) {
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(Run(kTopStaffOnly));
+    ASSERT_EQ(GetLastUndoStepNumber(), steps + 1) << "no selection: only the default changes, in one step";
+    ResetDocumentOptions();
+    EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
+    LoadDocumentOptions();
+    EXPECT_TRUE(GetDocOptions().repeatTopStaffOnly) << "read from the document's record";
+    EXPECT_EQ(Update(kTopStaffOnly).checked, 1);
+    ASSERT_TRUE(UndoToStep(steps + 1));
+    EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly) << "undo reloads the options";
+    LoadDocumentOptions();
+    EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
+    EXPECT_EQ(Update(kEveryStaff).checked, 1);
+}
+
+// The page drawn at a new zoom gives new reports; the handles follow them as soon as the page is drawn, before the
+// overlays that show them are painted.
+TEST_F(RepeatToolTest, TheHandlesFollowThePageDrawnAtANewZoom) {
+    SelectMeasures(2, 3);
+    ASSERT_TRUE(Run(kEndingPair));
+    ScorvoTool& tool = GetCurrentTool();
+    auto endingHandle = [&]() -> const SELECTIONS* {
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (handles[i].visible && handles[i].kind == RepeatHandleKind::Ending && handles[i].subKey == 0 &&
+                RepeatHandleMeasure(handles[i]) == 2)
+                return &handles[i];
+        return nullptr;
+    };
+    DrawPageOneIntoReports(100);
+    tool.OnPageDrawEnd(0);
+    const SELECTIONS* before = endingHandle();
+    ASSERT_NE(before, nullptr);
+    const POINT at100{before->x, before->y};
+    ASSERT_GT(at100.x, 0);
+    host->zoom = 200;
+    DrawPageOneIntoReports(200);
+    tool.OnPageDrawEnd(0);
+    const SELECTIONS* after = endingHandle();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NEAR(after->x, 2 * at100.x, 2);
+    EXPECT_NEAR(after->y, 2 * at100.y, 2);
+}
+
+// The element placed last is the minus key's metatool; Shift with a metatool key defines that key's metatool in the
+// selection dialog, taking the element from any other key; a click with the key held places it without a dialog.
+TEST_F(RepeatToolTest, RepeatMetatoolsAreDefinedByShiftAndPlacedByAHeldKey) {
+    ASSERT_TRUE(PlaceRepeatElement(2, 2, RepeatElement::Forward, -1, nullptr, false));
+    METAREPEAT last;
+    ASSERT_TRUE(last.Load(kLastItemMetatool));
+    EXPECT_EQ(last.element, RepeatElement::Forward);
+    EXPECT_EQ(GetRememberedRepeatElement(), RepeatElement::Forward);
+
+    auto definePress = [&](int32_t key) {
+        TM_KEYDOWN_DATA record;
+        record.window = host->view;
+        record.key = kVirtualKeyMark | key;
+        record.shift = true;
+        return GetCurrentTool().OnKeyDown(&record);
+    };
+    AnswerDialogs({IDOK}); // the forward repeat, the dialog's first choice
+    ASSERT_TRUE(definePress('5'));
+    EXPECT_EQ(shownDialogs, std::vector<int>{261});
+    METAREPEAT five;
+    ASSERT_TRUE(five.Load('5'));
+    EXPECT_EQ(five.element, RepeatElement::Forward);
+    ASSERT_TRUE(definePress(0x67)) << "the keypad's 7 is the digit 7";
+    EXPECT_FALSE(five.Load('5')) << "one key per element: the earlier key lets it go";
+    METAREPEAT seven;
+    ASSERT_TRUE(seven.Load('7'));
+    EXPECT_TRUE(last.Load(kLastItemMetatool)) << "the last placed element is not given up";
+
+    shownDialogs.clear();
+    DrawPageOneIntoReports(100);
+    const int32_t report = FindIMTReport(1, 4, nullptr);
+    ASSERT_GE(report, 0);
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(PlaceRepeatAtClick(report, 4, 4, POINT{0, 0}, '7'));
+    EXPECT_TRUE(shownDialogs.empty()) << "the metatool's element needs no dialog";
+    EXPECT_EQ(RepeatFlags(4), kForwardFlag);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+}
+
+// The selection dialog's Create button opens the definition dialog; its OK saves the new definition with its text,
+// justification and enclosure in one undoable step, and the new definition can be chosen at once.
+TEST_F(RepeatToolTest, ANewTextRepeatDefinitionIsMadeFromTheSelectionDialog) {
+    constexpr int kSelect = 261, kDefinition = 260, kCreate = 21;
+    HWND selection = nullptr;
+    WindowCore::SetDialogRobot([this, &selection](HWND dialog, int templateId) {
+        shownDialogs.push_back(templateId);
+        if (templateId == kSelect) {
+            selection = dialog;
+            PostMessageW(dialog, WM_COMMAND, kCreate, 0);
+        } else if (templateId == kDefinition) {
+            SetDlgItemTextW(dialog, 6, u"D.S. al Coda");
+            CheckRadioButton(dialog, 14, 16, 16);
+            SendMessageW(GetDlgItem(dialog, 10), CB_SETCURSEL, 2, 0); // an ellipse
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            PostMessageW(selection, WM_COMMAND, IDOK, 0);
+        }
+    });
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_EQ(ChooseRepeatElement(RepeatElement::Forward), 1) << "the new definition is the one chosen";
+    EXPECT_EQ(shownDialogs, (std::vector<int>{kSelect, kDefinition}));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    TextRepeatDef def;
+    ASSERT_TRUE(def.Load(1));
+    EXPECT_EQ(def.GetJustification(), 2) << "centred";
+    EXPECT_TRUE(def.IsEnclosed());
+    ScvUString text;
+    ASSERT_TRUE(TextRepeatDef::LoadText(1, text));
+    EXPECT_EQ(std::u16string(text.GetText()), u"D.S. al Coda");
+    EnclosureSpec enclosure;
+    ASSERT_TRUE(enclosure.LoadForTextRepeat(1));
+    EXPECT_EQ(enclosure.GetShape(), EnclosureSpec::kEllipse);
+    ASSERT_TRUE(UndoToStep(steps + 1));
+    EXPECT_FALSE(TextRepeatDef::Exists(1));
+}
+
+// The enclosure is designed on a scratch definition that leaves nothing behind; Cancel keeps the enclosure as it was.
+TEST_F(RepeatToolTest, TheEnclosureDesignLeavesNoScratchRecords) {
+    TextRepeatDefDialogData data = LoadTextRepeatDefinition(0);
+    ASSERT_EQ(data.number, 1);
+    data.text = ScvUString(u"Fine");
+    AnswerDialogs({IDOK}, [](HWND dialog) {
+        SetDlgItemInt(dialog, 14, 40, TRUE); // twice the margin across
+        SendMessageW(GetDlgItem(dialog, 108), CB_SETCURSEL, 1, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(108, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, 108)));
+    });
+    const uint32_t steps = GetLastUndoStepNumber();
+    const std::string before = ScoreBuilder::Dump();
+    int shape = EnclosureSpec::kNone;
+    EnclosureSpec enclosure;
+    EXPECT_TRUE(EditTextRepeatEnclosure(data.text, shape, enclosure, nullptr, data));
+    EXPECT_EQ(shownDialogs, std::vector<int>{144});
+    EXPECT_EQ(shape, EnclosureSpec::kRectangle);
+    EXPECT_EQ(enclosure.GetShape(), EnclosureSpec::kRectangle);
+    EXPECT_EQ(enclosure.xMargin, 20);
+    EXPECT_EQ(ScoreBuilder::Dump(), before) << "the scratch definition went again";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+
+    data.record.flag = static_cast<int16_t>(static_cast<uint16_t>(data.record.flag) | TextRepeatDef::kEnclosed);
+    AnswerDialogs({IDCANCEL}, [](HWND dialog) { SetDlgItemInt(dialog, 14, 90, TRUE); });
+    const EnclosureSpec kept = enclosure;
+    EXPECT_TRUE(EditTextRepeatEnclosure(data.text, shape, enclosure, nullptr, data)) << "still enclosed";
+    EXPECT_EQ(enclosure.xMargin, kept.xMargin);
+}
+
+// A drag moves the record while the mouse moves and draws the moved ending where it now stands; the whole drag is
+// one undoable step, and a drag that ends where it began leaves nothing.
+TEST_F(RepeatToolTest, ADraggedEndingTextFollowsTheMouseInOneStep) {
+    SelectMeasures(2, 3);
+    ASSERT_TRUE(Run(kEndingPair));
+    DrawPageOneIntoReports(100);
+    GetCurrentTool().OnPageDrawEnd(0);
+    SELECTIONS* text = nullptr;
+    for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+        if (handles[i].visible && handles[i].kind == RepeatHandleKind::Ending && handles[i].subKey == 2 &&
+            RepeatHandleMeasure(handles[i]) == 2)
+            text = &handles[i];
+    ASSERT_NE(text, nullptr);
+    handles.SelectHandle(*text, false);
+    const int16_t before = RepeatEndingStart(2).textPos();
+    const uint32_t steps = GetLastUndoStepNumber();
+    std::unique_ptr<GdiDC> work = GdiDC::CreateBitmap(600, 400);
+    ASSERT_TRUE(work);
+    work->FillRect(0, 0, 600, 400, 0xFFFFFF);
+    RepeatDragHelper helper;
+    ASSERT_TRUE(helper.BeginDrag(*work, POINT{100, 100}));
+    EXPECT_GT(helper.rects.Count(), 0) << "the ending is drawn where it stands";
+    ASSERT_TRUE(helper.Move(*work, 12, 0));
+    const int16_t during = RepeatEndingStart(2).textPos();
+    EXPECT_GT(during, before) << "the record follows the mouse";
+    ASSERT_TRUE(helper.Move(*work, 24, 0));
+    EXPECT_GT(RepeatEndingStart(2).textPos(), during) << "from the start, not from the last move";
+    ASSERT_TRUE(helper.EndDrag(POINT{100, 100}, POINT{124, 100}, true));
+    const int16_t after = RepeatEndingStart(2).textPos();
+    EXPECT_GT(after, during);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << "one step for the whole drag";
+    ASSERT_TRUE(UndoToStep(steps + 1));
+    EXPECT_EQ(RepeatEndingStart(2).textPos(), before);
+
+    const std::string undone = ScoreBuilder::Dump();
+    RepeatDragHelper still;
+    ASSERT_TRUE(still.BeginDrag(*work, POINT{100, 100}));
+    ASSERT_TRUE(still.Move(*work, 5, 5));
+    ASSERT_TRUE(still.EndDrag(POINT{100, 100}, POINT{100, 100}, true));
+    EXPECT_EQ(ScoreBuilder::Dump(), undone) << "back where it began: nothing kept";
 }
 
 TEST_F(RepeatToolTest, TheSectionHelpersWalkToTheNearestRepeats) {

@@ -275,6 +275,21 @@ TEST_F(TimeSignatureToolTest, ACancelledDialogChangesNothing) {
     EXPECT_EQ(GetLastUndoStepNumber(), steps);
 }
 
+// Caption 7813 picks the second template, which carries the same items: its bars work as the first's, and without
+// a range its measure fields are left alone.
+TEST_F(TimeSignatureToolTest, TheAlternateCaptionOpensTheSecondTemplate) {
+    AnswerDialogs({IDOK}, [](HWND dialog) {
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, TimeSigDialogId::kBeatsBar)));
+    });
+    TimeSig ts;
+    ts.Set(3, QUARTER, false, false);
+    ASSERT_TRUE(RunTimeSigDialog(nullptr, TimeSigDialogId::kAlternateCaption, &ts, nullptr, nullptr));
+    EXPECT_EQ(shownDialogs, std::vector<int>{TimeSigDialogId::kAlternateDialog});
+    EXPECT_EQ(ts.beats, 4);
+    EXPECT_EQ(ts.beatDuration, QUARTER);
+}
+
 TEST_F(TimeSignatureToolTest, TheDialogsRangeChoiceDecidesTheMeasures) {
     SelectMeasures(2, 2);
     AnswerDialogs({IDOK}, [](HWND dialog) {

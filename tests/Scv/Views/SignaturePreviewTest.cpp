@@ -91,4 +91,31 @@ TEST_F(SignaturePreviewTest, ClefKeyAndTimeStandLeftToRightOnTheLines) {
     EXPECT_EQ(FullRows().empty(), false);
 }
 
+// One measure of the meter follows the signature: a note for each beat, whose stems rise above the staff, one
+// stem for each beat (dotted beats as well) and none for whole notes.
+TEST_F(SignaturePreviewTest, TheMeasureAfterTheSignatureHoldsANoteForEachBeat) {
+    struct Case {
+        int16_t beats, unit;
+        int stems;
+    };
+    for (const Case& c : {Case{3, 1024, 3}, Case{4, 1024, 4}, Case{2, 2048, 2}, Case{2, 1536, 2}, Case{1, 4096, 0}}) {
+        dc->FillRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+        TimeSig time;
+        time.Set(c.beats, c.unit, false, false);
+        DrawSignaturePreview(RECT{0, 0, kWidth, kHeight},
+                             PreviewPart::StaffLines | PreviewPart::TimeSignature | PreviewPart::MeasureNotes, 0,
+                             nullptr, &time, 100);
+        const int top = FullRows().front();
+        // Columns with a mark just above the top line (the signature stays between the lines), grouped into stems.
+        int stems = 0;
+        bool inStem = false;
+        for (int x = 0; x < kWidth; ++x) {
+            const bool dark = (dc->GetPixel(x, top - 3) & 0xFF) < 0x80;
+            stems += dark && !inStem;
+            inStem = dark;
+        }
+        EXPECT_EQ(stems, c.stems) << c.beats << " beats of " << c.unit;
+    }
+}
+
 } // namespace

@@ -276,6 +276,13 @@ int32_t TimeSig::GetBeatDuration(int n) const {
     return bottom * e.Whole() + (e.HasFraction() ? bottom * e.Numerator() / e.Denominator() : 0);
 }
 
+int TimeSig::GetBeatGroup(int n) const {
+    CompositeMeter m;
+    if (!UsesCompositeRecords() || !m.Load(*this))
+        return n >= 0 && n < beats ? 0 : -1;
+    return FindBeat(m, n).group;
+}
+
 int32_t TimeSig::GetBeatsDuration(int n) const {
     if (n <= 0)
         return 0;

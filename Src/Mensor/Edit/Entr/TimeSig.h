@@ -52,6 +52,8 @@ struct TimeSig {
     int32_t GetDuration() const { return GetMeasureDuration(); }
     int16_t CountBeats() const;
     int32_t GetBeatDuration(int n) const;
+    // The composite group that beat n belongs to (0 for a plain meter, -1 past the last beat).
+    int GetBeatGroup(int n) const;
     // Where beat n starts.
     int32_t GetBeatsDuration(int n) const;
     // Where beat number `beat` (1 = the downbeat) starts.

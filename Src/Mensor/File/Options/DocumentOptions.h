@@ -157,10 +157,6 @@ struct DOCOPTIONBLOCK {
     std::vector<int32_t> guides[kGuideLists];
     PlaybackSettingValues playbackSettings;
     ScoreViewState viewState;
-    // The show-on default of new repeat elements: the top staff of each system only, or the staff list (0: every
-    // staff). Kept while the document is open; no option record holds them yet.
-    bool repeatTopStaffOnly = false;
-    int16_t repeatStaffList = 0;
 
     DOCOPTIONBLOCK();
 };

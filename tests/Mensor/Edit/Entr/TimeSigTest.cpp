@@ -88,6 +88,8 @@ TEST_F(TimeSigTest, PlainMetersCountTheirBeatsAndWriteTheirFraction) {
         EXPECT_EQ(ts.GetBeatAtPosition(c.measure), c.count);
         EXPECT_EQ(ts.GetBeatAtPosition(c.measure + 5000), c.count);
         EXPECT_EQ(ts.GetBeatDivisionCount(0), 1);
+        EXPECT_EQ(ts.GetBeatGroup(c.count - 1), 0) << "a plain meter is one group";
+        EXPECT_EQ(ts.GetBeatGroup(c.count), -1);
         int32_t n = 0, d = 0;
         EXPECT_TRUE(ts.GetWrittenFraction(n, d));
         EXPECT_EQ(n, c.numerator);
@@ -109,6 +111,7 @@ TEST_F(TimeSigTest, CompositeMetersWalkTheirGroups) {
         int32_t measure;
         std::vector<int32_t> beats;
         std::vector<int16_t> divisions;
+        std::vector<int> groups;
     };
     const Case cases[] = {
         // 3+2 over an eighth, one group: a beat per element.
@@ -116,25 +119,29 @@ TEST_F(TimeSigTest, CompositeMetersWalkTheirGroups) {
          Make(StoreTop({{Top(3), Top(2)}}), EIGHTH, TimeSig::kCompositeBeats),
          HALF + EIGHTH,
          {QUARTER + EIGHTH, QUARTER},
-         {3, 2}},
+         {3, 2},
+         {0, 0}},
         // 2 1/2 over a quarter: the half beat is a beat of its own.
         {"2.5/4",
          Make(StoreTop({{Top(2, 1, 2)}}), QUARTER, TimeSig::kCompositeBeats),
          HALF + EIGHTH,
          {QUARTER, QUARTER, EIGHTH},
-         {1, 1, 1}},
+         {1, 1, 1},
+         {0, 0, 0}},
         // 3/8 + 2/4: two groups, each over its own beat duration.
         {"3/8+2/4",
          Make(StoreTop({{Top(3)}, {Top(2)}}), StoreBottom({{EIGHTH}, {QUARTER}}), 0xC0),
          3 * QUARTER + EIGHTH,
          {EIGHTH, EIGHTH, EIGHTH, QUARTER, QUARTER},
-         {1, 1, 1, 1, 1}},
+         {1, 1, 1, 1, 1},
+         {0, 0, 0, 1, 1}},
         // 3 over (sixteenth + sixteenth): three beats of an eighth, each of two divisions.
         {"3/(16+16)",
          Make(3, StoreBottom({{SIXTEENTH, SIXTEENTH}}), TimeSig::kCompositeBeat),
          QUARTER + EIGHTH,
          {EIGHTH, EIGHTH, EIGHTH},
-         {2, 2, 2}},
+         {2, 2, 2},
+         {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,9 +153,11 @@ TEST_F(TimeSigTest, CompositeMetersWalkTheirGroups) {
             EXPECT_EQ(c.ts.GetBeatsDuration(n), start) << n;
             EXPECT_EQ(c.ts.GetBeatAtPosition(start), n) << n;
             EXPECT_EQ(c.ts.GetBeatDivisionCount(n), c.divisions[n]) << n;
+            EXPECT_EQ(c.ts.GetBeatGroup(n), c.groups[n]) << n;
             start += c.beats[n];
         }
         EXPECT_EQ(c.ts.GetBeatDuration(static_cast<int>(c.beats.size())), 0);
+        EXPECT_EQ(c.ts.GetBeatGroup(static_cast<int>(c.beats.size())), -1) << "past the last beat";
         EXPECT_EQ(c.ts.GetBeatAtPosition(c.measure), static_cast<int16_t>(c.beats.size()));
         int32_t n = 0, d = 0;
         EXPECT_FALSE(c.ts.GetWrittenFraction(n, d));
