@@ -1,9 +1,11 @@
 #include "Scv/Tools/AttachedItems.h"
 
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -138,6 +140,63 @@ struct LyricKind {
     }
 };
 
+// An ossia frame above a measure: its assignment's offsets from the staff-measure (y upward) move it.
+struct MeasureOssiaKind {
+    using Report = Meas_Att_Ossia_Object;
+    // The ossia tool shows no menu for its items.
+    static constexpr int kContextMenu = 0;
+    static bool Exists(const Report& r) {
+        MeasOssiaAssign assign;
+        return LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex);
+    }
+    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+        MeasOssiaAssign assign;
+        if (!LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex))
+            return false;
+        return ChangeInOneStep(LibraryString::MoveMeasureOssiaCaption, r.staff, r.measure, [&] {
+            assign.leftadd = Shifted(assign.leftadd, dx);
+            assign.topadd = Shifted(assign.topadd, dy);
+            return SaveMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex, false) >= 0;
+        });
+    }
+    static bool Delete(const Report& r) {
+        if (!Exists(r))
+            return false;
+        return ChangeInOneStep(LibraryString::DeleteMeasureOssiaCaption, r.staff, r.measure,
+                               [&] { return DeleteMeasOssiaAssign(r.staff, r.measure, r.ossiaIndex); });
+    }
+};
+
+// An ossia frame placed on a page: its offsets from the page's margins move it; the whole page is drawn again.
+struct PageOssiaKind {
+    using Report = Page_Att_Ossia_Object;
+    static constexpr int kContextMenu = 0;
+    template <typename Change> static bool ChangePage(int32_t caption, Change change) {
+        StartEditTransaction(caption, false, 0, nullptr, nullptr);
+        const bool changed = change();
+        EndEditTransaction(changed, true);
+        if (changed)
+            if (ToolHost* host = GetToolHost())
+                host->UpdateScoreViews(ViewUpdateHint::Full);
+        return changed;
+    }
+    static bool Exists(const Report& r) { return PageOssiaAssignExists(r.page, r.ossiaIndex); }
+    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+        PageOssiaAssign assign;
+        if (!LoadPageOssiaAssign(assign, r.page, r.ossiaIndex))
+            return false;
+        return ChangePage(LibraryString::MovePageOssiaCaption, [&] {
+            assign.leftadd = Shifted(assign.leftadd, dx);
+            assign.topadd = Shifted(assign.topadd, dy);
+            return SavePageOssiaAssign(assign, r.page, r.ossiaIndex, false) >= 0;
+        });
+    }
+    static bool Delete(const Report& r) {
+        return Exists(r) && ChangePage(LibraryString::DeletePageOssiaCaption,
+                                       [&] { return DeletePageOssiaAssign(r.page, r.ossiaIndex); });
+    }
+};
+
 template <typename Record> Record* RecordOf(ToolParam param) {
     return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
 }
@@ -187,7 +246,7 @@ template <typename Kind> bool ItemProc(int message, ToolParam param) {
         const auto* report = record ? ReportOf<Kind>(record->item) : nullptr;
         if (!report)
             return false;
-        record->command = Kind::Exists(*report)
+        record->command = Kind::kContextMenu != 0 && Kind::Exists(*report)
                               ? TrackContextSubmenu(record->window, POINT{record->x, record->y}, Kind::kContextMenu)
                               : kNoMenuCommand;
         return true;
@@ -224,11 +283,22 @@ bool LyricItemProc(int message, ToolParam param) {
     return ItemProc<LyricKind>(message, param);
 }
 
+bool OssiaItemProc(int message, ToolParam param) {
+    return ItemProc<MeasureOssiaKind>(message, param) || ItemProc<PageOssiaKind>(message, param);
+}
+
 // The articulation tool has no messages of its own beyond its items yet.
 bool ArticulationToolProc(int message, ToolParam param) {
     if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
         return true;
     return ArticulationItemProc(message, param);
+}
+
+// The ossia tool's share so far: the ossia frames handed to it.
+bool OssiaToolProc(int message, ToolParam param) {
+    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
+        return true;
+    return OssiaItemProc(message, param);
 }
 
 // The lyric tool's share so far: the syllables handed to it.
