@@ -5,6 +5,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -191,9 +192,26 @@ struct PageOssiaKind {
             return SavePageOssiaAssign(assign, r.page, r.ossiaIndex, false) >= 0;
         });
     }
+    // The page shows the ossia gone at once; its report leaves the table, the page's later ossias numbered one
+    // lower as their assignments are.
     static bool Delete(const Report& r) {
-        return Exists(r) && ChangePage(LibraryString::DeletePageOssiaCaption,
-                                       [&] { return DeletePageOssiaAssign(r.page, r.ossiaIndex); });
+        if (!Exists(r))
+            return false;
+        ScvDeleter deleter(r.reportId);
+        StartEditTransaction(LibraryString::DeletePageOssiaCaption, false, 0, nullptr, nullptr);
+        const bool deleted = DeletePageOssiaAssign(r.page, r.ossiaIndex);
+        EndEditTransaction(deleted, true);
+        if (!deleted)
+            return false;
+        std::vector<PageOssiaReport>& drawn = GetCurrentReportTable().pageOssias;
+        std::erase_if(drawn, [&r](const PageOssiaReport& o) { return o.page == r.page && o.index == r.ossiaIndex; });
+        for (PageOssiaReport& o : drawn)
+            if (o.page == r.page && o.index > r.ossiaIndex)
+                --o.index;
+        deleter.Show();
+        if (ToolHost* host = GetToolHost())
+            host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
+        return true;
     }
 };
 

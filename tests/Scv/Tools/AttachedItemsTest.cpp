@@ -1,6 +1,6 @@
-// A lyric syllable, a text attached to a measure and an ossia frame above a measure handed to their owners by the
-// selection tool: dragged and nudged they move by the distance in one undo step each, Delete and their context menu
-// (the ossia has none) remove them.
+// A lyric syllable, a text attached to a measure and ossia frames above a measure and on a page handed to their owners
+// by the selection tool: dragged and nudged they move by the distance in one undo step each, Delete and their context
+// menu (the ossia has none) remove them.
 
 #include "ToolTestHost.h"
 
@@ -81,6 +81,13 @@ void LyricsAndTextScore() {
     MSPEC second(2);
     second.meflag |= MeasureFlag::HasOssias;
     ASSERT_TRUE(second.Save());
+    // The same music placed on page 1, in the empty lower part of the page.
+    PageOssiaAssign placed;
+    placed.arbnum = 1;
+    placed.leftadd = 300;
+    placed.topadd = -1500;
+    placed.mwidth = 600;
+    ASSERT_GE(SavePageOssiaAssign(placed, 1, 0x8000, false), 0);
 }
 
 // What each kind gives the test: the drawn report of its first item, the item's offsets and whether it is there.
@@ -160,6 +167,24 @@ ItemKind MeasureOssiaItem() {
             0};
 }
 
+ItemKind PageOssiaItem() {
+    return {"page ossia",
+            []() -> const Report_Object* {
+                static Page_Att_Ossia_Object report;
+                const auto& ossias = GetCurrentReportTable().pageOssias;
+                if (ossias.empty())
+                    return nullptr;
+                report = ReportOfPageOssia(ossias[0]);
+                return &report;
+            },
+            [] {
+                PageOssiaAssign ossia;
+                LoadPageOssiaAssign(ossia, 1, 0);
+                return std::pair<int, int>(ossia.leftadd, ossia.topadd);
+            },
+            [] { return PageOssiaAssignExists(1, 0); }, 0};
+}
+
 class AttachedItemsTest : public ToolWindowTest, public testing::WithParamInterface<ItemKind (*)()> {
 protected:
     void SetUp() override {
@@ -200,6 +225,17 @@ protected:
         record.key = kVirtualKeyMark | key;
         return GetCurrentTool().OnKeyDown(&record);
     }
+    // Clicks at the item until it is the current one (the items drawn under it come one by one).
+    void SelectItem() {
+        const Report_Object* report = kind.drawn();
+        ASSERT_NE(report, nullptr);
+        for (int click = 0; click < 4; ++click) {
+            Press(Centre());
+            if (Current() && Current()->report->IsSameReportedItem(*report))
+                return;
+        }
+        FAIL() << kind.name << " not selected by clicks";
+    }
     const HitList_Item* Current() const {
         const int32_t i = GetCurrentHitIndex();
         return i >= 0 && i < GetSelectionHitList().GetSize() ? &GetSelectionHitList()[i] : nullptr;
@@ -211,6 +247,7 @@ protected:
 };
 
 TEST_P(AttachedItemsTest, ADragMovesTheItemByTheDistanceInOneUndoStep) {
+    SelectItem();
     const POINT start = Centre();
     const std::pair<int, int> before = kind.offsets();
     const uint32_t steps = GetLastUndoStepNumber();
@@ -229,7 +266,7 @@ TEST_P(AttachedItemsTest, ADragMovesTheItemByTheDistanceInOneUndoStep) {
 }
 
 TEST_P(AttachedItemsTest, DeleteRemovesTheItemInOneUndoStep) {
-    Press(Centre());
+    SelectItem();
     ASSERT_NE(Current(), nullptr);
     const uint32_t steps = GetLastUndoStepNumber();
     EXPECT_TRUE(Key(VK_DELETE));
@@ -242,6 +279,7 @@ TEST_P(AttachedItemsTest, DeleteRemovesTheItemInOneUndoStep) {
 
 TEST_P(AttachedItemsTest, TheContextMenuComesFromTheOwner) {
     ASSERT_EQ(LoadResourceLibrary(), 0);
+    SelectItem();
     const POINT centre = Centre();
     TM_MOUSECLICK_DATA record;
     record.window = host->view;
@@ -305,11 +343,11 @@ TEST_P(MeasureNumberItemTest, AScrollInThePageViewKeepsTheSelectedItem) {
 INSTANTIATE_TEST_SUITE_P(Score, MeasureNumberItemTest, testing::Values(&LyricItem));
 
 std::string KindName(const testing::TestParamInfo<ItemKind (*)()>& info) {
-    static const char* const names[] = {"Lyric", "MeasureText", "MeasureOssia"};
+    static const char* const names[] = {"Lyric", "MeasureText", "MeasureOssia", "PageOssia"};
     return names[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, AttachedItemsTest, testing::Values(&LyricItem, &MeasureTextItem, &MeasureOssiaItem),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, AttachedItemsTest,
+                         testing::Values(&LyricItem, &MeasureTextItem, &MeasureOssiaItem, &PageOssiaItem), KindName);
 
 } // namespace
