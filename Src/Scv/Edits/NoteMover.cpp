@@ -182,7 +182,6 @@ bool MergeIntoLayer(TGRAF& moved, const StaffMeasure& source, const StaffMeasure
     notes.SortByTime(0);
     ScrbList kept = notes;
     TGRAF merged;
-    FillBeatGrid(source.timeSig, source.timeSig.GetDuration());
     FillBeatGrid(destination.timeSig, destination.timeSig.GetDuration());
     RequantiseIntoFrame(destination.staff, destination.measure, kept, merged, holder.data.clef,
                         destination.timeSig.GetDuration(), destination.key, destination.timeSig);

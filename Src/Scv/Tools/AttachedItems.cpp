@@ -36,17 +36,32 @@ int16_t Shifted(int16_t value, int32_t by) {
     return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
 }
 
-// A change of the item's record as one undoable step with the caption; the item's staff-measure is drawn again.
-template <typename Change> bool ChangeInOneStep(int32_t caption, int16_t staff, int16_t measure, Change change) {
+// A change of the item's record as one undoable step with the caption; the view shows it as redraw draws it.
+template <typename Change, typename Redraw> bool ChangeAndRedraw(int32_t caption, Change change, Redraw redraw) {
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
     const bool changed = change();
     EndEditTransaction(changed, true);
     if (changed) {
-        RedrawStaffMeasureInPlace(measure, staff);
+        redraw();
         if (ToolHost* host = GetToolHost())
             host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
     }
     return changed;
+}
+
+// The item's staff-measure is drawn again.
+template <typename Change> bool ChangeInOneStep(int32_t caption, int16_t staff, int16_t measure, Change change) {
+    return ChangeAndRedraw(caption, change, [&] { RedrawStaffMeasureInPlace(measure, staff); });
+}
+
+// The page shows the item gone at once: its drawing leaves the page's display list and its report the table.
+template <typename Remove, typename Forget>
+bool DeleteShownAtOnce(int32_t caption, int32_t reportId, Remove remove, Forget forget) {
+    ScvDeleter deleter(reportId);
+    return ChangeAndRedraw(caption, remove, [&] {
+        forget();
+        deleter.Show();
+    });
 }
 
 // Each kind: its report class, its context menu, whether its record is still there, its move by a page offset
@@ -68,21 +83,11 @@ struct ArticulationKind {
             return SaveArticulationAssign(r.entry, r.index, assign);
         });
     }
-    // The page shows the articulation gone at once; its report leaves the table with it.
     static bool Delete(const Report& r) {
-        if (!Exists(r))
-            return false;
-        ScvDeleter deleter(r.reportId);
-        StartEditTransaction(LibraryString::DeleteArticulationCaption, false, 0, nullptr, nullptr);
-        const bool deleted = DeleteArticulationAssign(r.entry, r.index);
-        EndEditTransaction(deleted, true);
-        if (!deleted)
-            return false;
-        GetCurrentReportTable().RemoveArticulation(r);
-        deleter.Show();
-        if (ToolHost* host = GetToolHost())
-            host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
-        return true;
+        return Exists(r) && DeleteShownAtOnce(
+                                LibraryString::DeleteArticulationCaption, r.reportId,
+                                [&] { return DeleteArticulationAssign(r.entry, r.index); },
+                                [&] { GetCurrentReportTable().RemoveArticulation(r); });
     }
 };
 
@@ -172,46 +177,36 @@ struct MeasureOssiaKind {
 struct PageOssiaKind {
     using Report = Page_Att_Ossia_Object;
     static constexpr int kContextMenu = 0;
-    template <typename Change> static bool ChangePage(int32_t caption, Change change) {
-        StartEditTransaction(caption, false, 0, nullptr, nullptr);
-        const bool changed = change();
-        EndEditTransaction(changed, true);
-        if (changed)
-            if (ToolHost* host = GetToolHost())
-                host->UpdateScoreViews(ViewUpdateHint::Full);
-        return changed;
-    }
     static bool Exists(const Report& r) { return PageOssiaAssignExists(r.page, r.ossiaIndex); }
     static bool Move(const Report& r, int32_t dx, int32_t dy) {
         PageOssiaAssign assign;
         if (!LoadPageOssiaAssign(assign, r.page, r.ossiaIndex))
             return false;
-        return ChangePage(LibraryString::MovePageOssiaCaption, [&] {
-            assign.leftadd = Shifted(assign.leftadd, dx);
-            assign.topadd = Shifted(assign.topadd, dy);
-            return SavePageOssiaAssign(assign, r.page, r.ossiaIndex, false) >= 0;
-        });
+        return ChangeAndRedraw(
+            LibraryString::MovePageOssiaCaption,
+            [&] {
+                assign.leftadd = Shifted(assign.leftadd, dx);
+                assign.topadd = Shifted(assign.topadd, dy);
+                return SavePageOssiaAssign(assign, r.page, r.ossiaIndex, false) >= 0;
+            },
+            [] {
+                if (ToolHost* host = GetToolHost())
+                    host->UpdateScoreViews(ViewUpdateHint::Full);
+            });
     }
-    // The page shows the ossia gone at once; its report leaves the table, the page's later ossias numbered one
-    // lower as their assignments are.
+    // The page's later ossias are numbered one lower, as their assignments are.
     static bool Delete(const Report& r) {
-        if (!Exists(r))
-            return false;
-        ScvDeleter deleter(r.reportId);
-        StartEditTransaction(LibraryString::DeletePageOssiaCaption, false, 0, nullptr, nullptr);
-        const bool deleted = DeletePageOssiaAssign(r.page, r.ossiaIndex);
-        EndEditTransaction(deleted, true);
-        if (!deleted)
-            return false;
-        std::vector<PageOssiaReport>& drawn = GetCurrentReportTable().pageOssias;
-        std::erase_if(drawn, [&r](const PageOssiaReport& o) { return o.page == r.page && o.index == r.ossiaIndex; });
-        for (PageOssiaReport& o : drawn)
-            if (o.page == r.page && o.index > r.ossiaIndex)
-                --o.index;
-        deleter.Show();
-        if (ToolHost* host = GetToolHost())
-            host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
-        return true;
+        auto forget = [&r] {
+            std::vector<PageOssiaReport>& drawn = GetCurrentReportTable().pageOssias;
+            std::erase_if(drawn,
+                          [&r](const PageOssiaReport& o) { return o.page == r.page && o.index == r.ossiaIndex; });
+            for (PageOssiaReport& o : drawn)
+                if (o.page == r.page && o.index > r.ossiaIndex)
+                    --o.index;
+        };
+        return Exists(r) && DeleteShownAtOnce(
+                                LibraryString::DeletePageOssiaCaption, r.reportId,
+                                [&] { return DeletePageOssiaAssign(r.page, r.ossiaIndex); }, forget);
     }
 };
 
