@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int kLowestKey = 0, kHighestKey = 127;
+constexpr int kLowestEventKey = 0, kHighestEventKey = 127;
 
-int StartIndex(const ScrbList& events, bool append) {
+int NoteEventsStartIndex(const ScrbList& events, bool append) {
     return append ? std::min(events.EndIndex(), events.GetSize()) : 0;
 }
 
@@ -22,7 +22,7 @@ void GrafNoteEvents::FillNoteEvent(SCRBRECORD& event, const TENTRY& entry, int n
     event.Clear();
     event.performedAttack = event.attack = timeOffset + entry.elldur;
     event.performedRelease = event.release = event.attack + entry.actdur;
-    const int midi = std::clamp(key.NoteToMidi(rec, context, 0, entry.entnum), kLowestKey, kHighestKey);
+    const int midi = std::clamp(key.NoteToMidi(rec, context, 0, entry.entnum), kLowestEventKey, kHighestEventKey);
     event.key = static_cast<uint8_t>(midi);
     event.notationKey = static_cast<int16_t>(midi);
     event.flags = ScrbFlag::kInUse;
@@ -64,10 +64,10 @@ int GrafNoteEvents::CollectNoteEvents(const TGRAF& frame, ScrbList& events, int 
 }
 
 int GrafNoteEvents::CollectNoteEventsAt(const TGRAF& frame, ScrbList& events, bool append, const KeySigInfo& key) {
-    return CollectNoteEvents(frame, events, StartIndex(events, append), false, 0, key);
+    return CollectNoteEvents(frame, events, NoteEventsStartIndex(events, append), false, 0, key);
 }
 
 int GrafNoteEvents::CollectNoteEventsWithPerformance(const TGRAF& frame, ScrbList& events, bool append,
                                                      int32_t timeOffset, const KeySigInfo& key) {
-    return CollectNoteEvents(frame, events, StartIndex(events, append), true, timeOffset, key);
+    return CollectNoteEvents(frame, events, NoteEventsStartIndex(events, append), true, timeOffset, key);
 }

@@ -41,7 +41,7 @@ constexpr int kCrossStaffWords = 5;
 // The event list of a merge holds at least this many notes.
 constexpr int kMoverEventCount = 128;
 
-int CountFrameNotes(const TGRAF& frame) {
+int CountMoverFrameNotes(const TGRAF& frame) {
     int count = 0;
     for (int i = 0; i < frame.GetEntryCount() && frame.entries[i].IsValid(); ++i)
         count += frame.entries[i].IsNote() ? frame.entries[i].NoteCount() : 0;
@@ -176,7 +176,7 @@ bool MergeIntoLayer(TGRAF& moved, const StaffMeasure& source, const StaffMeasure
 
     // Room for every note of both frames and the end record. The moved notes sound as in their own key.
     ScrbList notes;
-    notes.SetSize(std::max(CountFrameNotes(target) + CountFrameNotes(moved) + 1, kMoverEventCount));
+    notes.SetSize(std::max(CountMoverFrameNotes(target) + CountMoverFrameNotes(moved) + 1, kMoverEventCount));
     GrafNoteEvents::CollectNoteEventsAt(target, notes, false, destination.key);
     GrafNoteEvents::CollectNoteEventsAt(moved, notes, true, source.key);
     notes.SortByTime(0);

@@ -18,7 +18,7 @@ int32_t MeasureLength(int16_t measure) {
 }
 
 // The item's report, built from its record; null when the record is gone.
-std::unique_ptr<Beat_Attached_Object> ReportOf(const BeatObjectListElement& item) {
+std::unique_ptr<Beat_Attached_Object> BeatObjectReport(const BeatObjectListElement& item) {
     if (item.kind == BeatObjectKind::Expression) {
         ScoreExpressionRecord record;
         if (!LoadMeasureExpression(item.measure, item.incident, record))
@@ -38,7 +38,7 @@ std::unique_ptr<Beat_Attached_Object> ReportOf(const BeatObjectListElement& item
 }
 
 // The same list of records: a measure's expressions, or a staff-measure's chords.
-bool SameRecordList(const BeatObjectListElement& a, const BeatObjectListElement& b) {
+bool SameBeatRecordList(const BeatObjectListElement& a, const BeatObjectListElement& b) {
     return a.kind == b.kind && a.measure == b.measure && (a.kind != BeatObjectKind::Chord || a.staff == b.staff);
 }
 
@@ -89,13 +89,13 @@ void PlaceBeatObjects(BeatObjectList& list, const SCVREGION& region) {
             end += MeasureLength(b);
         }
         // An item beyond the end of the last measure has no measure to go to and stays where it was.
-        const std::unique_ptr<Beat_Attached_Object> report = item.position < end ? ReportOf(item) : nullptr;
+        const std::unique_ptr<Beat_Attached_Object> report = item.position < end ? BeatObjectReport(item) : nullptr;
         if (!report || !report->MoveToBeat(b, item.position - start))
             continue;
         item.newMeasure = b;
         // The items after it in the list it left are numbered one lower.
         for (int k = i + 1; k < list.GetSize(); ++k)
-            if (SameRecordList(list[k], item) && list[k].incident > item.incident)
+            if (SameBeatRecordList(list[k], item) && list[k].incident > item.incident)
                 --list[k].incident;
     }
     list.SetSize(0);

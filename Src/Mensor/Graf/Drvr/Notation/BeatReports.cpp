@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int16_t kChordIncis = ChordAssign::kIncis;
-constexpr uint16_t kAlignmentBits = 0x0007;
+constexpr int16_t kBeatChordIncis = ChordAssign::kIncis;
+constexpr uint16_t kBeatAlignmentBits = 0x0007;
 
-void SetMeasureBit(int16_t measure, bool expressions, bool on) {
+void SetBeatItemMeasureBit(int16_t measure, bool expressions, bool on) {
     MSPEC spec;
     if (!spec.Load(measure))
         return;
@@ -25,11 +25,11 @@ void SetMeasureBit(int16_t measure, bool expressions, bool on) {
     }
 }
 
-void RefreshExpressionBit(int16_t measure) {
-    SetMeasureBit(measure, true, CountMeasureExpressions(measure) > 0);
+void RefreshBeatExpressionBit(int16_t measure) {
+    SetBeatItemMeasureBit(measure, true, CountMeasureExpressions(measure) > 0);
 }
 
-bool AnyChordIn(int16_t measure) {
+bool AnyBeatChordIn(int16_t measure) {
     const IULIST staves(kScoreIUList);
     for (int i = 0; i < staves.GetSize() && staves[i].inst != 0; ++i)
         if (CountDetailIncis(DetailTag::ChordAssign, static_cast<uint16_t>(staves[i].inst),
@@ -38,7 +38,7 @@ bool AnyChordIn(int16_t measure) {
     return false;
 }
 
-template <typename Report> void HighlightArea(const Report& report, int mode, const EHRECT* area) {
+template <typename Report> void HighlightBeatItemArea(const Report& report, int mode, const EHRECT* area) {
     Report copy = report;
     if (area)
         copy.SetBoundsFromIntRect(*area);
@@ -48,7 +48,7 @@ template <typename Report> void HighlightArea(const Report& report, int mode, co
 } // namespace
 
 void Expression_Object::DrawHighlightArea(int mode, const EHRECT* area) {
-    HighlightArea(*this, mode, area);
+    HighlightBeatItemArea(*this, mode, area);
 }
 
 void Expression_Object::Init(int16_t atMeasure, int16_t index, const ScoreExpressionRecord& record) {
@@ -60,7 +60,7 @@ void Expression_Object::Init(int16_t atMeasure, int16_t index, const ScoreExpres
     incidentIndex = index;
     definition = record.dynumber;
     attachmentStaff = staffAssignment = record.staffAssign;
-    alignment = static_cast<int16_t>((record.flag & kAlignmentBits) - 1);
+    alignment = static_cast<int16_t>((record.flag & kBeatAlignmentBits) - 1);
     staffGroup = record.staffGroup;
     flags = record.flag;
 }
@@ -79,18 +79,18 @@ bool Expression_Object::MoveToBeat(int toMeasure, int toPosition) {
     if (AppendMeasureExpression(target, record) < 0)
         return false;
     DeleteMeasureExpression(measure, incidentIndex);
-    RefreshExpressionBit(measure);
-    SetMeasureBit(target, true, true);
+    RefreshBeatExpressionBit(measure);
+    SetBeatItemMeasureBit(target, true, true);
     return true;
 }
 
 void Expression_Object::DeleteItem() {
     DeleteMeasureExpression(measure, incidentIndex);
-    RefreshExpressionBit(measure);
+    RefreshBeatExpressionBit(measure);
 }
 
 void Chord_Object::DrawHighlightArea(int mode, const EHRECT* area) {
-    HighlightArea(*this, mode, area);
+    HighlightBeatItemArea(*this, mode, area);
 }
 
 void Chord_Object::Init(int16_t atStaff, int16_t atMeasure, int16_t index, const ChordAssign& chord) {
@@ -104,29 +104,29 @@ void Chord_Object::Init(int16_t atStaff, int16_t atMeasure, int16_t index, const
 bool Chord_Object::MoveToBeat(int toMeasure, int toPosition) {
     ChordAssign chord;
     const auto onStaff = static_cast<uint16_t>(staff);
-    const auto inci = static_cast<int16_t>(incidentIndex * kChordIncis);
-    if (LoadDetailIncis(DetailTag::ChordAssign, onStaff, static_cast<uint16_t>(measure), inci, kChordIncis, &chord) !=
-        kChordIncis)
+    const auto inci = static_cast<int16_t>(incidentIndex * kBeatChordIncis);
+    if (LoadDetailIncis(DetailTag::ChordAssign, onStaff, static_cast<uint16_t>(measure), inci, kBeatChordIncis,
+                        &chord) != kBeatChordIncis)
         return false;
     chord.horzEdu = toPosition;
     const auto target = static_cast<int16_t>(toMeasure);
     if (target == measure) {
-        SaveDetailIncis(DetailTag::ChordAssign, onStaff, static_cast<uint16_t>(measure), inci, kChordIncis, &chord);
+        SaveDetailIncis(DetailTag::ChordAssign, onStaff, static_cast<uint16_t>(measure), inci, kBeatChordIncis, &chord);
         return false;
     }
-    if (AppendDetailIncis(DetailTag::ChordAssign, onStaff, static_cast<uint16_t>(target), kChordIncis, &chord) < 0)
+    if (AppendDetailIncis(DetailTag::ChordAssign, onStaff, static_cast<uint16_t>(target), kBeatChordIncis, &chord) < 0)
         return false;
     DeleteItem();
-    SetMeasureBit(target, false, true);
+    SetBeatItemMeasureBit(target, false, true);
     return true;
 }
 
 void Chord_Object::DeleteItem() {
     DeleteDetailIncis(DetailTag::ChordAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
-                      static_cast<int16_t>(incidentIndex * kChordIncis), kChordIncis);
-    SetMeasureBit(measure, false, AnyChordIn(measure));
+                      static_cast<int16_t>(incidentIndex * kBeatChordIncis), kBeatChordIncis);
+    SetBeatItemMeasureBit(measure, false, AnyBeatChordIn(measure));
 }
 
 void Fretboard_Object::DrawHighlightArea(int mode, const EHRECT* area) {
-    HighlightArea(*this, mode, area);
+    HighlightBeatItemArea(*this, mode, area);
 }
