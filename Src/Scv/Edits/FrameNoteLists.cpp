@@ -3,15 +3,9 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Play/FrameNoteEvents.h"
 
 #include <algorithm>
-
-namespace {
-
-// The loudness the notes of a frame are read with.
-constexpr uint8_t kFrameNoteVelocity = 64;
-
-} // namespace
 
 void AppendFrameNotes(const TGRAF& graph, const KeySigInfo& key, ScrbList& list, int32_t offset, bool ties) {
     for (int i = 0; i < graph.GetEntryCount(); ++i) {
@@ -21,20 +15,10 @@ void AppendFrameNotes(const TGRAF& graph, const KeySigInfo& key, ScrbList& list,
         NotePitchContext context;
         context.InitFromEntry(&key, e);
         for (int j = 0; j < e.NoteCount(); ++j) {
-            SCRBRECORD r{};
-            r.performedAttack = r.attack = e.elldur + offset;
-            r.performedRelease = r.release = e.elldur + e.actdur + offset;
-            const int midi = std::clamp(key.NoteToMidi(e.notes[j], context, 0, e.entnum), 0, 127);
-            r.key = static_cast<uint8_t>(midi);
-            r.notationKey = static_cast<int16_t>(midi);
-            r.velocity = kFrameNoteVelocity;
-            r.flags = ScrbFlag::kInUse;
-            if (ties && (e.notes[j].flags & NoteFlag::TiedNext))
-                r.flags |= ScrbFlag::kTiedToNext;
-            if (ties && (e.notes[j].flags & NoteFlag::TiedPrevious))
-                r.flags |= ScrbFlag::kTiedFromPrevious;
-            r.sourceEntry = e.entnum;
-            r.sourceNoteId = static_cast<int16_t>(e.notes[j].GetNoteID());
+            SCRBRECORD r;
+            GrafNoteEvents::FillNoteEvent(r, e, j, context, key, offset);
+            if (!ties)
+                r.flags &= ~(ScrbFlag::kTiedToNext | ScrbFlag::kTiedFromPrevious);
             list.Append(r);
         }
     }

@@ -12,10 +12,14 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Play/FrameNoteEvents.h"
+#include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Scv/Edits/FrameNoteLists.h"
 #include "Scv/Edits/RegionEdits.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -33,6 +37,16 @@ constexpr int16_t kMoverTieCheck = TGRAF::kCheckTies;
 constexpr int kMoverBeatStaffMode = 1;
 // The words of a cross-staff detail: the note id, the staff the note is drawn on, and three more.
 constexpr int kCrossStaffWords = 5;
+
+// The event list of a merge holds at least this many notes.
+constexpr int kMoverEventCount = 128;
+
+int CountMoverFrameNotes(const TGRAF& frame) {
+    int count = 0;
+    for (int i = 0; i < frame.GetEntryCount() && frame.entries[i].IsValid(); ++i)
+        count += frame.entries[i].IsNote() ? frame.entries[i].NoteCount() : 0;
+    return count;
+}
 
 // One side of a move: the staff in the point's slot and what is in effect in its measure.
 struct StaffMeasure {
@@ -160,21 +174,21 @@ bool MergeIntoLayer(TGRAF& moved, const StaffMeasure& source, const StaffMeasure
         TrimRestsAndShift(target, moved, mode);
     FrameHasTupletStart(target.entries.GetPointer(0), target.GetEntryCount(), true);
 
+    // Room for every note of both frames and the end record. The moved notes sound as in their own key.
     ScrbList notes;
-    AppendFrameNotes(target, destination.key, notes);
-    AppendFrameNotes(moved, source.key, notes);
-    EndNoteList(notes);
+    notes.SetSize(std::max(CountMoverFrameNotes(target) + CountMoverFrameNotes(moved) + 1, kMoverEventCount));
+    GrafNoteEvents::CollectNoteEventsAt(target, notes, false, destination.key);
+    GrafNoteEvents::CollectNoteEventsAt(moved, notes, true, source.key);
     notes.SortByTime(0);
     ScrbList kept = notes;
     TGRAF merged;
-    NotateScrbList(kept, merged, holder.data.clef, destination.timeSig.GetDuration(), destination.timeSig,
-                   destination.key);
+    FillBeatGrid(destination.timeSig, destination.timeSig.GetDuration());
+    RequantiseIntoFrame(destination.staff, destination.measure, kept, merged, holder.data.clef,
+                        destination.timeSig.GetDuration(), destination.key, destination.timeSig);
     RecordNoteOrigins(merged, notes, destination.key);
 
     RemoveFrameFromHolder(destination.staff, destination.measure, holder.GetFrame(layer));
     if (merged.GetEntryCount() > 0) {
-        GrafLayout::UpdateAccidentalFlags(merged, destination.staff, destination.measure, false, &destination.key,
-                                          true);
         SaveMoverFrame(merged, destination, layer, nullptr);
         const std::vector<TENTRY> fromTarget = ContributingEntries(target, merged);
         const std::vector<TENTRY> fromMoved = ContributingEntries(moved, merged);
@@ -316,8 +330,47 @@ void TrimRestsAndShift(TGRAF& destination, TGRAF& moved, int mode) {
     }
 }
 
+void FillBeatGrid(const TimeSig& timeSig, int32_t measureDuration) {
+    FQ_BEATS* grid = BeatMap();
+    const int beats = std::clamp<int>(timeSig.CountBeats(), 0, kBeatMapSize - 2);
+    int row = 0;
+    for (; row < beats; ++row)
+        grid[row] = FQ_BEATS{timeSig.GetBeatsDuration(row), 0, 0, 0, 0};
+    grid[row++] = FQ_BEATS{measureDuration, INT_MAX, 0, 0, 0};
+    grid[row] = FQ_BEATS{kNoTime, 0, 0, 0, 0};
+    for (int r = 0; r + 1 < row; ++r)
+        grid[r].length = grid[r + 1].start - grid[r].start;
+}
+
+bool RequantiseIntoFrame(int16_t staff, int16_t measure, ScrbList& events, TGRAF& frame, int16_t clef,
+                         int32_t measureDuration, const KeySigInfo& key, const TimeSig& timeSig) {
+    const int end = events.EndIndex();
+    for (int i = 0; i < end; ++i) {
+        SCRBRECORD& event = events[i];
+        if (event.attack >= measureDuration) {
+            event.SetMarker(kNoTime);
+            break;
+        }
+        event.release = std::min(int32_t{event.release}, measureDuration);
+    }
+    if (!NotateScrbList(events, frame, clef, measureDuration, timeSig, key))
+        return false;
+    if (frame.GetEntryCount() > 0)
+        GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
+    return true;
+}
+
 bool MoveNotes(const SCVMUSICPOINT& sourcePoint, const SCVMUSICPOINT& destinationPoint, int mode, bool wholeLayer,
                int layer) {
+    // The beat grid serves this move only.
+    struct BeatGridInUse {
+        BeatGridInUse() {
+            InitQuantiseMaps();
+            BeatMap()[0].start = kNoTime;
+            ChopGrid()[0].boundary = ChopGrid()[0].position = kNoTime;
+        }
+        ~BeatGridInUse() { ResetQuantiseMaps(); }
+    } grid;
     StaffMeasure source(sourcePoint), destination(destinationPoint);
     if (source.staff == 0 || layer < 0 || layer >= kLayerCount || !MSPEC::MeasureExists(source.measure))
         return false;

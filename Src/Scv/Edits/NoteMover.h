@@ -10,7 +10,10 @@
 
 #include <cstdint>
 
+class KeySigInfo;
+class ScrbList;
 class SelectionHandleList;
+struct TimeSig;
 
 namespace NoteMoverMode {
 inline constexpr int Copy = 1;
@@ -44,6 +47,14 @@ bool FrameHasTupletStart(TENTRY* entries, int count, bool clear);
 // Modes 6 and 7: the moved frame without its leading and trailing rests, placed before the destination's music (6,
 // which moves after it) or after it (7).
 void TrimRestsAndShift(TGRAF& destination, TGRAF& moved, int mode);
+// The quantiser's beat grid for a measure: a row per beat of the time signature, then the measure's end (of
+// endless length), then the end of the grid.
+void FillBeatGrid(const TimeSig& timeSig, int32_t measureDuration);
+// The frame notated anew from the events (sorted by time, ended by their end record): every event cut at the
+// measure's end, the first one starting there or later ending the list; the accidentals worked out in the key for
+// the staff-measure. False when the frame cannot grow.
+bool RequantiseIntoFrame(int16_t staff, int16_t measure, ScrbList& events, TGRAF& frame, int16_t clef,
+                         int32_t measureDuration, const KeySigInfo& key, const TimeSig& timeSig);
 // Replaces the handles of the list by one note handle for every note of the frame, selected as chosen(entry, note
 // index) says.
 template <class Chosen> void PutNoteHandles(SelectionHandleList& list, const TGRAF& frame, Chosen chosen);

@@ -14,7 +14,7 @@ inline constexpr int16_t Chord = 2;
 } // namespace BeatObjectKind
 
 // One item: its kind, staff (chords), measure and index there, and its absolute position in MDUR; placing it
-// fills in the measure and index it moved to.
+// fills in the measure it moved to.
 struct BeatObjectListElement {
     int16_t kind = 0;
     int16_t staff = 0;
@@ -22,7 +22,6 @@ struct BeatObjectListElement {
     int16_t incident = 0;
     int32_t position = 0;
     int16_t newMeasure = 0;
-    int16_t newIncident = 0;
 };
 using BeatObjectList = SCVLIST<BeatObjectListElement>;
 

@@ -1,9 +1,12 @@
 #include "Scv/Tools/AttachedItems.h"
 
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -33,17 +36,32 @@ int16_t Shifted(int16_t value, int32_t by) {
     return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
 }
 
-// A change of the item's record as one undoable step with the caption; the item's staff-measure is drawn again.
-template <typename Change> bool ChangeInOneStep(int32_t caption, int16_t staff, int16_t measure, Change change) {
+// A change of the item's record as one undoable step with the caption; the view shows it as redraw draws it.
+template <typename Change, typename Redraw> bool ChangeAndRedraw(int32_t caption, Change change, Redraw redraw) {
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
     const bool changed = change();
     EndEditTransaction(changed, true);
     if (changed) {
-        RedrawStaffMeasureInPlace(measure, staff);
+        redraw();
         if (ToolHost* host = GetToolHost())
             host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
     }
     return changed;
+}
+
+// The item's staff-measure is drawn again.
+template <typename Change> bool ChangeInOneStep(int32_t caption, int16_t staff, int16_t measure, Change change) {
+    return ChangeAndRedraw(caption, change, [&] { RedrawStaffMeasureInPlace(measure, staff); });
+}
+
+// The page shows the item gone at once: its drawing leaves the page's display list and its report the table.
+template <typename Remove, typename Forget>
+bool DeleteShownAtOnce(int32_t caption, int32_t reportId, Remove remove, Forget forget) {
+    ScvDeleter deleter(reportId);
+    return ChangeAndRedraw(caption, remove, [&] {
+        forget();
+        deleter.Show();
+    });
 }
 
 // Each kind: its report class, its context menu, whether its record is still there, its move by a page offset
@@ -65,21 +83,11 @@ struct ArticulationKind {
             return SaveArticulationAssign(r.entry, r.index, assign);
         });
     }
-    // The page shows the articulation gone at once; its report leaves the table with it.
     static bool Delete(const Report& r) {
-        if (!Exists(r))
-            return false;
-        ScvDeleter deleter(r.reportId);
-        StartEditTransaction(LibraryString::DeleteArticulationCaption, false, 0, nullptr, nullptr);
-        const bool deleted = DeleteArticulationAssign(r.entry, r.index);
-        EndEditTransaction(deleted, true);
-        if (!deleted)
-            return false;
-        GetCurrentReportTable().RemoveArticulation(r);
-        deleter.Show();
-        if (ToolHost* host = GetToolHost())
-            host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
-        return true;
+        return Exists(r) && DeleteShownAtOnce(
+                                LibraryString::DeleteArticulationCaption, r.reportId,
+                                [&] { return DeleteArticulationAssign(r.entry, r.index); },
+                                [&] { GetCurrentReportTable().RemoveArticulation(r); });
     }
 };
 
@@ -138,6 +146,70 @@ struct LyricKind {
     }
 };
 
+// An ossia frame above a measure: its assignment's offsets from the staff-measure (y upward) move it.
+struct MeasureOssiaKind {
+    using Report = Meas_Att_Ossia_Object;
+    // The ossia tool shows no menu for its items.
+    static constexpr int kContextMenu = 0;
+    static bool Exists(const Report& r) {
+        MeasOssiaAssign assign;
+        return LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex);
+    }
+    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+        MeasOssiaAssign assign;
+        if (!LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex))
+            return false;
+        return ChangeInOneStep(LibraryString::MoveMeasureOssiaCaption, r.staff, r.measure, [&] {
+            assign.leftadd = Shifted(assign.leftadd, dx);
+            assign.topadd = Shifted(assign.topadd, dy);
+            return SaveMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex, false) >= 0;
+        });
+    }
+    static bool Delete(const Report& r) {
+        if (!Exists(r))
+            return false;
+        return ChangeInOneStep(LibraryString::DeleteMeasureOssiaCaption, r.staff, r.measure,
+                               [&] { return DeleteMeasOssiaAssign(r.staff, r.measure, r.ossiaIndex); });
+    }
+};
+
+// An ossia frame placed on a page: its offsets from the page's margins move it; the whole page is drawn again.
+struct PageOssiaKind {
+    using Report = Page_Att_Ossia_Object;
+    static constexpr int kContextMenu = 0;
+    static bool Exists(const Report& r) { return PageOssiaAssignExists(r.page, r.ossiaIndex); }
+    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+        PageOssiaAssign assign;
+        if (!LoadPageOssiaAssign(assign, r.page, r.ossiaIndex))
+            return false;
+        return ChangeAndRedraw(
+            LibraryString::MovePageOssiaCaption,
+            [&] {
+                assign.leftadd = Shifted(assign.leftadd, dx);
+                assign.topadd = Shifted(assign.topadd, dy);
+                return SavePageOssiaAssign(assign, r.page, r.ossiaIndex, false) >= 0;
+            },
+            [] {
+                if (ToolHost* host = GetToolHost())
+                    host->UpdateScoreViews(ViewUpdateHint::Full);
+            });
+    }
+    // The page's later ossias are numbered one lower, as their assignments are.
+    static bool Delete(const Report& r) {
+        auto forget = [&r] {
+            std::vector<PageOssiaReport>& drawn = GetCurrentReportTable().pageOssias;
+            std::erase_if(drawn,
+                          [&r](const PageOssiaReport& o) { return o.page == r.page && o.index == r.ossiaIndex; });
+            for (PageOssiaReport& o : drawn)
+                if (o.page == r.page && o.index > r.ossiaIndex)
+                    --o.index;
+        };
+        return Exists(r) && DeleteShownAtOnce(
+                                LibraryString::DeletePageOssiaCaption, r.reportId,
+                                [&] { return DeletePageOssiaAssign(r.page, r.ossiaIndex); }, forget);
+    }
+};
+
 template <typename Record> Record* RecordOf(ToolParam param) {
     return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
 }
@@ -187,7 +259,7 @@ template <typename Kind> bool ItemProc(int message, ToolParam param) {
         const auto* report = record ? ReportOf<Kind>(record->item) : nullptr;
         if (!report)
             return false;
-        record->command = Kind::Exists(*report)
+        record->command = Kind::kContextMenu != 0 && Kind::Exists(*report)
                               ? TrackContextSubmenu(record->window, POINT{record->x, record->y}, Kind::kContextMenu)
                               : kNoMenuCommand;
         return true;
@@ -224,11 +296,22 @@ bool LyricItemProc(int message, ToolParam param) {
     return ItemProc<LyricKind>(message, param);
 }
 
+bool OssiaItemProc(int message, ToolParam param) {
+    return ItemProc<MeasureOssiaKind>(message, param) || ItemProc<PageOssiaKind>(message, param);
+}
+
 // The articulation tool has no messages of its own beyond its items yet.
 bool ArticulationToolProc(int message, ToolParam param) {
     if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
         return true;
     return ArticulationItemProc(message, param);
+}
+
+// The ossia tool's share so far: the ossia frames handed to it.
+bool OssiaToolProc(int message, ToolParam param) {
+    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
+        return true;
+    return OssiaItemProc(message, param);
 }
 
 // The lyric tool's share so far: the syllables handed to it.

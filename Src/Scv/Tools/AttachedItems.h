@@ -10,3 +10,5 @@
 bool ArticulationItemProc(int message, ToolParam param);
 bool MeasureTextItemProc(int message, ToolParam param);
 bool LyricItemProc(int message, ToolParam param);
+// The item messages of ossia frames above measures and on pages (the ossia tool): no context menu is shown.
+bool OssiaItemProc(int message, ToolParam param);

@@ -258,6 +258,18 @@ void DrawAllStaffMeasureFrames(HDC dc) {
             DrawStaffMeasureFrame(*frame, dc, 0, kMeasureEndPosition, RegionFrameType::Moving, 0, 0, nullptr);
 }
 
+bool GetRegionFrameBounds(const SCVREGION& region, RECT& rect) {
+    bool any = false;
+    ForEachRegionFrame(region, false, false, [&](const IMTRACKER& frame, int32_t start, int32_t end) {
+        const RECT r = GetStaffMeasureFrameRect(frame, start, end);
+        rect = any ? RECT{std::min(rect.left, r.left), std::min(rect.top, r.top), std::max(rect.right, r.right),
+                          std::max(rect.bottom, r.bottom)}
+                   : r;
+        any = true;
+    });
+    return any;
+}
+
 RECT UnionOfRects(const UpdateRectList& list) {
     RECT u{}, r;
     for (int32_t i = 0; list.GetRect(i, &r); ++i)

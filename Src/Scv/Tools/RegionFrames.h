@@ -74,6 +74,9 @@ void DrawStaffMeasureFrame(const IMTRACKER& frame, HDC dc, int32_t start, int32_
 // A moving outline of every drawn staff-measure, whole measures.
 void DrawAllStaffMeasureFrames(HDC dc);
 
+// The device rectangle that holds the frames of the region's drawn staff-measures (each from the region's start
+// position in its first measure to its end position in its last); false, the rectangle untouched, when none is drawn.
+bool GetRegionFrameBounds(const SCVREGION& region, RECT& rect);
 // The union of the list's rectangles, a zero rectangle for an empty list.
 RECT UnionOfRects(const UpdateRectList& list);
 // The intersection of two well-formed rectangles, counted inclusively; {0, 0, -1, -1} and false when they do not

@@ -23,6 +23,7 @@ bool ResizeToolProc(int message, ToolParam param);
 bool PageLayoutToolProc(int message, ToolParam param);
 bool HandGrabberToolProc(int message, ToolParam param);
 bool ZoomToolProc(int message, ToolParam param);
+// The ossia tool moves and deletes the ossia frames handed to it (AttachedItems.cpp).
 bool OssiaToolProc(int message, ToolParam param);
 bool GraphicsToolProc(int message, ToolParam param);
 // The articulation tool moves the articulations handed to it (AttachedItems.cpp).

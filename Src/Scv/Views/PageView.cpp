@@ -306,10 +306,27 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
 }
 
 bool GetPageDeviceRect(int16_t page, RECT& rect) {
-    const ArrangedPage* shown = FindShown(GetCurrentReportTable().pageObjects, page);
-    if (!shown)
+    return GetDrawnPageDeviceRect(page, rect);
+}
+
+bool GetDrawnPageDeviceRect(int16_t page, RECT& rect) {
+    const IMTReportTable& table = GetCurrentReportTable();
+    if (const ArrangedPage* shown = FindShown(table.pageObjects, page)) {
+        rect = shown->device;
+        return true;
+    }
+    if (GetGState().outputType & OutputType::PrinterBit) {
+        rect = table.pageDeviceRect;
+        return true;
+    }
+    const ScoreView* view = GetCurrentViewState();
+    if (!view)
         return false;
-    rect = shown->device;
+    const std::vector<ArrangedPage> arranged = ArrangeWindow(*view);
+    const ArrangedPage* placed = FindShown(arranged, page);
+    if (!placed)
+        return false;
+    rect = placed->device;
     return true;
 }
 

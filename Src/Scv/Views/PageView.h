@@ -110,7 +110,10 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view);
 uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool isCurrent, bool& drawn,
                        bool allowRebuild, bool& clicked, ScoreView& view);
 
-// The page's rectangle in device units as the current table's arrangement placed it; false when not shown.
+// The page's rectangle in device units: where the current table drew it; while printing the printed page's; else
+// where the current window's arrangement places it at its zoom. False when none of these shows the page.
+bool GetDrawnPageDeviceRect(int16_t page, RECT& rect);
+// The same (the name the guides and rulers use).
 bool GetPageDeviceRect(int16_t page, RECT& rect);
 // The right and bottom the arrangement reaches from the first page at the zoom, and the first page's corner.
 void GetArrangementExtent(const ScoreView& view, int16_t first, float zoom, POINT& extent, POINT& firstCorner);

@@ -3,12 +3,17 @@
 // the cross-staff mode; each as one undo step.
 #include "Scv/Edits/NoteMover.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteDetailCopy.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Play/Quantise.h"
+#include "Scv/Edits/FrameNoteLists.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -196,6 +201,58 @@ TEST_F(NoteMoverTest, SelectedNotesAreDrawnOnAnotherStaffAndBackOnTheirOwn) {
                                    static_cast<int16_t>(frame.entries[0].notes[eIndex].GetNoteID())),
               0);
     EXPECT_TRUE(frame.entries[0].ef & EntryFlag::CrossStaff) << "the entry flag stays";
+}
+
+// The merge modes' beat grid: a row per beat, the measure's end of endless length, then the grid's end.
+TEST(NoteMoverBeatGrid, ARowPerBeatThenTheMeasuresEnd) {
+    struct Case {
+        const char* name;
+        int16_t beats, beatDuration;
+        std::vector<int32_t> starts;
+    };
+    const Case cases[] = {
+        {"3/4", 3, QUARTER, {0, 1024, 2048, 3072}},
+        {"6/8 in two beats", 2, DOTTED_QUARTER, {0, 1536, 3072}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitQuantiseMaps();
+        TimeSig timeSig;
+        timeSig.Set(c.beats, c.beatDuration, false, false);
+        FillBeatGrid(timeSig, timeSig.GetMeasureDuration());
+        const FQ_BEATS* grid = BeatMap();
+        for (size_t r = 0; r < c.starts.size(); ++r) {
+            EXPECT_EQ(grid[r].start, c.starts[r]) << "row " << r;
+            EXPECT_EQ(grid[r].subdivision, 0);
+        }
+        EXPECT_EQ(grid[0].length, c.starts[1] - c.starts[0]);
+        EXPECT_EQ(grid[c.starts.size() - 1].length, INT_MAX) << "the measure's end";
+        EXPECT_EQ(grid[c.starts.size()].start, kNoTime);
+        ResetQuantiseMaps();
+    }
+}
+
+// Events notated anew into a frame: one that reaches past the measure's end is cut there, one that starts at the
+// end or later ends the list.
+TEST_F(NoteMoverTest, RequantisingCutsTheEventsAtTheMeasuresEnd) {
+    KeySigInfo key;
+    key.LoadForMeasure(1, 1);
+    const TimeSig timeSig = MSPEC(1).GetTimeSig();
+    const int32_t end = timeSig.GetMeasureDuration();
+    ScrbList events;
+    AppendFrameNotes(LoadedLayer(1, 1, 0), key, events);
+    AppendFrameNotes(LoadedLayer(2, 1, 0), key, events, end - 1024);
+    AppendFrameNotes(LoadedLayer(2, 1, 0), key, events, end);
+    EndNoteList(events);
+    events.SortByTime(0);
+    TGRAF frame;
+    ASSERT_TRUE(RequantiseIntoFrame(1, 1, events, frame, 0, end, key, timeSig));
+    std::vector<int32_t> attacks;
+    for (int i = 0; i < frame.GetEntryCount(); ++i)
+        if (frame.entries[i].IsValid() && frame.entries[i].IsNote())
+            attacks.push_back(frame.entries[i].elldur);
+    EXPECT_EQ(attacks, (std::vector<int32_t>{0, 1024, end - 1024})) << "nothing from the measure's end on";
+    EXPECT_EQ(frame.GetDuration(), end) << "the half note cut to a quarter";
 }
 
 } // namespace

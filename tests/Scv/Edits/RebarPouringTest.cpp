@@ -192,6 +192,21 @@ TEST_F(RebarPouringTest, ItemsGatheredBeforeAMeterChangeGoIntoTheNewMeasures) {
     EXPECT_EQ(moved[0].horzEdu, 952);
 }
 
+// Longer measures take the first expression of measure 2 back into measure 1; the one after it, numbered one lower
+// in measure 2 from then on, still takes its new offset there.
+TEST_F(RebarPouringTest, AnItemLeavingItsMeasureLeavesTheNextOneOfItFoundByItsNewIndex) {
+    ScoreBuilder().Measures(3, 3).Staff(1);
+    ASSERT_GE(AppendMeasureExpression(2, ExpressionAt(0)), 0);
+    ASSERT_GE(AppendMeasureExpression(2, ExpressionAt(2000)), 0);
+    BeatObjectList list;
+    GatherBeatObjects(list, Measures(1, 3));
+    SetMeter(1, 3, 4);
+    PlaceBeatObjects(list, Measures(1, 3));
+    EXPECT_EQ(ExpressionOffsets(), (std::vector<std::vector<int32_t>>{{3072}, {976}, {}}));
+    EXPECT_TRUE(MSPEC(1).meflag & MeasureFlag::HasExpressions);
+    EXPECT_TRUE(MSPEC(2).meflag & MeasureFlag::HasExpressions);
+}
+
 TEST_F(RebarPouringTest, ASlurFollowsItsNotesIntoTheirNewMeasures) {
     ScoreBuilder()
         .Measures(4)

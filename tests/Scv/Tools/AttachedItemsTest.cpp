@@ -1,14 +1,17 @@
-// A lyric syllable and a text attached to a measure handed to their owners by the selection tool: dragged and
-// nudged they move by the distance in one undo step each, Delete and their context menu remove them.
+// A lyric syllable, a text attached to a measure and ossia frames above a measure and on a page handed to their owners
+// by the selection tool: dragged and nudged they move by the distance in one undo step each, Delete and their context
+// menu (the ossia has none) remove them.
 
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -62,6 +65,29 @@ void LyricsAndTextScore() {
     numbers.incidence = 1;
     region.SetData(numbers, true);
     ASSERT_TRUE(region.Save(0));
+    // An ossia above measure 2 that shows measure 1.
+    OssiaMusic music;
+    music.qinst = 1, music.qmeasure = 1;
+    music.percent = 75;
+    ASSERT_TRUE(music.Save(1, 0));
+    OssiaHeader header;
+    header.beats = 4;
+    header.divBeat = QUARTER;
+    ASSERT_TRUE(header.Save(1, 0));
+    MeasOssiaAssign ossia;
+    ossia.arbnum = 1;
+    ossia.topadd = 150;
+    ASSERT_TRUE(ossia.Save(1, 2, 0));
+    MSPEC second(2);
+    second.meflag |= MeasureFlag::HasOssias;
+    ASSERT_TRUE(second.Save());
+    // The same music placed on page 1, in the empty lower part of the page.
+    PageOssiaAssign placed;
+    placed.arbnum = 1;
+    placed.leftadd = 300;
+    placed.topadd = -1500;
+    placed.mwidth = 600;
+    ASSERT_GE(SavePageOssiaAssign(placed, 1, 0x8000, false), 0);
 }
 
 // What each kind gives the test: the drawn report of its first item, the item's offsets and whether it is there.
@@ -70,6 +96,8 @@ struct ItemKind {
     std::function<const Report_Object*()> drawn;
     std::function<std::pair<int, int>()> offsets;
     std::function<bool()> exists;
+    // The items of its context menu; 0: its owner shows none.
+    int menuItems = 2;
 };
 
 ItemKind LyricItem() {
@@ -117,6 +145,46 @@ ItemKind MeasureTextItem() {
             }};
 }
 
+ItemKind MeasureOssiaItem() {
+    return {"measure ossia",
+            []() -> const Report_Object* {
+                static Meas_Att_Ossia_Object report;
+                const auto& ossias = GetCurrentReportTable().measureOssias;
+                if (ossias.empty())
+                    return nullptr;
+                report = ReportOfMeasureOssia(ossias[0]);
+                return &report;
+            },
+            [] {
+                MeasOssiaAssign ossia;
+                LoadMeasOssiaAssign(ossia, 1, 2, 0);
+                return std::pair<int, int>(ossia.leftadd, ossia.topadd);
+            },
+            [] {
+                MeasOssiaAssign ossia;
+                return LoadMeasOssiaAssign(ossia, 1, 2, 0);
+            },
+            0};
+}
+
+ItemKind PageOssiaItem() {
+    return {"page ossia",
+            []() -> const Report_Object* {
+                static Page_Att_Ossia_Object report;
+                const auto& ossias = GetCurrentReportTable().pageOssias;
+                if (ossias.empty())
+                    return nullptr;
+                report = ReportOfPageOssia(ossias[0]);
+                return &report;
+            },
+            [] {
+                PageOssiaAssign ossia;
+                LoadPageOssiaAssign(ossia, 1, 0);
+                return std::pair<int, int>(ossia.leftadd, ossia.topadd);
+            },
+            [] { return PageOssiaAssignExists(1, 0); }, 0};
+}
+
 class AttachedItemsTest : public ToolWindowTest, public testing::WithParamInterface<ItemKind (*)()> {
 protected:
     void SetUp() override {
@@ -157,6 +225,17 @@ protected:
         record.key = kVirtualKeyMark | key;
         return GetCurrentTool().OnKeyDown(&record);
     }
+    // Clicks at the item until it is the current one (the items drawn under it come one by one).
+    void SelectItem() {
+        const Report_Object* report = kind.drawn();
+        ASSERT_NE(report, nullptr);
+        for (int click = 0; click < 4; ++click) {
+            Press(Centre());
+            if (Current() && Current()->report->IsSameReportedItem(*report))
+                return;
+        }
+        FAIL() << kind.name << " not selected by clicks";
+    }
     const HitList_Item* Current() const {
         const int32_t i = GetCurrentHitIndex();
         return i >= 0 && i < GetSelectionHitList().GetSize() ? &GetSelectionHitList()[i] : nullptr;
@@ -168,6 +247,7 @@ protected:
 };
 
 TEST_P(AttachedItemsTest, ADragMovesTheItemByTheDistanceInOneUndoStep) {
+    SelectItem();
     const POINT start = Centre();
     const std::pair<int, int> before = kind.offsets();
     const uint32_t steps = GetLastUndoStepNumber();
@@ -186,7 +266,7 @@ TEST_P(AttachedItemsTest, ADragMovesTheItemByTheDistanceInOneUndoStep) {
 }
 
 TEST_P(AttachedItemsTest, DeleteRemovesTheItemInOneUndoStep) {
-    Press(Centre());
+    SelectItem();
     ASSERT_NE(Current(), nullptr);
     const uint32_t steps = GetLastUndoStepNumber();
     EXPECT_TRUE(Key(VK_DELETE));
@@ -199,6 +279,7 @@ TEST_P(AttachedItemsTest, DeleteRemovesTheItemInOneUndoStep) {
 
 TEST_P(AttachedItemsTest, TheContextMenuComesFromTheOwner) {
     ASSERT_EQ(LoadResourceLibrary(), 0);
+    SelectItem();
     const POINT centre = Centre();
     TM_MOUSECLICK_DATA record;
     record.window = host->view;
@@ -210,8 +291,13 @@ TEST_P(AttachedItemsTest, TheContextMenuComesFromTheOwner) {
         return 0u;
     });
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
-    EXPECT_EQ(offered, 2) << "delete and select";
+    EXPECT_EQ(offered, kind.menuItems) << "delete and select, or none";
     EXPECT_TRUE(kind.exists());
+    if (kind.menuItems == 0) {
+        WindowCore::SetMenuRobot(nullptr);
+        EXPECT_EQ(GetItemOwnerToolID(*Current()), 33073) << "the ossia tool owns it";
+        return;
+    }
     WindowCore::SetMenuRobot([](HMENU) { return 15001u; });
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
     WindowCore::SetMenuRobot(nullptr);
@@ -256,9 +342,12 @@ TEST_P(MeasureNumberItemTest, AScrollInThePageViewKeepsTheSelectedItem) {
 
 INSTANTIATE_TEST_SUITE_P(Score, MeasureNumberItemTest, testing::Values(&LyricItem));
 
-INSTANTIATE_TEST_SUITE_P(Kinds, AttachedItemsTest, testing::Values(&LyricItem, &MeasureTextItem),
-                         [](const testing::TestParamInfo<ItemKind (*)()>& info) {
-                             return info.index == 0 ? std::string("Lyric") : std::string("MeasureText");
-                         });
+std::string KindName(const testing::TestParamInfo<ItemKind (*)()>& info) {
+    static const char* const names[] = {"Lyric", "MeasureText", "MeasureOssia", "PageOssia"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AttachedItemsTest,
+                         testing::Values(&LyricItem, &MeasureTextItem, &MeasureOssiaItem, &PageOssiaItem), KindName);
 
 } // namespace

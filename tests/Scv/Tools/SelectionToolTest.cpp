@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 namespace {
 
@@ -192,6 +193,41 @@ TEST_F(SelectionToolTest, EnterOpensTheItemWithItsOwnTool) {
     EXPECT_EQ(received.back().toolId, kEighthNote);
 }
 
+// The clef and the time signature drawn at the start are items of their own tools: clicks at one spot step to
+// them, the selection tool names their owner, and an owner that takes no item messages leaves them as they are.
+TEST_F(SelectionToolTest, TheSignsAtTheStartAreItemsOfTheirOwnTools) {
+    ASSERT_FALSE(Measure(1).attached.clefs.empty());
+    ASSERT_FALSE(Measure(1).attached.timeSigs.empty());
+    struct Case {
+        const char* name;
+        const Report_Object& report;
+        int owner;
+    };
+    const Case cases[] = {{"clef", Measure(1).attached.clefs[0], 33004},
+                          {"time signature", Measure(1).attached.timeSigs[0], 33003}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT at = CentreOf(c.report);
+        const HitList_Item* item = nullptr;
+        for (int click = 0; click < 4 && !item; ++click) {
+            Press(at);
+            if (Current() && typeid(*Current()->report) == typeid(c.report))
+                item = Current();
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->report->IsSameReportedItem(c.report));
+        EXPECT_EQ(GetItemOwnerToolID(*item), c.owner);
+        const std::string before = ScoreBuilder::Dump();
+        TM_KEYDOWN_DATA right;
+        right.window = host->view;
+        right.key = kVirtualKeyMark | VK_RIGHT;
+        GetCurrentTool().OnKeyDown(&right);
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << "its owner does not move it";
+        EXPECT_EQ(GetItemDelegate(), 0);
+        EXPECT_EQ(GetCurrentToolID(), kSelectionTool);
+    }
+}
+
 TEST_F(SelectionToolTest, ADoubleClickOpensTheItemWithItsOwnerOrEndsWhenItsToolCannotBeChosen) {
     constexpr int kEighthNote = 33106;
     host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
@@ -306,6 +342,21 @@ TEST_F(SelectionToolTest, AStaffMeasuresFrameFollowsItsTimePositions) {
     EXPECT_NEAR(beat3, 2048, 64) << "within a pixel's time";
     EXPECT_EQ(StaffMeasureXToPosition(first, whole.left - 20), 0);
     EXPECT_EQ(StaffMeasureXToPosition(first, whole.right + 20), kMeasureEndPosition);
+}
+
+// The bounds of a region's frames: from its start position in its first measure to its end position in its last.
+TEST_F(SelectionToolTest, TheRegionsFrameBoundsHoldItsStaffMeasuresFromStartToEnd) {
+    SCVREGION region = ScvRegion(kScoreIUList, 1, 1, 1024, 1, 2, 2048).region;
+    RECT bounds{};
+    ASSERT_TRUE(GetRegionFrameBounds(region, bounds));
+    EXPECT_EQ(bounds.left, GetStaffMeasureFrameRect(Measure(1), 1024, kMeasureEndPosition).left);
+    EXPECT_EQ(bounds.right, GetStaffMeasureFrameRect(Measure(2), 0, 2048).right);
+    EXPECT_EQ(bounds.top, GetStaffMeasureFrameRect(Measure(1)).top);
+    EXPECT_EQ(bounds.bottom, GetStaffMeasureFrameRect(Measure(2)).bottom);
+    region.start.meas = region.end.meas = 9;
+    RECT untouched{1, 2, 3, 4};
+    EXPECT_FALSE(GetRegionFrameBounds(region, untouched)) << "no drawn measure";
+    EXPECT_EQ(untouched.right, 3);
 }
 
 // Whole measures of every staff join into one band per system, grown by 10 pixels up and down; an erase is 3

@@ -163,6 +163,43 @@ TEST_F(PageViewTest, PagesDrawWhereTheArrangementPlacesThem) {
     EXPECT_EQ(inkIn(RECT{w + 2, 0, w + 18, h}), 0) << "the gap between the pages";
 }
 
+// A page's device rectangle: where the table drew it; without a drawing, the printed page's while printing, else
+// where the current window places it.
+TEST_F(PageViewTest, APagesDeviceRectangleComesFromItsDrawingThePrinterOrTheWindow) {
+    TwoPages();
+    SetPageDisplayFlags(ComposePageDisplayFlags(PageDisplay::HorizontalRow, false));
+    constexpr LONG w = 2448 / 4 / 2, h = 3168 / 4 / 2;
+    dc = GdiDC::CreateBitmap(2 * w + 40, h + 20, 72, 72);
+    ASSERT_TRUE(GetGState().BeginDrawingOn(dc.get(), 50, OutputType::Screen, 0));
+    ScoreView view;
+    view.scoreZoom = 50;
+    ASSERT_TRUE(Draw(view, RedrawLevel::Rebuild));
+    IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.pageObjects.size(), 2u);
+    RECT drawn{};
+    ASSERT_TRUE(GetDrawnPageDeviceRect(2, drawn));
+    EXPECT_EQ(drawn.left, table.pageObjects[1].device.left);
+    EXPECT_EQ(drawn.bottom, table.pageObjects[1].device.bottom);
+    EXPECT_FALSE(GetDrawnPageDeviceRect(3, drawn)) << "no third page, and no window to place one";
+
+    table.pageObjects.clear();
+    table.pageDeviceRect = RECT{1, 2, 3, 4};
+    ScoreView* previous = GetCurrentViewState();
+    SetCurrentViewState(&view);
+    RECT placed{};
+    EXPECT_TRUE(GetDrawnPageDeviceRect(2, placed)) << "placed by the window's arrangement";
+    POINT lowerLeft{}, upperRight{};
+    ASSERT_TRUE(GetPagePosition(view, 2, lowerLeft, upperRight));
+    EXPECT_EQ(placed.left, lowerLeft.x);
+    EXPECT_EQ(placed.top, upperRight.y);
+    GetGState().SetOutputType(OutputType::Printer);
+    RECT printed{};
+    EXPECT_TRUE(GetDrawnPageDeviceRect(2, printed));
+    EXPECT_EQ(printed.right, 3) << "the printed page";
+    GetGState().SetOutputType(OutputType::Screen);
+    SetCurrentViewState(previous);
+}
+
 // A region exported without whole pages is drawn by the page view as far as the window shows it: all of it looks as
 // the page driver draws it, and a window that shows only its lower half leaves the upper half white.
 TEST_F(PageViewTest, ARegionsBitmapWithoutWholePagesShowsTheWindowsVisibleArea) {

@@ -101,8 +101,12 @@ bool GetSystemSummary(int16_t system, SystemSummary& out) {
 }
 
 bool GetReportScales(int16_t system, int16_t staff, ReportScales& out) {
+    return GetReportScalesAt(SystemMeasureKeys{system, 0}, staff, out);
+}
+
+bool GetReportScalesAt(SystemMeasureKeys at, int16_t staff, ReportScales& out) {
     IMTRACKER frame;
-    if (FindIMTReportByKeys(system, staff, 0, &frame) < 0) {
+    if (FindIMTReportByKeys(at.system, staff, at.measure, &frame) < 0) {
         out.horizontal = out.vertical = GetGState().uniformZoom;
         return false;
     }

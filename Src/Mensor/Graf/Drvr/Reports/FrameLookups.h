@@ -43,6 +43,12 @@ struct ReportScales {
     float horizontal = 100, vertical = 100;
 };
 bool GetReportScales(int16_t system, int16_t staff, ReportScales& out);
+// The same for the staff's report of a measure in a system (a split measure has one in each system it lies in).
+struct SystemMeasureKeys {
+    int16_t system = 0;
+    int16_t measure = 0;
+};
+bool GetReportScalesAt(SystemMeasureKeys at, int16_t staff, ReportScales& out);
 
 // The first frame from the start index whose staff band, grown by 12 MVPU above and below, holds the window point;
 // -1 when that frame fails the beat-staff or special-staff filter or none holds it. A point in the margin is moved

@@ -14,12 +14,15 @@
 namespace {
 
 // The reports a staff-measure's drawing appends rather than replaces, taken out before it is drawn again (a text
-// deleted since would otherwise keep its report). The repeat barlines belong to the measure's own drawing and stay.
+// or ossia deleted since would otherwise keep its report). The repeat barlines belong to the measure's own drawing and
+// stay.
 void ForgetAppendedReports(IMTReportTable& table, int16_t staff, int16_t measure) {
     std::erase_if(table.lyrics,
                   [&](const Lyric_Object& report) { return report.staff == staff && report.measure == measure; });
     std::erase_if(table.measureTexts,
                   [&](const MeasureTextReport& report) { return report.staff == staff && report.measure == measure; });
+    std::erase_if(table.measureOssias,
+                  [&](const MeasureOssiaReport& report) { return report.staff == staff && report.measure == measure; });
     std::erase_if(table.measureNumbers,
                   [&](const Meas_Number_Object& report) { return report.staff == staff && report.measure == measure; });
     std::erase_if(table.repeats, [&](const Repeat_Object& report) {

@@ -600,8 +600,15 @@ TEST(ReportTableLookups, KeysFindEachPartOfASplitMeasure) {
             IMTREPORT& r = table.reports.emplace_back();
             r.system = system, r.staff = 1, r.slot = 1, r.measure = measure;
             r.left = system * 1000 + measure;
+            r.hScale = r.vScale = system == 1 ? 100.0f : 80.0f;
         }
     table.SortStaffMeasureReports();
+    ReportScales scales;
+    EXPECT_TRUE(GetReportScalesAt(SystemMeasureKeys{2, 8}, 1, scales));
+    EXPECT_EQ(scales.horizontal, 80) << "the part of measure 8 on system 2";
+    EXPECT_TRUE(GetReportScalesAt(SystemMeasureKeys{1, 8}, 1, scales));
+    EXPECT_EQ(scales.vertical, 100);
+    EXPECT_FALSE(GetReportScalesAt(SystemMeasureKeys{1, 9}, 1, scales)) << "measure 9 lies on system 2 only";
     IMTRACKER found;
     EXPECT_EQ(FindIMTReportByKeys(2, 1, 8, &found), 2);
     EXPECT_EQ(found.left, 2008);

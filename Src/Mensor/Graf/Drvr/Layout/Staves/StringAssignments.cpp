@@ -91,6 +91,13 @@ bool HasStringAssignments(int32_t entry) {
     return EntryDetailInciExists(kStringTag, entry, 0);
 }
 
+int16_t GetNoteString(int32_t entry, int16_t noteId) {
+    for (const StringAssignment& a : LoadStringAssignments(entry))
+        if (a.noteId == noteId)
+            return a.string;
+    return 0;
+}
+
 bool HasNoteStringAssignment(int32_t entry, int16_t noteId) {
     return EntryDetailValueExists(kStringTag, entry, noteId);
 }

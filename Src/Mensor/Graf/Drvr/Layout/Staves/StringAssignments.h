@@ -21,6 +21,8 @@ bool DeleteNoteStringAssignment(int32_t entry, int16_t noteId);
 bool DeleteStringAssignmentIncident(int32_t entry, int16_t incident);
 bool HasStringAssignments(int32_t entry);
 bool HasNoteStringAssignment(int32_t entry, int16_t noteId);
+// The string the note is played on; 0 when it has none.
+int16_t GetNoteString(int32_t entry, int16_t noteId);
 // The note's string: its incident overwritten, or one appended; false when it could not be stored.
 bool SaveNoteStringAssignment(int32_t entry, int16_t noteId, int16_t string);
 // The note id with the largest (string, note id); 0 when none.

@@ -1,0 +1,55 @@
+#pragma once
+// The reports of items placed at a beat of a staff-measure: expressions, chord symbols and fretboards. Built from
+// their records (Init) they move an item to another beat or measure and delete it; the measure flags that say a
+// measure holds such items are kept true on both measures.
+
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+
+#include <cstdint>
+
+struct ChordAssign;
+struct ScoreExpressionRecord;
+
+class Expression_Object : public ReportClone<Expression_Object, Beat_Attached_Object> {
+public:
+    int GetToolID() const override { return ReportToolID::Expression; }
+    // A copy with its bounds set from the area is highlighted.
+    void DrawHighlightArea(int mode, const EHRECT* area) override;
+    // No attachment line is drawn for expressions yet.
+    void DrawAttachment(bool, UpdateRectList*, int) override {}
+    bool MoveToBeat(int measure, int position) override;
+    void DeleteItem() override;
+    // The report of the measure's assignment at the index: its staff resolved (the top or bottom staff of the
+    // score's staff list for -1 and -2), its position, offsets, definition, alignment and group.
+    void Init(int16_t measure, int16_t index, const ScoreExpressionRecord& record);
+
+    int16_t definition = 0;
+    int16_t attachmentStaff = 0;
+    // The low three bits of the record's flag word minus 1.
+    int16_t alignment = -1;
+    int16_t staffGroup = 0;
+    // -1 the top staff, -2 the bottom staff, else a staff.
+    int16_t staffAssignment = 0;
+    uint16_t flags = 0;
+};
+
+class Chord_Object : public ReportClone<Chord_Object, Beat_Attached_Object> {
+public:
+    int GetToolID() const override { return ReportToolID::Chord; }
+    void DrawHighlightArea(int mode, const EHRECT* area) override;
+    // No attachment line is drawn for chord symbols yet.
+    void DrawAttachment(bool, UpdateRectList*, int) override {}
+    bool MoveToBeat(int measure, int position) override;
+    void DeleteItem() override;
+    void Init(int16_t staff, int16_t measure, int16_t index, const ChordAssign& chord);
+};
+
+// A fretboard is moved and deleted with its chord symbol.
+class Fretboard_Object : public ReportClone<Fretboard_Object, Beat_Attached_Object> {
+public:
+    int GetToolID() const override { return ReportToolID::Chord; }
+    void DrawHighlightArea(int mode, const EHRECT* area) override;
+    void DrawAttachment(bool, UpdateRectList*, int) override {}
+    bool MoveToBeat(int, int) override { return false; }
+    void DeleteItem() override {}
+};
