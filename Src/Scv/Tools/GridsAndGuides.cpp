@@ -17,7 +17,6 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
-#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -187,6 +186,7 @@ void DrawPageGrid(GdiDC& dc, const RECT& page, const PageSpec& spec, const Grids
 }
 
 // Item-switch dialogs: check boxes 10-14 show values 1-5, 15-18 values 7-10, 20-23 values 12-15.
+constexpr WORD kGridItemsDialog = 223, kGuideItemsDialog = 432;
 constexpr int kAllOn = 24, kAllOff = 25;
 int SwitchOfBox(int box) {
     if (box >= 10 && box <= 14)
@@ -920,7 +920,7 @@ bool RunGuideCommand(HWND parent, UINT command) {
     case GuideCommand::GridItems: {
         const bool guides = command == GuideCommand::GuideItems;
         auto items = guides ? gg.guideItems : gg.gridItems;
-        if (EditGridItemSwitches(parent, items, guides ? 432 : 223))
+        if (EditGridItemSwitches(parent, items, guides ? kGuideItemsDialog : kGridItemsDialog))
             GuideStep(LibraryString::GridAndGuideSettingsCaption, [&] {
                 auto& kept = guides ? gg.guideItems : gg.gridItems;
                 const bool changed = kept != items;

@@ -1,8 +1,9 @@
 #pragma once
 // The grid and guide settings of the program and its two lists of guides: horizontal guides (lines across the page
 // at a distance down from its top edge) and vertical guides (at a distance right of its left edge), each list kept
-// in ascending order of position (1/64 MVPU). The guides are drawn over the pages of the page view; the rule that
-// keeps a dragged point on its own page lives here too.
+// in ascending order of position (1/64 MVPU). The current document's option records hold them: they are read with
+// its options and every change is one undoable step that writes them back. The grid and the guides are drawn over
+// the pages of the page view; the rule that keeps a dragged point on its own page lives here too.
 
 #include "Platform/Mfc/WinUser.h"
 

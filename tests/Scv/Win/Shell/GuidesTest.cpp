@@ -1,6 +1,6 @@
 // Grids and guides in a document window: a click on a ruler adds a guide as one undoable step and the ruler marks
-// it; a click on a guide in the page view selects it and a click elsewhere drops it; the grid is drawn over the
-// page; the guides are saved with the document and come back when it is opened again.
+// it; a click on a guide in the page view selects it and a click elsewhere drops it; a drag moves it as one step;
+// the grid is drawn over the page; the guides are saved with the document and come back when it is opened again.
 
 #include "ProgramFixture.h"
 
@@ -122,6 +122,23 @@ TEST_F(GuidesTest, AClickOnAGuideInThePageViewSelectsItAndAClickElsewhereDropsIt
     EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 0);
     UndoStep();
     EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 1);
+}
+
+TEST_F(GuidesTest, ADragOfAGuideMovesItAsOneStep) {
+    GridsAndGuides& gg = GetGridsAndGuides();
+    SVRuler* top = frame->HorizontalRuler();
+    Press(top->m_hWnd, POINT{top->GetZero() + kInchPixels, 8});
+    ASSERT_EQ(gg.GuideCount(GuideList::Vertical), 1);
+    const uint32_t steps = GetLastUndoStepNumber();
+    // Half an inch to the right, then released.
+    const POINT from = OnPage(kInchPixels, 200), to = OnPage(kInchPixels + kInchPixels / 2, 210);
+    ::PostMessageW(ViewWindow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    Press(ViewWindow(), from);
+    EXPECT_EQ(gg.Guides(GuideList::Vertical)[0].position, kInch + kInch / 2) << "along the page, not across";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(GetDocOptions().guides[1], (std::vector<int32_t>{kInch + kInch / 2}));
+    UndoStep();
+    EXPECT_EQ(gg.Guides(GuideList::Vertical)[0].position, kInch);
 }
 
 TEST_F(GuidesTest, TheGridIsDrawnOverThePageWhileItIsShown) {
