@@ -137,7 +137,7 @@ bool ClickGuideInView(HWND window, POINT client, bool shift, bool doubleClick);
 // Every guide deselected, both lists; the views and rulers redrawn when any was selected.
 void ClearGuideHighlight();
 
-// The rulers' side of the guides (page view), in pixels from a ruler's zero at the corner of the page it shows: a
+// The rulers' side of the guides (page view), in pixels from the edge of the page a ruler shows: a
 // click on a guide's mark selects the guide (extend toggles it), a click elsewhere along the page adds a guide
 // there as one undoable step; a double click opens the guide-position dialog for the selected guides of the kind;
 // the marks are those of the shown guides. The frame's rulers register how they are painted again.

@@ -1,5 +1,5 @@
 // The guides on the rulers of a document window: the top ruler marks and adds vertical guides, the left ruler
-// horizontal ones, each at its pixels from the ruler's zero on the page the ruler shows.
+// horizontal ones, each at its pixels from the edge of the page the ruler shows, where the view draws the guide.
 
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -29,7 +29,7 @@ class RulerGuideMarks : public RulerGuides {
 public:
     void Click(HWND window, POINT point, int orientation, bool ctrl) override {
         if (const SVRuler* ruler = RulerOfWindow(window))
-            ClickGuideRuler(GuideKindOfRuler(orientation), GuidePageOfRuler(*ruler), ruler->PixelsFromZero(point),
+            ClickGuideRuler(GuideKindOfRuler(orientation), GuidePageOfRuler(*ruler), ruler->PixelsFromPageEdge(point),
                             ctrl);
     }
     void DoubleClick(POINT, int orientation, bool) override {
@@ -41,7 +41,7 @@ public:
         const int inner = ruler.Thickness() - 1, base = inner - 2 * kGuideMarkHalf;
         const COLORREF color = GetGridsAndGuides().GetGuideColor();
         for (const GuideRulerMark& mark : GetGuideRulerMarks(kind, GuidePageOfRuler(ruler))) {
-            const double at = ruler.GetZero() + mark.pixels + 0.5;
+            const double at = ruler.PageEdge() + mark.pixels + 0.5;
             dc.NewPath();
             if (kind == GuideList::Vertical) {
                 dc.MoveTo(at - kGuideMarkHalf, base);

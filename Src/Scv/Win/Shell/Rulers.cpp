@@ -151,8 +151,12 @@ SVRuler::~SVRuler() {
     liveRulers.erase(std::remove(liveRulers.begin(), liveRulers.end(), this), liveRulers.end());
 }
 
-int SVRuler::PixelsFromZero(POINT handedOn) const {
-    return (orientation_ == RulerOrientation::Vertical ? handedOn.y : handedOn.x) + kZeroOffset - zero_;
+int SVRuler::PageEdge() const {
+    return zero_ - kZeroOffset;
+}
+
+int SVRuler::PixelsFromPageEdge(POINT handedOn) const {
+    return (orientation_ == RulerOrientation::Vertical ? handedOn.y : handedOn.x) + kZeroOffset - PageEdge();
 }
 
 SVRuler* RulerOfWindow(HWND window) {

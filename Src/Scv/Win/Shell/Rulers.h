@@ -60,8 +60,10 @@ public:
     int GetZero() const { return zero_; }
     int16_t GetPage() const { return page_; }
     int Orientation() const { return orientation_; }
-    // Pixels from the ruler's zero to a click point as the ruler hands it on (moved back along the ruler).
-    int PixelsFromZero(POINT handedOn) const;
+    // Where the page's edge lies along the ruler (its zero stands a little past it), and the pixels from there to
+    // a click point as the ruler hands it on (moved back along the ruler).
+    int PageEdge() const;
+    int PixelsFromPageEdge(POINT handedOn) const;
     const RulerScale& Scale() const { return scale_; }
     int Thickness() const;
 

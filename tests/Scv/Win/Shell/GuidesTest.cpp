@@ -61,26 +61,26 @@ TEST_F(GuidesTest, AClickOnARulerAddsAGuideThereAsOneStepAndTheRulerMarksIt) {
     SVRuler* top = frame->HorizontalRuler();
     SVRuler* left = frame->VerticalRuler();
     const uint32_t steps = GetLastUndoStepNumber();
-    // The press as the ruler's window gets it: an inch right of the zero on the top ruler.
-    Press(top->m_hWnd, POINT{top->GetZero() + kInchPixels, 8});
+    // The press as the ruler's window gets it: an inch right of the page's edge on the top ruler.
+    Press(top->m_hWnd, POINT{top->PageEdge() + kInchPixels, 8});
     ASSERT_EQ(gg.GuideCount(GuideList::Vertical), 1) << "the top ruler adds vertical guides";
     EXPECT_EQ(gg.Guides(GuideList::Vertical)[0].position, kInch);
     EXPECT_TRUE(gg.showGuides) << "a new guide is shown";
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     EXPECT_EQ(GetDocOptions().guides[1], (std::vector<int32_t>{kInch})) << "the document keeps it";
 
-    Press(left->m_hWnd, POINT{8, left->GetZero() + 2 * kInchPixels});
+    Press(left->m_hWnd, POINT{8, left->PageEdge() + 2 * kInchPixels});
     ASSERT_EQ(gg.GuideCount(GuideList::Horizontal), 1);
     EXPECT_EQ(gg.Guides(GuideList::Horizontal)[0].position, 2 * kInch) << "down from the page's top";
 
     // The mark points at the guide from the ruler's inner edge; nothing between the ticks elsewhere.
     // Beside the inch's tick, inside the triangle that points down at the guide.
     Paint(top->m_hWnd);
-    const int inner = top->Thickness() - 5, at = top->GetZero() + kInchPixels + 1;
+    const int inner = top->Thickness() - 5, at = top->PageEdge() + kInchPixels + 1;
     EXPECT_EQ(WindowCore::BackingPixel(top->m_hWnd, at, inner), 0x000000u) << "a selected guide's mark is black";
-    Press(top->m_hWnd, POINT{top->GetZero() + kInchPixels + 2, 8});
+    Press(top->m_hWnd, POINT{top->PageEdge() + kInchPixels + 2, 8});
     EXPECT_EQ(gg.GuideCount(GuideList::Vertical), 1) << "a click on the mark takes the guide, adds none";
-    Press(left->m_hWnd, POINT{8, left->GetZero() + 2 * kInchPixels});
+    Press(left->m_hWnd, POINT{8, left->PageEdge() + 2 * kInchPixels});
     EXPECT_FALSE(gg.AnySelected(GuideList::Vertical)) << "the other ruler's click took its guide alone";
     Paint(top->m_hWnd);
     EXPECT_EQ(WindowCore::BackingPixel(top->m_hWnd, at, inner), kGuidePixel);
@@ -97,7 +97,7 @@ TEST_F(GuidesTest, AClickOnARulerAddsAGuideThereAsOneStepAndTheRulerMarksIt) {
 TEST_F(GuidesTest, AClickOnAGuideInThePageViewSelectsItAndAClickElsewhereDropsIt) {
     GridsAndGuides& gg = GetGridsAndGuides();
     SVRuler* left = frame->VerticalRuler();
-    Press(left->m_hWnd, POINT{8, left->GetZero() + kInchPixels});
+    Press(left->m_hWnd, POINT{8, left->PageEdge() + kInchPixels});
     ASSERT_EQ(gg.GuideCount(GuideList::Horizontal), 1);
     ASSERT_TRUE(gg.AnySelected(GuideList::Horizontal)) << "a new guide is selected";
 
@@ -127,7 +127,7 @@ TEST_F(GuidesTest, AClickOnAGuideInThePageViewSelectsItAndAClickElsewhereDropsIt
 TEST_F(GuidesTest, ADragOfAGuideMovesItAsOneStep) {
     GridsAndGuides& gg = GetGridsAndGuides();
     SVRuler* top = frame->HorizontalRuler();
-    Press(top->m_hWnd, POINT{top->GetZero() + kInchPixels, 8});
+    Press(top->m_hWnd, POINT{top->PageEdge() + kInchPixels, 8});
     ASSERT_EQ(gg.GuideCount(GuideList::Vertical), 1);
     const uint32_t steps = GetLastUndoStepNumber();
     // Half an inch to the right, then released.
@@ -159,7 +159,7 @@ TEST_F(GuidesTest, TheGridIsDrawnOverThePageWhileItIsShown) {
 
 TEST_F(GuidesTest, TheGuidesAreSavedWithTheDocumentAndComeBackWhenItIsOpened) {
     SVRuler* top = frame->HorizontalRuler();
-    Press(top->m_hWnd, POINT{top->GetZero() + kInchPixels, 8});
+    Press(top->m_hWnd, POINT{top->PageEdge() + kInchPixels, 8});
     Command(GuideCommand::ShowGrid);
     SetCurrentDocument(document->GetDocumentKey());
     ui->AnswerFile(folder.WideFile("guides.mus"));
