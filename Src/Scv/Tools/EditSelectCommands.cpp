@@ -176,8 +176,6 @@ const PluginRegionCommand* FindPluginCommand(int command) {
     return nullptr;
 }
 
-void UpdateLayoutFromShownPage();
-
 // The plug-in's command inside its own undo step; the harmonizer keeps the selection and lays out what it wrote.
 void RunPluginRegionCommand(const PluginRegionCommand& p) {
     if (StartEditTransaction(p.caption, false, 0, nullptr, nullptr) == 0)

@@ -1,8 +1,13 @@
 #include "Scv/Tools/GridsAndGuides.h"
 
+#include "Mensor/File/Options/DocumentOptionServices.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -10,23 +15,49 @@
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
-#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kDefaultGridSpacing = 4608;
 constexpr int32_t kDefaultBandHalfWidth = 2304;
-constexpr int16_t kDefaultGridStyle = 4;
 constexpr uint8_t kGridRed = 0xC0, kGridGreen = 0xC0, kGridBlue = 0xFF;
 constexpr uint8_t kGuideRed = 0x00, kGuideGreen = 0x80, kGuideBlue = 0xFF;
 constexpr int32_t kHiResPerMvpu = 64;
 constexpr int kDotStepPixels = 4;
+// Grid style 4 (the default) marks the grid's crossings with small crosses; 1-3 draw lines as the guide styles.
+constexpr int16_t kGridCrossings = 4;
+constexpr int16_t kDefaultGridStyle = kGridCrossings;
+constexpr int kCrossArm = 2;
+// Grid lines closer than this are not drawn: they would cover the page.
+constexpr double kDensestGridPixels = 4;
+// A click this near a guide takes it; a selected guide is drawn this wide.
+constexpr int kGuideHitPixels = 3;
+constexpr int kSelectedGuidePixels = 3;
+// The guide band (guide flags 1 and 2 both set) in the guide colour a quarter as strong.
+constexpr int16_t kBandFlags = 0x0003;
+constexpr int kBandStrengthPercent = 25;
+// A click on a ruler this near a guide's mark takes the guide.
+constexpr int kRulerMarkHalf = 4;
+
+// The words of the document's grid-and-guides block, in the order of the object's fields.
+namespace BlockWord {
+constexpr int ShowGrid = 0, GridOption = 1, GridItems = 2, GridValues = 19, GridWord = 21, ShowGuides = 22,
+              GuideFlags = 23, GuideItems = 24, GuideWord = 41, HorizontalCount = 42, VerticalCount = 43,
+              GridSpacingX = 44, GridSpacingY = 46, BandHalfWidth = 48, GridColor = 50, GuideColor = 53, GridStyle = 56,
+              GuideStyle = 57, Count = 58;
+} // namespace BlockWord
+// The document's first list holds the horizontal guides, counted by word 42.
+constexpr int kDocumentListOf[2] = {GuideList::Horizontal, GuideList::Vertical};
 
 GridsAndGuides gridsAndGuides;
 const GlobalReset gridsAndGuidesReset([] { gridsAndGuides.Reset(); });
@@ -49,42 +80,113 @@ bool GuidesInPageView() {
     return host && host->CurrentViewMode() == ViewMode::Page;
 }
 
-// The page's size in 1/64 MVPU along the guide's axis: its height for horizontal guides, its width for vertical.
+// A page's size in 1/64 MVPU along an axis: its height for horizontal guides, its width for vertical ones.
+int32_t GuidePageSize(const PageSpec& spec, int kind) {
+    return (kind == GuideList::Horizontal ? spec.height : spec.width) * kHiResPerMvpu;
+}
+
+// The current page's size along the guides' axis: how far they may go.
 int32_t GuideLimit(int kind) {
     const ScoreView* view = GetCurrentViewState();
     PageSpec page;
-    if (!page.Load(view ? view->currentPage : int16_t{1}))
-        return 0;
-    return (kind == GuideList::Horizontal ? page.height : page.width) * kHiResPerMvpu;
+    return page.Load(view ? view->currentPage : int16_t{1}) ? GuidePageSize(page, kind) : 0;
 }
 
-// A guide across (or down) the page's window rectangle; the position scaled by the page's shown size.
-void DrawOneGuide(GdiDC& dc, const RECT& page, const PageSpec& spec, int32_t position, int kind,
-                  const GridsAndGuides& gg) {
-    const bool horizontal = kind == GuideList::Horizontal;
-    const int32_t span = horizontal ? page.bottom - page.top : page.right - page.left;
-    const int32_t size = (horizontal ? spec.height : spec.width) * kHiResPerMvpu;
-    if (size <= 0)
-        return;
-    const auto offset = static_cast<int32_t>(int64_t{position} * span / size);
-    const int32_t at = horizontal ? page.top + offset : page.left + offset;
-    // Drawn with whole pixels: solid, dashed (six on, three off) or dotted (one in four).
-    const COLORREF color = gg.GetGuideColor();
-    const int32_t on = gg.guideStyle == GuideStyle::Dotted ? 1 : 6;
-    const int32_t step = gg.guideStyle == GuideStyle::Solid    ? 0
-                         : gg.guideStyle == GuideStyle::Dotted ? kDotStepPixels
-                                                               : 9;
-    const int32_t from = horizontal ? page.left : page.top, to = horizontal ? page.right : page.bottom;
+// A position (1/64 MVPU) as pixels from the page's edge, the page shown span pixels long; and back.
+int32_t GuidePixelsOf(int32_t position, int32_t span, int32_t size) {
+    return size > 0 ? static_cast<int32_t>(int64_t{position} * span / size) : 0;
+}
+int32_t GuidePositionOf(int32_t pixels, int32_t span, int32_t size) {
+    return span > 0 ? static_cast<int32_t>(int64_t{pixels} * size / span) : 0;
+}
+
+// A line of whole pixels across (horizontal) or down the span from..to at the coordinate: solid, dashed (six on,
+// three off) or dotted (one in four).
+void DrawGuideStyledLine(GdiDC& dc, bool horizontal, int32_t at, int32_t from, int32_t to, int16_t style,
+                         COLORREF color, int32_t width = 1) {
+    const int32_t on = style == GuideStyle::Dotted ? 1 : 6;
+    const int32_t step = style == GuideStyle::Solid ? 0 : style == GuideStyle::Dotted ? kDotStepPixels : 9;
+    const int32_t first = at - (width - 1) / 2;
     for (int32_t along = from; along<to; along += step> 0 ? step : to - from) {
         const int32_t end = step > 0 ? std::min(along + on, to) : to;
         if (horizontal)
-            dc.FillRect(along, at, end, at + 1, color);
+            dc.FillRect(along, first, end, first + width, color);
         else
-            dc.FillRect(at, along, at + 1, end, color);
+            dc.FillRect(first, along, first + width, end, color);
     }
 }
 
+COLORREF LightenedGuideColor(COLORREF color, int strengthPercent) {
+    const auto channel = [&](int shift) {
+        const int c = static_cast<int>((color >> shift) & 0xFF);
+        return static_cast<COLORREF>(255 - (255 - c) * strengthPercent / 100) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}
+
+// The page's rectangle in the view's window (client units); false when the page is not shown.
+bool GuidePageClientRect(int16_t page, RECT& r, PageSpec& spec) {
+    if (!GetPageDeviceRect(page, r) || !spec.Load(page))
+        return false;
+    const IMTReportTable& table = GetCurrentReportTable();
+    r.left += table.drawOriginX, r.right += table.drawOriginX;
+    r.top += table.drawOriginY, r.bottom += table.drawOriginY;
+    return true;
+}
+
+// A guide across (or down) the page's window rectangle; the position scaled by the page's shown size. The band,
+// when asked for, lies under it.
+void DrawOneGuide(GdiDC& dc, const RECT& page, const PageSpec& spec, const Guide& guide, int kind,
+                  const GridsAndGuides& gg) {
+    const bool horizontal = kind == GuideList::Horizontal;
+    const int32_t span = horizontal ? page.bottom - page.top : page.right - page.left;
+    const int32_t size = GuidePageSize(spec, kind);
+    if (size <= 0)
+        return;
+    const int32_t at = (horizontal ? page.top : page.left) + GuidePixelsOf(guide.position, span, size);
+    const int32_t from = horizontal ? page.left : page.top, to = horizontal ? page.right : page.bottom;
+    const COLORREF color = gg.GetGuideColor();
+    if ((gg.guideFlags & kBandFlags) == kBandFlags) {
+        const int32_t half = std::max(GuidePixelsOf(gg.bandHalfWidth, span, size), 1);
+        DrawGuideStyledLine(dc, horizontal, at, from, to, GuideStyle::Solid,
+                            LightenedGuideColor(color, kBandStrengthPercent), 2 * half + 1);
+    }
+    if (guide.selected)
+        DrawGuideStyledLine(dc, horizontal, at, from, to, GuideStyle::Solid, color, kSelectedGuidePixels);
+    else
+        DrawGuideStyledLine(dc, horizontal, at, from, to, gg.guideStyle, color);
+}
+
+// The grid over the page's window rectangle from its top-left corner: lines in the styles of the guides, or small
+// crosses at the crossings; nothing where the lines would lie closer than a few pixels.
+void DrawPageGrid(GdiDC& dc, const RECT& page, const PageSpec& spec, const GridsAndGuides& gg) {
+    const int32_t width = GuidePageSize(spec, GuideList::Vertical), height = GuidePageSize(spec, GuideList::Horizontal);
+    if (width <= 0 || height <= 0 || gg.gridSpacingX <= 0 || gg.gridSpacingY <= 0)
+        return;
+    const double stepX = static_cast<double>(gg.gridSpacingX) * (page.right - page.left) / width;
+    const double stepY = static_cast<double>(gg.gridSpacingY) * (page.bottom - page.top) / height;
+    if (stepX < kDensestGridPixels || stepY < kDensestGridPixels)
+        return;
+    const COLORREF color = gg.GetGridColor();
+    if (gg.gridStyle == kGridCrossings) {
+        for (double y = page.top; y <= page.bottom; y += stepY)
+            for (double x = page.left; x <= page.right; x += stepX) {
+                const auto cx = static_cast<int32_t>(std::lround(x)), cy = static_cast<int32_t>(std::lround(y));
+                dc.FillRect(cx - kCrossArm, cy, cx + kCrossArm + 1, cy + 1, color);
+                dc.FillRect(cx, cy - kCrossArm, cx + 1, cy + kCrossArm + 1, color);
+            }
+        return;
+    }
+    const int16_t style =
+        gg.gridStyle >= GuideStyle::Solid && gg.gridStyle <= GuideStyle::Dotted ? gg.gridStyle : GuideStyle::Dotted;
+    for (double y = page.top; y <= page.bottom; y += stepY)
+        DrawGuideStyledLine(dc, true, static_cast<int32_t>(std::lround(y)), page.left, page.right, style, color);
+    for (double x = page.left; x <= page.right; x += stepX)
+        DrawGuideStyledLine(dc, false, static_cast<int32_t>(std::lround(x)), page.top, page.bottom, style, color);
+}
+
 // Item-switch dialogs: check boxes 10-14 show values 1-5, 15-18 values 7-10, 20-23 values 12-15.
+constexpr WORD kGridItemsDialog = 223, kGuideItemsDialog = 432;
 constexpr int kAllOn = 24, kAllOff = 25;
 int SwitchOfBox(int box) {
     if (box >= 10 && box <= 14)
@@ -184,11 +286,13 @@ int PositionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
             HideDlgItem(dialog, Item::Distance);
             HideDlgItem(dialog, Item::Absolute);
             HideDlgItem(dialog, Item::Relative);
-            SetWindowTextStringId(dialog, s->horizontal ? 9615 : 9614);
+            SetWindowTextStringId(dialog, s->horizontal ? LibraryString::HorizontalGuidePositionTitle
+                                                        : LibraryString::VerticalGuidePositionTitle);
         } else {
             HideDlgItem(dialog, Item::Label);
             ChooseMoveKind(dialog, true);
-            SetWindowTextStringId(dialog, s->horizontal ? 9617 : 9616);
+            SetWindowTextStringId(dialog, s->horizontal ? LibraryString::MoveHorizontalGuidesTitle
+                                                        : LibraryString::MoveVerticalGuidesTitle);
         }
         ShowPositionValues(dialog, *s);
         return 1;
@@ -225,8 +329,22 @@ int PositionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
     }
 }
 
+// What paints the rulers again, once the frame's rulers registered it.
+void (*repaintRulers)() = nullptr;
+const GlobalReset repaintRulersReset([] { repaintRulers = nullptr; });
+
+void RepaintGuideRulers() {
+    if (repaintRulers)
+        repaintRulers();
+}
+
 void RedrawGuides() {
-    UpdateScoreViews(ViewUpdateHint::Full);
+    if (ScoreView* view = GetCurrentViewState()) {
+        view->RequestRedraw(RedrawLevel::Replay);
+        if (view->window && IsWindow(view->window))
+            InvalidateRect(view->window, nullptr, FALSE);
+    }
+    RepaintGuideRulers();
 }
 
 // The first selected guide's position, else the page's middle.
@@ -235,6 +353,109 @@ int32_t StartPosition(int kind) {
         if (g.selected)
             return g.position;
     return GuideLimit(kind) / 2;
+}
+
+void SetGuidesChanged(GridsAndGuides& gg, int kind) {
+    (kind == GuideList::Horizontal ? gg.horizontalChanged : gg.verticalChanged) = true;
+}
+
+// One undoable step of the document: the change made to the object (true when it changed something), then the
+// object copied into the document's options; the guides drawn again.
+template <class Change> void GuideStep(int32_t caption, Change change) {
+    SaveDocumentOptions();
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    if (change()) {
+        gridsAndGuides.StoreInDocument(GetDocOptions());
+        SaveDocumentOptions();
+    }
+    EndEditTransaction(false, true);
+    RedrawGuides();
+}
+
+// The undo step of a move of guides names their kind.
+int32_t MoveCaption(int kind) {
+    return kind == GuideList::Horizontal ? LibraryString::MoveHorizontalGuidesTitle
+                                         : LibraryString::MoveVerticalGuidesTitle;
+}
+
+// A new guide, the only selected one of its list, within the page; none beyond the most a document keeps.
+bool AddSelectedGuide(int32_t position, int kind, int32_t limit) {
+    GridsAndGuides& gg = gridsAndGuides;
+    if (gg.GuideCount(kind) >= kMaxGuides)
+        return false;
+    for (Guide& g : gg.Guides(kind))
+        g.selected = false;
+    gg.AddGuide(std::clamp(position, 0, std::max(limit, 0)), kind);
+    SetGuidesChanged(gg, kind);
+    gg.showGuides = 1;
+    return true;
+}
+
+// The selected guides of a list moved to a position or by a distance that the guide-position dialog asks for.
+void MoveSelectedByDialog(HWND parent, int kind) {
+    GridsAndGuides& gg = gridsAndGuides;
+    if (!gg.AnySelected(kind))
+        return;
+    const int32_t from = StartPosition(kind);
+    int32_t to = from;
+    if (EditGuidePosition(parent, to, kind == GuideList::Horizontal, false))
+        GuideStep(MoveCaption(kind), [&] { return gg.MoveSelectedGuides(kind, to - from, GuideLimit(kind)); });
+}
+
+// The page's shown length along a guide's axis (pixels) and its size (1/64 MVPU); false when not shown.
+bool GuidePageScale(int16_t page, int kind, int32_t& span, int32_t& size) {
+    RECT r;
+    PageSpec spec;
+    if (!GetPageDeviceRect(page, r) || !spec.Load(page))
+        return false;
+    span = kind == GuideList::Horizontal ? r.bottom - r.top : r.right - r.left;
+    size = GuidePageSize(spec, kind);
+    return span > 0 && size > 0;
+}
+
+// A drag of the selected guides of one list: the pixels the mouse went along the guides' axis, turned into a
+// distance on the page.
+struct GuideDrag {
+    int kind = GuideList::Horizontal;
+    int32_t span = 0, size = 0, limit = 0;
+    int32_t pixels = 0, applied = 0;
+    bool moved = false;
+};
+
+bool GuideDragStep(HWND, POINT&, POINT, int32_t dx, int32_t dy, int32_t, int32_t, int32_t, int32_t, const RECT&,
+                   void* data, int16_t) {
+    auto& drag = *static_cast<GuideDrag*>(data);
+    drag.pixels += drag.kind == GuideList::Horizontal ? dy : dx;
+    const int32_t delta = GuidePositionOf(drag.pixels, drag.span, drag.size) - drag.applied;
+    drag.applied += delta;
+    if (delta != 0 && gridsAndGuides.MoveSelectedGuides(drag.kind, delta, drag.limit)) {
+        drag.moved = true;
+        RedrawGuides();
+    }
+    return true;
+}
+
+// The guides follow the document: its options read again (a file opened, another document made current, an
+// undo) bring its grid and guide settings and lists.
+void RegisterGuideServices() {
+    struct Copy : DocumentOptionServices {
+        void DocumentOptionsLoaded() override {
+            gridsAndGuides.LoadFromDocument(GetDocOptions());
+            RepaintGuideRulers();
+        }
+    };
+    static Copy copy;
+    RegisterSubsystem<DocumentOptionServices>(&copy);
+}
+const GlobalReset guideServicesRegistered(RegisterGuideServices, ResetRound::StartUp);
+
+int32_t GuideBlockLong(const int16_t* words) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(words[0])) << 16 |
+                                static_cast<uint16_t>(words[1]));
+}
+void PutGuideBlockLong(int16_t* words, int32_t value) {
+    words[0] = static_cast<int16_t>(static_cast<uint32_t>(value) >> 16);
+    words[1] = static_cast<int16_t>(value & 0xFFFF);
 }
 
 } // namespace
@@ -365,6 +586,111 @@ bool GridsAndGuides::MoveSelectedGuides(int kind, int32_t delta, int32_t limit) 
     return moved;
 }
 
+bool GridsAndGuides::SelectGuide(int index, int kind, bool extend) {
+    std::vector<Guide>& list = Guides(kind);
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return false;
+    bool changed = false;
+    const auto set = [&](Guide& g, bool on) {
+        changed |= g.selected != on;
+        g.selected = on;
+    };
+    if (extend) {
+        set(list[static_cast<size_t>(index)], !list[static_cast<size_t>(index)].selected);
+        return changed;
+    }
+    for (int k : {GuideList::Horizontal, GuideList::Vertical})
+        for (Guide& g : Guides(k))
+            set(g, &g == &list[static_cast<size_t>(index)]);
+    return changed;
+}
+
+bool GridsAndGuides::AnySelected(int kind) const {
+    const std::vector<Guide>& list = Guides(kind);
+    return std::any_of(list.begin(), list.end(), [](const Guide& g) { return g.selected; });
+}
+
+void GridsAndGuides::StoreInDocument(DOCOPTIONBLOCK& options) {
+    static_assert(sizeof options.gridAndGuides == BlockWord::Count * sizeof(int16_t));
+    static_assert(BlockWord::HorizontalCount == kGuideCountWord);
+    int16_t* w = options.gridAndGuides;
+    namespace W = BlockWord;
+    w[W::ShowGrid] = showGrid;
+    w[W::GridOption] = gridOption;
+    std::copy(gridItems.begin(), gridItems.end(), w + W::GridItems);
+    std::copy_n(gridValues, 2, w + W::GridValues);
+    w[W::GridWord] = gridWord;
+    w[W::ShowGuides] = showGuides;
+    w[W::GuideFlags] = guideFlags;
+    std::copy(guideItems.begin(), guideItems.end(), w + W::GuideItems);
+    w[W::GuideWord] = guideWord;
+    PutGuideBlockLong(w + W::GridSpacingX, gridSpacingX);
+    PutGuideBlockLong(w + W::GridSpacingY, gridSpacingY);
+    PutGuideBlockLong(w + W::BandHalfWidth, bandHalfWidth);
+    for (const auto& [color, at] : {std::pair{gridColor, W::GridColor}, std::pair{guideColor, W::GuideColor}}) {
+        w[at] = static_cast<int16_t>(color.red);
+        w[at + 1] = static_cast<int16_t>(color.green);
+        w[at + 2] = static_cast<int16_t>(color.blue);
+    }
+    w[W::GridStyle] = gridStyle;
+    w[W::GuideStyle] = guideStyle;
+    for (int k = 0; k < kGuideLists; ++k) {
+        const int kind = kDocumentListOf[k];
+        const int count = std::min<int>(GuideCount(kind), kMaxGuides);
+        std::vector<int16_t> pairs(2 * static_cast<size_t>(GuideCount(kind)));
+        GetGuidePositions(pairs.data(), kind);
+        std::vector<int32_t>& positions = options.guides[k];
+        positions.resize(static_cast<size_t>(count));
+        for (size_t i = 0; i < positions.size(); ++i)
+            positions[i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(pairs[2 * i + 1])) << 16 |
+                                                static_cast<uint16_t>(pairs[2 * i]));
+        w[W::HorizontalCount + k] = static_cast<int16_t>(count);
+    }
+    verticalChanged = horizontalChanged = false;
+}
+
+void GridsAndGuides::LoadFromDocument(const DOCOPTIONBLOCK& options) {
+    Reset();
+    const int16_t* w = options.gridAndGuides;
+    namespace W = BlockWord;
+    if (std::all_of(w, w + W::Count, [](int16_t v) { return v == 0; }))
+        return;
+    showGrid = w[W::ShowGrid];
+    gridOption = w[W::GridOption];
+    std::copy_n(w + W::GridItems, kItemSwitches, gridItems.begin());
+    std::copy_n(w + W::GridValues, 2, gridValues);
+    gridWord = w[W::GridWord];
+    showGuides = w[W::ShowGuides];
+    guideFlags = w[W::GuideFlags];
+    std::copy_n(w + W::GuideItems, kItemSwitches, guideItems.begin());
+    guideWord = w[W::GuideWord];
+    for (const auto& [field, at] :
+         {std::pair{&gridSpacingX, W::GridSpacingX}, std::pair{&gridSpacingY, W::GridSpacingY},
+          std::pair{&bandHalfWidth, W::BandHalfWidth}})
+        if (const int32_t value = GuideBlockLong(w + at); value > 0)
+            *field = value;
+    for (const auto& [color, at] : {std::pair{&gridColor, W::GridColor}, std::pair{&guideColor, W::GuideColor}})
+        *color = GuideColor{static_cast<uint16_t>(w[at]), static_cast<uint16_t>(w[at + 1]),
+                            static_cast<uint16_t>(w[at + 2])};
+    if (w[W::GridStyle] >= GuideStyle::Solid && w[W::GridStyle] <= kGridCrossings)
+        gridStyle = w[W::GridStyle];
+    if (w[W::GuideStyle] >= GuideStyle::Solid && w[W::GuideStyle] <= GuideStyle::Dotted)
+        guideStyle = w[W::GuideStyle];
+    for (int k = 0; k < kGuideLists; ++k) {
+        const int kind = kDocumentListOf[k];
+        const std::vector<int32_t>& positions = options.guides[k];
+        const size_t count = std::min<size_t>(positions.size(), kMaxGuides);
+        std::vector<int16_t> pairs(2 * count);
+        for (size_t i = 0; i < count; ++i) {
+            pairs[2 * i] = static_cast<int16_t>(positions[i] & 0xFFFF);
+            pairs[2 * i + 1] = static_cast<int16_t>(static_cast<uint32_t>(positions[i]) >> 16);
+        }
+        SetGuidePositions(pairs.data(), static_cast<int>(count), kind);
+        // A list written out of order would hide guides from the nearest-guide search.
+        SortGuides(kind);
+    }
+}
+
 GridsAndGuides& GetGridsAndGuides() {
     return gridsAndGuides;
 }
@@ -411,20 +737,19 @@ void SnapPointUnchanged(int32_t x, int32_t y, PointCorrection& out) {
 
 void DrawGuideOverlays(GdiDC& dc) {
     const GridsAndGuides& gg = gridsAndGuides;
-    if (!gg.showGuides || !GuidesInPageView())
+    if ((!gg.showGuides && !gg.showGrid) || !GuidesInPageView())
         return;
-    // The arranged pages' device rectangles lie at the drawing's origin in the window.
-    const IMTReportTable& table = GetCurrentReportTable();
     for (int16_t page = 1; page <= PageSpec::CountPages(); ++page) {
         RECT r;
         PageSpec spec;
-        if (!GetPageDeviceRect(page, r) || !spec.Load(page))
+        if (!GuidePageClientRect(page, r, spec))
             continue;
-        r.left += table.drawOriginX, r.right += table.drawOriginX;
-        r.top += table.drawOriginY, r.bottom += table.drawOriginY;
-        for (int kind : {GuideList::Horizontal, GuideList::Vertical})
-            for (const Guide& g : gg.Guides(kind))
-                DrawOneGuide(dc, r, spec, g.position, kind, gg);
+        if (gg.showGrid)
+            DrawPageGrid(dc, r, spec, gg);
+        if (gg.showGuides)
+            for (int kind : {GuideList::Horizontal, GuideList::Vertical})
+                for (const Guide& g : gg.Guides(kind))
+                    DrawOneGuide(dc, r, spec, g, kind, gg);
     }
 }
 
@@ -444,70 +769,180 @@ bool EditGuidePosition(HWND parent, int32_t& position, bool horizontal, bool sin
     return true;
 }
 
+void SetGuideRulersRepaint(void (*repaint)()) {
+    repaintRulers = repaint;
+}
+
+void ClickGuideRuler(int kind, int16_t page, int32_t pixels, bool extend) {
+    int32_t span = 0, size = 0;
+    if (!GuidePageScale(page, kind, span, size))
+        return;
+    GridsAndGuides& gg = gridsAndGuides;
+    if (gg.showGuides) {
+        const auto& list = gg.Guides(kind);
+        for (size_t i = 0; i < list.size(); ++i)
+            if (std::abs(GuidePixelsOf(list[i].position, span, size) - pixels) <= kRulerMarkHalf) {
+                if (gg.SelectGuide(static_cast<int>(i), kind, extend))
+                    RedrawGuides();
+                return;
+            }
+    }
+    if (pixels < 0 || pixels > span)
+        return;
+    GuideStep(LibraryString::AddGuideCaption,
+              [&] { return AddSelectedGuide(GuidePositionOf(pixels, span, size), kind, size); });
+}
+
+void DoubleClickGuideRuler(HWND parent, int kind) {
+    MoveSelectedByDialog(parent, kind);
+}
+
+std::vector<GuideRulerMark> GetGuideRulerMarks(int kind, int16_t page) {
+    const GridsAndGuides& gg = gridsAndGuides;
+    std::vector<GuideRulerMark> marks;
+    int32_t span = 0, size = 0;
+    if (!gg.showGuides || !GuidePageScale(page, kind, span, size))
+        return marks;
+    for (const Guide& g : gg.Guides(kind))
+        marks.push_back(GuideRulerMark{GuidePixelsOf(g.position, span, size), g.selected});
+    return marks;
+}
+
+int FindGuideAtPoint(POINT client, int& kind) {
+    const GridsAndGuides& gg = gridsAndGuides;
+    if (!gg.showGuides || !GuidesInPageView())
+        return -1;
+    int found = -1;
+    int32_t best = 0;
+    for (int16_t page = 1; page <= PageSpec::CountPages(); ++page) {
+        RECT r;
+        PageSpec spec;
+        if (!GuidePageClientRect(page, r, spec) || client.x < r.left || client.x > r.right || client.y < r.top ||
+            client.y > r.bottom)
+            continue;
+        for (int k : {GuideList::Horizontal, GuideList::Vertical}) {
+            const bool horizontal = k == GuideList::Horizontal;
+            const int32_t span = horizontal ? r.bottom - r.top : r.right - r.left;
+            const int32_t size = GuidePageSize(spec, k);
+            const int32_t tolerance = (gg.guideFlags & kBandFlags) == kBandFlags
+                                          ? std::max(GuidePixelsOf(gg.bandHalfWidth, span, size), kGuideHitPixels)
+                                          : kGuideHitPixels;
+            const auto& list = gg.Guides(k);
+            for (size_t i = 0; i < list.size(); ++i) {
+                const int32_t at = (horizontal ? r.top : r.left) + GuidePixelsOf(list[i].position, span, size);
+                const int32_t d = std::abs((horizontal ? client.y : client.x) - at);
+                if (d <= tolerance && (found < 0 || d < best))
+                    found = static_cast<int>(i), kind = k, best = d;
+            }
+        }
+        break;
+    }
+    return found;
+}
+
+void ClearGuideHighlight() {
+    GridsAndGuides& gg = gridsAndGuides;
+    if (gg.DeleteSelectedGuides(GuideList::Horizontal, false) | gg.DeleteSelectedGuides(GuideList::Vertical, false))
+        RedrawGuides();
+}
+
+bool ClickGuideInView(HWND window, POINT client, bool shift, bool doubleClick) {
+    GridsAndGuides& gg = gridsAndGuides;
+    int kind = GuideList::Horizontal;
+    const int index = FindGuideAtPoint(client, kind);
+    if (index < 0) {
+        if (!shift)
+            ClearGuideHighlight();
+        return false;
+    }
+    if (gg.SelectGuide(index, kind, shift && !doubleClick))
+        RedrawGuides();
+    if (doubleClick) {
+        ToolHost* host = GetToolHost();
+        MoveSelectedByDialog(host ? host->MainWindow() : window, kind);
+        return true;
+    }
+    const ScoreView* view = GetCurrentViewState();
+    GuideDrag drag;
+    drag.kind = kind;
+    if (!gg.AnySelected(kind) || !view || !GuidePageScale(view->currentPage, kind, drag.span, drag.size))
+        return true;
+    drag.limit = drag.size;
+    // The drag moves the guides at once; the document takes their new places as one step when it ends.
+    TrackMouseDrag(window, client, GuideDragStep, &drag, TrackAxis::Free);
+    if (drag.moved)
+        GuideStep(MoveCaption(kind), [] { return true; });
+    return true;
+}
+
 bool RunGuideCommand(HWND parent, UINT command) {
     GridsAndGuides& gg = gridsAndGuides;
     switch (command) {
     case GuideCommand::ShowGuides:
-        gg.showGuides = gg.showGuides ? 0 : 1;
-        break;
+    case GuideCommand::ShowGrid:
+        GuideStep(LibraryString::GridAndGuideSettingsCaption, [&] {
+            int16_t& shown = command == GuideCommand::ShowGrid ? gg.showGrid : gg.showGuides;
+            shown = shown ? 0 : 1;
+            return true;
+        });
+        return true;
     case GuideCommand::AddHorizontal:
     case GuideCommand::AddVertical: {
         const int kind = command == GuideCommand::AddHorizontal ? GuideList::Horizontal : GuideList::Vertical;
         int32_t position = StartPosition(kind);
-        if (!EditGuidePosition(parent, position, kind == GuideList::Horizontal, true))
-            return true;
-        for (Guide& g : gg.Guides(kind))
-            g.selected = false;
-        gg.AddGuide(std::clamp(position, 0, std::max(GuideLimit(kind), 0)), kind);
-        (kind == GuideList::Horizontal ? gg.horizontalChanged : gg.verticalChanged) = true;
-        gg.showGuides = 1;
-        break;
+        if (EditGuidePosition(parent, position, kind == GuideList::Horizontal, true))
+            GuideStep(LibraryString::AddGuideCaption,
+                      [&] { return AddSelectedGuide(position, kind, GuideLimit(kind)); });
+        return true;
     }
     case GuideCommand::MoveSelected:
-        for (int kind : {GuideList::Horizontal, GuideList::Vertical}) {
-            const auto& list = gg.Guides(kind);
-            if (std::none_of(list.begin(), list.end(), [](const Guide& g) { return g.selected; }))
-                continue;
-            const int32_t from = StartPosition(kind);
-            int32_t to = from;
-            if (EditGuidePosition(parent, to, kind == GuideList::Horizontal, false))
-                gg.MoveSelectedGuides(kind, to - from, GuideLimit(kind));
-        }
-        break;
+        for (int kind : {GuideList::Horizontal, GuideList::Vertical})
+            MoveSelectedByDialog(parent, kind);
+        return true;
     case GuideCommand::DeleteSelected:
-        gg.DeleteSelectedGuides(GuideList::Horizontal, true);
-        gg.DeleteSelectedGuides(GuideList::Vertical, true);
-        gg.horizontalChanged = gg.verticalChanged = true;
-        break;
     case GuideCommand::DeleteAll:
-        gg.SetGuidePositions(nullptr, 0, GuideList::Horizontal);
-        gg.SetGuidePositions(nullptr, 0, GuideList::Vertical);
-        gg.horizontalChanged = gg.verticalChanged = true;
-        break;
+        GuideStep(LibraryString::DeleteGuidesCaption, [&] {
+            bool any = false;
+            for (int kind : {GuideList::Horizontal, GuideList::Vertical}) {
+                const bool some = command == GuideCommand::DeleteAll ? gg.GuideCount(kind) > 0 : gg.AnySelected(kind);
+                if (command == GuideCommand::DeleteAll)
+                    gg.SetGuidePositions(nullptr, 0, kind);
+                else
+                    gg.DeleteSelectedGuides(kind, true);
+                if (some)
+                    SetGuidesChanged(gg, kind);
+                any |= some;
+            }
+            return any;
+        });
+        return true;
     case GuideCommand::GuideItems:
-        EditGridItemSwitches(parent, gg.guideItems, 432);
+    case GuideCommand::GridItems: {
+        const bool guides = command == GuideCommand::GuideItems;
+        auto items = guides ? gg.guideItems : gg.gridItems;
+        if (EditGridItemSwitches(parent, items, guides ? kGuideItemsDialog : kGridItemsDialog))
+            GuideStep(LibraryString::GridAndGuideSettingsCaption, [&] {
+                auto& kept = guides ? gg.guideItems : gg.gridItems;
+                const bool changed = kept != items;
+                kept = items;
+                return changed;
+            });
         return true;
-    case GuideCommand::GridItems:
-        EditGridItemSwitches(parent, gg.gridItems, 223);
-        return true;
+    }
     default:
         return false;
     }
-    RedrawGuides();
-    return true;
 }
 
 bool GetGuideCommandState(UINT command, int& checked) {
     const GridsAndGuides& gg = gridsAndGuides;
-    checked = command == GuideCommand::ShowGuides ? (gg.showGuides ? 1 : 0) : -1;
-    const auto anySelected = [&](int kind) {
-        const auto& list = gg.Guides(kind);
-        return std::any_of(list.begin(), list.end(), [](const Guide& g) { return g.selected; });
-    };
+    checked = command == GuideCommand::ShowGuides ? (gg.showGuides ? 1 : 0)
+              : command == GuideCommand::ShowGrid ? (gg.showGrid ? 1 : 0)
+                                                  : -1;
     switch (command) {
     case GuideCommand::MoveSelected:
     case GuideCommand::DeleteSelected:
-        return anySelected(GuideList::Horizontal) || anySelected(GuideList::Vertical);
+        return gg.AnySelected(GuideList::Horizontal) || gg.AnySelected(GuideList::Vertical);
     case GuideCommand::DeleteAll:
         return gg.horizontalCount + gg.verticalCount > 0;
     default:

@@ -1,8 +1,9 @@
 #pragma once
 // The grid and guide settings of the program and its two lists of guides: horizontal guides (lines across the page
 // at a distance down from its top edge) and vertical guides (at a distance right of its left edge), each list kept
-// in ascending order of position (1/64 MVPU). The guides are drawn over the pages of the page view; the rule that
-// keeps a dragged point on its own page lives here too.
+// in ascending order of position (1/64 MVPU). The current document's option records hold them: they are read with
+// its options and every change is one undoable step that writes them back. The grid and the guides are drawn over
+// the pages of the page view; the rule that keeps a dragged point on its own page lives here too.
 
 #include "Platform/Mfc/WinUser.h"
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class GdiDC;
+struct DOCOPTIONBLOCK;
 
 namespace GuideList {
 inline constexpr int Vertical = 0;
@@ -63,6 +65,16 @@ public:
     // The selected guides moved by the delta, each kept within 0..limit; the list sorted again and its changed flag
     // set when any moved. Whether any moved.
     bool MoveSelectedGuides(int kind, int32_t delta, int32_t limit);
+    // Selects the guide (alone, or toggled with extend); whether any selection changed.
+    bool SelectGuide(int index, int kind, bool extend);
+    bool AnySelected(int kind) const;
+
+    // The settings and both lists as the document keeps them: the 58 words of the grid-and-guides block (the
+    // fields in order, 32-bit values high word first) and the two lists' positions. Storing clears the changed
+    // flags; loading a block that was never written (all zero) gives the defaults, and values no drawing can use
+    // (spacings below 1, unknown styles) fall back to theirs.
+    void StoreInDocument(DOCOPTIONBLOCK& options);
+    void LoadFromDocument(const DOCOPTIONBLOCK& options);
 
     const std::vector<Guide>& Guides(int kind) const { return kind == GuideList::Horizontal ? horizontal : vertical; }
     std::vector<Guide>& Guides(int kind) { return kind == GuideList::Horizontal ? horizontal : vertical; }
@@ -111,8 +123,32 @@ bool ConstrainPointToPage(POINT point, int16_t page, PointCorrection& out);
 // The snap that leaves points alone: the point unchanged, no corrections.
 void SnapPointUnchanged(int32_t x, int32_t y, PointCorrection& out);
 
-// The guides over the pages shown in the page view, when guides are shown.
+// The grid and the guides over the pages shown in the page view, when they are shown; selected guides drawn solid
+// and bold.
 void DrawGuideOverlays(GdiDC& dc);
+
+// A guide of a shown page within a few pixels of a client point of the page view (within the band when the band
+// is drawn): its index, and its kind in kind; -1 when none.
+int FindGuideAtPoint(POINT client, int& kind);
+// A left click in the page view: on a guide it selects the guide (Shift toggles it) and drags the selected guides
+// of its kind as one step of the document; true when the click was the guides'. Elsewhere it only drops the
+// guides' selection.
+bool ClickGuideInView(HWND window, POINT client, bool shift, bool doubleClick);
+// Every guide deselected, both lists; the views and rulers redrawn when any was selected.
+void ClearGuideHighlight();
+
+// The rulers' side of the guides (page view), in pixels from the edge of the page a ruler shows: a
+// click on a guide's mark selects the guide (extend toggles it), a click elsewhere along the page adds a guide
+// there as one undoable step; a double click opens the guide-position dialog for the selected guides of the kind;
+// the marks are those of the shown guides. The frame's rulers register how they are painted again.
+struct GuideRulerMark {
+    int32_t pixels = 0;
+    bool selected = false;
+};
+void ClickGuideRuler(int kind, int16_t page, int32_t pixels, bool extend);
+void DoubleClickGuideRuler(HWND parent, int kind);
+std::vector<GuideRulerMark> GetGuideRulerMarks(int kind, int16_t page);
+void SetGuideRulersRepaint(void (*repaint)());
 
 // The switches of the items that snap to the grid (dialog 223) or the guides (432); true on OK.
 bool EditGridItemSwitches(HWND parent, std::array<int16_t, GridsAndGuides::kItemSwitches>& items, WORD dialogId);
@@ -120,11 +156,12 @@ bool EditGridItemSwitches(HWND parent, std::array<int16_t, GridsAndGuides::kItem
 // true on OK with the new position.
 bool EditGuidePosition(HWND parent, int32_t& position, bool horizontal, bool singleValue);
 
-// The guide commands of the View menu (60620-60627), each change one step of the view; whether the command was one.
+// The guide commands of the View menu (60620-60628), each change one undoable step of the document; whether the
+// command was one.
 namespace GuideCommand {
 inline constexpr UINT First = 60620, ShowGuides = 60620, AddHorizontal = 60621, AddVertical = 60622,
                       MoveSelected = 60623, DeleteSelected = 60624, DeleteAll = 60625, GuideItems = 60626,
-                      GridItems = 60627, Last = 60627;
+                      GridItems = 60627, ShowGrid = 60628, Last = 60628;
 } // namespace GuideCommand
 bool RunGuideCommand(HWND parent, UINT command);
 // Whether the command is enabled, and its check mark (-1 none).

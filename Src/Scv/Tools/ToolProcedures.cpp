@@ -2,6 +2,7 @@
 
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/AttachedItems.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
@@ -45,5 +46,5 @@ bool SnapToGridAndGuides(uint16_t, POINT&) {
 }
 
 bool AreGuidesShown() {
-    return false;
+    return GetGridsAndGuides().showGuides != 0;
 }

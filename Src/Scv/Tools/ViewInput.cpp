@@ -1,6 +1,7 @@
 #include "Scv/Tools/ViewInput.h"
 
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -252,11 +253,15 @@ void OnViewMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM buttons
     }
     if (!FirstButtonRule(WM_LBUTTONDOWN, buttons, false))
         return;
+    // A click on a guide is the guides'; elsewhere they drop their selection and the tool has the click.
+    if (ClickGuideInView(window, POINT{x, y}, (buttons & MK_SHIFT) != 0, doubleClick))
+        return;
     TM_MOUSECLICK_DATA record = ClickRecord(window, doubleClick, x, y);
     SendToCurrentTool(&ScorvoTool::OnMouseDown, &record);
 }
 
 bool OnViewRightMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM buttons) {
+    ClearGuideHighlight();
     if (!FirstButtonRule(WM_RBUTTONDOWN, buttons, true))
         return false;
     TM_MOUSECLICK_DATA record = ClickRecord(window, doubleClick, x, y);
@@ -269,6 +274,7 @@ bool OnViewRightMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM bu
 }
 
 void OnViewMiddleMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM buttons) {
+    ClearGuideHighlight();
     if (!FirstButtonRule(WM_MBUTTONDOWN, buttons, true))
         return;
     TM_MOUSECLICK_DATA record = ClickRecord(window, doubleClick, x, y);

@@ -4,6 +4,10 @@
 
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Scv/Tools/MeasureWindows.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -117,6 +121,142 @@ TEST(GridsAndGuides, WithoutAPageOrAViewAPointStaysWhereItIs) {
     SnapPointUnchanged(7, 8, out);
     EXPECT_EQ(out.point.y, 8);
     EXPECT_EQ(out.deviceDY, 0);
+}
+
+TEST(GridsAndGuides, AClickSelectsOneGuideAloneOrTogglesItWithTheOthersKept) {
+    GridsAndGuides gg;
+    gg.AddGuide(10, GuideList::Horizontal);
+    gg.AddGuide(20, GuideList::Vertical);
+    EXPECT_TRUE(gg.AnySelected(GuideList::Horizontal));
+    EXPECT_TRUE(gg.SelectGuide(0, GuideList::Vertical, false)) << "the horizontal guide loses its selection";
+    EXPECT_FALSE(gg.AnySelected(GuideList::Horizontal));
+    EXPECT_FALSE(gg.SelectGuide(0, GuideList::Vertical, false)) << "already the only one selected";
+    EXPECT_TRUE(gg.SelectGuide(0, GuideList::Horizontal, true));
+    EXPECT_TRUE(gg.AnySelected(GuideList::Horizontal) && gg.AnySelected(GuideList::Vertical));
+    EXPECT_TRUE(gg.SelectGuide(0, GuideList::Vertical, true));
+    EXPECT_FALSE(gg.AnySelected(GuideList::Vertical)) << "toggled off";
+    EXPECT_FALSE(gg.SelectGuide(3, GuideList::Vertical, false)) << "no such guide";
+}
+
+// The document keeps the settings as 58 words in the order of the fields, 32-bit values high word first, and the
+// positions of each list (horizontal guides first).
+TEST(GridsAndGuides, TheDocumentBlockHoldsTheFieldsInOrderAndBringsThemBack) {
+    GridsAndGuides gg;
+    gg.showGrid = 1;
+    gg.gridItems[16] = 0;
+    gg.guideFlags = 3;
+    gg.gridSpacingX = 0x12345;
+    gg.bandHalfWidth = 100;
+    gg.SetGridColor(0x11, 0x22, 0x33);
+    gg.guideStyle = GuideStyle::Dotted;
+    gg.AddGuide(-5, GuideList::Horizontal);
+    gg.AddGuide(70000, GuideList::Horizontal);
+    gg.AddGuide(640, GuideList::Vertical);
+    gg.horizontalChanged = true;
+    DOCOPTIONBLOCK options;
+    gg.StoreInDocument(options);
+    const int16_t* w = options.gridAndGuides;
+    EXPECT_EQ(w[0], 1) << "show grid";
+    EXPECT_EQ(w[18], 0) << "the last grid item switch";
+    EXPECT_EQ(w[23], 3) << "guide flags";
+    EXPECT_EQ(w[42], 2) << "horizontal count";
+    EXPECT_EQ(w[43], 1) << "vertical count";
+    EXPECT_EQ(w[44], 1) << "spacing, high word";
+    EXPECT_EQ(w[45], 0x2345) << "spacing, low word";
+    EXPECT_EQ(w[49], 100);
+    EXPECT_EQ(w[50], 0x1100) << "grid red";
+    EXPECT_EQ(w[57], GuideStyle::Dotted);
+    EXPECT_EQ(options.guides[0], (std::vector<int32_t>{-5, 70000}));
+    EXPECT_EQ(options.guides[1], (std::vector<int32_t>{640}));
+    EXPECT_FALSE(gg.horizontalChanged) << "stored";
+
+    GridsAndGuides back;
+    back.LoadFromDocument(options);
+    EXPECT_EQ(back.showGrid, 1);
+    EXPECT_EQ(back.gridItems, gg.gridItems);
+    EXPECT_EQ(back.gridSpacingX, 0x12345);
+    EXPECT_EQ(back.gridSpacingY, 4608);
+    EXPECT_EQ(back.GetGridColor(), gg.GetGridColor());
+    EXPECT_EQ(back.guideStyle, GuideStyle::Dotted);
+    EXPECT_EQ(Positions(back, GuideList::Horizontal), (std::vector<int32_t>{-5, 70000}));
+    EXPECT_EQ(back.GuideCount(GuideList::Vertical), 1);
+    EXPECT_FALSE(back.AnySelected(GuideList::Horizontal)) << "guides come back unselected";
+}
+
+TEST(GridsAndGuides, ABlockNoDrawingCanUseGivesTheDefaultsInItsPlace) {
+    GridsAndGuides defaults;
+    struct Case {
+        const char* what;
+        int word;
+        int16_t value;
+    };
+    for (const Case& c :
+         {Case{"a block never written", -1, 0}, Case{"no grid spacing", 45, 0}, Case{"a negative band", 48, -1},
+          Case{"an unknown guide style", 57, 9}, Case{"an unknown grid style", 56, 0}}) {
+        DOCOPTIONBLOCK options;
+        if (c.word >= 0) {
+            GridsAndGuides().StoreInDocument(options);
+            options.gridAndGuides[c.word] = c.value;
+            options.gridAndGuides[44] = 0;
+        }
+        GridsAndGuides gg;
+        gg.showGuides = 1;
+        gg.LoadFromDocument(options);
+        EXPECT_EQ(gg.showGuides, 0) << c.what;
+        EXPECT_EQ(gg.gridSpacingX, defaults.gridSpacingX) << c.what;
+        EXPECT_EQ(gg.bandHalfWidth, defaults.bandHalfWidth) << c.what;
+        EXPECT_EQ(gg.guideStyle, defaults.guideStyle) << c.what;
+        EXPECT_EQ(gg.gridStyle, defaults.gridStyle) << c.what;
+        EXPECT_EQ(gg.GetGuideColor(), c.word < 0 ? defaults.GetGuideColor() : gg.GetGuideColor()) << c.what;
+    }
+    DOCOPTIONBLOCK unsorted;
+    GridsAndGuides().StoreInDocument(unsorted);
+    unsorted.guides[1] = {300, 100, 200};
+    GridsAndGuides gg;
+    gg.LoadFromDocument(unsorted);
+    EXPECT_EQ(Positions(gg, GuideList::Vertical), (std::vector<int32_t>{100, 200, 300})) << "kept in order";
+}
+
+// The guides of the program follow the current document's records: written by a guide command inside one undoable
+// step, and read back when the records are read again (here by the undo).
+class GuideRecordsTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        ScoreBuilder().Measures(1).Staff(1);
+        // As a file read leaves them: read, then written back.
+        LoadDocumentOptions();
+        SaveDocumentOptions();
+    }
+};
+
+TEST_F(GuideRecordsTest, ACommandIsOneUndoableStepOfTheDocumentsRecords) {
+    GridsAndGuides& gg = GetGridsAndGuides();
+    ASSERT_EQ(gg.GuideCount(GuideList::Horizontal), 0);
+    gg.AddGuide(1000, GuideList::Horizontal);
+    gg.AddGuide(2000, GuideList::Horizontal);
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(RunGuideCommand(nullptr, GuideCommand::ShowGuides));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    int32_t stored[2] = {};
+    ASSERT_GT(LoadOtherMultiInci(OtherTag::Guides, 1, 0, stored, sizeof stored), 0);
+    EXPECT_EQ(stored[0], 1000);
+    EXPECT_EQ(stored[1], 2000);
+    gg.Guides(GuideList::Horizontal)[0].selected = false;
+    ASSERT_TRUE(RunGuideCommand(nullptr, GuideCommand::DeleteSelected));
+    EXPECT_EQ(Positions(gg, GuideList::Horizontal), (std::vector<int32_t>{1000}));
+    int16_t block[58] = {};
+    LoadOtherMultiInci(OtherTag::OptionBlock88, kOptionBlockCmper, 0, block, sizeof block);
+    EXPECT_EQ(block[42], 1) << "the count the list holds";
+    EXPECT_EQ(block[22], 1) << "guides shown";
+
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
+    UndoStep();
+    EXPECT_EQ(Positions(gg, GuideList::Horizontal), (std::vector<int32_t>{1000, 2000})) << "read back by the undo";
+    UndoStep();
+    EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 0) << "the document had none";
+    EXPECT_EQ(gg.showGuides, 0);
 }
 
 class SplitPointsTest : public CleanStateTest {

@@ -1,6 +1,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 
 #include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Options/DocumentOptionServices.h"
 #include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Options/TieOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
@@ -8,6 +9,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -738,6 +740,7 @@ void LoadDocumentOptions() {
     LoadPlaybackSettings();
     options.playbackRange.startChoice = 2;
     ApplyPlaybackEnd(options.playbackRange.stored);
+    Notify<DocumentOptionServices>().DocumentOptionsLoaded();
 }
 
 void LoadPartViewSettings() {

@@ -92,6 +92,7 @@ ON_UPDATE_COMMAND_UI(kMoveMeasuresDown, &CScorvoChildFrame::OnUpdateMoveMeasures
 ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
 ON_COMMAND_RANGE(GuideCommand::First, GuideCommand::Last, &CScorvoChildFrame::OnGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::ShowGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(GuideCommand::ShowGrid, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,9 @@ constexpr COLORREF kTicks = 0x000000;
 RulerGuides* guides = nullptr;
 const GlobalReset guidesReset([] { guides = nullptr; });
 
+// The rulers alive, for the guides to repaint them.
+std::vector<SVRuler*> liveRulers;
+
 // The mouse point moved back by the ruler's zero offset along it.
 POINT Along(int orientation, POINT p) {
     if (orientation == RulerOrientation::Vertical)
@@ -140,9 +144,33 @@ SVRuler::SVRuler(int orientation, bool negate)
     digits_ = LoadResourceImage(AfxGetResourceHandle(),
                                 orientation == RulerOrientation::Vertical ? kVerticalDigits : kHorizontalDigits);
     ComputeScale();
+    liveRulers.push_back(this);
 }
 
-SVRuler::~SVRuler() = default;
+SVRuler::~SVRuler() {
+    liveRulers.erase(std::remove(liveRulers.begin(), liveRulers.end(), this), liveRulers.end());
+}
+
+int SVRuler::PageEdge() const {
+    return zero_ - kZeroOffset;
+}
+
+int SVRuler::PixelsFromPageEdge(POINT handedOn) const {
+    return (orientation_ == RulerOrientation::Vertical ? handedOn.y : handedOn.x) + kZeroOffset - PageEdge();
+}
+
+SVRuler* RulerOfWindow(HWND window) {
+    for (SVRuler* ruler : liveRulers)
+        if (window && ruler->m_hWnd == window)
+            return ruler;
+    return nullptr;
+}
+
+void RepaintRulers() {
+    for (SVRuler* ruler : liveRulers)
+        if (ruler->m_hWnd)
+            ::InvalidateRect(ruler->m_hWnd, nullptr, FALSE);
+}
 
 int SVRuler::Thickness() const {
     constexpr int kMargin = 8;
@@ -261,11 +289,11 @@ void SVRuler::Paint() {
                 }
                 memory->StrokePath(pen);
             }
-            if (guides)
-                guides->DrawMarks(dc, orientation_, static_cast<int>(g));
             DrawNumber(memory->CairoContext(), value, static_cast<int>(std::lround(g)));
         }
     }
+    if (guides)
+        guides->DrawMarks(*memory, *this);
     memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
     EndPaint(m_hWnd, &ps);
 }

@@ -33,6 +33,8 @@ struct RulerScale {
 // thickness.
 RulerScale ComputeRulerScale(int unit, double zoomPercent, int dpi, int thickness);
 
+class SVRuler;
+
 // What the guides do with clicks on the rulers (page view only); none is there until the guides register.
 class RulerGuides {
 public:
@@ -40,8 +42,8 @@ public:
     virtual void Click(HWND ruler, POINT point, int orientation, bool ctrl) = 0;
     virtual void DoubleClick(POINT point, int orientation, bool ctrl) = 0;
     virtual void ContextMenu(HWND ruler, POINT point, int orientation) = 0;
-    // Marks the guides draw between the ticks of an interval, at the interval's position.
-    virtual void DrawMarks(HDC dc, int orientation, int position) = 0;
+    // The guides' marks, drawn over the ticks of the ruler's painting.
+    virtual void DrawMarks(GdiDC& dc, const SVRuler& ruler) = 0;
 };
 // Registers the guides (null: none); the guides before.
 RulerGuides* SetRulerGuides(RulerGuides* guides);
@@ -57,6 +59,11 @@ public:
     void SetZero(int zeroPixel, int16_t page, bool repaint);
     int GetZero() const { return zero_; }
     int16_t GetPage() const { return page_; }
+    int Orientation() const { return orientation_; }
+    // Where the page's edge lies along the ruler (its zero stands a little past it), and the pixels from there to
+    // a click point as the ruler hands it on (moved back along the ruler).
+    int PageEdge() const;
+    int PixelsFromPageEdge(POINT handedOn) const;
     const RulerScale& Scale() const { return scale_; }
     int Thickness() const;
 
@@ -77,6 +84,11 @@ private:
     RulerScale scale_;
     std::unique_ptr<GdiDC> digits_;
 };
+
+// The frame's ruler of the window, null for another window.
+SVRuler* RulerOfWindow(HWND window);
+// Every ruler painted again.
+void RepaintRulers();
 
 // "ScvRuler" (string 2016): windows that show the arrow, paint nothing and take clicks without doing anything.
 bool RegisterRulerClass(HINSTANCE instance);
