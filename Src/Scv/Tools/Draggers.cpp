@@ -117,6 +117,31 @@ void ScvObjectDragger::SetDragRects(const UpdateRectList& rects) {
     AddUpdateRects(rects);
 }
 
+bool ScvHelperDragger::OnBeginTrack() {
+    const bool answer = ScvObjectDragger::OnBeginTrack();
+    if (WorkCopy()) {
+        Helper().BeginDrag(*WorkCopy(), startPoint);
+        SetDragRects(Helper().rects);
+        RedrawFeedback();
+    }
+    return answer;
+}
+
+bool ScvHelperDragger::OnMove() {
+    if (!WorkCopy())
+        return true;
+    Helper().Move(*WorkCopy(), currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
+    SetDragRects(Helper().rects);
+    RedrawFeedback();
+    return true;
+}
+
+bool ScvHelperDragger::OnEndTrack() {
+    const bool answer = ScvObjectDragger::OnEndTrack();
+    Helper().EndDrag(startPoint, currentPoint, moved);
+    return answer;
+}
+
 namespace {
 constexpr COLORREF kOutlineColor = RGBColor(0, 96, 255);
 } // namespace

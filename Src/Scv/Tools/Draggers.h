@@ -73,6 +73,20 @@ public:
     std::vector<int32_t> draggedIds;
 };
 
+class ScvDragHelper;
+
+// An object dragger whose feedback and change come from its tool's drag helper.
+class ScvHelperDragger : public ScvObjectDragger {
+public:
+    using ScvObjectDragger::ScvObjectDragger;
+    bool OnBeginTrack() override;
+    bool OnMove() override;
+    bool OnEndTrack() override;
+
+protected:
+    virtual ScvDragHelper& Helper() = 0;
+};
+
 // What a tool supplies for the feedback of its dragged item.
 class ScvDragHelper {
 public:

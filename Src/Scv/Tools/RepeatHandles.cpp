@@ -697,28 +697,3 @@ bool RepeatDragHelper::EndDrag(POINT start, POINT current, bool moved) {
     RebuildRepeatHandles(true);
     return true;
 }
-
-bool RepeatDragger::OnBeginTrack() {
-    const bool answer = ScvObjectDragger::OnBeginTrack();
-    if (WorkCopy()) {
-        helper.BeginDrag(*WorkCopy(), startPoint);
-        SetDragRects(helper.rects);
-        RedrawFeedback();
-    }
-    return answer;
-}
-
-bool RepeatDragger::OnMove() {
-    if (!WorkCopy())
-        return true;
-    helper.Move(*WorkCopy(), currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
-    SetDragRects(helper.rects);
-    RedrawFeedback();
-    return true;
-}
-
-bool RepeatDragger::OnEndTrack() {
-    const bool answer = ScvObjectDragger::OnEndTrack();
-    helper.EndDrag(startPoint, currentPoint, moved);
-    return answer;
-}

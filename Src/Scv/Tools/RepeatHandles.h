@@ -52,12 +52,12 @@ private:
     bool editOpen = false;
 };
 
-class RepeatDragger : public ScvObjectDragger {
+class RepeatDragger : public ScvHelperDragger {
 public:
-    explicit RepeatDragger(std::vector<int32_t> ids) : ScvObjectDragger(std::move(ids)) {}
-    bool OnBeginTrack() override;
-    bool OnMove() override;
-    bool OnEndTrack() override;
+    explicit RepeatDragger(std::vector<int32_t> ids) : ScvHelperDragger(std::move(ids)) {}
 
     RepeatDragHelper helper;
+
+protected:
+    ScvDragHelper& Helper() override { return helper; }
 };

@@ -19,6 +19,7 @@
 #include "Scv/ScoreDialogs/RepeatOptionsDialog.h"
 #include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RepeatElements.h"
@@ -346,6 +347,7 @@ bool RepeatTool::Deactivate(int mode) {
         list->ClearHandles();
     ShowRepeatHandles();
     SetRepeatHandlesDelegated(false);
+    ResetMeasureCursor();
     return true;
 }
 
@@ -373,8 +375,10 @@ bool RepeatTool::OnPageDrawEnd(int) {
 
 // The view drawn at another zoom or place since the handles were built (the tool is not told of every painting):
 // they follow before the pointer meets them.
-bool RepeatTool::OnMouseMove(POINT*) {
+bool RepeatTool::OnMouseMove(POINT* point) {
     FollowViewDrawing();
+    if (point)
+        TrackMeasureCursor(*point, GetHandleList(), false, false);
     return false;
 }
 

@@ -445,28 +445,3 @@ bool TupletDragHelper::EndDrag(POINT start, POINT current, bool moved) {
         RefreshTupletHandles(entry, staff, measure, true);
     return true;
 }
-
-bool TupletDragger::OnBeginTrack() {
-    const bool answer = ScvObjectDragger::OnBeginTrack();
-    if (WorkCopy()) {
-        helper.BeginDrag(*WorkCopy(), startPoint);
-        SetDragRects(helper.rects);
-        RedrawFeedback();
-    }
-    return answer;
-}
-
-bool TupletDragger::OnMove() {
-    if (!WorkCopy())
-        return true;
-    helper.Move(*WorkCopy(), currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
-    SetDragRects(helper.rects);
-    RedrawFeedback();
-    return true;
-}
-
-bool TupletDragger::OnEndTrack() {
-    const bool answer = ScvObjectDragger::OnEndTrack();
-    helper.EndDrag(startPoint, currentPoint, moved);
-    return answer;
-}

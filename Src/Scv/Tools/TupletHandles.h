@@ -86,14 +86,14 @@ private:
     void DrawOutlines(GdiDC& work, int32_t dx, int32_t dy);
 };
 
-class TupletDragger : public ScvObjectDragger {
+class TupletDragger : public ScvHelperDragger {
 public:
     TupletDragger(int16_t staff, int16_t measure, int32_t entry)
-        : ScvObjectDragger({}), helper(staff, measure, entry), staff(staff), measure(measure) {}
-    bool OnBeginTrack() override;
-    bool OnMove() override;
-    bool OnEndTrack() override;
+        : ScvHelperDragger({}), helper(staff, measure, entry), staff(staff), measure(measure) {}
 
     TupletDragHelper helper;
     int16_t staff = 0, measure = 0;
+
+protected:
+    ScvDragHelper& Helper() override { return helper; }
 };
