@@ -14,6 +14,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/ScoreDialogs/EnclosureDialog.h"
+#include "Scv/ScoreDialogs/ReptEnclUpdate.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -864,7 +865,9 @@ bool EditTextRepeatEnclosure(const ScvUString& text, int& shape, EnclosureSpec& 
     if (shape > EnclosureSpec::kNone && shape <= EnclosureSpec::kMostCorners)
         working.flag = static_cast<uint16_t>((working.flag & ~EnclosureSpec::kShapeMask) | shape);
     working.SaveForTextRepeat(scratch);
-    const bool ok = RunEnclosureDialog(dialog, OtherTag::TextRepeatEnclosure, static_cast<uint16_t>(scratch), nullptr);
+    ReptEnclUpdate sample(scratch);
+    const bool ok =
+        RunEnclosureDialog(dialog, OtherTag::TextRepeatEnclosure, static_cast<uint16_t>(scratch), &sample, nullptr);
     EnclosureSpec designed;
     const bool read = ok && designed.LoadForTextRepeat(scratch);
     CancelEditTransaction();

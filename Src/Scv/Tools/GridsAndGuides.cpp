@@ -14,6 +14,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
@@ -333,6 +334,19 @@ int PositionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
 void (*repaintRulers)() = nullptr;
 const GlobalReset repaintRulersReset([] { repaintRulers = nullptr; });
 
+// What tells the page a ruler shows, once the frame's rulers registered it; and the pick mark of the last ruler
+// context menu.
+int16_t (*rulerPage)(int kind) = nullptr;
+GuideRulerPick rulerPick;
+const GlobalReset rulerPageReset([] {
+    rulerPage = nullptr;
+    rulerPick = GuideRulerPick{};
+});
+
+// The ruler's context menu: sub-menu 90 of the context-menu resource; its one command of its own.
+constexpr int kRulerContextMenu = 90;
+constexpr int32_t kAddGuideHere = 60629;
+
 void RepaintGuideRulers() {
     if (repaintRulers)
         repaintRulers();
@@ -480,6 +494,21 @@ void GridsAndGuides::Reset() {
     horizontal.clear();
     vertical.clear();
     horizontalCount = verticalCount = 0;
+}
+
+void GridsAndGuides::SetRulerMarks(bool on) {
+    if (!on && !rulerMarks)
+        return;
+    rulerMarks = on ? 1 : 0;
+    RepaintGuideRulers();
+}
+
+int16_t GridsAndGuides::GetRulerPage(int kind) const {
+    if (rulerPage)
+        if (const int16_t page = rulerPage(kind); page != 0)
+            return page;
+    const ScoreView* view = GetCurrentViewState();
+    return view ? view->currentPage : int16_t{1};
 }
 
 void GridsAndGuides::SetCount(int kind) {
@@ -787,10 +816,47 @@ void ClickGuideRuler(int kind, int16_t page, int32_t pixels, bool extend) {
                 return;
             }
     }
-    if (pixels < 0 || pixels > span)
+    AddGuideAtRuler(kind, page, pixels);
+}
+
+void AddGuideAtRuler(int kind, int16_t page, int32_t pixels) {
+    int32_t span = 0, size = 0;
+    if (!GuidePageScale(page, kind, span, size) || pixels < 0 || pixels > span)
         return;
     GuideStep(LibraryString::AddGuideCaption,
               [&] { return AddSelectedGuide(GuidePositionOf(pixels, span, size), kind, size); });
+}
+
+void SetGuideRulersPage(int16_t (*page)(int kind)) {
+    rulerPage = page;
+}
+
+void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int32_t pixels) {
+    GridsAndGuides& gg = gridsAndGuides;
+    rulerPick = GuideRulerPick{kind, pixels};
+    gg.SetRulerMarks(true);
+    const int32_t command = TrackContextSubmenu(ruler, client, kRulerContextMenu, kNoMenuCommand, [](HMENU menu) {
+        for (UINT id : {GuideCommand::MoveSelected, GuideCommand::DeleteSelected, GuideCommand::DeleteAll,
+                        GuideCommand::ShowGuides}) {
+            int checked = -1;
+            EnableMenuItem(menu, id, MF_BYCOMMAND | (GetGuideCommandState(id, checked) ? MF_ENABLED : MF_GRAYED));
+            if (checked >= 0)
+                CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+        }
+    });
+    ToolHost* host = GetToolHost();
+    HWND parent = host ? host->MainWindow() : ruler;
+    if (command == kAddGuideHere)
+        AddGuideAtRuler(kind, gg.GetRulerPage(kind), pixels);
+    else if (command != kNoMenuCommand)
+        RunGuideCommand(parent, static_cast<UINT>(command));
+}
+
+bool GetGuideRulerPick(GuideRulerPick& pick) {
+    if (!gridsAndGuides.rulerMarks)
+        return false;
+    pick = rulerPick;
+    return true;
 }
 
 void DoubleClickGuideRuler(HWND parent, int kind) {

@@ -68,6 +68,12 @@ public:
     // Selects the guide (alone, or toggled with extend); whether any selection changed.
     bool SelectGuide(int index, int kind, bool extend);
     bool AnySelected(int kind) const;
+    // The ruler-marks flag: while it is set the rulers show the pick mark of their last context menu. True, or a
+    // set flag, stores the value and paints both rulers again; every button press in the score view clears it.
+    void SetRulerMarks(bool on);
+    // The page the vertical ruler (horizontal guides) or the horizontal ruler (vertical guides) shows, else the
+    // current page.
+    int16_t GetRulerPage(int kind) const;
 
     // The settings and both lists as the document keeps them: the 58 words of the grid-and-guides block (the
     // fields in order, 32-bit values high word first) and the two lists' positions. Storing clears the changed
@@ -149,6 +155,20 @@ void ClickGuideRuler(int kind, int16_t page, int32_t pixels, bool extend);
 void DoubleClickGuideRuler(HWND parent, int kind);
 std::vector<GuideRulerMark> GetGuideRulerMarks(int kind, int16_t page);
 void SetGuideRulersRepaint(void (*repaint)());
+// The rulers register what tells the page a ruler shows (0: none).
+void SetGuideRulersPage(int16_t (*page)(int kind));
+// A guide added at the pixels from the page's edge, selected, as one undoable step; nothing off the page.
+void AddGuideAtRuler(int kind, int16_t page, int32_t pixels);
+// The context menu of a ruler at its client point (pixels from the page's edge along it): a guide added there, the
+// selected guides moved or deleted, all deleted, the guides shown or hidden. The point keeps a pick mark in the
+// ruler (the ruler-marks flag) until the next button press in the score view.
+struct GuideRulerPick {
+    int kind = GuideList::Vertical;
+    int32_t pixels = 0;
+};
+void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int32_t pixels);
+// The pick mark the rulers show, when the ruler-marks flag is set.
+bool GetGuideRulerPick(GuideRulerPick& pick);
 
 // The switches of the items that snap to the grid (dialog 223) or the guides (432); true on OK.
 bool EditGridItemSwitches(HWND parent, std::array<int16_t, GridsAndGuides::kItemSwitches>& items, WORD dialogId);

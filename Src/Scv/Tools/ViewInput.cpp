@@ -243,6 +243,7 @@ bool DispatchViewInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 void OnViewMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM buttons) {
+    GetGridsAndGuides().SetRulerMarks(false);
     if (QueryKeyState(KeyStateKind::Space) && !QueryKeyState(KeyStateKind::Ctrl)) {
         ScorvoTool& tool = GetCurrentTool();
         tool.DeactivateTool(ToolMode::Temporary);
@@ -261,6 +262,7 @@ void OnViewMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM buttons
 }
 
 bool OnViewRightMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM buttons) {
+    GetGridsAndGuides().SetRulerMarks(false);
     ClearGuideHighlight();
     if (!FirstButtonRule(WM_RBUTTONDOWN, buttons, true))
         return false;
@@ -274,6 +276,7 @@ bool OnViewRightMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM bu
 }
 
 void OnViewMiddleMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM buttons) {
+    GetGridsAndGuides().SetRulerMarks(false);
     ClearGuideHighlight();
     if (!FirstButtonRule(WM_MBUTTONDOWN, buttons, true))
         return;

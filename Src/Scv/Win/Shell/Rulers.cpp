@@ -166,6 +166,20 @@ SVRuler* RulerOfWindow(HWND window) {
     return nullptr;
 }
 
+SVRuler* FindRuler(int orientation) {
+    const ScoreView* view = GetCurrentViewState();
+    SVRuler* last = nullptr;
+    for (SVRuler* ruler : liveRulers) {
+        if (ruler->Orientation() != orientation || !ruler->m_hWnd)
+            continue;
+        last = ruler;
+        const CFrameWnd* frame = ruler->GetDockingFrame();
+        if (view && view->window && frame && ::IsChild(frame->m_hWnd, view->window))
+            return ruler;
+    }
+    return last;
+}
+
 void RepaintRulers() {
     for (SVRuler* ruler : liveRulers)
         if (ruler->m_hWnd)

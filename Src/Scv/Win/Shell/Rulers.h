@@ -87,6 +87,8 @@ private:
 
 // The frame's ruler of the window, null for another window.
 SVRuler* RulerOfWindow(HWND window);
+// The ruler of the orientation in the active document window (the last made when none is active), null when none.
+SVRuler* FindRuler(int orientation);
 // Every ruler painted again.
 void RepaintRulers();
 

@@ -6,12 +6,15 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Shell/Rulers.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace guides_test {
 
@@ -21,6 +24,9 @@ constexpr int kInchPixels = 96;
 constexpr int32_t kInch = 288 * 64;
 // The program's guide and grid colours as the backing image holds them (0x00RRGGBB).
 constexpr DWORD kGuidePixel = 0x0080FF, kGridPixel = 0xC0C0FF, kWhite = 0xFFFFFF;
+// The pick mark of a ruler's context menu, and the menu's own command.
+constexpr DWORD kPickPixel = 0xFF0000;
+constexpr UINT kAddGuideHere = 60629;
 
 class GuidesTest : public ProgramTest {
 protected:
@@ -178,6 +184,64 @@ TEST_F(GuidesTest, TheGuidesAreSavedWithTheDocumentAndComeBackWhenItIsOpened) {
     EXPECT_FALSE(gg.Guides(GuideList::Vertical)[0].selected);
     EXPECT_TRUE(gg.showGuides);
     EXPECT_TRUE(gg.showGrid);
+}
+
+// The context menu of a ruler as a right click opens it (the point on the screen), its choice made by the robot;
+// the items that were grayed when it showed.
+std::vector<UINT> RulerMenu(HWND ruler, POINT at, UINT choice) {
+    std::vector<UINT> grayed;
+    WindowCore::SetMenuRobot([&](HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            const UINT id = GetMenuItemID(menu, i);
+            if (id != 0 && id != UINT(-1) && (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED))
+                grayed.push_back(id);
+        }
+        return choice;
+    });
+    ::ClientToScreen(ruler, &at);
+    ::SendMessageW(ruler, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(ruler), MAKELPARAM(at.x, at.y));
+    WindowCore::SetMenuRobot(nullptr);
+    return grayed;
+}
+
+TEST_F(GuidesTest, ARulersContextMenuAddsAGuideWhereItWasOpenedAndMarksThePointUntilTheViewIsClicked) {
+    GridsAndGuides& gg = GetGridsAndGuides();
+    SVRuler* top = frame->HorizontalRuler();
+    SVRuler* left = frame->VerticalRuler();
+    EXPECT_EQ(gg.GetRulerPage(GuideList::Vertical), top->GetPage());
+    EXPECT_EQ(gg.GetRulerPage(GuideList::Horizontal), left->GetPage());
+
+    // Without guides, the commands on selected or on all guides are grayed.
+    const std::vector<UINT> grayed = RulerMenu(top->m_hWnd, POINT{top->PageEdge() + kInchPixels, 8}, 0);
+    EXPECT_EQ(grayed,
+              (std::vector<UINT>{GuideCommand::MoveSelected, GuideCommand::DeleteSelected, GuideCommand::DeleteAll}));
+    EXPECT_EQ(gg.GuideCount(GuideList::Vertical), 0) << "closed without a choice";
+    EXPECT_TRUE(gg.rulerMarks) << "the point stays marked";
+    Paint(top->m_hWnd);
+    EXPECT_EQ(WindowCore::BackingPixel(top->m_hWnd, top->PageEdge() + kInchPixels, 1), kPickPixel);
+
+    const uint32_t steps = GetLastUndoStepNumber();
+    RulerMenu(left->m_hWnd, POINT{8, left->PageEdge() + 2 * kInchPixels}, kAddGuideHere);
+    ASSERT_EQ(gg.GuideCount(GuideList::Horizontal), 1) << "the left ruler adds horizontal guides";
+    EXPECT_EQ(gg.Guides(GuideList::Horizontal)[0].position, 2 * kInch);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    Paint(top->m_hWnd);
+    Paint(left->m_hWnd);
+    EXPECT_NE(WindowCore::BackingPixel(top->m_hWnd, top->PageEdge() + kInchPixels, 1), kPickPixel)
+        << "one pick at a time";
+    EXPECT_EQ(WindowCore::BackingPixel(left->m_hWnd, 1, left->PageEdge() + 2 * kInchPixels), kPickPixel);
+
+    Press(ViewWindow(), OnPage(100, 20));
+    EXPECT_FALSE(gg.rulerMarks) << "a press in the view clears the mark";
+    Paint(left->m_hWnd);
+    EXPECT_NE(WindowCore::BackingPixel(left->m_hWnd, 1, left->PageEdge() + 2 * kInchPixels), kPickPixel);
+
+    RulerMenu(left->m_hWnd, POINT{8, 40}, GuideCommand::DeleteAll);
+    EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 0);
+    UndoStep();
+    EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 1);
+    UndoStep();
+    EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 0);
 }
 
 } // namespace guides_test
