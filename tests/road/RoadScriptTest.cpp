@@ -68,6 +68,11 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(right.kind, RoadStep::Kind::ClickMeasure);
     EXPECT_TRUE(right.rightButton);
     EXPECT_EQ(right.percent, 40);
+    const RoadStep ruler = One("right-click ruler left 792");
+    EXPECT_EQ(ruler.kind, RoadStep::Kind::ClickRuler);
+    EXPECT_EQ(ruler.text, "left");
+    EXPECT_EQ(ruler.x, 792);
+    EXPECT_TRUE(ruler.rightButton);
     RoadStep popup = One("answer-menu Time Signature");
     EXPECT_EQ(popup.kind, RoadStep::Kind::AnswerMenu);
     EXPECT_EQ(popup.text, "Time Signature");
@@ -118,7 +123,9 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
          "\"hyper+x\""},
         {"type hello", "type: expected a text in double quotes, found \"hello\""},
         {"type \"open", "a text in double quotes is not closed"},
-        {"click", "click: expected \"page\", \"measure\" or \"handle\", found the end of the line"},
+        {"click", "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found the end of the line"},
+        {"click ruler bottom 10", "click ruler: expected \"top\" or \"left\", found \"bottom\""},
+        {"click ruler top", "click ruler: expected the page units from the page's edge, found the end of the line"},
         {"click handle 0", "click handle: expected the handle's number from 1, found \"0\""},
         {"click page 0 1 1", "click page: expected a page number from 1, found \"0\""},
         {"click page 1 10", "click page: expected the point's y in page units, found the end of the line"},

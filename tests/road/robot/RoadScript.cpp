@@ -243,7 +243,7 @@ private:
 
     std::string Click() {
         if (!More())
-            return "click: expected \"page\", \"measure\" or \"handle\", found the end of the line";
+            return "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found the end of the line";
         const std::string where = Peek();
         ++next_;
         std::string fault;
@@ -253,8 +253,10 @@ private:
             fault = ClickMeasure();
         else if (where == "handle")
             fault = ClickHandle();
+        else if (where == "ruler")
+            fault = ClickRuler();
         else
-            return "click: expected \"page\", \"measure\" or \"handle\", found \"" + where + "\"";
+            return "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found \"" + where + "\"";
         if (!fault.empty())
             return fault;
         if (More() && Peek() == "with") {
@@ -279,6 +281,20 @@ private:
         if (!TakeNumber(y))
             return "click page: expected the point's y in page units, found " + Found();
         step_.x = x, step_.y = y;
+        return {};
+    }
+
+    // A ruler of the window, top or left, at page units from the edge of the page it shows.
+    std::string ClickRuler() {
+        step_.kind = RoadStep::Kind::ClickRuler;
+        if (!More() || (Peek() != "top" && Peek() != "left"))
+            return "click ruler: expected \"top\" or \"left\", found " + Found();
+        step_.text = Peek();
+        ++next_;
+        int along = 0;
+        if (!TakeNumber(along))
+            return "click ruler: expected the page units from the page's edge, found " + Found();
+        step_.x = along;
         return {};
     }
 

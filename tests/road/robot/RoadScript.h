@@ -56,6 +56,7 @@ struct RoadStep {
         ClickPage,
         ClickMeasure,
         ClickHandle,
+        ClickRuler,
         AnswerFile,
         AnswerFolder,
         AnswerAudioFile,

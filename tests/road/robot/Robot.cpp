@@ -20,6 +20,7 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -270,6 +271,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ClickPage:
     case Kind::ClickMeasure:
     case Kind::ClickHandle:
+    case Kind::ClickRuler:
         return Click(step);
     case Kind::AnswerFile:
     case Kind::AnswerFolder:
@@ -380,6 +382,24 @@ std::string Robot::ClickPoint(const RoadStep& step, HWND& view, POINT& point) {
         PageToDeviceInView(state, static_cast<int16_t>(step.number), POINT{step.x, step.y}, device);
         const DocumentBarValues bars = frame ? frame->Bars() : DocumentBarValues{};
         point = POINT{device.x - bars.horizontal + state.origin.x, device.y - bars.vertical + state.origin.y};
+        return {};
+    }
+    if (step.kind == RoadStep::Kind::ClickRuler) {
+        CScorvoChildFrame* frame = score->GetChildFrame();
+        const bool top = step.text == "top";
+        SVRuler* ruler =
+            frame && frame->RulersShown() ? (top ? frame->HorizontalRuler() : frame->VerticalRuler()) : nullptr;
+        if (!ruler || !ruler->m_hWnd)
+            return "the window shows no rulers";
+        const ScoreView& state = score->GetWindowState()->view;
+        const int16_t page = ruler->GetPage() != 0 ? ruler->GetPage() : state.currentPage;
+        POINT corner{}, at{};
+        PageToDeviceInView(state, page, POINT{0, 0}, corner);
+        PageToDeviceInView(state, page, POINT{step.x, step.x}, at);
+        view = ruler->m_hWnd;
+        const int across = ruler->Thickness() / 2;
+        point = top ? POINT{ruler->PageEdge() + std::abs(at.x - corner.x), across}
+                    : POINT{across, ruler->PageEdge() + std::abs(at.y - corner.y)};
         return {};
     }
     if (step.kind == RoadStep::Kind::ClickHandle) {

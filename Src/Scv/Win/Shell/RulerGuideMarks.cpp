@@ -20,7 +20,8 @@ int GuideKindOfRuler(int orientation) {
 }
 
 int16_t GuidePageOfRuler(const SVRuler& ruler) {
-    return GetGridsAndGuides().GetRulerPage(GuideKindOfRuler(ruler.Orientation()));
+    return ruler.GetPage() != 0 ? ruler.GetPage()
+                                : GetGridsAndGuides().GetRulerPage(GuideKindOfRuler(ruler.Orientation()));
 }
 
 // The page the ruler of the guides' kind shows (the left ruler for horizontal guides), 0 when it has none.
