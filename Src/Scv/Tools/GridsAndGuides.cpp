@@ -831,7 +831,7 @@ void SetGuideRulersPage(int16_t (*page)(int kind)) {
     rulerPage = page;
 }
 
-void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int32_t pixels) {
+void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int16_t page, int32_t pixels) {
     GridsAndGuides& gg = gridsAndGuides;
     rulerPick = GuideRulerPick{kind, pixels};
     gg.SetRulerMarks(true);
@@ -847,7 +847,7 @@ void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int32_t pixels) {
     ToolHost* host = GetToolHost();
     HWND parent = host ? host->MainWindow() : ruler;
     if (command == kAddGuideHere)
-        AddGuideAtRuler(kind, gg.GetRulerPage(kind), pixels);
+        AddGuideAtRuler(kind, page, pixels);
     else if (command != kNoMenuCommand)
         RunGuideCommand(parent, static_cast<UINT>(command));
 }

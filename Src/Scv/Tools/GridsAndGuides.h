@@ -159,14 +159,14 @@ void SetGuideRulersRepaint(void (*repaint)());
 void SetGuideRulersPage(int16_t (*page)(int kind));
 // A guide added at the pixels from the page's edge, selected, as one undoable step; nothing off the page.
 void AddGuideAtRuler(int kind, int16_t page, int32_t pixels);
-// The context menu of a ruler at its client point (pixels from the page's edge along it): a guide added there, the
+// The context menu of a ruler at its client point (pixels from the edge of the page it shows): a guide added there, the
 // selected guides moved or deleted, all deleted, the guides shown or hidden. The point keeps a pick mark in the
 // ruler (the ruler-marks flag) until the next button press in the score view.
 struct GuideRulerPick {
     int kind = GuideList::Vertical;
     int32_t pixels = 0;
 };
-void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int32_t pixels);
+void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int16_t page, int32_t pixels);
 // The pick mark the rulers show, when the ruler-marks flag is set.
 bool GetGuideRulerPick(GuideRulerPick& pick);
 

@@ -53,7 +53,7 @@ public:
         (vertical ? point.x : point.y) += vertical ? own.right : own.bottom;
         ::ClientToScreen(frame->m_hWnd, &point);
         ::ScreenToClient(window, &point);
-        ContextMenuGuideRuler(window, point, GuideKindOfRuler(orientation),
+        ContextMenuGuideRuler(window, point, GuideKindOfRuler(orientation), GuidePageOfRuler(*ruler),
                               (vertical ? point.y : point.x) - ruler->PageEdge());
     }
     void DrawMarks(GdiDC& dc, const SVRuler& ruler) override {
