@@ -19,6 +19,7 @@
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/Rebarring.h"
@@ -37,6 +38,7 @@
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 
@@ -266,6 +268,15 @@ bool ResetCurrentRegion() {
     ClearCurrentRegion();
     return true;
 }
+
+namespace {
+const GlobalReset staffStyleConflictBound(
+    [] {
+        BindProgramOption(OptionSlot::StaffStyleConflictMode, OptionEncoding::Int32,
+                          &StaffStyleConflictStateVariable());
+    },
+    ResetRound::StartUp);
+} // namespace
 
 int GetStaffStyleConflictMode() {
     return GetStaffStyleConflictState();

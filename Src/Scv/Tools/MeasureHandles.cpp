@@ -854,6 +854,13 @@ bool ResetSelectedMeasureNumbers() {
     return any;
 }
 
+bool IsMeasureNumberHandleHidden(const SELECTIONS& handle) {
+    MeasNumbIndivPos record;
+    return IsMeasureNumberHandle(handle) &&
+           record.Find(handle.keys[0], handle.keyLow, handle.keys[1], handle.keys[2]) >= 0 &&
+           (record.flags & MeasNumbIndivPos::kHidden) != 0;
+}
+
 bool SetSelectedMeasureNumberVisibility(int command) {
     if (command == 35418)
         return HideSelectedMeasureNumbers();

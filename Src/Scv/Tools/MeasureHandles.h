@@ -69,6 +69,8 @@ bool HideSelectedMeasureNumbers();
 bool ResetSelectedMeasureNumbers();
 // The selected measure numbers hidden (35418), shown (35419) or left to their region (54008); one undo step.
 bool SetSelectedMeasureNumberVisibility(int command);
+// Whether the number of a measure-number handle is hidden by its own record.
+bool IsMeasureNumberHandleHidden(const SELECTIONS& handle);
 // A front or back extra-space handle.
 bool IsExtraSpaceHandle(const SELECTIONS* handle);
 // The measure whose right barline the handle stands for: the rest's last measure for a rest handle.

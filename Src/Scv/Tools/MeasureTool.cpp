@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
@@ -30,6 +31,8 @@
 #include "Scv/Tools/MeasureNumberDialogs.h"
 #include "Scv/Tools/MeasureWindows.h"
 #include "Scv/Tools/MultimeasureRestDialog.h"
+#include "Scv/Tools/RepeatMenus.h"
+#include "Scv/Tools/TimeSignatureTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
@@ -77,6 +80,13 @@ inline constexpr int ResetNumber = 15045;
 inline constexpr int Nothing = 84;
 inline constexpr int KeySignature = 35330;
 inline constexpr int TimeSignature = 35357;
+// The multimeasure-rest edit of the tool menu; the document window's commands: one that shows or hides the selected
+// measure numbers, two that the tool takes without an action.
+inline constexpr int EditRestOfRegion = 29810;
+inline constexpr int ToggleNumbers = 53124;
+inline constexpr int ScoreOnlyIgnored = 53123, Ignored = 53145;
+// The repeat tool's commands that the measure menu offers for the selected measures.
+inline constexpr int ForwardRepeat = 15084, BackwardRepeat = 15085;
 } // namespace Command
 
 // The tools a measure is handed to.
@@ -172,7 +182,8 @@ int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measure
                        MF_BYCOMMAND | (MultimeasureRest::Exists(measure) ? MF_ENABLED : MF_GRAYED));
         const bool regionSet = !IsCurrentRegionEmpty();
         const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
-        for (int id : {Command::InsertDialog, Command::InsertBefore, Command::CreateRests, Command::BreakRests})
+        for (int id : {Command::InsertDialog, Command::InsertBefore, Command::CreateRests, Command::BreakRests,
+                       Command::ForwardRepeat, Command::BackwardRepeat})
             EnableMenuItem(popup, static_cast<UINT>(id), MF_BYCOMMAND | (regionSet ? MF_ENABLED : MF_GRAYED));
         const bool whole = regionSet && ScvRegion(region).IsFullStaffWholeMeasures();
         EnableMenuItem(popup, Command::DeleteMeasures, MF_BYCOMMAND | (whole ? MF_ENABLED : MF_GRAYED));
@@ -189,12 +200,17 @@ int ShowSubMenu(HWND owner, POINT point, int subMenu) {
     return TrackContextSubmenu(owner, point, subMenu, Command::Nothing);
 }
 
+// The staff-measure at the client point, else the first one of the measure.
+bool StaffMeasureAtPoint(POINT point, int16_t measure, IMTRACKER& frame) {
+    return FindReportAtPoint(point, &frame, 0, false, false, false, false) >= 0 ||
+           FindFirstReportOfMeasure(measure, &frame) >= 0;
+}
+
 // The staff-measure at the client point (else the first one of the measure) handed to the key- or time-signature
 // tool as its own item; what that tool answered.
 bool HandMeasureToSignatureTool(int toolId, POINT point, int16_t measure) {
     IMTRACKER frame;
-    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 &&
-        FindFirstReportOfMeasure(measure, &frame) < 0)
+    if (!StaffMeasureAtPoint(point, measure, frame))
         return false;
     HitList_Item item;
     const auto handOver = [&item, &frame](auto report) {
@@ -215,8 +231,8 @@ bool HandMeasureToSignatureTool(int toolId, POINT point, int16_t measure) {
     return answer;
 }
 
-// A command of the measure menu for the region, or without one for the measure at the point; the Edit command
-// that the tool's shared handler carries out, 0 when done here.
+// A command of the measure menu for the region, or without one for the measure at the point; 0 when done here, else
+// the command to pass on (the Edit command that the tool's shared handler carries out, or one it does not know).
 int RunMeasureCommand(int command, int16_t measure, POINT point) {
     const bool regionSet = !IsCurrentRegionEmpty();
     const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
@@ -274,8 +290,30 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
         BuildMeasureHandles();
         return 0;
     default:
-        return 0;
+        return command;
     }
+}
+
+// A command of the other region tools' context menus: the time signature of the staff-measure at the point, else the
+// repeats of the selection (the key-signature, clef and staff tools offer no context commands).
+bool PassToOtherTools(int command, int16_t measure, POINT point) {
+    IMTRACKER frame;
+    if (StaffMeasureAtPoint(point, measure, frame) &&
+        ApplyTimeSigCommand(command, static_cast<int16_t>(frame.staff), frame.measure))
+        return true;
+    return DoRepeatRegionCommand(command);
+}
+
+// The first staff-measure of the selection in the window; an empty item when nothing is selected or shown.
+HitList_Item FirstItemOfRegion() {
+    if (IsCurrentRegionEmpty())
+        return HitList_Item();
+    const SCVREGION region = GetCurrentRegion(false);
+    const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, kIUPlainStaff);
+    IMTRACKER frame;
+    if (FindIMTReport(staff, region.start.meas, &frame) < 0 && FindFirstReportOfMeasure(region.start.meas, &frame) < 0)
+        return HitList_Item();
+    return HitList_Item(frame);
 }
 
 // The measure of the first selected barline handle, else the first selected measure; 0 when none.
@@ -510,6 +548,17 @@ bool MeasureTool::OnMenuCommand(TM_MENU_DATA* record) {
         RedrawMeasureHandles();
         return EditSelectTool::OnMenuCommand(record);
     case Command::ToolMenuCaption:
+    case Command::ScoreOnlyIgnored:
+    case Command::Ignored:
+        return true;
+    case Command::ToggleNumbers:
+        if (SELECTIONS* first = FirstSelectedHandle(); first && IsMeasureNumberHandle(*first))
+            SetSelectedMeasureNumberVisibility(IsMeasureNumberHandleHidden(*first) ? Command::ShowNumber
+                                                                                   : Command::HideNumber);
+        return true;
+    // The dialog of the rest that starts the selection stands for the edit without a body.
+    case Command::EditRestOfRegion:
+        RunMeasureCommand(Command::EditRest, 0, POINT{});
         return true;
     // Without selected measures the commands take the selected measure numbers.
     case Command::ShowNumbers:
@@ -631,11 +680,15 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
         RunContextCommand(command, measure, point);
         return true;
     }
-    if (!IsCurrentRegionEmpty()) {
-        const SCVREGION region = GetCurrentRegion(false);
-        const int command =
-            ShowMeasureMenu(owner, point, BarlineMeasures(region.start.meas, region.end.meas), region.start.meas);
-        RunContextCommand(command, region.start.meas, point);
+    // The selected measures' menu is the menu of their first staff-measure as an item of this tool.
+    if (PrepareContextMenu(&point, record->keyboardMenu)) {
+        const HitList_Item item = FirstItemOfRegion();
+        TM_ITEM_CONTEXTMENU_DISPLAY_DATA display(item, owner, point);
+        OnItemContextMenu(&display);
+        if (display.command != Command::Nothing && display.command != 0 && CanReceiveMessages(false, false)) {
+            TM_ITEM_CONTEXTMENU_COMMAND_DATA chosen(item, display.command, point);
+            OnItemContextCommand(&chosen);
+        }
         return true;
     }
     InsertMenuCommand(ShowSubMenu(owner, point, kInsertMenu));
@@ -645,11 +698,13 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
 void MeasureTool::RunContextCommand(int command, int16_t measure, POINT point) {
     if (command == Command::Nothing || command == 0)
         return;
-    if (const int forwarded = RunMeasureCommand(command, measure, point)) {
-        TM_MENU_DATA menu(forwarded, true);
-        EditSelectTool::OnMenuCommand(&menu);
-        BuildMeasureHandles();
-    }
+    const int passed = RunMeasureCommand(command, measure, point);
+    if (passed == 0)
+        return;
+    TM_MENU_DATA menu(passed, true);
+    if (!OnMenuCommand(&menu))
+        PassToOtherTools(passed, measure, point);
+    BuildMeasureHandles();
 }
 
 bool MeasureTool::OnToolButtonClick(int16_t, int32_t low) {
@@ -798,8 +853,11 @@ bool MeasureTool::OnItemContextMenu(void* data) {
         return false;
     const POINT point{record->x, record->y};
     if (const auto* frame = dynamic_cast<const IMTRACKER*>(record->item.report.get())) {
-        record->command =
-            ShowMeasureMenu(record->window, point, BarlineMeasures(frame->measure, frame->measure), frame->measure);
+        // The check marks show the barlines of the selected measures, else of the measure itself.
+        const SCVREGION region = IsCurrentRegionEmpty() ? SCVREGION{} : GetCurrentRegion(false);
+        const int16_t first = region.start.meas > 0 ? region.start.meas : frame->measure;
+        const int16_t last = region.start.meas > 0 ? region.end.meas : frame->measure;
+        record->command = ShowMeasureMenu(record->window, point, BarlineMeasures(first, last), frame->measure);
         return true;
     }
     if (!SelectMeasureNumberOfReport(record->item.report.get()))

@@ -14,6 +14,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/RepeatDialogs.h"
 #include "Scv/ScoreDialogs/RepeatOptionsDialog.h"
@@ -174,6 +175,7 @@ struct DrawingMark {
     bool operator==(const DrawingMark&) const = default;
 };
 DrawingMark lastDrawing;
+const GlobalReset lastDrawingReset([] { lastDrawing = DrawingMark{}; });
 
 void FollowViewDrawing() {
     const IMTReportTable& t = GetCurrentReportTable();
@@ -529,7 +531,8 @@ bool RepeatTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
         ShowRepeatHandles();
         return true;
     }
-    if (IsCurrentRegionEmpty())
+    // Away from the handles the menu is the selection's, where the shared rule of the region tools allows one.
+    if (!PrepareContextMenu(&point, record->keyboardMenu))
         return false;
     DoRepeatRegionCommand(ShowRepeatRegionMenu(record->window, point));
     return true;

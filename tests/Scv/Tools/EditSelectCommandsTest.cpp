@@ -10,14 +10,17 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,35 @@ TEST_F(EditSelectCommandsTest, DeleteMeasuresRemovesThemAndRenumbersTheHandles) 
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     UndoStep();
     EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+class StaffStyleConflictSettingTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        UseScratchSettings();
+    }
+    void UseScratchSettings() {
+        const std::u16string path = scratch.WideFile("scorvo.INI");
+        path.copy(SettingsFilePath, path.size());
+        SettingsFilePath[path.size()] = 0;
+    }
+    ScratchFolder scratch;
+};
+
+TEST_F(StaffStyleConflictSettingTest, TheConflictModeIsKeptWithTheProgramOptionsFromRunToRun) {
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetStaffStyleConflictMode(), 0) << "settings without the options keep the built-in mode";
+
+    SetStaffStyleConflictMode(1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::StaffStyleConflictMode), 1) << "the slot reads the mode in use";
+    ASSERT_TRUE(SaveProgramOptions(true));
+    ResetAllGlobals();
+    UseScratchSettings();
+    EXPECT_EQ(GetStaffStyleConflictMode(), 0) << "a new run starts from the built-in mode";
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetStaffStyleConflictMode(), 1) << "the staff-style code refuses conflicts again after a restart";
+    EXPECT_EQ(GetStaffStyleConflictState(), 1);
 }
 
 } // namespace edit_select_commands_test

@@ -7,6 +7,7 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
@@ -595,6 +596,71 @@ TEST_F(MeasureHandlesTest, TheMultimeasureRestOfTheSelectionIsEditedInItsDialogA
     EXPECT_TRUE(tool.OnItemContextCommand(&none));
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << "no rest starts at measure 1: no dialog, no step";
+
+    // The tool menu's edit of the rest that starts the selection opens the same dialog.
+    SelectMeasures(2, 3);
+    answer(u"600", IDOK);
+    EXPECT_TRUE(host->manager.OnCmdMsg(29810, CN_COMMAND, nullptr));
+    WindowCore::SetDialogRobot(nullptr);
+    ASSERT_TRUE(edited.Load(2));
+    EXPECT_EQ(edited.measureWidth, 600);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
+}
+
+TEST_F(MeasureHandlesTest, CommandsTheMeasureMenuDoesNotKnowGoOnToTheTimeSignatureAndRepeatTools) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HitList_Item item(frame);
+    SelectMeasures(2, 3);
+    const uint32_t steps = GetLastUndoStepNumber();
+
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA forward(item, 15084, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&forward));
+    EXPECT_NE(Spec(2).meflag & MeasureFlag::ForwardRepeat, 0) << "the repeat tool's forward repeat on the selection";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+
+    const TimeSig preset(3);
+    ASSERT_NE(preset.beats, Spec(2).beats);
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA meter(item, 35340, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&meter));
+    EXPECT_EQ(Spec(2).beats, preset.beats) << "the time-signature tool's preset for the measure at the point";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
+
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA unknown(item, 15999, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&unknown));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2) << "a command no tool knows changes nothing";
+}
+
+TEST_F(MeasureHandlesTest, TheDocumentWindowsToggleShowsAHiddenSelectedNumberAndHidesAShownOne) {
+    ASSERT_TRUE(SelectToolByID(33005));
+    NumberEveryMeasure();
+    DrawPageOneIntoReports();
+    BuildMeasureHandles();
+    SELECTIONS* number = nullptr;
+    for (SELECTIONS* h = handles.NextHandle(nullptr, false, true); h && !number; h = handles.NextHandle(h, false, true))
+        if (IsMeasureNumberHandle(*h))
+            number = h;
+    ASSERT_NE(number, nullptr);
+    const int16_t staff = number->keys[0], measure = number->keyLow, region = number->keys[1], which = number->keys[2];
+    const auto toggle = [&] {
+        // The handles may be built again after each edit: the same number is selected again.
+        for (SELECTIONS* h = handles.NextHandle(nullptr, false, true); h; h = handles.NextHandle(h, false, true))
+            h->selected = IsMeasureNumberHandle(*h) && h->keys[0] == staff && h->keyLow == measure &&
+                          h->keys[1] == region && h->keys[2] == which;
+        TM_MENU_DATA command(53124, true);
+        EXPECT_TRUE(GetCurrentTool().OnMenuCommand(&command));
+        MeasNumbIndivPos record;
+        EXPECT_GE(record.Find(staff, measure, region, which), 0);
+        return record.flags & (MeasNumbIndivPos::kHidden | MeasNumbIndivPos::kShown);
+    };
+    EXPECT_EQ(toggle(), MeasNumbIndivPos::kHidden) << "a shown number is hidden";
+    EXPECT_EQ(toggle(), MeasNumbIndivPos::kShown) << "a hidden one is shown again";
+    TM_MENU_DATA ignored(53145, true);
+    EXPECT_TRUE(GetCurrentTool().OnMenuCommand(&ignored)) << "taken without an action";
 }
 
 class RecordingCmdUI : public CCmdUI {

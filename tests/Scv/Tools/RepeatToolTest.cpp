@@ -12,10 +12,13 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/RepeatDialogs.h"
 #include "Scv/Tools/Metatools.h"
@@ -123,6 +126,34 @@ TEST_F(RepeatToolTest, TheRegionCommandsWantSelectedMeasures) {
     SelectMeasures(2, 3);
     EXPECT_TRUE(Update(kSimpleRepeat).enabled);
     EXPECT_TRUE(Update(kTopStaffOnly).enabled) << "the show-on defaults need no selection";
+}
+
+TEST_F(RepeatToolTest, AwayFromTheHandlesTheContextMenuIsTheRegionMenuOfTheMeasureClicked) {
+    ASSERT_EQ(LoadResourceLibrary(), 0);
+    DrawPageOneIntoReports();
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    TM_MOUSECLICK_DATA record;
+    record.window = host->view;
+    int shown = 0;
+    WindowCore::SetMenuRobot([&shown](HMENU) {
+        ++shown;
+        return 15084u;
+    });
+    record.x = r.right + 2000, record.y = r.bottom + 2000;
+    EXPECT_FALSE(GetCurrentTool().OnContextMenu(&record)) << "no measure under the point: no menu";
+    EXPECT_EQ(shown, 0);
+    ASSERT_TRUE(IsCurrentRegionEmpty());
+    record.x = (r.left + r.right) / 2, record.y = (r.top + r.bottom) / 2;
+    EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
+    WindowCore::SetMenuRobot(nullptr);
+    EXPECT_EQ(shown, 1);
+    ASSERT_FALSE(IsCurrentRegionEmpty()) << "the measure clicked is selected";
+    EXPECT_EQ(GetCurrentRegion(false).start.meas, 2);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    EXPECT_NE(spec.meflag & MeasureFlag::ForwardRepeat, 0) << "the region menu's command on that measure";
 }
 
 TEST_F(RepeatToolTest, ASimpleRepeatOpensTheFirstMeasureAndClosesTheLastInOneStep) {

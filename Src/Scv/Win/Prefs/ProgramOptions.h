@@ -61,6 +61,8 @@ constexpr int AskHiddenMusic = 459;
 constexpr int NudgeStep = 9;
 constexpr int ConstrainDragWithoutShift = 10;
 constexpr int ShowExtraSpaceHandles = 360;
+// The region tools' answer to a staff-style conflict (1 refuses the new assignment).
+constexpr int StaffStyleConflictMode = 365;
 } // namespace OptionSlot
 // One MVPU, the nudge distance until the settings give another.
 inline constexpr int32_t kDefaultNudgeStep = 64;

@@ -48,6 +48,8 @@ constexpr UINT kToggleRulers = 10629;
 constexpr UINT kUpdateLayout = 10512, kUpdateLayoutKeep = 32614, kUpdateLayoutUnfreeze = 32613;
 constexpr UINT kFitMusic = 12102, kMoveMeasuresUp = 35504, kMoveMeasuresDown = 35505;
 constexpr UINT kSelectAll = 10515;
+// Commands handed to the current tool's menu handler; the first only in the score.
+constexpr UINT kScoreToolCommand = 53123, kToolCommand = 53124, kOtherToolCommand = 53145;
 // Measures added at the end through the count dialog.
 constexpr UINT kAppendMeasures = 35422;
 constexpr UINT kUndo = 10501, kRedo = 10502, kUndoOrRedo = 10503;
@@ -111,6 +113,8 @@ ON_UPDATE_COMMAND_UI(MassEditCommand::kClearStaffStyles, &CScorvoChildFrame::OnU
 ON_UPDATE_COMMAND_UI(MassEditCommand::kCopyStaffStylesToParts, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRetranscribe, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_COMMAND(kSelectAll, &CScorvoChildFrame::OnSelectAll)
+ON_COMMAND_RANGE(kScoreToolCommand, kToolCommand, &CScorvoChildFrame::OnToolCommand)
+ON_COMMAND_RANGE(kOtherToolCommand, kOtherToolCommand, &CScorvoChildFrame::OnToolCommand)
 ON_COMMAND(kUndo, &CScorvoChildFrame::OnUndo)
 ON_COMMAND(kRedo, &CScorvoChildFrame::OnRedo)
 ON_COMMAND(kUndoOrRedo, &CScorvoChildFrame::OnNothing)
@@ -689,6 +693,15 @@ void CScorvoChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
     }
     title += GetPartTitleSuffix().Str();
     SetWindowText(title.c_str());
+}
+
+void CScorvoChildFrame::OnToolCommand(UINT command) {
+    if (command == kScoreToolCommand && GetCurrentPartId() != SCORE_PART_ID)
+        return;
+    ScorvoTool& tool = GetCurrentTool();
+    TM_MENU_DATA record(static_cast<int32_t>(command), true);
+    if (tool.CanReceiveMessages(false, false))
+        tool.OnMenuCommand(&record);
 }
 
 void CScorvoChildFrame::OnSelectAll() {

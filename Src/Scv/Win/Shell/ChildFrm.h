@@ -140,6 +140,7 @@ private:
     void OnUpdateUndoOrRedo(CCmdUI* ui);
     // Select All: the current tool hears the command, then selects everything it selects.
     void OnSelectAll();
+    void OnToolCommand(UINT command);
     void OnNothing() {}
 
     SVMeasureDialogBar measureBar_;

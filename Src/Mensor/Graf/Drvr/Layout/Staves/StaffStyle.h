@@ -225,6 +225,8 @@ bool IsMeasureLevelStyle(const StaffStyle& style);
 // The program's answer when a style conflicts with one it overlaps: 1 refuses the addition.
 int GetStaffStyleConflictState();
 void SetStaffStyleConflictState(int state);
+// The variable itself, for the program options that keep it.
+int32_t& StaffStyleConflictStateVariable();
 
 // How ApplyStaffStyle reaches the parts.
 enum StaffStyleApplyMode : int {

@@ -17,7 +17,7 @@
 
 namespace {
 
-int conflictState = 0;
+int32_t conflictState = 0;
 const GlobalReset conflictStateReset([] { conflictState = 0; });
 
 // Mask bits of a style that covers whole measures.
@@ -84,6 +84,10 @@ int GetStaffStyleConflictState() {
 
 void SetStaffStyleConflictState(int state) {
     conflictState = state;
+}
+
+int32_t& StaffStyleConflictStateVariable() {
+    return conflictState;
 }
 
 bool IsMeasureLevelStyle(const StaffStyle& style) {
