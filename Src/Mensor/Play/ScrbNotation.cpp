@@ -557,6 +557,30 @@ bool MergeTripletPair(TGRAF& graph, int index, const TupletBeats::Beat& beat, co
 
 } // namespace
 
+bool RenotationPass(TGRAF& graph, const TimeSig& ts) {
+    const NotationOptions& options = GetNotationOptions();
+    const bool restDots = IsCompound(ts) ? options.dottedRestsInCompound : options.dottedRestsAreLegal;
+    bool split = false;
+    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
+        const TENTRY& e = graph.entries[i];
+        if (e.IsGrace() || e.HasTuplets() || (e.xef & ExtraFlag::InTuplet) || e.actdur != e.dura)
+            continue;
+        const bool note = e.IsNote();
+        const int32_t start = e.elldur, length = e.actdur;
+        const int32_t piece = NextNotatedLength(start, start + length, INT_MAX, ts, note || restDots, !note);
+        if (piece <= 0 || piece >= length || graph.SplitEntry(i, static_cast<int16_t>(piece), note, false) == 0)
+            continue;
+        // Outside tuplets a written value is the length played.
+        TENTRY& first = graph.entries[i];
+        TENTRY& second = graph.entries[i + 1];
+        first.actdur = first.dura;
+        second.actdur = second.dura;
+        second.elldur = start + piece;
+        split = true;
+    }
+    return split;
+}
+
 bool AttachBeatTuplets(TGRAF& graph) {
     const TupletBeats tuplets;
     const std::vector<TupletBeats::Beat>& beats = tuplets.All();

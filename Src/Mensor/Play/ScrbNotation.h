@@ -37,6 +37,10 @@ using ScrbEntryDetails = std::vector<ScrbAttachedDetail>;
 // syllable collected. False when the graph cannot grow.
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
                     const KeySigInfo& key, ScrbEntryDetails* attached = nullptr);
+// The re-notation pass over a notated frame: a note or rest entry (not a grace note, not in a tuplet) that the rules
+// of NotateScrbList would not write as one piece from where it starts is split into such pieces, notes tied. True
+// when an entry was split.
+bool RenotationPass(TGRAF& graph, const TimeSig& timeSig);
 // Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
 // time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
 // number for that. True when any tuplet was attached.

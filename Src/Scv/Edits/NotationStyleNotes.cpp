@@ -6,8 +6,11 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionFrame.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TabFingering.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 
@@ -139,6 +142,7 @@ void GetPercussionNotes(SCVREGION* region, PitchStepSet& notes) {
 
 void ChangeNotesForNotationStylesIterator::BeginStaffMeasure() {
     savedMapMode = LoadStaffAt(staff, measure, key, spec);
+    evaluation.Clear();
 }
 
 void ChangeNotesForNotationStylesIterator::EndStaffMeasure() {
@@ -146,6 +150,14 @@ void ChangeNotesForNotationStylesIterator::EndStaffMeasure() {
 }
 
 void ChangeNotesForNotationStylesIterator::ProcessEntry() {
+    // The frame's notes are first read as the staff's style gives them: percussion notes where the map puts their
+    // types, tablature notes on strings that reach them.
+    if (evaluation.Begin(layer)) {
+        if (spec.IsPercussion())
+            EvaluatePercussionFrame(graph, 0, kEndOfMeasure);
+        else if (spec.IsTablature())
+            TabFingering(graph, spec, key, 0, kEndOfMeasure);
+    }
     if (!entry->IsNote() || entry->entnum == 0)
         return;
     const bool percussionEntry = spec.IsPercussion();
@@ -206,6 +218,7 @@ void ChangeNotesForNotationStylesIterator::EndLayer() {
 
 void GetPercussionNotesIterator::BeginStaffMeasure() {
     savedMapMode = LoadStaffAt(staff, measure, key, spec);
+    evaluation.Clear();
 }
 
 void GetPercussionNotesIterator::EndStaffMeasure() {
@@ -213,6 +226,8 @@ void GetPercussionNotesIterator::EndStaffMeasure() {
 }
 
 void GetPercussionNotesIterator::ProcessEntry() {
+    if (evaluation.Begin(layer) && spec.IsPercussion())
+        EvaluatePercussionFrame(graph, 0, kEndOfMeasure);
     if (!spec.IsPercussion() || !entry->IsNote())
         return;
     for (int n = 0; n < NoteCount(*entry); ++n) {

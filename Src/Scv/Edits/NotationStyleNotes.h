@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 
 // The pitch a note had where it was written (entry detail NotePitch, one incident per note).
 #pragma pack(push, 1)
@@ -47,6 +48,15 @@ void ChangeNotesForNotationStyles(SCVREGION* region, int32_t mode, int32_t optio
 // Adds the percussion notes of the region's percussion staves to the set.
 void GetPercussionNotes(SCVREGION* region, PitchStepSet& notes);
 
+// Which layer's frame of the current staff-measure was evaluated for the staff's notation style.
+struct FrameEvaluation {
+    static constexpr int16_t kNoLayer = 4;
+    int16_t layer = kNoLayer;
+    void Clear() { layer = kNoLayer; }
+    // True once per layer: the first time the layer's frame is met.
+    bool Begin(int16_t current) { return std::exchange(layer, current) != current; }
+};
+
 class ChangeNotesForNotationStylesIterator : public IterateEntries {
 public:
     ChangeNotesForNotationStylesIterator(SCVREGION* region, int32_t mode, int32_t option)
@@ -59,6 +69,7 @@ public:
 private:
     int32_t mode = 0;
     int32_t option = 0;
+    FrameEvaluation evaluation;
     bool layerMarked = false;
     bool savedMapMode = false;
     KeySigInfo key;
@@ -74,6 +85,7 @@ public:
     void ProcessEntry() override;
 
 private:
+    FrameEvaluation evaluation;
     bool savedMapMode = false;
     KeySigInfo key;
     StaffSpec spec;

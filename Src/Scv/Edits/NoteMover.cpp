@@ -201,6 +201,10 @@ bool MergeIntoLayer(TGRAF& moved, const StaffMeasure& source, const StaffMeasure
                  copied;
         if (copied)
             SaveMoverFrame(merged, destination, layer, nullptr);
+        GFHOLD saved(destination.staff, destination.measure);
+        SettleFrame(merged, saved.GetFrame(layer), destination);
+        SaveMoverFrame(merged, destination, layer, nullptr);
+        RenotateLayer(destination.staff, destination.measure, layer);
     }
     DeleteReplacedEntries(target);
     return true;
@@ -357,6 +361,19 @@ bool RequantiseIntoFrame(int16_t staff, int16_t measure, ScrbList& events, TGRAF
         return false;
     if (frame.GetEntryCount() > 0)
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
+    return true;
+}
+
+bool RenotateLayer(int16_t staff, int16_t measure, int layer) {
+    const FQ_BEATS* grid = BeatMap();
+    if (grid[0].start == kNoTime || grid[1].start == kNoTime)
+        return false;
+    TGRAF frame;
+    if (frame.LoadFrame(staff, measure, layer, false, nullptr, IsPercussionStaffAt(staff, measure, 0), false,
+                        nullptr) == 0 ||
+        !RenotationPass(frame, MSPEC(measure).GetTimeSig()))
+        return false;
+    frame.SaveFrame(staff, measure, layer, nullptr, kMoverTieCheck, false, false, kMoverBeatStaffMode);
     return true;
 }
 

@@ -55,6 +55,10 @@ void FillBeatGrid(const TimeSig& timeSig, int32_t measureDuration);
 // the staff-measure. False when the frame cannot grow.
 bool RequantiseIntoFrame(int16_t staff, int16_t measure, ScrbList& events, TGRAF& frame, int16_t clef,
                          int32_t measureDuration, const KeySigInfo& key, const TimeSig& timeSig);
+// The layer written anew by the beats, as the transcription writes the music it notates, while the quantiser's beat
+// grid holds a beat and the measure's end: the entries that a written piece would not hold are split into tied
+// pieces. True when the layer was changed and saved.
+bool RenotateLayer(int16_t staff, int16_t measure, int layer);
 // Replaces the handles of the list by one note handle for every note of the frame, selected as chosen(entry, note
 // index) says.
 template <class Chosen> void PutNoteHandles(SelectionHandleList& list, const TGRAF& frame, Chosen chosen);

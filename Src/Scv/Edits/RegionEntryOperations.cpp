@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TabFingering.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -130,22 +131,6 @@ void ResetTerm(SmartShapeTerm& term) {
     term.xOffset = term.yOffset = 0;
     std::fill(std::begin(term.segCtlAdj), std::end(term.segCtlAdj), int16_t{0});
     std::fill(std::begin(term.breakAdj), std::end(term.breakAdj), int16_t{0});
-}
-
-// The string a note of the key goes on: the one with the smallest fret at or above the lowest fret, else the
-// highest string that reaches it; 0 when none does.
-int StringForFret(const FretInst& instrument, int midiKey, int lowestFret) {
-    int best = 0, reaching = 0;
-    for (int s = 1; s <= instrument.GetStringCount(); ++s) {
-        const int open = instrument.GetOpenKey(s);
-        if (open < 0 || open > midiKey)
-            continue;
-        if (reaching == 0 || open > instrument.GetOpenKey(reaching))
-            reaching = s;
-        if (midiKey - open >= lowestFret && (best == 0 || open > instrument.GetOpenKey(best)))
-            best = s;
-    }
-    return best != 0 ? best : reaching;
 }
 
 } // namespace

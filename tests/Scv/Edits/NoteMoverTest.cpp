@@ -255,4 +255,36 @@ TEST_F(NoteMoverTest, RequantisingCutsTheEventsAtTheMeasuresEnd) {
     EXPECT_EQ(frame.GetDuration(), end) << "the half note cut to a quarter";
 }
 
+// A layer written anew by the beats: a quarter that starts off the beat becomes two tied eighths, a syncopated half
+// from the second beat and the notes on the beats stay; without a beat grid nothing changes.
+TEST_F(NoteMoverTest, ALayerIsWrittenAnewByTheBeatsOfTheGrid) {
+    ScoreBuilder()
+        .Layer(1, 2, 0, {Note(QUARTER, {kToneC}), Note(HALF, {kToneD}), Note(QUARTER, {kToneE})})
+        .Layer(2, 2, 0,
+               {Note(EIGHTH, {kToneC}), Note(QUARTER, {kToneD}), Note(EIGHTH, {kToneE}), Note(HALF, {kToneF})});
+    const std::string syncopated = DumpFrame(LoadedLayer(1, 2, 0));
+    const std::string offBeat = DumpFrame(LoadedLayer(2, 2, 0));
+    const TimeSig timeSig = MSPEC(2).GetTimeSig();
+    InitQuantiseMaps();
+    BeatMap()[0].start = kNoTime;
+    EXPECT_FALSE(RenotateLayer(2, 2, 0)) << "no beat grid";
+    EXPECT_EQ(DumpFrame(LoadedLayer(2, 2, 0)), offBeat);
+
+    FillBeatGrid(timeSig, timeSig.GetMeasureDuration());
+    EXPECT_FALSE(RenotateLayer(1, 2, 0));
+    EXPECT_EQ(DumpFrame(LoadedLayer(1, 2, 0)), syncopated);
+    EXPECT_TRUE(RenotateLayer(2, 2, 0));
+    ResetQuantiseMaps();
+    const TGRAF frame = LoadedLayer(2, 2, 0);
+    std::vector<std::pair<int32_t, int32_t>> written;
+    for (int i = 0; i < frame.GetEntryCount() && frame.entries[i].IsValid(); ++i)
+        written.emplace_back(frame.entries[i].elldur, frame.entries[i].dura);
+    EXPECT_EQ(written, (std::vector<std::pair<int32_t, int32_t>>{
+                           {0, EIGHTH}, {512, EIGHTH}, {1024, EIGHTH}, {1536, EIGHTH}, {2048, HALF}}));
+    ASSERT_GE(frame.GetEntryCount(), 3);
+    EXPECT_TRUE(frame.entries[1].notes[0].flags & NoteFlag::TiedNext) << "the quarter's halves are tied";
+    EXPECT_TRUE(frame.entries[2].notes[0].flags & NoteFlag::TiedPrevious);
+    EXPECT_EQ(MoverAttacks(2, 2), "0:0 512:16 1536:32 2048:48") << "the same notes sound";
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Drvr/Reports/StaffMeasureQuery.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
@@ -617,4 +618,43 @@ TEST(ReportTableLookups, KeysFindEachPartOfASplitMeasure) {
     EXPECT_EQ(FindIMTReport(1, 8, &found), 1) << "without a system, the first part";
     EXPECT_EQ(FindIMTReportExact(2, 1, 8, nullptr), 2);
     SetCurrentReportTable(previous);
+}
+
+// The point query of a drawn staff-measure names the entry drawn at the point, and marks that staff-measure alone.
+TEST_F(HitListTest, APointQueryNamesTheEntryDrawnAtThePoint) {
+    const IMTREPORT& frame = Frame(1, 2);
+    const int32_t index = FindIMTReport(1, 2, nullptr);
+    const EPOINT third = WindowPointToReportUnits(CentreOf(frame.entries[2]));
+    int32_t result[kQueryResultWords] = {-1, -1, -1, -1};
+    EXPECT_EQ(QueryStaffMeasureAt(result, third, 0, index), frame.entries[2].entryNumber);
+    EXPECT_EQ(result[0], frame.entries[2].entryNumber);
+    EXPECT_EQ(result[1], 0);
+    EXPECT_EQ(CountSelectedReports(), 1);
+    EXPECT_TRUE(GetIMTReportAt(index)->flags & IMTFlag::Selected);
+    EXPECT_EQ(CurrentRedrawMode().kind, StaffMeasureDrawKind::Normal) << "the query's mode ends with it";
+
+    // Report units are whole MVPU; a space is 24 of them: five spaces above the staff-measure clears every stem.
+    EPOINT above = third;
+    above.y = HiResRectToWholeMVPU(frame.GetHiResRect()).top + 5 * 24;
+    EPOINT between = WindowPointToReportUnits(CentreOf(frame.entries[0]));
+    between.x = (HiResRectToWholeMVPU(frame.entries[0].GetHiResRect()).right +
+                 HiResRectToWholeMVPU(frame.entries[1].GetHiResRect()).left) /
+                2;
+    const struct {
+        const char* what;
+        EPOINT point;
+        int32_t index;
+    } misses[] = {{"above the staff", above, index},
+                  {"between two entries", between, index},
+                  {"no point", EPOINT{}, index},
+                  {"another staff-measure's tracker", third, FindIMTReport(2, 1, nullptr)},
+                  {"no tracker", third, CountIMTReports()}};
+    for (const auto& miss : misses) {
+        SCOPED_TRACE(miss.what);
+        EXPECT_EQ(QueryStaffMeasureAt(result, miss.point, 0, miss.index), 0);
+        EXPECT_EQ(result[0], 0);
+    }
+    EXPECT_EQ(QueryStaffMeasureOf(nullptr, 0, 1, 2), 0) << "without a point nothing lies there";
+    EXPECT_EQ(CountSelectedReports(), 1) << "the staff-measure asked for is marked";
+    EXPECT_TRUE(GetIMTReportAt(index)->flags & IMTFlag::Selected);
 }
