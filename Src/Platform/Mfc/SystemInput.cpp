@@ -37,6 +37,7 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},
     {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
     {Qt::Key_Plus, VK_OEM_PLUS},   {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Menu, VK_APPS},
 };
 
 Qt::KeyboardModifiers QtModifiers(UINT modifiers) {

@@ -346,7 +346,8 @@ struct RepeatEndingDialog {
 // --- Element choice (261) ---
 
 struct RepeatSelectDialog {
-    static constexpr int kList = 80, kFirstSpecial = 40, kLastSpecial = 43, kCreate = 21, kEdit = 20, kDuplicate = 30;
+    static constexpr int kList = 80, kFirstSpecial = 40, kLastSpecial = 43, kCreate = 21, kEdit = 20, kDuplicate = 30,
+                         kDelete = 11, kMoveUp = 12, kMoveDown = 13;
     int16_t element = kForwardRepeat;
     std::vector<int16_t> definitions;
     void FillList(HWND dialog) {
@@ -366,9 +367,11 @@ struct RepeatSelectDialog {
         return row >= 0 && row < static_cast<int>(definitions.size()) ? row : -1;
     }
     void UpdateButtons(HWND dialog) {
-        const bool row = SelectedRow(dialog) >= 0;
-        SetDlgItemEnabled(dialog, kEdit, row);
-        SetDlgItemEnabled(dialog, kDuplicate, row);
+        const int row = SelectedRow(dialog);
+        for (int id : {kEdit, kDuplicate, kDelete})
+            SetDlgItemEnabled(dialog, id, row >= 0);
+        SetDlgItemEnabled(dialog, kMoveUp, row > 0);
+        SetDlgItemEnabled(dialog, kMoveDown, row >= 0 && row + 1 < static_cast<int>(definitions.size()));
     }
     void SelectDefinition(HWND dialog, int16_t number) {
         const auto at = std::find(definitions.begin(), definitions.end(), number);
@@ -391,6 +394,30 @@ struct RepeatSelectDialog {
         FillList(dialog);
         SelectDefinition(dialog, data.number);
         UpdateButtons(dialog);
+    }
+    // The selected definition deleted, or moved one row up or down, as one undo step; the moved definition stays
+    // selected, after a deletion the row that took its place (the forward repeat when none is left).
+    void ChangeDefinitions(HWND dialog, int id) {
+        const int row = SelectedRow(dialog);
+        const int other = id == kMoveUp ? row - 1 : row + 1;
+        if (row < 0 || (id != kDelete && (other < 0 || other >= static_cast<int>(definitions.size()))))
+            return;
+        const int16_t number = definitions[static_cast<size_t>(row)];
+        const int16_t swapped = id == kDelete ? int16_t{0} : definitions[static_cast<size_t>(other)];
+        StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
+        EndEditTransaction(
+            id == kDelete ? DeleteTextRepeatDefinition(number) : SwapTextRepeatDefinitions(number, swapped), true);
+        FillList(dialog);
+        if (id != kDelete) {
+            SelectDefinition(dialog, swapped);
+        } else if (!definitions.empty()) {
+            SelectDefinition(dialog, definitions[std::min(static_cast<size_t>(row), definitions.size() - 1)]);
+        } else {
+            element = kForwardRepeat;
+            CheckRadioButton(dialog, kFirstSpecial, kLastSpecial, kFirstSpecial);
+        }
+        UpdateButtons(dialog);
+        SetFocus(GetDlgItem(dialog, kList));
     }
     void Init(HWND dialog) {
         HWND list = GetDlgItem(dialog, kList);
@@ -421,6 +448,10 @@ struct RepeatSelectDialog {
             else if (row >= 0)
                 EditDefinition(dialog, definitions[static_cast<size_t>(row)],
                                id == kDuplicate ? definitions[static_cast<size_t>(row)] : int16_t{0});
+            return 1;
+        }
+        if (id == kDelete || id == kMoveUp || id == kMoveDown) {
+            ChangeDefinitions(dialog, id);
             return 1;
         }
         if (id >= kFirstSpecial && id <= kLastSpecial) {

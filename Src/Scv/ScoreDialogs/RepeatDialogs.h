@@ -31,7 +31,7 @@ struct EndingDialogData {
 bool RunEndingDialog(EndingDialogData& data, HWND parent);
 
 // The element to place: a text-repeat definition number or a code of RepeatElement; 0 for Cancel. Its buttons
-// create, edit and duplicate text-repeat definitions (each change one undoable edit of its own).
+// create, edit, duplicate, delete and reorder text-repeat definitions (each change one undoable edit of its own).
 int16_t ChooseRepeatElement(int16_t current);
 
 // A text-repeat definition with its text and enclosure, edited in the definition dialog.

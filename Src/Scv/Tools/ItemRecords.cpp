@@ -23,9 +23,11 @@ constexpr int kContextMenuResource = 15000;
 
 } // namespace
 
-int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing,
-                            const std::function<void(HMENU)>& prepare) {
-    HMENU menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(kContextMenuResource + subMenu)));
+namespace {
+
+int32_t TrackResourcePopup(HWND window, POINT point, int menuId, int32_t nothing,
+                           const std::function<void(HMENU)>& prepare) {
+    HMENU menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(menuId)));
     int32_t command = nothing;
     if (HMENU popup = GetSubMenu(menu, 0)) {
         if (prepare)
@@ -42,6 +44,17 @@ int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothi
     if (menu)
         DestroyMenu(menu);
     return command;
+}
+
+} // namespace
+
+int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing,
+                            const std::function<void(HMENU)>& prepare) {
+    return TrackResourcePopup(window, point, kContextMenuResource + subMenu, nothing, prepare);
+}
+
+int32_t ScoreViewContextMenu(HWND window, POINT point) {
+    return TrackResourcePopup(window, point, kScoreViewMenu, kNoMenuCommand, {});
 }
 
 int32_t GetNudgeStep() {

@@ -93,6 +93,10 @@ public:
 // and checks the popup's items before it shows.
 int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothing = kNoMenuCommand,
                             const std::function<void(HMENU)>& prepare = {});
+// The general context menu of the score view (the frame shows it where no tool claims the click) at a client point
+// of the window; the command chosen, or nothing.
+inline constexpr int kScoreViewMenu = 1540;
+int32_t ScoreViewContextMenu(HWND window, POINT point);
 
 // The move of an arrow key: 1/64 MVPU (y upward) and device pixels.
 struct NudgeOffset {

@@ -290,12 +290,13 @@ SELECTIONS* TupletHandleAt(POINT point) {
     return h && IsTupletHandle(*h) ? h : nullptr;
 }
 
-bool SelectTupletHandle(int32_t entry, int16_t index) {
+bool SelectTupletHandle(int32_t entry, int16_t index, bool alone) {
     SelectionHandleList* list = GetHandleList();
     SELECTIONS* h = FindTupletHandle(entry, index, TupletHandle::Whole);
     if (!list || !h)
         return false;
-    list->DeselectAllHandles();
+    if (alone)
+        list->DeselectAllHandles();
     h->selected = true;
     return true;
 }

@@ -61,8 +61,8 @@ void RemoveTupletHandles(int32_t entry, int16_t index);
 SELECTIONS* FirstSelectedTupletHandle();
 // The tuplet handle under a window point, null when none.
 SELECTIONS* TupletHandleAt(POINT point);
-// Handle 0 of the tuplet selected alone; false when it has no handle.
-bool SelectTupletHandle(int32_t entry, int16_t index);
+// Handle 0 of the tuplet selected (alone, or added to the selection); false when it has no handle.
+bool SelectTupletHandle(int32_t entry, int16_t index, bool alone = true);
 
 // The first selected handle's part of its tuplet moved by a device offset (sideways only when the definition allows
 // it), the definition saved without an undo step of its own; whether it changed.

@@ -27,6 +27,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -54,6 +55,8 @@ constexpr std::array<int32_t, 10> kTupletUnits = {2048, 1536, 1024, 768, 512, 38
 constexpr int kUnknownUnitItem = 5;
 constexpr int32_t kUnknownItemUnit = 512;
 constexpr int kTupletContextMenu = 60;
+// A command of the general view menu that this tool takes without doing anything.
+constexpr int32_t kGeneralMenuCommandWithoutBody = 15031;
 // Commands of the tool's menu that it takes without doing anything.
 constexpr int kIgnoredCommands[] = {53123, 53124, 53145};
 
@@ -346,26 +349,38 @@ bool TupletKeyDown(const TM_KEYDOWN_DATA& key) {
     }
 }
 
+// Away from the tuplet handles: the score view's general menu at the pointer, its commands carried out by the frame
+// as from the frame's own menu.
+void ShowGeneralViewMenu(HWND window) {
+    POINT point{0, 0};
+    GetCursorPos(&point);
+    if (window)
+        ScreenToClient(window, &point);
+    const int32_t command = ScoreViewContextMenu(window, point);
+    ToolHost* host = GetToolHost();
+    if (command == kNoMenuCommand || command == kGeneralMenuCommandWithoutBody || !host || !host->MainWindow())
+        return;
+    PostMessageW(host->MainWindow(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+}
+
 bool TupletContextMenu(const TM_MOUSECLICK_DATA& click) {
-    TupletEntry at = lastEntry;
+    TupletEntry at;
     int index = 0;
     POINT point{click.x, click.y};
     PlaceTupletHandles();
     SELECTIONS* handle = click.keyboardMenu ? FirstSelectedTupletHandle() : TupletHandleAt(point);
-    if (handle && TupletOfHandle(*handle, at, index)) {
-        if (click.keyboardMenu) {
-            const IMTReportTable& t = GetCurrentReportTable();
-            point = POINT{handle->x + t.drawOriginX, handle->y + t.drawOriginY};
-        }
-        if (SelectionHandleList* list = GetHandleList())
-            list->DeselectAllHandles();
-        handle->selected = true;
-        ShowTupletHandles();
-    } else if (!click.keyboardMenu && !TupletEntryAtPoint(point, at)) {
+    if (!handle || !TupletOfHandle(*handle, at, index) || !TupletDef::Exists(at.entry, index)) {
+        ShowGeneralViewMenu(click.window);
         return false;
     }
-    if (at.entry == 0 || !TupletDef::Exists(at.entry, index))
-        return false;
+    if (click.keyboardMenu) {
+        const IMTReportTable& t = GetCurrentReportTable();
+        point = POINT{handle->x + t.drawOriginX, handle->y + t.drawOriginY};
+    }
+    if (SelectionHandleList* list = GetHandleList())
+        list->DeselectAllHandles();
+    handle->selected = true;
+    ShowTupletHandles();
     lastEntry = at;
     const int32_t command = TrackContextSubmenu(click.window, point, kTupletContextMenu);
     if (command != kNoMenuCommand)
@@ -544,6 +559,8 @@ bool EditTupletWithDialog(const TupletEntry& at, int index) {
     TupletDef def;
     if (!TupletDef::Exists(at.entry, index) || !def.Load(at.entry, index))
         return false;
+    // The handle the edit came from stays selected, with the whole tuplet's handle.
+    SelectTupletHandle(at.entry, static_cast<int16_t>(index), false);
     if (StartEditTransaction(LibraryString::EditTupletCaption, false, 0, nullptr, nullptr) == 0)
         return false;
     bool ratioChanged = false;
@@ -683,7 +700,7 @@ bool TupletToolProc(int message, ToolParam param) {
         if (!tupletDelegated)
             ForgetTupletHandles();
         SetTupletRefreshKey(0);
-        ClearCurrentIMTReport();
+        ResetMeasureCursor();
         tupletDelegated = false;
         SetTupletHandlesDelegated(false);
         return true;
@@ -698,6 +715,8 @@ bool TupletToolProc(int message, ToolParam param) {
         return !tupletDragging;
     case ToolMessage::OnMouseMove:
         PlaceTupletHandles();
+        if (const auto* point = reinterpret_cast<const POINT*>(param))
+            TrackMeasureCursor(*point, GetHandleList(), false, false);
         return false;
     case ToolMessage::OnMouseDown:
         return param != 0 && TupletMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
@@ -706,10 +725,11 @@ bool TupletToolProc(int message, ToolParam param) {
     case ToolMessage::OnContextMenu:
         return param != 0 && TupletContextMenu(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
     case ToolMessage::OnRightMouseDown: {
-        TupletEntry at;
         const auto* click = reinterpret_cast<const TM_MOUSECLICK_DATA*>(param);
-        return click && (TupletHandleAt(POINT{click->x, click->y}) ||
-                         (TupletEntryAtPoint(POINT{click->x, click->y}, at) && TupletDef::Count(at.entry) > 0));
+        if (!click)
+            return false;
+        PlaceTupletHandles();
+        return TupletHandleAt(POINT{click->x, click->y}) != nullptr;
     }
     case ToolMessage::OnMenuCommand: {
         const auto* record = reinterpret_cast<const TM_MENU_DATA*>(param);

@@ -18,6 +18,9 @@ constexpr UINT kSpaceCursorId = 16;
 constexpr UINT kZoom100Command = 10624, kCtrl4Command = 12106, kCtrl5Command = 53180;
 constexpr UINT kZoomInCommand = 10716, kZoomOutCommand = 10717;
 
+// The point of a context menu asked for from the keyboard.
+constexpr int kKeyboardMenuPoint = 0xFFFF;
+
 struct InputState {
     UINT firstButton = 0;
     int temporaryToolId = 0;
@@ -200,6 +203,11 @@ bool DispatchViewInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
             TM_MODKEY_DATA record = ModifierRecord(window, wParam, true);
             return ScorvoTool::ModifierKey(&record);
         }
+        // The menu key and Shift+F10 ask for the context menu from the keyboard, as the system's default does.
+        if (wParam == VK_APPS || (wParam == VK_F10 && KeyHeld(VK_SHIFT))) {
+            OnViewContextMenu(kKeyboardMenuPoint, kKeyboardMenuPoint, window);
+            return true;
+        }
         TM_KEYDOWN_DATA record = MakeKeyRecord(window, kVirtualKeyMark | static_cast<int32_t>(wParam));
         return SendToCurrentTool(&ScorvoTool::OnKeyDown, &record) || UnhandledKey(static_cast<int>(wParam));
     }
@@ -292,11 +300,10 @@ void OnViewMouseMove(int x, int y) {
 }
 
 void OnViewContextMenu(int screenX, int screenY, HWND window) {
-    constexpr int kFromKeyboard = 0xFFFF;
     POINT point{screenX, screenY};
     ScreenToClient(window, &point);
     TM_MOUSECLICK_DATA record = ClickRecord(window, false, point.x, point.y);
-    record.keyboardMenu = (screenX & 0xFFFF) == kFromKeyboard && (screenY & 0xFFFF) == kFromKeyboard;
+    record.keyboardMenu = (screenX & 0xFFFF) == kKeyboardMenuPoint && (screenY & 0xFFFF) == kKeyboardMenuPoint;
     SendToCurrentTool(&ScorvoTool::OnContextMenu, &record);
 }
 

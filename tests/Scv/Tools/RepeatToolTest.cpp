@@ -450,6 +450,78 @@ TEST_F(RepeatToolTest, ANewTextRepeatDefinitionIsMadeFromTheSelectionDialog) {
     EXPECT_FALSE(TextRepeatDef::Exists(1));
 }
 
+// The selection dialog deletes the selected definition or moves it a row up or down, each one undoable step; the
+// text repeats that show a definition, jump to it or a metatool that holds it follow its new number, and the text
+// repeats of a deleted definition go with it.
+TEST_F(RepeatToolTest, TheSelectionDialogDeletesAndReordersDefinitions) {
+    constexpr int kSelect = 261, kList = 80, kDelete = 11, kUp = 12, kDown = 13;
+    constexpr uint16_t kJumpToTextRepeat = 3 << 4;
+    const std::u16string texts[] = {u"Segno", u"Fine", u"D.S."};
+    for (int16_t n : {1, 2, 3}) {
+        TextRepeatDef def;
+        ASSERT_TRUE(def.Save(n));
+        ASSERT_TRUE(TextRepeatDef::SaveText(n, ScvUString(texts[n - 1].c_str())));
+    }
+    auto place = [](int16_t measure, int16_t definition, uint16_t flags, int16_t target) {
+        TextRepeatAssign assign;
+        assign.repnum() = definition;
+        assign.SetFlags(flags);
+        assign.target() = target;
+        ASSERT_GE(assign.Append(static_cast<uint16_t>(measure)), 0);
+        MSPEC spec(measure);
+        spec.meflag |= kTextFlag;
+        ASSERT_TRUE(spec.Save(measure));
+    };
+    place(2, 1, 0, 0);
+    place(2, 3, 0, 0);
+    place(4, 2, kJumpToTextRepeat, 3);
+    METAREPEAT meta;
+    meta.element = 3;
+    ASSERT_TRUE(meta.Save('4'));
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+
+    std::vector<bool> enabled;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        shownDialogs.push_back(templateId);
+        HWND list = GetDlgItem(dialog, kList);
+        SendMessageW(list, LB_SETCURSEL, 2, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        for (int id : {kDelete, kUp, kDown})
+            enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
+        PostMessageW(dialog, WM_COMMAND, kUp, 0);
+        PostMessageW(dialog, WM_COMMAND, kDelete, 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(ChooseRepeatElement(RepeatElement::Forward), 0);
+    EXPECT_EQ(shownDialogs, std::vector<int>{kSelect});
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false})) << "the last row does not move down";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2) << "the move and the deletion, kept though the dialog was cancelled";
+
+    // "D.S." moved up to number 2 and was deleted; "Fine" is number 2 now and the jump to "D.S." goes nowhere.
+    ScvUString text;
+    ASSERT_TRUE(TextRepeatDef::LoadText(2, text));
+    EXPECT_EQ(std::u16string(text.GetText()), u"Fine");
+    EXPECT_FALSE(TextRepeatDef::Exists(3));
+    ASSERT_EQ(TextRepeatAssign::Count(2), 1);
+    EXPECT_EQ(TextRepeatAssign(2, 0).repnum(), 1);
+    EXPECT_EQ(TextRepeatAssign(4, 0).repnum(), 2);
+    EXPECT_EQ(TextRepeatAssign(4, 0).target(), 0);
+    EXPECT_FALSE(meta.Load('4')) << "the metatool of the deleted definition went";
+
+    // The move alone: the jump and the metatool follow "D.S." to number 2.
+    ASSERT_TRUE(UndoToStep(steps + 2));
+    ASSERT_TRUE(TextRepeatDef::LoadText(2, text));
+    EXPECT_EQ(std::u16string(text.GetText()), u"D.S.");
+    EXPECT_EQ(TextRepeatAssign(2, 1).repnum(), 2);
+    EXPECT_EQ(TextRepeatAssign(4, 0).repnum(), 3);
+    EXPECT_EQ(TextRepeatAssign(4, 0).target(), 2);
+    ASSERT_TRUE(meta.Load('4'));
+    EXPECT_EQ(meta.element, 2);
+    ASSERT_TRUE(UndoToStep(steps + 1));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
 // The enclosure is designed on a scratch definition that leaves nothing behind; Cancel keeps the enclosure as it was.
 TEST_F(RepeatToolTest, TheEnclosureDesignLeavesNoScratchRecords) {
     TextRepeatDefDialogData data = LoadTextRepeatDefinition(0);

@@ -11,9 +11,11 @@
 #include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/TupletHandles.h"
@@ -401,6 +403,70 @@ TEST_F(TupletHandlesTest, TheSelectionToolsTupletIsNudgedAndDeletedByItsTool) {
     EXPECT_TRUE(tool.OnItemDelete(&item));
     EXPECT_EQ(TupletDef::Count(at.entry), 0);
     EXPECT_FALSE(Marked());
+}
+
+TEST_F(TupletHandlesTest, TheDialogFromAHandleSelectsTheWholeTupletsHandleToo) {
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    DrawWithHandles();
+    handles.DeselectAllHandles();
+    Handle(3, 1)->selected = true;
+    AnswerDialogs({IDCANCEL});
+    TM_KEYDOWN_DATA enter;
+    enter.key = kVirtualKeyMark | VK_RETURN;
+    ASSERT_TRUE(GetToolTable().GetTool(33008).OnKeyDown(&enter));
+    EXPECT_EQ(shownDialogs, std::vector<int>{kTupletDialog});
+    EXPECT_TRUE(Handle(3, 1)->selected) << "the handle the edit came from";
+    EXPECT_TRUE(Handle(0, 1)->selected) << "the whole tuplet's handle";
+    EXPECT_FALSE(Handle(0, 0)->selected) << "the other tuplet's";
+}
+
+// The pointer over a handle keeps the cursor it has; elsewhere the measure cursor follows it. A right-click is the
+// tool's only on a handle; the context menu away from the handles is the view's own, its command sent to the frame.
+TEST_F(TupletHandlesTest, AwayFromTheHandlesTheCursorAndTheMenuAreTheViews) {
+    ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
+    DrawWithHandles();
+    ScorvoTool& tool = GetToolTable().GetTool(33008);
+    const IMTReportTable& t = GetCurrentReportTable();
+    POINT onHandle{Handle(0)->x + t.drawOriginX, Handle(0)->y + t.drawOriginY};
+    POINT away{onHandle.x + 200, onHandle.y + 300};
+    host->cursor = nullptr;
+    tool.OnMouseMove(&onHandle);
+    EXPECT_EQ(host->cursor, nullptr);
+    tool.OnMouseMove(&away);
+    EXPECT_NE(host->cursor, nullptr);
+
+    std::vector<std::string> shown;
+    WindowCore::SetMenuRobot([&shown](HMENU menu) {
+        WCHAR text[64] = {};
+        GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
+        shown.emplace_back(text, text + std::char_traits<WCHAR>::length(text));
+        return static_cast<UINT>(GetMenuItemID(menu, GetMenuItemCount(menu) - 1));
+    });
+    TM_MOUSECLICK_DATA click;
+    click.window = host->view;
+    click.x = away.x, click.y = away.y;
+    EXPECT_FALSE(tool.OnRightMouseDown(&click));
+    EXPECT_FALSE(tool.OnContextMenu(&click)) << "no handle used";
+    Pump();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0], "Zoom &In") << "the view's own menu";
+    ASSERT_EQ(commands.size(), 1U);
+    EXPECT_NE(commands[0], 0U) << "its last item, carried out by the frame";
+
+    // On a handle: the tuplet's menu; its last item resets the tuplet.
+    TupletDef moved = ThreeInTwo();
+    moved.tupOffX = 40;
+    ASSERT_TRUE(moved.Save(at.entry, 0));
+    DrawWithHandles();
+    onHandle = POINT{Handle(0)->x + t.drawOriginX, Handle(0)->y + t.drawOriginY};
+    click.x = onHandle.x, click.y = onHandle.y;
+    EXPECT_TRUE(tool.OnRightMouseDown(&click));
+    EXPECT_TRUE(tool.OnContextMenu(&click));
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[1], "&Delete");
+    EXPECT_EQ(TupletDef(at.entry, 0).tupOffX, 0) << "reset";
+    WindowCore::SetMenuRobot(nullptr);
 }
 
 TEST(TupletUnits, ThePopupItemsAndTheirValues) {

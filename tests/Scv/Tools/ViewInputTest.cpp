@@ -233,6 +233,24 @@ TEST_F(ViewInputTest, AContextMenuFromTheKeyboardIsMarked) {
     EXPECT_FALSE(lastClick.keyboardMenu);
     EXPECT_EQ(lastClick.x, 40);
     EXPECT_EQ(lastClick.y, 50);
+
+    // The menu key and Shift+F10 ask for it from the keyboard; F10 alone is a key for the tool.
+    struct Case {
+        WPARAM key;
+        bool shift;
+        bool menu;
+    } cases[] = {{VK_APPS, false, true}, {VK_F10, true, true}, {VK_F10, false, false}};
+    for (const Case& c : cases) {
+        received.clear();
+        WindowCore::SetKeyDown(VK_SHIFT, c.shift);
+        Send(WM_KEYDOWN, c.key, 0);
+        WindowCore::SetKeyDown(VK_SHIFT, false);
+        ASSERT_FALSE(received.empty()) << c.key;
+        EXPECT_EQ(received.back().message, c.menu ? ToolMessage::OnContextMenu : ToolMessage::OnKeyDown) << c.key;
+        if (c.menu) {
+            EXPECT_TRUE(lastClick.keyboardMenu) << c.key;
+        }
+    }
 }
 
 TEST_F(ViewInputTest, TheSpaceCursorShowsWhileSpaceIsHeld) {

@@ -79,6 +79,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE}, {"tab", VK_TAB},        {"space", VK_SPACE},   {"up", VK_UP},
     {"down", VK_DOWN},     {"left", VK_LEFT},  {"right", VK_RIGHT},    {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
     {"home", VK_HOME},     {"end", VK_END},    {"insert", VK_INSERT},  {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS},
+    {"apps", VK_APPS},
 };
 
 struct Answer {

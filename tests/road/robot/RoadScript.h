@@ -23,8 +23,8 @@
 //   answer-message yes|no|ok|cancel|retry   the next message box
 //   answer-dialog ok|cancel        the next dialog of the program's own: its button
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
-//                                   (from 1), a check box or radio button checked (1) or cleared (0), a scroll
-//                                   bar's position, an edit's number
+//                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
+//                                   or cleared (0), a scroll bar's position, an edit's number
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open

@@ -48,6 +48,9 @@ void SetDialogItem(HWND dialog, int id, int value) {
     if (name == u"ComboBox") {
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
+    } else if (name == u"ListBox") {
+        SendMessageW(item, LB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), control);
     } else if (name == u"Button") {
         SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);

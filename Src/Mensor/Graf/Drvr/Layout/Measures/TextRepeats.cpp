@@ -259,6 +259,102 @@ bool RenumberTargetsAfterInsert(int16_t first, int16_t count) {
                               count, first, false);
 }
 
+namespace {
+
+// What is kept under a definition's number, beside the assignments that name it.
+constexpr int16_t kDefinitionTags[] = {OtherTag::TextRepeatDef, OtherTag::TextRepeatText, OtherTag::TextRepeatEnclosure,
+                                       OtherTag::SeparatesTextRepeat};
+// A jump whose target is a definition number (the measure of the text repeat that shows it).
+constexpr int kTextRepeatTargetMode = 3;
+constexpr int16_t kMostDefinitionNumber = 0x7FFF;
+
+void MoveDefinitionRecords(int16_t from, int16_t to) {
+    for (int16_t tag : kDefinitionTags)
+        if (CountOtherIncis(tag, static_cast<uint16_t>(from)) > 0)
+            MoveOtherCmper(tag, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+}
+
+// Every text repeat of the document and every repeat metatool renumbered by map (0: the definition is gone): a text
+// repeat of a gone definition is deleted, a jump to one is left without a target, a metatool holding one goes.
+template <typename Map> void RenumberDefinitionReferences(Map map) {
+    const int measures = MSPEC::CountMeasures();
+    for (int16_t m = 1; m <= measures; ++m) {
+        MSPEC spec;
+        if (!spec.Load(m) || !(spec.meflag & MeasureRepeatFlag::TextRepeats))
+            continue;
+        const auto measure = static_cast<uint16_t>(m);
+        for (int16_t i = 0; TextRepeatAssign::Exists(measure, i);) {
+            TextRepeatAssign assign(measure, i);
+            const int16_t shown = map(assign.repnum());
+            if (shown == 0) {
+                TextRepeatAssign::Delete(measure, i);
+                InvalidatePlayback();
+                continue;
+            }
+            const bool jumpsToDefinition = assign.GetJumpMode() == kTextRepeatTargetMode && assign.target() > 0;
+            const int16_t target = jumpsToDefinition ? map(assign.target()) : assign.target();
+            if (shown != assign.repnum() || target != assign.target()) {
+                assign.repnum() = shown;
+                assign.target() = target;
+                assign.Save(measure, i, true);
+                InvalidatePlayback();
+            }
+            ++i;
+        }
+        if (!TextRepeatAssign::Exists(measure, 0)) {
+            spec.meflag = static_cast<uint16_t>(spec.meflag & ~MeasureRepeatFlag::TextRepeats);
+            spec.Save(m);
+        }
+    }
+    SCVLIST<short> keys;
+    ListOtherCmpers(OtherTag::MetaRepeat, 1, static_cast<uint16_t>(kMostDefinitionNumber), keys);
+    for (int i = 0; i < keys.GetSize(); ++i) {
+        const auto key = static_cast<uint16_t>(keys[i]);
+        int16_t words[kIncidentWords] = {};
+        if (!LoadOtherInci(OtherTag::MetaRepeat, key, 0, words) || words[0] <= 0)
+            continue;
+        const int16_t element = map(words[0]);
+        if (element == 0) {
+            DeleteOtherInci(OtherTag::MetaRepeat, key, 0);
+        } else if (element != words[0]) {
+            words[0] = element;
+            SaveOtherInci(OtherTag::MetaRepeat, key, 0, words);
+        }
+    }
+}
+
+} // namespace
+
+bool SwapTextRepeatDefinitions(int16_t a, int16_t b) {
+    if (a == b || !TextRepeatDef::Exists(a) || !TextRepeatDef::Exists(b))
+        return false;
+    const auto scratch = static_cast<int16_t>(
+        GetFreeOtherCmper(OtherTag::TextRepeatDef, 1, static_cast<uint16_t>(kMostDefinitionNumber), false));
+    if (scratch <= 0 || scratch == a || scratch == b)
+        return false;
+    MoveDefinitionRecords(a, scratch);
+    MoveDefinitionRecords(b, a);
+    MoveDefinitionRecords(scratch, b);
+    RenumberDefinitionReferences([a, b](int16_t n) { return n == a ? b : n == b ? a : n; });
+    return true;
+}
+
+bool DeleteTextRepeatDefinition(int16_t number) {
+    if (!TextRepeatDef::Exists(number))
+        return false;
+    for (int16_t tag : kDefinitionTags)
+        DeleteOtherRecords(tag, static_cast<uint16_t>(number));
+    int16_t last = number;
+    while (last < kMostDefinitionNumber && TextRepeatDef::Exists(static_cast<int16_t>(last + 1))) {
+        ++last;
+        MoveDefinitionRecords(last, static_cast<int16_t>(last - 1));
+    }
+    RenumberDefinitionReferences([number, last](int16_t n) {
+        return n == number ? int16_t{0} : n > number && n <= last ? static_cast<int16_t>(n - 1) : n;
+    });
+    return true;
+}
+
 void ConvertOldTextRepeats() {
     constexpr uint16_t kOldPlaybackBit = 0x0040;
     // Collect first: the conversion rewrites the incidents the walk reads.

@@ -102,6 +102,15 @@ static_assert(sizeof(TextRepeatDef) == 12, "a text-repeat definition is one 12-b
 // assignment was treated.
 bool RenumberTargetsAfterDelete(int16_t first, int16_t count);
 bool RenumberTargetsAfterInsert(int16_t first, int16_t count);
+// The definitions a and b exchange their numbers: what is kept under a number (the definition and its passes, its
+// text, its enclosure, the per-staff records of its text repeats) moves along, and the text repeats that show one
+// of them or jump to one, and the repeat metatools that hold one, follow it; the score shows what it showed. False
+// when either does not exist.
+bool SwapTextRepeatDefinitions(int16_t a, int16_t b);
+// The definition deleted with what is kept under its number and the text repeats that show it (a jump to it goes
+// nowhere, a repeat metatool holding it goes); each later definition moves down one number, followed as above, so
+// that the numbers stay without a gap. False when it does not exist.
+bool DeleteTextRepeatDefinition(int16_t number);
 // Converts the older one-incident assignments of the document into incident pairs, measure by measure in their
 // order; assignments without a definition are dropped.
 void ConvertOldTextRepeats();
