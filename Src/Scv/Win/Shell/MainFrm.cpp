@@ -15,6 +15,7 @@
 #include "Scv/MidiSetup/InstrumentList.h"
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
@@ -82,8 +83,6 @@ constexpr BarShowing kBarShowing[] = {
 // While playback runs from the playback-control window only these pass the command filter.
 constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
 
-// Menu resources: the score view's context menu, shown by the frame.
-constexpr UINT kContextMenu = 1540;
 // The menu the file toolbar's Open button drops.
 constexpr UINT kOpenDropDownMenu = 159;
 // Tool menus: 10000 stands for the whole menu bar. The lyric menu 18500 has no presence flag while the lyric tool
@@ -504,7 +503,7 @@ void CMainFrame::OnTimer(WPARAM id, LPARAM) {
 
 LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM lParam) {
     if (!playbackControls_.IsBusy())
-        ShowResourcePopup(kContextMenu, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        ShowResourcePopup(kScoreViewMenu, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     return 0;
 }
 
