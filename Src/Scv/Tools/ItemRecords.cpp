@@ -3,16 +3,12 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
-#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-int32_t nudgeStep = 1;
-const GlobalReset nudgeStepReset([] { nudgeStep = 1; });
 
 // Half an MVPU in 1/64 MVPU: a nudge moves at least one MVPU.
 constexpr int32_t kHalfMVPU = 32;
@@ -44,29 +40,19 @@ int32_t TrackContextSubmenu(HWND window, POINT point, int subMenu, int32_t nothi
     return command;
 }
 
-int32_t GetNudgeStep() {
-    return nudgeStep;
-}
-
-void SetNudgeStep(int32_t pixels) {
-    nudgeStep = pixels;
-}
-
 NudgeOffset ComputeNudgeOffset(int32_t key) {
     NudgeOffset o;
     o.key = key;
-    o.deviceDX = NudgeDX(key);
-    o.deviceDY = NudgeDY(key);
+    int32_t dx = 0, dy = 0;
+    KeyToNudgeDelta(key, dx, dy);
+    auto atLeastOneMVPU = [](int32_t v) {
+        return v != 0 && std::abs(v) < kHalfMVPU ? (v < 0 ? -kOneMVPU : kOneMVPU) : v;
+    };
+    // The delta's y goes down the screen; the page's goes up.
+    o.subDX = atLeastOneMVPU(dx);
+    o.subDY = -atLeastOneMVPU(dy);
     const GState& g = GetGState();
-    o.subDX = g.DeviceToHiResX(o.deviceDX);
-    o.subDY = -g.DeviceToHiResY(o.deviceDY);
-    if (o.deviceDX != 0 && std::abs(o.subDX) < kHalfMVPU) {
-        o.subDX = o.deviceDX < 0 ? -kOneMVPU : kOneMVPU;
-        o.deviceDX = g.HiResToDeviceX(o.subDX);
-    }
-    if (o.deviceDY != 0 && std::abs(o.subDY) < kHalfMVPU) {
-        o.subDY = o.deviceDY < 0 ? kOneMVPU : -kOneMVPU;
-        o.deviceDY = -g.HiResToDeviceY(o.subDY);
-    }
+    o.deviceDX = g.HiResToDeviceX(o.subDX);
+    o.deviceDY = -g.HiResToDeviceY(o.subDY);
     return o;
 }

@@ -9,6 +9,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Views/PageView.h"
 
@@ -23,6 +24,11 @@ constexpr const char16_t* kHandleSettingsSection = u"Settings";
 constexpr const char16_t* kHandleSizeXKey = u"HandleSizeX";
 constexpr const char16_t* kHandleSizeYKey = u"HandleSizeY";
 constexpr int32_t kSmallestHandle = 4;
+
+// A nudge's device step: a distance too small for one pixel still moves one, in its direction.
+int32_t AtLeastOnePixel(int32_t hiRes, int32_t device) {
+    return hiRes != 0 && device == 0 ? (hiRes < 0 ? -1 : 1) : device;
+}
 // The selection colour's opacity with the images: 102 of 255.
 constexpr double kImageSelectionOpacity = 0.4;
 
@@ -236,16 +242,22 @@ void SetHandleSizeSetting(int32_t width, int32_t height) {
     SetHandleSize(width, height);
 }
 
+void KeyToNudgeDelta(int32_t key, int32_t& dx, int32_t& dy) {
+    const int32_t step = GetNudgeDistance();
+    dx = key == (kVirtualKeyMark | VK_LEFT) ? -step : key == (kVirtualKeyMark | VK_RIGHT) ? step : 0;
+    dy = key == (kVirtualKeyMark | VK_UP) ? -step : key == (kVirtualKeyMark | VK_DOWN) ? step : 0;
+}
+
 int32_t NudgeDX(int32_t key) {
-    if (key == (kVirtualKeyMark | VK_LEFT))
-        return -GetNudgeStep();
-    return key == (kVirtualKeyMark | VK_RIGHT) ? GetNudgeStep() : 0;
+    int32_t dx = 0, dy = 0;
+    KeyToNudgeDelta(key, dx, dy);
+    return AtLeastOnePixel(dx, GetGState().HiResToDeviceX(dx));
 }
 
 int32_t NudgeDY(int32_t key) {
-    if (key == (kVirtualKeyMark | VK_UP))
-        return -GetNudgeStep();
-    return key == (kVirtualKeyMark | VK_DOWN) ? GetNudgeStep() : 0;
+    int32_t dx = 0, dy = 0;
+    KeyToNudgeDelta(key, dx, dy);
+    return AtLeastOnePixel(dy, GetGState().HiResToDeviceY(dy));
 }
 
 bool IsNudgeKey(int32_t key) {
