@@ -45,13 +45,17 @@ NudgeOffset ComputeNudgeOffset(int32_t key) {
     o.key = key;
     int32_t dx = 0, dy = 0;
     KeyToNudgeDelta(key, dx, dy);
-    auto atLeastOneMVPU = [](int32_t v) {
-        return v != 0 && std::abs(v) < kHalfMVPU ? (v < 0 ? -kOneMVPU : kOneMVPU) : v;
+    const GState& g = GetGState();
+    // A distance is at least one device pixel and at least one MVPU in its direction.
+    auto atLeast = [](int32_t v, int32_t onePixel) {
+        const int32_t sign = v < 0 ? -1 : 1;
+        if (v != 0 && std::abs(v) < onePixel)
+            v = sign * onePixel;
+        return v != 0 && std::abs(v) < kHalfMVPU ? sign * kOneMVPU : v;
     };
     // The delta's y goes down the screen; the page's goes up.
-    o.subDX = atLeastOneMVPU(dx);
-    o.subDY = -atLeastOneMVPU(dy);
-    const GState& g = GetGState();
+    o.subDX = atLeast(dx, std::abs(g.DeviceToHiResX(1)));
+    o.subDY = -atLeast(dy, std::abs(g.DeviceToHiResY(1)));
     o.deviceDX = g.HiResToDeviceX(o.subDX);
     o.deviceDY = -g.HiResToDeviceY(o.subDY);
     return o;

@@ -100,6 +100,6 @@ struct NudgeOffset {
     uint8_t flag = 0;
     int32_t key = 0;
 };
-// The offset of the key: the nudge distance of the drag options (1/64 MVPU), where a non-zero offset under half an
-// MVPU becomes one MVPU, and its device pixels at the drawing state's scale.
+// The offset of the key: the nudge distance of the drag options (1/64 MVPU), at least one device pixel and at least
+// one MVPU at the drawing state's scale, and its device pixels.
 NudgeOffset ComputeNudgeOffset(int32_t key);

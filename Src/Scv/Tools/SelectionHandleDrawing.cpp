@@ -24,11 +24,6 @@ constexpr const char16_t* kHandleSettingsSection = u"Settings";
 constexpr const char16_t* kHandleSizeXKey = u"HandleSizeX";
 constexpr const char16_t* kHandleSizeYKey = u"HandleSizeY";
 constexpr int32_t kSmallestHandle = 4;
-
-// A nudge's device step: a distance too small for one pixel still moves one, in its direction.
-int32_t AtLeastOnePixel(int32_t hiRes, int32_t device) {
-    return hiRes != 0 && device == 0 ? (hiRes < 0 ? -1 : 1) : device;
-}
 // The selection colour's opacity with the images: 102 of 255.
 constexpr double kImageSelectionOpacity = 0.4;
 
@@ -249,15 +244,11 @@ void KeyToNudgeDelta(int32_t key, int32_t& dx, int32_t& dy) {
 }
 
 int32_t NudgeDX(int32_t key) {
-    int32_t dx = 0, dy = 0;
-    KeyToNudgeDelta(key, dx, dy);
-    return AtLeastOnePixel(dx, GetGState().HiResToDeviceX(dx));
+    return ComputeNudgeOffset(key).deviceDX;
 }
 
 int32_t NudgeDY(int32_t key) {
-    int32_t dx = 0, dy = 0;
-    KeyToNudgeDelta(key, dx, dy);
-    return AtLeastOnePixel(dy, GetGState().HiResToDeviceY(dy));
+    return ComputeNudgeOffset(key).deviceDY;
 }
 
 bool IsNudgeKey(int32_t key) {

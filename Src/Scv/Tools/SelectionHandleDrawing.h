@@ -44,8 +44,8 @@ void InitHandleSize();
 void SetHandleSizeSetting(int32_t width, int32_t height);
 
 // Nudges: an arrow key's move by the nudge distance of the drag options, in 1/64 MVPU with y down the screen (0, 0
-// for any other key); the same in device pixels at the drawing state's scale, at least one pixel; the smallest
-// device step that moves at least one MVPU.
+// for any other key); the device pixels of its nudge (ComputeNudgeOffset); the smallest device step that moves at
+// least one MVPU.
 void KeyToNudgeDelta(int32_t key, int32_t& dx, int32_t& dy);
 int32_t NudgeDX(int32_t key);
 int32_t NudgeDY(int32_t key);

@@ -1,13 +1,17 @@
 // The dragger's feedback: between moves only the union of where the feedback was and where it is now reaches the
 // window, from the work copy, which is then repaired from the clean copy; with no rectangle set the whole client
-// area is shown again.
+// area is shown again. The nudge offset of an arrow key is at least one MVPU.
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/ItemRecords.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -57,6 +61,25 @@ TEST_F(DraggerTest, OnlyTheOldAndNewFeedbackReachTheWindowAndTheWorkCopyIsRepair
     dragger.RedrawFeedback();
     EXPECT_EQ(Pixel(200, 200), kGrey);
     EXPECT_EQ(Pixel(110, 60), kGrey);
+}
+
+TEST_F(DraggerTest, ANudgeMovesAtLeastOneMVPU) {
+    GState& g = GetGState();
+    const ZoomRecord kept = GStateSaver::SaveZoom();
+    g.SetUniformScale(100, true, false);
+    const NudgeOffset right = ComputeNudgeOffset(kVirtualKeyMark | VK_RIGHT);
+    EXPECT_EQ(right.deviceDX, 1);
+    EXPECT_EQ(right.subDX, g.DeviceToHiResX(1));
+    const NudgeOffset up = ComputeNudgeOffset(kVirtualKeyMark | VK_UP);
+    EXPECT_EQ(up.deviceDY, -1);
+    EXPECT_GT(up.subDY, 0) << "up the screen is up the page";
+    // So large a zoom that a pixel is less than half an MVPU.
+    g.SetUniformScale(1000, true, false);
+    ASSERT_LT(std::abs(g.DeviceToHiResX(1)), 32);
+    const NudgeOffset tiny = ComputeNudgeOffset(kVirtualKeyMark | VK_LEFT);
+    EXPECT_EQ(tiny.subDX, -64);
+    EXPECT_EQ(tiny.deviceDX, g.HiResToDeviceX(-64));
+    GStateSaver::RestoreZoom(kept);
 }
 
 } // namespace

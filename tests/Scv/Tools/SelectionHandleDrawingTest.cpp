@@ -93,8 +93,8 @@ TEST_F(SelectionHandleDrawingTest, AStepMovesAtLeastOneMVPU) {
     GetGState().SetUniformScale(100, true, false);
 }
 
-// Every arrow-key nudge goes by the one nudge distance of the drag options (1/64 MVPU): its page offset by that
-// distance, at least one MVPU; its device step at the drawing scale, at least one pixel.
+// Every arrow-key nudge goes by the one nudge distance of the drag options (1/64 MVPU), at least one device pixel
+// and at least one MVPU.
 TEST_F(SelectionHandleDrawingTest, EveryNudgeGoesByTheDragOptionsDistance) {
     struct Case {
         int zoom;
@@ -103,10 +103,11 @@ TEST_F(SelectionHandleDrawingTest, EveryNudgeGoesByTheDragOptionsDistance) {
         int32_t subDX, subDY; // page offset, y upward
         int32_t deviceDX, deviceDY;
     };
-    // 96 pixels to the inch, 288 MVPU: at 100 % an MVPU is a third of a pixel, at 1000 % 10/3 pixels.
+    // 96 pixels to the inch, 288 MVPU: at 100 % a pixel is 3 MVPU (192 sub-units), at 1000 % 0.3 MVPU.
     const Case cases[] = {
-        {100, kDefaultNudgeStep, kVirtualKeyMark | VK_RIGHT, 64, 0, 1, 0},
-        {100, kDefaultNudgeStep, kVirtualKeyMark | VK_UP, 0, 64, 0, -1},
+        {100, kDefaultNudgeStep, kVirtualKeyMark | VK_RIGHT, 192, 0, 1, 0},
+        {100, kDefaultNudgeStep, kVirtualKeyMark | VK_UP, 0, 192, 0, -1},
+        {100, 320, kVirtualKeyMark | VK_RIGHT, 320, 0, 2, 0},
         {1000, 128, kVirtualKeyMark | VK_LEFT, -128, 0, -7, 0},
         {1000, 128, kVirtualKeyMark | VK_DOWN, 0, -128, 0, 7},
         {1000, 16, kVirtualKeyMark | VK_LEFT, -64, 0, -3, 0},
