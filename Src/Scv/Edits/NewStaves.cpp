@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <string>
 
@@ -56,5 +57,9 @@ int16_t AddStaffForRegionEdit(uint8_t clefA, uint8_t clefB, [[maybe_unused]] con
         spec.fullName = CreateStaffNameBlock(fullName, false);
     if (abbreviatedName && *abbreviatedName)
         spec.abbrvName = CreateStaffNameBlock(abbreviatedName, true);
-    return spec.Save(staff) ? staff : 0;
+    if (!spec.Save(staff))
+        return 0;
+    // The scroll views take the new staff into their ranges at once; the page view follows the layout update.
+    RequestViewSwitch(ViewRequest::ScrollViewsToo);
+    return staff;
 }

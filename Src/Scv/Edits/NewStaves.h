@@ -10,6 +10,6 @@ int16_t AddNewStaves(int count, int16_t playbackMode, int32_t distance, int slot
 
 // One new staff at the default separation less the reduction, with clef A in the clef word's low byte and clef B in
 // its high byte and the names when given (the extra value has no field of the staff record yet and is not kept);
-// its number, 0 when it could not be added.
+// its number, 0 when it could not be added. The current window's scroll views then update their view.
 int16_t AddStaffForRegionEdit(uint8_t clefA, uint8_t clefB, const int16_t* extra, const char16_t* fullName,
                               const char16_t* abbreviatedName, int16_t slot, uint16_t list, int32_t reduction);

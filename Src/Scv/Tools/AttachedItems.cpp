@@ -68,16 +68,18 @@ bool DeleteShownAtOnce(int32_t caption, int32_t reportId, Remove remove, Forget 
 // (MVPU, y upward) and its removal.
 struct ArticulationKind {
     using Report = Articulation_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::MoveArticulationCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::MoveArticulationCaption;
     static constexpr int kContextMenu = 31;
     static bool Exists(const Report& r) {
         ArticAssign assign;
         return LoadArticulationAssign(assign, r.entry, r.index);
     }
-    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
         ArticAssign assign;
         if (!LoadArticulationAssign(assign, r.entry, r.index))
             return false;
-        return ChangeInOneStep(LibraryString::MoveArticulationCaption, r.staff, r.measure, [&] {
+        return ChangeInOneStep(caption, r.staff, r.measure, [&] {
             assign.xOffset = Shifted(assign.xOffset, dx);
             assign.yOffset = Shifted(assign.yOffset, dy);
             return SaveArticulationAssign(r.entry, r.index, assign);
@@ -93,6 +95,8 @@ struct ArticulationKind {
 
 struct MeasureTextKind {
     using Report = Meas_Att_Text_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::MoveMeasureTextCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::MoveMeasureTextCaption;
     static constexpr int kContextMenu = 32;
     static bool Load(const Report& r, MeasTextAssign& text) {
         return text.Load(static_cast<uint16_t>(r.staff), static_cast<uint16_t>(r.measure), r.textIndex);
@@ -101,11 +105,11 @@ struct MeasureTextKind {
         MeasTextAssign text;
         return Load(r, text);
     }
-    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
         MeasTextAssign text;
         if (!Load(r, text))
             return false;
-        return ChangeInOneStep(LibraryString::MoveMeasureTextCaption, r.staff, r.measure, [&] {
+        return ChangeInOneStep(caption, r.staff, r.measure, [&] {
             text.xdisp = Shifted(text.xdisp, dx);
             text.ydisp = Shifted(text.ydisp, dy);
             return text.Save(static_cast<uint16_t>(r.staff), static_cast<uint16_t>(r.measure), r.textIndex, false);
@@ -123,16 +127,18 @@ struct MeasureTextKind {
 
 struct LyricKind {
     using Report = Lyric_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::MoveLyricCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::MoveLyricCaption;
     static constexpr int kContextMenu = 33;
     static bool Exists(const Report& r) {
         LyricAssignment a;
         return LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr);
     }
-    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
         LyricAssignment a;
         if (!LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr))
             return false;
-        return ChangeInOneStep(LibraryString::MoveLyricCaption, r.staff, r.measure, [&] {
+        return ChangeInOneStep(caption, r.staff, r.measure, [&] {
             a.words[LyricAssignment::kHorizontalWord] = Shifted(a.words[LyricAssignment::kHorizontalWord], dx);
             a.words[LyricAssignment::kVerticalWord] = Shifted(a.words[LyricAssignment::kVerticalWord], dy);
             return SaveLyricAssignment(r.typeTag, r.entry, r.indexInType, a);
@@ -149,17 +155,19 @@ struct LyricKind {
 // An ossia frame above a measure: its assignment's offsets from the staff-measure (y upward) move it.
 struct MeasureOssiaKind {
     using Report = Meas_Att_Ossia_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::MoveMeasureOssiaCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::NudgeOssiaCaption;
     // The ossia tool shows no menu for its items.
     static constexpr int kContextMenu = 0;
     static bool Exists(const Report& r) {
         MeasOssiaAssign assign;
         return LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex);
     }
-    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
         MeasOssiaAssign assign;
         if (!LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex))
             return false;
-        return ChangeInOneStep(LibraryString::MoveMeasureOssiaCaption, r.staff, r.measure, [&] {
+        return ChangeInOneStep(caption, r.staff, r.measure, [&] {
             assign.leftadd = Shifted(assign.leftadd, dx);
             assign.topadd = Shifted(assign.topadd, dy);
             return SaveMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex, false) >= 0;
@@ -176,14 +184,16 @@ struct MeasureOssiaKind {
 // An ossia frame placed on a page: its offsets from the page's margins move it; the whole page is drawn again.
 struct PageOssiaKind {
     using Report = Page_Att_Ossia_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::MovePageOssiaCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::NudgeOssiaCaption;
     static constexpr int kContextMenu = 0;
     static bool Exists(const Report& r) { return PageOssiaAssignExists(r.page, r.ossiaIndex); }
-    static bool Move(const Report& r, int32_t dx, int32_t dy) {
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
         PageOssiaAssign assign;
         if (!LoadPageOssiaAssign(assign, r.page, r.ossiaIndex))
             return false;
         return ChangeAndRedraw(
-            LibraryString::MovePageOssiaCaption,
+            caption,
             [&] {
                 assign.leftadd = Shifted(assign.leftadd, dx);
                 assign.topadd = Shifted(assign.topadd, dy);
@@ -244,7 +254,7 @@ template <typename Kind> bool ItemProc(int message, ToolParam param) {
             return false;
         const GState& g = GetGState();
         return Kind::Move(*report, g.DeviceToMVPUX(record->curX - record->startX),
-                          g.DeviceToMVPUY(record->startY - record->curY));
+                          g.DeviceToMVPUY(record->startY - record->curY), Kind::kMoveCaption);
     }
     case ToolMessage::OnItemNudge: {
         const auto* record = RecordOf<TM_ITEM_NUDGE_DATA>(param);
@@ -252,7 +262,7 @@ template <typename Kind> bool ItemProc(int message, ToolParam param) {
         if (!report)
             return false;
         const NudgeOffset offset = ComputeNudgeOffset(record->key);
-        return Kind::Move(*report, offset.subDX / kHiResPerMVPU, offset.subDY / kHiResPerMVPU);
+        return Kind::Move(*report, offset.subDX / kHiResPerMVPU, offset.subDY / kHiResPerMVPU, Kind::kNudgeCaption);
     }
     case ToolMessage::OnItemContextMenu: {
         auto* record = RecordOf<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);

@@ -3,7 +3,6 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
-#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 
 #include <algorithm>
@@ -11,19 +10,12 @@
 
 namespace {
 
-int32_t nudgeStep = 1;
-const GlobalReset nudgeStepReset([] { nudgeStep = 1; });
-
 // Half an MVPU in 1/64 MVPU: a nudge moves at least one MVPU.
 constexpr int32_t kHalfMVPU = 32;
 constexpr int32_t kOneMVPU = 64;
 
 // The context-menu resource is kept as one menu per sub-menu: sub-menu n is the popup of menu 15000 + n.
 constexpr int kContextMenuResource = 15000;
-
-} // namespace
-
-namespace {
 
 int32_t TrackResourcePopup(HWND window, POINT point, int menuId, int32_t nothing,
                            const std::function<void(HMENU)>& prepare) {
@@ -57,29 +49,23 @@ int32_t ScoreViewContextMenu(HWND window, POINT point) {
     return TrackResourcePopup(window, point, kScoreViewMenu, kNoMenuCommand, {});
 }
 
-int32_t GetNudgeStep() {
-    return nudgeStep;
-}
-
-void SetNudgeStep(int32_t pixels) {
-    nudgeStep = pixels;
-}
-
 NudgeOffset ComputeNudgeOffset(int32_t key) {
     NudgeOffset o;
     o.key = key;
-    o.deviceDX = NudgeDX(key);
-    o.deviceDY = NudgeDY(key);
+    int32_t dx = 0, dy = 0;
+    KeyToNudgeDelta(key, dx, dy);
     const GState& g = GetGState();
-    o.subDX = g.DeviceToHiResX(o.deviceDX);
-    o.subDY = -g.DeviceToHiResY(o.deviceDY);
-    if (o.deviceDX != 0 && std::abs(o.subDX) < kHalfMVPU) {
-        o.subDX = o.deviceDX < 0 ? -kOneMVPU : kOneMVPU;
-        o.deviceDX = g.HiResToDeviceX(o.subDX);
-    }
-    if (o.deviceDY != 0 && std::abs(o.subDY) < kHalfMVPU) {
-        o.subDY = o.deviceDY < 0 ? kOneMVPU : -kOneMVPU;
-        o.deviceDY = -g.HiResToDeviceY(o.subDY);
-    }
+    // A distance is at least one device pixel and at least one MVPU in its direction.
+    auto atLeast = [](int32_t v, int32_t onePixel) {
+        const int32_t sign = v < 0 ? -1 : 1;
+        if (v != 0 && std::abs(v) < onePixel)
+            v = sign * onePixel;
+        return v != 0 && std::abs(v) < kHalfMVPU ? sign * kOneMVPU : v;
+    };
+    // The delta's y goes down the screen; the page's goes up.
+    o.subDX = atLeast(dx, std::abs(g.DeviceToHiResX(1)));
+    o.subDY = -atLeast(dy, std::abs(g.DeviceToHiResY(1)));
+    o.deviceDX = g.HiResToDeviceX(o.subDX);
+    o.deviceDY = -g.HiResToDeviceY(o.subDY);
     return o;
 }

@@ -104,8 +104,6 @@ struct NudgeOffset {
     uint8_t flag = 0;
     int32_t key = 0;
 };
-// The nudge step in device pixels (a program option; 1 until the options set it).
-int32_t GetNudgeStep();
-void SetNudgeStep(int32_t pixels);
-// The offset of the key at the drawing state's scale: a non-zero offset under half an MVPU becomes one MVPU.
+// The offset of the key: the nudge distance of the drag options (1/64 MVPU), at least one device pixel and at least
+// one MVPU at the drawing state's scale, and its device pixels.
 NudgeOffset ComputeNudgeOffset(int32_t key);

@@ -9,6 +9,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Views/PageView.h"
 
@@ -236,16 +237,18 @@ void SetHandleSizeSetting(int32_t width, int32_t height) {
     SetHandleSize(width, height);
 }
 
+void KeyToNudgeDelta(int32_t key, int32_t& dx, int32_t& dy) {
+    const int32_t step = GetNudgeDistance();
+    dx = key == (kVirtualKeyMark | VK_LEFT) ? -step : key == (kVirtualKeyMark | VK_RIGHT) ? step : 0;
+    dy = key == (kVirtualKeyMark | VK_UP) ? -step : key == (kVirtualKeyMark | VK_DOWN) ? step : 0;
+}
+
 int32_t NudgeDX(int32_t key) {
-    if (key == (kVirtualKeyMark | VK_LEFT))
-        return -GetNudgeStep();
-    return key == (kVirtualKeyMark | VK_RIGHT) ? GetNudgeStep() : 0;
+    return ComputeNudgeOffset(key).deviceDX;
 }
 
 int32_t NudgeDY(int32_t key) {
-    if (key == (kVirtualKeyMark | VK_UP))
-        return -GetNudgeStep();
-    return key == (kVirtualKeyMark | VK_DOWN) ? GetNudgeStep() : 0;
+    return ComputeNudgeOffset(key).deviceDY;
 }
 
 bool IsNudgeKey(int32_t key) {

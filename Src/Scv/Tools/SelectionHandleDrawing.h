@@ -43,7 +43,10 @@ void InitHandleSize();
 // A new size, each changed value written to the settings.
 void SetHandleSizeSetting(int32_t width, int32_t height);
 
-// Nudges: the arrow keys' steps and the smallest device step that moves at least one MVPU.
+// Nudges: an arrow key's move by the nudge distance of the drag options, in 1/64 MVPU with y down the screen (0, 0
+// for any other key); the device pixels of its nudge (ComputeNudgeOffset); the smallest device step that moves at
+// least one MVPU.
+void KeyToNudgeDelta(int32_t key, int32_t& dx, int32_t& dy);
 int32_t NudgeDX(int32_t key);
 int32_t NudgeDY(int32_t key);
 bool IsNudgeKey(int32_t key);

@@ -10,6 +10,8 @@ namespace {
 
 ScoreManagerController* scoreManager = nullptr;
 const GlobalReset scoreManagerReset([] { scoreManager = nullptr; });
+ViewSwitchHandler viewSwitch = nullptr;
+const GlobalReset viewSwitchReset([] { viewSwitch = nullptr; });
 
 // The engine asks for its redraws through the database's services.
 void RegisterScoreViews() {
@@ -30,6 +32,17 @@ void UpdateScoreViews(uint32_t /*hint*/) {
     view->RequestRedraw(RedrawLevel::Rebuild);
     if (view->window && IsWindow(view->window))
         InvalidateRect(view->window, nullptr, FALSE);
+}
+
+void SetViewSwitchHandler(ViewSwitchHandler handler) {
+    viewSwitch = handler;
+}
+
+int RequestViewSwitch(uint16_t request) {
+    if (viewSwitch)
+        return viewSwitch(request);
+    const ScoreView* view = GetCurrentViewState();
+    return view ? view->viewMode : ViewMode::Page;
 }
 
 void SetScoreManagerController(ScoreManagerController* controller) {

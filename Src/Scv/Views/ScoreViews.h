@@ -13,6 +13,22 @@ inline constexpr uint32_t OtherWindows = 0x10;
 inline constexpr uint32_t PaintNow = 0x1000;
 } // namespace ViewUpdateHint
 
+// View-mode request flags: 1 or 4 ask for scroll and third view, 2 or 8 for page view, 0xFFFF always.
+namespace ViewRequest {
+inline constexpr uint16_t ScrollViews = 0x1;
+inline constexpr uint16_t PageView = 0x2;
+inline constexpr uint16_t ScrollViewsToo = 0x4;
+inline constexpr uint16_t PageViewToo = 0x8;
+inline constexpr uint16_t Always = 0xFFFF;
+} // namespace ViewRequest
+
+// The document window's answer to a view request (SwitchViewIfNeeded of the shell), registered at start-up.
+using ViewSwitchHandler = int (*)(uint16_t request);
+void SetViewSwitchHandler(ViewSwitchHandler handler);
+// The current document window updates its view when the request and its view mode call for it; without a window
+// to ask, the current view's mode, unchanged.
+int RequestViewSwitch(uint16_t request);
+
 // Redraws the document views: until the views read the hint's bits, every hint has the current document's score
 // view drawn again from the score.
 void UpdateScoreViews(uint32_t hint);

@@ -21,6 +21,7 @@
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScoreViews.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
 
@@ -213,8 +214,15 @@ TEST_F(RegionPassRoutingTest, NewStavesBelowTheLastTakeTheMusicAndTheSelectionAn
     } cases[] = {{"one new staff", EditFilterRouting::OneNewStaff, 0, 0, 1},
                  {"new staves", 0, EditFilterRouting::NewStaves, 2, 2}};
     const SCVREGION selection = GetCurrentRegion(false);
+    // Each new staff asks the document window to update its scroll views.
+    static std::vector<uint16_t> requests;
+    SetViewSwitchHandler([](uint16_t request) {
+        requests.push_back(request);
+        return 1;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        requests.clear();
         const std::string before = ScoreBuilder::Dump();
         EditFilter filter;
         filter.routingA = c.routingA;
@@ -225,6 +233,7 @@ TEST_F(RegionPassRoutingTest, NewStavesBelowTheLastTakeTheMusicAndTheSelectionAn
         ASSERT_EQ(staves.size(), 2 + c.added);
         const int16_t added = staves[2];
         EXPECT_TRUE(added != 1 && added != 2);
+        EXPECT_EQ(requests, std::vector<uint16_t>(c.added, ViewRequest::ScrollViewsToo));
         EXPECT_EQ(StaffTones(added, 1), (std::vector<int16_t>{0, 2 * kDiatonicStep}));
         EXPECT_TRUE(StaffTones(added, 3).empty());
         const StaffSpec spec(added);

@@ -15,6 +15,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Tools/SelectionTool.h"
@@ -98,6 +99,8 @@ struct ItemKind {
     std::function<bool()> exists;
     // The items of its context menu; 0: its owner shows none.
     int menuItems = 2;
+    // The undo captions of a drag and of an arrow-key nudge.
+    int32_t dragCaption = 0, nudgeCaption = 0;
 };
 
 ItemKind LyricItem() {
@@ -120,7 +123,10 @@ ItemKind LyricItem() {
                 LyricAssignment a;
                 return LoadLyricAssignment(DetailTag::VerseLyricAssign, LoadedLayer(1, 1, 0).GetEntry(0)->entnum, 0, a,
                                            nullptr);
-            }};
+            },
+            2,
+            LibraryString::MoveLyricCaption,
+            LibraryString::MoveLyricCaption};
 }
 
 ItemKind MeasureTextItem() {
@@ -142,7 +148,10 @@ ItemKind MeasureTextItem() {
             [] {
                 MeasTextAssign text;
                 return text.Load(1, 1, 0);
-            }};
+            },
+            2,
+            LibraryString::MoveMeasureTextCaption,
+            LibraryString::MoveMeasureTextCaption};
 }
 
 ItemKind MeasureOssiaItem() {
@@ -164,7 +173,9 @@ ItemKind MeasureOssiaItem() {
                 MeasOssiaAssign ossia;
                 return LoadMeasOssiaAssign(ossia, 1, 2, 0);
             },
-            0};
+            0,
+            LibraryString::MoveMeasureOssiaCaption,
+            LibraryString::NudgeOssiaCaption};
 }
 
 ItemKind PageOssiaItem() {
@@ -182,7 +193,10 @@ ItemKind PageOssiaItem() {
                 LoadPageOssiaAssign(ossia, 1, 0);
                 return std::pair<int, int>(ossia.leftadd, ossia.topadd);
             },
-            [] { return PageOssiaAssignExists(1, 0); }, 0};
+            [] { return PageOssiaAssignExists(1, 0); },
+            0,
+            LibraryString::MovePageOssiaCaption,
+            LibraryString::NudgeOssiaCaption};
 }
 
 class AttachedItemsTest : public ToolWindowTest, public testing::WithParamInterface<ItemKind (*)()> {
@@ -246,7 +260,7 @@ protected:
     ReportDisplay* previousDisplay = nullptr;
 };
 
-TEST_P(AttachedItemsTest, ADragMovesTheItemByTheDistanceInOneUndoStep) {
+TEST_P(AttachedItemsTest, ADragAndANudgeMoveTheItemEachInOneUndoStepWithItsCaption) {
     SelectItem();
     const POINT start = Centre();
     const std::pair<int, int> before = kind.offsets();
@@ -256,10 +270,15 @@ TEST_P(AttachedItemsTest, ADragMovesTheItemByTheDistanceInOneUndoStep) {
     EXPECT_TRUE(Press(start));
     EXPECT_EQ(kind.offsets(), std::make_pair(before.first + 30, before.second + 18)) << "up the screen is up the page";
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    DocUndoInfo step;
+    ASSERT_TRUE(step.LoadCurrentStep(true));
+    EXPECT_EQ(step.header.type, kind.dragCaption);
     ASSERT_NE(Current(), nullptr) << "the moved item stays selected";
     EXPECT_TRUE(Key(VK_RIGHT));
     EXPECT_EQ(kind.offsets(), std::make_pair(before.first + 33, before.second + 18)) << "one pixel";
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
+    ASSERT_TRUE(step.LoadCurrentStep(true));
+    EXPECT_EQ(step.header.type, kind.nudgeCaption);
     UndoStep();
     UndoStep();
     EXPECT_EQ(kind.offsets(), before);

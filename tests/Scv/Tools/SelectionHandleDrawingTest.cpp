@@ -6,8 +6,10 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/CleanState.h"
 
 #include <gtest/gtest.h>
@@ -86,15 +88,44 @@ TEST_F(SelectionHandleDrawingTest, AStepMovesAtLeastOneMVPU) {
     EXPECT_EQ(MinDeviceStepY(-1, &mvpu), -3);
     EXPECT_EQ(mvpu, 1) << "up the screen is up the page";
     EXPECT_EQ(MinDeviceStepX(0, &mvpu), 0);
-    SetNudgeStep(2);
-    EXPECT_EQ(NudgeDX(kVirtualKeyMark | VK_LEFT), -2);
-    EXPECT_EQ(NudgeDY(kVirtualKeyMark | VK_DOWN), 2);
-    EXPECT_EQ(NudgeDX(kVirtualKeyMark | VK_UP), 0);
     EXPECT_TRUE(IsNudgeKey(kVirtualKeyMark | VK_DOWN));
     EXPECT_FALSE(IsNudgeKey(kVirtualKeyMark | VK_HOME));
-    SetNudgeStep(1);
-    const NudgeOffset nudge = ComputeNudgeOffset(kVirtualKeyMark | VK_UP);
-    EXPECT_EQ(nudge.subDY, 64) << "a nudge under half an MVPU moves one MVPU";
+    GetGState().SetUniformScale(100, true, false);
+}
+
+// Every arrow-key nudge goes by the one nudge distance of the drag options (1/64 MVPU), at least one device pixel
+// and at least one MVPU.
+TEST_F(SelectionHandleDrawingTest, EveryNudgeGoesByTheDragOptionsDistance) {
+    struct Case {
+        int zoom;
+        int32_t distance;
+        int32_t key;
+        int32_t subDX, subDY; // page offset, y upward
+        int32_t deviceDX, deviceDY;
+    };
+    // 96 pixels to the inch, 288 MVPU: at 100 % a pixel is 3 MVPU (192 sub-units), at 1000 % 0.3 MVPU.
+    const Case cases[] = {
+        {100, kDefaultNudgeStep, kVirtualKeyMark | VK_RIGHT, 192, 0, 1, 0},
+        {100, kDefaultNudgeStep, kVirtualKeyMark | VK_UP, 0, 192, 0, -1},
+        {100, 320, kVirtualKeyMark | VK_RIGHT, 320, 0, 2, 0},
+        {1000, 128, kVirtualKeyMark | VK_LEFT, -128, 0, -7, 0},
+        {1000, 128, kVirtualKeyMark | VK_DOWN, 0, -128, 0, 7},
+        {1000, 16, kVirtualKeyMark | VK_LEFT, -64, 0, -3, 0},
+        {1000, -128, kVirtualKeyMark | VK_RIGHT, -128, 0, -7, 0},
+        {1000, 128, kVirtualKeyMark | VK_HOME, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " distance " << c.distance << " key " << c.key);
+        GetGState().SetUniformScale(c.zoom, true, false);
+        SetNudgeDistance(c.distance);
+        EXPECT_EQ(NudgeDX(c.key), c.deviceDX);
+        EXPECT_EQ(NudgeDY(c.key), c.deviceDY);
+        const NudgeOffset nudge = ComputeNudgeOffset(c.key);
+        EXPECT_EQ(nudge.subDX, c.subDX);
+        EXPECT_EQ(nudge.subDY, c.subDY);
+        EXPECT_EQ(nudge.deviceDX, GetGState().HiResToDeviceX(c.subDX));
+        EXPECT_EQ(nudge.deviceDY, -GetGState().HiResToDeviceY(c.subDY));
+    }
     GetGState().SetUniformScale(100, true, false);
 }
 

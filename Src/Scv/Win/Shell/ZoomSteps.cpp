@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/ZoomSteps.h"
 
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -39,6 +40,9 @@ int ZoomDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
         return 0;
     }
 }
+
+// Edits below the shell ask the document window for its view through the score views.
+const GlobalReset viewSwitchRegistered([] { SetViewSwitchHandler(SwitchViewIfNeeded); }, ResetRound::StartUp);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // mode does not match what the command asks for.
 
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <array>
 #include <cstdint>
@@ -17,15 +18,6 @@ int16_t PreviousZoomStep(int16_t percent);
 
 // Dialog 5029: the dialog's result in the high half, the percentage (5-1000; unchanged on Cancel) in the low 16 bits.
 int32_t AskZoomPercentage(HWND owner, int16_t percent);
-
-// View-mode request flags: 1 or 4 ask for scroll and third view, 2 or 8 for page view, 0xFFFF always.
-namespace ViewRequest {
-inline constexpr uint16_t ScrollViews = 0x1;
-inline constexpr uint16_t PageView = 0x2;
-inline constexpr uint16_t ScrollViewsToo = 0x4;
-inline constexpr uint16_t PageViewToo = 0x8;
-inline constexpr uint16_t Always = 0xFFFF;
-} // namespace ViewRequest
 
 // When the request and the active window's view mode call for it, the window updates its view and its answer is
 // returned; otherwise the view mode, unchanged.
