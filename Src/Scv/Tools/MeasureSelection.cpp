@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Edits/FitMusic.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionPass.h"
@@ -557,15 +558,13 @@ bool EditSelectMouseDown(const TM_MOUSECLICK_DATA& record) {
 namespace {
 
 constexpr int kFirstPresetDigit = 6;
-// The virtual keys of the keypad's 0 and 9.
-constexpr int32_t kKeypadZero = 0x60, kKeypadNine = 0x69;
 
 // The digit of a digit key of the main keyboard or the keypad; -1 for any other key.
 int DigitOfKey(int32_t key) {
     if (key >= (kVirtualKeyMark | '0') && key <= (kVirtualKeyMark | '9'))
         return key - (kVirtualKeyMark | '0');
-    if (key >= (kVirtualKeyMark | kKeypadZero) && key <= (kVirtualKeyMark | kKeypadNine))
-        return key - (kVirtualKeyMark | kKeypadZero);
+    if (key >= (kVirtualKeyMark | VK_NUMPAD0) && key <= (kVirtualKeyMark | VK_NUMPAD9))
+        return key - (kVirtualKeyMark | VK_NUMPAD0);
     return -1;
 }
 

@@ -13,8 +13,6 @@ namespace {
 constexpr int kWordsPerIncident = 6;
 // Metatool keys run from '0' to 'Z' and the minus key's 189.
 constexpr int16_t kFirstMetatoolKey = '0';
-// The keypad's digit keys (virtual keys 0x60-0x69).
-constexpr int32_t kKeypadZero = 0x60, kKeypadNine = 0x69;
 
 int16_t MetatoolKeyOfVirtualKey(int32_t key) {
     if ((key & kVirtualKeyMark) == 0)
@@ -22,8 +20,8 @@ int16_t MetatoolKeyOfVirtualKey(int32_t key) {
     const int32_t vk = key & ~kVirtualKeyMark;
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
         return static_cast<int16_t>(vk);
-    if (vk >= kKeypadZero && vk <= kKeypadNine)
-        return static_cast<int16_t>('0' + (vk - kKeypadZero));
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return static_cast<int16_t>('0' + (vk - VK_NUMPAD0));
     return vk == VK_OEM_MINUS ? kLastItemMetatool : int16_t{0};
 }
 

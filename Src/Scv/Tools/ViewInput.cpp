@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int VK_NUMPAD0 = 0x60;
 constexpr int32_t kMinusKeyCode = kVirtualKeyMark | VK_OEM_MINUS;
 // The program's cursor while Space is held over the score view.
 constexpr UINT kSpaceCursorId = 16;

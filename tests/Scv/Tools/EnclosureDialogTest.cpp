@@ -14,8 +14,8 @@
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
-#include "Scv/ScoreDialogs/EnclosureDialog.h"
-#include "Scv/ScoreDialogs/ReptEnclUpdate.h"
+#include "Scv/Tools/EnclosureDialog.h"
+#include "Scv/Tools/ReptEnclUpdate.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "Scv/ScoreDialogs/RepeatDialogs.h"
+#include "Scv/Tools/RepeatDialogs.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -13,9 +13,9 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
-#include "Scv/ScoreDialogs/EnclosureDialog.h"
-#include "Scv/ScoreDialogs/ReptEnclUpdate.h"
 #include "Scv/Text/FontDialogs.h"
+#include "Scv/Tools/EnclosureDialog.h"
+#include "Scv/Tools/ReptEnclUpdate.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -35,7 +35,7 @@ constexpr int kMostDefinitions = 32767;
 // The default font of new text-repeat definitions.
 constexpr int32_t kTextRepeatFontKind = 8;
 // The special elements of the choice: forward repeat (-2) to ending (-5).
-constexpr int16_t kForwardRepeat = -2, kEnding = -5;
+constexpr int16_t kForwardRepeat = -2, kEndingElement = -5;
 // Bits of the repeat records' flag word the dialogs show.
 constexpr uint16_t kResetPasses = 0x0004;
 constexpr uint16_t kActOffRepeats = 0x2000;
@@ -822,7 +822,7 @@ bool RunEndingDialog(EndingDialogData& data, HWND parent) {
 
 int16_t ChooseRepeatElement(int16_t current) {
     RepeatSelectDialog dialog;
-    dialog.element = current > 0 || (current <= kForwardRepeat && current >= kEnding) ? current : kForwardRepeat;
+    dialog.element = current > 0 || (current <= kForwardRepeat && current >= kEndingElement) ? current : kForwardRepeat;
     if (RunModalDialog(kSelectTemplate, RecordDialogCallback<RepeatSelectDialog>, nullptr, &dialog,
                        ResourceLibraryHandle) != IDOK)
         return 0;

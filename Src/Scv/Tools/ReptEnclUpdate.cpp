@@ -1,4 +1,4 @@
-#include "Scv/ScoreDialogs/ReptEnclUpdate.h"
+#include "Scv/Tools/ReptEnclUpdate.h"
 
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"

@@ -2,7 +2,7 @@
 // The repeat tool's sample for the enclosure dialog: a text repeat definition's text in its font, centred at the
 // preview's point, with the definition's enclosure as it is stored.
 
-#include "Scv/ScoreDialogs/EnclosureDialog.h"
+#include "Scv/Tools/EnclosureDialog.h"
 
 #include <cstdint>
 

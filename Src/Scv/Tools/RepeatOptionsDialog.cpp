@@ -1,4 +1,4 @@
-#include "Scv/ScoreDialogs/RepeatOptionsDialog.h"
+#include "Scv/Tools/RepeatOptionsDialog.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"

@@ -1,4 +1,4 @@
-#include "Scv/ScoreDialogs/EnclosureDialog.h"
+#include "Scv/Tools/EnclosureDialog.h"
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
