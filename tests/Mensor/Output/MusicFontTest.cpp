@@ -1,6 +1,7 @@
 #include "DrawingFixture.h"
 #include "Mensor/Output/FontAnnotation.h"
 #include "Mensor/Output/WinFontList.h"
+#include "support/ExpectedDump.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 namespace {
 // The codes of the music font's table, read from the table the font is built from.
 std::vector<int> TableCodes() {
-    std::string path = __FILE__;
+    std::string path = FileInThisCheckout(__FILE__);
     path.erase(path.rfind("/tests/")) += "/Src/Resources/Fonts/CadenzoTable.txt";
     std::ifstream in(path);
     std::vector<int> codes;
