@@ -66,6 +66,18 @@ std::string MeasureMeter(int16_t measure) {
     return Meter(actual) + (apart ? "/" + Meter(displayed) : "");
 }
 
+// The staff keeps time signatures of its own and has one in the measure (the measure's own meter).
+void GiveStaffOwnTimeSig(int16_t staff, int16_t measure) {
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadRecord(staff));
+    spec.instflag |= IndependentFlag::Time;
+    ASSERT_TRUE(spec.Save(staff));
+    FLOATS own;
+    own.SetTimeSig(MSPEC(measure).GetTimeSig());
+    own.flag |= FloatsFlag::OwnTime;
+    ASSERT_TRUE(own.Save(staff, measure));
+}
+
 class TimeSignatureToolTest : public ToolWindowTest {
 protected:
     void SetUp() override {
@@ -194,14 +206,7 @@ TEST_F(TimeSignatureToolTest, ACompositePresetLeavesARecordToEachMeasureAndTheMe
 
 TEST_F(TimeSignatureToolTest, AStaffWithItsOwnTimeSignaturesChangesAlone) {
     ScoreBuilder().Staff(2);
-    StaffSpec spec;
-    ASSERT_TRUE(spec.LoadRecord(2));
-    spec.instflag |= IndependentFlag::Time;
-    ASSERT_TRUE(spec.Save(2));
-    FLOATS own;
-    own.SetTimeSig(MSPEC(5).GetTimeSig());
-    own.flag |= FloatsFlag::OwnTime;
-    ASSERT_TRUE(own.Save(2, 5));
+    GiveStaffOwnTimeSig(2, 5);
     const int16_t slot = static_cast<int16_t>(InstToSlot(kScoreIUList, 2, -1));
     SCVREGION r;
     r.start = {kList, slot, 5, 0};
@@ -450,14 +455,7 @@ protected:
     void SetUp() override {
         TimeSignatureToolTest::SetUp();
         ScoreBuilder().Staff(2);
-        StaffSpec spec;
-        ASSERT_TRUE(spec.LoadRecord(2));
-        spec.instflag |= IndependentFlag::Time;
-        ASSERT_TRUE(spec.Save(2));
-        FLOATS own;
-        own.SetTimeSig(MSPEC(3).GetTimeSig());
-        own.flag |= FloatsFlag::OwnTime;
-        ASSERT_TRUE(own.Save(2, 3));
+        GiveStaffOwnTimeSig(2, 3);
         host->viewMode = ViewMode::Page;
         previous = GetHandleList();
         SetHandleList(&handles);
