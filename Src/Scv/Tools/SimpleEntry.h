@@ -116,6 +116,19 @@ struct SimpleEntryOptions {
     // The caret is used: notes go in where it stands, typed from the keys. Off, Simple Entry works by clicks and
     // the selection only, and no caret is shown. Off until typing at the caret can enter notes.
     bool caret = false;
+    // Entered and changed notes are played.
+    bool playEnteredNotes = true;
+    // A measure the caret or a click leaves (or a layer change) is filled up with rests.
+    bool fillWithRests = true;
+    // A plain click does not clear the selection first (standard and percussion staves; tablature's own byte).
+    bool clickKeepsSelection = true;
+    bool tabClickKeepsSelection = true;
+    // Chords played on the MIDI input are entered.
+    bool midiInput = true;
+    // Consulted by the caret when it moves.
+    bool caretFollow = true;
+    // A note placed beyond the end of a measure's music is preceded by a rest filling the gap (else it moves back).
+    bool fillGaps = true;
     // The tuplet a Simple Entry click makes: count units in the time of the reference count of reference units
     // (MDUR; 0: the clicked entry's duration). The tuplet dialog starts from them and may keep its values here.
     int16_t tupletCount = 3, tupletUnit = 0, tupletReferenceCount = 2, tupletReferenceUnit = 0;
