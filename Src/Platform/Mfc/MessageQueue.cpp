@@ -3,6 +3,7 @@
 // own events are pumped only when no posted message is waiting. Any thread may post (the MIDI input posts to
 // windows); everything else belongs to the thread that reads the queue, which a post wakes while it waits.
 
+#include "Platform/Mfc/DoubleClick.h"
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Win32/HandleRegistry.h"
 
@@ -568,4 +569,12 @@ BOOL GetCursorPos(POINT* point) {
 BOOL SetCursorPos(int x, int y) {
     Q().lastPos = POINT{x, y};
     return TRUE;
+}
+
+UINT GetDoubleClickTime() {
+    // Without an application the platform's setting cannot be asked: the usual default.
+    constexpr UINT kDefaultDoubleClickTime = 500;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return kDefaultDoubleClickTime;
+    return static_cast<UINT>(QApplication::doubleClickInterval());
 }

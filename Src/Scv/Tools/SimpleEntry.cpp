@@ -23,12 +23,12 @@ namespace {
 constexpr int32_t kMiddleLineSteps = 4;
 
 SimpleEntryState state;
-SimpleEntryPalette palette;
+SimpleEntryPalette palette = SimpleEntryPalette::Initial();
 SimpleEntryOptions options;
 
 void ResetSimpleEntry() {
     state = SimpleEntryState();
-    palette = SimpleEntryPalette();
+    palette = SimpleEntryPalette::Initial();
     options = SimpleEntryOptions();
 }
 const GlobalReset simpleEntryReset(ResetSimpleEntry);
@@ -195,36 +195,90 @@ int32_t SimpleEntryPalette::GetDuration(bool withDot) const {
     return withDot && (flags & kDot) ? duration * 3 / 2 : duration;
 }
 
-void SimpleEntryPalette::Choose(int32_t subTool) {
-    lastTool = subTool;
-    if (const int32_t value = SimpleToolDuration(subTool)) {
-        const bool rest = subTool >= kFirstRestTool;
-        flags = (flags & ~(kDurations | kEraser)) | (rest ? kRestValue : kNoteValue);
-        duration = value;
-        lastDurationTool = subTool;
-        mode = 0;
-    } else if (subTool == kEraserTool) {
-        flags = kEraser;
-        mode = 0;
-    } else if (subTool == kRepitchTool) {
-        flags = 0;
-        mode = kNoteCaretMode;
-    } else if (const uint32_t toggle = ToggleFlag(subTool)) {
-        const uint32_t group = (toggle & kAccidentals) ? kAccidentals : toggle;
-        flags = (flags & ~kEraser & ~(group & ~toggle)) ^ toggle;
-        mode = 0;
-    }
+SimpleEntryPalette SimpleEntryPalette::Initial() {
+    SimpleEntryPalette initial;
+    initial.flags = kNoteValue;
+    initial.duration = SimpleToolDuration(kFirstNoteTool + 4);
+    initial.lastDurationTool = kFirstNoteTool + 4;
+    return initial;
 }
 
-bool SimpleEntryPalette::IsChosen(int32_t subTool) const {
-    if (SimpleToolDuration(subTool) != 0)
-        return !(flags & kEraser) && mode != kNoteCaretMode && subTool == lastDurationTool && (flags & kDurations);
-    if (subTool == kEraserTool)
-        return (flags & kEraser) != 0;
-    if (subTool == kRepitchTool)
-        return mode == kNoteCaretMode;
+bool SimpleEntryPalette::Pick(int32_t subTool, bool reset, bool skipIfChosen, bool detectDoubleClick, bool force,
+                              uint32_t now, uint32_t doubleClickTime) {
+    if (subTool == 0 || (!force && IsChecked(subTool)))
+        return false;
+    if (detectDoubleClick && subTool == lastTool && now - lastPickTime < doubleClickTime)
+        reset = true;
+    lastPickTime = now;
+    lastTool = subTool;
+    const int32_t value = SimpleToolDuration(subTool);
+    if (value != 0)
+        lastDurationTool = subTool;
+    if (reset) {
+        flags = 0;
+        duration = 0;
+    }
+    if (subTool != kEraserTool) {
+        const bool erasing = (flags & kEraser) != 0;
+        flags &= ~kEraser;
+        if (erasing && IsChecked(subTool))
+            return false;
+    }
+    mode = subTool == kRepitchTool ? kNoteCaretMode : 0;
+    if (subTool == kRepitchTool) {
+        flags = 0;
+        duration = 0;
+    }
+    if (skipIfChosen && IsChecked(subTool))
+        return false;
+    const bool chosen = IsChecked(subTool);
     const uint32_t toggle = ToggleFlag(subTool);
-    return toggle != 0 && !(flags & kEraser) && (flags & toggle);
+    if (subTool == kEraserTool) {
+        flags = flags == kEraser ? kEraser : flags ^ kEraser;
+    } else if (subTool >= kFirstNoteTool && subTool <= kLastNoteTool) {
+        if (chosen && flags > kNoteValue) {
+            flags &= ~kNoteValue;
+            duration = 0;
+        } else {
+            duration = value;
+            flags = (flags | kNoteValue) & ~kRestValue;
+        }
+    } else if (subTool == kDotTool || subTool == kTupletTool || subTool == kGraceTool) {
+        flags = flags == toggle ? toggle : flags ^ toggle;
+    } else if (toggle != 0) {
+        // The accidentals and half steps are one group; they and the tie belong to notes, not rests.
+        flags ^= toggle;
+        if (toggle & kAccidentals)
+            flags &= ~(kAccidentals & ~toggle);
+        if (flags & kRestValue) {
+            flags &= ~kRestValue;
+            duration = 0;
+        }
+        if (flags == 0)
+            flags = toggle;
+    } else if (subTool >= kFirstRestTool && subTool <= kLastRestTool) {
+        if (chosen && (flags & ~kRestValue) != 0) {
+            flags &= ~kRestValue;
+            duration = 0;
+        } else {
+            duration = value;
+            flags = (flags | kRestValue) & ~(kNoteValue | kAccidentals | kTie);
+        }
+    }
+    return true;
+}
+
+bool SimpleEntryPalette::IsChecked(int32_t subTool) const {
+    if (flags & kEraser)
+        return subTool == kEraserTool;
+    if (mode == kNoteCaretMode)
+        return subTool == kRepitchTool;
+    if (subTool >= kFirstNoteTool && subTool <= kLastNoteTool)
+        return (flags & kNoteValue) && duration == SimpleToolDuration(subTool);
+    if (subTool >= kFirstRestTool && subTool <= kLastRestTool)
+        return (flags & kRestValue) && duration == SimpleToolDuration(subTool);
+    const uint32_t toggle = ToggleFlag(subTool);
+    return toggle != 0 && (flags & toggle) != 0;
 }
 
 bool IsSimpleEntryNoteCaret() {

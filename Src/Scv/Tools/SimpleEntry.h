@@ -72,9 +72,13 @@ struct SimpleEntryPalette {
     int32_t duration = 0;
     int32_t lastTool = 0;
     int32_t lastDurationTool = 0;
+    // The tick count of the last pick, for double-click detection.
+    uint32_t lastPickTime = 0;
     // kNoteCaretMode while the repitch sub-tool is chosen.
     int32_t mode = 0;
 
+    // The palette as the program starts: an eighth note chosen.
+    static SimpleEntryPalette Initial();
     // With the eraser pressed only the eraser's mask; otherwise whether any button of the mask is pressed.
     bool Has(uint32_t mask) const { return (flags & kEraser) ? mask == kEraser : (flags & mask) != 0; }
     // A note or rest waits to be entered (a duration is chosen, or the palette is in its note-caret mode).
@@ -83,11 +87,13 @@ struct SimpleEntryPalette {
     void ToggleNoteRest();
     // The duration, times 3/2 when asked and the dot is pressed.
     int32_t GetDuration(bool withDot) const;
-    // The palette after a click on a sub-tool's button: a duration replaces the duration (and clears the eraser
-    // and repitch), a toggle flips (one accidental at a time), the eraser and repitch stand alone.
-    void Choose(int32_t subTool);
-    // Whether the sub-tool's button shows pressed.
-    bool IsChosen(int32_t subTool) const;
+    // The pick of a sub-tool at the tick count now: reset empties the palette first (a pick of the last sub-tool
+    // within the double-click time does too when detectDoubleClick is set); skipIfChosen leaves a chosen sub-tool
+    // alone; without force nothing happens for a chosen sub-tool. Whether the pick went through.
+    bool Pick(int32_t subTool, bool reset, bool skipIfChosen, bool detectDoubleClick, bool force, uint32_t now,
+              uint32_t doubleClickTime);
+    // Whether the palette shows the sub-tool as chosen.
+    bool IsChecked(int32_t subTool) const;
 };
 SimpleEntryPalette& GetSimpleEntryPalette();
 

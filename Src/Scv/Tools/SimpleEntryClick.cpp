@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
@@ -37,6 +38,8 @@
 namespace {
 
 bool frameChanged = false;
+// The last click selected something.
+bool clickSelected = false;
 // The elapsed position of an entry the last click inserted: it has its number only once the frame is saved.
 int32_t insertedAt = -1;
 // A note the last click added on a percussion or tablature staff, by its tone code, and its percussion note type or
@@ -49,9 +52,17 @@ struct AddedNoteDetails {
 } addedNote;
 const GlobalReset clickReset([] {
     frameChanged = false;
+    clickSelected = false;
     insertedAt = -1;
     addedNote = AddedNoteDetails();
 });
+
+// The notes a click entered, changed or Ctrl-selected are played by the entry feedback of the playback side, which
+// hears of them here (the clicked note, or all notes of the entry for -1).
+void PlayClickedNotes(const TENTRY& entry, int note) {
+    static_cast<void>(entry);
+    static_cast<void>(note);
+}
 
 int StepOf(int16_t toneCode) {
     return toneCode >> ToneCodeBits::DisplacementShift;
@@ -108,6 +119,7 @@ private:
     NoteRec NewNote() const;
     void SetFirstNote(TENTRY& entry) const;
     bool SelectOnly();
+    bool Query();
     bool Repitch(TENTRY& entry);
     bool ApplyDuration(TENTRY& entry);
     bool Insert();
@@ -155,6 +167,8 @@ private:
     bool alreadyThere = false;
     // The tuplet dialog was cancelled: no alert, and no selection.
     bool cancelled = false;
+    // Something was selected (the click processing then counts as handled).
+    bool selected = false;
 };
 
 void Click::Locate() {
@@ -274,7 +288,8 @@ NoteRec Click::NewNote() const {
 }
 
 bool Click::SelectOnly() {
-    if (!click.shift)
+    // Ctrl alone starts a new selection, Shift extends it; a right-button click never clears it first.
+    if (!click.shift && !click.selectOnly)
         ClearSimpleEntrySelection();
     TENTRY* entry = onEntry ? frame.GetEntry(index) : nullptr;
     if (!entry) {
@@ -287,6 +302,41 @@ bool Click::SelectOnly() {
         entry->SelectAllNotes(true);
     else
         entry->SelectEntry(true);
+    selected = true;
+    if (!click.selectOnly && entry->IsNote())
+        PlayClickedNotes(*entry, clickedNote);
+    return false;
+}
+
+bool Click::Query() {
+    SimpleEntryQueryResult& result = *click.query;
+    result = SimpleEntryQueryResult();
+    const TENTRY* entry = nullptr;
+    for (int i = 0; click.queryEntry != 0 && i < frame.GetEntryCount(); ++i)
+        if (frame.GetEntry(i)->entnum == click.queryEntry)
+            entry = frame.GetEntry(i);
+    if (click.queryEntry == 0 && onEntry)
+        entry = frame.GetEntry(index);
+    const ENTREPORT* drawn = entry && report ? report->FindEntry(entry->entnum) : nullptr;
+    if (!entry || !drawn)
+        return false;
+    result.entry = entry->entnum;
+    if (clickedNote >= 0 && clickedNote < entry->numNotes) {
+        result.toneCode = entry->notes[clickedNote].tcd;
+        result.noteFlags = entry->notes[clickedNote].flags;
+    }
+    const RECT area = ReportRectToWindow(drawn->GetHiResRect());
+    result.x = area.left;
+    result.offsetX = ReportRectToWindow(EHRECT{drawn->entryRect.left, 0, drawn->entryRect.left, 0}).left;
+    result.firstNoteY = result.lastNoteY = (area.top + area.bottom) / 2;
+    if (drawn->noteCount > 0) {
+        result.firstNoteY = ReportRectToWindow(drawn->notes[0].GetHiResRect()).top;
+        result.lastNoteY = ReportRectToWindow(drawn->notes[drawn->noteCount - 1].GetHiResRect()).top;
+    }
+    result.pageX = drawn->entryRect.left;
+    result.pageY = drawn->entryRect.top;
+    result.duration = entry->dura;
+    result.scale = report->vScale;
     return false;
 }
 
@@ -607,7 +657,9 @@ bool Click::AddTuplet(TENTRY& entry) {
 
 bool Click::Apply() {
     Locate();
-    if (click.ctrl)
+    if (click.mode == kSimpleClickQuery)
+        return click.query ? Query() : false;
+    if (click.ctrl || click.selectOnly)
         return SelectOnly();
 
     ClearSimpleEntrySelection();
@@ -644,8 +696,14 @@ bool Click::Apply() {
     if (changed)
         frameChanged = true;
     // A click on an entry ends with a selection; the frame is saved only when it changed.
-    if (entry && !palette.Has(SimpleEntryPalette::kEraser) && !cancelled)
+    if (entry && !palette.Has(SimpleEntryPalette::kEraser) && !cancelled) {
         SelectClicked(*entry);
+        selected = true;
+        if (changed && entry->IsNote())
+            PlayClickedNotes(*entry, clickedNote);
+    }
+    if (selected)
+        clickSelected = true;
     return changed;
 }
 
@@ -717,15 +775,24 @@ bool FindSpanningItemFrame(POINT point, IMTRACKER* tracker) {
 
 } // namespace
 
-bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
-    IMTRACKER tracker;
-    POINT point = click.point;
-    if (FindReportNearPoint(point, &tracker, 0, false, false) < 0 && !FindSpanningItemFrame(click.point, &tracker))
-        return false;
-    if (clicked)
-        *clicked = tracker;
-    const int16_t staff = static_cast<int16_t>(tracker.staff), measure = tracker.measure;
+bool FindSimpleClickReport(POINT point, IMTRACKER& report) {
+    POINT at = point;
+    return FindReportNearPoint(at, &report, 0, false, false) >= 0 || FindSpanningItemFrame(point, &report);
+}
+
+bool RunSimpleClick(const IMTRACKER& report, const SimpleEntryClick& click, bool additive) {
+    const int16_t staff = static_cast<int16_t>(report.staff), measure = report.measure;
+    const SimpleEntryPalette& palette = GetSimpleEntryPalette();
+    if (!palette.Has(SimpleEntryPalette::kEraser) && palette.Has(SimpleEntryPalette::kDurations) && !additive &&
+        !GFHOLD::Exists(staff, measure)) {
+        // The new entry's frame needs a holder that carries the clef in effect.
+        GFHOLD holder;
+        holder.Clear();
+        holder.data.clef = GetStaffClefAtPoint(staff, measure, 0);
+        holder.Save(staff, measure);
+    }
     frameChanged = false;
+    clickSelected = false;
     insertedAt = -1;
     addedNote = AddedNoteDetails();
     SimpleEntryClickEngine engine(click);
@@ -735,8 +802,11 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     options.mode = MeasureDrawMode::Edit;
     options.pointX = click.point.x;
     options.pointY = click.point.y;
-    StartEditTransaction(LibraryString::SimpleEntryCaption, false, 0, nullptr, nullptr);
+    const bool layerOnly = GetShowCurrentLayerOnly();
+    SetShowCurrentLayerOnly(true);
     EditStaffMeasureAgain(staff, measure, options);
+    SetShowCurrentLayerOnly(layerOnly);
+    SetEntryEditEngine(previous);
     NoteSelection& selection = GetNoteSelection();
     if (frameChanged && insertedAt >= 0 && selection.entry == 0) {
         // The inserted entry got its number when the frame was saved.
@@ -747,10 +817,18 @@ bool SimpleEntryClickAt(const SimpleEntryClick& click, IMTRACKER* clicked) {
     }
     if (frameChanged && addedNote.Any() && selection.entry != 0)
         SaveAddedNoteDetails(selection.entry);
-    EndEditTransaction(frameChanged, true);
-    SetEntryEditEngine(previous);
-    if (!frameChanged)
-        return false;
-    RedrawStaffMeasureInPlace(measure, staff);
-    return true;
+    if (click.mode == kSimpleClickEdit)
+        RedrawStaffMeasureInPlace(measure, staff);
+    return frameChanged || clickSelected;
+}
+
+bool QuerySimpleEntry(const IMTRACKER& report, int32_t entry, POINT point, SimpleEntryQueryResult& result) {
+    SimpleEntryClick click;
+    click.mode = kSimpleClickQuery;
+    click.point = point;
+    click.queryEntry = entry;
+    click.query = &result;
+    result = SimpleEntryQueryResult();
+    RunSimpleClick(report, click, true);
+    return result.entry != 0;
 }

@@ -17,12 +17,22 @@
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntry.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/MensorErrors.h"
+#include "Platform/Mfc/DoubleClick.h"
 #include "Scv/Tools/SimpleEntryClick.h"
+#include "Scv/Tools/SimpleEntryCommands.h"
+#include "Scv/Tools/SimpleEntryEdits.h"
+#include "Scv/Tools/SimpleEntryMenu.h"
+#include "Scv/Tools/SimpleEntryMouse.h"
+#include "Scv/Tools/SimpleEntrySelection.h"
+#include "Scv/Tools/SimpleMidiInput.h"
 #include "Scv/Tools/SimpleEntryPendingNote.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/ToolTable.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
@@ -222,42 +232,6 @@ void ErasePreview() {
     overlays.previewReport = -1;
 }
 
-bool OnMouseDown(const TM_MOUSECLICK_DATA& record) {
-    const SimpleEntryPalette& palette = GetSimpleEntryPalette();
-    SimpleEntryClick click;
-    click.point = POINT{record.x, record.y};
-    click.duration = palette.GetDuration(true);
-    click.ctrl = record.ctrl;
-    click.shift = record.shift;
-    ErasePreview();
-    IMTRACKER clicked;
-    const bool changed = SimpleEntryClickAt(click, &clicked);
-    if (clicked.measure != 0 && GetNoteSelection().entry != 0) {
-        pending.staff = static_cast<int16_t>(clicked.staff);
-        pending.measure = clicked.measure;
-        PutCaretAfterSelection(pending.staff, pending.measure);
-    }
-    RefreshCaret();
-    return changed;
-}
-
-bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
-    SimpleEntryState& state = GetSimpleEntryState();
-    if (!GetSimpleEntryOptions().caret)
-        return false;
-    if (record.key == (kVirtualKeyMark | VK_UP) || record.key == (kVirtualKeyMark | VK_DOWN)) {
-        state.StepCaretLine(record.key == (kVirtualKeyMark | VK_UP) ? -1 : 1);
-    } else if (record.key >= '1' && record.key <= '9' &&
-               StaffSpec(state.caretStaff, MeasPoint{state.caretMeasure, state.caretPosition}).IsTablature()) {
-        state.SetCaretLine(record.key - '0');
-    } else {
-        return false;
-    }
-    RefreshCaret();
-    RefreshPreview();
-    return true;
-}
-
 // The view's client area, empty without a view.
 RECT ViewArea() {
     RECT area{};
@@ -294,20 +268,65 @@ void EnsureCaretVisible() {
     }
 }
 
-void Activate() {
+// The caret keys while the key table binds no command to them: Up and Down move the caret line, a digit names a
+// tablature string.
+bool RunCaretLineKey(const TM_KEYDOWN_DATA& record) {
     SimpleEntryState& state = GetSimpleEntryState();
-    SimpleEntryPalette& palette = GetSimpleEntryPalette();
-    if (ToolHost* host = GetToolHost()) {
-        const int chosen = host->ToolManager().CurrentSimpleToolID();
-        if (chosen != 0 && chosen != palette.lastTool)
-            palette.Choose(chosen);
-        shownZoom = host->CurrentZoom();
+    if (!GetSimpleEntryOptions().caret)
+        return false;
+    if (record.key == (kVirtualKeyMark | VK_UP) || record.key == (kVirtualKeyMark | VK_DOWN)) {
+        state.StepCaretLine(record.key == (kVirtualKeyMark | VK_UP) ? -1 : 1);
+    } else if (record.key >= '1' && record.key <= '9' &&
+               StaffSpec(state.caretStaff, MeasPoint{state.caretMeasure, state.caretPosition}).IsTablature()) {
+        state.SetCaretLine(record.key - '0');
+    } else {
+        return false;
     }
+    RefreshCaret();
+    RefreshPreview();
+    return true;
+}
+
+SimpleEntryProcState procState;
+const GlobalReset procStateReset([] { procState = SimpleEntryProcState(); });
+
+// The score view's timer of the MIDI poll, every 50 ms.
+constexpr UINT_PTR kSimpleEntryTimer = 10;
+constexpr UINT kSimpleEntryTimerPeriod = 50;
+constexpr int kEscapeKey = kEscapeKeyCode;
+// The keypad's Clear key (5 without Num Lock).
+constexpr int32_t kClearKey = 12;
+
+HWND ScoreView() {
+    ToolHost* host = GetToolHost();
+    return host ? host->ActiveScoreView() : nullptr;
+}
+
+void Activate(int mode) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    if (ToolHost* host = GetToolHost())
+        shownZoom = host->CurrentZoom();
+    // The caret starts again: no hover item, its backgrounds freed, enabled.
     state.active = true;
     state.hideCount = 0;
+    state.caretEnabled = true;
     if (GetSimpleEntryOptions().caret) {
+        if (procState.viewModeChanged)
+            procState.viewModeChanged = false;
         EnsureCaretVisible();
         state.ValidateCaret();
+        if (mode != ToolMode::Delegation && !procState.skipCaretOnActivate && mode != ToolMode::Temporary)
+            state.caretHidden = false;
+    }
+    if (!procState.suspended) {
+        if (HWND view = ScoreView(); view && SetTimer(view, kSimpleEntryTimer, kSimpleEntryTimerPeriod, nullptr) == 0)
+            ReportMensorError(MensorError::TimerFailed, static_cast<intptr_t>(0));
+        if (GetSimpleEntryOptions().midiInput)
+            GetSimpleMidiInput().Start();
+    }
+    if (mode != ToolMode::Temporary && !procState.suspended) {
+        procState.redrawNesting = 0;
+        procState.skipCaretOnActivate = false;
     }
     RefreshCaret();
 }
@@ -322,15 +341,29 @@ void OnEndRedraw() {
     RefreshCaret();
 }
 
-void Deactivate() {
+void Deactivate(int mode) {
     ErasePreview();
     Invalidate(overlays.caret);
     overlays.caret = RECT{};
-    GetSimpleEntryState().active = false;
-    ResetPendingEntry(true, true);
     if (ToolHost* host = GetToolHost())
         if (HWND view = host->ActiveScoreView())
             host->SetViewCursor(view, host->LoadProgramCursor(kArrowCursor));
+    if (!procState.suspended) {
+        GetSimpleMidiInput().Stop();
+        if (HWND view = ScoreView())
+            KillTimer(view, kSimpleEntryTimer);
+    }
+    if (mode != ToolMode::Temporary && !procState.suspended) {
+        GetSimpleEntryState().active = false;
+        CurrentSimpleArticulation() = 0;
+        const PendingSimpleEntry left = pending;
+        FillLeftMeasure(left.measure, left.staff, true);
+        ResetPendingEntry(true, true);
+        ResetSimpleSelection();
+        pending.staff = pending.measure = 0;
+    } else {
+        GetSimpleEntryState().active = false;
+    }
 }
 
 void OnMouseMove(POINT point) {
@@ -338,6 +371,54 @@ void OnMouseMove(POINT point) {
     if (ToolHost* host = GetToolHost())
         if (HWND view = host->ActiveScoreView())
             host->SetViewCursor(view, host->LoadProgramCursor(over ? kMeasureCursor : kArrowCursor));
+}
+
+// Whether the key is Simple Entry's (message 17).
+bool IsSimpleKey(const TM_KEYDOWN_DATA& record) {
+    if (record.key == kEscapeKey) {
+        const SimpleEntryState& state = GetSimpleEntryState();
+        return (GetSimpleEntryOptions().caret && state.active && !state.caretHidden) || GetNoteSelection().entry != 0;
+    }
+    return LookupSimpleShortcut(record) != 0;
+}
+
+// The keyboard route of message 14.
+bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
+    if (procState.mouseBusy || procState.timerBusy || !(record.key & kVirtualKeyMark))
+        return true;
+    procState.keyBusy = true;
+    bool answer = false;
+    if (record.key == kEscapeKey) {
+        answer = RunSimpleNavigation(kSimpleEscapeCommand);
+        if (!answer && GetNoteSelection().entry != 0) {
+            EditSimpleSelection(kSimpleEscapeCommand, 1);
+            SaveSimpleEntryState(kSimpleStateBefore);
+        }
+    } else if (const int32_t command = LookupSimpleShortcut(record)) {
+        if (command != kSimpleRepeatCommand)
+            procState.repeatCount = 0;
+        answer = RunSimpleCommand(command);
+    } else {
+        answer = RunCaretLineKey(record);
+    }
+    procState.keyBusy = false;
+    OnEntryToolPlayerMessage(ToolMessage::OnKeyDown, 0);
+    return answer;
+}
+
+// Key-up (message 15): the keypad digits pressed with a moving key do not stay down.
+bool OnKeyUp(const TM_KEYDOWN_DATA& record) {
+    const int32_t key = record.key & ~kVirtualKeyMark;
+    if (key == kClearKey || (key >= VK_PRIOR && key <= VK_DOWN)) {
+        for (int digit = VK_NUMPAD0; digit <= VK_NUMPAD0 + 9; ++digit)
+            WindowCore::SetKeyDown(digit, false);
+        return true;
+    }
+    if (key == VK_SPACE) {
+        RefreshCaret();
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -417,61 +498,233 @@ int16_t ResetPendingEntry(bool redraw, bool remember) {
 }
 
 void ChooseSimpleEntrySubTool(int toolId, bool switched) {
-    // A switch to the tool activated it with this sub-tool already chosen.
-    if (!switched || GetSimpleEntryPalette().lastTool != toolId)
-        GetSimpleEntryPalette().Choose(toolId);
+    SelectSimpleTool(toolId, false, switched, true, true);
+}
+
+bool IsSimpleEntrySubToolChosen(int toolId) {
+    return IsSimpleToolChecked(toolId);
+}
+
+void SelectSimpleTool(int32_t subTool, bool reset, bool skipIfChosen, bool detectDoubleClick, bool force) {
+    SimpleEntryPalette& palette = GetSimpleEntryPalette();
+    if (!palette.Pick(subTool, reset, skipIfChosen, detectDoubleClick, force, GetTickCount(), GetDoubleClickTime()))
+        return;
+    if (subTool == kSimpleEraserTool)
+        GetSimpleEntryState().caretHidden = true;
     if (GetSimpleEntryState().active) {
         RefreshCaret();
         RefreshPreview();
     }
 }
 
-bool IsSimpleEntrySubToolChosen(int toolId) {
-    return GetSimpleEntryPalette().IsChosen(toolId);
+bool IsSimpleToolChecked(int32_t subTool) {
+    return GetSimpleEntryPalette().IsChecked(subTool);
 }
 
-bool SimpleEntryToolProc(int message, ToolParam param) {
+SimpleEntryProcState& GetSimpleEntryProcState() {
+    return procState;
+}
+
+void SuspendSimpleCaretDrawing(bool arrowCursor) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    if (state.hideCount++ == 0)
+        ErasePreview();
+    if (ToolHost* host = GetToolHost(); arrowCursor && host && host->ActiveScoreView())
+        host->SetViewCursor(host->ActiveScoreView(), host->LoadProgramCursor(kArrowCursor));
+}
+
+void ResumeSimpleCaretDrawing() {
+    SimpleEntryState& state = GetSimpleEntryState();
+    state.hideCount = static_cast<int16_t>(std::max(state.hideCount - 1, 0));
+    if (state.hideCount == 0)
+        RefreshCaret();
+}
+
+void RedrawSimpleCaret() {
+    RefreshCaret();
+}
+
+void FreeSimpleCaretBackgrounds() {
+    Invalidate(overlays.caret);
+    ErasePreview();
+}
+
+namespace {
+
+template <typename Record> const Record* RecordOf(ToolParam param) {
+    return param ? dynamic_cast<const Record*>(reinterpret_cast<TM_DATA*>(param)) : nullptr;
+}
+
+// The playback side hears of activation, deactivation and MIDI changes before the message is handled.
+void TellPlayer(int message, ToolParam param) {
     switch (message) {
+    case ToolMessage::OnAppActivate:
     case ToolMessage::Activate:
+    case ToolMessage::OnAfterMidiChange:
+    case ToolMessage::OnAppDeactivate:
     case ToolMessage::Deactivate:
-        // Switched off and on around something else (playback from a Space-click, say): the overlays stay as they
-        // are, and nothing is painted meanwhile.
-        if (static_cast<int>(param) == ToolMode::Temporary)
-            GetSimpleEntryState().active = message == ToolMessage::Activate;
-        else if (message == ToolMessage::Activate)
-            Activate();
-        else
-            Deactivate();
-        return true;
-    case ToolMessage::OnMouseDown:
-        if (const auto* record = dynamic_cast<const TM_MOUSECLICK_DATA*>(reinterpret_cast<TM_DATA*>(param)))
-            return OnMouseDown(*record);
+    case ToolMessage::OnBeforeMidiChange:
+        OnEntryToolPlayerMessage(message, static_cast<int>(param));
+        break;
+    default:
+        break;
+    }
+}
+
+bool OnMessage(int message, ToolParam param) {
+    SimpleEntryState& state = GetSimpleEntryState();
+    switch (message) {
+    case ToolMessage::OnAppActivate:
+        if (GetSimpleEntryOptions().midiInput)
+            GetSimpleMidiInput().Start();
         return false;
+    case ToolMessage::OnAppDeactivate:
+        GetSimpleMidiInput().Stop();
+        return false;
+    case ToolMessage::UpdateMenus:
+        SimpleEntryUpdateMenus(reinterpret_cast<HWND>(param));
+        return true;
+    case ToolMessage::OnSuspend:
+    case ToolMessage::OnResume:
+        procState.suspended = message == ToolMessage::OnSuspend;
+        return false;
+    case ToolMessage::OnViewModeChange:
+        procState.viewModeChanged = true;
+        return false;
+    case ToolMessage::Activate:
+        Activate(static_cast<int>(param));
+        return true;
+    case ToolMessage::Deactivate:
+        Deactivate(static_cast<int>(param));
+        return true;
     case ToolMessage::OnKeyDown:
-        if (const auto* record = dynamic_cast<const TM_KEYDOWN_DATA*>(reinterpret_cast<TM_DATA*>(param)))
+        if (const auto* record = RecordOf<TM_KEYDOWN_DATA>(param))
             return OnKeyDown(*record);
         return false;
+    case ToolMessage::OnKeyUp:
+        if (const auto* record = RecordOf<TM_KEYDOWN_DATA>(param))
+            return OnKeyUp(*record);
+        return false;
+    case ToolMessage::Message16: {
+        const bool answer = RunSimpleCommand(static_cast<int32_t>(param));
+        OnEntryToolPlayerMessage(message, 0);
+        return answer;
+    }
+    case ToolMessage::OnAppKeyDown:
+        if (const auto* record = RecordOf<TM_KEYDOWN_DATA>(param))
+            return IsSimpleKey(*record);
+        return false;
+    case ToolMessage::OnLayerChanging:
+        SuspendSimpleCaretDrawing(false);
+        FillLeftMeasure(pending.measure, pending.staff, true);
+        return true;
+    case ToolMessage::OnLayerChanged:
+        if (GetSimpleEntryOptions().caret && state.active) {
+            ResyncSimpleSelectionAfterLayerChange();
+        } else {
+            ResetPendingEntry(true, true);
+            pending.staff = pending.measure = 0;
+        }
+        ResumeSimpleCaretDrawing();
+        return true;
+    case ToolMessage::OnMenuCommand: {
+        const auto* record = RecordOf<TM_MENU_DATA>(param);
+        if (!record)
+            return false;
+        SuspendSimpleCaretDrawing(false);
+        const bool answer = SimpleEntryMenuCommand(record->commandId);
+        ResumeSimpleCaretDrawing();
+        return answer;
+    }
+    case ToolMessage::OnMouseDown: {
+        const auto* record = RecordOf<TM_MOUSECLICK_DATA>(param);
+        if (!record)
+            return false;
+        SimpleClickRecord click;
+        click.duration = GetSimpleEntryPalette().GetDuration(true);
+        procState.mouseBusy = true;
+        const bool answer = SimpleMouseDown(click, *record);
+        procState.mouseBusy = false;
+        OnEntryToolPlayerMessage(message, 0);
+        return answer;
+    }
+    case ToolMessage::OnContextMenu:
+        if (const auto* record = RecordOf<TM_MOUSECLICK_DATA>(param))
+            return SimpleContextMenu(*record);
+        return false;
+    case ToolMessage::OnToolButtonClick:
+    case ToolMessage::OnBeginViewUpdate:
+        return true;
+    case ToolMessage::OnRedoCommand:
+    case ToolMessage::OnUndoCommand:
+        return RestoreSimpleEntryState(message == ToolMessage::OnRedoCommand);
+    case ToolMessage::OnViewScrolled:
+        FreeSimpleCaretBackgrounds();
+        return false;
+    case ToolMessage::OnSelectAll: {
+        SuspendSimpleCaretDrawing(false);
+        const bool answer = RunSimpleCommand(kSimpleSelectAllCommand);
+        ResumeSimpleCaretDrawing();
+        return answer;
+    }
+    case ToolMessage::OnItemClick:
+        procState.skipCaretOnActivate = true;
+        return false;
+    case ToolMessage::OnEndViewUpdate:
+        if (procState.redrawNesting > 0)
+            return false;
+        DrawSimpleSelectionPitchLabel();
+        RefreshCaret();
+        return true;
     case ToolMessage::OnMouseMove:
         if (const auto* point = reinterpret_cast<const POINT*>(param))
             OnMouseMove(*point);
         return true;
-    case ToolMessage::OnLayerChanging:
-        ++GetSimpleEntryState().hideCount;
-        ErasePreview();
+    case ToolMessage::OnTimer:
+        if (static_cast<UINT_PTR>(param) != kSimpleEntryTimer || procState.keyBusy || procState.mouseBusy)
+            return false;
+        procState.timerBusy = true;
+        PollSimpleEntryMidi();
+        procState.timerBusy = false;
         return true;
-    case ToolMessage::OnLayerChanged: {
-        SimpleEntryState& state = GetSimpleEntryState();
-        state.hideCount = static_cast<int16_t>(std::max(state.hideCount - 1, 0));
-        RefreshCaret();
-        return true;
-    }
-    case ToolMessage::OnViewScrolled:
-        ErasePreview();
-        return true;
+    case ToolMessage::OnBeginRedraw:
+        if (procState.redrawNesting++ == 0)
+            FreeSimpleCaretBackgrounds();
+        return false;
     case ToolMessage::OnEndRedraw:
+        procState.redrawNesting = std::max(procState.redrawNesting - 1, 0);
         OnEndRedraw();
+        procState.zoomChanged = false;
+        return false;
+    case ToolMessage::OnZoomChanged:
+        procState.zoomChanged = true;
+        return false;
+    case ToolMessage::OnModifierKey:
+        RefreshCaret();
+        return false;
+    case ToolMessage::OnRightMouseDown:
+        if (const auto* record = RecordOf<TM_MOUSECLICK_DATA>(param))
+            return SimpleRightMouseDown(*record);
+        return false;
+    case ToolMessage::PreTranslateMessage:
+        if (const auto* msg = reinterpret_cast<const MSG*>(param);
+            msg && msg->hwnd != ScoreView() && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
+            ErasePreview();
         return false;
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool SimpleEntryTool::IsEditCommandEnabled(int commandId) {
+    // Edit > Clear of the selected entry.
+    constexpr int kClearCommand = 10515;
+    return commandId == kClearCommand && GetNoteSelection().entry != 0;
+}
+
+bool SimpleEntryToolProc(int message, ToolParam param) {
+    TellPlayer(message, param);
+    return OnMessage(message, param);
 }

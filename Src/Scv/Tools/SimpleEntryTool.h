@@ -42,3 +42,32 @@ PendingSimpleEntry& GetPendingSimpleEntry();
 // Clears the Simple Entry selection: with remember a copy of it (and its staff-measure) is kept, else the copy is
 // dropped; with redraw the selection's measure is drawn again in place. The remembered staff.
 int16_t ResetPendingEntry(bool redraw, bool remember);
+
+// The palette pick of a sub-tool (the tool bars, the tool manager and the command runner): see
+// SimpleEntryPalette::Pick, at the tick count and double-click time of the system; the caret is drawn again.
+void SelectSimpleTool(int32_t subTool, bool reset, bool skipIfChosen, bool detectDoubleClick, bool force);
+// Whether the palette shows the sub-tool as chosen.
+bool IsSimpleToolChecked(int32_t subTool);
+
+// What the tool procedure keeps between messages: the busy flags keep mouse, key and timer handling from nesting.
+struct SimpleEntryProcState {
+    bool mouseBusy = false;
+    bool keyBusy = false;
+    bool timerBusy = false;
+    bool suspended = false;
+    bool viewModeChanged = false;
+    bool zoomChanged = false;
+    int32_t redrawNesting = 0;
+    bool skipCaretOnActivate = false;
+    // How often command 13056 ran in a row; any other key command starts it again.
+    int32_t repeatCount = 0;
+};
+SimpleEntryProcState& GetSimpleEntryProcState();
+
+// Caret drawing suspended (the preview taken off, with the arrow cursor when asked) and resumed; they nest.
+void SuspendSimpleCaretDrawing(bool arrowCursor);
+void ResumeSimpleCaretDrawing();
+// The caret drawn again where it stands (nothing while it is hidden or caret entry is off).
+void RedrawSimpleCaret();
+// The caret's saved backgrounds freed: the pixels under it are about to change.
+void FreeSimpleCaretBackgrounds();

@@ -369,8 +369,10 @@ bool SVScvToolManager::SelectTool(int toolId) {
     if (toolId >= ToolID::FirstSimple && toolId <= ToolID::LastSimple) {
         if (currentToolId_ == ToolID::SimpleEntry && toolId == currentSimpleToolId_)
             return false;
+        const bool switched = currentToolId_ != ToolID::SimpleEntry;
         const bool result = SetCurrentTool(ToolID::SimpleEntry);
         currentSimpleToolId_ = toolId;
+        ChooseSimpleEntrySubTool(toolId, switched);
         return result;
     }
     if (IsSmartShapeSubToolID(toolId)) {

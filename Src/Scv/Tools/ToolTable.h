@@ -131,7 +131,12 @@ public:
 
     bool delegated = false;
 };
-class SimpleEntryTool : public ScorvoTool {};
+// Simple Entry and its sub-tools: every message goes to SimpleEntryToolProc (SimpleEntryTool.cpp).
+class SimpleEntryTool : public ScorvoTool {
+public:
+    // The Edit command 10515 while the Simple Entry selection is not empty.
+    bool IsEditCommandEnabled(int commandId) override;
+};
 // Works on whole measures: selects them, drags their barlines and extra space by handles, edits their attributes,
 // barlines and measure numbers, and inserts and deletes measures (MeasureTool.cpp).
 class MeasureTool : public EditSelectTool {

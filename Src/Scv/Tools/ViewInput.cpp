@@ -228,6 +228,10 @@ bool DispatchViewInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_MOUSEMOVE:
         OnViewMouseMove(x, y);
         return true;
+    case WM_TIMER:
+        // The view's timers are the current tool's (Simple Entry polls the MIDI input on one).
+        SendToCurrentTool(&ScorvoTool::OnTimer, static_cast<ToolParam>(wParam));
+        return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         OnViewMouseDown(window, message == WM_LBUTTONDBLCLK, x, y, wParam);

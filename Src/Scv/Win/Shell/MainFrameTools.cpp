@@ -4,6 +4,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolManager.h"
+#include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -218,8 +219,11 @@ void MainFrameToolHost::ToolButtonContextMenu(POINT screen) {
     SendToCurrentTool(&ScorvoTool::OnToolButtonContextMenu, &screen);
 }
 
-void MainFrameToolHost::ChooseSimpleEntryTool(UINT id, bool, bool, bool, bool) {
-    ChooseSimpleEntrySubTool(static_cast<int>(id), manager_.CurrentToolID() != ToolID::SimpleEntry);
+void MainFrameToolHost::ChooseSimpleEntryTool(UINT id, bool doubleClick, bool fromMenu, bool detectDoubleClicks,
+                                              bool force) {
+    // A double-click on a palette button starts the palette again; a pick from the button's menu keeps a chosen
+    // sub-tool as it is.
+    SelectSimpleTool(static_cast<int32_t>(id), doubleClick, fromMenu, detectDoubleClicks, force);
 }
 
 int16_t MainFrameToolHost::CurrentZoom() {
