@@ -174,12 +174,6 @@ int32_t FindMeasureAtPoint(POINT point) {
     return found;
 }
 
-// The caret follows the Simple Entry selection's end after a click.
-void PutCaretAfterSelection(int16_t staff, int16_t measure) {
-    SimpleEntryState& state = GetSimpleEntryState();
-    state.MoveCaret(staff, measure, GetNoteSelection().caretPosition);
-}
-
 // The caret (its bar, the pending note beside it and the percussion note type's name) drawn, or only measured
 // without a device context; the window rectangle it covers.
 RECT PaintCaret(GdiDC* dc, const IMTREPORT& report) {

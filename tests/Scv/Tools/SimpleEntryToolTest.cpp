@@ -72,6 +72,8 @@ protected:
         b.Layer(1, 2, 0, {Note(HALF, {Tone(kC5)})});
         Redraw();
         previousDisplay = SetReportDisplay(&display);
+        // The measure a click leaves stays as it is, unless a test asks for the rests.
+        GetSimpleEntryOptions().fillWithRests = false;
         ASSERT_TRUE(SelectToolByID(kSelectionTool));
         // A dialog (the tuplet's) is answered with OK unless a test answers otherwise.
         ASSERT_EQ(LoadResourceLibrary(), 0);
@@ -110,14 +112,19 @@ protected:
     }
     // After the last entry of the measure.
     static int32_t AfterLastX(int16_t m) { return ReportRectToWindow(Measure(m).GetHiResRect()).right - 10; }
-    bool Click(POINT at, bool ctrl = false, bool shift = false) {
+    // A click of the tool; whether it changed the score (it then made one undo step). The tool's own answer, whether
+    // a staff-measure was hit, goes to hit.
+    bool Click(POINT at, bool ctrl = false, bool shift = false, bool* hit = nullptr) {
         TM_MOUSECLICK_DATA record;
         record.window = host->view;
         record.x = at.x, record.y = at.y;
         record.ctrl = ctrl, record.shift = shift;
+        const uint32_t steps = GetLastUndoStepNumber();
         const bool answer = GetCurrentTool().OnMouseDown(&record);
+        if (hit)
+            *hit = answer;
         Pump();
-        return answer;
+        return GetLastUndoStepNumber() != steps;
     }
 
     // The templates of the dialogs shown.
@@ -882,19 +889,22 @@ TEST_F(SimpleEntryToolTest, TheCaretShowsOnlyWhileCaretEntryIsOn) {
 
 TEST(SimpleEntryPalette, FlagsDurationsAndCommands) {
     SimpleEntryPalette palette;
-    palette.Choose(33105);
-    palette.Choose(33111);
+    // Picks far apart in time: no double-click.
+    uint32_t now = 0;
+    auto choose = [&](int32_t tool) { palette.Pick(tool, false, false, true, true, now += 10000, 500); };
+    choose(33105);
+    choose(33111);
     EXPECT_TRUE(palette.Has(SimpleEntryPalette::kNoteValue));
     EXPECT_EQ(palette.GetDuration(true), 1536);
     EXPECT_EQ(palette.GetDuration(false), 1024);
     palette.ToggleNoteRest();
     EXPECT_TRUE(palette.Has(SimpleEntryPalette::kRestValue));
     EXPECT_FALSE(palette.Has(SimpleEntryPalette::kNoteValue));
-    palette.Choose(33112);
-    palette.Choose(33113);
+    choose(33112);
+    choose(33113);
     EXPECT_FALSE(palette.Has(SimpleEntryPalette::kSharp)) << "one accidental at a time";
     EXPECT_TRUE(palette.Has(SimpleEntryPalette::kFlat));
-    palette.Choose(33100);
+    choose(33100);
     palette.flags |= SimpleEntryPalette::kNoteValue;
     EXPECT_FALSE(palette.Has(SimpleEntryPalette::kNoteValue)) << "the eraser excludes the rest";
     EXPECT_TRUE(palette.Has(SimpleEntryPalette::kEraser));
@@ -933,6 +943,89 @@ TEST_F(SimpleEntryToolTest, TheCaretRecordIsStoredAsFourIncidents) {
     EXPECT_EQ(loaded.parts[1].a, 7);
     EXPECT_EQ(loaded.parts[3].b, 4);
     EXPECT_EQ(loaded.parts[0].c, -1);
+}
+
+// The palette pick: a sequence of picks (sub-tool, milliseconds since the last pick, reset, skip-if-chosen, force)
+// on a palette that starts with an eighth note chosen, and the flags, duration and checked sub-tools it ends with.
+struct PickCase {
+    const char* what;
+    struct Pick {
+        int32_t tool;
+        uint32_t after;
+        bool reset = false, skipIfChosen = false, force = true;
+    };
+    std::vector<Pick> picks;
+    uint32_t flags;
+    int32_t duration;
+    std::vector<int32_t> checked;
+};
+
+TEST(SimpleEntryPalette, PicksFollowTheButtonsAndTheirGroups) {
+    constexpr uint32_t kSlow = 10000, kQuick = 100;
+    const std::vector<PickCase> cases = {
+        {"the palette as the program starts", {}, 0x1, 512, {33106}},
+        {"a quarter replaces the eighth", {{33105, kSlow}}, 0x1, 1024, {33105}},
+        {"the quarter picked twice quickly starts the palette again",
+         {{33111, kSlow}, {33105, kSlow}, {33105, kQuick}},
+         0x1,
+         1024,
+         {33105}},
+        {"the quarter picked twice slowly with the dot takes the note off",
+         {{33111, kSlow}, {33105, kSlow}, {33105, kSlow}},
+         0x4,
+         0,
+         {33111}},
+        {"a quarter picked again alone stays", {{33105, kSlow}, {33105, kSlow}}, 0x1, 1024, {33105}},
+        {"the dot as the only flag stays", {{33106, kSlow}, {33111, kSlow}, {33106, kSlow}, {33111, kSlow}}, 0x4, 0,
+         {33111}},
+        {"the dot picked again with a duration goes", {{33111, kSlow}, {33111, kSlow}}, 0x1, 512, {33106}},
+        {"sharp after flat leaves the sharp alone", {{33113, kSlow}, {33112, kSlow}}, 0x9, 512, {33106, 33112}},
+        {"a sharp takes a rest and its duration off", {{33123, kSlow}, {33112, kSlow}}, 0x8, 0, {33112}},
+        {"a tie takes a rest off", {{33123, kSlow}, {33117, kSlow}}, 0x400, 0, {33117}},
+        {"a rest keeps the dot and takes the note, accidental and tie off",
+         {{33111, kSlow}, {33112, kSlow}, {33117, kSlow}, {33123, kSlow}},
+         0x6,
+         1024,
+         {33111, 33123}},
+        {"the rest picked again with the dot takes the rest off", {{33111, kSlow}, {33123, kSlow}, {33123, kSlow}},
+         0x4,
+         0,
+         {33111}},
+        {"the eraser excludes every other button", {{33111, kSlow}, {33100, kSlow}}, 0x2005, 512, {33100}},
+        {"a note after the eraser clears it", {{33100, kSlow}, {33105, kSlow}}, 0x1, 1024, {33105}},
+        {"the eraser's note already chosen only clears the eraser", {{33100, kSlow}, {33106, kSlow}}, 0x1, 512,
+         {33106}},
+        {"repitch stands alone", {{33111, kSlow}, {33101, kSlow}}, 0x0, 0, {33101}},
+        {"without force a chosen sub-tool is left alone",
+         {{33111, kSlow}, {33105, kSlow}, {33105, kSlow, false, false, false}},
+         0x5,
+         1024,
+         {33105, 33111}},
+        {"skip-if-chosen leaves a chosen sub-tool alone",
+         {{33111, kSlow}, {33105, kSlow}, {33105, kSlow, false, true, true}},
+         0x5,
+         1024,
+         {33105, 33111}},
+        {"a reset empties the palette first", {{33111, kSlow}, {33119, kSlow, true}}, 0x800, 0, {33119}},
+        {"a half step takes the other accidentals off", {{33114, kSlow}, {33116, kSlow}}, 0x201, 512, {33106, 33116}},
+        {"no sub-tool picks nothing", {{0, kSlow}}, 0x1, 512, {33106}},
+    };
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimpleEntryPalette palette = SimpleEntryPalette::Initial();
+        uint32_t now = 100000;
+        for (const PickCase::Pick& pick : c.picks) {
+            now += pick.after;
+            palette.Pick(pick.tool, pick.reset, pick.skipIfChosen, true, pick.force, now, 500);
+        }
+        EXPECT_EQ(palette.flags, c.flags);
+        EXPECT_EQ(palette.duration, c.duration);
+        std::vector<int32_t> checked;
+        for (int32_t tool = 33100; tool <= 33128; ++tool)
+            if (palette.IsChecked(tool))
+                checked.push_back(tool);
+        EXPECT_EQ(checked, c.checked);
+    }
 }
 
 } // namespace simple_entry_tool_test
