@@ -657,6 +657,7 @@ bool Click::AddTuplet(TENTRY& entry) {
 
 bool Click::Apply() {
     Locate();
+
     if (click.mode == kSimpleClickQuery)
         return click.query ? Query() : false;
     if (click.ctrl || click.selectOnly)

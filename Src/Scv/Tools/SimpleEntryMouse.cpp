@@ -164,8 +164,9 @@ bool SimpleMouseDown(const SimpleClickRecord& record, const TM_MOUSECLICK_DATA& 
     if (clearAfter)
         ClearSelectionRemembered();
     autoSpacing = spacingBefore;
+    // Music the click left as it was keeps its spacing.
     int16_t respaced = 0;
-    if (!counted)
+    if (!counted && OpenStepRecordedChanges())
         respaced = RespaceMeasuresInAllParts(measure, measure, staff);
 
     FreeSimpleCaretBackgrounds();
