@@ -29,6 +29,10 @@
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/SimpleEntryTool.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Tools/ViewInput.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/SimpleEntryMouse.h"
 #include "Scv/Tools/SimpleTuplet.h"
 #include "Scv/Tools/ViewReportDisplay.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
@@ -885,6 +889,156 @@ TEST_F(SimpleEntryToolTest, TheCaretShowsOnlyWhileCaretEntryIsOn) {
     const RECT shown = GetSimpleEntryOverlays().caret;
     EXPECT_GT(shown.bottom, shown.top);
     EXPECT_GT(Inked(*PaintedOverlays(), shown), 0);
+}
+
+// A click in another staff-measure fills the measure left with rests (one undo step of its own), unless the option is
+// off or the click is a Ctrl-click, which only selects.
+TEST_F(SimpleEntryToolTest, AClickThatLeavesAMeasureFillsItWithRests) {
+    const struct {
+        const char* what;
+        bool option, ctrl, filled;
+    } cases[] = {
+        {"a plain click", true, false, true},
+        {"a Ctrl-click", true, true, false},
+        {"the option off", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Button(kQuarterNote);
+        GetSimpleEntryOptions().fillWithRests = c.option;
+        // Measure 2 holds a half note; a click there makes it the current staff-measure.
+        EXPECT_FALSE(Click(POINT{CentreX(Entry(2, 0)), StepY(2, kC5)}, true));
+        const uint32_t steps = GetLastUndoStepNumber();
+        bool hit = false;
+        Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}, c.ctrl, false, &hit);
+        EXPECT_TRUE(hit);
+        const TGRAF left = LoadedLayer(1, 2, 0);
+        if (!c.filled) {
+            EXPECT_EQ(left.GetEntryCount(), 1);
+            EXPECT_EQ(GetLastUndoStepNumber(), steps);
+            continue;
+        }
+        ASSERT_EQ(left.GetEntryCount(), 2);
+        EXPECT_TRUE(left.GetEntry(1)->IsRest());
+        EXPECT_EQ(left.GetEntry(1)->elldur + left.GetEntry(1)->actdur, WHOLE) << "up to the measure's end";
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << "the rests are a step of their own";
+        UndoStep();
+        EXPECT_EQ(LoadedLayer(1, 2, 0).GetEntryCount(), 1);
+        Redraw();
+        // The next case starts from measure 2 again.
+        GetPendingSimpleEntry() = PendingSimpleEntry();
+    }
+}
+
+// The right button selects what lies under it without changing anything; the context menu then appears near it,
+// and its items without a selection work on the palette.
+TEST_F(SimpleEntryToolTest, TheRightButtonSelectsAndOffersTheContextMenuNearIt) {
+    Button(kQuarterNote);
+    const std::string before = DumpEntryRecords();
+    TM_MOUSECLICK_DATA record;
+    record.window = host->view;
+    record.x = AfterLastX(2), record.y = StepY(2, kG4);
+    EXPECT_FALSE(GetCurrentTool().OnRightMouseDown(&record)) << "nothing under it: no selection, no menu";
+    int offered = -1;
+    WindowCore::SetMenuRobot([&offered](HMENU menu) {
+        offered = GetMenuItemCount(menu);
+        return 0u;
+    });
+    EXPECT_FALSE(GetCurrentTool().OnContextMenu(&record));
+    EXPECT_EQ(offered, -1) << "without a selection no menu";
+
+    record.x = CentreX(Entry(1, 1)), record.y = StepY(1, kG4);
+    EXPECT_TRUE(GetCurrentTool().OnRightMouseDown(&record));
+    EXPECT_EQ(GetNoteSelection().entry, Entry(1, 1).entryNumber);
+    EXPECT_EQ(DumpEntryRecords(), before) << "a right click changes nothing";
+    TM_MOUSECLICK_DATA far = record;
+    far.x += 10;
+    EXPECT_FALSE(GetCurrentTool().OnContextMenu(&far));
+    EXPECT_EQ(offered, -1) << "too far from the right mouse-down";
+    EXPECT_TRUE(GetCurrentTool().OnRightMouseDown(&record));
+    TM_MOUSECLICK_DATA near = record;
+    near.x += 9, near.y -= 9;
+    GetCurrentTool().OnContextMenu(&near);
+    EXPECT_EQ(offered, 10) << "eight items and two separators";
+    WindowCore::SetMenuRobot(nullptr);
+
+    // Without a selection the note and rest swap and the eraser work on the palette.
+    ResetPendingEntry(false, false);
+    RunSimpleContextCommand(kSimpleMenuNoteRest);
+    EXPECT_TRUE(IsSimpleToolChecked(33123)) << "the quarter rest";
+    RunSimpleContextCommand(kSimpleMenuDelete);
+    EXPECT_TRUE(IsSimpleToolChecked(kEraser));
+    EXPECT_EQ(DumpEntryRecords(), before);
+}
+
+// After a plain click without the caret and without click-keeps-selection, nothing stays selected; a Ctrl-click that
+// selects nothing takes the caret to the start of the clicked measure.
+TEST_F(SimpleEntryToolTest, WhatAClickLeavesSelectedAndWhereTheCaretGoes) {
+    Button(kQuarterNote);
+    GetSimpleEntryOptions().clickKeepsSelection = false;
+    ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
+    EXPECT_EQ(GetNoteSelection().entry, 0);
+    UndoStep();
+    Redraw();
+    GetSimpleEntryOptions().clickKeepsSelection = true;
+    ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
+    EXPECT_NE(GetNoteSelection().entry, 0);
+    UndoStep();
+    Redraw();
+
+    GetSimpleEntryOptions().caret = true;
+    GetSimpleEntryState().MoveCaret(1, 1, QUARTER);
+    EXPECT_FALSE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}, true));
+    EXPECT_NE(GetNoteSelection().entry, 0);
+    EXPECT_FALSE(Click(POINT{AfterLastX(2), StepY(2, kG4)}, true));
+    EXPECT_EQ(GetNoteSelection().entry, 0);
+    EXPECT_EQ(GetSimpleEntryState().caretMeasure, 2);
+    EXPECT_EQ(GetSimpleEntryState().caretPosition, 0);
+}
+
+// The messages of the tool procedure: commands by number, Escape, the keypad digits let go, the MIDI poll's timer,
+// and Edit > Clear while something is selected.
+TEST_F(SimpleEntryToolTest, TheProcedureRunsCommandsKeysAndItsTimer) {
+    Button(kQuarterNote);
+    EXPECT_EQ(KillTimer(host->view, 10), TRUE) << "the MIDI poll's timer runs while the tool is active";
+    Button(kEighthNote);
+    ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    Button(kQuarterNote);
+    ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    EXPECT_EQ(KillTimer(host->view, 10), FALSE) << "and is killed when it goes";
+    Button(kQuarterNote);
+
+    const struct {
+        int32_t command;
+        int32_t checked;
+    } commands[] = {{10009, 33106}, {10019, 33111}, {10044, 33124}, {10045, 33106}, {10033, kEraser}, {10071, 33122}};
+    for (const auto& c : commands) {
+        EXPECT_TRUE(SimpleEntryToolProc(ToolMessage::Message16, c.command)) << c.command;
+        EXPECT_TRUE(IsSimpleToolChecked(c.checked)) << c.command;
+    }
+    EXPECT_FALSE(SimpleEntryToolProc(ToolMessage::Message16, 10035)) << "no sub-tool, no caret, no selection";
+
+    TM_KEYDOWN_DATA escape = MakeKeyRecord(host->view, kEscapeKeyCode);
+    EXPECT_FALSE(GetCurrentTool().OnAppKeyDown(&escape)) << "no selection and no caret";
+    EXPECT_FALSE(GetCurrentTool().OnKeyDown(&escape));
+    TM_KEYDOWN_DATA character = MakeKeyRecord(host->view, 'a');
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&character)) << "a character record is taken without action";
+
+    for (int key : {VK_LEFT, VK_PRIOR, VK_DOWN}) {
+        WindowCore::SetKeyDown(VK_NUMPAD0 + 3, true);
+        TM_KEYDOWN_DATA up = MakeKeyRecord(host->view, kVirtualKeyMark | key);
+        EXPECT_TRUE(GetCurrentTool().OnKeyUp(&up));
+        EXPECT_GE(GetKeyState(VK_NUMPAD0 + 3), 0) << "keypad 3 let go after " << key;
+    }
+    TM_KEYDOWN_DATA other = MakeKeyRecord(host->view, kVirtualKeyMark | 'A');
+    EXPECT_FALSE(GetCurrentTool().OnKeyUp(&other));
+
+    EXPECT_FALSE(GetCurrentTool().IsEditCommandEnabled(10515));
+    Button(kQuarterNote);
+    EXPECT_FALSE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}, true));
+    ASSERT_NE(GetNoteSelection().entry, 0);
+    EXPECT_TRUE(GetCurrentTool().IsEditCommandEnabled(10515));
+    EXPECT_FALSE(GetCurrentTool().IsEditCommandEnabled(10504));
 }
 
 TEST(SimpleEntryPalette, FlagsDurationsAndCommands) {
