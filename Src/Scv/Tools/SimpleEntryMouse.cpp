@@ -166,7 +166,8 @@ bool SimpleMouseDown(const SimpleClickRecord& record, const TM_MOUSECLICK_DATA& 
     autoSpacing = spacingBefore;
     // Music the click left as it was keeps its spacing.
     int16_t respaced = 0;
-    if (!counted && OpenStepRecordedChanges())
+    const bool respace = !counted && OpenStepRecordedChanges();
+    if (respace)
         respaced = RespaceMeasuresInAllParts(measure, measure, staff);
 
     FreeSimpleCaretBackgrounds();
@@ -186,10 +187,11 @@ bool SimpleMouseDown(const SimpleClickRecord& record, const TM_MOUSECLICK_DATA& 
     ToolHost* host = GetToolHost();
     if (host)
         host->UpdateScoreViews(ViewUpdateHint::OtherWindows);
+    // The respacing measures the measure by drawing it: what the view shows of it is drawn again.
     if ((respaced | result) & 1)
         UpdateLayoutFromShownPage();
-    else if (respaced & 2)
-        RedrawStaffMeasureInPlace(measure, staff);
+    else if (respace)
+        RedrawMeasureInPlace(measure);
     EndSimpleEdit();
     ResumeSimpleCaretDrawing();
     return true;
