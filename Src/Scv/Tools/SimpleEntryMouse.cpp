@@ -78,8 +78,8 @@ double DragStepPixels(const IMTRACKER& report) {
     const double scale = report.vScale > 0 ? report.vScale / 100.0 : 1.0;
     const auto top = static_cast<int32_t>(report.topLine * kHiResPerMVPU * scale);
     const auto below = static_cast<int32_t>(top - spec.GetStepSize() * scale);
-    const int32_t pixels = std::abs(ReportRectToWindow(EHRECT{0, top, 1, top}).top -
-                                    ReportRectToWindow(EHRECT{0, below, 1, below}).top);
+    const int32_t pixels =
+        std::abs(ReportRectToWindow(EHRECT{0, top, 1, top}).top - ReportRectToWindow(EHRECT{0, below, 1, below}).top);
     const double step = std::max(pixels, 1);
     return spec.IsTablature() ? 2 * step : step;
 }
@@ -229,7 +229,8 @@ bool SimpleContextMenu(const TM_MOUSECLICK_DATA& mouse) {
         if (entry) {
             const RECT frame = ReportRectToWindow(report->GetHiResRect());
             const EHRECT drawn = entry->GetHiResRect();
-            const auto x = static_cast<int32_t>(drawn.left + kKeyboardMenuOffset * kHiResPerMVPU * report->hScale / 100);
+            const auto x =
+                static_cast<int32_t>(drawn.left + kKeyboardMenuOffset * kHiResPerMVPU * report->hScale / 100);
             point.x = std::clamp(ReportRectToWindow(EHRECT{x, drawn.top, x, drawn.top}).left, client.left,
                                  std::max(client.left, client.right - 1));
             point.y = std::clamp(frame.top, client.top, std::max(client.top, client.bottom - 1));

@@ -10,29 +10,30 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EngineGeometry.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/DoubleClick.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntry.h"
-#include "Mensor/Util/Alerts.h"
-#include "Mensor/Util/MensorErrors.h"
-#include "Platform/Mfc/DoubleClick.h"
 #include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/SimpleEntryCommands.h"
 #include "Scv/Tools/SimpleEntryEdits.h"
 #include "Scv/Tools/SimpleEntryMenu.h"
 #include "Scv/Tools/SimpleEntryMouse.h"
+#include "Scv/Tools/SimpleEntryPendingNote.h"
 #include "Scv/Tools/SimpleEntrySelection.h"
 #include "Scv/Tools/SimpleMidiInput.h"
-#include "Scv/Tools/SimpleEntryPendingNote.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Tools/ViewInput.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
@@ -361,7 +362,13 @@ void Deactivate(int mode) {
 }
 
 void OnMouseMove(POINT point) {
-    const bool over = UpdateSimpleEntryPreview(point);
+    // Space scrolls the view; Ctrl selects, without a note to preview.
+    if (QueryKeyState(KeyStateKind::Space))
+        return;
+    const bool hidden = GetSimpleEntryState().hideCount > 0 || QueryKeyState(KeyStateKind::Ctrl);
+    const bool over = !hidden && UpdateSimpleEntryPreview(point);
+    if (hidden)
+        ErasePreview();
     if (ToolHost* host = GetToolHost())
         if (HWND view = host->ActiveScoreView())
             host->SetViewCursor(view, host->LoadProgramCursor(over ? kMeasureCursor : kArrowCursor));

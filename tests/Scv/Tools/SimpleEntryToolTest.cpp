@@ -25,15 +25,15 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryClick.h"
-#include "Scv/Tools/SimpleEntryTool.h"
-#include "Platform/Win32/VirtualKeys.h"
-#include "Scv/Tools/ViewInput.h"
-#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/SimpleEntryMouse.h"
+#include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/SimpleTuplet.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/ViewInput.h"
 #include "Scv/Tools/ViewReportDisplay.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -1130,7 +1130,10 @@ TEST(SimpleEntryPalette, PicksFollowTheButtonsAndTheirGroups) {
          0,
          {33111}},
         {"a quarter picked again alone stays", {{33105, kSlow}, {33105, kSlow}}, 0x1, 1024, {33105}},
-        {"the dot as the only flag stays", {{33106, kSlow}, {33111, kSlow}, {33106, kSlow}, {33111, kSlow}}, 0x4, 0,
+        {"the dot as the only flag stays",
+         {{33106, kSlow}, {33111, kSlow}, {33106, kSlow}, {33111, kSlow}},
+         0x4,
+         0,
          {33111}},
         {"the dot picked again with a duration goes", {{33111, kSlow}, {33111, kSlow}}, 0x1, 512, {33106}},
         {"sharp after flat leaves the sharp alone", {{33113, kSlow}, {33112, kSlow}}, 0x9, 512, {33106, 33112}},
@@ -1141,13 +1144,17 @@ TEST(SimpleEntryPalette, PicksFollowTheButtonsAndTheirGroups) {
          0x6,
          1024,
          {33111, 33123}},
-        {"the rest picked again with the dot takes the rest off", {{33111, kSlow}, {33123, kSlow}, {33123, kSlow}},
+        {"the rest picked again with the dot takes the rest off",
+         {{33111, kSlow}, {33123, kSlow}, {33123, kSlow}},
          0x4,
          0,
          {33111}},
         {"the eraser excludes every other button", {{33111, kSlow}, {33100, kSlow}}, 0x2005, 512, {33100}},
         {"a note after the eraser clears it", {{33100, kSlow}, {33105, kSlow}}, 0x1, 1024, {33105}},
-        {"the eraser's note already chosen only clears the eraser", {{33100, kSlow}, {33106, kSlow}}, 0x1, 512,
+        {"the eraser's note already chosen only clears the eraser",
+         {{33100, kSlow}, {33106, kSlow}},
+         0x1,
+         512,
          {33106}},
         {"repitch stands alone", {{33111, kSlow}, {33101, kSlow}}, 0x0, 0, {33101}},
         {"without force a chosen sub-tool is left alone",
