@@ -57,11 +57,15 @@ const GlobalReset clickReset([] {
     addedNote = AddedNoteDetails();
 });
 
-// The notes a click entered, changed or Ctrl-selected are played by the entry feedback of the playback side, which
-// hears of them here (the clicked note, or all notes of the entry for -1).
-void PlayClickedNotes(const TENTRY& entry, int note) {
+// The notes a click entered, changed or Ctrl-selected go to the entry feedback of the playback side (the clicked
+// note, or all notes of the entry for -1), which plays them while the option asks for it. The feedback comes with
+// the MIDI input's entry feedback; until then nothing sounds.
+void PlayClickedNotes(const TENTRY& entry, int note, int16_t staff, int16_t measure, const KeySigInfo& key) {
     static_cast<void>(entry);
     static_cast<void>(note);
+    static_cast<void>(staff);
+    static_cast<void>(measure);
+    static_cast<void>(key);
 }
 
 int StepOf(int16_t toneCode) {
@@ -304,7 +308,7 @@ bool Click::SelectOnly() {
         entry->SelectEntry(true);
     selected = true;
     if (!click.selectOnly && entry->IsNote())
-        PlayClickedNotes(*entry, clickedNote);
+        PlayClickedNotes(*entry, clickedNote, staff, measure, key);
     return false;
 }
 
@@ -321,7 +325,9 @@ bool Click::Query() {
     if (!entry || !drawn)
         return false;
     result.entry = entry->entnum;
-    if (clickedNote >= 0 && clickedNote < entry->numNotes) {
+    // The clicked note only of the entry under the point.
+    const bool under = onEntry && frame.GetEntry(index) == entry;
+    if (under && clickedNote >= 0 && clickedNote < entry->numNotes) {
         result.toneCode = entry->notes[clickedNote].tcd;
         result.noteFlags = entry->notes[clickedNote].flags;
     }
@@ -701,7 +707,7 @@ bool Click::Apply() {
         SelectClicked(*entry);
         selected = true;
         if (changed && entry->IsNote())
-            PlayClickedNotes(*entry, clickedNote);
+            PlayClickedNotes(*entry, clickedNote, staff, measure, key);
     }
     if (selected)
         clickSelected = true;

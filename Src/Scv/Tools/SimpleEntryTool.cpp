@@ -18,6 +18,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/InPlaceRedraw.h"
+#include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryClick.h"
@@ -306,9 +307,13 @@ void Activate(int mode) {
     state.hideCount = 0;
     state.caretEnabled = true;
     if (GetSimpleEntryOptions().caret) {
-        if (procState.viewModeChanged)
+        // In another view mode the caret's measure is brought into view; otherwise the caret goes into the view.
+        if (procState.viewModeChanged) {
             procState.viewModeChanged = false;
-        EnsureCaretVisible();
+            ScrollReportIntoView(FindIMTReport(state.caretStaff, state.caretMeasure, nullptr), nullptr);
+        } else {
+            EnsureCaretVisible();
+        }
         state.ValidateCaret();
         if (mode != ToolMode::Delegation && !procState.skipCaretOnActivate && mode != ToolMode::Temporary)
             state.caretHidden = false;

@@ -1041,6 +1041,28 @@ TEST_F(SimpleEntryToolTest, TheProcedureRunsCommandsKeysAndItsTimer) {
     EXPECT_FALSE(GetCurrentTool().IsEditCommandEnabled(10504));
 }
 
+// A query click describes an entry of the staff-measure (named, or the one under the point) without changing it.
+TEST_F(SimpleEntryToolTest, AQueryClickDescribesWhereAnEntryLies) {
+    IMTRACKER report;
+    ASSERT_GE(CopyReportOut(FindIMTReport(1, 1, nullptr), &report), 0);
+    const std::string before = DumpEntryRecords();
+    SimpleEntryQueryResult result;
+    const POINT sharp{CentreX(Entry(1, 2)), StepY(1, kF4)};
+    ASSERT_TRUE(QuerySimpleEntry(report, 0, sharp, result));
+    EXPECT_EQ(result.entry, Entry(1, 2).entryNumber) << "the entry under the point";
+    EXPECT_EQ(result.toneCode, Tone(kF4, 1)) << "its clicked note";
+    EXPECT_EQ(result.duration, QUARTER);
+    const RECT drawn = ReportRectToWindow(Entry(1, 2).GetHiResRect());
+    EXPECT_GE(result.x, drawn.left - 1);
+    EXPECT_LE(result.x, drawn.right);
+    ASSERT_TRUE(QuerySimpleEntry(report, Entry(1, 3).entryNumber, sharp, result));
+    EXPECT_EQ(result.entry, Entry(1, 3).entryNumber) << "the entry named";
+    EXPECT_EQ(result.toneCode, 0) << "a rest has no clicked note";
+    EXPECT_FALSE(QuerySimpleEntry(report, 0, POINT{AfterLastX(1) + 5, StepY(1, kF4)}, result));
+    EXPECT_EQ(result.entry, 0);
+    EXPECT_EQ(DumpEntryRecords(), before);
+}
+
 TEST(SimpleEntryPalette, FlagsDurationsAndCommands) {
     SimpleEntryPalette palette;
     // Picks far apart in time: no double-click.
