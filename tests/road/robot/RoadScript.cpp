@@ -75,37 +75,11 @@ struct NamedKey {
     int vk;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"delete", VK_DELETE},
-    {"del", VK_DELETE},
-    {"backspace", VK_BACK},
-    {"return", VK_RETURN},
-    {"enter", VK_RETURN},
-    {"escape", VK_ESCAPE},
-    {"esc", VK_ESCAPE},
-    {"tab", VK_TAB},
-    {"space", VK_SPACE},
-    {"up", VK_UP},
-    {"down", VK_DOWN},
-    {"left", VK_LEFT},
-    {"right", VK_RIGHT},
-    {"pageup", VK_PRIOR},
-    {"pagedown", VK_NEXT},
-    {"home", VK_HOME},
-    {"end", VK_END},
-    {"insert", VK_INSERT},
-    {"plus", VK_OEM_PLUS},
-    {"minus", VK_OEM_MINUS},
+    {"delete", VK_DELETE}, {"del", VK_DELETE}, {"backspace", VK_BACK}, {"return", VK_RETURN}, {"enter", VK_RETURN},
+    {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE}, {"tab", VK_TAB},        {"space", VK_SPACE},   {"up", VK_UP},
+    {"down", VK_DOWN},     {"left", VK_LEFT},  {"right", VK_RIGHT},    {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
+    {"home", VK_HOME},     {"end", VK_END},    {"insert", VK_INSERT},  {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS},
     {"apps", VK_APPS},
-    {"keypad0", VK_NUMPAD0},
-    {"keypad1", VK_NUMPAD0 + 1},
-    {"keypad2", VK_NUMPAD0 + 2},
-    {"keypad3", VK_NUMPAD0 + 3},
-    {"keypad4", VK_NUMPAD0 + 4},
-    {"keypad5", VK_NUMPAD0 + 5},
-    {"keypad6", VK_NUMPAD0 + 6},
-    {"keypad7", VK_NUMPAD0 + 7},
-    {"keypad8", VK_NUMPAD0 + 8},
-    {"keypad9", VK_NUMPAD9},
 };
 
 struct Answer {
@@ -526,6 +500,14 @@ bool ParseRoadKey(std::string_view name, RoadKey& key) {
         const std::optional<int> n = Number(rest.substr(1));
         if (n && *n >= 1 && *n <= 24) {
             key.virtualKey = VK_F1 + *n - 1;
+            return true;
+        }
+    }
+    // The keypad's digits: keypad0 … keypad9 (no character: the keypad is read as keys).
+    if (constexpr std::string_view kKeypad = "keypad"; rest.size() == kKeypad.size() + 1 && rest.starts_with(kKeypad)) {
+        const std::optional<int> n = Number(rest.substr(kKeypad.size()));
+        if (n && *n >= 0 && *n <= 9) {
+            key.virtualKey = VK_NUMPAD0 + *n;
             return true;
         }
     }
