@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
@@ -27,6 +28,8 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/MeasureInView.h"
@@ -611,6 +614,9 @@ private:
 
 // The measures from first to last respaced, the layout brought up to date and the views drawn again.
 void AfterCaretEdit(int16_t staff, int16_t first, int16_t last) {
+    const ScvRegion region(static_cast<int16_t>(kScoreIUList), staff, first, 0, staff, last, kEndOfMeasure);
+    if (!region.IsEmpty())
+        RebeamRegion(region.region, RebeamOptions{}, GetCurrentLayer());
     SpaceMeasuresInAllParts(first, last, staff);
     Notify<PlaybackServices>().MarkMusicChanged(false);
     UpdateLayoutFromShownPage();

@@ -213,7 +213,8 @@ TEST_F(SimpleEntryCaretTest, ACaretBeyondTheMusicEntersAfterItOrAfterAGapRest) {
         GetSimpleEntryOptions().fillGaps = fill;
         Caret(1, HALF + QUARTER, 0, kQuarterNote);
         ASSERT_TRUE(EnterAtCaret(false, false, false, false));
-        EXPECT_EQ(Summary(1), fill ? "1024 4; 2048rh; 1024 0; " : "1024 4; 1024 0; ");
+        // The gap rest is written by the beats: two quarter rests, both hidden.
+        EXPECT_EQ(Summary(1), fill ? "1024 4; 1024rh; 1024rh; 1024 0; " : "1024 4; 1024 0; ");
         EXPECT_EQ(GetSimpleEntryState().caretPosition, fill ? WHOLE : HALF);
     }
 }
@@ -238,7 +239,7 @@ TEST_F(SimpleEntryCaretTest, ACMajorScaleTypedByLettersFillsTwoMeasures) {
 }
 
 TEST_F(SimpleEntryCaretTest, TheCaretCommandsMoveThePitchAndEnterAtIt) {
-    Build({{}});
+    Build({{}, {}});
     Caret(1, 0, 0, kQuarterNote);
     ASSERT_TRUE(RunCaretCommand(kStepUp));
     EXPECT_EQ(GetSimpleEntryState().CaretDisplacement(), 1);
@@ -247,10 +248,12 @@ TEST_F(SimpleEntryCaretTest, TheCaretCommandsMoveThePitchAndEnterAtIt) {
     ASSERT_TRUE(RunCaretCommand(kEnter));
     ASSERT_TRUE(RunCaretCommand(kEnterRest));
     EXPECT_EQ(Summary(1), "1024 -6; 1024r; ");
-    // Letters go to the nearest step of their name: from D3 (-6) up to F3 (-4), down to B2 (-8).
+    // Letters go to the nearest step of their name: from D3 (-6) up to F3 (-4), up to B3 (-1), down to G3 (-3).
     ASSERT_TRUE(RunCaretCommand(kLetterC + 3));
     ASSERT_TRUE(RunCaretCommand(kLetterC + 6));
-    EXPECT_EQ(Summary(1), "1024 -6; 1024r; 1024 -4; 1024 -8; ");
+    ASSERT_TRUE(RunCaretCommand(kLetterC + 4));
+    EXPECT_EQ(Summary(1), "1024 -6; 1024r; 1024 -4; 1024 -1; ");
+    EXPECT_EQ(Summary(2), "1024 -3; ");
     EXPECT_FALSE(RunCaretCommand(10001));
 }
 
@@ -318,7 +321,7 @@ TEST_F(SimpleEntryCaretTest, TupletScalingReadsTheTupletAnEntryLiesIn) {
     triplet.tpDef.tupSymDur = EIGHTH;
     triplet.tpDef.refNum = 2;
     triplet.tpDef.refDur = EIGHTH;
-    graph.tuplets.Add(triplet);
+    graph.tuplets.Append(triplet);
     struct Case {
         int index;
         int32_t duration;
