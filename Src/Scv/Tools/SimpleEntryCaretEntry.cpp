@@ -668,6 +668,7 @@ bool RepitchAtCaret(CaretFrame& frame, int32_t p, bool fromMidi, bool forceRest,
             continue;
         ChangeEntryAt(frame, i, fromMidi, forceRest, true, write);
         frame.Save();
+        frame.Load(frame.staff, frame.measure);
         SelectWritten(frame, write);
         int16_t measure = frame.measure;
         int32_t position = EndOf(frame.graph.entries[i]);
@@ -747,9 +748,12 @@ bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tuplet
             }
             if (first >= 0 && last < 0)
                 last = frame.graph.GetEntryCount() - 1;
+            // A caret at the very end of the measure writes nothing there.
+            const bool writes = part > 0;
             CaretWrite partWrite;
-            ReplaceEntries(frame, part, first, last, remaining != 0, continued, fromMidi, rest, tupletAllowed,
-                           tupletWithoutDialog, partWrite);
+            if (writes)
+                ReplaceEntries(frame, part, first, last, remaining != 0, continued, fromMidi, rest, tupletAllowed,
+                               tupletWithoutDialog, partWrite);
             if (remaining != 0 && !frame.graph.AllDurationsLegal())
                 frame.graph.RebarFrame(true, 0, GetStaffTimeSig(frame.staff, frame.measure), false, true, true, nullptr,
                                        frame.staff, frame.measure, 0, kEndOfMeasure, true, true);
@@ -766,13 +770,13 @@ bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tuplet
                 break;
             frame.Load(frame.staff, next);
             p = GetMeasureStartPos(next);
-            continued = true;
+            continued = continued || writes;
             first = frame.graph.GetEntryCount() == 0 ? -1 : FirstUnskipped(frame.graph);
             last = LastCoveredFromStart(frame.graph, p, remaining);
         }
         if (write.index >= 0) {
-            if (frame.measure != write.measure)
-                frame.Load(frame.staff, write.measure);
+            // Saving leaves the positions of a pickup measure counted from the pickup: they are read again.
+            frame.Load(frame.staff, write.measure);
             SelectWritten(frame, write);
             if (const TENTRY* entry = frame.graph.GetEntry(write.index)) {
                 state.caretMeasure = write.measure;

@@ -10,7 +10,9 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryAddNote.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryContext.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Scv/Tools/SimpleEntry.h"
@@ -255,6 +257,46 @@ TEST_F(SimpleEntryCaretTest, TheCaretCommandsMoveThePitchAndEnterAtIt) {
     EXPECT_EQ(Summary(1), "1024 -6; 1024r; 1024 -4; 1024 -1; ");
     EXPECT_EQ(Summary(2), "1024 -3; ");
     EXPECT_FALSE(RunCaretCommand(10001));
+}
+
+TEST_F(SimpleEntryCaretTest, OnTablatureTheFretKeysEnterTheCaretsStringAtThatFret) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    StaffSpec spec(1);
+    spec.SetNotationStyle(4);
+    ASSERT_TRUE(spec.Save(1));
+    Redraw();
+    Caret(1, 0, 0, kQuarterNote);
+    // String 2 of the default instrument is B3: its first fret C4, its open string B3.
+    ASSERT_TRUE(RunCaretCommand(14042));
+    EXPECT_EQ(GetSimpleEntryState().CaretString(), 2);
+    ASSERT_TRUE(RunCaretCommand(14071));
+    ASSERT_TRUE(RunCaretCommand(14070));
+    EXPECT_EQ(Summary(1), "1024 0; 1024 -1; ");
+    const TGRAF graph = LoadedLayer(1, 1, 0);
+    for (int i = 0; i < 2; ++i) {
+        const TENTRY& entry = *graph.GetEntry(i);
+        EXPECT_EQ(LoadNoteString(entry.entnum, entry.notes[0].GetNoteID()), 2) << i;
+        EXPECT_TRUE(entry.ef & EntryFlag::NoteDetails) << i;
+    }
+    EXPECT_EQ(GetSimpleEntryState().fretToEnter, 0) << "the last fret asked for";
+    EXPECT_FALSE(RunCaretCommand(14095));
+}
+
+TEST_F(SimpleEntryCaretTest, InAPickupMeasureTheCaretsPositionsCountFromWhereThePickupStarts) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1).Pickup(QUARTER);
+    Redraw();
+    Caret(1, 0, 0, kQuarterNote);
+    ASSERT_TRUE(RunCaretCommand(kEnter));
+    const TGRAF pickup = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(pickup.GetEntryCount(), 1);
+    EXPECT_EQ(pickup.GetEntry(0)->elldur, 3 * QUARTER);
+    EXPECT_EQ(GetSimpleEntryState().caretPosition, WHOLE);
+    ASSERT_TRUE(RunCaretCommand(kEnter));
+    EXPECT_EQ(Summary(1), "1024 0; ");
+    EXPECT_EQ(Summary(2), "1024 0; ");
+    EXPECT_EQ(GetSimpleEntryState().caretMeasure, 2);
 }
 
 TEST_F(SimpleEntryCaretTest, WithTheCaretHiddenALetterChangesTheSelectedEntry) {
