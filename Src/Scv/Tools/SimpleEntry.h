@@ -22,6 +22,10 @@ struct SimpleEntryState {
     // The percussion note type a note entered on a percussion staff takes (0: none): the map's type nearest the
     // mouse; a caret moved to another staff drops it.
     uint16_t percussionNoteType = 0;
+    // The alteration a note entered at the caret takes (chromatic steps), and on a tablature staff the fret it takes
+    // (0-24), chosen by the fret commands and kept until the next one.
+    int32_t caretAlteration = 0;
+    int32_t fretToEnter = 0;
     bool caretEnabled = true;
     bool caretHidden = false;
     bool active = false;
@@ -42,6 +46,12 @@ struct SimpleEntryState {
     void ValidateCaret();
     // The caret at the staff and measure; a position 0 in a pickup measure stands where the pickup starts.
     void MoveCaret(int16_t staff, int16_t measure, int32_t position);
+    // The caret's pitch: the displacement of its line in the clef and key at the caret; set, the line follows (kept
+    // within the caret's lines).
+    int32_t CaretDisplacement() const;
+    void SetCaretDisplacement(int32_t displacement);
+    // The caret's string on a tablature staff (1 …), -1 on the other staves.
+    int32_t CaretString() const;
 
 private:
     // The percussion step of StepCaretLine; false when the map has no type that far in the move's direction.
@@ -120,8 +130,8 @@ struct SimpleEntryOptions {
     // An edit that would make a frame longer than its measure is refused.
     bool checkOverflow = true;
     // The caret is used: notes go in where it stands, typed from the keys. Off, Simple Entry works by clicks and
-    // the selection only, and no caret is shown. Off until typing at the caret can enter notes.
-    bool caret = false;
+    // the selection only, and no caret is shown.
+    bool caret = true;
     // Entered and changed notes are played.
     bool playEnteredNotes = true;
     // A measure the caret or a click leaves (or a layer change) is filled up with rests.

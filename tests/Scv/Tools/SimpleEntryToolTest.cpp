@@ -869,7 +869,8 @@ TEST_F(SimpleEntryToolTest, OnAPercussionStaffTheCaretStepsThroughTheMapsNoteTyp
 
 // Without caret entry the tool works by clicks alone: no caret is drawn, and Up and Down are not the tool's.
 TEST_F(SimpleEntryToolTest, TheCaretShowsOnlyWhileCaretEntryIsOn) {
-    ASSERT_FALSE(GetSimpleEntryOptions().caret) << "off until notes can be typed at the caret";
+    EXPECT_TRUE(GetSimpleEntryOptions().caret) << "on by default: notes are typed at the caret";
+    GetSimpleEntryOptions().caret = false;
     Button(kQuarterNote);
     ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
     const RECT none = GetSimpleEntryOverlays().caret;

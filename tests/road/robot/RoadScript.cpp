@@ -503,6 +503,14 @@ bool ParseRoadKey(std::string_view name, RoadKey& key) {
             return true;
         }
     }
+    // The keypad's digits: keypad0 … keypad9 (no character: the keypad is read as keys).
+    if (constexpr std::string_view kKeypad = "keypad"; rest.size() == kKeypad.size() + 1 && rest.starts_with(kKeypad)) {
+        const std::optional<int> n = Number(rest.substr(kKeypad.size()));
+        if (n && *n >= 0 && *n <= 9) {
+            key.virtualKey = VK_NUMPAD0 + *n;
+            return true;
+        }
+    }
     for (const NamedKey& k : kNamedKeys)
         if (rest == k.name) {
             key.virtualKey = k.vk;

@@ -20,7 +20,7 @@ namespace {
 
 // Precise page units (1/64 MVPU) in one MVPU.
 constexpr int32_t kPrecise = 64;
-constexpr int kFullSize = 100;
+constexpr int kEntryFullSizePercent = 100;
 // The stem-direction settings of a staff record (StaffSpec::GetStemDirection).
 constexpr int kStemDirectionUp = 2;
 constexpr int kStemDirectionDown = 3;
@@ -68,7 +68,7 @@ StaffEntryValues StaffValuesOf(const StaffSpec& spec, int32_t base) {
         std::copy(std::begin(offsets), std::end(offsets), values.stemOffsets);
     }
     values.topLine64 = TopLine64(spec, base);
-    values.bottomLine64 = spec.GetBottomLineY64(base, kFullSize);
+    values.bottomLine64 = spec.GetBottomLineY64(base, kEntryFullSizePercent);
     return values;
 }
 
