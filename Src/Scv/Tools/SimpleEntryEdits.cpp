@@ -17,11 +17,14 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/UiTextHelpers.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ArticulationChooser.h"
 #include "Scv/Edits/RegionEdits.h"
@@ -64,6 +67,9 @@ inline constexpr int32_t FreezeAccidental = 13009, AccidentalDisplay = 13010;
 inline constexpr int32_t OctaveUp = 13050, OctaveDown = 13051, OctaveUpKey = 13052, OctaveDownKey = 13053;
 inline constexpr int32_t Respell = 13056;
 inline constexpr int32_t FirstInterval = 13060, LastInterval = 13076;
+inline constexpr int32_t FirstFret = 14001, LastFret = 14025, FirstCaretFret = 14070, LastCaretFret = 14094;
+inline constexpr int32_t FirstStringNote = 14100, LastStringNote = 14123;
+inline constexpr int32_t PercussionType = 15000;
 } // namespace SelectionEditCommand
 
 namespace SimpleDialogCommandId {
@@ -80,12 +86,22 @@ constexpr uint32_t kNoteDisplaySwitch = NoteFlag::AccidentalAlways;
 constexpr int kEditMiddleLinePosition = -4;
 constexpr int kEditOctaveSteps = 7;
 
+// Two fret digits typed within this time (ms, the system's double-click time) make one two-digit fret.
+constexpr DWORD kFretDigitPairTime = 500;
+constexpr int kHighestFret = 24;
+constexpr int kHighestMidiKey = 127;
+
 // Presses of the respelling key in a row.
 int respellPresses = 0;
 int16_t currentArticulation = 0;
+// The last fret digit typed (-1: none) and when.
+int lastFretDigit = -1;
+DWORD lastFretDigitTime = 0;
 const GlobalReset simpleEditsReset([] {
     respellPresses = 0;
     currentArticulation = 0;
+    lastFretDigit = -1;
+    lastFretDigitTime = 0;
 });
 
 int EditStepOf(int16_t toneCode) {
@@ -247,6 +263,22 @@ private:
     void DeleteExpressionsAt(int32_t position) const;
     bool SelectInEarlierMeasure();
 
+    // Tablature: the note's MIDI key and its string (the string it is assigned to, else the highest string whose
+    // open key is not above it; 0 when none).
+    int NoteKey(const NoteRec& note) const { return key.KeyNumberOf(EditStepOf(note.tcd), EditAlterationOf(note.tcd)); }
+    void SetNoteKey(NoteRec& note, int midiKey) const {
+        int alteration = 0;
+        const int step = key.StepOfKeyNumber(midiKey, &alteration);
+        note.tcd = NoteRec::PackToneCode(step, alteration, false, nullptr);
+    }
+    int NoteString(TENTRY& entry, int n) const;
+    void SaveString(TENTRY& entry, int n, int string);
+    bool SetFret(TENTRY& entry, int digit);
+    bool StepFret(TENTRY& entry, int delta);
+    bool MoveString(TENTRY& entry, int count);
+    bool AddOnString(TENTRY& entry, int string);
+    bool StepPercussionTypes(TENTRY& entry);
+
     int16_t staff, measure;
     int layer;
     GFHOLD holder;
@@ -254,6 +286,7 @@ private:
     KeySigInfo key;
     StaffTimeSig timeSig;
     StaffSpec spec;
+    FretInst instrument;
     bool percussion = false;
     int index = -1;
     bool lyrics = false;
@@ -269,6 +302,8 @@ bool SimpleSelectionEdit::Load() {
     if (frame.LoadFrame(staff, measure, layer, false, &holder, percussion, false, nullptr) == 0)
         return false;
     timeSig = StaffTimeSig(staff, measure, spec);
+    if (spec.IsTablature())
+        instrument.Load(spec.fretInstID);
     selectedMeasure = measure;
     const NoteSelection& selection = GetNoteSelection();
     for (int i = 0; i < frame.GetEntryCount(); ++i)
@@ -629,16 +664,128 @@ bool SimpleSelectionEdit::AddInterval(TENTRY& entry, int interval) {
     return true;
 }
 
+int SimpleSelectionEdit::NoteString(TENTRY& entry, int n) const {
+    if (entry.entnum != 0)
+        if (const int16_t string = GetNoteString(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())))
+            return string;
+    const int midiKey = NoteKey(entry.notes[n]);
+    for (int string = 1; string <= instrument.GetStringCount(); ++string)
+        if (instrument.GetOpenKey(string) <= midiKey)
+            return string;
+    return 0;
+}
+
+void SimpleSelectionEdit::SaveString(TENTRY& entry, int n, int string) {
+    // A new note takes its id now, so that its string can be kept under it.
+    entry.AssignNoteIds(false);
+    if (entry.entnum != 0 && SaveNoteStringAssignment(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID()),
+                                                      static_cast<int16_t>(string)))
+        entry.ef |= EntryFlag::NoteDetails;
+}
+
+bool SimpleSelectionEdit::SetFret(TENTRY& entry, int digit) {
+    if (!entry.IsNote())
+        return true;
+    const DWORD now = GetTickCount();
+    const bool pair = digit <= 9 && lastFretDigit >= 0 && now - lastFretDigitTime <= kFretDigitPairTime;
+    lastFretDigit = pair || digit > 9 ? -1 : digit;
+    lastFretDigitTime = now;
+    for (const int n : SelectedNotes(entry)) {
+        const int string = NoteString(entry, n);
+        if (string == 0)
+            continue;
+        const int open = instrument.GetOpenKey(string);
+        const int fret = pair ? (NoteKey(entry.notes[n]) - open) * 10 + digit : digit;
+        if (fret > kHighestFret || open + fret > kHighestMidiKey)
+            continue;
+        SetNoteKey(entry.notes[n], open + fret);
+        SaveString(entry, n, string);
+        changed = true;
+    }
+    entry.SortNotes();
+    PlaySimpleEditFeedback(entry, -1, staff, measure, key);
+    return true;
+}
+
+bool SimpleSelectionEdit::StepFret(TENTRY& entry, int delta) {
+    for (const int n : SelectedNotes(entry)) {
+        const int string = NoteString(entry, n);
+        const int midiKey = NoteKey(entry.notes[n]) + delta;
+        if (string == 0 || midiKey < instrument.GetOpenKey(string) || midiKey > kHighestMidiKey)
+            continue;
+        SetNoteKey(entry.notes[n], midiKey);
+        SaveString(entry, n, string);
+        changed = true;
+    }
+    entry.SortNotes();
+    PlaySimpleEditFeedback(entry, -1, staff, measure, key);
+    return true;
+}
+
+bool SimpleSelectionEdit::MoveString(TENTRY& entry, int count) {
+    for (const int n : SelectedNotes(entry)) {
+        const int string = NoteString(entry, n);
+        const int moved = count >= 0 ? std::max(string - 1, 1) : std::min(string + 1, instrument.GetStringCount());
+        if (string == 0 || moved == string)
+            continue;
+        SaveString(entry, n, moved);
+        changed = true;
+    }
+    return true;
+}
+
+bool SimpleSelectionEdit::AddOnString(TENTRY& entry, int string) {
+    if (entry.numNotes >= kMaxEntryNotes || string > instrument.GetStringCount())
+        return Refuse();
+    if (entry.IsRest()) {
+        entry.ReserveNotes(0);
+        entry.ef |= EntryFlag::Note;
+        entry.ef &= ~EntryFlag::FloatingRest;
+    }
+    const int added = entry.numNotes;
+    entry.ReserveNotes(added + 1);
+    entry.notes[added].flags = NoteFlag::Present;
+    SetNoteKey(entry.notes[added], std::clamp(instrument.GetOpenKey(string), 1, kHighestMidiKey));
+    SaveString(entry, added, string);
+    GetNoteSelection().mask = 0;
+    entry.SelectNote(added, true);
+    entry.SortNotes();
+    changed = true;
+    PlaySimpleEditFeedback(entry, -1, staff, measure, key);
+    return true;
+}
+
+bool SimpleSelectionEdit::StepPercussionTypes(TENTRY& entry) {
+    const bool mode = GetPercussionMapMode();
+    SelectPercussionMap(spec);
+    for (const int n : SelectedNotes(entry)) {
+        const StepNoteRequest request{StepNoteChange::HalfStepUp, &key, &entry, n, true};
+        changed = StepNote(entry.notes[n], request) || changed;
+    }
+    SetPercussionMapMode(mode);
+    PlaySimpleEditFeedback(entry, -1, staff, measure, key);
+    return true;
+}
+
 bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
     TENTRY& entry = *frame.GetEntry(index);
     if (command != SelectionEditCommand::Respell)
         respellPresses = 0;
+    const bool tablature = spec.IsTablature();
     if (IsSimpleDurationCommand(command))
         return ChangeDuration(entry, SimpleCommandDuration(command));
     if (const uint32_t change = SimpleAccidentalChange(command))
-        return spec.IsTablature() || !entry.IsNote() || Accidental(entry, change);
+        return tablature || !entry.IsNote() || Accidental(entry, change);
+    if (command >= SelectionEditCommand::FirstFret && command <= SelectionEditCommand::LastFret)
+        return !tablature || SetFret(entry, command - SelectionEditCommand::FirstFret);
+    if (command >= SelectionEditCommand::FirstCaretFret && command <= SelectionEditCommand::LastCaretFret)
+        return !tablature || SetFret(entry, command - SelectionEditCommand::FirstCaretFret);
+    if (command >= SelectionEditCommand::FirstStringNote && command <= SelectionEditCommand::LastStringNote)
+        return !tablature || AddOnString(entry, command - SelectionEditCommand::FirstStringNote + 1);
     int count = 0;
     if (SimplePitchMoveSteps(command, steps, count)) {
+        if (tablature)
+            return !entry.IsNote() || MoveString(entry, count);
         if ((command == SelectionEditCommand::OctaveUpKey || command == SelectionEditCommand::OctaveDownKey ||
              command == SelectionEditCommand::OctaveUp || command == SelectionEditCommand::OctaveDown) &&
             SimpleEditCaretShown())
@@ -651,8 +798,12 @@ bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
     case SelectionEditCommand::Dot:
         return AddDot(entry);
     case SelectionEditCommand::HalfStepUp:
+        if (tablature)
+            return !entry.IsNote() || StepFret(entry, 1);
         return !entry.IsNote() || Accidental(entry, StepNoteChange::HalfStepUp);
     case SelectionEditCommand::HalfStepDown:
+        if (tablature)
+            return !entry.IsNote() || StepFret(entry, -1);
         return !entry.IsNote() || Accidental(entry, StepNoteChange::HalfStepDown);
     case SelectionEditCommand::TieNext:
         return !entry.IsNote() || Tie(entry, kTieForward);
@@ -682,6 +833,8 @@ bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
         return spec.IsTablature() || !entry.IsNote() || FreezeAccidental(entry);
     case SelectionEditCommand::AccidentalDisplay:
         return spec.IsTablature() || !entry.IsNote() || AccidentalDisplay(entry);
+    case SelectionEditCommand::PercussionType:
+        return !entry.IsNote() || !percussion || StepPercussionTypes(entry);
     case SelectionEditCommand::Respell:
         return !entry.IsNote() || RespellSelected(entry);
     case SelectionEditCommand::ArticulationChooser:

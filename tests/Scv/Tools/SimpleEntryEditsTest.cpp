@@ -6,7 +6,10 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -274,6 +277,48 @@ TEST_F(SimpleEntryEditsTest, FitsMeasureCountsTheChangeAgainstTheTimeSignature) 
     EXPECT_TRUE(FitsMeasure(full, 1, fourFour, 1, kScratchStaff));
     GetSimpleEntryOptions().checkOverflow = false;
     EXPECT_TRUE(FitsMeasure(full, WHOLE, fourFour, 1, 1));
+}
+
+TEST_F(SimpleEntryEditsTest, OnTablatureFretsHalfStepsAndStringsMoveTheNoteOnItsString) {
+    StaffSpec spec(1);
+    spec.SetNotationStyle(4);
+    ASSERT_TRUE(spec.Save(1));
+    // B3 is string 2's open note; the default instrument's strings are E4 B3 G3 D3 A2 E2 from string 1.
+    constexpr int kB3 = -1, kC4 = 0;
+    StoreLayer(1, 2, 0, {Note(HALF, {Tone(kB3)}), Rest(HALF)});
+    KeySigInfo key;
+    key.LoadForMeasure(1, 2);
+    auto keyOf = [&key](const NoteRec& note) {
+        const int16_t t = note.tcd;
+        const int size = t & ToneCodeBits::AlterationSize;
+        return key.KeyNumberOf(t >> ToneCodeBits::DisplacementShift,
+                               (t & ToneCodeBits::AlterationNegative) ? -size : size);
+    };
+    auto stringOf = [](const TENTRY& e, int n) { return LoadNoteString(e.entnum, e.notes[n].GetNoteID()); };
+    Select(2, 0, kAllNotes);
+    ASSERT_TRUE(EditSimpleSelection(14002, 1)) << "fret 1";
+    TGRAF frame = LoadedLayer(1, 2, 0);
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].tcd, Tone(kC4));
+    EXPECT_EQ(stringOf(*frame.GetEntry(0), 0), 2);
+    Select(2, 0, kAllNotes);
+    ASSERT_TRUE(EditSimpleSelection(10021, 1)) << "one fret up";
+    frame = LoadedLayer(1, 2, 0);
+    EXPECT_EQ(keyOf(frame.GetEntry(0)->notes[0]), 61);
+    Select(2, 0, kAllNotes);
+    ASSERT_TRUE(EditSimpleSelection(10047, 1)) << "one string up, the pitch kept";
+    frame = LoadedLayer(1, 2, 0);
+    EXPECT_EQ(keyOf(frame.GetEntry(0)->notes[0]), 61);
+    EXPECT_EQ(stringOf(*frame.GetEntry(0), 0), 1);
+    Select(2, 1, kAllNotes);
+    ASSERT_TRUE(EditSimpleSelection(14102, 1)) << "a note on string 3 into the rest";
+    frame = LoadedLayer(1, 2, 0);
+    ASSERT_TRUE(frame.GetEntry(1)->IsNote());
+    EXPECT_EQ(keyOf(frame.GetEntry(1)->notes[0]), 55);
+    EXPECT_EQ(stringOf(*frame.GetEntry(1), 0), 3);
+    const std::string before = DumpEntryRecords();
+    Select(2, 0, kAllNotes);
+    EXPECT_TRUE(EditSimpleSelection(13001, 1)) << "no accidentals on tablature";
+    EXPECT_EQ(DumpEntryRecords(), before);
 }
 
 } // namespace simple_entry_edits_test
