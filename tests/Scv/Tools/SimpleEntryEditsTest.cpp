@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -319,6 +320,40 @@ TEST_F(SimpleEntryEditsTest, OnTablatureFretsHalfStepsAndStringsMoveTheNoteOnIts
     Select(2, 0, kAllNotes);
     EXPECT_TRUE(EditSimpleSelection(13001, 1)) << "no accidentals on tablature";
     EXPECT_EQ(DumpEntryRecords(), before);
+}
+
+TEST_F(SimpleEntryEditsTest, AnArticulationGoesOnTheSelectedEntryInOneStep) {
+    constexpr int16_t kTrillRun = 3, kMissing = 40;
+    ArticDef run;
+    run.SetMainChar('t');
+    run.flags = ArticDef::kHorizontalRun;
+    ASSERT_TRUE(run.Save(kTrillRun));
+    Select(2, 0, kAllNotes);
+    const uint32_t steps = GetLastUndoStepNumber();
+    ArticulateSimpleSelection(kMissing);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps) << "no such definition";
+    ArticulateSimpleSelection(kTrillRun);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    EXPECT_TRUE(frame.GetEntry(0)->ef & EntryFlag::Articulations);
+    ArticAssign assign;
+    ASSERT_TRUE(LoadArticulationAssign(assign, frame.GetEntry(0)->entnum, 0));
+    EXPECT_EQ(assign.def, kTrillRun);
+    EXPECT_EQ(assign.run, 24) << "a horizontal run starts its length out";
+    UndoStep();
+    EXPECT_FALSE(LoadArticulationAssign(assign, LoadedLayer(1, 2, 0).GetEntry(0)->entnum, 0));
+}
+
+TEST_F(SimpleEntryEditsTest, TheArticulationCommandChoosesTheCurrentArticulationAndClearsIt) {
+    ArticDef staccato;
+    staccato.SetMainChar('.');
+    ASSERT_TRUE(staccato.Save(1));
+    // The chooser's OK takes its first definition.
+    EXPECT_TRUE(RunSimpleDialogCommand(10086));
+    EXPECT_EQ(CurrentSimpleArticulation(), 1);
+    EXPECT_TRUE(RunSimpleDialogCommand(10086));
+    EXPECT_EQ(CurrentSimpleArticulation(), 0) << "pressed again it clears";
+    EXPECT_FALSE(RunSimpleDialogCommand(10061)) << "not a dialog command";
 }
 
 } // namespace simple_entry_edits_test
