@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/UiTextHelpers.h"
@@ -974,8 +975,33 @@ void ArticulateSimpleSelection(int16_t articulation) {
     }
 }
 
-void ExpressSimpleSelection(int16_t, bool) {
-    // No expression chooser hands one over yet; nothing is attached.
+void ExpressSimpleSelection(int16_t expression, bool shape) {
+    const PendingSimpleEntry& pending = GetPendingSimpleEntry();
+    const NoteSelection& selection = GetNoteSelection();
+    // Only onto music the user sees.
+    if (expression <= 0 || pending.staff == 0 || selection.entry == 0 || selection.mask == 0 ||
+        FindIMTReport(pending.staff, pending.measure, nullptr) < 0)
+        return;
+    TGRAF frame;
+    const int layer = GetCurrentLayer();
+    const bool percussion = StaffSpec(pending.staff, MeasPoint{pending.measure, 0}).IsPercussion();
+    if (frame.LoadFrame(pending.staff, pending.measure, layer, false, nullptr, percussion, false, nullptr) == 0)
+        return;
+    const TENTRY* entry = frame.FindEntryByNumber(selection.entry);
+    if (!entry || !entry->IsValid())
+        return;
+    ScoreExpressionRecord record;
+    record.dynumber = expression;
+    record.staffAssign = pending.staff;
+    record.flag = static_cast<uint16_t>((layer + 1) | (shape ? ScoreExpressionRecord::kShapeExpression : 0));
+    record.SetPosition(entry->elldur - GetMeasureStartPos(pending.measure));
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
+    const bool added = AppendMeasureExpression(pending.measure, record) >= 0;
+    if (added) {
+        RespaceMeasuresInAllParts(pending.measure, pending.measure, pending.staff);
+        RedrawMeasureInPlace(pending.measure);
+    }
+    EndEditTransaction(added, true);
 }
 
 void PlaySimpleEditFeedback(const TENTRY&, int, int16_t, int16_t, const KeySigInfo&) {

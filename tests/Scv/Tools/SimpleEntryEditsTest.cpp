@@ -8,6 +8,7 @@
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
@@ -354,6 +355,26 @@ TEST_F(SimpleEntryEditsTest, TheArticulationCommandChoosesTheCurrentArticulation
     EXPECT_TRUE(RunSimpleDialogCommand(10086));
     EXPECT_EQ(CurrentSimpleArticulation(), 0) << "pressed again it clears";
     EXPECT_FALSE(RunSimpleDialogCommand(10061)) << "not a dialog command";
+}
+
+TEST_F(SimpleEntryEditsTest, AnExpressionGoesAtTheSelectedEntrysPlaceInItsLayer) {
+    Select(1, 2, kAllNotes);
+    DrawPageOneIntoReports();
+    ExpressSimpleSelection(0, false);
+    EXPECT_EQ(CountMeasureExpressions(1), 0) << "no expression chosen";
+    const uint32_t steps = GetLastUndoStepNumber();
+    ExpressSimpleSelection(5, true);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    ASSERT_EQ(CountMeasureExpressions(1), 1);
+    ScoreExpressionRecord record;
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, record));
+    EXPECT_EQ(record.dynumber, 5);
+    EXPECT_EQ(GetExpressionStaff(record), 1);
+    EXPECT_EQ(record.GetPosition(), 2 * QUARTER);
+    EXPECT_EQ(record.GetLayer(), 1);
+    EXPECT_TRUE(record.IsShape());
+    UndoStep();
+    EXPECT_EQ(CountMeasureExpressions(1), 0);
 }
 
 } // namespace simple_entry_edits_test
