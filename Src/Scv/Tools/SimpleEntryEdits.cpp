@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/ArticDef.h"
@@ -63,6 +64,7 @@ inline constexpr int32_t FixBeam = 10051, FreeBeam = 10052, HideSwitch = 10053, 
                          SecondaryBeamBreak = 10056;
 inline constexpr int32_t ArticulationChooser = 10085;
 inline constexpr int32_t TieAllNext = 10090, TieAllPrevious = 10091;
+inline constexpr int32_t TieDirectionAsDrawn = 10092, TieDirectionDefault = 10093;
 inline constexpr int32_t Sharp = 13001, Flat = 13003, Natural = 13005, DoubleSharp = 13007, DoubleFlat = 13008;
 inline constexpr int32_t FreezeAccidental = 13009, AccidentalDisplay = 13010;
 inline constexpr int32_t OctaveUp = 13050, OctaveDown = 13051, OctaveUpKey = 13052, OctaveDownKey = 13053;
@@ -279,6 +281,8 @@ private:
     bool MoveString(TENTRY& entry, int count);
     bool AddOnString(TENTRY& entry, int string);
     bool StepPercussionTypes(TENTRY& entry);
+    bool FixTieDirections(TENTRY& entry);
+    bool ResetTieDirections(TENTRY& entry);
 
     int16_t staff, measure;
     int layer;
@@ -768,6 +772,48 @@ bool SimpleSelectionEdit::StepPercussionTypes(TENTRY& entry) {
     return true;
 }
 
+bool SimpleSelectionEdit::FixTieDirections(TENTRY& entry) {
+    const std::vector<Tie_Object>& ties = GetCurrentReportTable().multiPoint.ties;
+    for (const int n : SelectedNotes(entry)) {
+        const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
+        if (!(entry.notes[n].flags & NoteFlag::TiedNext))
+            continue;
+        for (const Tie_Object& tie : ties) {
+            if (tie.startEntry != entry.entnum || tie.startNoteId != id)
+                continue;
+            // The tie keeps the side it is drawn on: over when its curve rises above its start.
+            const int direction = tie.points[1].y >= tie.points[0].y ? 1 : -1;
+            // The note's alteration when it has one (Find loads it), else a new one.
+            TieAlter alter;
+            alter.Find(entry.entnum, id, kTieAlterStartSelector);
+            alter.SetDirection(direction);
+            if (alter.SaveFor(entry.entnum, id, kTieAlterStartSelector)) {
+                entry.ef |= EntryFlag::DotsOrTies;
+                changed = true;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool SimpleSelectionEdit::ResetTieDirections(TENTRY& entry) {
+    for (const int n : SelectedNotes(entry)) {
+        const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
+        TieAlter alter;
+        if (alter.Find(entry.entnum, id, kTieAlterStartSelector) < 0)
+            continue;
+        alter.SetDirection(0);
+        changed = (alter.IsEmpty() ? TieAlter::Delete(entry.entnum, id, kTieAlterStartSelector)
+                                   : alter.SaveFor(entry.entnum, id, kTieAlterStartSelector)) ||
+                  changed;
+    }
+    TieAlter any;
+    if (changed && !any.LoadAt(entry.entnum, 0, kTieAlterStartSelector))
+        entry.ef &= ~EntryFlag::DotsOrTies;
+    return true;
+}
+
 bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
     TENTRY& entry = *frame.GetEntry(index);
     if (command != SelectionEditCommand::Respell)
@@ -814,6 +860,10 @@ bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
         return TieAll(entry, kTieForward);
     case SelectionEditCommand::TieAllPrevious:
         return TieAll(entry, kTieBackward);
+    case SelectionEditCommand::TieDirectionAsDrawn:
+        return !entry.IsNote() || FixTieDirections(entry);
+    case SelectionEditCommand::TieDirectionDefault:
+        return !entry.IsNote() || ResetTieDirections(entry);
     case SelectionEditCommand::Tuplet:
     case SelectionEditCommand::TupletDialog:
         return MakeTuplet(command == SelectionEditCommand::TupletDialog);

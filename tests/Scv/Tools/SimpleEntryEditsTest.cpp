@@ -4,6 +4,7 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -375,6 +376,31 @@ TEST_F(SimpleEntryEditsTest, AnExpressionGoesAtTheSelectedEntrysPlaceInItsLayer)
     EXPECT_TRUE(record.IsShape());
     UndoStep();
     EXPECT_EQ(CountMeasureExpressions(1), 0);
+}
+
+TEST_F(SimpleEntryEditsTest, ATieKeepsTheSideItIsDrawnOnUntilItsDirectionIsReset) {
+    StoreLayer(1, 1, 0,
+               {WithNoteFlags(Note(HALF, {Tone(kG4)}), NoteFlag::TiedNext),
+                WithNoteFlags(Note(HALF, {Tone(kG4)}), NoteFlag::TiedPrevious)});
+    RespaceDocument();
+    DrawPageOneIntoReports();
+    const std::vector<Tie_Object>& ties = GetCurrentReportTable().multiPoint.ties;
+    ASSERT_FALSE(ties.empty());
+    const int drawn = ties[0].points[1].y >= ties[0].points[0].y ? 1 : -1;
+    Select(1, 0, kAllNotes);
+    ASSERT_TRUE(EditSimpleSelection(10092, 1));
+    TGRAF frame = LoadedLayer(1, 1, 0);
+    const int32_t entry = frame.GetEntry(0)->entnum;
+    const auto note = static_cast<int16_t>(frame.GetEntry(0)->notes[0].GetNoteID());
+    TieAlter alter;
+    ASSERT_GE(alter.Find(entry, note, kTieAlterStartSelector), 0);
+    EXPECT_EQ(alter.GetDirection(), drawn);
+    EXPECT_TRUE(frame.GetEntry(0)->ef & EntryFlag::DotsOrTies);
+    Select(1, 0, kAllNotes);
+    ASSERT_TRUE(EditSimpleSelection(10093, 1));
+    frame = LoadedLayer(1, 1, 0);
+    EXPECT_LT(alter.Find(entry, note, kTieAlterStartSelector), 0) << "only defaults were left";
+    EXPECT_FALSE(frame.GetEntry(0)->ef & EntryFlag::DotsOrTies);
 }
 
 } // namespace simple_entry_edits_test
