@@ -351,20 +351,21 @@ bool SimpleSelectionEdit::AddDot(TENTRY& entry) {
 }
 
 bool SimpleSelectionEdit::Accidental(TENTRY& entry, uint32_t change) {
-    bool refused = false;
-    int last = -1;
-    for (const int n : SelectedNotes(entry)) {
-        const int at = ApplySimpleAccidental(entry, n, change, key, percussion && GetPercussionMapMode());
-        if (at < 0)
-            refused = true;
-        else
-            last = at;
-        changed = changed || at >= 0;
-    }
-    if (refused && !changed)
+    const std::vector<int> notes = SelectedNotes(entry);
+    const bool percussionMap = percussion && GetPercussionMapMode();
+    bool stepped = false;
+    // Every selected note first, then the notes in pitch order again (the selection moves with them).
+    for (const int n : notes)
+        stepped = ApplySimpleAccidental(entry, n, change, key, percussionMap, false) >= 0 || stepped;
+    if (!stepped)
         return Refuse();
-    if (last >= 0)
-        PlaySimpleEditFeedback(entry, SelectedNotes(entry).size() == 1 ? last : -1, staff, measure, key);
+    entry.SortNotes();
+    changed = true;
+    int only = -1;
+    for (int n = 0; n < entry.numNotes && notes.size() == 1; ++n)
+        if (entry.IsNoteSelected(n))
+            only = n;
+    PlaySimpleEditFeedback(entry, only, staff, measure, key);
     return true;
 }
 

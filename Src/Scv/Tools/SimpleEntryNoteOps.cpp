@@ -100,12 +100,14 @@ bool StepNote(NoteRec& note, const StepNoteRequest& request) {
     return note.tcd != tone || note.flags != flags;
 }
 
-int ApplySimpleAccidental(TENTRY& entry, int note, uint32_t change, const KeySigInfo& key, bool percussion) {
+int ApplySimpleAccidental(TENTRY& entry, int note, uint32_t change, const KeySigInfo& key, bool percussion, bool sort) {
     if (!entry.IsNote() || note < 0 || note >= entry.numNotes)
         return -1;
     StepNoteRequest request{change, &key, &entry, note, percussion};
     if (!StepNote(entry.notes[note], request))
         return -1;
+    if (!sort)
+        return note;
     // The note keeps its place among the others by pitch.
     const int id = entry.notes[note].GetNoteID();
     const int16_t tone = entry.notes[note].tcd;

@@ -44,5 +44,7 @@ struct StepNoteRequest {
 // nothing changed (an alteration beyond ±7, no other type).
 bool StepNote(NoteRec& note, const StepNoteRequest& request);
 
-// Applies a palette accidental to note n of the entry (the notes re-sorted); the note's new index, -1 when refused.
-int ApplySimpleAccidental(TENTRY& entry, int note, uint32_t change, const KeySigInfo& key, bool percussion);
+// Applies a palette accidental to note n of the entry, the notes then re-sorted unless sort is off (several notes
+// changed in a row sort once at the end); the note's index afterwards, -1 when refused.
+int ApplySimpleAccidental(TENTRY& entry, int note, uint32_t change, const KeySigInfo& key, bool percussion,
+                          bool sort = true);

@@ -403,4 +403,15 @@ TEST_F(SimpleEntryEditsTest, ATieKeepsTheSideItIsDrawnOnUntilItsDirectionIsReset
     EXPECT_FALSE(frame.GetEntry(0)->ef & EntryFlag::DotsOrTies);
 }
 
+TEST_F(SimpleEntryEditsTest, AnAccidentalOnAChordChangesEverySelectedNote) {
+    StoreLayer(1, 2, 0, {Note(HALF, {Tone(kF4), Tone(kG4), Tone(kC5)})});
+    Select(2, 0, 0x5);
+    ASSERT_TRUE(EditSimpleSelection(13001, 1));
+    EXPECT_EQ(DumpEditedFrame(LoadedLayer(1, 2, 0)), "2048 3:1 4:0 7:1");
+    EXPECT_EQ(GetNoteSelection().mask, 0x5u) << "the same notes stay selected";
+    Select(2, 0, 0x7);
+    ASSERT_TRUE(EditSimpleSelection(10023, 1));
+    EXPECT_EQ(DumpEditedFrame(LoadedLayer(1, 2, 0)), "2048 3:0 4:-1 7:0");
+}
+
 } // namespace simple_entry_edits_test
