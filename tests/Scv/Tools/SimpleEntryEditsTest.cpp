@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -223,6 +224,9 @@ TEST_F(SimpleEntryEditsTest, TheTupletCommandTakesTheTupletOffWhenTheMeasureHold
     GetSimpleEntryOptions().checkOverflow = true;
     Select(2, 0, kAllNotes);
     ASSERT_TRUE(EditSimpleSelection(10028, 1));
+    TupletDef kept;
+    ASSERT_TRUE(kept.LoadMetatool());
+    EXPECT_EQ(kept.tupNum, 3) << "the tuplet made is kept as the tuplet metatool";
     // Without the tuplet the three halves would overfill the measure.
     const std::string made = DumpEntryRecords();
     const size_t beeps = ui->beeps.size();
