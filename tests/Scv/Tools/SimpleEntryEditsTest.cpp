@@ -5,8 +5,8 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
-#include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
@@ -416,6 +416,48 @@ TEST_F(SimpleEntryEditsTest, AnAccidentalOnAChordChangesEverySelectedNote) {
     Select(2, 0, 0x7);
     ASSERT_TRUE(EditSimpleSelection(10023, 1));
     EXPECT_EQ(DumpEditedFrame(LoadedLayer(1, 2, 0)), "2048 3:0 4:-1 7:0");
+}
+
+TEST_F(SimpleEntryEditsTest, StemAndBeamSwitchesSetTheEntrysFlags) {
+    constexpr uint32_t kBeamStart = 0x0800;
+    constexpr uint16_t kBeamFixed = 0x1000, kSecondaryBreak = 0x0200;
+    auto entryOf = [](int i) { return *LoadedLayer(1, 1, 0).GetEntry(i); };
+    auto run = [](int i, int32_t command) {
+        Select(1, i, kAllNotes);
+        EXPECT_TRUE(EditSimpleSelection(command, 1)) << command;
+    };
+    const uint32_t beamStart = entryOf(1).ef & kBeamStart;
+    run(1, 10051);
+    EXPECT_TRUE(entryOf(1).xef & kBeamFixed);
+    EXPECT_NE(entryOf(1).ef & kBeamStart, beamStart) << "the beam switch turns";
+    run(2, 10056);
+    const int breakAt = (entryOf(1).ef & kBeamStart) ? 1 : 0;
+    EXPECT_TRUE(entryOf(breakAt).xef & kSecondaryBreak) << "on the nearest entry that starts a beam";
+    run(1, 10052);
+    EXPECT_FALSE(entryOf(1).xef & kBeamFixed);
+    run(0, 10053);
+    EXPECT_TRUE(entryOf(0).ef & EntryFlag::Hidden);
+    EXPECT_TRUE(entryOf(0).xef & ExtraFlag::PlaybackAdjustmentsOff);
+    run(0, 10053);
+    EXPECT_FALSE(entryOf(0).ef & EntryFlag::Hidden);
+    EXPECT_FALSE(entryOf(0).xef & ExtraFlag::PlaybackAdjustmentsOff);
+    run(0, 10054);
+    EXPECT_TRUE(entryOf(0).ef & EntryFlag::StemFixed);
+    run(0, 10055);
+    EXPECT_FALSE(entryOf(0).ef & EntryFlag::StemFixed);
+}
+
+TEST_F(SimpleEntryEditsTest, TheArticulationChooserPutsItsChoiceOnTheSelection) {
+    ArticDef accent;
+    accent.SetMainChar('>');
+    ASSERT_TRUE(accent.Save(1));
+    Select(2, 0, kAllNotes);
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(EditSimpleSelection(10085, 1));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    ArticAssign assign;
+    ASSERT_TRUE(LoadArticulationAssign(assign, LoadedLayer(1, 2, 0).GetEntry(0)->entnum, 0));
+    EXPECT_EQ(assign.def, 1);
 }
 
 } // namespace simple_entry_edits_test
