@@ -176,7 +176,7 @@ int ToggleSimpleTuplet(TGRAF& frame, int index, int16_t staff, int16_t measure, 
         left -= value;
     }
     entry = frame.GetEntry(index);
-    if (def.Append(entry->entnum) < 0)
+    if (def.SaveWithMetatool(entry->entnum) < 0)
         return SimpleTupletResult::Refused;
     entry->ef |= EntryFlag::TupletStart;
     frame.CalcElapsedDurations(start);
