@@ -60,10 +60,17 @@ void HandleScore() {
 
 } // namespace
 
+// Every kind of item switched on (or off) for collection.
+void SwitchAllHandleKinds(bool on) {
+    for (int kind = 0; kind < SpecialHandleKind::Count; ++kind)
+        SetSpecialHandleKind(kind, on);
+}
+
 class SpecialToolsHandlesTest : public PageLayoutTest {
 protected:
     // Draws page 1 with the collector installed while the layer is current.
     void CollectPage(Collected& collected, int16_t currentLayer) {
+        SwitchAllHandleKinds(true);
         SetCurrentLayer(currentLayer);
         SpecialToolsCollector* previous = SetSpecialToolsCollector(&collected);
         BeginBitmap(72);
