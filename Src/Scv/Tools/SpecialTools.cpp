@@ -260,8 +260,7 @@ bool ChangeBeamWidth(const SELECTIONS& handle, int32_t dy64, bool extendedEdit) 
     BeamAlt beam;
     LoadBeamForEdit(tag, entry, beam);
     int32_t width = beam.beamWidth < 0 ? GetDocOptions().beamThickness : beam.beamWidth;
-    // Dragging up thickens the beam; never below nothing.
-    width = std::max<int32_t>(0, width + dy64);
+    width = std::max<int32_t>(0, width - dy64);
     beam.beamWidth = static_cast<int16_t>(std::min<int32_t>(width, INT16_MAX));
     return SaveBeam(tag, entry, beam);
 }
@@ -527,6 +526,9 @@ void AddMeasureToggleHandles() {
     const int32_t further = 3 * GetHandleSizeY() / 2;
     const IMTReportTable& t = GetCurrentReportTable();
     const int32_t furtherPage = static_cast<int32_t>(std::lround(further * static_cast<double>(t.unitsPerDeviceY)));
+    const int32_t halfWidthPage =
+        static_cast<int32_t>(std::lround(GetHandleSizeX() / 2 * static_cast<double>(t.unitsPerDeviceX)));
+    const IMTREPORT* report = CurrentSpecialReport();
     for (int i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY* entry = frame.GetEntry(i);
         if (!entry || !entry->IsValid())
@@ -538,7 +540,10 @@ void AddMeasureToggleHandles() {
             continue;
         const bool single = toggle == SpecialHandle::BreakToggle || toggle == SpecialHandle::EntryToggle;
         const int32_t extra = (entry->ef & SpecialEntryFlag::TogglesFurther) ? furtherPage : 0;
-        const int32_t x = specialState.left + entry->xpos;
+        // Where the entry was drawn, the handle's centre half a handle inside it.
+        const ENTREPORT* drawn = report ? report->FindEntry(entry->entnum) : nullptr;
+        const int32_t x = drawn && drawn->HasBounds() ? drawn->GetHiResRect().left / kHiResPerMVPU + halfWidthPage
+                                                      : specialState.left + entry->xpos;
         for (int high = 1; high >= (single ? 1 : 0); --high) {
             const int32_t y = high ? specialState.topLine + kToggleDistance + extra
                                    : specialState.bottomLine - kToggleDistance - extra;

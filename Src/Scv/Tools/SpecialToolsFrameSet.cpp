@@ -4,8 +4,7 @@
 
 namespace {
 
-SpecialToolsFrameSet specialFrameSet;
-const GlobalReset specialFrameSetReset([] { specialFrameSet.Clear(); });
+const GlobalReset specialFrameSetReset([] { GetSpecialToolsFrameSet().Clear(); });
 
 } // namespace
 
@@ -25,7 +24,7 @@ void SpecialToolsFrameSet::Load(int16_t staff, int16_t measure, int32_t width) {
 }
 
 void SpecialToolsFrameSet::Clear() {
-    header = LAYERGRAFS{};
+    header = SpecialFrameSetHeader{};
     for (TGRAF& frame : frames)
         frame = TGRAF{};
     for (GFHOLD& holder : holders)
@@ -54,5 +53,7 @@ void SpecialToolsFrameSet::SaveLayer(int layer) {
 }
 
 SpecialToolsFrameSet& GetSpecialToolsFrameSet() {
-    return specialFrameSet;
+    // Made on first use: the frames' members need the engine's own static tables.
+    static SpecialToolsFrameSet frameSet;
+    return frameSet;
 }

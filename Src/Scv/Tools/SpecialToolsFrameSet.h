@@ -8,7 +8,8 @@
 #include <array>
 #include <cstdint>
 
-struct LAYERGRAFS {
+// The frame set's header: which staff-measure and layer the frames hold.
+struct SpecialFrameSetHeader {
     int16_t staff = 0;
     int16_t measure = 0;
     int16_t layer = 0;
@@ -32,7 +33,7 @@ public:
     // The layer's frame saved for the staff-measure it was loaded from.
     void SaveLayer(int layer);
 
-    LAYERGRAFS header;
+    SpecialFrameSetHeader header;
     std::array<TGRAF, kLayers> frames;
     std::array<GFHOLD, kLayers> holders;
     int16_t currentEntry = -1;
