@@ -43,8 +43,8 @@ public:
     int16_t ToolsLayer() const override { return static_cast<int16_t>(GetCurrentLayer()); }
 
     void Notehead(const NoteheadHandle& n) override {
-        SELECTIONS* h = AddSpecialHandle(n.alterSlot >= 0 ? SpecialHandle::NoteAltered : SpecialHandle::Note,
-                                         n.entry, left + n.x, n.y);
+        SELECTIONS* h = AddSpecialHandle(n.alterSlot >= 0 ? SpecialHandle::NoteAltered : SpecialHandle::Note, n.entry,
+                                         left + n.x, n.y);
         if (!h)
             return;
         h->subKey = n.noteId;
@@ -83,14 +83,14 @@ public:
             const int64_t run = static_cast<int64_t>(b.dx) * 64;
             return b.y0 + (run != 0 ? static_cast<int32_t>((x - b.x0) * static_cast<int64_t>(b.dy) * 64 / run) : 0);
         };
-        AddBeamPair(b.entry, b.kind, SpecialHandle::PrimaryEnd, SpecialHandle::PrimaryBeamKey, b.upper, b.xs,
-                    yAt(b.xs), b.xe, yAt(b.xe));
+        AddBeamPair(b.entry, b.kind, SpecialHandle::PrimaryEnd, SpecialHandle::PrimaryBeamKey, b.upper, b.xs, yAt(b.xs),
+                    b.xe, yAt(b.xe));
     }
 
     void Dot(const DotHandle& d) override {
         for (int which = 0; which < 2; ++which) {
-            SELECTIONS* h = AddSpecialHandle(SpecialHandle::Dot, d.entry, left + (which == 0 ? d.firstX : d.lastEnd),
-                                             d.y);
+            SELECTIONS* h =
+                AddSpecialHandle(SpecialHandle::Dot, d.entry, left + (which == 0 ? d.firstX : d.lastEnd), d.y);
             if (!h)
                 return;
             h->subKey = d.noteId;
@@ -208,7 +208,8 @@ void PlaceSpecialHandles() {
         if (!IsSpecialHandle(h))
             continue;
         const auto x = static_cast<int32_t>(std::lround(h.x2 / static_cast<double>(t.unitsPerDeviceX)));
-        const auto y = t.drawPageHeight - static_cast<int32_t>(std::lround(h.y2 / static_cast<double>(t.unitsPerDeviceY)));
+        const auto y =
+            t.drawPageHeight - static_cast<int32_t>(std::lround(h.y2 / static_cast<double>(t.unitsPerDeviceY)));
         h.Offset(x - h.x, y - h.y);
     }
 }

@@ -16,9 +16,9 @@
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
-#include "Mensor/Util/Durations.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -213,8 +213,7 @@ bool MoveStemEnd(const SELECTIONS& handle, int16_t tag, int32_t h, int32_t v) {
 
 // The beam alteration pair of a handle's beam side, reset when made for another beam style.
 int16_t BeamTagOf(const SELECTIONS& handle) {
-    return handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::PrimaryBeamAlterUp
-                                                      : DetailTag::PrimaryBeamAlterDown;
+    return handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
 }
 
 bool LoadBeamForEdit(int16_t tag, int32_t entry, BeamAlt& beam) {
@@ -229,8 +228,7 @@ bool LoadBeamForEdit(int16_t tag, int32_t entry, BeamAlt& beam) {
 bool SaveBeam(int16_t tag, int32_t entry, const BeamAlt& beam) {
     if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
         return false;
-    return SaveEntryDetailInci(tag, entry, 0, &beam.startHorizAdjust) &&
-           SaveEntryDetailInci(tag, entry, 1, &beam.mode);
+    return SaveEntryDetailInci(tag, entry, 0, &beam.startHorizAdjust) && SaveEntryDetailInci(tag, entry, 1, &beam.mode);
 }
 
 bool MoveBeamEnd(const SELECTIONS& handle, int32_t h, bool extendedEdit) {
@@ -605,8 +603,7 @@ bool ToggleSpecialHandle(const SELECTIONS& handle) {
     return saved;
 }
 
-bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v,
-                                       int32_t dy64) {
+bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64) {
     if (!GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), SpecialHandleEntry(handle)))
         return false;
     bool changed = false;

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 namespace SpecialSubTool {
-inline constexpr int EntryPosition = 33300, NoteHeadPosition = 33301, NoteHeadShape = 33302,
-                     AccidentalPosition = 33303, StemAdjust = 33304, FlipStub = 33305, FreezeStem = 33306,
-                     DoubleStem = 33307, ReverseStem = 33308, CustomStem = 33309, BeamAdjust = 33310,
-                     SecondaryBeamBreak = 33311, BeamExtend = 33312, SecondaryBeamAdjust = 33313, TieAdjust = 33314,
-                     DotAdjust = 33315, BeamWidth = 33316, BeamStemAdjust = 33317;
+inline constexpr int EntryPosition = 33300, NoteHeadPosition = 33301, NoteHeadShape = 33302, AccidentalPosition = 33303,
+                     StemAdjust = 33304, FlipStub = 33305, FreezeStem = 33306, DoubleStem = 33307, ReverseStem = 33308,
+                     CustomStem = 33309, BeamAdjust = 33310, SecondaryBeamBreak = 33311, BeamExtend = 33312,
+                     SecondaryBeamAdjust = 33313, TieAdjust = 33314, DotAdjust = 33315, BeamWidth = 33316,
+                     BeamStemAdjust = 33317;
 } // namespace SpecialSubTool
 
 // Entry flags the toggle handles show and switch.

@@ -16,7 +16,7 @@ void SpecialToolsFrameSet::Load(int16_t staff, int16_t measure, int32_t width) {
     for (int layer = 0; layer < kLayers; ++layer) {
         GFHOLD& holder = holders[static_cast<size_t>(layer)];
         if (frames[static_cast<size_t>(layer)].LoadFrame(staff, measure, layer, false, &holder, false, false,
-                                                          nullptr) != 0)
+                                                         nullptr) != 0)
             ++header.loaded;
     }
     // A staff-measure without music still counts as loaded: its layers are empty frames.

@@ -405,8 +405,8 @@ BOOL SVScvToolManager::OnCmdMsg(UINT id, int code, void* extra) {
         return extra && OnUpdate(id, static_cast<CCmdUI*>(extra));
     if (code == CN_PROBE_HANDLER)
         return IsToolButton(id) || InRange(id, 33100, 33128) || InRange(id, 33200, 33217) ||
-               InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial) ||
-               ToolOfMenuCommand(id) != 0 || InRange(id, 21000, 21999);
+               InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial) || ToolOfMenuCommand(id) != 0 ||
+               InRange(id, 21000, 21999);
     if (code != CN_COMMAND)
         return FALSE;
     return OnCommand(id);

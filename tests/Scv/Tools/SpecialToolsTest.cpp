@@ -48,8 +48,10 @@ protected:
         ScoreBuilder b;
         b.Measures(2).Staff(1);
         b.Layer(1, 1, 0,
-                {Note(QUARTER + EIGHTH + SIXTEENTH, {Sharp(0)}), Note(SIXTEENTH, {NoteRec::PackToneCode(4, 0, false, nullptr)}),
-                 Note(EIGHTH, {NoteRec::PackToneCode(2, 0, false, nullptr)}), Note(HALF, {NoteRec::PackToneCode(1, 0, false, nullptr)})});
+                {Note(QUARTER + EIGHTH + SIXTEENTH, {Sharp(0)}),
+                 Note(SIXTEENTH, {NoteRec::PackToneCode(4, 0, false, nullptr)}),
+                 Note(EIGHTH, {NoteRec::PackToneCode(2, 0, false, nullptr)}),
+                 Note(HALF, {NoteRec::PackToneCode(1, 0, false, nullptr)})});
         b.Layer(1, 2, 0, {Note(WHOLE, {NoteRec::PackToneCode(7, 0, false, nullptr)})});
         RespaceDocument();
         previous = GetHandleList();
@@ -63,7 +65,9 @@ protected:
         ToolWindowTest::TearDown();
     }
     int32_t Entry(int index, int16_t measure = 1) const { return LoadedLayer(1, measure, 0).entries[index].entnum; }
-    int16_t NoteId(int index) const { return static_cast<int16_t>(LoadedLayer(1, 1, 0).entries[index].notes[0].GetNoteID()); }
+    int16_t NoteId(int index) const {
+        return static_cast<int16_t>(LoadedLayer(1, 1, 0).entries[index].notes[0].GetNoteID());
+    }
     uint32_t StoredFlags(int32_t entry) const {
         ENTRYREC record{};
         return LoadEntry(entry, record) ? record.flags : 0;
@@ -78,10 +82,10 @@ struct MoveCase {
     int subTool;
     int16_t kind;
     int entry;
-    int16_t flags;                            // keys[1]: the stem's first end, the beam's upper side
+    int16_t flags; // keys[1]: the stem's first end, the beam's upper side
     bool lastDot;
-    int32_t dx64, dy64;                       // 1/64 MVPU, y up
-    std::function<void()> prepare;            // a record that was there before
+    int32_t dx64, dy64;                          // 1/64 MVPU, y up
+    std::function<void()> prepare;               // a record that was there before
     std::function<void(int32_t, int16_t)> check; // (entry, note id)
 };
 
@@ -145,8 +149,8 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.downTip, -4);
              EXPECT_EQ(r.shifts & 0xFF, 0x80);
          }},
-        {"beam: the left end of the upper beam rises, the right stays", SpecialSubTool::BeamAdjust,
-         kPlainBeamHandle, 1, 1, false, 0, 4 * 64, nullptr,
+        {"beam: the left end of the upper beam rises, the right stays", SpecialSubTool::BeamAdjust, kPlainBeamHandle, 1,
+         1, false, 0, 4 * 64, nullptr,
          [beamStyle](int32_t entry, int16_t) {
              BeamAlt a;
              ASSERT_TRUE(a.Load(DetailTag::PrimaryBeamAlterUp, entry, 0));
@@ -155,8 +159,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(a.mode, beamStyle);
          }},
         {"beam width: the default thickness less the vertical offset", SpecialSubTool::BeamWidth,
-         SpecialHandle::BeamRight, 1, 0, false, 0, 64,
-         nullptr,
+         SpecialHandle::BeamRight, 1, 0, false, 0, 64, nullptr,
          [thickness](int32_t entry, int16_t) {
              BeamAlt a;
              ASSERT_TRUE(a.Load(DetailTag::PrimaryBeamAlterDown, entry, 0));
@@ -226,10 +229,14 @@ TEST_F(SpecialToolsTest, TheToggleSubToolsApplyToTheGrabbedHandleOnly) {
     struct Case {
         int subTool;
         bool toSelection;
-    } cases[] = {{SpecialSubTool::FlipStub, false},   {SpecialSubTool::FreezeStem, false},
-                 {SpecialSubTool::DoubleStem, false}, {SpecialSubTool::ReverseStem, false},
-                 {SpecialSubTool::SecondaryBeamBreak, false}, {SpecialSubTool::StemAdjust, true},
-                 {SpecialSubTool::DotAdjust, true},   {33299, false},
+    } cases[] = {{SpecialSubTool::FlipStub, false},
+                 {SpecialSubTool::FreezeStem, false},
+                 {SpecialSubTool::DoubleStem, false},
+                 {SpecialSubTool::ReverseStem, false},
+                 {SpecialSubTool::SecondaryBeamBreak, false},
+                 {SpecialSubTool::StemAdjust, true},
+                 {SpecialSubTool::DotAdjust, true},
+                 {33299, false},
                  {33318, false}};
     for (const Case& c : cases)
         EXPECT_EQ(SpecialToolAppliesToSelection(c.subTool), c.toSelection) << c.subTool;

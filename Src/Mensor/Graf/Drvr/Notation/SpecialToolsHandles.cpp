@@ -16,8 +16,7 @@ bool KindOn(int kind) {
     return handleKinds.on[SpecialHandleKind::Master] && handleKinds.on[kind];
 }
 
-template <class Handle>
-void Offer(int kind, void (SpecialToolsCollector::*take)(const Handle&), const Handle& handle) {
+template <class Handle> void Offer(int kind, void (SpecialToolsCollector::*take)(const Handle&), const Handle& handle) {
     if (KindOn(kind) && IsSpecialToolsCollecting())
         (installed->*take)(handle);
 }
