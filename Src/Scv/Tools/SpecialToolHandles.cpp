@@ -102,6 +102,32 @@ public:
         }
     }
 
+    void Tie(const TieHandle& t) override {
+        TIE_SEL_AUX_INFO data;
+        data.startNote = data.endNote = t.noteId;
+        data.left = TieContourPoint{t.contour.firstFraction, t.contour.firstHeight, 0};
+        data.right = TieContourPoint{t.contour.secondFraction, t.contour.secondHeight, 0};
+        data.startConnection = t.ends.startConnection;
+        data.endConnection = t.ends.endConnection;
+        const TieGeometry& g = t.geometry;
+        const POINT at[5] = {{g.startX, g.startY}, {g.c1x, g.c1y}, {g.endX, g.endY}, {g.c1x, g.c1y}, {g.c2x, g.c2y}};
+        for (int16_t index = 0; index < 5; ++index) {
+            SELECTIONS* h = AddSpecialHandle(t.kind, t.entry, at[index].x, at[index].y);
+            if (!h)
+                return;
+            h->subKey = t.noteId;
+            h->keys[SpecialHandle::kFlagsKey] =
+                static_cast<int16_t>((index << TieHandleBits::IndexShift) | (t.over ? TieHandleBits::Over : 0) |
+                                     (t.continuation ? TieHandleBits::EndRecord : 0));
+            // The contour points are moved through the middle one and are not grabbed themselves.
+            if (index >= TieHandleBits::LeftContour) {
+                h->style = HandleStyle::Invisible;
+                h->locked = true;
+            }
+            h->SetAuxData(data);
+        }
+    }
+
 private:
     void AddBeamPair(int32_t entry, int16_t kind, int16_t endKind, int16_t beamKey, bool upper, int32_t xs, int32_t ys,
                      int32_t xe, int32_t ye) {

@@ -73,7 +73,17 @@ public:
     int16_t startNote = 0, endNote = 0;
     uint8_t startAlterExists = 0, endAlterExists = 0;
     TieContourPoint left, right;
+    // How the drawn tie's ends connect to their notes, which the alteration's end words name.
+    int16_t startConnection = 0, endConnection = 0;
 };
+
+// The tie handles' flags: bit 0 the tie is kept in its end record, bit 1 it bends over, bits 8-15 the handle's
+// index (0 start, 1 middle, 2 end, 3 and 4 the contour points).
+namespace TieHandleBits {
+inline constexpr int16_t EndRecord = 0x1, Over = 0x2;
+inline constexpr int IndexShift = 8;
+inline constexpr int16_t Start = 0, Middle = 1, End = 2, LeftContour = 3, RightContour = 4;
+} // namespace TieHandleBits
 
 class DotSelectStuff : public SELAUXDATA {
 public:

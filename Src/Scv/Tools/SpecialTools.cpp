@@ -1,6 +1,7 @@
 #include "Scv/Tools/SpecialTools.h"
 
 #include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/NoteAlterations.h"
@@ -209,6 +210,62 @@ bool MoveStemEnd(const SELECTIONS& handle, int16_t tag, int32_t h, int32_t v) {
     if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
         return false;
     return SaveEntryDetailInci(tag, entry, 0, &record);
+}
+
+bool MoveCustomStem(const SELECTIONS& handle, int32_t h, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t inci = handle.keys[SpecialHandle::kIndexKey];
+    StemShapeRecord record;
+    if ((v == 0 && h == 0) || !LoadEntryDetailInci(handle.kind, entry, inci, &record))
+        return false;
+    record.x = AddClamped16(record.x, v);
+    record.y = AddClamped16(record.y, h);
+    return SaveEntryDetailInci(handle.kind, entry, inci, &record);
+}
+
+// A tie's end moves (carrying the other end's height along), or its middle raises its contour.
+bool MoveTie(const SELECTIONS& handle, int32_t h, int32_t v, bool extendedEdit) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    const int16_t bits = handle.keys[SpecialHandle::kFlagsKey];
+    const int index = (bits >> TieHandleBits::IndexShift) & 0xFF;
+    const bool over = (bits & TieHandleBits::Over) != 0;
+    const int16_t end = (bits & TieHandleBits::EndRecord) ? kTieAlterEndSelector : kTieAlterStartSelector;
+    TIE_SEL_AUX_INFO data;
+    handle.GetAuxData(data);
+    TieAlter a;
+    const int inci = a.Find(entry, note, end);
+    if (inci < 0 || !a.LoadAt(entry, static_cast<int16_t>(inci), end)) {
+        a.Clear();
+        a.w[TieAlter::NoteId] = note;
+    }
+    const auto endWord = [&](int word, int16_t connection) {
+        const uint16_t stored = over ? TieAlter::kStoredOver : TieAlter::kStoredUnder;
+        a.w[word] = static_cast<int16_t>((static_cast<uint16_t>(connection) & TieAlter::kConnectionTypeMask) |
+                                         TieAlter::kOffsetsActive | stored);
+    };
+    bool changed = false;
+    if (index == TieHandleBits::Start || index == TieHandleBits::End) {
+        const bool start = index == TieHandleBits::Start;
+        a.w[start ? TieAlter::StartX : TieAlter::EndX] =
+            AddClamped16(a.w[start ? TieAlter::StartX : TieAlter::EndX], v);
+        a.w[TieAlter::StartY] = AddClamped16(a.w[TieAlter::StartY], h);
+        a.w[TieAlter::EndY] = AddClamped16(a.w[TieAlter::EndY], h);
+        endWord(TieAlter::StartConnection, data.startConnection);
+        endWord(TieAlter::EndConnection, data.endConnection);
+        changed = v != 0 || h != 0;
+    } else if (index == TieHandleBits::Middle && extendedEdit && h != 0) {
+        const int32_t raise = over ? h : -h;
+        a.w[TieAlter::FirstHeight] = AddClamped16(a.w[TieAlter::FirstHeight], raise);
+        a.w[TieAlter::SecondHeight] = AddClamped16(a.w[TieAlter::SecondHeight], raise);
+        const auto flags = static_cast<uint16_t>(a.w[TieAlter::ContourFlags]);
+        a.w[TieAlter::ContourFlags] =
+            static_cast<int16_t>((flags | TieAlter::kContourActive) & ~TieAlter::kInsetsAreDistances);
+        changed = true;
+    }
+    if (!changed || !SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
+        return false;
+    return a.SaveFor(entry, note, end);
 }
 
 // The beam alteration pair of a handle's beam side, reset when made for another beam style.
@@ -627,6 +684,15 @@ bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t d
         break;
     case SpecialSubTool::BeamStemAdjust:
         changed = MoveStemEnd(handle, DetailTag::StemEndOffsets, h, v);
+        break;
+    case SpecialSubTool::CustomStem:
+        changed = MoveCustomStem(handle, h, v);
+        break;
+    case SpecialSubTool::TieAdjust:
+        changed = MoveTie(handle, h, v, extendedEdit);
+        moveX = ((handle.keys[SpecialHandle::kFlagsKey] >> TieHandleBits::IndexShift) & 0xFF) == TieHandleBits::Middle
+                    ? 0
+                    : moveX;
         break;
     case SpecialSubTool::BeamAdjust:
         changed = MoveBeamEnd(handle, h, extendedEdit);

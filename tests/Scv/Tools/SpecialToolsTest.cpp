@@ -6,6 +6,7 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -148,6 +149,40 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              ASSERT_TRUE(LoadEntryDetailInci(DetailTag::StemEndOffsets, entry, 0, &r));
              EXPECT_EQ(r.downTip, -4);
              EXPECT_EQ(r.shifts & 0xFF, 0x80);
+         }},
+        {"custom stem: its shape's offsets", SpecialSubTool::CustomStem, DetailTag::TagSU, 0, 0, false, 3 * 64, -2 * 64,
+         [this] {
+             StemShapeRecord r;
+             r.shape = 2;
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::TagSU, Entry(0), 0, &r));
+         },
+         [](int32_t entry, int16_t) {
+             StemShapeRecord r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::TagSU, entry, 0, &r));
+             EXPECT_EQ(r.x, 3);
+             EXPECT_EQ(r.y, -2);
+             EXPECT_EQ(r.shape, 2);
+         }},
+        {"tie start: its offsets, the end's height along, both ends' offsets active", SpecialSubTool::TieAdjust,
+         DetailTag::TieAlterStart, 0, static_cast<int16_t>(TieHandleBits::Over), false, 3 * 64, 2 * 64, nullptr,
+         [](int32_t entry, int16_t note) {
+             TieAlter a;
+             ASSERT_GE(a.Find(entry, note, kTieAlterStartSelector), 0);
+             EXPECT_EQ(a.w[TieAlter::StartX], 3);
+             EXPECT_EQ(a.w[TieAlter::StartY], 2);
+             EXPECT_EQ(a.w[TieAlter::EndY], 2);
+             EXPECT_EQ(a.w[TieAlter::EndX], 0);
+             EXPECT_EQ(a.w[TieAlter::StartConnection] & (TieAlter::kOffsetsActive | TieAlter::kStoredOver),
+                       TieAlter::kOffsetsActive | TieAlter::kStoredOver);
+         }},
+        {"tie middle of an under tie: the contour deepens", SpecialSubTool::TieAdjust, DetailTag::TieAlterStart, 0,
+         static_cast<int16_t>(TieHandleBits::Middle << TieHandleBits::IndexShift), false, 0, -4 * 64, nullptr,
+         [](int32_t entry, int16_t note) {
+             TieAlter a;
+             ASSERT_GE(a.Find(entry, note, kTieAlterStartSelector), 0);
+             EXPECT_EQ(a.w[TieAlter::FirstHeight], 4);
+             EXPECT_EQ(a.w[TieAlter::SecondHeight], 4);
+             EXPECT_TRUE(a.w[TieAlter::ContourFlags] & TieAlter::kContourActive);
          }},
         {"beam: the left end of the upper beam rises, the right stays", SpecialSubTool::BeamAdjust, kPlainBeamHandle, 1,
          1, false, 0, 4 * 64, nullptr,

@@ -27,10 +27,6 @@ constexpr int32_t kLongestDuration = 2 * BREVE;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
 
-// The custom shape of a stem: the shape's number and its offsets (MVPU).
-struct StemShapeRecord {
-    int16_t shape = 0, unused = 0, x = 0, y = 0, unused2 = 0;
-};
 constexpr int16_t kDownStemShape = DetailTag::Tagsl;
 constexpr int16_t kUpStemShape = DetailTag::TagSU;
 

@@ -15,6 +15,12 @@ struct StemAlterRecord {
 };
 static_assert(sizeof(StemAlterRecord) == 10, "a stem alteration is one incident");
 
+// The custom shape of a stem: the shape's number and its offsets (MVPU).
+struct StemShapeRecord {
+    int16_t shape = 0, unused = 0, x = 0, y = 0, unused2 = 0;
+};
+static_assert(sizeof(StemShapeRecord) == 10, "a custom stem is one incident");
+
 // Stem kinds: how a stem ends (a flag, or a beam at the first, a middle or the last entry of a group).
 namespace StemKind {
 inline constexpr int Plain = 0;
