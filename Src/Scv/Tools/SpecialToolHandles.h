@@ -26,6 +26,8 @@ inline constexpr int16_t High = Two('H', 'I'), Low = Two('L', 'O');
 // The toggle kinds of the sub-tools' HI and LO handles.
 inline constexpr int16_t EntryToggle = Two('e', 'p'), FreezeToggle = Two('f', 'r'), ReverseToggle = Two('r', 'v'),
                          BreakToggle = Two('s', 'b'), DoubleToggle = Two('s', 's');
+// The HI and LO handles of a broken beam's stub (the flip stub sub-tool): right and left.
+inline constexpr int16_t StubToggle = Two('b', 's');
 // Handle field slots.
 inline constexpr int kIndexKey = 0, kFlagsKey = 1, kEndKindKey = 2, kBeamKey = 3;
 inline constexpr int kToggleValue = 0;

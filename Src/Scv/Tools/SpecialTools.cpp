@@ -38,11 +38,34 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 SpecialToolState specialState;
 const GlobalReset specialStateReset([] { specialState = SpecialToolState{}; });
+
+// A broken beam's stub drawn while the flip stub sub-tool redraws its staff-measure.
+struct SpecialStubSeen {
+    int32_t entry;
+    bool chosen;
+    int32_t stemX; // 1/64 MVPU from the measure's left
+    bool right;
+};
+std::vector<SpecialStubSeen> specialStubs;
+
+void RecordSpecialStub(int32_t entry, int32_t, bool chosen, int32_t stemX, int direction) {
+    for (const SpecialStubSeen& seen : specialStubs)
+        if (seen.entry == entry)
+            return;
+    specialStubs.push_back(SpecialStubSeen{entry, chosen, stemX, direction == 1});
+}
+
+// The stub-direction word of the entry's beam-stub record: a level's bit set points its stub left.
+constexpr int kStubWords = 5, kStubDirectionWordIndex = 4;
+constexpr uint16_t kAllStubsLeft = 0xFFFF;
+
+void AddStubHandles();
 
 // Entries this long or longer get no stem toggles; the secondary-beam break needs a sixteenth or shorter.
 constexpr int16_t kNoStemTogglesFrom = 4096, kNoBreakToggleFrom = 512;
@@ -564,7 +587,14 @@ void RedrawSpecialToolMeasure() {
     ++specialState.redrawNesting;
     PrepareSpecialHandles(true);
     const int sub = specialState.subTool;
+    specialStubs.clear();
+    const BrokenBeamObserverHook previousHook =
+        sub == SpecialSubTool::FlipStub ? SetBrokenBeamObserverHook(RecordSpecialStub) : nullptr;
     CollectSpecialHandles(specialState.staff, specialState.measure, specialState.left);
+    if (sub == SpecialSubTool::FlipStub) {
+        SetBrokenBeamObserverHook(previousHook);
+        AddStubHandles();
+    }
     ClearSpecialHandleKinds();
     if (ToggleKindOf(sub) != 0)
         AddMeasureToggleHandles();
@@ -625,6 +655,70 @@ bool SpecialToolAppliesToSelection(int subTool) {
     }
 }
 
+namespace {
+
+// A secondary-beam break at every level, or a broken beam's stub turned right (HI) or left (LO); the same choice
+// again takes it back.
+bool ToggleBeamDetail(const SELECTIONS& handle, ENTRYREC record) {
+    const bool high = handle.kind == SpecialHandle::High;
+    const int32_t entry = record.number;
+    const bool isBreak = handle.values[SpecialHandle::kToggleValue] == SpecialHandle::BreakToggle;
+    if (StartEditTransaction(LibraryString::ChangeBeamOptionCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool saved = false;
+    if (isBreak) {
+        uint8_t breaks[kDetailInciSize] = {};
+        const bool shown = (record.flags & SpecialEntryFlag::SecondaryBreak) &&
+                           LoadEntryDetailInci(DetailTag::TagsB, entry, 0, breaks);
+        if (shown) {
+            DeleteEntryDetailInci(DetailTag::TagsB, entry, 0);
+            record.flags &= ~SpecialEntryFlag::SecondaryBreak;
+        } else {
+            std::fill(std::begin(breaks), std::end(breaks), uint8_t{1});
+            SaveEntryDetailInci(DetailTag::TagsB, entry, 0, breaks);
+            record.flags |= SpecialEntryFlag::SecondaryBreak;
+        }
+        saved = SaveEntry(record);
+    } else {
+        int16_t words[kStubWords] = {};
+        const bool chosen =
+            (record.flags & SpecialEntryFlag::Alterations) && LoadEntryDetailInci(DetailTag::Tagub, entry, 0, words);
+        const bool left = words[kStubDirectionWordIndex] != 0;
+        if (chosen && left != high) {
+            DeleteEntryDetailInci(DetailTag::Tagub, entry, 0);
+        } else {
+            std::fill(std::begin(words), std::end(words), int16_t{0});
+            words[kStubDirectionWordIndex] = static_cast<int16_t>(high ? 0 : kAllStubsLeft);
+            SaveEntryDetailInci(DetailTag::Tagub, entry, 0, words);
+            record.flags |= SpecialEntryFlag::Alterations;
+        }
+        saved = SaveEntry(record);
+    }
+    EndEditTransaction(saved, true);
+    AfterSpecialChange(false);
+    return saved;
+}
+
+// The HI and LO handles of the stubs the drawing reported, the chosen side's handle selected.
+void AddStubHandles() {
+    SpecialToolsFrameSet& set = GetSpecialToolsFrameSet();
+    for (const SpecialStubSeen& stub : specialStubs) {
+        if (!set.FindEntry(GetCurrentLayer(), stub.entry))
+            continue;
+        const int32_t x = specialState.left + ToMvpu(stub.stemX);
+        for (int high = 1; high >= 0; --high) {
+            const int32_t y = high ? specialState.topLine + kToggleDistance : specialState.bottomLine - kToggleDistance;
+            SELECTIONS* h = AddSpecialHandle(high ? SpecialHandle::High : SpecialHandle::Low, stub.entry, x, y);
+            if (!h)
+                return;
+            h->values[SpecialHandle::kToggleValue] = SpecialHandle::StubToggle;
+            h->selected = stub.chosen && stub.right == (high != 0);
+        }
+    }
+}
+
+} // namespace
+
 bool ToggleSpecialHandle(const SELECTIONS& handle) {
     using namespace SpecialEntryFlag;
     const int32_t entry = SpecialHandleEntry(handle);
@@ -646,6 +740,9 @@ bool ToggleSpecialHandle(const SELECTIONS& handle) {
     case SpecialHandle::DoubleToggle:
         flags ^= high ? DoubleUpper : DoubleLower;
         break;
+    case SpecialHandle::BreakToggle:
+    case SpecialHandle::StubToggle:
+        return ToggleBeamDetail(handle, record);
     default:
         return false;
     }

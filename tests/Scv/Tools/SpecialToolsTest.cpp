@@ -313,6 +313,45 @@ TEST_F(SpecialToolsTest, TheHiAndLoHandlesSwitchTheStemOptions) {
     }
 }
 
+TEST_F(SpecialToolsTest, TheBeamTogglesBreakSecondaryBeamsAndTurnStubs) {
+    struct Case {
+        const char* what;
+        int16_t toggle;
+        bool high;
+        int16_t tag;
+        uint32_t flag;
+        int16_t stubWord; // the stub record's direction word after the first click
+    } cases[] = {
+        {"secondary beam break", SpecialHandle::BreakToggle, true, DetailTag::TagsB, SpecialEntryFlag::SecondaryBreak,
+         0},
+        {"stub turned right", SpecialHandle::StubToggle, true, DetailTag::Tagub, SpecialEntryFlag::Alterations, 0},
+        {"stub turned left", SpecialHandle::StubToggle, false, DetailTag::Tagub, SpecialEntryFlag::Alterations, -1},
+    };
+    const int32_t entry = Entry(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ScoreBuilder::Dump();
+        SELECTIONS h;
+        h.kind = c.high ? SpecialHandle::High : SpecialHandle::Low;
+        h.SetItemKey(entry);
+        h.values[SpecialHandle::kToggleValue] = c.toggle;
+        const uint32_t steps = GetLastUndoStepNumber();
+        ASSERT_TRUE(ToggleSpecialHandle(h));
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+        int16_t words[5] = {};
+        ASSERT_TRUE(LoadEntryDetailInci(c.tag, entry, 0, words));
+        EXPECT_TRUE(StoredFlags(entry) & c.flag);
+        if (c.tag == DetailTag::Tagub) {
+            EXPECT_EQ(words[4], c.stubWord);
+        }
+        ASSERT_TRUE(ToggleSpecialHandle(h)) << "the same choice again takes it back";
+        EXPECT_FALSE(LoadEntryDetailInci(c.tag, entry, 0, words));
+        UndoStep();
+        UndoStep();
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+}
+
 TEST_F(SpecialToolsTest, ToggleHandlesStandOnlyByEntriesThatTakeTheOption) {
     struct Case {
         int subTool;
