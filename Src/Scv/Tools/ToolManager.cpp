@@ -7,6 +7,7 @@
 #include "Scv/Tools/NoteMoverTool.h"
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SpecialTools.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
@@ -248,6 +249,8 @@ SVScvToolManager::SVScvToolManager() {
     registerProc(33073, 33073, OssiaToolProc);
     registerProc(33076, 33076, GraphicsToolProc);
     registerProc(33071, 33071, NoteMoverToolProc);
+    registerProc(ToolID::SpecialTools, ToolID::SpecialTools, SpecialToolsToolProc);
+    registerProc(ToolID::FirstSpecial, ToolID::LastSpecial, SpecialToolsToolProc);
     currentToolId_ = ReadProfileTool(kCurrentToolKey, currentToolId_);
     currentSmartShapeToolId_ = ReadProfileTool(kCurrentSmartShapeToolKey, currentSmartShapeToolId_);
     currentSpecialToolId_ = ReadProfileTool(kCurrentSpecialToolKey, currentSpecialToolId_);
@@ -404,7 +407,8 @@ BOOL SVScvToolManager::OnCmdMsg(UINT id, int code, void* extra) {
         return extra && OnUpdate(id, static_cast<CCmdUI*>(extra));
     if (code == CN_PROBE_HANDLER)
         return IsToolButton(id) || InRange(id, 33100, 33128) || InRange(id, 33200, 33217) ||
-               ToolOfMenuCommand(id) != 0 || InRange(id, 21000, 21999);
+               InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial) || ToolOfMenuCommand(id) != 0 ||
+               InRange(id, 21000, 21999);
     if (code != CN_COMMAND)
         return FALSE;
     return OnCommand(id);
@@ -421,6 +425,10 @@ bool SVScvToolManager::OnCommand(UINT id) {
     }
     if (InRange(id, 33200, 33217)) {
         OnSmartShapeSubToolButton(id);
+        return true;
+    }
+    if (InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial)) {
+        OnSpecialSubToolButton(id);
         return true;
     }
     if (const int tool = ToolOfMenuCommand(id)) {
@@ -471,6 +479,11 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     if (InRange(id, 33200, 33217)) {
         ui->Enable(HasScoreViewForButtons());
         ui->SetCheck(currentToolId_ == ToolID::SmartShapes && static_cast<int>(id) == currentSmartShapeToolId_);
+        return true;
+    }
+    if (InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial)) {
+        ui->Enable(HasScoreViewForButtons());
+        ui->SetCheck(currentToolId_ == ToolID::SpecialTools && static_cast<int>(id) == currentSpecialToolId_);
         return true;
     }
     // The page layout tool's menu items keep their state.
@@ -556,6 +569,19 @@ void SVScvToolManager::OnSmartShapeSubToolButton(UINT id) {
         currentSmartShapeToolId_ = static_cast<int32_t>(id);
         GetCurrentTool().ActivateTool(ToolMode::Normal);
     }
+    GetCurrentTool().OnToolButtonClick(int16_t{0}, ButtonClickFlag());
+    ShowPrompt(static_cast<int>(id));
+}
+
+void SVScvToolManager::OnSpecialSubToolButton(UINT id) {
+    if (static_cast<int>(id) != currentSpecialToolId_ || currentToolId_ != ToolID::SpecialTools) {
+        if (currentToolId_ != ToolID::SpecialTools)
+            SetCurrentTool(ToolID::SpecialTools);
+        GetCurrentTool().DeactivateTool(ToolMode::Normal);
+        currentSpecialToolId_ = static_cast<int32_t>(id);
+        GetCurrentTool().ActivateTool(ToolMode::Normal);
+    }
+    SetSpecialSubTool(static_cast<int>(id));
     GetCurrentTool().OnToolButtonClick(int16_t{0}, ButtonClickFlag());
     ShowPrompt(static_cast<int>(id));
 }

@@ -78,6 +78,8 @@ private:
     void OnToolButton(UINT id);
     void OnSimpleSubToolButton(UINT id);
     void OnSmartShapeSubToolButton(UINT id);
+    // A special sub-tool chosen from the Tools menu: the special tools become current with it.
+    void OnSpecialSubToolButton(UINT id);
     void OnToolMenuCommand(UINT id, int toolId);
     bool SendMenuCommand(UINT id);
     // The idle prompt of a tool's string.

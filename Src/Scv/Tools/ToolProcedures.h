@@ -26,6 +26,8 @@ bool ZoomToolProc(int message, ToolParam param);
 // The ossia tool moves and deletes the ossia frames handed to it (AttachedItems.cpp).
 bool OssiaToolProc(int message, ToolParam param);
 bool GraphicsToolProc(int message, ToolParam param);
+// The special tools' clicks, drags and nudges of note-detail handles (SpecialTools.cpp).
+bool SpecialToolsToolProc(int message, ToolParam param);
 // The articulation tool moves the articulations handed to it (AttachedItems.cpp).
 bool ArticulationToolProc(int message, ToolParam param);
 

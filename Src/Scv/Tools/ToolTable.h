@@ -192,7 +192,12 @@ public:
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
 class SmartShapesTool : public ScorvoTool {};
-class SpecialToolsTool : public ScorvoTool {};
+// The special tools and their sub-tools: of the edit commands only Select All (SpecialTools.cpp has the rest).
+class SpecialToolsTool : public ScorvoTool {
+public:
+    static constexpr int kSelectAllCommand = 10515;
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+};
 // Scrolls the score view by dragging the page (its procedure does the rest).
 class HandGrabberTool : public ScorvoTool {
 public:

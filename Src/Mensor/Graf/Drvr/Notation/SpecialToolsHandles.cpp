@@ -1,19 +1,73 @@
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Platform/Win32/GlobalResets.h"
 
 namespace {
 
 SpecialToolsCollector* installed = nullptr;
 BrokenBeamObserverHook brokenBeamObserver = nullptr;
+SpecialHandleKinds handleKinds;
+const GlobalReset specialHandleKindsReset([] { handleKinds = SpecialHandleKinds{}; });
 
-template <class Handle> void Offer(void (SpecialToolsCollector::*take)(const Handle&), const Handle& handle) {
-    if (IsSpecialToolsCollecting())
+bool KindOn(int kind) {
+    return handleKinds.on[SpecialHandleKind::Master] && handleKinds.on[kind];
+}
+
+template <class Handle> void Offer(int kind, void (SpecialToolsCollector::*take)(const Handle&), const Handle& handle) {
+    if (KindOn(kind) && IsSpecialToolsCollecting())
         (installed->*take)(handle);
 }
 
+bool ValidSpecialKind(int kind) {
+    return kind >= 0 && kind < SpecialHandleKind::Count;
+}
+
 } // namespace
+
+bool GetSpecialHandleKind(int kind) {
+    return ValidSpecialKind(kind) && handleKinds.on[kind];
+}
+
+bool SetSpecialHandleKind(int kind, bool on) {
+    if (!ValidSpecialKind(kind))
+        return false;
+    const bool previous = handleKinds.on[kind];
+    handleKinds.on[kind] = on;
+    if (on && kind != SpecialHandleKind::Master && kind != SpecialHandleKind::Measure)
+        SetSpecialHandleLayerFilter(GetCurrentLayer());
+    return previous;
+}
+
+void ClearSpecialHandleKinds() {
+    for (bool& on : handleKinds.on)
+        on = false;
+}
+
+int16_t GetSpecialHandleLayerFilter() {
+    return handleKinds.layerFilter;
+}
+
+int16_t SetSpecialHandleLayerFilter(int16_t layer) {
+    const int16_t previous = handleKinds.layerFilter;
+    if (layer >= -1 && layer <= 3)
+        handleKinds.layerFilter = layer;
+    return previous;
+}
+
+int16_t SetSpecialHandleStaffFilter(int16_t staff, int16_t measure) {
+    const int16_t previous = handleKinds.staffFilter;
+    handleKinds.staffFilter = staff;
+    handleKinds.measureFilter = measure;
+    return previous;
+}
+
+void GetSpecialHandleStaffFilter(int16_t& staff, int16_t& measure) {
+    staff = handleKinds.staffFilter;
+    measure = handleKinds.measureFilter;
+}
 
 SpecialToolsCollector* SetSpecialToolsCollector(SpecialToolsCollector* collector) {
     SpecialToolsCollector* previous = installed;
@@ -27,35 +81,48 @@ bool IsSpecialToolsCollecting() {
 }
 
 void RecordNoteheadHandle(const NoteheadHandle& handle) {
-    Offer(&SpecialToolsCollector::Notehead, handle);
+    if (!KindOn(SpecialHandleKind::Notes) || !IsSpecialToolsCollecting())
+        return;
+    // The first notehead drawn under the "next staff-measure" filter names the staff-measure that takes handles.
+    if (handleKinds.staffFilter == -1)
+        handleKinds.staffFilter = handle.staff, handleKinds.measureFilter = handle.measure;
+    if (handleKinds.staffFilter != 0 &&
+        (handleKinds.staffFilter != handle.staff || handleKinds.measureFilter != handle.measure))
+        return;
+    installed->Notehead(handle);
 }
 
 void RecordStemHandle(const StemHandle& handle) {
-    Offer(&SpecialToolsCollector::Stem, handle);
+    const bool custom = handle.kind == DetailTag::Tagsl || handle.kind == DetailTag::TagSU;
+    Offer(custom          ? SpecialHandleKind::CustomStems
+          : handle.beamed ? SpecialHandleKind::BeamStems
+                          : SpecialHandleKind::Stems,
+          &SpecialToolsCollector::Stem, handle);
 }
 
 void RecordBeamHandle(const BeamHandle& handle) {
-    Offer(&SpecialToolsCollector::Beam, handle);
+    Offer(SpecialHandleKind::Beams, &SpecialToolsCollector::Beam, handle);
 }
 
 void RecordSecondaryBeamHandle(const SecondaryBeamHandle& handle) {
-    Offer(&SpecialToolsCollector::SecondaryBeam, handle);
+    Offer(SpecialHandleKind::SecondaryBeams, &SpecialToolsCollector::SecondaryBeam, handle);
 }
 
 void RecordBeamExtensionHandle(const BeamExtensionHandle& handle) {
-    Offer(&SpecialToolsCollector::BeamExtension, handle);
+    Offer(SpecialHandleKind::BeamExtensions, &SpecialToolsCollector::BeamExtension, handle);
 }
 
 void RecordDotHandle(const DotHandle& handle) {
-    Offer(&SpecialToolsCollector::Dot, handle);
+    Offer(SpecialHandleKind::Dots, &SpecialToolsCollector::Dot, handle);
 }
 
 void RecordAccidentalHandle(const AccidentalHandle& handle) {
-    Offer(&SpecialToolsCollector::Accidental, handle);
+    Offer(SpecialHandleKind::Accidentals, &SpecialToolsCollector::Accidental, handle);
 }
 
 void RecordTieHandle(const TieHandle& handle) {
-    if (installed && installed->ToolsLayer() == GetCurrentLayer() && handle.layer == installed->ToolsLayer())
+    if (KindOn(SpecialHandleKind::Ties) && installed && installed->ToolsLayer() == GetCurrentLayer() &&
+        handle.layer == installed->ToolsLayer())
         installed->Tie(handle);
 }
 

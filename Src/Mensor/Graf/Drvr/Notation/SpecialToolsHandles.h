@@ -18,8 +18,11 @@ struct StemHandle {
     int32_t entry = 0;
     int32_t x = 0;     // 1/64 MVPU from the drawing origin
     int32_t start = 0; // 1/64 MVPU, page y of the stem's notehead end
+    int32_t tip = 0;   // MVPU, page y of the stem's far end
     int16_t kind = kPlainStemHandle;
     bool upward = true;
+    bool first = true;   // the entry's first stem (its up-stem record fields), else its second
+    bool beamed = false; // the stem reaches a beam (its alterations are the beam-stem record's)
 };
 
 // The handle kind of a primary beam drawn without a beam alteration; altered beams name the alteration's tag.
@@ -100,6 +103,45 @@ struct TieHandle {
     bool startOffsetApplied = false, endOffsetApplied = false; // the alteration's offsets moved the ends
     float hScale = 100, vScale = 100;                          // the drawn staff's scales (percent)
 };
+
+// The switches under which drawing offers each kind of item to the collector; nothing is offered while the master
+// switch is off. The layer filter (-1..3) names the layer whose items the tools take; the staff filter (0 off, -1 the
+// staff-measure of the next notehead drawn, else a staff with its measure) limits the noteheads offered.
+namespace SpecialHandleKind {
+enum : int {
+    Master,
+    Notes,
+    Measure,
+    Accidentals,
+    Stems,
+    CustomStems,
+    Beams,
+    SecondaryBeams,
+    BeamExtensions,
+    BeamStems,
+    Dots,
+    Ties,
+    Count
+};
+} // namespace SpecialHandleKind
+
+struct SpecialHandleKinds {
+    bool on[SpecialHandleKind::Count] = {};
+    int16_t layerFilter = -1;
+    int16_t staffFilter = 0, measureFilter = 0;
+};
+
+bool GetSpecialHandleKind(int kind);
+// The previous value; an item kind switched on also sets the layer filter to the current layer (when in -1..3).
+bool SetSpecialHandleKind(int kind, bool on);
+// Every switch off (the filters kept).
+void ClearSpecialHandleKinds();
+int16_t GetSpecialHandleLayerFilter();
+// The previous filter; values outside -1..3 are ignored.
+int16_t SetSpecialHandleLayerFilter(int16_t layer);
+// The previous staff filter.
+int16_t SetSpecialHandleStaffFilter(int16_t staff, int16_t measure);
+void GetSpecialHandleStaffFilter(int16_t& staff, int16_t& measure);
 
 class SpecialToolsCollector {
 public:

@@ -27,18 +27,8 @@ constexpr int32_t kLongestDuration = 2 * BREVE;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
 
-// The custom shape of a stem: the shape's number and its offsets (MVPU).
-struct StemShapeRecord {
-    int16_t shape = 0, unused = 0, x = 0, y = 0, unused2 = 0;
-};
 constexpr int16_t kDownStemShape = DetailTag::Tagsl;
 constexpr int16_t kUpStemShape = DetailTag::TagSU;
-
-// A stem alteration (and the stem-end offsets of a beamed stem): words 0 and 1 added to the upward and downward
-// tips, words 2 and 3 to the stem starts, word 4's high and low bytes the upward and downward x shifts.
-struct StemAlterRecord {
-    int16_t upTip = 0, downTip = 0, upStart = 0, downStart = 0, shifts = 0;
-};
 
 EGraphicsContext* DrawingContext() {
     return IsDrawingNow() ? CurrentContext() : nullptr;
@@ -332,6 +322,9 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
                               ? (upward ? kUpStemShape : kDownStemShape)
                               : (g.stemAlteration != 0 ? g.stemAlteration : kPlainStemHandle);
             handle.upward = upward;
+            handle.tip = tip;
+            handle.first = group == 1;
+            handle.beamed = stemKind != StemKind::Plain && stemKind != StemKind::Flagged;
             RecordStemHandle(handle);
         }
         DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);

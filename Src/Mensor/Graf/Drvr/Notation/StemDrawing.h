@@ -8,6 +8,19 @@
 
 #include <cstdint>
 
+// A stem alteration (and the stem-end offsets of a beamed stem): words 0 and 1 added to the upward and downward
+// tips, words 2 and 3 to the stem starts, word 4's high and low bytes the upward and downward x shifts.
+struct StemAlterRecord {
+    int16_t upTip = 0, downTip = 0, upStart = 0, downStart = 0, shifts = 0;
+};
+static_assert(sizeof(StemAlterRecord) == 10, "a stem alteration is one incident");
+
+// The custom shape of a stem: the shape's number and its offsets (MVPU).
+struct StemShapeRecord {
+    int16_t shape = 0, unused = 0, x = 0, y = 0, unused2 = 0;
+};
+static_assert(sizeof(StemShapeRecord) == 10, "a custom stem is one incident");
+
 // Stem kinds: how a stem ends (a flag, or a beam at the first, a middle or the last entry of a group).
 namespace StemKind {
 inline constexpr int Plain = 0;

@@ -60,10 +60,17 @@ void HandleScore() {
 
 } // namespace
 
+// Every kind of item switched on (or off) for collection.
+void SwitchAllHandleKinds(bool on) {
+    for (int kind = 0; kind < SpecialHandleKind::Count; ++kind)
+        SetSpecialHandleKind(kind, on);
+}
+
 class SpecialToolsHandlesTest : public PageLayoutTest {
 protected:
     // Draws page 1 with the collector installed while the layer is current.
     void CollectPage(Collected& collected, int16_t currentLayer) {
+        SwitchAllHandleKinds(true);
         SetCurrentLayer(currentLayer);
         SpecialToolsCollector* previous = SetSpecialToolsCollector(&collected);
         BeginBitmap(72);
@@ -142,6 +149,71 @@ TEST_F(SpecialToolsHandlesTest, OnlyTheToolsLayerOffersHandlesWhenItIsCurrent) {
         EXPECT_EQ(sharp.noteId, graph.GetEntry(0)->notes[0].GetNoteID());
         EXPECT_LT(sharp.left, sharp.right);
     }
+}
+
+TEST_F(SpecialToolsHandlesTest, EachKindIsCollectedOnlyWhileItsSwitchAndTheMasterAreOn) {
+    HandleScore();
+    RespaceDocument();
+    struct Case {
+        const char* what;
+        int off; // the switch turned off
+        size_t noteheads, stems, beams, dots, accidentals;
+    } cases[] = {
+        {"master off: nothing", SpecialHandleKind::Master, 0, 0, 0, 0, 0},
+        {"notes off", SpecialHandleKind::Notes, 0, 5, 1, 2, 1},
+        {"stems off: the beamed and custom stems stay", SpecialHandleKind::Stems, 5, 4, 1, 2, 1},
+        {"beam stems off", SpecialHandleKind::BeamStems, 5, 2, 1, 2, 1},
+        {"custom stems off", SpecialHandleKind::CustomStems, 5, 4, 1, 2, 1},
+        {"beams off", SpecialHandleKind::Beams, 5, 5, 0, 2, 1},
+        {"dots off", SpecialHandleKind::Dots, 5, 5, 1, 0, 1},
+        {"accidentals off", SpecialHandleKind::Accidentals, 5, 5, 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Collected collected;
+        SwitchAllHandleKinds(true);
+        SetSpecialToolsCollector(&collected);
+        SetSpecialHandleKind(c.off, false);
+        BeginBitmap(72);
+        DrawAndDump(1);
+        GetGState().EndDrawing();
+        SetSpecialToolsCollector(nullptr);
+        EXPECT_EQ(collected.noteheads.size(), c.noteheads);
+        EXPECT_EQ(collected.stems.size(), c.stems);
+        EXPECT_EQ(collected.beams.size(), c.beams);
+        EXPECT_EQ(collected.dots.size(), c.dots);
+        EXPECT_EQ(collected.accidentals.size(), c.accidentals);
+    }
+    SwitchAllHandleKinds(false);
+    EXPECT_FALSE(GetSpecialHandleKind(SpecialHandleKind::Master));
+}
+
+TEST_F(SpecialToolsHandlesTest, TheFiltersKeepTheirRangeAndTheStaffFilterTakesTheFirstStaffMeasure) {
+    EXPECT_EQ(SetSpecialHandleLayerFilter(2), -1);
+    EXPECT_EQ(SetSpecialHandleLayerFilter(7), 2) << "outside -1..3: ignored";
+    EXPECT_EQ(GetSpecialHandleLayerFilter(), 2);
+    SetCurrentLayer(1);
+    SetSpecialHandleKind(SpecialHandleKind::Dots, true);
+    EXPECT_EQ(GetSpecialHandleLayerFilter(), 1) << "an item kind switched on takes the current layer";
+    SetCurrentLayer(0);
+    HandleScore();
+    RespaceDocument();
+    Collected collected;
+    SwitchAllHandleKinds(true);
+    EXPECT_EQ(SetSpecialHandleStaffFilter(-1, 0), 0);
+    SetSpecialToolsCollector(&collected);
+    BeginBitmap(72);
+    DrawAndDump(1);
+    GetGState().EndDrawing();
+    SetSpecialToolsCollector(nullptr);
+    int16_t staff = 0, measure = 0;
+    GetSpecialHandleStaffFilter(staff, measure);
+    EXPECT_EQ(staff, 1);
+    EXPECT_EQ(measure, 1);
+    ASSERT_EQ(collected.noteheads.size(), 2u) << "measure 1's noteheads only";
+    for (const NoteheadHandle& h : collected.noteheads)
+        EXPECT_EQ(h.measure, 1);
+    EXPECT_EQ(collected.stems.size(), 5u) << "the staff filter limits noteheads only";
 }
 
 TEST_F(SpecialToolsHandlesTest, NothingIsCollectedWithoutACollector) {

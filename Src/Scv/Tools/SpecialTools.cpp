@@ -1,0 +1,912 @@
+#include "Scv/Tools/SpecialTools.h"
+
+#include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/Edit/Entr/TieAlter.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/SpecialToolHandles.h"
+#include "Scv/Tools/SpecialToolsFrameSet.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+SpecialToolState specialState;
+const GlobalReset specialStateReset([] { specialState = SpecialToolState{}; });
+
+// A broken beam's stub drawn while the flip stub sub-tool redraws its staff-measure.
+struct SpecialStubSeen {
+    int32_t entry;
+    bool chosen;
+    int32_t stemX; // 1/64 MVPU from the measure's left
+    bool right;
+};
+std::vector<SpecialStubSeen> specialStubs;
+
+void RecordSpecialStub(int32_t entry, int32_t, bool chosen, int32_t stemX, int direction) {
+    for (const SpecialStubSeen& seen : specialStubs)
+        if (seen.entry == entry)
+            return;
+    specialStubs.push_back(SpecialStubSeen{entry, chosen, stemX, direction == 1});
+}
+
+// The stub-direction word of the entry's beam-stub record: a level's bit set points its stub left.
+constexpr int kStubWords = 5, kStubDirectionWordIndex = 4;
+constexpr uint16_t kAllStubsLeft = 0xFFFF;
+
+void AddStubHandles();
+
+// Entries this long or longer get no stem toggles; the secondary-beam break needs a sixteenth or shorter.
+constexpr int16_t kNoStemTogglesFrom = 4096, kNoBreakToggleFrom = 512;
+// The toggle handles stand 11/4 staff spaces (24 MVPU each) beyond the staff.
+constexpr int32_t kToggleDistance = 24 * 11 / 4;
+// The "vertical moves allowed" bit of a notehead's or accidental's change.
+constexpr uint16_t kAlterVerticalAllowed = 0x0002;
+constexpr int kManualPositionWidth = 600;
+constexpr COLORREF kSpecialOutline = RGBColor(0, 96, 255);
+
+int32_t ToMvpu(int32_t v64) {
+    return v64 >= 0 ? (v64 + 32) / 64 : (v64 - 32) / 64;
+}
+
+int16_t AddClamped16(int32_t value, int32_t by) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
+}
+
+bool IsToggleSubTool(int subTool) {
+    return !SpecialToolAppliesToSelection(subTool) && subTool >= SpecialSubTool::EntryPosition &&
+           subTool <= SpecialSubTool::BeamStemAdjust;
+}
+
+int16_t ToggleKindOf(int subTool) {
+    switch (subTool) {
+    case SpecialSubTool::EntryPosition:
+        return SpecialHandle::EntryToggle;
+    case SpecialSubTool::FreezeStem:
+        return SpecialHandle::FreezeToggle;
+    case SpecialSubTool::ReverseStem:
+        return SpecialHandle::ReverseToggle;
+    case SpecialSubTool::SecondaryBeamBreak:
+        return SpecialHandle::BreakToggle;
+    case SpecialSubTool::DoubleStem:
+        return SpecialHandle::DoubleToggle;
+    default:
+        return 0;
+    }
+}
+
+// Whether a toggle handle of the kind shows its option set for the entry flags.
+bool ToggleShownSet(int16_t toggle, bool high, uint32_t ef) {
+    using namespace SpecialEntryFlag;
+    switch (toggle) {
+    case SpecialHandle::FreezeToggle:
+        return (ef & Frozen) && (high ? (ef & FrozenUp) != 0 : (ef & FrozenUp) == 0);
+    case SpecialHandle::ReverseToggle:
+        return (ef & (high ? ReverseUpper : ReverseLower)) != 0;
+    case SpecialHandle::DoubleToggle:
+        return (ef & (high ? DoubleUpper : DoubleLower)) != 0;
+    case SpecialHandle::BreakToggle:
+        return (ef & SecondaryBreak) != 0;
+    default:
+        return false;
+    }
+}
+
+bool StoredEntry(int32_t entry, ENTRYREC& record) {
+    return entry != 0 && LoadEntry(entry, record);
+}
+
+bool SetStoredFlags(int32_t entry, uint32_t set, uint32_t clear) {
+    ENTRYREC record;
+    if (!StoredEntry(entry, record))
+        return false;
+    const uint32_t flags = (record.flags & ~clear) | set;
+    if (flags == record.flags)
+        return true;
+    record.flags = flags;
+    return SaveEntry(record);
+}
+
+void ReloadSpecialFrames() {
+    GetSpecialToolsFrameSet().Load(specialState.staff, specialState.measure, specialState.width);
+}
+
+void AfterSpecialChange(bool respace) {
+    if (respace)
+        SpaceMeasuresInAllParts(specialState.measure, specialState.measure, specialState.staff);
+    Notify<PlaybackServices>().MarkMusicChanged(false);
+    ReloadSpecialFrames();
+    RedrawSpecialToolMeasure();
+    ShowSpecialHandles(true);
+}
+
+// The report of the current staff-measure, looked up again when the table changed.
+const IMTREPORT* CurrentSpecialReport() {
+    if (specialState.staff < 0 || specialState.measure < 0)
+        return nullptr;
+    const IMTREPORT* report = specialState.reportIndex >= 0 ? GetIMTReportAt(specialState.reportIndex) : nullptr;
+    if (!report || report->staff != static_cast<uint16_t>(specialState.staff) ||
+        report->measure != specialState.measure) {
+        specialState.reportIndex = FindIMTReport(specialState.staff, specialState.measure, nullptr);
+        report = specialState.reportIndex >= 0 ? GetIMTReportAt(specialState.reportIndex) : nullptr;
+    }
+    return report;
+}
+
+void ForgetSpecialMeasure() {
+    specialState.reportIndex = -1;
+    specialState.staff = specialState.measure = -1;
+    GetSpecialToolsFrameSet().Clear();
+    ClearSpecialHandles();
+}
+
+// --- Record changes of one handle -----------------------------------------------------------------------------
+
+bool MoveEntryPosition(const SELECTIONS& handle, int32_t v) {
+    ENTRYREC record;
+    if (v == 0 || !StoredEntry(SpecialHandleEntry(handle), record))
+        return false;
+    record.wordB = AddClamped16(record.wordB, v);
+    return SaveEntry(record);
+}
+
+bool MoveNotehead(const SELECTIONS& handle, int32_t h, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    NOTEALTER record;
+    FindNoteAlter(record, entry, note);
+    record.noteID = note;
+    record.horizPos = AddClamped16(record.horizPos, v);
+    if (record.flag & kAlterVerticalAllowed)
+        record.vertPos = AddClamped16(record.vertPos, h);
+    if (!SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
+        return false;
+    SaveNoteAlterOfNote(record, entry, note, false);
+    return true;
+}
+
+bool MoveAccidental(const SELECTIONS& handle, int32_t h, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    ACCIALTER record(entry, note);
+    record.noteID = note;
+    record.horizPos = AddClamped16(record.horizPos, v);
+    if (record.flag & kAlterVerticalAllowed)
+        record.vertPos = AddClamped16(record.vertPos, h);
+    if (!SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
+        return false;
+    SaveAcciAlterOfNote(record, entry, note);
+    return true;
+}
+
+int8_t ShiftedByte(int8_t byte, int32_t by) {
+    return static_cast<int8_t>(std::clamp<int32_t>(byte + by, INT8_MIN, INT8_MAX));
+}
+
+bool MoveStemEnd(const SELECTIONS& handle, int16_t tag, int32_t h, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    StemAlterRecord record;
+    if (!LoadEntryDetailInci(tag, entry, 0, &record))
+        record = StemAlterRecord{};
+    const bool first = handle.keys[SpecialHandle::kFlagsKey] == SpecialHandle::FirstEnd;
+    auto high = static_cast<int8_t>(static_cast<uint16_t>(record.shifts) >> 8);
+    auto low = static_cast<int8_t>(record.shifts & 0xFF);
+    if (first) {
+        record.upTip = AddClamped16(record.upTip, h);
+        high = ShiftedByte(high, v);
+    } else {
+        record.downTip = AddClamped16(record.downTip, h);
+        low = ShiftedByte(low, v);
+    }
+    record.shifts = static_cast<int16_t>((static_cast<uint8_t>(high) << 8) | static_cast<uint8_t>(low));
+    if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
+        return false;
+    return SaveEntryDetailInci(tag, entry, 0, &record);
+}
+
+bool MoveCustomStem(const SELECTIONS& handle, int32_t h, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t inci = handle.keys[SpecialHandle::kIndexKey];
+    StemShapeRecord record;
+    if ((v == 0 && h == 0) || !LoadEntryDetailInci(handle.kind, entry, inci, &record))
+        return false;
+    record.x = AddClamped16(record.x, v);
+    record.y = AddClamped16(record.y, h);
+    return SaveEntryDetailInci(handle.kind, entry, inci, &record);
+}
+
+// A tie's end moves (carrying the other end's height along), or its middle raises its contour.
+bool MoveTie(const SELECTIONS& handle, int32_t h, int32_t v, bool extendedEdit) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    const int16_t bits = handle.keys[SpecialHandle::kFlagsKey];
+    const int index = (bits >> TieHandleBits::IndexShift) & 0xFF;
+    const bool over = (bits & TieHandleBits::Over) != 0;
+    const int16_t end = (bits & TieHandleBits::EndRecord) ? kTieAlterEndSelector : kTieAlterStartSelector;
+    TIE_SEL_AUX_INFO data;
+    handle.GetAuxData(data);
+    TieAlter a;
+    const int inci = a.Find(entry, note, end);
+    if (inci < 0 || !a.LoadAt(entry, static_cast<int16_t>(inci), end)) {
+        a.Clear();
+        a.w[TieAlter::NoteId] = note;
+    }
+    const auto endWord = [&](int word, int16_t connection) {
+        const uint16_t stored = over ? TieAlter::kStoredOver : TieAlter::kStoredUnder;
+        a.w[word] = static_cast<int16_t>((static_cast<uint16_t>(connection) & TieAlter::kConnectionTypeMask) |
+                                         TieAlter::kOffsetsActive | stored);
+    };
+    bool changed = false;
+    if (index == TieHandleBits::Start || index == TieHandleBits::End) {
+        const bool start = index == TieHandleBits::Start;
+        a.w[start ? TieAlter::StartX : TieAlter::EndX] =
+            AddClamped16(a.w[start ? TieAlter::StartX : TieAlter::EndX], v);
+        a.w[TieAlter::StartY] = AddClamped16(a.w[TieAlter::StartY], h);
+        a.w[TieAlter::EndY] = AddClamped16(a.w[TieAlter::EndY], h);
+        endWord(TieAlter::StartConnection, data.startConnection);
+        endWord(TieAlter::EndConnection, data.endConnection);
+        changed = v != 0 || h != 0;
+    } else if (index == TieHandleBits::Middle && extendedEdit && h != 0) {
+        const int32_t raise = over ? h : -h;
+        a.w[TieAlter::FirstHeight] = AddClamped16(a.w[TieAlter::FirstHeight], raise);
+        a.w[TieAlter::SecondHeight] = AddClamped16(a.w[TieAlter::SecondHeight], raise);
+        const auto flags = static_cast<uint16_t>(a.w[TieAlter::ContourFlags]);
+        a.w[TieAlter::ContourFlags] =
+            static_cast<int16_t>((flags | TieAlter::kContourActive) & ~TieAlter::kInsetsAreDistances);
+        changed = true;
+    }
+    if (!changed || !SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
+        return false;
+    return a.SaveFor(entry, note, end);
+}
+
+// The beam alteration pair of a handle's beam side, reset when made for another beam style.
+int16_t BeamTagOf(const SELECTIONS& handle) {
+    return handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
+}
+
+bool LoadBeamForEdit(int16_t tag, int32_t entry, BeamAlt& beam) {
+    beam.Load(tag, entry, 0);
+    if (beam.mode != GetDocOptions().beamStyle) {
+        beam.Reset();
+        beam.mode = GetDocOptions().beamStyle;
+    }
+    return true;
+}
+
+bool SaveBeam(int16_t tag, int32_t entry, const BeamAlt& beam) {
+    if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
+        return false;
+    return SaveEntryDetailInci(tag, entry, 0, &beam.startHorizAdjust) && SaveEntryDetailInci(tag, entry, 1, &beam.mode);
+}
+
+bool MoveBeamEnd(const SELECTIONS& handle, int32_t h, bool extendedEdit) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const bool rightEnd = handle.kind == SpecialHandle::BeamRight;
+    if (h == 0 || (rightEnd && !extendedEdit))
+        return false;
+    const int16_t tag = BeamTagOf(handle);
+    BeamAlt beam;
+    LoadBeamForEdit(tag, entry, beam);
+    if (rightEnd) {
+        beam.endVertAdjust = AddClamped16(beam.endVertAdjust, h);
+    } else {
+        // The left end moves alone: the right end keeps its height.
+        beam.startVertAdjust = AddClamped16(beam.startVertAdjust, h);
+        beam.endVertAdjust = AddClamped16(beam.endVertAdjust, -h);
+    }
+    return SaveBeam(tag, entry, beam);
+}
+
+bool ChangeBeamWidth(const SELECTIONS& handle, int32_t dy64, bool extendedEdit) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const bool rightEnd = handle.kind == SpecialHandle::BeamRight;
+    if (dy64 == 0 || (rightEnd && !extendedEdit))
+        return false;
+    const int16_t tag = BeamTagOf(handle);
+    BeamAlt beam;
+    LoadBeamForEdit(tag, entry, beam);
+    int32_t width = beam.beamWidth < 0 ? GetDocOptions().beamThickness : beam.beamWidth;
+    width = std::max<int32_t>(0, width - dy64);
+    beam.beamWidth = static_cast<int16_t>(std::min<int32_t>(width, INT16_MAX));
+    return SaveBeam(tag, entry, beam);
+}
+
+bool MoveDots(const SELECTIONS& handle, int32_t& dx, int32_t& dy, int32_t h, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    DotOffset record;
+    int16_t inci = -1;
+    ENTRYREC stored;
+    if (!StoredEntry(entry, stored))
+        return false;
+    if (stored.flags & SpecialEntryFlag::DotsOrTies)
+        inci = FindDotOffsetIndex(entry, note);
+    if (inci < 0 || !LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record)) {
+        record = DotOffset{};
+        record.noteId = note;
+        record.spacing = GetDocOptions().dotSpacing;
+        inci = -1;
+    }
+    if (IsFirstDotHandle(handle)) {
+        record.x = AddClamped16(record.x, v);
+        record.y = AddClamped16(record.y, h);
+    } else {
+        // The last dot changes the spacing between the dots; it moves at least a whole MVPU per gap.
+        const int n = std::max(1, static_cast<int>(CountDurationDots(stored.wordA)));
+        if (v != 0 && std::abs(v) < n) {
+            const int32_t was = v;
+            v = v > 0 ? n : -n;
+            dx = was != 0 ? dx * v / was : dx;
+        }
+        dy = 0;
+        record.spacing = AddClamped16(record.spacing, v / n);
+    }
+    if (!SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
+        return false;
+    return inci < 0 ? AppendEntryDetailInci(DetailTag::DotOffset, entry, &record) >= 0
+                    : SaveEntryDetailInci(DetailTag::DotOffset, entry, inci, &record);
+}
+
+// --- Dragging ---------------------------------------------------------------------------------------------------
+
+// The outlines of the selected special handles follow the mouse; the end applies the offset.
+class SpecialDragHelper : public ScvDragHelper {
+public:
+    explicit SpecialDragHelper(SELECTIONS& grabbed) : grabbed(grabbed) {}
+    bool BeginDrag(GdiDC& work, POINT) override {
+        Draw(work, 0, 0);
+        return true;
+    }
+    bool Move(GdiDC& work, int32_t dx, int32_t dy) override {
+        Draw(work, dx, dy);
+        return true;
+    }
+    bool EndDrag(POINT start, POINT current, bool moved) override {
+        rects.Clear();
+        if (moved && (start.x != current.x || start.y != current.y))
+            ApplySpecialDrag(grabbed, current.x - start.x, current.y - start.y);
+        return true;
+    }
+
+private:
+    void Draw(GdiDC& work, int32_t dx, int32_t dy) {
+        rects.Clear();
+        SelectionHandleList* list = GetHandleList();
+        if (!list)
+            return;
+        const IMTReportTable& t = GetCurrentReportTable();
+        for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+            SELECTIONS& h = (*list)[i];
+            const bool moves = &h == &grabbed || (h.selected && SpecialToolAppliesToSelection(specialState.subTool));
+            if (!IsSpecialHandle(h) || !h.visible || !moves)
+                continue;
+            const RECT r = h.GetHitRect(t.drawOriginX + dx, t.drawOriginY + dy);
+            work.FillRect(r.left, r.top, r.right, r.top + 1, kSpecialOutline);
+            work.FillRect(r.left, r.bottom - 1, r.right, r.bottom, kSpecialOutline);
+            work.FillRect(r.left, r.top, r.left + 1, r.bottom, kSpecialOutline);
+            work.FillRect(r.right - 1, r.top, r.right, r.bottom, kSpecialOutline);
+            rects.AppendRect(r);
+        }
+    }
+
+    SELECTIONS& grabbed;
+};
+
+class SpecialDragger : public ScvHelperDragger {
+public:
+    explicit SpecialDragger(SELECTIONS& grabbed) : ScvHelperDragger({}), helper(grabbed) {}
+
+protected:
+    ScvDragHelper& Helper() override { return helper; }
+
+private:
+    SpecialDragHelper helper;
+};
+
+// Device pixels as page offsets (1/64 MVPU, y up) at the view's drawing scale.
+void DeviceToPage64(int32_t dx, int32_t dy, int32_t& dx64, int32_t& dy64) {
+    const IMTReportTable& t = GetCurrentReportTable();
+    dx64 = static_cast<int32_t>(std::lround(dx * static_cast<double>(t.unitsPerDeviceX) * 64));
+    dy64 = static_cast<int32_t>(std::lround(-dy * static_cast<double>(t.unitsPerDeviceY) * 64));
+}
+
+bool SpecialMouseDown(const TM_MOUSECLICK_DATA& click) {
+    const POINT point{click.x, click.y};
+    PlaceSpecialHandles();
+    SelectionHandleList* list = GetHandleList();
+    if (SELECTIONS* handle = SpecialHandleAt(point); handle && list) {
+        if (handle->kind == SpecialHandle::High || handle->kind == SpecialHandle::Low) {
+            if (IsToggleSubTool(specialState.subTool)) {
+                ToggleSpecialHandle(*handle);
+                return true;
+            }
+        }
+        if (click.shift) {
+            handle->selected = !handle->selected;
+        } else if (!handle->selected) {
+            list->DeselectAllHandles();
+            handle->selected = true;
+        }
+        ShowSpecialHandles(true);
+        if (handle->selected) {
+            SpecialDragger dragger(*handle);
+            dragger.Track(point, TrackAxis::WithShift);
+        }
+        ShowSpecialHandles(true);
+        return true;
+    }
+    if (list)
+        list->DeselectAllHandles();
+    const int32_t index = LastHitIndex(point, false, false);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report) {
+        ForgetSpecialMeasure();
+        ShowSpecialHandles(true);
+        return true;
+    }
+    SetSpecialToolMeasure(static_cast<int16_t>(report->staff), report->measure);
+    return true;
+}
+
+bool SpecialKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (IsNudgeKey(key.key))
+        return NudgeSpecialHandles(key.key);
+    return false;
+}
+
+} // namespace
+
+SpecialToolState& GetSpecialToolState() {
+    return specialState;
+}
+
+void SetSpecialSubTool(int subTool) {
+    if (subTool < SpecialSubTool::EntryPosition || subTool > SpecialSubTool::BeamStemAdjust ||
+        subTool == specialState.subTool)
+        return;
+    specialState.subTool = subTool;
+    if (GetSpecialToolMeasure()) {
+        ClearSpecialHandles();
+        RedrawSpecialToolMeasure();
+        ShowSpecialHandles(true);
+    }
+}
+
+bool PrepareSpecialHandles(bool forSubTool) {
+    ClearSpecialHandleKinds();
+    const bool current = GetSpecialToolMeasure();
+    if (!forSubTool)
+        return current;
+    switch (specialState.subTool) {
+    case SpecialSubTool::NoteHeadPosition:
+    case SpecialSubTool::NoteHeadShape:
+    case SpecialSubTool::DoubleStem:
+        SetSpecialHandleKind(SpecialHandleKind::Notes, true);
+        break;
+    case SpecialSubTool::AccidentalPosition:
+        SetSpecialHandleKind(SpecialHandleKind::Accidentals, true);
+        break;
+    case SpecialSubTool::StemAdjust:
+        SetSpecialHandleKind(SpecialHandleKind::Stems, true);
+        break;
+    case SpecialSubTool::CustomStem:
+        SetSpecialHandleKind(SpecialHandleKind::CustomStems, true);
+        break;
+    case SpecialSubTool::BeamAdjust:
+    case SpecialSubTool::BeamWidth:
+        SetSpecialHandleKind(SpecialHandleKind::Beams, true);
+        break;
+    case SpecialSubTool::BeamExtend:
+        SetSpecialHandleKind(SpecialHandleKind::BeamExtensions, true);
+        break;
+    case SpecialSubTool::SecondaryBeamAdjust:
+        SetSpecialHandleKind(SpecialHandleKind::SecondaryBeams, true);
+        break;
+    case SpecialSubTool::TieAdjust:
+        SetSpecialHandleKind(SpecialHandleKind::Ties, true);
+        break;
+    case SpecialSubTool::DotAdjust:
+        SetSpecialHandleKind(SpecialHandleKind::Dots, true);
+        break;
+    case SpecialSubTool::BeamStemAdjust:
+        SetSpecialHandleKind(SpecialHandleKind::BeamStems, true);
+        break;
+    default:
+        break;
+    }
+    SetSpecialHandleKind(SpecialHandleKind::Master, true);
+    const int layer = GetCurrentLayer();
+    if (layer >= -1 && layer <= 3)
+        SetSpecialHandleLayerFilter(static_cast<int16_t>(layer));
+    return current;
+}
+
+bool GetSpecialToolMeasure() {
+    if (CurrentSpecialReport())
+        return true;
+    if (specialState.staff >= 0)
+        ForgetSpecialMeasure();
+    return false;
+}
+
+bool SetSpecialToolMeasure(int16_t staff, int16_t measure) {
+    const int32_t index = FindIMTReport(staff, measure, nullptr);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report)
+        return false;
+    if (specialState.staff != staff || specialState.measure != measure)
+        ClearSpecialHandles();
+    specialState.reportIndex = index;
+    specialState.staff = staff;
+    specialState.measure = measure;
+    specialState.width = report->width;
+    specialState.left = report->left;
+    specialState.topLine = report->topLine;
+    specialState.bottomLine = report->bottomLine;
+    ReloadSpecialFrames();
+    RedrawSpecialToolMeasure();
+    ShowSpecialHandles(true);
+    return true;
+}
+
+void RedrawSpecialToolMeasure() {
+    if (specialState.redrawSuspended || !GetSpecialToolMeasure())
+        return;
+    ++specialState.redrawNesting;
+    PrepareSpecialHandles(true);
+    const int sub = specialState.subTool;
+    specialStubs.clear();
+    const BrokenBeamObserverHook previousHook =
+        sub == SpecialSubTool::FlipStub ? SetBrokenBeamObserverHook(RecordSpecialStub) : nullptr;
+    CollectSpecialHandles(specialState.staff, specialState.measure, specialState.left);
+    if (sub == SpecialSubTool::FlipStub) {
+        SetBrokenBeamObserverHook(previousHook);
+        AddStubHandles();
+    }
+    ClearSpecialHandleKinds();
+    if (ToggleKindOf(sub) != 0)
+        AddMeasureToggleHandles();
+    PlaceSpecialHandles();
+    --specialState.redrawNesting;
+}
+
+void AddMeasureToggleHandles() {
+    const int16_t toggle = ToggleKindOf(specialState.subTool);
+    SpecialToolsFrameSet& set = GetSpecialToolsFrameSet();
+    if (toggle == 0 || !set.IsLoaded())
+        return;
+    TGRAF& frame = set.Frame(GetCurrentLayer());
+    const int32_t further = 3 * GetHandleSizeY() / 2;
+    const IMTReportTable& t = GetCurrentReportTable();
+    const int32_t furtherPage = static_cast<int32_t>(std::lround(further * static_cast<double>(t.unitsPerDeviceY)));
+    const int32_t halfWidthPage =
+        static_cast<int32_t>(std::lround(GetHandleSizeX() / 2 * static_cast<double>(t.unitsPerDeviceX)));
+    const IMTREPORT* report = CurrentSpecialReport();
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if (!entry || !entry->IsValid())
+            break;
+        if (toggle != SpecialHandle::EntryToggle && toggle != SpecialHandle::BreakToggle &&
+            entry->dura >= kNoStemTogglesFrom)
+            continue;
+        if (toggle == SpecialHandle::BreakToggle && entry->dura >= kNoBreakToggleFrom)
+            continue;
+        const bool single = toggle == SpecialHandle::BreakToggle || toggle == SpecialHandle::EntryToggle;
+        const int32_t extra = (entry->ef & SpecialEntryFlag::TogglesFurther) ? furtherPage : 0;
+        // Where the entry was drawn, the handle's centre half a handle inside it.
+        const ENTREPORT* drawn = report ? report->FindEntry(entry->entnum) : nullptr;
+        const int32_t x = drawn && drawn->HasBounds() ? drawn->GetHiResRect().left / kHiResPerMVPU + halfWidthPage
+                                                      : specialState.left + entry->xpos;
+        for (int high = 1; high >= (single ? 1 : 0); --high) {
+            const int32_t y = high ? specialState.topLine + kToggleDistance + extra
+                                   : specialState.bottomLine - kToggleDistance - extra;
+            SELECTIONS* h = AddSpecialHandle(high ? SpecialHandle::High : SpecialHandle::Low, entry->entnum, x, y);
+            if (!h)
+                return;
+            h->values[SpecialHandle::kToggleValue] = toggle;
+            if (toggle != SpecialHandle::EntryToggle)
+                h->selected = ToggleShownSet(toggle, high != 0, entry->ef);
+        }
+    }
+}
+
+bool SpecialToolAppliesToSelection(int subTool) {
+    switch (subTool) {
+    case SpecialSubTool::FlipStub:
+    case SpecialSubTool::FreezeStem:
+    case SpecialSubTool::DoubleStem:
+    case SpecialSubTool::ReverseStem:
+    case SpecialSubTool::SecondaryBeamBreak:
+        return false;
+    default:
+        return subTool >= SpecialSubTool::EntryPosition && subTool <= SpecialSubTool::BeamStemAdjust;
+    }
+}
+
+namespace {
+
+// A secondary-beam break at every level, or a broken beam's stub turned right (HI) or left (LO); the same choice
+// again takes it back.
+bool ToggleBeamDetail(const SELECTIONS& handle, ENTRYREC record) {
+    const bool high = handle.kind == SpecialHandle::High;
+    const int32_t entry = record.number;
+    const bool isBreak = handle.values[SpecialHandle::kToggleValue] == SpecialHandle::BreakToggle;
+    if (StartEditTransaction(LibraryString::ChangeBeamOptionCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool saved = false;
+    if (isBreak) {
+        uint8_t breaks[kDetailInciSize] = {};
+        const bool shown = (record.flags & SpecialEntryFlag::SecondaryBreak) &&
+                           LoadEntryDetailInci(DetailTag::TagsB, entry, 0, breaks);
+        if (shown) {
+            DeleteEntryDetailInci(DetailTag::TagsB, entry, 0);
+            record.flags &= ~SpecialEntryFlag::SecondaryBreak;
+        } else {
+            std::fill(std::begin(breaks), std::end(breaks), uint8_t{1});
+            SaveEntryDetailInci(DetailTag::TagsB, entry, 0, breaks);
+            record.flags |= SpecialEntryFlag::SecondaryBreak;
+        }
+        saved = SaveEntry(record);
+    } else {
+        int16_t words[kStubWords] = {};
+        const bool chosen =
+            (record.flags & SpecialEntryFlag::Alterations) && LoadEntryDetailInci(DetailTag::Tagub, entry, 0, words);
+        const bool left = words[kStubDirectionWordIndex] != 0;
+        if (chosen && left != high) {
+            DeleteEntryDetailInci(DetailTag::Tagub, entry, 0);
+        } else {
+            std::fill(std::begin(words), std::end(words), int16_t{0});
+            words[kStubDirectionWordIndex] = static_cast<int16_t>(high ? 0 : kAllStubsLeft);
+            SaveEntryDetailInci(DetailTag::Tagub, entry, 0, words);
+            record.flags |= SpecialEntryFlag::Alterations;
+        }
+        saved = SaveEntry(record);
+    }
+    EndEditTransaction(saved, true);
+    AfterSpecialChange(false);
+    return saved;
+}
+
+// The HI and LO handles of the stubs the drawing reported, the chosen side's handle selected.
+void AddStubHandles() {
+    SpecialToolsFrameSet& set = GetSpecialToolsFrameSet();
+    for (const SpecialStubSeen& stub : specialStubs) {
+        if (!set.FindEntry(GetCurrentLayer(), stub.entry))
+            continue;
+        const int32_t x = specialState.left + ToMvpu(stub.stemX);
+        for (int high = 1; high >= 0; --high) {
+            const int32_t y = high ? specialState.topLine + kToggleDistance : specialState.bottomLine - kToggleDistance;
+            SELECTIONS* h = AddSpecialHandle(high ? SpecialHandle::High : SpecialHandle::Low, stub.entry, x, y);
+            if (!h)
+                return;
+            h->values[SpecialHandle::kToggleValue] = SpecialHandle::StubToggle;
+            h->selected = stub.chosen && stub.right == (high != 0);
+        }
+    }
+}
+
+} // namespace
+
+bool ToggleSpecialHandle(const SELECTIONS& handle) {
+    using namespace SpecialEntryFlag;
+    const int32_t entry = SpecialHandleEntry(handle);
+    const bool high = handle.kind == SpecialHandle::High;
+    ENTRYREC record;
+    if (!StoredEntry(entry, record))
+        return false;
+    uint32_t flags = record.flags;
+    switch (handle.values[SpecialHandle::kToggleValue]) {
+    case SpecialHandle::FreezeToggle:
+        if (ToggleShownSet(SpecialHandle::FreezeToggle, high, flags))
+            flags &= ~Frozen;
+        else
+            flags = (flags | Frozen | (high ? FrozenUp : 0)) & ~(high ? 0 : FrozenUp);
+        break;
+    case SpecialHandle::ReverseToggle:
+        flags ^= high ? ReverseUpper : ReverseLower;
+        break;
+    case SpecialHandle::DoubleToggle:
+        flags ^= high ? DoubleUpper : DoubleLower;
+        break;
+    case SpecialHandle::BreakToggle:
+    case SpecialHandle::StubToggle:
+        return ToggleBeamDetail(handle, record);
+    default:
+        return false;
+    }
+    if (flags == record.flags)
+        return false;
+    if (StartEditTransaction(LibraryString::ChangeStemOptionCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    record.flags = flags;
+    const bool saved = SaveEntry(record);
+    EndEditTransaction(saved, true);
+    AfterSpecialChange(false);
+    return saved;
+}
+
+bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64) {
+    if (!GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), SpecialHandleEntry(handle)))
+        return false;
+    bool changed = false;
+    int32_t moveX = dx, moveY = dy;
+    switch (specialState.subTool) {
+    case SpecialSubTool::EntryPosition:
+        // Manual positions kept in a measure 600 units wide.
+        if (specialState.width > 0 && GetDocOptions().ScaleManualPositions)
+            v = MulDivRoundInt(v, kManualPositionWidth, specialState.width);
+        changed = MoveEntryPosition(handle, v);
+        moveY = 0;
+        break;
+    case SpecialSubTool::NoteHeadPosition:
+        changed = MoveNotehead(handle, h, v);
+        break;
+    case SpecialSubTool::AccidentalPosition:
+        changed = MoveAccidental(handle, h, v);
+        break;
+    case SpecialSubTool::StemAdjust:
+        changed = MoveStemEnd(handle, DetailTag::StemAlter, h, v);
+        break;
+    case SpecialSubTool::BeamStemAdjust:
+        changed = MoveStemEnd(handle, DetailTag::StemEndOffsets, h, v);
+        break;
+    case SpecialSubTool::CustomStem:
+        changed = MoveCustomStem(handle, h, v);
+        break;
+    case SpecialSubTool::TieAdjust:
+        changed = MoveTie(handle, h, v, extendedEdit);
+        moveX = ((handle.keys[SpecialHandle::kFlagsKey] >> TieHandleBits::IndexShift) & 0xFF) == TieHandleBits::Middle
+                    ? 0
+                    : moveX;
+        break;
+    case SpecialSubTool::BeamAdjust:
+        changed = MoveBeamEnd(handle, h, extendedEdit);
+        moveX = 0;
+        break;
+    case SpecialSubTool::BeamWidth:
+        changed = ChangeBeamWidth(handle, dy64, extendedEdit);
+        moveX = moveY = 0;
+        break;
+    case SpecialSubTool::DotAdjust:
+        changed = MoveDots(handle, moveX, moveY, h, v);
+        break;
+    default:
+        break;
+    }
+    if (changed)
+        handle.Offset(moveX, moveY);
+    return changed;
+}
+
+bool SpecialHandleMover::ApplyOffset(int32_t dx, int32_t dy, int32_t dx64, int32_t dy64) {
+    if (!grabbed)
+        return false;
+    const int32_t h = ToMvpu(dy64), v = ToMvpu(dx64);
+    bool changed = ApplyToHandle(*grabbed, dx, dy, h, v, dy64);
+    if (!SpecialToolAppliesToSelection(specialState.subTool))
+        return changed;
+    SelectionHandleList* list = GetHandleList();
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        SELECTIONS& other = (*list)[i];
+        if (&other != grabbed && other.selected && other.visible && IsSpecialHandle(other))
+            changed = ApplyToHandle(other, dx, dy, h, v, dy64) || changed;
+    }
+    return changed;
+}
+
+bool ApplySpecialDrag(SELECTIONS& grabbed, int32_t deviceDX, int32_t deviceDY) {
+    int32_t dx64 = 0, dy64 = 0;
+    DeviceToPage64(deviceDX, deviceDY, dx64, dy64);
+    if (StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    SpecialHandleMover mover;
+    mover.grabbed = &grabbed;
+    const bool changed = mover.ApplyOffset(deviceDX, deviceDY, dx64, dy64);
+    EndEditTransaction(changed, true);
+    if (changed)
+        AfterSpecialChange(specialState.subTool == SpecialSubTool::EntryPosition);
+    return changed;
+}
+
+bool NudgeSpecialHandles(int32_t key) {
+    SelectionHandleList* list = GetHandleList();
+    SELECTIONS* grabbed = nullptr;
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0 && !grabbed; ++i)
+        if (IsSpecialHandle((*list)[i]) && (*list)[i].selected && (*list)[i].visible &&
+            (*list)[i].kind != SpecialHandle::High && (*list)[i].kind != SpecialHandle::Low)
+            grabbed = &(*list)[i];
+    const int32_t dx = NudgeDX(key), dy = NudgeDY(key);
+    if (!grabbed || (dx == 0 && dy == 0))
+        return false;
+    int32_t dx64 = 0, dy64 = 0;
+    DeviceToPage64(dx, dy, dx64, dy64);
+    // At least one MVPU in the key's direction.
+    if (dx != 0 && std::abs(dx64) < 64)
+        dx64 = dx > 0 ? 64 : -64;
+    if (dy != 0 && std::abs(dy64) < 64)
+        dy64 = dy > 0 ? -64 : 64;
+    if (StartEditTransaction(LibraryString::NudgeNoteDetailCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    SpecialHandleMover mover;
+    mover.grabbed = grabbed;
+    const bool changed = mover.ApplyOffset(dx, dy, dx64, dy64);
+    EndEditTransaction(changed, true);
+    if (changed)
+        AfterSpecialChange(specialState.subTool == SpecialSubTool::EntryPosition);
+    return true;
+}
+
+bool SpecialToolsToolProc(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::Activate:
+        if (ToolHost* host = GetToolHost()) {
+            const int effective = host->ToolManager().GetEffectiveToolID();
+            if (effective >= SpecialSubTool::EntryPosition && effective <= SpecialSubTool::BeamStemAdjust)
+                specialState.subTool = effective;
+        }
+        ForgetSpecialMeasure();
+        ClearSpecialHandleKinds();
+        return true;
+    case ToolMessage::Deactivate:
+        ForgetSpecialMeasure();
+        ClearSpecialHandleKinds();
+        return true;
+    case ToolMessage::OnLayerChanged:
+    case ToolMessage::OnZoomChanged:
+        if (GetSpecialToolMeasure()) {
+            ClearSpecialHandles();
+            RedrawSpecialToolMeasure();
+            ShowSpecialHandles(true);
+        }
+        return true;
+    case ToolMessage::OnViewScrolled:
+    case ToolMessage::OnEndRedraw:
+        PlaceSpecialHandles();
+        return false;
+    case ToolMessage::OnMouseDown:
+        return param != 0 && SpecialMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
+    case ToolMessage::OnKeyDown:
+        return param != 0 && SpecialKeyDown(*reinterpret_cast<const TM_KEYDOWN_DATA*>(param));
+    case ToolMessage::OnUndoCommandDone:
+    case ToolMessage::OnRedoCommandDone:
+        if (GetSpecialToolMeasure()) {
+            ReloadSpecialFrames();
+            RedrawSpecialToolMeasure();
+        }
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The special tools: one staff-measure at a time, its notes' single details adjusted by dragging or nudging handles
+// (entry positions, noteheads, accidentals, stem ends, beam ends and thickness, dots), or per-entry stem options
+// switched by the HI and LO handles above and below the staff (freeze, double and reverse stems). The current
+// sub-tool is the one the tool manager remembers; every drag, nudge or switch is one undo step.
+
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Platform/Win32/WinTypes.h"
+#include "Scv/Tools/ToolMessages.h"
+
+#include <cstdint>
+
+namespace SpecialSubTool {
+inline constexpr int EntryPosition = 33300, NoteHeadPosition = 33301, NoteHeadShape = 33302, AccidentalPosition = 33303,
+                     StemAdjust = 33304, FlipStub = 33305, FreezeStem = 33306, DoubleStem = 33307, ReverseStem = 33308,
+                     CustomStem = 33309, BeamAdjust = 33310, SecondaryBeamBreak = 33311, BeamExtend = 33312,
+                     SecondaryBeamAdjust = 33313, TieAdjust = 33314, DotAdjust = 33315, BeamWidth = 33316,
+                     BeamStemAdjust = 33317;
+} // namespace SpecialSubTool
+
+// Entry flags the toggle handles show and switch.
+namespace SpecialEntryFlag {
+inline constexpr uint32_t Frozen = 0x100, FrozenUp = 0x1;
+inline constexpr uint32_t ReverseUpper = 0x10, ReverseLower = 0x8;
+inline constexpr uint32_t DoubleUpper = 0x4, DoubleLower = 0x2;
+inline constexpr uint32_t SecondaryBreak = 0x400;
+inline constexpr uint32_t DotsOrTies = 0x1000;
+inline constexpr uint32_t NoteDetails = 0x400000;
+inline constexpr uint32_t TogglesFurther = 0x10000000;
+inline constexpr uint32_t Alterations = 0x80;
+} // namespace SpecialEntryFlag
+
+struct SpecialToolState {
+    int subTool = SpecialSubTool::EntryPosition;
+    int32_t reportIndex = -1;
+    int16_t staff = -1, measure = -1;
+    int32_t width = 0; // the staff-measure's reference width (MVPU)
+    int32_t left = 0;  // its left page x (MVPU)
+    int32_t topLine = 0, bottomLine = 0;
+    int redrawNesting = 0;
+    bool redrawSuspended = false;
+};
+
+SpecialToolState& GetSpecialToolState();
+
+// The current sub-tool (33300-33317) the tool works with.
+void SetSpecialSubTool(int subTool);
+// The collection switches of the drawing cleared and, when asked, set for the current sub-tool; whether a
+// staff-measure is current.
+bool PrepareSpecialHandles(bool forSubTool);
+// Whether the current staff-measure still has a report (looked up again by staff and measure when the stored
+// index no longer names it); none any more: the staff-measure is forgotten.
+bool GetSpecialToolMeasure();
+// The staff-measure becomes current: its frames loaded, its reference width and place kept, its handles made.
+bool SetSpecialToolMeasure(int16_t staff, int16_t measure);
+// The current staff-measure drawn again with the handles of the sub-tool.
+void RedrawSpecialToolMeasure();
+// The HI and LO handles of the current layer's entries for the toggle sub-tools (and the entry-position tool).
+void AddMeasureToggleHandles();
+// False for the toggle sub-tools (a drag moves the grabbed handle only) and ids outside the range.
+bool SpecialToolAppliesToSelection(int subTool);
+// The entry's option of a HI or LO handle switched as one undo step; false when nothing changed.
+bool ToggleSpecialHandle(const SELECTIONS& handle);
+
+// One drag or nudge of the selected handles.
+class SpecialHandleMover {
+public:
+    // Device offsets, page offsets (1/64 MVPU, y up); the records of every handle moved (the grabbed one, then the
+    // other selected ones when the sub-tool applies to the selection). Whether anything changed.
+    bool ApplyOffset(int32_t dx, int32_t dy, int32_t dx64, int32_t dy64);
+
+    SELECTIONS* grabbed = nullptr;
+    bool extendedEdit = true;
+
+private:
+    bool ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64);
+};
+
+// A drag of the selected handles from the grabbed one by device offsets: one undo step, then the staff-measure is
+// respaced (entry positions) and drawn again. Whether it changed anything.
+bool ApplySpecialDrag(SELECTIONS& grabbed, int32_t deviceDX, int32_t deviceDY);
+// An arrow key on the selected handles: one device pixel, at least one MVPU; one undo step.
+bool NudgeSpecialHandles(int32_t key);

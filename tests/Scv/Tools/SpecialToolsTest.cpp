@@ -1,0 +1,403 @@
+// The special tools: a drag or nudge of each sub-tool's handle writes its note detail (the entry's manual offset,
+// notehead and accidental changes, stem and beamed-stem ends, beam heights and thickness, dot offsets and spacing)
+// as one undo step that undo takes back; the toggle handles switch freeze, double and reverse stems; the toggle
+// handles stand only by entries that can take the option; the drawing honours the details.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/Edit/Entr/TieAlter.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Scv/Tools/SpecialToolHandles.h"
+#include "Scv/Tools/SpecialTools.h"
+#include "Scv/Tools/SpecialToolsFrameSet.h"
+#include "support/ExpectedDump.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace special_tools_test {
+
+int16_t Sharp(int step) {
+    return NoteRec::PackToneCode(step, 1, false, nullptr);
+}
+
+class SpecialToolsTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        ASSERT_EQ(LoadResourceLibrary(), 0);
+        // A double-dotted quarter C sharp, an eighth rest-free G, a sixteenth E and a sixteenth F beamed, a half D,
+        // then a whole note in measure 2.
+        ScoreBuilder b;
+        b.Measures(2).Staff(1);
+        b.Layer(1, 1, 0,
+                {Note(QUARTER + EIGHTH + SIXTEENTH, {Sharp(0)}),
+                 Note(SIXTEENTH, {NoteRec::PackToneCode(4, 0, false, nullptr)}),
+                 Note(EIGHTH, {NoteRec::PackToneCode(2, 0, false, nullptr)}),
+                 Note(HALF, {NoteRec::PackToneCode(1, 0, false, nullptr)})});
+        b.Layer(1, 2, 0, {Note(WHOLE, {NoteRec::PackToneCode(7, 0, false, nullptr)})});
+        RespaceDocument();
+        previous = GetHandleList();
+        SetHandleList(&handles);
+        GetSpecialToolsFrameSet().Load(1, 1, 0);
+        GetSpecialToolState().staff = 1;
+        GetSpecialToolState().measure = 1;
+    }
+    void TearDown() override {
+        SetHandleList(previous);
+        ToolWindowTest::TearDown();
+    }
+    int32_t Entry(int index, int16_t measure = 1) const { return LoadedLayer(1, measure, 0).entries[index].entnum; }
+    int16_t NoteId(int index) const {
+        return static_cast<int16_t>(LoadedLayer(1, 1, 0).entries[index].notes[0].GetNoteID());
+    }
+    uint32_t StoredFlags(int32_t entry) const {
+        ENTRYREC record{};
+        return LoadEntry(entry, record) ? record.flags : 0;
+    }
+
+    SelectionHandleList handles;
+    SelectionHandleList* previous = nullptr;
+};
+
+struct MoveCase {
+    const char* what;
+    int subTool;
+    int16_t kind;
+    int entry;
+    int16_t flags; // keys[1]: the stem's first end, the beam's upper side
+    bool lastDot;
+    int32_t dx64, dy64;                          // 1/64 MVPU, y up
+    std::function<void()> prepare;               // a record that was there before
+    std::function<void(int32_t, int16_t)> check; // (entry, note id)
+};
+
+TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
+    const int16_t beamStyle = GetDocOptions().beamStyle;
+    const int32_t thickness = GetDocOptions().beamThickness;
+    const MoveCase cases[] = {
+        {"entry position: the manual offset", SpecialSubTool::EntryPosition, SpecialHandle::High, 2, 0, false, 10 * 64,
+         5 * 64, nullptr,
+         [](int32_t entry, int16_t) {
+             ENTRYREC r{};
+             ASSERT_TRUE(LoadEntry(entry, r));
+             EXPECT_EQ(r.wordB, 10);
+         }},
+        {"notehead: sideways only without the vertical bit", SpecialSubTool::NoteHeadPosition, SpecialHandle::Note, 0,
+         0, false, 5 * 64, 3 * 64, nullptr,
+         [this](int32_t entry, int16_t note) {
+             NOTEALTER r;
+             ASSERT_GE(FindNoteAlter(r, entry, note), 0);
+             EXPECT_EQ(r.horizPos, 5);
+             EXPECT_EQ(r.vertPos, 0);
+             EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::NoteDetails);
+         }},
+        {"accidental: moved left", SpecialSubTool::AccidentalPosition, SpecialHandle::Accidental, 0, 0, false, -3 * 64,
+         0, nullptr,
+         [](int32_t entry, int16_t note) {
+             ASSERT_TRUE(AcciAlterExists(entry, note));
+             EXPECT_EQ(ACCIALTER(entry, note).horizPos, -3);
+         }},
+        {"stem: the first end's tip and high shift byte", SpecialSubTool::StemAdjust, SpecialHandle::Stem, 0,
+         SpecialHandle::FirstEnd, false, 10 * 64, 7 * 64, nullptr,
+         [this](int32_t entry, int16_t) {
+             StemAlterRecord r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::StemAlter, entry, 0, &r));
+             EXPECT_EQ(r.upTip, 7);
+             EXPECT_EQ(r.shifts, 10 << 8);
+             EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::Alterations);
+         }},
+        {"stem: a shift byte saturates at 127", SpecialSubTool::StemAdjust, SpecialHandle::StemAltered, 0,
+         SpecialHandle::FirstEnd, false, 10 * 64, 0,
+         [this] {
+             StemAlterRecord r;
+             r.shifts = static_cast<int16_t>(120 << 8);
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::StemAlter, Entry(0), 0, &r));
+         },
+         [](int32_t entry, int16_t) {
+             StemAlterRecord r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::StemAlter, entry, 0, &r));
+             EXPECT_EQ(r.shifts, 127 << 8);
+         }},
+        {"beamed stem: the second end's tip and low byte saturating at -128", SpecialSubTool::BeamStemAdjust,
+         SpecialHandle::Stem, 1, 0, false, -10 * 64, -4 * 64,
+         [this] {
+             StemAlterRecord r;
+             r.shifts = static_cast<int16_t>(static_cast<uint8_t>(-120));
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::StemEndOffsets, Entry(1), 0, &r));
+         },
+         [](int32_t entry, int16_t) {
+             StemAlterRecord r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::StemEndOffsets, entry, 0, &r));
+             EXPECT_EQ(r.downTip, -4);
+             EXPECT_EQ(r.shifts & 0xFF, 0x80);
+         }},
+        {"custom stem: its shape's offsets", SpecialSubTool::CustomStem, DetailTag::TagSU, 0, 0, false, 3 * 64, -2 * 64,
+         [this] {
+             StemShapeRecord r;
+             r.shape = 2;
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::TagSU, Entry(0), 0, &r));
+         },
+         [](int32_t entry, int16_t) {
+             StemShapeRecord r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::TagSU, entry, 0, &r));
+             EXPECT_EQ(r.x, 3);
+             EXPECT_EQ(r.y, -2);
+             EXPECT_EQ(r.shape, 2);
+         }},
+        {"tie start: its offsets, the end's height along, both ends' offsets active", SpecialSubTool::TieAdjust,
+         DetailTag::TieAlterStart, 0, static_cast<int16_t>(TieHandleBits::Over), false, 3 * 64, 2 * 64, nullptr,
+         [](int32_t entry, int16_t note) {
+             TieAlter a;
+             ASSERT_GE(a.Find(entry, note, kTieAlterStartSelector), 0);
+             EXPECT_EQ(a.w[TieAlter::StartX], 3);
+             EXPECT_EQ(a.w[TieAlter::StartY], 2);
+             EXPECT_EQ(a.w[TieAlter::EndY], 2);
+             EXPECT_EQ(a.w[TieAlter::EndX], 0);
+             EXPECT_EQ(a.w[TieAlter::StartConnection] & (TieAlter::kOffsetsActive | TieAlter::kStoredOver),
+                       TieAlter::kOffsetsActive | TieAlter::kStoredOver);
+         }},
+        {"tie middle of an under tie: the contour deepens", SpecialSubTool::TieAdjust, DetailTag::TieAlterStart, 0,
+         static_cast<int16_t>(TieHandleBits::Middle << TieHandleBits::IndexShift), false, 0, -4 * 64, nullptr,
+         [](int32_t entry, int16_t note) {
+             TieAlter a;
+             ASSERT_GE(a.Find(entry, note, kTieAlterStartSelector), 0);
+             EXPECT_EQ(a.w[TieAlter::FirstHeight], 4);
+             EXPECT_EQ(a.w[TieAlter::SecondHeight], 4);
+             EXPECT_TRUE(a.w[TieAlter::ContourFlags] & TieAlter::kContourActive);
+         }},
+        {"beam: the left end of the upper beam rises, the right stays", SpecialSubTool::BeamAdjust, kPlainBeamHandle, 1,
+         1, false, 0, 4 * 64, nullptr,
+         [beamStyle](int32_t entry, int16_t) {
+             BeamAlt a;
+             ASSERT_TRUE(a.Load(DetailTag::PrimaryBeamAlterUp, entry, 0));
+             EXPECT_EQ(a.startVertAdjust, 4);
+             EXPECT_EQ(a.endVertAdjust, -4);
+             EXPECT_EQ(a.mode, beamStyle);
+         }},
+        {"beam width: the default thickness less the vertical offset", SpecialSubTool::BeamWidth,
+         SpecialHandle::BeamRight, 1, 0, false, 0, 64, nullptr,
+         [thickness](int32_t entry, int16_t) {
+             BeamAlt a;
+             ASSERT_TRUE(a.Load(DetailTag::PrimaryBeamAlterDown, entry, 0));
+             EXPECT_EQ(a.beamWidth, thickness - 64);
+         }},
+        {"first dot: both offsets", SpecialSubTool::DotAdjust, SpecialHandle::Dot, 0, 0, false, 2 * 64, 64, nullptr,
+         [this](int32_t entry, int16_t note) {
+             DotOffset r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::DotOffset, entry, FindDotOffsetIndex(entry, note), &r));
+             EXPECT_EQ(r.x, 2);
+             EXPECT_EQ(r.y, 1);
+             EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::DotsOrTies);
+         }},
+        {"last of two dots moved 1 MVPU: 2, the spacing by 1", SpecialSubTool::DotAdjust, SpecialHandle::Dot, 0, 0,
+         true, 64, 0, nullptr,
+         [](int32_t entry, int16_t note) {
+             DotOffset r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::DotOffset, entry, FindDotOffsetIndex(entry, note), &r));
+             EXPECT_EQ(r.spacing, GetDocOptions().dotSpacing + 1);
+             EXPECT_EQ(r.x, 0);
+         }},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.prepare)
+            c.prepare();
+        GetSpecialToolsFrameSet().Load(1, 1, 0);
+        const std::string before = ScoreBuilder::Dump();
+        const int32_t entry = Entry(c.entry);
+        const int16_t note = NoteId(c.entry);
+        handles.ClearHandles();
+        SELECTIONS* h = AddSpecialHandle(c.kind, entry, 0, 0);
+        ASSERT_NE(h, nullptr);
+        h->subKey = note;
+        h->keys[SpecialHandle::kFlagsKey] = c.flags;
+        if (c.kind == SpecialHandle::Dot) {
+            DotSelectStuff dot;
+            dot.firstDot = c.lastDot ? 0 : 1;
+            h->SetAuxData(dot);
+        }
+        h->selected = true;
+        GetSpecialToolState().subTool = c.subTool;
+        const uint32_t steps = GetLastUndoStepNumber();
+        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr), 0u);
+        SpecialHandleMover mover;
+        mover.grabbed = h;
+        EXPECT_TRUE(mover.ApplyOffset(0, 0, c.dx64, c.dy64));
+        EndEditTransaction(true, true);
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+        c.check(entry, note);
+        UndoStep();
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << "undo takes the detail back";
+    }
+}
+
+TEST_F(SpecialToolsTest, AHandleOfAnEntryOutsideTheFrameChangesNothing) {
+    GetSpecialToolState().subTool = SpecialSubTool::NoteHeadPosition;
+    SELECTIONS* h = AddSpecialHandle(SpecialHandle::Note, Entry(0, 2), 0, 0);
+    ASSERT_NE(h, nullptr);
+    SpecialHandleMover mover;
+    mover.grabbed = h;
+    EXPECT_FALSE(mover.ApplyOffset(0, 0, 640, 0)) << "measure 2's entry is not in the frame set of measure 1";
+    EXPECT_FALSE(NoteAlterExists(Entry(0, 2), NoteId(0)));
+}
+
+TEST_F(SpecialToolsTest, TheToggleSubToolsApplyToTheGrabbedHandleOnly) {
+    struct Case {
+        int subTool;
+        bool toSelection;
+    } cases[] = {{SpecialSubTool::FlipStub, false},
+                 {SpecialSubTool::FreezeStem, false},
+                 {SpecialSubTool::DoubleStem, false},
+                 {SpecialSubTool::ReverseStem, false},
+                 {SpecialSubTool::SecondaryBeamBreak, false},
+                 {SpecialSubTool::StemAdjust, true},
+                 {SpecialSubTool::DotAdjust, true},
+                 {33299, false},
+                 {33318, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SpecialToolAppliesToSelection(c.subTool), c.toSelection) << c.subTool;
+}
+
+TEST_F(SpecialToolsTest, TheHiAndLoHandlesSwitchTheStemOptions) {
+    using namespace SpecialEntryFlag;
+    struct Case {
+        int16_t toggle;
+        bool high;
+        uint32_t before, after;
+    } cases[] = {
+        {SpecialHandle::ReverseToggle, true, 0, ReverseUpper},
+        {SpecialHandle::ReverseToggle, false, ReverseLower, 0},
+        {SpecialHandle::DoubleToggle, true, 0, DoubleUpper},
+        {SpecialHandle::DoubleToggle, false, 0, DoubleLower},
+        {SpecialHandle::FreezeToggle, true, 0, Frozen | FrozenUp},
+        {SpecialHandle::FreezeToggle, false, Frozen | FrozenUp, Frozen},
+        {SpecialHandle::FreezeToggle, false, Frozen, 0},
+    };
+    constexpr uint32_t kShown = ReverseUpper | ReverseLower | DoubleUpper | DoubleLower | Frozen | FrozenUp;
+    const int32_t entry = Entry(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.toggle) + (c.high ? " HI" : " LO"));
+        ENTRYREC r{};
+        ASSERT_TRUE(LoadEntry(entry, r));
+        r.flags = (r.flags & ~kShown) | c.before;
+        ASSERT_TRUE(SaveEntry(r));
+        SELECTIONS h;
+        h.kind = c.high ? SpecialHandle::High : SpecialHandle::Low;
+        h.SetItemKey(entry);
+        h.values[SpecialHandle::kToggleValue] = c.toggle;
+        const uint32_t steps = GetLastUndoStepNumber();
+        EXPECT_TRUE(ToggleSpecialHandle(h));
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+        EXPECT_EQ(StoredFlags(entry) & kShown, c.after);
+        UndoStep();
+        EXPECT_EQ(StoredFlags(entry) & kShown, c.before);
+    }
+}
+
+TEST_F(SpecialToolsTest, TheBeamTogglesBreakSecondaryBeamsAndTurnStubs) {
+    struct Case {
+        const char* what;
+        int16_t toggle;
+        bool high;
+        int16_t tag;
+        uint32_t flag;
+        int16_t stubWord; // the stub record's direction word after the first click
+    } cases[] = {
+        {"secondary beam break", SpecialHandle::BreakToggle, true, DetailTag::TagsB, SpecialEntryFlag::SecondaryBreak,
+         0},
+        {"stub turned right", SpecialHandle::StubToggle, true, DetailTag::Tagub, SpecialEntryFlag::Alterations, 0},
+        {"stub turned left", SpecialHandle::StubToggle, false, DetailTag::Tagub, SpecialEntryFlag::Alterations, -1},
+    };
+    const int32_t entry = Entry(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ScoreBuilder::Dump();
+        SELECTIONS h;
+        h.kind = c.high ? SpecialHandle::High : SpecialHandle::Low;
+        h.SetItemKey(entry);
+        h.values[SpecialHandle::kToggleValue] = c.toggle;
+        const uint32_t steps = GetLastUndoStepNumber();
+        ASSERT_TRUE(ToggleSpecialHandle(h));
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+        int16_t words[5] = {};
+        ASSERT_TRUE(LoadEntryDetailInci(c.tag, entry, 0, words));
+        EXPECT_TRUE(StoredFlags(entry) & c.flag);
+        if (c.tag == DetailTag::Tagub) {
+            EXPECT_EQ(words[4], c.stubWord);
+        }
+        ASSERT_TRUE(ToggleSpecialHandle(h)) << "the same choice again takes it back";
+        EXPECT_FALSE(LoadEntryDetailInci(c.tag, entry, 0, words));
+        UndoStep();
+        UndoStep();
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+}
+
+TEST_F(SpecialToolsTest, ToggleHandlesStandOnlyByEntriesThatTakeTheOption) {
+    struct Case {
+        int subTool;
+        int measure;
+        int count; // handles
+    } cases[] = {
+        {SpecialSubTool::ReverseStem, 1, 8},        // four entries, HI and LO each
+        {SpecialSubTool::ReverseStem, 2, 0},        // a whole note takes no stem option
+        {SpecialSubTool::SecondaryBeamBreak, 1, 1}, // only the sixteenth, one HI handle
+        {SpecialSubTool::EntryPosition, 2, 1},      // every entry one HI handle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.subTool) + " measure " + std::to_string(c.measure));
+        handles.ClearHandles();
+        GetSpecialToolState().subTool = c.subTool;
+        GetSpecialToolsFrameSet().Load(1, static_cast<int16_t>(c.measure), 0);
+        AddMeasureToggleHandles();
+        EXPECT_EQ(handles.CountHandles(0, false), c.count);
+    }
+    // A reversed lower stem shows as a selected LO handle.
+    handles.ClearHandles();
+    ENTRYREC r{};
+    ASSERT_TRUE(LoadEntry(Entry(3), r));
+    r.flags |= SpecialEntryFlag::ReverseLower;
+    ASSERT_TRUE(SaveEntry(r));
+    GetSpecialToolState().subTool = SpecialSubTool::ReverseStem;
+    GetSpecialToolsFrameSet().Load(1, 1, 0);
+    AddMeasureToggleHandles();
+    EXPECT_EQ(handles.CountHandles(0, true), 1);
+    EXPECT_EQ(handles[7].kind, SpecialHandle::Low);
+    EXPECT_TRUE(handles[7].selected);
+}
+
+TEST_F(SpecialToolsTest, TheDrawingHonoursReversedStemsAndStemAdjustments) {
+    ENTRYREC r{};
+    ASSERT_TRUE(LoadEntry(Entry(3), r));
+    r.flags |= SpecialEntryFlag::ReverseLower | SpecialEntryFlag::ReverseUpper;
+    ASSERT_TRUE(SaveEntry(r));
+    StemAlterRecord stem;
+    stem.upTip = 12, stem.downTip = -12;
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::StemAlter, Entry(0), 0, &stem));
+    ASSERT_TRUE(LoadEntry(Entry(0), r));
+    r.flags |= SpecialEntryFlag::Alterations;
+    ASSERT_TRUE(SaveEntry(r));
+    DrawPageOneIntoReports();
+    ExpectDumpBeside(__FILE__, GetCurrentReportTable().displayList.Dump("page 1"), "special-tools-drawn.txt");
+}
+
+} // namespace special_tools_test
