@@ -71,11 +71,13 @@ void FillLeftMeasure(int16_t staff, int16_t measure) {
         RedrawMeasureInPlace(measure);
 }
 
-// The staves of the view top to bottom: the page's staff system in page view, else the score's list.
+// The staves of the view top to bottom: the page's staff system in page view (when it keeps a list of its own),
+// else the score's list.
 uint16_t ViewStaffList(int16_t measure) {
     ToolHost* host = GetToolHost();
     if (host && host->CurrentViewMode() == ViewMode::Page)
-        if (const int16_t system = StaffSystemSpec::FindSystemOfMeasure(measure); system > 0)
+        if (const int16_t system = StaffSystemSpec::FindSystemOfMeasure(measure);
+            system > 0 && IUListExists(static_cast<uint16_t>(system)))
             return static_cast<uint16_t>(system);
     return kScoreIUList;
 }

@@ -4,9 +4,9 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
-#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
@@ -90,14 +90,13 @@ void SelectSimpleEntry(int32_t entry, int16_t measure, int32_t noteIndex, int16_
         RedrawMeasureInPlace(oldMeasure);
     TGRAF frame;
     LoadSelectionFrame(frame, staff, measure);
-    if (const TENTRY* found = frame.FindEntryByNumber(entry)) {
-        TENTRY& selected = *frame.FindEntryByNumber(entry);
+    if (TENTRY* found = frame.FindEntryByNumber(entry)) {
         if (found->IsRest() || found->numNotes <= 0)
-            selected.SelectEntry(true);
+            found->SelectEntry(true);
         else if (allNotes)
-            selected.SelectAllNotes(true);
+            found->SelectAllNotes(true);
         else
-            selected.SelectNote(std::clamp<int32_t>(noteIndex, 0, found->numNotes - 1), true);
+            found->SelectNote(std::clamp<int32_t>(noteIndex, 0, found->numNotes - 1), true);
     }
     if (redraw)
         RedrawMeasureInPlace(measure);
@@ -167,7 +166,8 @@ int16_t PreviousShownMeasure(int16_t staff, int16_t measure) {
         }
         if (pageView) {
             const int16_t system = StaffSystemSpec::FindSystemOfMeasure(m);
-            if (system > 0 && InstToSlot(static_cast<uint16_t>(system), staff, -1) <= 0)
+            const auto list = static_cast<uint16_t>(system);
+            if (system > 0 && IUListExists(list) && InstToSlot(list, staff, -1) <= 0)
                 continue;
         }
         if (StaffSpec(staff, MeasPoint{m, 0}).IsHidden())

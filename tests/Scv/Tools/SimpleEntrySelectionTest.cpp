@@ -3,6 +3,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
@@ -27,6 +28,8 @@
 
 namespace simple_entry_selection_test {
 
+constexpr int kQuarterNoteTool = 33105;
+
 int16_t Tone(int step) {
     return NoteRec::PackToneCode(step, 0, false, nullptr);
 }
@@ -49,6 +52,12 @@ protected:
         RespaceDocument();
         DrawPageOneIntoReports(100);
         GetSimpleEntryOptions().caret = false;
+    }
+    // The quarter note of the Simple Entry palette: the tool becomes current.
+    void ChooseSimpleEntry() {
+        ASSERT_TRUE(SelectToolByID(ToolID::Selection));
+        host->manager.OnCmdMsg(static_cast<UINT>(kQuarterNoteTool), CN_COMMAND, nullptr);
+        ASSERT_EQ(GetCurrentToolID(), kQuarterNoteTool);
     }
     static std::vector<int32_t> Entries(int16_t staff, int16_t measure, int layer = 0) {
         std::vector<int32_t> numbers;
@@ -100,7 +109,7 @@ TEST_F(SimpleEntrySelectionTest, UpAndDownWalkTheChordThenTheStaves) {
     EXPECT_TRUE(RunSimpleNavigation(SimpleNavigation::Down));
     ExpectSelected({2, 1, Entry(2, 1, 0), 0x2}, "from the bottom note to the staff below, its top note");
     EXPECT_TRUE(RunSimpleNavigation(SimpleNavigation::Up));
-    ExpectSelected({2, 1, Entry(2, 1, 0), 0x2}, "already the top note: the staff above");
+    ExpectSelected({1, 1, Entry(1, 1, 0), 0x1}, "already the top note: the staff above, its bottom note");
 }
 
 TEST_F(SimpleEntrySelectionTest, TheCommandsMoveTheSelectionThroughEntriesAndMeasures) {
@@ -116,26 +125,76 @@ TEST_F(SimpleEntrySelectionTest, TheCommandsMoveTheSelectionThroughEntriesAndMea
     };
     // Entries as (staff, measure, index); mask of the note or 0x80000000 for a whole rest.
     const Case cases[] = {
-        {"next carries the first selected note's index", false, {1, 1, 0, 0x2}, 0, SimpleNavigation::Next,
-         {1, 1, 0, 0x1}, 1, true},
-        {"a whole chord carries to a chord's every note", false, {1, 1, 0, 0x7}, 0, SimpleNavigation::Next,
-         {1, 1, 0, 0x1}, 1, true},
-        {"next after the last entry: the next measure's first", false, {1, 1, 0, 0x1}, 2, SimpleNavigation::Next,
-         {1, 2, 0, 0x1}, 0, true},
+        {"next carries the first selected note's index",
+         false,
+         {1, 1, 0, 0x2},
+         0,
+         SimpleNavigation::Next,
+         {1, 1, 0, 0x1},
+         1,
+         true},
+        {"a whole chord carries to a chord's every note",
+         false,
+         {1, 1, 0, 0x7},
+         0,
+         SimpleNavigation::Next,
+         {1, 1, 0, 0x1},
+         1,
+         true},
+        {"next after the last entry: the next measure's first",
+         false,
+         {1, 1, 0, 0x1},
+         2,
+         SimpleNavigation::Next,
+         {1, 2, 0, 0x1},
+         0,
+         true},
         {"previous", false, {1, 1, 0, 0x1}, 1, SimpleNavigation::Previous, {1, 1, 0, 0x1}, 0, true},
-        {"previous from a measure's first: the full measure before, its last", false, {1, 2, 0, 0x1}, 0,
-         SimpleNavigation::Previous, {1, 1, 0, 0x1}, 2, true},
+        {"previous from a measure's first: the full measure before, its last",
+         false,
+         {1, 2, 0, 0x1},
+         0,
+         SimpleNavigation::Previous,
+         {1, 1, 0, 0x1},
+         2,
+         true},
         {"next measure", false, {1, 1, 0, 0x1}, 1, SimpleNavigation::NextMeasure, {1, 2, 0, 0x1}, 0, true},
-        {"previous measure from position 0", false, {1, 2, 0, 0x1}, 0, SimpleNavigation::PreviousMeasure,
-         {1, 1, 0, 0x1}, 0, true},
-        {"previous measure from a later entry: the same measure's first", false, {1, 1, 0, 0x1}, 2,
-         SimpleNavigation::PreviousMeasure, {1, 1, 0, 0x1}, 0, true},
+        {"previous measure from position 0",
+         false,
+         {1, 2, 0, 0x1},
+         0,
+         SimpleNavigation::PreviousMeasure,
+         {1, 1, 0, 0x1},
+         0,
+         true},
+        {"previous measure from a later entry: the same measure's first",
+         false,
+         {1, 1, 0, 0x1},
+         2,
+         SimpleNavigation::PreviousMeasure,
+         {1, 1, 0, 0x1},
+         0,
+         true},
         {"all notes of a chord", false, {1, 1, 0, 0x1}, 0, SimpleNavigation::AllNotes, {1, 1, 0, 0x7}, 0, true},
-        {"all notes of a single note: not handled", false, {1, 1, 0, 0x1}, 1, SimpleNavigation::AllNotes,
-         {1, 1, 0, 0x1}, 1, false},
-        {"next over an empty measure finds the following one", false, {1, 2, 0, 0x1}, 0, SimpleNavigation::Next,
-         {1, 4, 0, 0x1}, 0, true},
+        {"all notes of a single note: not handled",
+         false,
+         {1, 1, 0, 0x1},
+         1,
+         SimpleNavigation::AllNotes,
+         {1, 1, 0, 0x1},
+         1,
+         false},
+        {"next over an empty measure finds the following one",
+         false,
+         {1, 2, 0, 0x1},
+         0,
+         SimpleNavigation::Next,
+         {1, 4, 0, 0x1},
+         0,
+         true},
     };
+    // The measures left stay as they are.
+    GetSimpleEntryOptions().fillWithRests = false;
     for (const Case& c : cases) {
         GetSimpleEntryOptions().caret = c.caret;
         ResetSimpleSelection();
@@ -143,9 +202,9 @@ TEST_F(SimpleEntrySelectionTest, TheCommandsMoveTheSelectionThroughEntriesAndMea
                           c.from.staff, false, false);
         GetNoteSelection().mask = c.from.mask;
         EXPECT_EQ(RunSimpleNavigation(c.command), c.handled) << c.what;
-        ExpectSelected({c.to.staff, c.to.measure, Entry(c.to.staff, c.to.measure, static_cast<size_t>(c.to_index)),
-                        c.to.mask},
-                       c.what);
+        ExpectSelected(
+            {c.to.staff, c.to.measure, Entry(c.to.staff, c.to.measure, static_cast<size_t>(c.to_index)), c.to.mask},
+            c.what);
     }
 }
 
@@ -284,7 +343,7 @@ void EditStep(int32_t entry, int16_t duration, int16_t staff, int16_t measure) {
 }
 
 TEST_F(SimpleEntrySelectionTest, UndoAndRedoPutTheSelectionAndCaretBack) {
-    ASSERT_TRUE(SelectToolByID(ToolID::SimpleEntry));
+    ChooseSimpleEntry();
     GetSimpleEntryOptions().caret = true;
     ClearAllUndo();
     Select(1, 1, 0, 0);
@@ -313,19 +372,36 @@ TEST_F(SimpleEntrySelectionTest, UndoAndRedoPutTheSelectionAndCaretBack) {
     EXPECT_EQ(record.wordA, QUARTER);
 }
 
-TEST_F(SimpleEntrySelectionTest, AnotherToolsUndoThatRemovesTheSelectedEntryLeavesNoSelection) {
-    ASSERT_TRUE(SelectToolByID(ToolID::SimpleEntry));
+TEST_F(SimpleEntrySelectionTest, AnotherToolsUndoThatRemovesTheSelectedNotesLeavesNoSelection) {
+    ChooseSimpleEntry();
     ClearAllUndo();
-    // Another tool adds an entry to the empty measure 3 in a step of its own.
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
-    ScoreBuilder().Layer(1, 3, 0, {Note(HALF, {Tone(2)})});
+    // Another tool makes measure 2's note a three-note chord in a step of its own.
+    StartEditTransaction(LibraryString::PasteMusicCaption, false, 0, nullptr, nullptr);
+    GFHOLD holder;
+    TGRAF frame;
+    ASSERT_NE(frame.LoadFrame(1, 2, 0, false, &holder, false, false, nullptr), 0);
+    TENTRY& entry = *frame.GetEntry(0);
+    entry.ReserveNotes(3);
+    entry.notes[1] = entry.notes[0];
+    entry.notes[1].tcd = Tone(5);
+    entry.notes[2] = entry.notes[0];
+    entry.notes[2].tcd = Tone(7);
+    frame.SaveFrame(1, 2, 0, &holder, TGRAF::kCheckTies, false, false, 0);
     EndEditTransaction(false, true);
-    Select(1, 3, 0, 0);
-    GetPendingSimpleEntry().remembered = PendingSimpleEntry::Remembered{1, 3, Entry(1, 3, 0), 0x1};
+    ASSERT_EQ(LoadedLayer(1, 2, 0).GetEntry(0)->numNotes, 3);
+
+    // The chord's top note selected, and kept as the previous selection too.
+    Select(1, 2, 0, 2);
+    GetPendingSimpleEntry().remembered = PendingSimpleEntry::Remembered{1, 2, Entry(1, 2, 0), 0x4};
     EXPECT_TRUE(RestoreSimpleEntryState(false));
-    EXPECT_TRUE(Entries(1, 3).empty()) << "the entry is gone";
+    EXPECT_EQ(LoadedLayer(1, 2, 0).GetEntry(0)->numNotes, 1) << "the notes are gone";
     ExpectSelected({0, 0, 0, 0}, "no selection");
     EXPECT_EQ(GetPendingSimpleEntry().remembered.entry, 0) << "no previous selection";
+
+    // A selection that still names a note of its entry stays.
+    Select(1, 2, 0, 0);
+    EXPECT_TRUE(RestoreSimpleEntryState(true));
+    ExpectSelected({1, 2, Entry(1, 2, 0), 0x1}, "the bottom note is there after the redo");
 }
 
 } // namespace simple_entry_selection_test
