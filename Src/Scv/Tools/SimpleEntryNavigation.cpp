@@ -66,6 +66,11 @@ bool IsFull(const TGRAF& frame, int16_t measure) {
 void FillLeftMeasure(int16_t staff, int16_t measure) {
     if (!GetSimpleEntryOptions().fillWithRests || staff <= 0 || measure <= 0)
         return;
+    // Only a layer with music that stops short is filled: nothing else is an edit.
+    TGRAF frame;
+    LoadNavigationFrame(frame, staff, measure);
+    if (frame.GetDuration() <= GetMeasureStartPos(measure) || IsFull(frame, measure))
+        return;
     SaveSimpleEntryState(0);
     if (FillLastMeasure(staff, measure, true))
         RedrawMeasureInPlace(measure);

@@ -178,7 +178,11 @@ bool RestoreSimpleEntryState(bool redo, const DocUndoInfo* step) {
     if (!ours)
         tool.DeactivateTool(ToolMode::Temporary);
     const bool done = redo ? RedoToStep(info.header.number + 1) : UndoToStep(info.header.number);
-    if (ours) {
+    if (!done) {
+        // Nothing was undone or redone (an edit still open): selection and caret stay.
+        if (!ours)
+            tool.ActivateTool(ToolMode::Temporary);
+    } else if (ours) {
         SimpleEntryStateRecord record;
         if (record.Load(redo ? SimpleEntryStateRecord::kAfterEdit : SimpleEntryStateRecord::kBeforeEdit)) {
             ApplySimpleEntryStateRecord(record);

@@ -6,11 +6,15 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Tools/SimpleEntry.h"
@@ -20,6 +24,7 @@
 #include "Scv/Tools/ToolManager.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +273,35 @@ TEST_F(SimpleEntrySelectionTest, ALayerChangeTakesTheSelectionToTheNewLayersMusi
     SetCurrentLayer(0);
 }
 
+TEST_F(SimpleEntrySelectionTest, AnEntryReportSelectsItsEntryWhole) {
+    GetSimpleEntryOptions().caret = true;
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 1, &frame), 0);
+    EXPECT_TRUE(SelectReportedSimpleEntry(frame, Entry(1, 1, 0)));
+    ExpectSelected({1, 1, Entry(1, 1, 0), 0x7}, "a chord with all its notes");
+    EXPECT_TRUE(GetSimpleEntryState().caretHidden);
+    EXPECT_EQ(GetSimpleEntryState().caretPosition, QUARTER) << "the caret at the entry's end";
+
+    ENTREPORT entry;
+    entry.staff = 1;
+    entry.measure = 2;
+    entry.entryNumber = Entry(1, 2, 0);
+    EXPECT_TRUE(SelectReportedSimpleEntry(HitList_Item(entry)));
+    ExpectSelected({1, 2, Entry(1, 2, 0), 0x1}, "the reported entry");
+    EXPECT_FALSE(SelectReportedSimpleEntry(HitList_Item(frame))) << "a staff-measure is no entry report";
+    ExpectSelected({1, 2, Entry(1, 2, 0), 0x1}, "a refused report leaves the selection");
+}
+
+TEST_F(SimpleEntrySelectionTest, ThePreviousShownMeasurePassesOverAMultimeasureRest) {
+    EXPECT_EQ(PreviousShownMeasure(1, 4), 3);
+    EXPECT_EQ(PreviousShownMeasure(1, 1), 0);
+    MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
+    rest.stopBefore = 4;
+    ASSERT_TRUE(rest.Save(2));
+    EXPECT_EQ(PreviousShownMeasure(1, 4), 1) << "measures 2 and 3 lie in the rest";
+    EXPECT_EQ(PreviousShownMeasure(1, 2), 1);
+}
+
 TEST_F(SimpleEntrySelectionTest, TheStateRecordHoldsFourIncidentsInItsLayout) {
     SimpleEntryStateRecord record;
     EXPECT_FALSE(record.Load(SimpleEntryStateRecord::kAfterEdit)) << "nothing stored";
@@ -314,6 +348,34 @@ TEST_F(SimpleEntrySelectionTest, TheStateRecordHoldsFourIncidentsInItsLayout) {
     SimpleEntryStateRecord loaded;
     ASSERT_TRUE(loaded.Load(SimpleEntryStateRecord::kAfterEdit));
     EXPECT_EQ(std::memcmp(&loaded, &record, sizeof record), 0);
+}
+
+TEST_F(SimpleEntrySelectionTest, TheStateRecordIsSavedWithTheScoreAndReadBack) {
+    GetSimpleEntryOptions().caret = true;
+    Select(1, 2, 0, 0);
+    GetSimpleEntryState().MoveCaret(1, 2, QUARTER);
+    SimpleEntryStateRecord record;
+    StoreSimpleEntryState(record);
+    ASSERT_TRUE(record.Save(SimpleEntryStateRecord::kBeforeEdit));
+    ScratchFolder folder;
+    {
+        MENSORFILE file(folder.File("state.mus").c_str());
+        ASSERT_EQ(file.Open(1), 0);
+        ASSERT_EQ(SaveScoreFile(file, nullptr), 0);
+        file.Close();
+    }
+    ASSERT_GT(CreateDocumentSlot(), 0);
+    SimpleEntryStateRecord none;
+    EXPECT_FALSE(none.Load(SimpleEntryStateRecord::kBeforeEdit)) << "a new document has none";
+    MENSORFILE file(folder.File("state.mus").c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), 0);
+    SimpleEntryStateRecord reopened;
+    ASSERT_TRUE(reopened.Load(SimpleEntryStateRecord::kBeforeEdit));
+    EXPECT_EQ(std::memcmp(&reopened, &record, sizeof record), 0);
+    EXPECT_EQ(reopened.entry, Entry(1, 2, 0));
+    EXPECT_EQ(reopened.caretMeasure, 2);
+    EXPECT_EQ(reopened.caretPosition, QUARTER);
 }
 
 TEST_F(SimpleEntrySelectionTest, ANewDocumentKeepsTheStateBeforeAnEditWithoutBecomingModified) {
