@@ -3,8 +3,6 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
-#include "Mensor/File/Stores/OtherAccess.h"
-#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -331,19 +329,4 @@ bool IsSimpleEntryFirstCommand(int32_t command) {
     auto in = [command](int32_t first, int32_t last) { return command >= first && command <= last; };
     return in(10057, 10059) || in(10081, 10082) || in(13011, 13024) || in(13050, 13051) || in(14041, 14064) ||
            in(14070, 14094);
-}
-
-bool SimpleEntryCaretRecord::Load(uint16_t cmper) {
-    for (int16_t i = 0; i < 4; ++i) {
-        // A missing incident leaves its part as it was.
-        Part part;
-        if (!LoadOtherInci(OtherTag::SimpleEntryState, cmper, i, &part))
-            return false;
-        parts[i] = part;
-    }
-    return true;
-}
-
-bool SimpleEntryCaretRecord::Save(uint16_t cmper) const {
-    return SaveOtherIncis(OtherTag::SimpleEntryState, cmper, 0, 4, parts);
 }

@@ -150,17 +150,3 @@ struct SimpleEntryOptions {
     int16_t tupletCount = 3, tupletUnit = 0, tupletReferenceCount = 2, tupletReferenceUnit = 0;
 };
 SimpleEntryOptions& GetSimpleEntryOptions();
-
-// The caret state a document stores: four 12-byte incidents of the Simple Entry state records under one cmper.
-struct SimpleEntryCaretRecord {
-    struct Part {
-        int32_t a = 0, b = 0;
-        int16_t c = -1, d = -1;
-    };
-    Part parts[4] = {{0, 0, -1, -1}, {0, 0, -1, -1}, {0, 0, -1, -1}, {0, 4, 0, 0}};
-
-    // Loads incidents 0-3 in turn, stopping at the first missing one; whether all four were there.
-    bool Load(uint16_t cmper);
-    bool Save(uint16_t cmper) const;
-};
-static_assert(sizeof(SimpleEntryCaretRecord::Part) == 12);

@@ -1109,19 +1109,6 @@ TEST(SimpleEntryPalette, FlagsDurationsAndCommands) {
     EXPECT_FALSE(IsSimpleEntryFirstCommand(13025));
 }
 
-TEST_F(SimpleEntryToolTest, TheCaretRecordIsStoredAsFourIncidents) {
-    SimpleEntryCaretRecord record;
-    EXPECT_FALSE(record.Load(3)) << "nothing stored";
-    EXPECT_EQ(record.parts[0].c, -1) << "a missing incident leaves its part";
-    record.parts[1].a = 7;
-    ASSERT_TRUE(record.Save(3));
-    SimpleEntryCaretRecord loaded;
-    ASSERT_TRUE(loaded.Load(3));
-    EXPECT_EQ(loaded.parts[1].a, 7);
-    EXPECT_EQ(loaded.parts[3].b, 4);
-    EXPECT_EQ(loaded.parts[0].c, -1);
-}
-
 // The palette pick: a sequence of picks (sub-tool, milliseconds since the last pick, reset, skip-if-chosen, force)
 // on a palette that starts with an eighth note chosen, and the flags, duration and checked sub-tools it ends with.
 struct PickCase {

@@ -447,6 +447,25 @@ private:
                 return "expect documents: expected a number from 0, found " + Found();
             return Done("expect documents");
         }
+        if (what == "simple-caret") {
+            step_.kind = RoadStep::Kind::ExpectSimpleCaret;
+            if (!TakeNumber(step_.staff, 1) || !TakeNumber(step_.number, 1) || !TakeNumber(step_.x, 0))
+                return "expect simple-caret: expected a staff, a measure and a position (MDUR), found " + Found();
+            return Done("expect simple-caret");
+        }
+        if (what == "simple-selection") {
+            step_.kind = RoadStep::Kind::ExpectSimpleSelection;
+            if (More() && Peek() == "none") {
+                ++next_;
+                return Done("expect simple-selection");
+            }
+            if (!TakeNumber(step_.staff, 1) || !TakeNumber(step_.number, 1) || !TakeNumber(step_.x, 1) ||
+                !TakeNumber(step_.y, 0))
+                return "expect simple-selection: expected \"none\" or a staff, a measure, the entry's place from 1 "
+                       "and the selection bits, found " +
+                       Found();
+            return Done("expect simple-selection");
+        }
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
     }
 

@@ -69,6 +69,8 @@ struct RoadStep {
         ExpectFile,
         ExpectDump,
         ExpectPdfText,
+        ExpectSimpleCaret,
+        ExpectSimpleSelection,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -89,6 +91,8 @@ struct RoadStep {
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
     bool rightButton = false; // right-click
+    // expect simple-caret: staff, number (measure), x (position); expect simple-selection: staff, number (measure),
+    // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

@@ -1,5 +1,7 @@
 #include "Robot.h"
 
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
@@ -16,6 +18,8 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Tools/SimpleEntry.h"
+#include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
@@ -313,6 +317,15 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectDump(step);
     case Kind::ExpectPdfText:
         return ExpectPdfText(step);
+    case Kind::ExpectSimpleCaret: {
+        const SimpleEntryState& caret = GetSimpleEntryState();
+        if (caret.caretStaff == step.staff && caret.caretMeasure == step.number && caret.caretPosition == step.x)
+            return {};
+        return "the Simple Entry caret stands at staff " + std::to_string(caret.caretStaff) + ", measure " +
+               std::to_string(caret.caretMeasure) + ", position " + std::to_string(caret.caretPosition);
+    }
+    case Kind::ExpectSimpleSelection:
+        return ExpectSimpleSelection(step);
     }
     return "a step the robot does not know";
 }
@@ -462,6 +475,33 @@ std::string Robot::Click(const RoadStep& step) {
         Settle();
     }
     return {};
+}
+
+std::string Robot::ExpectSimpleSelection(const RoadStep& step) {
+    const NoteSelection& selection = GetNoteSelection();
+    const PendingSimpleEntry& pending = GetPendingSimpleEntry();
+    // The selected entry's place in the frame of its staff-measure and the current layer, from 1.
+    int place = 0;
+    if (selection.entry != 0 && pending.staff != 0 && pending.measure != 0) {
+        TGRAF frame;
+        frame.LoadFrame(pending.staff, pending.measure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
+        for (int i = 0, valid = 0; i < frame.GetEntryCount(); ++i) {
+            if (!frame.GetEntry(i)->IsValid())
+                continue;
+            ++valid;
+            if (frame.GetEntry(i)->entnum == selection.entry)
+                place = valid;
+        }
+    }
+    const bool none = selection.entry == 0 && selection.mask == 0;
+    if (step.staff == 0)
+        return none ? std::string() : "an entry is selected";
+    if (!none && pending.staff == step.staff && pending.measure == step.number && place == step.x &&
+        selection.mask == static_cast<uint32_t>(step.y))
+        return {};
+    return none ? std::string("nothing is selected")
+                : "the selection is entry " + std::to_string(place) + " of staff " + std::to_string(pending.staff) +
+                      ", measure " + std::to_string(pending.measure) + ", bits " + std::to_string(selection.mask);
 }
 
 std::string Robot::ExpectDump(const RoadStep& step) {

@@ -44,6 +44,7 @@ private:
     std::string Menu(const RoadStep& step);
     std::string Keys(const RoadStep& step);
     std::string Click(const RoadStep& step);
+    std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
     std::string ExpectPdfText(const RoadStep& step);
     // The point of the click in the active score view's client area; an empty text when found.
