@@ -25,6 +25,8 @@
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
+//   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
+//                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
@@ -69,6 +71,7 @@ struct RoadStep {
         ExpectFile,
         ExpectDump,
         ExpectPdfText,
+        MidiIn,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -89,6 +92,7 @@ struct RoadStep {
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
     bool rightButton = false; // right-click
+    std::vector<int> midiKeys; // midi-in: the keys of the chord
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

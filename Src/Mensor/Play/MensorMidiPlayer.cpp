@@ -1,0 +1,125 @@
+#include "Mensor/Play/MensorMidiPlayer.h"
+
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int16_t kImmediateQueueEntries = 64;
+constexpr int32_t kDefaultImmediateNoteLength = 500;
+constexpr int16_t kNoChannel = -1;
+constexpr uint8_t kNoteDataBytes = 2;
+
+std::unique_ptr<MensorMidiPlayer> instance;
+bool restarting = false;
+int32_t immediateNoteLength = kDefaultImmediateNoteLength;
+
+// The driver forgets its own state in the same reset: the instance is only dropped.
+void DropMidiPlayer() {
+    instance.reset();
+    restarting = false;
+    immediateNoteLength = kDefaultImmediateNoteLength;
+}
+const GlobalReset midiPlayerReset(DropMidiPlayer);
+
+void SendKey(int16_t channel, uint8_t status, uint8_t key, uint8_t velocity, int32_t time) {
+    MIDIPACKET packet{};
+    packet.time = time;
+    packet.virtChannel = channel;
+    packet.status = status;
+    packet.dataBytes = kNoteDataBytes;
+    packet.data[0] = key;
+    packet.data[1] = velocity;
+    ScvXmit(PlayerQueue::kMain, &packet);
+}
+
+} // namespace
+
+void MensorMidiPlayer::Start() {
+    ready = queueAllocated = ScvAllocMIDI(PlayerQueue::kMain, kImmediateQueueEntries);
+    if (!started)
+        started = ScvStartMIDI(true);
+}
+
+void MensorMidiPlayer::Stop() {
+    ready = false;
+    ScvKillMIDI(false);
+    if (started)
+        ScvStopMIDI();
+    started = false;
+    if (queueAllocated)
+        ScvZeroQueue(PlayerQueue::kMain);
+    queueAllocated = false;
+}
+
+void MensorMidiPlayer::PlayNote(int16_t channel, uint8_t key, uint8_t velocity) {
+    if (!IsPlaying() || channel == kNoChannel)
+        return;
+    const int32_t now = ScvTimeMIDI(false);
+    SendKey(channel, DriverStatus::kNoteOn, key, velocity, now);
+    SendKey(channel, DriverStatus::kNoteOff, key, 0, now + immediateNoteLength);
+}
+
+void MensorMidiPlayer::PlayChord(int16_t channel, int count, const MidiKeyVelocity* pairs) {
+    if (!IsPlaying() || channel == kNoChannel)
+        return;
+    SendChannelSettings(channel);
+    const int32_t now = ScvTimeMIDI(false);
+    for (int i = 0; i < count; ++i)
+        SendKey(channel, DriverStatus::kNoteOn, pairs[i].key, pairs[i].velocity, now);
+    for (int i = 0; i < count; ++i)
+        SendKey(channel, DriverStatus::kNoteOff, pairs[i].key, 0, now + immediateNoteLength);
+}
+
+void MensorMidiPlayer::PlaySequence(int16_t channel, int count, const MidiKeyVelocity* pairs) {
+    if (!IsPlaying() || channel == kNoChannel)
+        return;
+    const int32_t now = ScvTimeMIDI(false);
+    for (int i = 0; i < count; ++i) {
+        SendKey(channel, DriverStatus::kNoteOn, pairs[i].key, pairs[i].velocity, now + i * immediateNoteLength);
+        SendKey(channel, DriverStatus::kNoteOff, pairs[i].key, 0, now + (i + 1) * immediateNoteLength);
+    }
+}
+
+bool MensorMidiPlayerIsInitialized() {
+    return instance != nullptr;
+}
+
+MensorMidiPlayer* GetMidiPlayer() {
+    if (instance)
+        return instance.get();
+    instance.reset(new (std::nothrow) MensorMidiPlayer());
+    if (instance)
+        instance->Start();
+    return instance.get();
+}
+
+void DestroyMidiPlayer() {
+    if (!instance)
+        return;
+    instance->Stop();
+    instance.reset();
+}
+
+MensorMidiPlayer* RestartMidiPlayer() {
+    if (restarting)
+        return nullptr;
+    restarting = true;
+    DestroyMidiPlayer();
+    MensorMidiPlayer* made = GetMidiPlayer();
+    restarting = false;
+    return made;
+}
+
+int32_t GetImmediateNoteLength() {
+    return immediateNoteLength;
+}
+
+void SetImmediateNoteLength(int32_t ticks) {
+    immediateNoteLength = ticks;
+}
