@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ChromaticSpelling.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"

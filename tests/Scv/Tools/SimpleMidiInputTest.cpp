@@ -148,7 +148,8 @@ TEST_F(SimpleMidiInputTest, AChordPlayedOnTheKeyboardBecomesTheNotesOfTheEntry) 
     Applied(1, SimpleStaffKind::kStandard, false);
     input.Stop();
     EXPECT_FALSE(input.IsActive());
-    Play({60});
+    EXPECT_FALSE(midi.Feed(keyboard, {0x90, 60, 100})) << "the stopped input closed the keyboard";
+    Struck(60, 1000);
     EXPECT_FALSE(input.Poll(SimpleStaffKind::kStandard)) << "a stopped input reads nothing";
 }
 

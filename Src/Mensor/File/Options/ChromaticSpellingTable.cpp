@@ -16,7 +16,17 @@ constexpr std::array<uint8_t, kChromaticSpellingTableSize> kInitialSpellingTable
 };
 
 std::array<uint8_t, kChromaticSpellingTableSize> spellingTable = kInitialSpellingTable;
-const GlobalReset spellingTableReset([] { spellingTable = kInitialSpellingTable; });
+bool overridesActive = false;
+std::array<int, kChromaticSpellingColumns> spellingOverrides{};
+const GlobalReset spellingTableReset([] {
+    spellingTable = kInitialSpellingTable;
+    overridesActive = false;
+    spellingOverrides.fill(0);
+});
+
+bool IsSpellingColumn(int column) {
+    return column >= 0 && column < kChromaticSpellingColumns;
+}
 
 } // namespace
 
@@ -36,7 +46,27 @@ void SetChromaticSpellingTable(const uint8_t* in, int length) {
 }
 
 uint8_t GetChromaticSpellingChoice(int row, int column) {
-    if (row < 0 || row >= kChromaticSpellingRows || column < 0 || column >= kChromaticSpellingColumns)
+    if (row < 0 || row >= kChromaticSpellingRows || !IsSpellingColumn(column))
         return ChromaticSpellingChoice::kFromStepBelow;
     return spellingTable[static_cast<size_t>(row * kChromaticSpellingColumns + column)];
+}
+
+bool GetSpellingOverridesActive() {
+    return overridesActive;
+}
+
+void SetSpellingOverridesActive(bool on) {
+    if (on == overridesActive)
+        return;
+    overridesActive = on;
+    spellingOverrides.fill(0);
+}
+
+int GetSpellingOverrideAt(int column) {
+    return overridesActive && IsSpellingColumn(column) ? spellingOverrides[static_cast<size_t>(column)] : 0;
+}
+
+void SetSpellingOverrideAt(int value, int column) {
+    if (overridesActive && IsSpellingColumn(column))
+        spellingOverrides[static_cast<size_t>(column)] = value;
 }

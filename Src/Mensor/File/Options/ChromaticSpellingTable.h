@@ -28,3 +28,10 @@ int CopyChromaticSpellingTable(uint8_t* out);
 void SetChromaticSpellingTable(const uint8_t* in, int length);
 // The choice of row and column (choice 0 outside the table).
 uint8_t GetChromaticSpellingChoice(int row, int column);
+
+// The per-pitch overrides, by distance above the tonic (0 outside the twelve columns): they answer and keep values
+// only while they are active; switching them on or off clears every value.
+bool GetSpellingOverridesActive();
+void SetSpellingOverridesActive(bool on);
+int GetSpellingOverrideAt(int column);
+void SetSpellingOverrideAt(int value, int column);
