@@ -354,7 +354,8 @@ bool PollSimpleEntryMidi() {
     SimpleMidiInput& input = GetSimpleMidiInput();
     const bool selected = GetNoteSelection().entry != 0;
     bool entered = false;
-    if (!GetSimpleEntryOptions().midiInput || !state.active || !state.caretEnabled || (state.caretHidden && !selected)) {
+    if (!GetSimpleEntryOptions().midiInput || !state.active || !state.caretEnabled ||
+        (state.caretHidden && !selected)) {
         input.Flush();
         chord.polling = false;
         return false;

@@ -159,8 +159,8 @@ TEST_F(SimpleMidiInputTest, BlackKeysAreSpelledByTheirNeighboursInTheChordElseBy
         std::vector<uint8_t> keys;
         const char* names;
     } cases[] = {
-        {kCMajor, {60, 61}, "C4 Db4"},      // the lower neighbour is in the chord
-        {kCMajor, {61, 62}, "C#4 D4"},      // the upper one
+        {kCMajor, {60, 61}, "C4 Db4"}, // the lower neighbour is in the chord
+        {kCMajor, {61, 62}, "C#4 D4"}, // the upper one
         {kCMajor, {61, 64, 66, 68}, "Db4 E4 F#4 Ab4"},
         {kBFlatMajor, {61, 66, 70}, "Db4 Gb4 Bb4"},
         {kAMajor, {63, 69, 70}, "D#4 A4 Bb4"},
@@ -289,11 +289,11 @@ TEST_F(SimpleMidiInputTest, TheToolKeepsItsPlayerWhilePlayingEnteredNotesIsOn) {
         int message, mode;
         bool play, handled, player;
     } cases[] = {
-        {kActivate, 0, true, true, true},         {kDeactivate, 0, true, true, false},
-        {kAppActivate, 0, true, true, true},      {kBeforeMidiChange, 0, true, true, false},
+        {kActivate, 0, true, true, true},          {kDeactivate, 0, true, true, false},
+        {kAppActivate, 0, true, true, true},       {kBeforeMidiChange, 0, true, true, false},
         {kAfterMidiChange, 0, false, true, false}, {kAfterMidiChange, 0, true, true, true},
-        {kAppDeactivate, 2, true, true, true},    {kKeyDown, 0, true, false, true},
-        {kAppDeactivate, 1, true, true, false},   {kActivate, 2, true, true, false},
+        {kAppDeactivate, 2, true, true, true},     {kKeyDown, 0, true, false, true},
+        {kAppDeactivate, 1, true, true, false},    {kActivate, 2, true, true, false},
     };
     for (const Case& c : cases) {
         GetSimpleEntryOptions().playEnteredNotes = c.play;

@@ -91,7 +91,7 @@ struct RoadStep {
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
-    bool rightButton = false; // right-click
+    bool rightButton = false;  // right-click
     std::vector<int> midiKeys; // midi-in: the keys of the chord
 };
 

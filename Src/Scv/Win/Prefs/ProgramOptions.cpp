@@ -1,10 +1,10 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/Options/ChromaticSpellingTable.h"
 #include "Mensor/File/Options/HiddenMusicOptions.h"
 #include "Mensor/File/Options/TextConversionOptions.h"
 #include "Mensor/File/Options/TextPlacementOptions.h"
-#include "Mensor/File/Options/ChromaticSpellingTable.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/GlobalResets.h"

@@ -24,19 +24,25 @@ TEST_F(ChromaticSpellingTest, MajorKeysTakeFlatsButTheTritoneAndMinorKeysOnlyThe
         const KeySigInfo* key;
         int pitchStep; // divisions above C
         int choice;
+        const char* name;
     } cases[] = {
-        {&cMajor, 1, 1},      {&cMajor, 3, 1},  {&cMajor, 6, 0}, {&cMajor, 8, 1}, {&cMajor, 10, 1},
-        {&cMajor, 13, 1},     {&cMajor, -11, 1}, // an octave away is the same pitch
-        {&gMajor, 8, 1},                         // A flat above the tonic G is its step 1
-        {&gMajor, 1, 0},                         // C sharp: the tritone above G
-        {&aMinor, 10, 1},                        // B flat: the step above the tonic A
-        {&aMinor, 3, 0},      {&aMinor, 8, 0},
-        {&bFlatMajor, 11, 1}, // C flat above B flat
-        {&bFlatMajor, 4, 0},  // E: the tritone
+        {&cMajor, 1, 1, "D flat"},
+        {&cMajor, 3, 1, "E flat"},
+        {&cMajor, 6, 0, "F sharp"},
+        {&cMajor, 8, 1, "A flat"},
+        {&cMajor, 10, 1, "B flat"},
+        {&cMajor, 13, 1, "D flat an octave up"},
+        {&cMajor, -11, 1, "D flat an octave down"},
+        {&gMajor, 8, 1, "A flat, a minor second above the tonic G"},
+        {&gMajor, 1, 0, "C sharp, the tritone above G"},
+        {&aMinor, 10, 1, "B flat, a minor second above the tonic A"},
+        {&aMinor, 3, 0, "D sharp"},
+        {&aMinor, 8, 0, "G sharp, the leading note"},
+        {&bFlatMajor, 11, 1, "C flat above B flat"},
+        {&bFlatMajor, 4, 0, "E, the tritone"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SpellChromaticPitch(c.pitchStep, *c.key), c.choice)
-            << "key " << c.key->GetKeyWord() << " step " << c.pitchStep;
+        EXPECT_EQ(SpellChromaticPitch(c.pitchStep, *c.key), c.choice) << c.name;
 }
 
 TEST_F(ChromaticSpellingTest, KeysOfOtherFormatsUseTheThirdRow) {
@@ -47,6 +53,9 @@ TEST_F(ChromaticSpellingTest, KeysOfOtherFormatsUseTheThirdRow) {
     for (int word : {0x0200, 0x0300, 0x4000}) {
         const KeySigInfo other(static_cast<uint16_t>(word));
         EXPECT_EQ(ChromaticSpellingRow(other), 2) << std::hex << word;
+        const int tonic = other.KeyNumberOf(0, 0) - other.GetAttributes().middleCKey;
+        EXPECT_EQ(SpellChromaticPitch(tonic + 1, other), 1) << std::hex << word;
+        EXPECT_EQ(SpellChromaticPitch(tonic + 3, other), 0) << std::hex << word;
     }
     EXPECT_EQ(ChromaticSpellingRow(KeySigInfo(KeyWord(0, -3))), 0);
     EXPECT_EQ(ChromaticSpellingRow(KeySigInfo(KeyWord(1, 4))), 1);
@@ -58,8 +67,10 @@ TEST_F(ChromaticSpellingTest, KeysOfOtherFormatsUseTheThirdRow) {
 TEST_F(ChromaticSpellingTest, TheSettingsCopyTheTableOutAndAPrefixBackIn) {
     std::array<uint8_t, kChromaticSpellingTableSize> table{};
     CopyChromaticSpellingTable(table.data());
+    // Row by row: major keys, minor keys, other keys.
     const std::array<uint8_t, kChromaticSpellingTableSize> initial = {
-        0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, //
+        0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     };
     EXPECT_EQ(table, initial);
