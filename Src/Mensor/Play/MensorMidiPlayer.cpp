@@ -12,22 +12,22 @@ namespace {
 
 constexpr int16_t kImmediateQueueEntries = 64;
 constexpr int32_t kDefaultImmediateNoteLength = 500;
-constexpr int16_t kNoChannel = -1;
+constexpr int16_t kNoImmediateChannel = -1;
 constexpr uint8_t kNoteDataBytes = 2;
 
-std::unique_ptr<MensorMidiPlayer> instance;
-bool restarting = false;
+std::unique_ptr<MensorMidiPlayer> playerInstance;
+bool playerRestarting = false;
 int32_t immediateNoteLength = kDefaultImmediateNoteLength;
 
 // The driver forgets its own state in the same reset: the instance is only dropped.
 void DropMidiPlayer() {
-    instance.reset();
-    restarting = false;
+    playerInstance.reset();
+    playerRestarting = false;
     immediateNoteLength = kDefaultImmediateNoteLength;
 }
 const GlobalReset midiPlayerReset(DropMidiPlayer);
 
-void SendKey(int16_t channel, uint8_t status, uint8_t key, uint8_t velocity, int32_t time) {
+void SendImmediateKey(int16_t channel, uint8_t status, uint8_t key, uint8_t velocity, int32_t time) {
     MIDIPACKET packet{};
     packet.time = time;
     packet.virtChannel = channel;
@@ -58,61 +58,62 @@ void MensorMidiPlayer::Stop() {
 }
 
 void MensorMidiPlayer::PlayNote(int16_t channel, uint8_t key, uint8_t velocity) {
-    if (!IsPlaying() || channel == kNoChannel)
+    if (!IsPlaying() || channel == kNoImmediateChannel)
         return;
     const int32_t now = ScvTimeMIDI(false);
-    SendKey(channel, DriverStatus::kNoteOn, key, velocity, now);
-    SendKey(channel, DriverStatus::kNoteOff, key, 0, now + immediateNoteLength);
+    SendImmediateKey(channel, DriverStatus::kNoteOn, key, velocity, now);
+    SendImmediateKey(channel, DriverStatus::kNoteOff, key, 0, now + immediateNoteLength);
 }
 
 void MensorMidiPlayer::PlayChord(int16_t channel, int count, const MidiKeyVelocity* pairs) {
-    if (!IsPlaying() || channel == kNoChannel)
+    if (!IsPlaying() || channel == kNoImmediateChannel)
         return;
     SendChannelSettings(channel);
     const int32_t now = ScvTimeMIDI(false);
     for (int i = 0; i < count; ++i)
-        SendKey(channel, DriverStatus::kNoteOn, pairs[i].key, pairs[i].velocity, now);
+        SendImmediateKey(channel, DriverStatus::kNoteOn, pairs[i].key, pairs[i].velocity, now);
     for (int i = 0; i < count; ++i)
-        SendKey(channel, DriverStatus::kNoteOff, pairs[i].key, 0, now + immediateNoteLength);
+        SendImmediateKey(channel, DriverStatus::kNoteOff, pairs[i].key, 0, now + immediateNoteLength);
 }
 
 void MensorMidiPlayer::PlaySequence(int16_t channel, int count, const MidiKeyVelocity* pairs) {
-    if (!IsPlaying() || channel == kNoChannel)
+    if (!IsPlaying() || channel == kNoImmediateChannel)
         return;
     const int32_t now = ScvTimeMIDI(false);
     for (int i = 0; i < count; ++i) {
-        SendKey(channel, DriverStatus::kNoteOn, pairs[i].key, pairs[i].velocity, now + i * immediateNoteLength);
-        SendKey(channel, DriverStatus::kNoteOff, pairs[i].key, 0, now + (i + 1) * immediateNoteLength);
+        SendImmediateKey(channel, DriverStatus::kNoteOn, pairs[i].key, pairs[i].velocity,
+                         now + i * immediateNoteLength);
+        SendImmediateKey(channel, DriverStatus::kNoteOff, pairs[i].key, 0, now + (i + 1) * immediateNoteLength);
     }
 }
 
 bool MensorMidiPlayerIsInitialized() {
-    return instance != nullptr;
+    return playerInstance != nullptr;
 }
 
 MensorMidiPlayer* GetMidiPlayer() {
-    if (instance)
-        return instance.get();
-    instance.reset(new (std::nothrow) MensorMidiPlayer());
-    if (instance)
-        instance->Start();
-    return instance.get();
+    if (playerInstance)
+        return playerInstance.get();
+    playerInstance.reset(new (std::nothrow) MensorMidiPlayer());
+    if (playerInstance)
+        playerInstance->Start();
+    return playerInstance.get();
 }
 
 void DestroyMidiPlayer() {
-    if (!instance)
+    if (!playerInstance)
         return;
-    instance->Stop();
-    instance.reset();
+    playerInstance->Stop();
+    playerInstance.reset();
 }
 
 MensorMidiPlayer* RestartMidiPlayer() {
-    if (restarting)
+    if (playerRestarting)
         return nullptr;
-    restarting = true;
+    playerRestarting = true;
     DestroyMidiPlayer();
     MensorMidiPlayer* made = GetMidiPlayer();
-    restarting = false;
+    playerRestarting = false;
     return made;
 }
 

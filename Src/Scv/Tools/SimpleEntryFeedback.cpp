@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kHighestMidiKey = 127;
+constexpr int kHighestFeedbackKey = 127;
 
 // The key a note plays: its note type's key through the percussion map when there is one, else its pitch.
 uint8_t FeedbackKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t percussionMap) {
@@ -32,7 +32,7 @@ uint8_t FeedbackKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t p
         }
     }
     const int midi = key.NoteToMidi(note, NotePitchContext(&key, entry.ef, entry.entnum), 0, entry.entnum);
-    return static_cast<uint8_t>(std::clamp(midi, 0, kHighestMidiKey));
+    return static_cast<uint8_t>(std::clamp(midi, 0, kHighestFeedbackKey));
 }
 
 } // namespace

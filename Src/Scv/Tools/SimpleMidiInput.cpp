@@ -47,29 +47,29 @@ constexpr uint8_t kStatusKindMask = 0xF0;
 constexpr uint32_t kSpellFromBelow = NoteFlag::AccidentalShown | ChromaticNoteFlag::SpellToNeighbour;
 constexpr uint32_t kSpellFromAbove = kSpellFromBelow | ChromaticNoteFlag::NeighbourAbove;
 
-struct ChordChannel {
+struct MidiChordChannel {
     int16_t key = 0;
     int16_t unused = 0;
     int16_t channel = 0;
 };
-static_assert(sizeof(ChordChannel) == 6);
+static_assert(sizeof(MidiChordChannel) == 6);
 
 // The chord being collected; the channel list only where the channel picks a string or a note type.
-struct ChordState {
+struct MidiChordState {
     bool active = false;
     bool keySetMade = false;
     std::bitset<kMidiKeys> keys;
-    SCVLIST<ChordChannel> channels;
+    SCVLIST<MidiChordChannel> channels;
     // The timer poll runs once at a time.
     bool polling = false;
 };
-ChordState chord;
+MidiChordState midiChord;
 const GlobalReset chordReset([] {
-    chord.active = false;
-    chord.keySetMade = false;
-    chord.keys.reset();
-    chord.channels.SetSize(0);
-    chord.polling = false;
+    midiChord.active = false;
+    midiChord.keySetMade = false;
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
+    midiChord.polling = false;
 });
 
 bool IsStruckNote(const MIDIPACKET& packet) {
@@ -85,24 +85,24 @@ bool UsesChannels(int32_t staffKind) {
 // The key joins the chord; where channels count it keeps its channel, the list sorted by key.
 void AddStruckKey(const MIDIPACKET& packet, int32_t staffKind) {
     const int16_t key = packet.data[0];
-    chord.keys.set(static_cast<size_t>(key));
+    midiChord.keys.set(static_cast<size_t>(key));
     if (!UsesChannels(staffKind))
         return;
-    const ChordChannel element{key, 0, packet.virtChannel};
+    const MidiChordChannel element{key, 0, packet.virtChannel};
     int at = 0;
-    while (at < chord.channels.GetSize() && chord.channels[at].key <= key)
+    while (at < midiChord.channels.GetSize() && midiChord.channels[at].key <= key)
         ++at;
-    if (at < chord.channels.GetSize())
-        chord.channels.InsertAt(at, 1, &element);
+    if (at < midiChord.channels.GetSize())
+        midiChord.channels.InsertAt(at, 1, &element);
     else
-        chord.channels.Append(element);
+        midiChord.channels.Append(element);
 }
 
 // The channel the key came on (the first element carrying it); -1 when the list has none.
 int ChannelOfKey(int key) {
-    for (int i = 0; i < chord.channels.GetSize(); ++i)
-        if (chord.channels[i].key == key)
-            return chord.channels[i].channel;
+    for (int i = 0; i < midiChord.channels.GetSize(); ++i)
+        if (midiChord.channels[i].key == key)
+            return midiChord.channels[i].channel;
     return -1;
 }
 
@@ -157,7 +157,7 @@ void SpellRawKeys(TENTRY& entry, uint32_t raw, const KeySigInfo& key) {
     entry.AssignNoteIds(false);
 }
 
-bool EnsureEntryNumber(TENTRY& entry) {
+bool EnsureChordEntryNumber(TENTRY& entry) {
     if (entry.entnum == 0)
         entry.entnum = CreateEntry();
     return entry.entnum != 0;
@@ -187,7 +187,7 @@ void AssignPercussionTypes(TENTRY& entry, int16_t staff, int16_t measure, int16_
         const int listed = ChannelOfKey(played);
         const int channel = listed >= 0 ? listed : instrumentChannel;
         const uint16_t type = PercussionNoteTypeForKey(channel, instrumentChannel, played, staff, layer);
-        if (type == 0 || !EnsureEntryNumber(entry))
+        if (type == 0 || !EnsureChordEntryNumber(entry))
             continue;
         NoteCodeRec code;
         code.noteType = type;
@@ -197,7 +197,7 @@ void AssignPercussionTypes(TENTRY& entry, int16_t staff, int16_t measure, int16_
 }
 
 // The kind of the staff at the place: 1 standard, 2 percussion, 3 tablature.
-int32_t StaffKindAt(int16_t staff, int16_t measure, int32_t position) {
+int32_t MidiStaffKindAt(int16_t staff, int16_t measure, int32_t position) {
     const StaffSpec spec(staff, MeasPoint{measure, position});
     if (spec.IsPercussion())
         return SimpleStaffKind::kPercussion;
@@ -220,7 +220,7 @@ bool PutCaretAtSelectedEntry() {
     return true;
 }
 
-void RedrawActiveView() {
+void RedrawViewAfterChord() {
     if (ToolHost* host = GetToolHost())
         if (HWND view = host->ActiveScoreView())
             InvalidateRect(view, nullptr, FALSE);
@@ -231,56 +231,56 @@ void RedrawActiveView() {
 bool SimpleMidiInput::Start() {
     bool started = ScvAllocMIDI(kInputQueue, kChordQueueEntries);
     ScvSyncMIDI(SyncMode::kInternalAlt);
-    chord.keys.reset();
-    chord.keySetMade = true;
-    chord.channels.SetSize(0);
+    midiChord.keys.reset();
+    midiChord.keySetMade = true;
+    midiChord.channels.SetSize(0);
     ScvFilterMIDI(kChordStatusFilter, kChordSystemFilter);
     started = started && ScvStartMIDI(true);
     if (started) {
         ClearChord();
-        chord.active = true;
+        midiChord.active = true;
         return true;
     }
-    chord.keySetMade = false;
-    chord.keys.reset();
-    chord.channels.SetSize(0);
+    midiChord.keySetMade = false;
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
     ScvZeroQueue(kInputQueue);
     ScvFilterMIDI(0, 0);
     AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::MidiStartFailedAlert);
-    chord.active = false;
+    midiChord.active = false;
     return false;
 }
 
 void SimpleMidiInput::Stop() {
-    if (!chord.active)
+    if (!midiChord.active)
         return;
     ScvStopMIDI();
     ScvZeroQueue(kInputQueue);
-    chord.keySetMade = false;
-    chord.keys.reset();
-    chord.channels.SetSize(0);
+    midiChord.keySetMade = false;
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
     ScvFilterMIDI(0, 0);
-    chord.active = false;
+    midiChord.active = false;
 }
 
 void SimpleMidiInput::Flush() {
-    if (!chord.active)
+    if (!midiChord.active)
         return;
     ScvZeroQueue(kInputQueue);
     ClearChord();
 }
 
 void SimpleMidiInput::ClearChord() {
-    chord.keys.reset();
-    chord.channels.SetSize(0);
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
 }
 
 bool SimpleMidiInput::IsActive() const {
-    return chord.active;
+    return midiChord.active;
 }
 
 bool SimpleMidiInput::Poll(int32_t staffKind) {
-    if (!chord.active)
+    if (!midiChord.active)
         return false;
     MIDIPACKET packet{};
     if (!ScvRcv(&packet, false) || !IsStruckNote(packet))
@@ -306,14 +306,14 @@ bool SimpleMidiInput::Poll(int32_t staffKind) {
 bool SimpleMidiInput::ApplyToEntry(TGRAF& frame, int32_t index, int16_t staff, int16_t measure, int16_t layer,
                                    int32_t staffKind) {
     TENTRY* entry = frame.GetEntry(index);
-    if (!chord.active || !entry)
+    if (!midiChord.active || !entry)
         return false;
-    if (chord.keys.none())
+    if (midiChord.keys.none())
         return false;
     entry->ReserveNotes(0);
     uint32_t raw = 0;
     for (int k = 0; k < kMidiKeys && entry->numNotes < kMaxEntryNotes; ++k) {
-        if (!chord.keys.test(static_cast<size_t>(k)))
+        if (!midiChord.keys.test(static_cast<size_t>(k)))
             continue;
         const int n = entry->numNotes;
         entry->ReserveNotes(n + 1);
@@ -329,7 +329,7 @@ bool SimpleMidiInput::ApplyToEntry(TGRAF& frame, int32_t index, int16_t staff, i
     SpellRawKeys(*entry, raw, key);
     if (staffKind == SimpleStaffKind::kTablature) {
         const StaffSpec spec(staff, MeasPoint{measure, entry->elldur});
-        if (EnsureEntryNumber(*entry)) {
+        if (EnsureChordEntryNumber(*entry)) {
             if (GetStringChannelsEnabled())
                 AssignStringsByChannel(*entry, spec, key);
             else if (TabFingering(frame, spec, key, entry->elldur, entry->elldur))
@@ -347,9 +347,9 @@ SimpleMidiInput& GetSimpleMidiInput() {
 }
 
 bool PollSimpleEntryMidi() {
-    if (chord.polling)
+    if (midiChord.polling)
         return false;
-    chord.polling = true;
+    midiChord.polling = true;
     SimpleEntryState& state = GetSimpleEntryState();
     SimpleMidiInput& input = GetSimpleMidiInput();
     const bool selected = GetNoteSelection().entry != 0;
@@ -357,14 +357,14 @@ bool PollSimpleEntryMidi() {
     if (!GetSimpleEntryOptions().midiInput || !state.active || !state.caretEnabled ||
         (state.caretHidden && !selected)) {
         input.Flush();
-        chord.polling = false;
+        midiChord.polling = false;
         return false;
     }
     for (;;) {
         const bool onSelection = state.caretHidden && GetNoteSelection().entry != 0;
         const PendingSimpleEntry& pending = GetPendingSimpleEntry();
-        const int32_t kind = onSelection ? StaffKindAt(pending.staff, pending.measure, 0)
-                                         : StaffKindAt(state.caretStaff, state.caretMeasure, state.caretPosition);
+        const int32_t kind = onSelection ? MidiStaffKindAt(pending.staff, pending.measure, 0)
+                                         : MidiStaffKindAt(state.caretStaff, state.caretMeasure, state.caretPosition);
         if (!input.Poll(kind))
             break;
         if (ToolHost* host = GetToolHost())
@@ -379,8 +379,8 @@ bool PollSimpleEntryMidi() {
         state.hideCount = static_cast<int16_t>(std::max(state.hideCount - 1, 0));
         state.caretHidden = false;
         input.ClearChord();
-        RedrawActiveView();
+        RedrawViewAfterChord();
     }
-    chord.polling = false;
+    midiChord.polling = false;
     return entered;
 }
