@@ -57,16 +57,14 @@ static_assert(sizeof(MidiChordChannel) == 6);
 // The chord being collected; the channel list only where the channel picks a string or a note type.
 struct MidiChordState {
     bool active = false;
-    bool keySetMade = false;
     std::bitset<kMidiKeys> keys;
     SCVLIST<MidiChordChannel> channels;
     // The timer poll runs once at a time.
     bool polling = false;
 };
 MidiChordState midiChord;
-const GlobalReset chordReset([] {
+const GlobalReset midiChordReset([] {
     midiChord.active = false;
-    midiChord.keySetMade = false;
     midiChord.keys.reset();
     midiChord.channels.SetSize(0);
     midiChord.polling = false;
@@ -232,7 +230,6 @@ bool SimpleMidiInput::Start() {
     bool started = ScvAllocMIDI(kInputQueue, kChordQueueEntries);
     ScvSyncMIDI(SyncMode::kInternalAlt);
     midiChord.keys.reset();
-    midiChord.keySetMade = true;
     midiChord.channels.SetSize(0);
     ScvFilterMIDI(kChordStatusFilter, kChordSystemFilter);
     started = started && ScvStartMIDI(true);
@@ -241,7 +238,6 @@ bool SimpleMidiInput::Start() {
         midiChord.active = true;
         return true;
     }
-    midiChord.keySetMade = false;
     midiChord.keys.reset();
     midiChord.channels.SetSize(0);
     ScvZeroQueue(kInputQueue);
@@ -256,7 +252,6 @@ void SimpleMidiInput::Stop() {
         return;
     ScvStopMIDI();
     ScvZeroQueue(kInputQueue);
-    midiChord.keySetMade = false;
     midiChord.keys.reset();
     midiChord.channels.SetSize(0);
     ScvFilterMIDI(0, 0);
