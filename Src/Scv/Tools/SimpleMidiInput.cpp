@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int16_t kChordQueueEntries = 512;
-// Channel messages of the statuses 0xF0 and up are not queued, nor the timing clock among the system messages.
+// System messages (status 0xF0 and above) are not queued, nor the timing clock among them.
 constexpr uint16_t kChordStatusFilter = 128;
 constexpr uint16_t kChordSystemFilter = 256;
 // Note-ons this close to the chord's first (MIDI clock, milliseconds) belong to the chord.
