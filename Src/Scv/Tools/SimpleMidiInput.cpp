@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int16_t kChordQueueEntries = 512;
-// System messages (status 0xF0 and above) are not queued, nor the timing clock among them.
+// System messages (status 0xF0 and above) go through the system filter, which keeps the timing clock out.
 constexpr uint16_t kChordStatusFilter = 128;
 constexpr uint16_t kChordSystemFilter = 256;
 // Note-ons this close to the chord's first (MIDI clock, milliseconds) belong to the chord.
