@@ -91,6 +91,9 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(dialog.number, IDOK);
     EXPECT_EQ(dialog.dialogItems, (std::vector<std::pair<int, int>>{{12, 9}, {8, -2}}));
     EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
+    const RoadStep chord = One("midi-in chord 60 64 67");
+    EXPECT_EQ(chord.kind, RoadStep::Kind::MidiIn);
+    EXPECT_EQ(chord.midiKeys, (std::vector<int>{60, 64, 67}));
 }
 
 TEST(RoadScriptTest, CommentsAndBlankLinesAreSkippedAndStepsKeepTheirLines) {
@@ -127,6 +130,9 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"click ruler bottom 10", "click ruler: expected \"top\" or \"left\", found \"bottom\""},
         {"click ruler top", "click ruler: expected the page units from the page's edge, found the end of the line"},
         {"click handle 0", "click handle: expected the handle's number from 1, found \"0\""},
+        {"midi-in 60", "midi-in: expected \"chord\" and its keys, as in \"midi-in chord 60 64 67\", found \"60\""},
+        {"midi-in chord 128", "midi-in chord: expected MIDI keys from 0 to 127, found \"128\""},
+        {"midi-in chord 60 64 soft", "midi-in chord: expected the end of the line, found \"soft\""},
         {"click page 0 1 1", "click page: expected a page number from 1, found \"0\""},
         {"click page 1 10", "click page: expected the point's y in page units, found the end of the line"},
         {"click measure 2 1", "click measure: expected \"staff\" and the staff's number, found \"1\""},

@@ -1,25 +1,339 @@
 #include "Scv/Tools/SimpleMidiInput.h"
 
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ChromaticSpelling.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TabFingering.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
+#include "Scv/Tools/SimpleEntry.h"
+#include "Scv/Tools/SimpleEntryCaretEntry.h"
+#include "Scv/Tools/SimpleEntrySelection.h"
+#include "Scv/Tools/SimpleEntryTool.h"
+#include "Scv/Tools/ToolHost.h"
+
+#include <algorithm>
+#include <bitset>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int16_t kChordQueueEntries = 512;
+// System messages (status 0xF0 and above) go through the system filter, which keeps the timing clock out.
+constexpr uint16_t kChordStatusFilter = 128;
+constexpr uint16_t kChordSystemFilter = 256;
+// Note-ons this close to the chord's first (MIDI clock, milliseconds) belong to the chord.
+constexpr int32_t kChordWindow = 100;
+// The wait for the end of a chord never outlasts its window by more than this in real time, even when the driver's
+// clock stands still (a driver that is not open reads 0).
+constexpr std::chrono::milliseconds kChordWaitLimit{kChordWindow + 50};
+constexpr int kMidiKeys = 128;
+constexpr uint8_t kStatusKindMask = 0xF0;
+// A raised note is written from the scale step below, a lowered one from the step above (its spelling requests).
+constexpr uint32_t kSpellFromBelow = NoteFlag::AccidentalShown | ChromaticNoteFlag::SpellToNeighbour;
+constexpr uint32_t kSpellFromAbove = kSpellFromBelow | ChromaticNoteFlag::NeighbourAbove;
+
+struct MidiChordChannel {
+    int16_t key = 0;
+    int16_t unused = 0;
+    int16_t channel = 0;
+};
+static_assert(sizeof(MidiChordChannel) == 6);
+
+// The chord being collected; the channel list only where the channel picks a string or a note type.
+struct MidiChordState {
+    bool active = false;
+    std::bitset<kMidiKeys> keys;
+    SCVLIST<MidiChordChannel> channels;
+    // The timer poll runs once at a time.
+    bool polling = false;
+};
+MidiChordState midiChord;
+const GlobalReset midiChordReset([] {
+    midiChord.active = false;
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
+    midiChord.polling = false;
+});
+
+bool IsStruckNote(const MIDIPACKET& packet) {
+    return (packet.status & kStatusKindMask) == DriverStatus::kNoteOn && packet.data[1] > 0 &&
+           packet.data[0] < kMidiKeys;
+}
+
+bool UsesChannels(int32_t staffKind) {
+    return staffKind == SimpleStaffKind::kPercussion ||
+           (staffKind == SimpleStaffKind::kTablature && GetStringChannelsEnabled());
+}
+
+// The key joins the chord; where channels count it keeps its channel, the list sorted by key.
+void AddStruckKey(const MIDIPACKET& packet, int32_t staffKind) {
+    const int16_t key = packet.data[0];
+    midiChord.keys.set(static_cast<size_t>(key));
+    if (!UsesChannels(staffKind))
+        return;
+    const MidiChordChannel element{key, 0, packet.virtChannel};
+    int at = 0;
+    while (at < midiChord.channels.GetSize() && midiChord.channels[at].key <= key)
+        ++at;
+    if (at < midiChord.channels.GetSize())
+        midiChord.channels.InsertAt(at, 1, &element);
+    else
+        midiChord.channels.Append(element);
+}
+
+// The channel the key came on (the first element carrying it); -1 when the list has none.
+int ChannelOfKey(int key) {
+    for (int i = 0; i < midiChord.channels.GetSize(); ++i)
+        if (midiChord.channels[i].key == key)
+            return midiChord.channels[i].channel;
+    return -1;
+}
+
+// The percussion note type of a key played on a channel: through the map of the channel's input port, else the map
+// of the sound that plays the instrument's channel, else the default map.
+uint16_t PercussionNoteTypeForKey(int channel, int instrumentChannel, int key, int16_t staff, int layer) {
+    constexpr int kChannelsPerPort = 16;
+    int32_t map = channel >= 0 ? GetInputPercMap(channel / kChannelsPerPort) : kPercInputMapNone;
+    if (map < 0 && instrumentChannel >= 0) {
+        int32_t reference = 0;
+        constexpr int16_t kFirstMeasure = 1;
+        map = GetStaffLayerPercMap(staff, kFirstMeasure, layer, reference) ? GetPercMidiMapIndex(reference) : -1;
+    }
+    return static_cast<uint16_t>(GetPercMidiMapNoteType(std::max(map, 0), key));
+}
+
+// The entry's notes that still hold raw keys (bit n: note n) are spelled in the key: a black key with its lower
+// neighbour in the chord from the step above, with its upper one from the step below, otherwise as the spelling
+// table chooses; then every one of them is turned into a tone code.
+void SpellRawKeys(TENTRY& entry, uint32_t raw, const KeySigInfo& key) {
+    const int divisions = key.GetChromaticDivisions();
+    const int count = std::min<int>(entry.numNotes, kMaxEntryNotes);
+    auto inEntry = [&](int k) {
+        for (int n = 0; n < count; ++n)
+            if ((raw >> n) & 1 && entry.notes[n].tcd == k)
+                return true;
+        return false;
+    };
+    for (int n = 0; n < count && divisions > 0; ++n) {
+        if (!((raw >> n) & 1))
+            continue;
+        NoteRec& note = entry.notes[n];
+        const int k = note.tcd;
+        const int offset = (k - key.GetAttributes().middleCKey) % divisions;
+        const int step = offset < 0 ? offset + divisions : offset;
+        if (key.IsScaleStep(step))
+            continue;
+        bool fromAbove = false;
+        if (inEntry(k - 1))
+            fromAbove = true;
+        else if (inEntry(k + 1))
+            fromAbove = false;
+        else
+            fromAbove = SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
+        note.flags = fromAbove ? note.flags | kSpellFromAbove
+                               : (note.flags | kSpellFromBelow) & ~ChromaticNoteFlag::NeighbourAbove;
+    }
+    for (int n = 0; n < count; ++n)
+        if ((raw >> n) & 1)
+            SpellChromatic(entry.notes[n], key, &entry.notes[n]);
+    entry.SortNotes();
+    entry.AssignNoteIds(false);
+}
+
+bool EnsureChordEntryNumber(TENTRY& entry) {
+    if (entry.entnum == 0)
+        entry.entnum = CreateEntry();
+    return entry.entnum != 0;
+}
+
+// Each note takes the string of the channel it was played on, when that string is on the staff.
+void AssignStringsByChannel(TENTRY& entry, const StaffSpec& spec, const KeySigInfo& key) {
+    const int strings = FretInst(spec.fretInstID).GetStringCount();
+    bool stored = false;
+    for (int n = 0; n < entry.NoteCount(); ++n) {
+        const int played = key.NoteToMidi(entry.notes[n], NotePitchContext(&key, entry.ef, entry.entnum), 0, 0);
+        const int channel = ChannelOfKey(played);
+        const int string = channel >= 0 ? FindStringOfChannel(channel) : -1;
+        if (string < 1 || string > strings)
+            continue;
+        const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
+        stored = SaveNoteStringAssignment(entry.entnum, id, static_cast<int16_t>(string)) || stored;
+    }
+    if (stored)
+        entry.ef |= EntryFlag::NoteDetails;
+}
+
+void AssignPercussionTypes(TENTRY& entry, int16_t staff, int16_t measure, int16_t layer, const KeySigInfo& key) {
+    const int instrumentChannel = GetStaffEntryChannel(staff, measure, layer);
+    for (int n = 0; n < entry.NoteCount(); ++n) {
+        const int played = key.NoteToMidi(entry.notes[n], NotePitchContext(&key, entry.ef, entry.entnum), 0, 0);
+        const int listed = ChannelOfKey(played);
+        const int channel = listed >= 0 ? listed : instrumentChannel;
+        const uint16_t type = PercussionNoteTypeForKey(channel, instrumentChannel, played, staff, layer);
+        if (type == 0 || !EnsureChordEntryNumber(entry))
+            continue;
+        NoteCodeRec code;
+        code.noteType = type;
+        if (code.SaveForNote(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())) >= 0)
+            entry.ef |= EntryFlag::NoteDetails;
+    }
+}
+
+// The kind of the staff at the place: 1 standard, 2 percussion, 3 tablature.
+int32_t MidiStaffKindAt(int16_t staff, int16_t measure, int32_t position) {
+    const StaffSpec spec(staff, MeasPoint{measure, position});
+    if (spec.IsPercussion())
+        return SimpleStaffKind::kPercussion;
+    return spec.IsTablature() ? SimpleStaffKind::kTablature : SimpleStaffKind::kStandard;
+}
+
+// The caret at the start of the selected entry of the current staff-measure and layer; false when it is not there.
+bool PutCaretAtSelectedEntry() {
+    const PendingSimpleEntry& pending = GetPendingSimpleEntry();
+    const NoteSelection& selection = GetNoteSelection();
+    if (pending.staff == 0 || pending.measure == 0 || selection.entry == 0)
+        return false;
+    TGRAF frame;
+    frame.LoadFrame(pending.staff, pending.measure, GetCurrentLayer(), false, nullptr,
+                    StaffSpec(pending.staff, MeasPoint{pending.measure, 0}).IsPercussion(), false, nullptr);
+    const TENTRY* entry = frame.FindEntryByNumber(selection.entry);
+    if (!entry)
+        return false;
+    GetSimpleEntryState().MoveCaret(pending.staff, pending.measure, entry->elldur);
+    return true;
+}
+
+void RedrawViewAfterChord() {
+    if (ToolHost* host = GetToolHost())
+        if (HWND view = host->ActiveScoreView())
+            InvalidateRect(view, nullptr, FALSE);
+}
+
+} // namespace
+
 bool SimpleMidiInput::Start() {
+    bool started = ScvAllocMIDI(kInputQueue, kChordQueueEntries);
+    ScvSyncMIDI(SyncMode::kInternalAlt);
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
+    ScvFilterMIDI(kChordStatusFilter, kChordSystemFilter);
+    started = started && ScvStartMIDI(true);
+    if (started) {
+        ClearChord();
+        midiChord.active = true;
+        return true;
+    }
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
+    ScvZeroQueue(kInputQueue);
+    ScvFilterMIDI(0, 0);
+    AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::MidiStartFailedAlert);
+    midiChord.active = false;
     return false;
 }
 
-void SimpleMidiInput::Stop() {}
+void SimpleMidiInput::Stop() {
+    if (!midiChord.active)
+        return;
+    ScvStopMIDI();
+    ScvZeroQueue(kInputQueue);
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
+    ScvFilterMIDI(0, 0);
+    midiChord.active = false;
+}
 
-void SimpleMidiInput::Flush() {}
+void SimpleMidiInput::Flush() {
+    if (!midiChord.active)
+        return;
+    ScvZeroQueue(kInputQueue);
+    ClearChord();
+}
 
-void SimpleMidiInput::ClearChord() {}
+void SimpleMidiInput::ClearChord() {
+    midiChord.keys.reset();
+    midiChord.channels.SetSize(0);
+}
 
 bool SimpleMidiInput::IsActive() const {
-    return false;
+    return midiChord.active;
 }
 
-bool SimpleMidiInput::Poll(int32_t) {
-    return false;
+bool SimpleMidiInput::Poll(int32_t staffKind) {
+    if (!midiChord.active)
+        return false;
+    MIDIPACKET packet{};
+    if (!ScvRcv(&packet, false) || !IsStruckNote(packet))
+        return false;
+    const int32_t windowEnd = packet.time + kChordWindow;
+    AddStruckKey(packet, staffKind);
+    const auto limit = std::chrono::steady_clock::now() + kChordWaitLimit;
+    for (;;) {
+        if (ScvRcv(&packet, true)) {
+            if (packet.time > windowEnd)
+                return true;
+            ScvRcv(&packet, false);
+            if (IsStruckNote(packet))
+                AddStruckKey(packet, staffKind);
+            continue;
+        }
+        if (ScvTimeMIDI(false) > windowEnd || std::chrono::steady_clock::now() >= limit)
+            return true;
+        std::this_thread::yield();
+    }
 }
 
-bool SimpleMidiInput::ApplyToEntry(TGRAF&, int32_t, int16_t, int16_t, int16_t, int32_t) {
-    return false;
+bool SimpleMidiInput::ApplyToEntry(TGRAF& frame, int32_t index, int16_t staff, int16_t measure, int16_t layer,
+                                   int32_t staffKind) {
+    TENTRY* entry = frame.GetEntry(index);
+    if (!midiChord.active || !entry)
+        return false;
+    if (midiChord.keys.none())
+        return false;
+    entry->ReserveNotes(0);
+    uint32_t raw = 0;
+    for (int k = 0; k < kMidiKeys && entry->numNotes < kMaxEntryNotes; ++k) {
+        if (!midiChord.keys.test(static_cast<size_t>(k)))
+            continue;
+        const int n = entry->numNotes;
+        entry->ReserveNotes(n + 1);
+        entry->notes[n].tcd = static_cast<int16_t>(k);
+        entry->notes[n].flags = NoteFlag::Present;
+        raw |= 1u << n;
+    }
+    if (raw == 0)
+        return false;
+    entry->ef = (entry->ef | EntryFlag::Note) & ~EntryFlag::FloatingRest;
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    SpellRawKeys(*entry, raw, key);
+    if (staffKind == SimpleStaffKind::kTablature) {
+        const StaffSpec spec(staff, MeasPoint{measure, entry->elldur});
+        if (EnsureChordEntryNumber(*entry)) {
+            if (GetStringChannelsEnabled())
+                AssignStringsByChannel(*entry, spec, key);
+            else if (TabFingering(frame, spec, key, entry->elldur, entry->elldur))
+                entry->ef |= EntryFlag::NoteDetails;
+        }
+    } else if (staffKind == SimpleStaffKind::kPercussion) {
+        AssignPercussionTypes(*entry, staff, measure, layer, key);
+    }
+    return true;
 }
 
 SimpleMidiInput& GetSimpleMidiInput() {
@@ -28,9 +342,40 @@ SimpleMidiInput& GetSimpleMidiInput() {
 }
 
 bool PollSimpleEntryMidi() {
-    return false;
-}
-
-bool OnEntryToolPlayerMessage(int, int) {
-    return false;
+    if (midiChord.polling)
+        return false;
+    midiChord.polling = true;
+    SimpleEntryState& state = GetSimpleEntryState();
+    SimpleMidiInput& input = GetSimpleMidiInput();
+    const bool selected = GetNoteSelection().entry != 0;
+    bool entered = false;
+    if (!GetSimpleEntryOptions().midiInput || !state.active || !state.caretEnabled ||
+        (state.caretHidden && !selected)) {
+        input.Flush();
+        midiChord.polling = false;
+        return false;
+    }
+    for (;;) {
+        const bool onSelection = state.caretHidden && GetNoteSelection().entry != 0;
+        const PendingSimpleEntry& pending = GetPendingSimpleEntry();
+        const int32_t kind = onSelection ? MidiStaffKindAt(pending.staff, pending.measure, 0)
+                                         : MidiStaffKindAt(state.caretStaff, state.caretMeasure, state.caretPosition);
+        if (!input.Poll(kind))
+            break;
+        if (ToolHost* host = GetToolHost())
+            if (HWND view = host->ActiveScoreView())
+                SetFocus(view);
+        SaveSimpleEntryState(0);
+        if (onSelection)
+            PutCaretAtSelectedEntry();
+        state.caretHidden = true;
+        ++state.hideCount;
+        entered = EnterAtCaret(true, false, true, false) || entered;
+        state.hideCount = static_cast<int16_t>(std::max(state.hideCount - 1, 0));
+        state.caretHidden = false;
+        input.ClearChord();
+        RedrawViewAfterChord();
+    }
+    midiChord.polling = false;
+    return entered;
 }

@@ -6,6 +6,14 @@
 
 class TGRAF;
 
+// The kinds of staff the input tells apart: on percussion and (with the string channels on) tablature staves the
+// channel a key came on picks its note type or string.
+namespace SimpleStaffKind {
+inline constexpr int32_t kStandard = 1;
+inline constexpr int32_t kPercussion = 2;
+inline constexpr int32_t kTablature = 3;
+} // namespace SimpleStaffKind
+
 class SimpleMidiInput {
 public:
     // Whether the input runs.

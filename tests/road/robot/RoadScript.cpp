@@ -135,6 +135,8 @@ public:
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
         if (verb == "expect-pdf-text")
             return PdfText();
+        if (verb == "midi-in")
+            return MidiIn();
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
     }
 
@@ -476,6 +478,19 @@ private:
         if (!TakeText(step_.text2) || step_.text2.empty())
             return "expect-pdf-text: expected the text sought in double quotes after the path, found " + Found();
         return Done("expect-pdf-text");
+    }
+
+    std::string MidiIn() {
+        step_.kind = RoadStep::Kind::MidiIn;
+        if (!More() || Peek() != "chord")
+            return "midi-in: expected \"chord\" and its keys, as in \"midi-in chord 60 64 67\", found " + Found();
+        ++next_;
+        int key = 0;
+        while (TakeNumber(key, 0, 127))
+            step_.midiKeys.push_back(key);
+        if (step_.midiKeys.empty())
+            return "midi-in chord: expected MIDI keys from 0 to 127, found " + Found();
+        return Done("midi-in chord");
     }
 
     std::vector<std::string> words_;

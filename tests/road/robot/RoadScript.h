@@ -25,6 +25,8 @@
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
+//   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
+//                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
@@ -71,6 +73,7 @@ struct RoadStep {
         ExpectPdfText,
         ExpectSimpleCaret,
         ExpectSimpleSelection,
+        MidiIn,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -93,6 +96,8 @@ struct RoadStep {
     bool rightButton = false; // right-click
     // expect simple-caret: staff, number (measure), x (position); expect simple-selection: staff, number (measure),
     // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
+    bool rightButton = false;  // right-click
+    std::vector<int> midiKeys; // midi-in: the keys of the chord
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

@@ -11,6 +11,8 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
@@ -33,10 +35,12 @@
 #include "support/RunCommand.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -326,8 +330,41 @@ std::string Robot::Run(const RoadStep& step) {
     }
     case Kind::ExpectSimpleSelection:
         return ExpectSimpleSelection(step);
+    case Kind::MidiIn:
+        return MidiIn(step);
     }
     return "a step the robot does not know";
+}
+
+std::string Robot::MidiIn(const RoadStep& step) {
+    int16_t capacity = 0, waiting = 0;
+    if (!ScvReportMQ(kInputQueue, &capacity, &waiting) || capacity == 0)
+        return "the program does not listen to the MIDI input";
+    // The road's program starts no MIDI system: the keys reach the driver's input path as an input port hands a
+    // keyboard's messages on, stamped with the multimedia clock, on the first channel.
+    constexpr uint8_t kVelocity = 100;
+    auto send = [](uint8_t status, int key, uint8_t velocity) {
+        MIDIPACKET packet{};
+        packet.time = static_cast<int32_t>(timeGetTime());
+        packet.status = status;
+        packet.dataBytes = 2;
+        packet.data[0] = static_cast<uint8_t>(key);
+        packet.data[1] = velocity;
+        ProcessMIDIInput(packet, kInputFromMidi);
+    };
+    for (int key : step.midiKeys)
+        send(DriverStatus::kNoteOn, key, kVelocity);
+    for (int key : step.midiKeys)
+        send(DriverStatus::kNoteOff, key, 0);
+    // The program reads its input on a timer of the score view: the timers run until the input is read.
+    constexpr auto kLongestWait = std::chrono::seconds(3);
+    const auto limit = std::chrono::steady_clock::now() + kLongestWait;
+    while (ScvReportMQ(kInputQueue, &capacity, &waiting) && waiting > 0 && std::chrono::steady_clock::now() < limit) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Settle();
+    return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
 }
 
 std::string Robot::Menu(const RoadStep& step) {

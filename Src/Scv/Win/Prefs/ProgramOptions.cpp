@@ -1,6 +1,7 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/Options/ChromaticSpellingTable.h"
 #include "Mensor/File/Options/HiddenMusicOptions.h"
 #include "Mensor/File/Options/TextConversionOptions.h"
 #include "Mensor/File/Options/TextPlacementOptions.h"
@@ -63,8 +64,6 @@ struct OptionState {
     std::array<uint8_t, kEchoTableSize> echoTable{};
     int32_t echoMode = kDefaultEchoMode;
     int16_t fixedEchoChannel = 0;
-    std::array<uint8_t, kChromaticSpellingSize> chromatic{};
-    int32_t chromaticMode = 0;
 };
 OptionState state;
 
@@ -89,8 +88,6 @@ void ResetOptionValues() {
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;
     state.fixedEchoChannel = 0;
-    state.chromatic.fill(0);
-    state.chromaticMode = 0;
 }
 // Bindings belong to their owners' lifetimes and stay; values return to their built-in state.
 const GlobalReset optionsReset(ResetOptionValues);
@@ -289,13 +286,15 @@ void LoadChromaticSpelling() {
 
 bool SaveChromaticSpelling() {
     SettingsSave save;
+    uint8_t flags[kChromaticSpellingSize];
+    CopyChromaticSpelling(flags);
     std::array<int32_t, RoundUpToGroup(kChromaticSpellingSize)> list{};
     for (int i = 0; i < kChromaticSpellingSize; ++i)
-        list[static_cast<size_t>(i)] = state.chromatic[static_cast<size_t>(i)];
+        list[static_cast<size_t>(i)] = flags[i];
     WriteSettingList(list.data(), static_cast<int>(list.size()), ProgramString::SectionChromaticSpellingTables,
                      kChromaticKeyFormat);
     WriteSettingInt(Setting::ChromCount, kChromaticSpellingSize);
-    WriteSettingInt(Setting::ChromMode, state.chromaticMode);
+    WriteSettingInt(Setting::ChromMode, GetChromaticSpellingMode());
     return save.Finish();
 }
 
@@ -320,12 +319,14 @@ void SetEchoTableEntry(int channel, uint8_t echo) {
 }
 
 void CopyChromaticSpelling(uint8_t* flags) {
-    std::copy(state.chromatic.begin(), state.chromatic.end(), flags);
+    CopyChromaticSpellingTable(flags);
 }
 void StoreChromaticSpelling(const uint8_t* flags, int count) {
-    std::copy(flags, flags + std::clamp(count, 0, kChromaticSpellingSize), state.chromatic.begin());
+    SetChromaticSpellingTable(flags, count);
 }
 int32_t GetChromaticSpellingMode() {
-    return state.chromaticMode;
+    return GetChromaticSpellingMethod();
 }
-void SetChromaticSpellingMode(int32_t) {}
+void SetChromaticSpellingMode(int32_t mode) {
+    SetChromaticSpellingMethod(mode);
+}

@@ -89,7 +89,8 @@ void SetFixedEchoChannel(int16_t channel);
 uint8_t GetEchoTableEntry(int channel);
 void SetEchoTableEntry(int channel, uint8_t echo);
 
-// Chromatic spelling tables, kept here for the staff tools until they own them: three tables of twelve flags.
+// The chromatic spelling tables (ChromaticSpellingTable.h) as the settings read and write them: three tables of twelve
+// flags.
 inline constexpr int kChromaticSpellingSize = 36;
 void CopyChromaticSpelling(uint8_t* flags);
 void StoreChromaticSpelling(const uint8_t* flags, int count);

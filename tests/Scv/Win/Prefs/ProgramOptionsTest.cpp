@@ -183,6 +183,37 @@ TEST_F(ProgramOptionsTest, TheChromaticSpellingCountIsKeptToTheTables) {
     EXPECT_EQ(flags[13], 0);
 }
 
+// The tables go out as forty numbers, ten to a key (the last key padded with zeros), with their count and the
+// spelling method, and come back in the next run.
+TEST_F(ProgramOptionsTest, TheChromaticSpellingTablesGoThroughTheSettingsFile) {
+    uint8_t flags[kChromaticSpellingSize];
+    CopyChromaticSpelling(flags);
+    EXPECT_EQ(flags[1], 1) << "a major key's minor second is written from the step above";
+    EXPECT_EQ(flags[6], 0);
+    flags[6] = 1;
+    flags[12 + 3] = 1;
+    flags[35] = 1;
+    StoreChromaticSpelling(flags, kChromaticSpellingSize);
+    ASSERT_TRUE(SaveProgramOptions(true));
+    const std::string saved = Settings();
+    for (const char* line : {"[Chromatic Spelling Tables]", "g0=0 1 0 1 0 0 1 0 1 0", "g10=1 0 0 1 0 1 0 0 0 0",
+                             "g20=0 0 0 0 0 0 0 0 0 0", "g30=0 0 0 0 0 1 0 0 0 0", "ChromCount=36", "ChromMode=3"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+
+    ResetRegisteredGlobals();
+    UseSettingsFile("scorvo.INI");
+    CopyChromaticSpelling(flags);
+    EXPECT_EQ(flags[6], 0) << "the next run starts from the built-in tables";
+    ASSERT_TRUE(LoadProgramOptions(false));
+    CopyChromaticSpelling(flags);
+    EXPECT_EQ(flags[1], 1);
+    EXPECT_EQ(flags[6], 1);
+    EXPECT_EQ(flags[15], 1);
+    EXPECT_EQ(flags[35], 1);
+    EXPECT_EQ(flags[34], 0);
+    EXPECT_EQ(GetChromaticSpellingMode(), 3);
+}
+
 TEST_F(ProgramOptionsTest, AutomaticMusicSpacingIsKeptInItsSlot) {
     EXPECT_TRUE(AutoMusicSpacingOption()) << "on before any settings are read";
     EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoMusicSpacing), 1);

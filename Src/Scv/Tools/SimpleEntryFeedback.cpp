@@ -1,0 +1,95 @@
+#include "Scv/Tools/SimpleEntryFeedback.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Play/MensorMidiPlayer.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SimpleEntry.h"
+#include "Scv/Tools/SimpleMidiInput.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHighestFeedbackKey = 127;
+
+// The key a note plays: its note type's key through the percussion map when there is one, else its pitch.
+uint8_t FeedbackKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t percussionMap) {
+    const NoteRec& note = entry.notes[n];
+    if (percussionMap >= 0 && entry.entnum != 0) {
+        const NoteCodeRec code(entry.entnum, static_cast<int16_t>(note.GetNoteID()));
+        if (code.noteType != 0) {
+            const uint8_t mapped = GetKeyOfTypeForRef(percussionMap, code.noteType);
+            if (mapped != PercNoteType::NoKey)
+                return mapped;
+        }
+    }
+    const int midi = key.NoteToMidi(note, NotePitchContext(&key, entry.ef, entry.entnum), 0, entry.entnum);
+    return static_cast<uint8_t>(std::clamp(midi, 0, kHighestFeedbackKey));
+}
+
+} // namespace
+
+bool PlayEntryFeedback(const TENTRY& entry, int noteIndex, int16_t staff, int16_t measure, const KeySigInfo* key,
+                       bool usePercussionMap) {
+    if (!entry.IsNote() || !GetSimpleEntryOptions().playEnteredNotes)
+        return false;
+    MensorMidiPlayer* player = GetMidiPlayer();
+    if (!player || !player->IsPlaying())
+        return false;
+    const int layer = GetCurrentLayer();
+    const int16_t channel = GetStaffEntryChannel(staff, measure, layer);
+    int32_t percussionMap = -1;
+    if (usePercussionMap && StaffSpec(staff, MeasPoint{measure, entry.elldur}).IsPercussion()) {
+        int32_t reference = 0;
+        if (GetStaffLayerPercMap(staff, measure, layer, reference))
+            percussionMap = reference;
+    }
+    KeySigInfo loaded;
+    if (!key) {
+        loaded.LoadForMeasure(staff, measure);
+        key = &loaded;
+    }
+    const int count = std::clamp<int>(entry.NoteCount(), 0, kMaxEntryNotes);
+    if (noteIndex >= 0) {
+        if (noteIndex >= count)
+            return false;
+        player->PlayNote(channel, FeedbackKey(entry, noteIndex, *key, percussionMap), kEntryFeedbackVelocity);
+        return true;
+    }
+    MidiKeyVelocity pairs[kMaxEntryNotes];
+    for (int n = 0; n < count; ++n)
+        pairs[n] = MidiKeyVelocity{FeedbackKey(entry, n, *key, percussionMap), kEntryFeedbackVelocity};
+    player->PlayChord(channel, count, pairs);
+    return count > 0;
+}
+
+void PlaySimpleEntryNotes(const TENTRY& entry, int noteIndex, int16_t staff, int16_t measure, const KeySigInfo* key) {
+    PlayEntryFeedback(entry, noteIndex, staff, measure, key, true);
+}
+
+bool OnEntryToolPlayerMessage(int message, int mode) {
+    switch (message) {
+    case ToolMessage::OnAppActivate:
+    case ToolMessage::Activate:
+    case ToolMessage::OnAfterMidiChange:
+        if (GetSimpleEntryOptions().playEnteredNotes && mode != ToolMode::Delegation)
+            RestartMidiPlayer();
+        return true;
+    case ToolMessage::OnAppDeactivate:
+    case ToolMessage::Deactivate:
+    case ToolMessage::OnBeforeMidiChange:
+        if (mode != ToolMode::Delegation)
+            DestroyMidiPlayer();
+        return true;
+    default:
+        return false;
+    }
+}
