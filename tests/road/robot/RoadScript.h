@@ -96,7 +96,6 @@ struct RoadStep {
     bool rightButton = false; // right-click
     // expect simple-caret: staff, number (measure), x (position); expect simple-selection: staff, number (measure),
     // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
-    bool rightButton = false;  // right-click
     std::vector<int> midiKeys; // midi-in: the keys of the chord
 };
 
