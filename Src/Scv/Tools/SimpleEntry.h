@@ -134,6 +134,10 @@ struct SimpleEntryOptions {
     int16_t tupletCount = 3, tupletUnit = 0, tupletReferenceCount = 2, tupletReferenceUnit = 0;
 };
 SimpleEntryOptions& GetSimpleEntryOptions();
+// Whether a plain click keeps the selection on a standard or percussion staff (on a tablature staff): raw, the option
+// as stored; otherwise the option while the caret is used, and always while it is not.
+bool GetClickKeepsSelectionOption(bool raw);
+bool GetTabClickKeepsSelectionOption(bool raw);
 
 // The caret state a document stores: four 12-byte incidents of the Simple Entry state records under one cmper.
 struct SimpleEntryCaretRecord {

@@ -7,6 +7,7 @@
 #include "Scv/Tools/NoteMoverTool.h"
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SimpleEntryMenu.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
@@ -402,7 +403,8 @@ BOOL SVScvToolManager::OnCmdMsg(UINT id, int code, void* extra) {
         return extra && OnUpdate(id, static_cast<CCmdUI*>(extra));
     if (code == CN_PROBE_HANDLER)
         return IsToolButton(id) || InRange(id, 33100, 33128) || InRange(id, 33200, 33217) ||
-               ToolOfMenuCommand(id) != 0 || InRange(id, 21000, 21999);
+               ToolOfMenuCommand(id) != 0 || InRange(id, 21000, 21999) ||
+               static_cast<int32_t>(id) == kSimpleEntryOptionsCommand;
     if (code != CN_COMMAND)
         return FALSE;
     return OnCommand(id);
@@ -428,6 +430,11 @@ bool SVScvToolManager::OnCommand(UINT id) {
     // The MIDI tool's menu: its playback-style commands wait for the built-in plug-in that carries them.
     if (InRange(id, 21000, 21999))
         return true;
+    // The Simple menu's options dialog lies outside the menu's range.
+    if (static_cast<int32_t>(id) == kSimpleEntryOptionsCommand) {
+        OnToolMenuCommand(id, ToolID::SimpleEntry);
+        return true;
+    }
     if (IsToolEditCommand(id))
         return SendMenuCommand(id);
     return false;
@@ -474,6 +481,9 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     // The page layout tool's menu items keep their state.
     if (InRange(id, 19000, 19999))
         return true;
+    // The Simple menu follows the Simple Entry options, the selection, the caret and the staff's kind.
+    if (IsSimpleMenuCommand(static_cast<int32_t>(id)))
+        return UpdateSimpleMenuItem(*ui);
     // The measure tool's menu: what its selection allows, and its option's check mark.
     if (ToolOfMenuCommand(id) == kMeasureToolId) {
         MeasureTool& tool = GetToolTable().m_MeasureTool;
