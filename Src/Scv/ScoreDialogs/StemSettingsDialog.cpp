@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-using namespace StemSettings;
-
 namespace {
 
 // The stem direction in the staff's flag bits: mode 2 one bit, mode 3 the other, mode 1 neither.
@@ -50,27 +48,27 @@ void StemSettingsValues::Store(StaffSpec& spec) const {
 }
 
 BEGIN_MESSAGE_MAP(SVStemSettingsDlg, SVScorvoDialog)
-ON_CBN_SELCHANGE(kUnitPopup, &SVStemSettingsDlg::OnUnitChange)
-ON_BN_CLICKED(kFlatBox, &SVStemSettingsDlg::OnFlatBox)
-ON_BN_CLICKED(kFixedBox, &SVStemSettingsDlg::OnFixedBox)
-ON_BN_CLICKED(kRelativeStart, &SVStemSettingsDlg::OnStartKind)
-ON_BN_CLICKED(kAbsoluteStart, &SVStemSettingsDlg::OnStartKind)
+ON_CBN_SELCHANGE(StemSettings::kUnitPopup, &SVStemSettingsDlg::OnUnitChange)
+ON_BN_CLICKED(StemSettings::kFlatBox, &SVStemSettingsDlg::OnFlatBox)
+ON_BN_CLICKED(StemSettings::kFixedBox, &SVStemSettingsDlg::OnFixedBox)
+ON_BN_CLICKED(StemSettings::kRelativeStart, &SVStemSettingsDlg::OnStartKind)
+ON_BN_CLICKED(StemSettings::kAbsoluteStart, &SVStemSettingsDlg::OnStartKind)
 END_MESSAGE_MAP()
 
 SVStemSettingsDlg::SVStemSettingsDlg(const StemSettingsValues& start, CWnd* parent)
-    : SVScorvoDialog(kTemplate, parent, false), values(start), unit(CurrentMeasurementUnit) {}
+    : SVScorvoDialog(StemSettings::kTemplate, parent, false), values(start), unit(CurrentMeasurementUnit) {}
 
 BOOL SVStemSettingsDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    const int direction = values.mode == 2 ? kUpDirection : values.mode == 3 ? kDownDirection : kDefaultDirection;
-    for (int item : {kDefaultDirection, kUpDirection, kDownDirection})
+    const int direction = values.mode == 2 ? StemSettings::kUpDirection : values.mode == 3 ? StemSettings::kDownDirection : StemSettings::kDefaultDirection;
+    for (int item : {StemSettings::kDefaultDirection, StemSettings::kUpDirection, StemSettings::kDownDirection})
         CheckDlgButton(m_hWnd, item, item == direction ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, kShowStems, values.showStems ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, kFlatBox, values.flat ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, kFixedBox, values.fixedEnds ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, kAbsoluteStart, values.absoluteStart ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, kRelativeStart, values.absoluteStart ? BST_UNCHECKED : BST_CHECKED);
-    units_.Attach(m_hWnd, kUnitPopup, kUnitList);
+    CheckDlgButton(m_hWnd, StemSettings::kShowStems, values.showStems ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, StemSettings::kFlatBox, values.flat ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, StemSettings::kFixedBox, values.fixedEnds ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, StemSettings::kAbsoluteStart, values.absoluteStart ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, StemSettings::kRelativeStart, values.absoluteStart ? BST_UNCHECKED : BST_CHECKED);
+    units_.Attach(m_hWnd, StemSettings::kUnitPopup, StemSettings::kUnitList);
     units_.SetSelection(std::clamp(unit, MeasurementUnit::Mvpu, units_.GetCount()));
     ShowDistances();
     EnableSwitchedItems();
@@ -78,21 +76,21 @@ BOOL SVStemSettingsDlg::OnInitDialog() {
 }
 
 void SVStemSettingsDlg::ShowDistances() {
-    for (size_t i = 0; i < kDistanceItems.size(); ++i)
-        SetItemHiResUnits(kDistanceItems[i], values.distances[i], unit);
+    for (size_t i = 0; i < StemSettings::kDistanceItems.size(); ++i)
+        SetItemHiResUnits(StemSettings::kDistanceItems[i], values.distances[i], unit);
 }
 
 void SVStemSettingsDlg::EnableSwitchedItems() {
-    const bool flat = IsItemChecked(kFlatBox), fixed = IsItemChecked(kFixedBox);
-    for (int item : kFlatItems)
+    const bool flat = IsItemChecked(StemSettings::kFlatBox), fixed = IsItemChecked(StemSettings::kFixedBox);
+    for (int item : StemSettings::kFlatItems)
         EnableItem(item, flat);
-    for (int item : kFixedItems)
+    for (int item : StemSettings::kFixedItems)
         EnableItem(item, fixed);
-    const bool absolute = IsItemChecked(kAbsoluteStart);
-    ShowItem(kAbsoluteLabelUp, absolute);
-    ShowItem(kAbsoluteLabelDown, absolute);
-    ShowItem(kRelativeLabelUp, !absolute);
-    ShowItem(kRelativeLabelDown, !absolute);
+    const bool absolute = IsItemChecked(StemSettings::kAbsoluteStart);
+    ShowItem(StemSettings::kAbsoluteLabelUp, absolute);
+    ShowItem(StemSettings::kAbsoluteLabelDown, absolute);
+    ShowItem(StemSettings::kRelativeLabelUp, !absolute);
+    ShowItem(StemSettings::kRelativeLabelDown, !absolute);
 }
 
 void SVStemSettingsDlg::OnUnitChange() {
@@ -101,34 +99,34 @@ void SVStemSettingsDlg::OnUnitChange() {
 }
 
 void SVStemSettingsDlg::OnFlatBox() {
-    values.flat = IsItemChecked(kFlatBox);
+    values.flat = IsItemChecked(StemSettings::kFlatBox);
     EnableSwitchedItems();
 }
 
 void SVStemSettingsDlg::OnFixedBox() {
-    values.fixedEnds = IsItemChecked(kFixedBox);
+    values.fixedEnds = IsItemChecked(StemSettings::kFixedBox);
     EnableSwitchedItems();
 }
 
 void SVStemSettingsDlg::OnStartKind() {
-    values.absoluteStart = IsItemChecked(kAbsoluteStart);
+    values.absoluteStart = IsItemChecked(StemSettings::kAbsoluteStart);
     EnableSwitchedItems();
 }
 
 BOOL SVStemSettingsDlg::OnCmdMsg(UINT id, int code, void* extra) {
-    const auto* at = std::find(kDistanceItems.begin(), kDistanceItems.end(), static_cast<int>(id));
-    if (code == EN_KILLFOCUS && at != kDistanceItems.end()) {
-        const auto i = static_cast<size_t>(at - kDistanceItems.begin());
-        values.distances[i] = GetItemHiResUnits(kDistanceItems[i], unit);
-        SetItemHiResUnits(kDistanceItems[i], values.distances[i], unit);
+    const auto* at = std::find(StemSettings::kDistanceItems.begin(), StemSettings::kDistanceItems.end(), static_cast<int>(id));
+    if (code == EN_KILLFOCUS && at != StemSettings::kDistanceItems.end()) {
+        const auto i = static_cast<size_t>(at - StemSettings::kDistanceItems.begin());
+        values.distances[i] = GetItemHiResUnits(StemSettings::kDistanceItems[i], unit);
+        SetItemHiResUnits(StemSettings::kDistanceItems[i], values.distances[i], unit);
         return TRUE;
     }
     return SVScorvoDialog::OnCmdMsg(id, code, extra);
 }
 
 void SVStemSettingsDlg::OnOK() {
-    values.mode = IsItemChecked(kUpDirection) ? 2 : IsItemChecked(kDownDirection) ? 3 : 1;
-    values.showStems = IsItemChecked(kShowStems);
+    values.mode = IsItemChecked(StemSettings::kUpDirection) ? 2 : IsItemChecked(StemSettings::kDownDirection) ? 3 : 1;
+    values.showStems = IsItemChecked(StemSettings::kShowStems);
     SVScorvoDialog::OnOK();
 }
 

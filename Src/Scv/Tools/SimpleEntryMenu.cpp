@@ -302,9 +302,7 @@ bool SimpleEntryMenuCommand(int32_t command) {
     if (command == kSimpleEntryOptionsCommand) {
         StopSimpleMidiInput();
         const bool caret = options.caret;
-        ToolHost* host = GetToolHost();
-        CWnd* owner = host ? CWnd::FromHandle(host->MainWindow()) : nullptr;
-        if (RunSimpleOptionsDialog(owner) && options.caret != caret)
+        if (RunSimpleOptionsDialog() && options.caret != caret)
             ApplyCaretOption();
         OnEntryToolPlayerMessage(kBeforeMidiChange, 0);
         if (options.midiInput)

@@ -5,8 +5,6 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Tools/SimpleEntry.h"
 
-using namespace SimpleOptions;
-
 namespace {
 
 // The shortcut file holds few sets; a file that names more is read no further.
@@ -17,23 +15,23 @@ struct SimpleOptionBox {
     bool SimpleEntryOptions::*option;
 };
 constexpr SimpleOptionBox kSimpleOptionBoxes[] = {
-    {kCheckCapacityBox, &SimpleEntryOptions::checkOverflow},
-    {kFillWithRestsBox, &SimpleEntryOptions::fillWithRests},
-    {kPlayNotesBox, &SimpleEntryOptions::playEnteredNotes},
-    {kClickKeepsSelectionBox, &SimpleEntryOptions::clickKeepsSelection},
-    {kTabClickKeepsSelectionBox, &SimpleEntryOptions::tabClickKeepsSelection},
-    {kCaretBox, &SimpleEntryOptions::caret},
-    {kCaretFollowBox, &SimpleEntryOptions::caretFollow},
-    {kFillGapsBox, &SimpleEntryOptions::fillGaps},
+    {SimpleOptions::kCheckCapacityBox, &SimpleEntryOptions::checkOverflow},
+    {SimpleOptions::kFillWithRestsBox, &SimpleEntryOptions::fillWithRests},
+    {SimpleOptions::kPlayNotesBox, &SimpleEntryOptions::playEnteredNotes},
+    {SimpleOptions::kClickKeepsSelectionBox, &SimpleEntryOptions::clickKeepsSelection},
+    {SimpleOptions::kTabClickKeepsSelectionBox, &SimpleEntryOptions::tabClickKeepsSelection},
+    {SimpleOptions::kCaretBox, &SimpleEntryOptions::caret},
+    {SimpleOptions::kCaretFollowBox, &SimpleEntryOptions::caretFollow},
+    {SimpleOptions::kFillGapsBox, &SimpleEntryOptions::fillGaps},
 };
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(SVSimpleOptionsDialog, SVScorvoDialog)
-ON_BN_CLICKED(kCaretBox, &SVSimpleOptionsDialog::OnCaretBox)
+ON_BN_CLICKED(SimpleOptions::kCaretBox, &SVSimpleOptionsDialog::OnCaretBox)
 END_MESSAGE_MAP()
 
-SVSimpleOptionsDialog::SVSimpleOptionsDialog(CWnd* parent) : SVScorvoDialog(kTemplate, parent, false) {}
+SVSimpleOptionsDialog::SVSimpleOptionsDialog(CWnd* parent) : SVScorvoDialog(SimpleOptions::kTemplate, parent, false) {}
 
 BOOL SVSimpleOptionsDialog::OnInitDialog() {
     const SimpleEntryOptions& options = GetSimpleEntryOptions();
@@ -63,7 +61,7 @@ void SVSimpleOptionsDialog::FillShortcutSets() {
     }
     const int current = CurrentShortcutTableNumber() - 1;
     chosen_ = current >= 0 && current < static_cast<int>(tables_.size()) ? current : 0;
-    shortcutSets_.Bind(m_hWnd, kShortcutSetPopup);
+    shortcutSets_.Bind(m_hWnd, SimpleOptions::kShortcutSetPopup);
     shortcutSets_.Clear();
     for (size_t i = 0; i < tables_.size(); ++i)
         shortcutSets_.AddItem(tables_[i].GetName(), static_cast<long>(i));
@@ -72,9 +70,9 @@ void SVSimpleOptionsDialog::FillShortcutSets() {
 }
 
 void SVSimpleOptionsDialog::EnableClickBoxes() {
-    const bool free = !IsItemChecked(kCaretBox);
-    EnableItem(kClickKeepsSelectionBox, free);
-    EnableItem(kTabClickKeepsSelectionBox, free);
+    const bool free = !IsItemChecked(SimpleOptions::kCaretBox);
+    EnableItem(SimpleOptions::kClickKeepsSelectionBox, free);
+    EnableItem(SimpleOptions::kTabClickKeepsSelectionBox, free);
 }
 
 void SVSimpleOptionsDialog::OnCaretBox() {

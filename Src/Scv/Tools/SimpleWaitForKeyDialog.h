@@ -20,11 +20,12 @@ class SVSimpleWaitforKeyDlg : public SVScorvoDialog {
 public:
     SVSimpleWaitforKeyDlg(UINT promptStringId, CWnd* parent);
     BOOL OnInitDialog() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The key recorded, with kVirtualKeyMark, and Ctrl, Shift, Caps Lock and Num Lock as they were.
-    void OnKey(WPARAM key);
+    LRESULT OnKeyDown(WPARAM key, LPARAM);
 
     TM_KEYDOWN_DATA key;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     UINT promptStringId_;

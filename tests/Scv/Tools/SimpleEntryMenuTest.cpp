@@ -29,7 +29,7 @@
 
 namespace simple_entry_menu_test {
 
-constexpr int kSimpleEntryTool = 33006;
+constexpr int kSelectionTool = 33000, kSimpleEntryTool = 33006;
 // The Simple Entry tool that the tool manager reports current until another sub-tool is chosen.
 constexpr int kEighthNoteTool = 33106;
 constexpr int kTablatureStaff = 2;
@@ -137,10 +137,11 @@ TEST_F(SimpleEntryMenuTest, TheBuiltInKeysNameTheCommandsOfTheStaffsKind) {
         {1, kKeypad0 + 5, true, true, false, 0},
         {kTablatureStaff, kKeypad0 + 5, false, false, false, 14075}, // fret 5
         {kTablatureStaff, '5', false, false, false, 14045},          // the caret to string 5
-        {kTablatureStaff, 'N', false, false, false, 0},              // a command of 13001-14000 only in kind 2
+        {kTablatureStaff, 'C', false, false, true, 0},               // a command of 13001-14000 only in kind 2
+        {kTablatureStaff, 'N', false, false, false, 14082},          // fret 12 by letter, not the natural
         {kTablatureStaff, kSlash, false, false, false, 10051},       // kind 2's other commands serve tablature
         {kTablatureStaff, 'L', false, false, false, 14080},          // fret 10 by letter
-        {kTablatureStaff, kKeypad0 + 5, true, true, false, 10010},   // pick the eighth note
+        {kTablatureStaff, kKeypad0 + 5, true, true, false, 10008},   // pick the quarter note
         {kTablatureStaff, '5', false, true, false, 14104},           // add a note on string 5
         {kTablatureStaff, kUp, false, false, false, 10081},
     };
@@ -230,6 +231,7 @@ TEST_F(SimpleEntryMenuTest, TheCommandItemsFollowTheSelectionTheCaretAndTheStaff
 
 TEST_F(SimpleEntryMenuTest, ACommandItemGoesToTheToolsCommandRunner) {
     Record<kEighthNoteTool>();
+    ASSERT_TRUE(SelectToolByID(kSelectionTool));
     ASSERT_TRUE(SelectToolByID(kSimpleEntryTool));
     OnStaff(1);
     received.clear();
@@ -263,10 +265,10 @@ TEST_F(SimpleEntryMenuTest, TheMenuShowsTheKeysOfTheStaffsKind) {
         return std::u16string(text);
     };
     OnStaff(1);
-    EXPECT_EQ(update(0), u"Quarter Note\tAlt+4");
+    EXPECT_EQ(update(0), u"Quarter Note\tAlt+5");
     EXPECT_EQ(update(1), u"Natural\tN");
     OnStaff(kTablatureStaff);
-    EXPECT_EQ(update(0), u"Quarter Note\tCtrl+Alt+4");
+    EXPECT_EQ(update(0), u"Quarter Note\tCtrl+Alt+5");
     EXPECT_EQ(update(1), u"Natural\tN") << "kind 2's item where tablature has none";
     DestroyMenu(menu);
 }
