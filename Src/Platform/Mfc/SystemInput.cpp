@@ -41,19 +41,36 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
     {Qt::Key_Plus, VK_OEM_PLUS},   {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS},
     {Qt::Key_Menu, VK_APPS},
-    // The main keyboard's punctuation by its key caps (a US keyboard's), also as Shift names it.
-    {Qt::Key_Period, kOemPeriodKey},   {Qt::Key_Greater, kOemPeriodKey},     {Qt::Key_Slash, kOemSlashKey},
-    {Qt::Key_Question, kOemSlashKey},  {Qt::Key_QuoteLeft, kOemGraveKey},    {Qt::Key_AsciiTilde, kOemGraveKey},
-    {Qt::Key_Backslash, kOemBackslashKey}, {Qt::Key_Bar, kOemBackslashKey},  {Qt::Key_Underscore, VK_OEM_MINUS},
-    {Qt::Key_ParenRight, '0'}, {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'},
-    {Qt::Key_Dollar, '4'}, {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'},
-    {Qt::Key_Asterisk, '8'}, {Qt::Key_ParenLeft, '9'},
+};
+
+// The main keyboard's punctuation by its key caps (a US keyboard's), also as Shift names it.
+constexpr KeyPair kPunctuationKeys[] = {
+    {Qt::Key_Period, kOemPeriodKey},
+    {Qt::Key_Greater, kOemPeriodKey},
+    {Qt::Key_Slash, kOemSlashKey},
+    {Qt::Key_Question, kOemSlashKey},
+    {Qt::Key_QuoteLeft, kOemGraveKey},
+    {Qt::Key_AsciiTilde, kOemGraveKey},
+    {Qt::Key_Backslash, kOemBackslashKey},
+    {Qt::Key_Bar, kOemBackslashKey},
+    {Qt::Key_Underscore, VK_OEM_MINUS},
+    {Qt::Key_ParenRight, '0'},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
 };
 
 // The keypad's keys: Qt names them as the main keyboard's with the keypad modifier.
 constexpr KeyPair kKeypadKeys[] = {
-    {Qt::Key_Asterisk, kKeypadMultiplyKey}, {Qt::Key_Plus, VK_ADD},         {Qt::Key_Minus, VK_SUBTRACT},
-    {Qt::Key_Period, kKeypadDecimalKey},    {Qt::Key_Comma, kKeypadDecimalKey}, {Qt::Key_Slash, kKeypadDivideKey},
+    {Qt::Key_Asterisk, kKeypadMultiplyKey}, {Qt::Key_Plus, VK_ADD},
+    {Qt::Key_Minus, VK_SUBTRACT},           {Qt::Key_Period, kKeypadDecimalKey},
+    {Qt::Key_Comma, kKeypadDecimalKey},     {Qt::Key_Slash, kKeypadDivideKey},
 };
 
 Qt::KeyboardModifiers QtModifiers(UINT modifiers) {
@@ -109,6 +126,9 @@ int VirtualKeyOfQtKey(int key, bool keypad) {
     for (const KeyPair& k : kKeys)
         if (k.qt == key)
             return k.vk;
+    for (const KeyPair& k : kPunctuationKeys)
+        if (k.qt == key)
+            return k.vk;
     return 0;
 }
 
@@ -129,6 +149,9 @@ int QtKeyOfVirtualKey(int vk, bool* keypad) {
     if (vk >= VK_F1 && vk < VK_F1 + 24)
         return Qt::Key_F1 + (vk - VK_F1);
     for (const KeyPair& k : kKeys)
+        if (k.vk == vk)
+            return k.qt;
+    for (const KeyPair& k : kPunctuationKeys)
         if (k.vk == vk)
             return k.qt;
     return 0;

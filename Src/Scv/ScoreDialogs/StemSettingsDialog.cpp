@@ -12,9 +12,9 @@ namespace {
 // The stem direction in the staff's flag bits: mode 2 one bit, mode 3 the other, mode 1 neither.
 constexpr uint16_t kStemModeTwo = 0x0040, kStemModeThree = 0x0020;
 
-int32_t StaffSpec::*const kStemDistanceFields[] = {&StaffSpec::horzStemOffUp,        &StaffSpec::horzStemOffDown,
-                                                   &StaffSpec::vertStemStartOffUp,   &StaffSpec::vertStemStartOffDown,
-                                                   &StaffSpec::vertStemEndOffUp,     &StaffSpec::vertStemEndOffDown};
+int32_t StaffSpec::*const kStemDistanceFields[] = {&StaffSpec::horzStemOffUp,      &StaffSpec::horzStemOffDown,
+                                                   &StaffSpec::vertStemStartOffUp, &StaffSpec::vertStemStartOffDown,
+                                                   &StaffSpec::vertStemEndOffUp,   &StaffSpec::vertStemEndOffDown};
 
 void SetStemFlag(uint16_t& flags, uint16_t bit, bool on) {
     flags = static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
@@ -60,7 +60,9 @@ SVStemSettingsDlg::SVStemSettingsDlg(const StemSettingsValues& start, CWnd* pare
 
 BOOL SVStemSettingsDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    const int direction = values.mode == 2 ? StemSettings::kUpDirection : values.mode == 3 ? StemSettings::kDownDirection : StemSettings::kDefaultDirection;
+    const int direction = values.mode == 2   ? StemSettings::kUpDirection
+                          : values.mode == 3 ? StemSettings::kDownDirection
+                                             : StemSettings::kDefaultDirection;
     for (int item : {StemSettings::kDefaultDirection, StemSettings::kUpDirection, StemSettings::kDownDirection})
         CheckDlgButton(m_hWnd, item, item == direction ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(m_hWnd, StemSettings::kShowStems, values.showStems ? BST_CHECKED : BST_UNCHECKED);
@@ -114,7 +116,8 @@ void SVStemSettingsDlg::OnStartKind() {
 }
 
 BOOL SVStemSettingsDlg::OnCmdMsg(UINT id, int code, void* extra) {
-    const auto* at = std::find(StemSettings::kDistanceItems.begin(), StemSettings::kDistanceItems.end(), static_cast<int>(id));
+    const auto* at =
+        std::find(StemSettings::kDistanceItems.begin(), StemSettings::kDistanceItems.end(), static_cast<int>(id));
     if (code == EN_KILLFOCUS && at != StemSettings::kDistanceItems.end()) {
         const auto i = static_cast<size_t>(at - StemSettings::kDistanceItems.begin());
         values.distances[i] = GetItemHiResUnits(StemSettings::kDistanceItems[i], unit);

@@ -34,27 +34,43 @@ constexpr int kSimpleMenuTextLength = 128;
 
 // What enables a command item: S the selection has notes, A a selection exists, P a previous selection exists, K the
 // caret is used, V the caret is shown, T the current staff is a tablature staff.
-enum class SimpleItemRule { KVNotT, KNotT, SNotT, S, AKVNotT, ANotT, A, Always, AOrKV, KV, AOrPOrKV, KT, AT, SKVT, KVT };
+enum class SimpleItemRule {
+    KVNotT,
+    KNotT,
+    SNotT,
+    S,
+    AKVNotT,
+    ANotT,
+    A,
+    Always,
+    AOrKV,
+    KV,
+    AOrPOrKV,
+    KT,
+    AT,
+    SKVT,
+    KVT
+};
 struct SimpleItemRange {
     int32_t first, last;
     SimpleItemRule rule;
 };
 constexpr SimpleItemRange kSimpleItemRules[] = {
-    {27035, 27036, SimpleItemRule::KVNotT},   {27037, 27043, SimpleItemRule::KNotT},
-    {27044, 27060, SimpleItemRule::SNotT},    {27073, 27077, SimpleItemRule::SNotT},
-    {27080, 27081, SimpleItemRule::SNotT},    {27078, 27079, SimpleItemRule::S},
-    {27084, 27090, SimpleItemRule::S},        {27192, 27192, SimpleItemRule::S},
-    {27196, 27196, SimpleItemRule::S},        {27061, 27061, SimpleItemRule::AKVNotT},
-    {27062, 27068, SimpleItemRule::ANotT},    {27071, 27072, SimpleItemRule::ANotT},
-    {27197, 27197, SimpleItemRule::ANotT},    {27069, 27070, SimpleItemRule::A},
-    {27082, 27083, SimpleItemRule::A},        {27091, 27093, SimpleItemRule::A},
-    {27098, 27109, SimpleItemRule::A},        {27121, 27121, SimpleItemRule::A},
-    {27198, 27198, SimpleItemRule::A},        {27094, 27094, SimpleItemRule::Always},
-    {27095, 27097, SimpleItemRule::AOrKV},    {27116, 27120, SimpleItemRule::AOrKV},
-    {27122, 27122, SimpleItemRule::AOrKV},    {27111, 27112, SimpleItemRule::KV},
-    {27113, 27114, SimpleItemRule::KVNotT},   {27115, 27115, SimpleItemRule::AOrPOrKV},
-    {27123, 27148, SimpleItemRule::KT},       {27149, 27173, SimpleItemRule::AT},
-    {27175, 27181, SimpleItemRule::AT},       {27174, 27174, SimpleItemRule::SKVT},
+    {27035, 27036, SimpleItemRule::KVNotT}, {27037, 27043, SimpleItemRule::KNotT},
+    {27044, 27060, SimpleItemRule::SNotT},  {27073, 27077, SimpleItemRule::SNotT},
+    {27080, 27081, SimpleItemRule::SNotT},  {27078, 27079, SimpleItemRule::S},
+    {27084, 27090, SimpleItemRule::S},      {27192, 27192, SimpleItemRule::S},
+    {27196, 27196, SimpleItemRule::S},      {27061, 27061, SimpleItemRule::AKVNotT},
+    {27062, 27068, SimpleItemRule::ANotT},  {27071, 27072, SimpleItemRule::ANotT},
+    {27197, 27197, SimpleItemRule::ANotT},  {27069, 27070, SimpleItemRule::A},
+    {27082, 27083, SimpleItemRule::A},      {27091, 27093, SimpleItemRule::A},
+    {27098, 27109, SimpleItemRule::A},      {27121, 27121, SimpleItemRule::A},
+    {27198, 27198, SimpleItemRule::A},      {27094, 27094, SimpleItemRule::Always},
+    {27095, 27097, SimpleItemRule::AOrKV},  {27116, 27120, SimpleItemRule::AOrKV},
+    {27122, 27122, SimpleItemRule::AOrKV},  {27111, 27112, SimpleItemRule::KV},
+    {27113, 27114, SimpleItemRule::KVNotT}, {27115, 27115, SimpleItemRule::AOrPOrKV},
+    {27123, 27148, SimpleItemRule::KT},     {27149, 27173, SimpleItemRule::AT},
+    {27175, 27181, SimpleItemRule::AT},     {27174, 27174, SimpleItemRule::SKVT},
     {27182, 27188, SimpleItemRule::KVT},
 };
 

@@ -97,7 +97,8 @@ TEST_F(StemSettingsDialogTest, AnotherUnitShowsTheOffsetsAgainWithoutChangingThe
         // One centimetre typed for the stem end of stems down.
         SetDlgItemTextW(dialog, StemSettings::kDistanceItems[5], u"1");
         Notify(dialog, StemSettings::kDistanceItems[5], EN_KILLFOCUS);
-        CheckRadioButton(dialog, StemSettings::kDefaultDirection, StemSettings::kUpDirection, StemSettings::kDownDirection);
+        CheckRadioButton(dialog, StemSettings::kDefaultDirection, StemSettings::kUpDirection,
+                         StemSettings::kDownDirection);
     }));
     EXPECT_NE(inches, centimetres);
     EXPECT_FALSE(startsOffered) << "the stem starts wait for their switch";

@@ -89,11 +89,13 @@ protected:
     }
     static void Click(HWND dialog, int box, bool checked) {
         CheckDlgButton(dialog, box, checked ? BST_CHECKED : BST_UNCHECKED);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, box)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, box)));
     }
     static std::vector<std::u16string> PopupItems(HWND dialog) {
         std::vector<std::u16string> items;
-        const auto count = static_cast<int>(SendDlgItemMessageW(dialog, SimpleOptions::kShortcutSetPopup, CB_GETCOUNT, 0, 0));
+        const auto count =
+            static_cast<int>(SendDlgItemMessageW(dialog, SimpleOptions::kShortcutSetPopup, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             WCHAR text[64] = {};
             SendDlgItemMessageW(dialog, SimpleOptions::kShortcutSetPopup, CB_GETLBTEXT, static_cast<WPARAM>(i),
@@ -203,16 +205,27 @@ TEST_F(SimpleEntryMenuTest, TheCommandItemsFollowTheSelectionTheCaretAndTheStaff
         std::vector<int32_t> enabled, greyed;
     } cases[] = {
         {"nothing selected, no caret", [] {}, {27094}, {27044, 27069, 27082, 27098, 27111, 27115, 27037}},
-        {"a rest", [] { Select(1, NoteSelection::kWholeEntry); },
-         {27069, 27082, 27098, 27062, 27115, 27095}, {27044, 27073, 27078, 27084, 27149}},
+        {"a rest",
+         [] { Select(1, NoteSelection::kWholeEntry); },
+         {27069, 27082, 27098, 27062, 27115, 27095},
+         {27044, 27073, 27078, 27084, 27149}},
         {"notes", [] { Select(1, 0x3); }, {27044, 27073, 27078, 27084, 27192, 27069}, {27149, 27061}},
-        {"notes on tablature", [] { Select(kTablatureStaff, 0x1); }, {27078, 27149, 27175, 27069}, {27044, 27073, 27062}},
-        {"the caret shown", [&] { options.caret = true, state.active = true; },
-         {27035, 27037, 27111, 27113, 27115, 27095}, {27123, 27182, 27098}},
-        {"the caret hidden", [&] { options.caret = true, state.active = true, state.caretHidden = true; },
-         {27037}, {27035, 27111, 27115}},
-        {"the caret on tablature", [&] { options.caret = true, state.active = true, OnStaff(kTablatureStaff); },
-         {27123, 27182, 27111}, {27035, 27037, 27149}},
+        {"notes on tablature",
+         [] { Select(kTablatureStaff, 0x1); },
+         {27078, 27149, 27175, 27069},
+         {27044, 27073, 27062}},
+        {"the caret shown",
+         [&] { options.caret = true, state.active = true; },
+         {27035, 27037, 27111, 27113, 27115, 27095},
+         {27123, 27182, 27098}},
+        {"the caret hidden",
+         [&] { options.caret = true, state.active = true, state.caretHidden = true; },
+         {27037},
+         {27035, 27111, 27115}},
+        {"the caret on tablature",
+         [&] { options.caret = true, state.active = true, OnStaff(kTablatureStaff); },
+         {27123, 27182, 27111},
+         {27035, 27037, 27149}},
     };
     for (const Case& c : cases) {
         options.caret = false;

@@ -96,7 +96,8 @@ std::string ItemStateFault(const std::string& expected, bool greyed, bool checke
                                                  : !greyed;
     if (holds)
         return {};
-    return std::string("the item is ") + (greyed ? "greyed" : "enabled") + " and " + (checked ? "checked" : "unchecked");
+    return std::string("the item is ") + (greyed ? "greyed" : "enabled") + " and " +
+           (checked ? "checked" : "unchecked");
 }
 
 // A command's state as its update sets it, recorded instead of shown.
