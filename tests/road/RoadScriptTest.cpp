@@ -94,6 +94,22 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     const RoadStep chord = One("midi-in chord 60 64 67");
     EXPECT_EQ(chord.kind, RoadStep::Kind::MidiIn);
     EXPECT_EQ(chord.midiKeys, (std::vector<int>{60, 64, 67}));
+
+    RoadStep item = One("expect-menu Simple > Duration > Quarter Note greyed");
+    EXPECT_EQ(item.kind, RoadStep::Kind::ExpectMenu);
+    EXPECT_EQ(item.path, (std::vector<std::string>{"Simple", "Duration", "Quarter Note"}));
+    EXPECT_EQ(item.text, "greyed");
+    RoadStep command = One("expect-command 33105 checked");
+    EXPECT_EQ(command.kind, RoadStep::Kind::ExpectCommand);
+    EXPECT_EQ(command.number, 33105);
+    EXPECT_EQ(command.text, "checked");
+    RoadStep pads = One("keys kp5 ctrl+KP0 alt+kpperiod period shift+slash grave backslash equals kpmultiply");
+    ASSERT_EQ(pads.keys.size(), 9u);
+    const int expected[] = {0x65, 0x60, 0x6E, 0xBE, 0xBF, 0xC0, 0xDC, 0xBB, 0x6A};
+    for (size_t i = 0; i < pads.keys.size(); ++i)
+        EXPECT_EQ(pads.keys[i].virtualKey, expected[i]) << i;
+    EXPECT_EQ(pads.keys[1].modifiers, MK_CONTROL);
+    EXPECT_EQ(pads.keys[4].modifiers, MK_SHIFT);
 }
 
 TEST(RoadScriptTest, CommentsAndBlankLinesAreSkippedAndStepsKeepTheirLines) {
@@ -122,8 +138,18 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"key a b", "key: expected one key (\"keys\" takes several)"},
         {"keys hyper+x",
          "keys: expected a key (a letter, a digit, F1-F24, Delete, Return, Escape, Tab, Space, an arrow, PageUp, "
-         "PageDown, Home, End, Insert, Plus, Minus, Backspace, with ctrl+, shift+ or alt+ before it), found "
+         "PageDown, Home, End, Insert, Plus, Minus, Backspace, Kp0-Kp9, KpPlus, KpMinus, KpMultiply, KpSlash, "
+         "KpPeriod, Equals, Period, Slash, Grave, Backslash, with ctrl+, shift+ or alt+ before it), found "
          "\"hyper+x\""},
+        {"expect-menu Simple > Dot",
+         "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed or enabled, as "
+         "in \"expect-menu Simple > Play Entered Notes checked\""},
+        {"expect-menu Simple checked",
+         "expect-menu: expected at least a menu of the bar and one of its items, as in \"menu File > Open\""},
+        {"expect-command 33105", "expect-command: expected checked, unchecked, greyed or enabled, found the end of "
+                                 "the line"},
+        {"expect-command 33105 pressed", "expect-command: expected checked, unchecked, greyed or enabled, found "
+                                         "\"pressed\""},
         {"type hello", "type: expected a text in double quotes, found \"hello\""},
         {"type \"open", "a text in double quotes is not closed"},
         {"click", "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found the end of the line"},

@@ -59,7 +59,7 @@ QString ToQ(const std::u16string& text) {
 }
 
 int VirtualKey(const QKeyEvent* e) {
-    return VirtualKeyOfQtKey(e->key());
+    return VirtualKeyOfQtKey(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
 }
 
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {

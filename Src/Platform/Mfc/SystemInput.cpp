@@ -27,6 +27,9 @@ struct KeyPair {
     int vk;
 };
 
+constexpr int kKeypadMultiplyKey = 0x6A, kKeypadDecimalKey = 0x6E, kKeypadDivideKey = 0x6F, kOemPeriodKey = 0xBE,
+              kOemSlashKey = 0xBF, kOemGraveKey = 0xC0, kOemBackslashKey = 0xDC;
+
 // Where two Qt keys give one virtual key, the first is the one a virtual key becomes.
 constexpr KeyPair kKeys[] = {
     {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
@@ -38,6 +41,36 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
     {Qt::Key_Plus, VK_OEM_PLUS},   {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS},
     {Qt::Key_Menu, VK_APPS},
+};
+
+// The main keyboard's punctuation by its key caps (a US keyboard's), also as Shift names it.
+constexpr KeyPair kPunctuationKeys[] = {
+    {Qt::Key_Period, kOemPeriodKey},
+    {Qt::Key_Greater, kOemPeriodKey},
+    {Qt::Key_Slash, kOemSlashKey},
+    {Qt::Key_Question, kOemSlashKey},
+    {Qt::Key_QuoteLeft, kOemGraveKey},
+    {Qt::Key_AsciiTilde, kOemGraveKey},
+    {Qt::Key_Backslash, kOemBackslashKey},
+    {Qt::Key_Bar, kOemBackslashKey},
+    {Qt::Key_Underscore, VK_OEM_MINUS},
+    {Qt::Key_ParenRight, '0'},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
+};
+
+// The keypad's keys: Qt names them as the main keyboard's with the keypad modifier.
+constexpr KeyPair kKeypadKeys[] = {
+    {Qt::Key_Asterisk, kKeypadMultiplyKey}, {Qt::Key_Plus, VK_ADD},
+    {Qt::Key_Minus, VK_SUBTRACT},           {Qt::Key_Period, kKeypadDecimalKey},
+    {Qt::Key_Comma, kKeypadDecimalKey},     {Qt::Key_Slash, kKeypadDivideKey},
 };
 
 Qt::KeyboardModifiers QtModifiers(UINT modifiers) {
@@ -76,7 +109,14 @@ int NextTimestamp(bool farApart) {
 
 } // namespace
 
-int VirtualKeyOfQtKey(int key) {
+int VirtualKeyOfQtKey(int key, bool keypad) {
+    if (keypad) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return VK_NUMPAD0 + (key - Qt::Key_0);
+        for (const KeyPair& k : kKeypadKeys)
+            if (k.qt == key)
+                return k.vk;
+    }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -86,10 +126,22 @@ int VirtualKeyOfQtKey(int key) {
     for (const KeyPair& k : kKeys)
         if (k.qt == key)
             return k.vk;
+    for (const KeyPair& k : kPunctuationKeys)
+        if (k.qt == key)
+            return k.vk;
     return 0;
 }
 
-int QtKeyOfVirtualKey(int vk) {
+int QtKeyOfVirtualKey(int vk, bool* keypad) {
+    if (keypad)
+        *keypad = true;
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return Qt::Key_0 + (vk - VK_NUMPAD0);
+    for (const KeyPair& k : kKeypadKeys)
+        if (k.vk == vk)
+            return k.qt;
+    if (keypad)
+        *keypad = false;
     if (vk >= 'A' && vk <= 'Z')
         return Qt::Key_A + (vk - 'A');
     if (vk >= '0' && vk <= '9')
@@ -99,6 +151,9 @@ int QtKeyOfVirtualKey(int vk) {
     for (const KeyPair& k : kKeys)
         if (k.vk == vk)
             return k.qt;
+    for (const KeyPair& k : kPunctuationKeys)
+        if (k.vk == vk)
+            return k.qt;
     return 0;
 }
 
@@ -106,15 +161,16 @@ bool SendSystemKey(int virtualKey, bool down, UINT modifiers, char16_t character
     EnsureApplication();
     // Qt names a printable character's key by the character's capital.
     const bool printable = character >= u' ' && character < 0x7F;
-    const int key = virtualKey  ? QtKeyOfVirtualKey(virtualKey)
+    bool keypad = false;
+    const int key = virtualKey  ? QtKeyOfVirtualKey(virtualKey, &keypad)
                     : printable ? (character >= u'a' && character <= u'z' ? character - u'a' + u'A' : character)
                                 : 0;
     QWindow* window = KeyboardWindow();
     if (!key || !window)
         return false;
     const QString text = character ? QString(QChar(character)) : QString();
-    qt_handleKeyEvent(window, down ? QEvent::KeyPress : QEvent::KeyRelease, key, QtModifiers(modifiers), text, false,
-                      1);
+    const Qt::KeyboardModifiers qtModifiers = QtModifiers(modifiers) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    qt_handleKeyEvent(window, down ? QEvent::KeyPress : QEvent::KeyRelease, key, qtModifiers, text, false, 1);
     ProcessPlatformEvents();
     return true;
 }

@@ -203,8 +203,9 @@ SIZE FontBaseUnits(HFONT font);
 void RepaintWidget(Window& w);
 
 // Qt's keys and the virtual keys, both ways (0: no such key).
-int VirtualKeyOfQtKey(int key);
-int QtKeyOfVirtualKey(int virtualKey);
+// keypad: the key is one of the keypad's (Qt's keypad modifier); a keypad virtual key says so through keypad.
+int VirtualKeyOfQtKey(int key, bool keypad = false);
+int QtKeyOfVirtualKey(int virtualKey, bool* keypad = nullptr);
 
 // The queue side.
 void ResetQueue();

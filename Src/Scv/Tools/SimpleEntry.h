@@ -150,3 +150,7 @@ struct SimpleEntryOptions {
     int16_t tupletCount = 3, tupletUnit = 0, tupletReferenceCount = 2, tupletReferenceUnit = 0;
 };
 SimpleEntryOptions& GetSimpleEntryOptions();
+// Whether a plain click keeps the selection on a standard or percussion staff (on a tablature staff): raw, the option
+// as stored; otherwise the option while the caret is used, and always while it is not.
+bool GetClickKeepsSelectionOption(bool raw);
+bool GetTabClickKeepsSelectionOption(bool raw);

@@ -52,16 +52,6 @@ const GlobalReset overlaysReset([] {
     shownZoom = 0;
 });
 
-// The tuplet the tuplet dialog may keep lasts from run to run.
-void BindSimpleEntryOptions() {
-    SimpleEntryOptions& options = GetSimpleEntryOptions();
-    int16_t* const fields[] = {&options.tupletCount, &options.tupletUnit, &options.tupletReferenceCount,
-                               &options.tupletReferenceUnit};
-    for (int i = 0; i < 4; ++i)
-        BindProgramOption(OptionSlot::SimpleEntryTuplet + i, OptionEncoding::Int16, fields[i]);
-}
-const GlobalReset simpleEntryOptionsBound(BindSimpleEntryOptions, ResetRound::StartUp);
-
 constexpr COLORREF kCaretColour = RGBColor(0, 96, 255);
 constexpr COLORREF kPreviewColour = RGBColor(128, 128, 128);
 // The cursors off the music and over a staff-measure.

@@ -8,6 +8,7 @@
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SpecialTools.h"
+#include "Scv/Tools/SimpleEntryMenu.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
@@ -408,7 +409,7 @@ BOOL SVScvToolManager::OnCmdMsg(UINT id, int code, void* extra) {
     if (code == CN_PROBE_HANDLER)
         return IsToolButton(id) || InRange(id, 33100, 33128) || InRange(id, 33200, 33217) ||
                InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial) || ToolOfMenuCommand(id) != 0 ||
-               InRange(id, 21000, 21999);
+               InRange(id, 21000, 21999) || static_cast<int32_t>(id) == kSimpleEntryOptionsCommand;
     if (code != CN_COMMAND)
         return FALSE;
     return OnCommand(id);
@@ -438,6 +439,11 @@ bool SVScvToolManager::OnCommand(UINT id) {
     // The MIDI tool's menu: its playback-style commands wait for the built-in plug-in that carries them.
     if (InRange(id, 21000, 21999))
         return true;
+    // The Simple menu's options dialog lies outside the menu's range.
+    if (static_cast<int32_t>(id) == kSimpleEntryOptionsCommand) {
+        OnToolMenuCommand(id, ToolID::SimpleEntry);
+        return true;
+    }
     if (IsToolEditCommand(id))
         return SendMenuCommand(id);
     return false;
@@ -489,6 +495,9 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     // The page layout tool's menu items keep their state.
     if (InRange(id, 19000, 19999))
         return true;
+    // The Simple menu follows the Simple Entry options, the selection, the caret and the staff's kind.
+    if (IsSimpleMenuCommand(static_cast<int32_t>(id)))
+        return UpdateSimpleMenuItem(*ui);
     // The measure tool's menu: what its selection allows, and its option's check mark.
     if (ToolOfMenuCommand(id) == kMeasureToolId) {
         MeasureTool& tool = GetToolTable().m_MeasureTool;

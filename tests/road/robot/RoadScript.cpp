@@ -75,11 +75,48 @@ struct NamedKey {
     int vk;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"delete", VK_DELETE}, {"del", VK_DELETE}, {"backspace", VK_BACK}, {"return", VK_RETURN}, {"enter", VK_RETURN},
-    {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE}, {"tab", VK_TAB},        {"space", VK_SPACE},   {"up", VK_UP},
-    {"down", VK_DOWN},     {"left", VK_LEFT},  {"right", VK_RIGHT},    {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
-    {"home", VK_HOME},     {"end", VK_END},    {"insert", VK_INSERT},  {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS},
+    {"delete", VK_DELETE},
+    {"del", VK_DELETE},
+    {"backspace", VK_BACK},
+    {"return", VK_RETURN},
+    {"enter", VK_RETURN},
+    {"escape", VK_ESCAPE},
+    {"esc", VK_ESCAPE},
+    {"tab", VK_TAB},
+    {"space", VK_SPACE},
+    {"up", VK_UP},
+    {"down", VK_DOWN},
+    {"left", VK_LEFT},
+    {"right", VK_RIGHT},
+    {"pageup", VK_PRIOR},
+    {"pagedown", VK_NEXT},
+    {"home", VK_HOME},
+    {"end", VK_END},
+    {"insert", VK_INSERT},
+    {"plus", VK_OEM_PLUS},
+    {"minus", VK_OEM_MINUS},
     {"apps", VK_APPS},
+    // The keypad's keys, and the main keyboard's punctuation by its key caps.
+    {"kp0", 0x60},
+    {"kp1", 0x61},
+    {"kp2", 0x62},
+    {"kp3", 0x63},
+    {"kp4", 0x64},
+    {"kp5", 0x65},
+    {"kp6", 0x66},
+    {"kp7", 0x67},
+    {"kp8", 0x68},
+    {"kp9", 0x69},
+    {"kpmultiply", 0x6A},
+    {"kpplus", 0x6B},
+    {"kpminus", 0x6D},
+    {"kpperiod", 0x6E},
+    {"kpslash", 0x6F},
+    {"equals", 0xBB},
+    {"period", 0xBE},
+    {"slash", 0xBF},
+    {"grave", 0xC0},
+    {"backslash", 0xDC},
 };
 
 struct Answer {
@@ -129,6 +166,10 @@ public:
             return DialogAnswer(verb);
         if (verb == "expect")
             return Expect();
+        if (verb == "expect-menu")
+            return ExpectMenu();
+        if (verb == "expect-command")
+            return ExpectCommand();
         if (verb == "expect-file")
             return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
         if (verb == "expect-dump")
@@ -189,6 +230,36 @@ private:
         return {};
     }
 
+    // The state word that ends an expect-menu or expect-command step.
+    static bool IsItemState(const std::string& word) {
+        return word == "checked" || word == "unchecked" || word == "greyed" || word == "enabled";
+    }
+
+    std::string ExpectMenu() {
+        if (words_.size() < 2 || !IsItemState(words_.back()))
+            return "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed or "
+                   "enabled, as in \"expect-menu Simple > Play Entered Notes checked\"";
+        const std::string state = words_.back();
+        words_.pop_back();
+        const std::string error = Menu();
+        if (!error.empty())
+            return "expect-" + error;
+        step_.kind = RoadStep::Kind::ExpectMenu;
+        step_.text = state;
+        return {};
+    }
+
+    std::string ExpectCommand() {
+        step_.kind = RoadStep::Kind::ExpectCommand;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "expect-command: expected a command id from 1 to 65535, found " + Found();
+        if (!More() || !IsItemState(Peek()))
+            return "expect-command: expected checked, unchecked, greyed or enabled, found " + Found();
+        step_.text = Peek();
+        ++next_;
+        return Done("expect-command");
+    }
+
     std::string MenuAnswer() {
         step_.kind = RoadStep::Kind::AnswerMenu;
         for (; More(); ++next_)
@@ -210,7 +281,8 @@ private:
             if (!ParseRoadKey(Peek(), key))
                 return verb +
                        ": expected a key (a letter, a digit, F1-F24, Delete, Return, Escape, Tab, Space, an "
-                       "arrow, PageUp, PageDown, Home, End, Insert, Plus, Minus, Backspace, with ctrl+, shift+ "
+                       "arrow, PageUp, PageDown, Home, End, Insert, Plus, Minus, Backspace, Kp0-Kp9, KpPlus, KpMinus, "
+                       "KpMultiply, KpSlash, KpPeriod, Equals, Period, Slash, Grave, Backslash, with ctrl+, shift+ "
                        "or alt+ before it), found \"" +
                        Peek() + "\"";
             step_.keys.push_back(key);

@@ -30,6 +30,11 @@
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
+//   expect-menu Simple > Play Entered Notes checked
+//                                   the menu bar's item, its menus opened as the menu bar opens them, is checked,
+//                                   unchecked, greyed or enabled
+//   expect-command 33105 checked   the command's state as its buttons and menu items show it: checked,
+//                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
 //   expect-dump PATH               the record dump of the active document equals the file
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
@@ -68,6 +73,8 @@ struct RoadStep {
         ExpectTitle,
         ExpectMessage,
         ExpectDocuments,
+        ExpectMenu,
+        ExpectCommand,
         ExpectFile,
         ExpectDump,
         ExpectPdfText,
@@ -80,7 +87,7 @@ struct RoadStep {
     std::string source;            // the line as written
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
-    std::string text;              // a text, a file path or an answer's word
+    std::string text;              // a text, a file path, an answer's word or an item's state
     std::string text2;             // expect-pdf-text: the text sought
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
     int staff = 0;

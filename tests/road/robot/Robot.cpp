@@ -96,6 +96,28 @@ std::string ShownItemText(const std::u16string& text) {
     return Utf16ToUtf8(shown);
 }
 
+// What an item's state differs in from the expected one ("checked", "unchecked", "greyed" or "enabled").
+std::string ItemStateFault(const std::string& expected, bool greyed, bool checked) {
+    const bool holds = expected == "checked"     ? checked
+                       : expected == "unchecked" ? !checked
+                       : expected == "greyed"    ? greyed
+                                                 : !greyed;
+    if (holds)
+        return {};
+    return std::string("the item is ") + (greyed ? "greyed" : "enabled") + " and " +
+           (checked ? "checked" : "unchecked");
+}
+
+// A command's state as its update sets it, recorded instead of shown.
+class ProbeCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int check) override { checked = check != 0; }
+    void SetText(LPCWSTR) override {}
+    bool enabled = true;
+    bool checked = false;
+};
+
 std::string Quoted(const std::string& path) {
     std::string out = "'";
     for (const char c : path)
@@ -317,6 +339,10 @@ std::string Robot::Run(const RoadStep& step) {
         const auto size = std::filesystem::file_size(Resolve(step.text), error);
         return error ? "there is no file " + Resolve(step.text) : size == 0 ? "the file is empty" : std::string();
     }
+    case Kind::ExpectMenu:
+        return Menu(step, true);
+    case Kind::ExpectCommand:
+        return ExpectCommand(step);
     case Kind::ExpectDump:
         return ExpectDump(step);
     case Kind::ExpectPdfText:
@@ -367,7 +393,7 @@ std::string Robot::MidiIn(const RoadStep& step) {
     return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
 }
 
-std::string Robot::Menu(const RoadStep& step) {
+std::string Robot::Menu(const RoadStep& step, bool expectState) {
     CWnd* mainWindow = AfxGetMainWnd();
     if (!mainWindow)
         return "no main window";
@@ -390,6 +416,8 @@ std::string Robot::Menu(const RoadStep& step) {
         if (found < 0)
             return "no item \"" + step.path[level] + "\" in the menu (" + items + ")";
         const UINT state = GetMenuState(menu, static_cast<UINT>(found), MF_BYPOSITION);
+        if (last && expectState)
+            return ItemStateFault(step.text, (state & (MF_GRAYED | MF_DISABLED)) != 0, (state & MF_CHECKED) != 0);
         if (state & (MF_GRAYED | MF_DISABLED))
             return "the item \"" + step.path[level] + "\" is greyed";
         if (HMENU sub = GetSubMenu(menu, found)) {
@@ -408,6 +436,17 @@ std::string Robot::Menu(const RoadStep& step) {
         Settle();
     }
     return {};
+}
+
+std::string Robot::ExpectCommand(const RoadStep& step) {
+    CWnd* main = AfxGetMainWnd();
+    if (!main)
+        return "no main window";
+    ProbeCmdUI probe;
+    probe.m_nID = static_cast<UINT>(step.number);
+    if (!probe.DoUpdate(main))
+        return "no part of the program updates command " + std::to_string(step.number);
+    return ItemStateFault(step.text, !probe.enabled, probe.checked);
 }
 
 std::string Robot::Keys(const RoadStep& step) {

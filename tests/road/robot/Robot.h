@@ -41,7 +41,9 @@ private:
     void Settle();
     // One step; an empty text when it passed, else what went wrong.
     std::string Run(const RoadStep& step);
-    std::string Menu(const RoadStep& step);
+    // The menu step; with expectState the last item's state is compared with the step's instead of choosing it.
+    std::string Menu(const RoadStep& step, bool expectState = false);
+    std::string ExpectCommand(const RoadStep& step);
     std::string Keys(const RoadStep& step);
     std::string Click(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);

@@ -44,6 +44,18 @@ constexpr int AutoMusicSpacing = 266;         // edits respace the measures they
 constexpr int NewTextAttachesToMeasure = 300; // the text menus' choice for new texts in page view
 // Simple Entry's tuplet: count, unit, reference count and reference unit, one slot each.
 constexpr int SimpleEntryTuplet = 325;
+// The Simple Entry options, one flag each: the caret, the measure-capacity check, filling measures with rests,
+// playing entered notes, a click keeping the selection (standard staves and tablature), MIDI keyboard input, the
+// caret following the music and filling gaps with rests.
+constexpr int SimpleEntryCaret = 249;
+constexpr int SimpleEntryCheckCapacity = 293;
+constexpr int SimpleEntryFillWithRests = 324;
+constexpr int SimpleEntryPlayNotes = 166;
+constexpr int SimpleEntryClickKeepsSelection = 167;
+constexpr int SimpleEntryTabClickKeepsSelection = 168;
+constexpr int SimpleEntryMidiInput = 169;
+constexpr int SimpleEntryCaretFollow = 170;
+constexpr int SimpleEntryFillGaps = 180;
 // The character-encoding options of the text engine.
 constexpr int ShowTextConversionResults = 331;
 constexpr int ConvertTextOnOpen = 334; // on unless the user turns it off

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -50,9 +51,59 @@ bool ValidKind(int kind) {
 
 // ---- the catalogue
 
-// The rows the catalogue's order starts from; the rest follow by command.
-constexpr ShortcutCommandInfo kKnownRows[] = {
-    {10001, 8600, 27098, 0}, {10002, 8601, 0, 0}, {10033, 8638, 27082, 15202}};
+// The Simple menu item of a Simple Entry command on standard and percussion staves and on tablature staves (0:
+// none), and its item of the Simple Entry context menu (0: none).
+struct SimpleCommandItems {
+    int32_t command, standardItem, tablatureItem, contextItem;
+};
+constexpr SimpleCommandItems kSimpleCommandItems[] = {
+    {10001, 27098, 27098, 0},     {10003, 27099, 27099, 0},     {10005, 27100, 27100, 0},
+    {10007, 27101, 27101, 0},     {10009, 27102, 27102, 0},     {10011, 27103, 27103, 0},
+    {10013, 27104, 27104, 0},     {10015, 27105, 27105, 0},     {10017, 27106, 27106, 0},
+    {10019, 27107, 27107, 0},     {10021, 27078, 27078, 0},     {10023, 27079, 27079, 0},
+    {10025, 27090, 27090, 0},     {10026, 27109, 27109, 0},     {10028, 27091, 27091, 0},
+    {10029, 27092, 27092, 0},     {10030, 27093, 27093, 0},     {10031, 27108, 27108, 0},
+    {10033, 27082, 27082, 15202}, {10044, 27083, 27083, 15200}, {10047, 27069, 27069, 0},
+    {10048, 27070, 27070, 0},     {10051, 27084, 27084, 0},     {10052, 27085, 27085, 0},
+    {10053, 27086, 27086, 15198}, {10054, 27087, 27087, 0},     {10055, 27088, 27088, 0},
+    {10056, 27089, 27089, 0},     {10057, 27111, 27111, 0},     {10058, 27112, 27112, 0},
+    {10059, 27061, 27174, 0},     {10060, 27121, 27121, 0},     {10061, 27115, 27115, 0},
+    {10062, 27116, 27116, 0},     {10063, 27117, 27117, 0},     {10064, 27118, 27118, 0},
+    {10065, 27119, 27119, 0},     {10066, 27120, 27120, 0},     {10067, 27122, 27122, 0},
+    {10078, 27095, 27095, 15204}, {10079, 27096, 27096, 0},     {10080, 27097, 27097, 15205},
+    {10081, 27035, 27182, 0},     {10082, 27036, 27183, 0},     {10085, 27198, 27198, 0},
+    {10089, 27094, 27094, 0},     {10092, 27192, 27192, 0},     {10093, 27196, 27196, 0},
+    {13001, 27073, 0, 0},         {13003, 27074, 0, 0},         {13005, 27075, 0, 0},
+    {13007, 27076, 0, 0},         {13008, 27077, 0, 0},         {13009, 27080, 0, 0},
+    {13010, 27081, 0, 0},         {13050, 27113, 0, 0},         {13051, 27114, 0, 0},
+    {13052, 27071, 0, 0},         {13053, 27072, 0, 0},         {13056, 27197, 0, 0},
+};
+// Runs of commands whose items follow one another: the pitch letters at the caret and added, the intervals, and
+// on tablature the frets, the caret's strings, the frets at the caret and the notes added on a string.
+struct SimpleCommandItemRun {
+    int32_t firstCommand, lastCommand, firstStandardItem, firstTablatureItem;
+};
+constexpr SimpleCommandItemRun kSimpleCommandItemRuns[] = {
+    {13011, 13017, 27037, 0}, {13018, 13024, 27062, 0}, {13060, 13076, 27044, 0}, {14001, 14025, 0, 27149},
+    {14041, 14064, 0, 27123}, {14070, 14074, 0, 27184}, {14100, 14106, 0, 27175},
+};
+
+// The menu items of a command in the kind's table (kinds 0 and 1 as kind 2).
+ShortcutCommandInfo SimpleEntryCommandRow(int32_t command, int32_t nameId, int kind) {
+    ShortcutCommandInfo row{command, nameId, 0, 0};
+    const bool tablature = kind == 3;
+    for (const SimpleCommandItems& items : kSimpleCommandItems)
+        if (items.command == command) {
+            row.menuId = tablature ? items.tablatureItem : items.standardItem;
+            row.alternativeMenuId = items.contextItem;
+        }
+    for (const SimpleCommandItemRun& run : kSimpleCommandItemRuns)
+        if (command >= run.firstCommand && command <= run.lastCommand) {
+            const int32_t first = tablature ? run.firstTablatureItem : run.firstStandardItem;
+            row.menuId = first == 0 ? 0 : first + command - run.firstCommand;
+        }
+    return row;
+}
 
 // Each command has one name, whatever the kind: the names of the 10000s from 8600 (8632-8637 unused), of the
 // 13000s from 8800 and of the 14000s from 9000.
@@ -68,16 +119,11 @@ int32_t NameIdOf(int32_t command) {
 
 using CommandRanges = std::vector<std::pair<int32_t, int32_t>>;
 
-std::vector<ShortcutCommandInfo> MakeCatalogue(const CommandRanges& ranges) {
+std::vector<ShortcutCommandInfo> MakeCatalogue(const CommandRanges& ranges, int kind) {
     std::vector<ShortcutCommandInfo> rows;
     for (const auto& [first, last] : ranges)
-        for (int32_t command = first; command <= last; ++command) {
-            ShortcutCommandInfo row{command, NameIdOf(command), 0, 0};
-            for (const ShortcutCommandInfo& known : kKnownRows)
-                if (known.command == command)
-                    row = known;
-            rows.push_back(row);
-        }
+        for (int32_t command = first; command <= last; ++command)
+            rows.push_back(SimpleEntryCommandRow(command, NameIdOf(command), kind));
     return rows;
 }
 
@@ -95,10 +141,10 @@ const std::vector<ShortcutCommandInfo>& Catalogue(int kind) {
     // Kinds 0 and 1 hold one command each; kind 2 123 (48 of them Simple Entry's own: accidentals, pitch letters,
     // octave steps and intervals), kind 3 173 (the frets and strings of tablature in their place).
     static const std::vector<ShortcutCommandInfo> catalogues[kShortcutKinds] = {
-        MakeCatalogue({{10001, 10001}}),
-        MakeCatalogue({{10001, 10001}}),
-        MakeCatalogue(CommonCommandsAnd({{13001, 13024}, {13050, 13056}, {13060, 13076}})),
-        MakeCatalogue(CommonCommandsAnd({{14001, 14025}, {14041, 14064}, {14070, 14094}, {14100, 14123}})),
+        MakeCatalogue({{10001, 10001}}, 0),
+        MakeCatalogue({{10001, 10001}}, 1),
+        MakeCatalogue(CommonCommandsAnd({{13001, 13024}, {13050, 13056}, {13060, 13076}}), 2),
+        MakeCatalogue(CommonCommandsAnd({{14001, 14025}, {14041, 14064}, {14070, 14094}, {14100, 14123}}), 3),
     };
     return catalogues[ValidKind(kind) ? kind : 0];
 }
@@ -108,7 +154,7 @@ const std::vector<ShortcutCommandInfo>& Catalogue(int kind) {
 constexpr int32_t Down(int32_t virtualKey) {
     return virtualKey | kKeyDownFlag;
 }
-constexpr int32_t kKeypad1 = 0x61, kDigit1 = 0x31, kLetterA = 0x41;
+constexpr int32_t kDigit1 = 0x31, kLetterA = 0x41;
 
 bool HasKey(const SVCommandTable& table, int kind, const SVCommandShortcut& key) {
     SVCommandShortcut entry;
@@ -153,7 +199,174 @@ void FillList(SVCommandTable& table, int kind, const std::vector<SVCommandShortc
         }
 }
 
-constexpr int kDefaultKind2 = 160, kDefaultKind3 = 162, kSecondKind2 = 121, kSecondKind3 = 154;
+constexpr int kSecondKind2 = 121, kSecondKind3 = 154;
+
+// The keys of the built-in table: keypad keys, and the main keyboard's punctuation by its key caps.
+constexpr int32_t kDefaultKeypad0 = 0x60, kDefaultKeypadMultiply = 0x6A, kDefaultKeypadAdd = 0x6B,
+                  kDefaultKeypadSubtract = 0x6D, kDefaultKeypadDecimal = 0x6E, kDefaultKeypadDivide = 0x6F,
+                  kDefaultEquals = 0xBB, kDefaultMinus = 0xBD, kDefaultPeriod = 0xBE, kDefaultSlash = 0xBF,
+                  kDefaultGrave = 0xC0, kDefaultBackslash = 0xDC, kDefaultBackspace = 0x08, kDefaultTab = 0x09,
+                  kDefaultEnter = 0x0D, kDefaultLeft = 0x25, kDefaultUp = 0x26, kDefaultRight = 0x27,
+                  kDefaultDown = 0x28, kDefaultDelete = 0x2E, kDefaultDigit0 = 0x30;
+
+// A binding of the built-in table; modifiers as written: C Ctrl, A Alt, S Shift.
+struct DefaultBinding {
+    int32_t command;
+    int32_t key;
+    const char* modifiers;
+};
+
+SVCommandShortcut MakeDefaultShortcut(const DefaultBinding& b) {
+    const std::string mods = b.modifiers;
+    return {b.command, Down(b.key), mods.find('C') != std::string::npos, mods.find('A') != std::string::npos,
+            mods.find('S') != std::string::npos};
+}
+
+// The bindings of the built-in table: 160 of kind 2 (standard and percussion staves), 162 of kind 3 (tablature).
+std::vector<SVCommandShortcut> DefaultSimpleEntryBindings(int kind) {
+    std::vector<DefaultBinding> rows;
+    const bool tablature = kind == 3;
+    auto both = [&rows](std::initializer_list<DefaultBinding> list) { rows.insert(rows.end(), list); };
+    // The durations from the double whole down to the 64th: picks and changes, eight keys each way.
+    for (int digit = 8; digit >= 1; --digit) {
+        const int32_t pick = 10002 + 2 * (8 - digit), change = pick - 1;
+        const int32_t keypad = kDefaultKeypad0 + digit, main = kDefaultDigit0 + digit;
+        if (tablature) {
+            both({{pick, keypad, "CA"}, {pick, main, "CAS"}, {change, main, "CA"}});
+        } else {
+            both({{pick, keypad, ""}, {pick, main, "CAS"}, {change, main, "A"}, {change, keypad, "A"}});
+        }
+    }
+    if (tablature) {
+        both({{10017, kDefaultGrave, "CA"}});
+    } else {
+        both({{10018, kDefaultDigit0, "CAS"},
+              {10017, kDefaultGrave, "A"},
+              {10017, kDefaultDigit0, "A"},
+              {10017, kDefaultKeypad0, "A"}});
+        for (int32_t rest = 10069; rest <= 10077; ++rest)
+            both({{rest, kDefaultKeypad0 + 8 - (rest - 10069), "C"}});
+    }
+    both({{10019, kDefaultPeriod, ""},
+          {10019, kDefaultKeypadDecimal, ""},
+          {10020, kDefaultPeriod, "S"},
+          {10020, kDefaultKeypadDecimal, "C"},
+          {10021, kDefaultKeypadAdd, ""},
+          {10023, kDefaultKeypadSubtract, ""}});
+    if (tablature)
+        both({{10021, kDefaultEquals, ""}, {10023, kDefaultMinus, ""}});
+    both({{10025, 'T', ""},
+          {10025, kDefaultKeypadDivide, ""},
+          {10026, 'T', "S"},
+          {10026, kDefaultKeypadDivide, "C"},
+          {10027, 'T', "CS"},
+          {10027, kDefaultKeypadDivide, "A"}});
+    if (tablature)
+        both({{10028, kDefaultDigit0, "A"},
+              {10028, kDefaultDigit0 + 9, "CA"},
+              {10028, kDefaultKeypad0 + 9, "CA"},
+              {10029, kDefaultDigit0, "S"},
+              {10030, kDefaultDigit0, ""},
+              {10030, kDefaultKeypad0, "CA"}});
+    else
+        both({{10028, kDefaultDigit0 + 9, ""},
+              {10028, kDefaultKeypad0 + 9, ""},
+              {10029, kDefaultDigit0 + 9, "A"},
+              {10029, kDefaultKeypad0 + 9, "A"},
+              {10030, kDefaultDigit0 + 9, "C"},
+              {10030, kDefaultKeypad0 + 9, "C"}});
+    both({{10031, 'G', "A"},
+          {10032, 'G', "C"},
+          {10033, kDefaultDelete, ""},
+          {10033, kDefaultBackspace, "S"},
+          {10034, kDefaultDelete, "A"},
+          {10034, kDefaultBackspace, "A"},
+          {10044, 'R', ""},
+          {10045, 'R', "A"},
+          {10047, kDefaultUp, "A"},
+          {10048, kDefaultDown, "A"},
+          {10081, kDefaultUp, ""},
+          {10082, kDefaultDown, ""}});
+    if (tablature)
+        both({{10053, 'H', "C"}});
+    else
+        both({{13052, kDefaultUp, "AS"},
+              {13053, kDefaultDown, "AS"},
+              {13050, kDefaultUp, "S"},
+              {13051, kDefaultDown, "S"},
+              {10051, kDefaultSlash, ""},
+              {10052, kDefaultSlash, "S"},
+              {10056, kDefaultSlash, "A"},
+              {10053, 'H', ""},
+              {10054, 'L', ""},
+              {10055, 'L', "S"}});
+    both({{10057, kDefaultEnter, ""},
+          {10058, kDefaultEnter, "S"},
+          {10058, kDefaultEnter, "A"},
+          {10058, kDefaultTab, ""},
+          {10059, kDefaultEnter, "C"}});
+    if (!tablature)
+        both({{10058, kDefaultDigit0, ""}, {10058, kDefaultKeypad0, ""}});
+    both({{10060, 'A', "C"},
+          {10061, kDefaultBackspace, ""},
+          {10062, kDefaultUp, "C"},
+          {10063, kDefaultDown, "C"},
+          {10064, kDefaultRight, ""},
+          {10065, kDefaultLeft, ""},
+          {10066, kDefaultRight, "C"},
+          {10067, kDefaultLeft, "C"},
+          {10078, 'C', "A"},
+          {10078, 'C', "AS"},
+          {10079, 'T', "A"},
+          {10079, 'T', "AS"},
+          {10080, 'K', "A"},
+          {10080, 'K', "AS"},
+          {10085, kDefaultKeypadMultiply, ""},
+          {10085, 'A', "A"},
+          {10085, 'A', "AS"},
+          {10086, kDefaultKeypadMultiply, "C"},
+          {10086, 'A', "CAS"},
+          {10087, 'X', ""},
+          {10087, 'X', "A"},
+          {10089, kDefaultGrave, "S"},
+          {10089, 'R', "C"},
+          {10092, 'F', "C"},
+          {10093, 'F', "CS"}});
+    if (tablature) {
+        for (int fret = 0; fret <= 9; ++fret)
+            both({{14001 + fret, kDefaultKeypad0 + fret, "A"}, {14001 + fret, kDefaultDigit0 + fret, "CS"}});
+        for (int string = 1; string <= 9; ++string)
+            both({{14040 + string, kDefaultDigit0 + string, ""}, {14099 + string, kDefaultDigit0 + string, "A"}});
+        for (int fret = 0; fret <= 9; ++fret)
+            both({{14070 + fret, kDefaultKeypad0 + fret, ""}, {14080 + fret, kDefaultKeypad0 + fret, "C"}});
+        // Frets by letter: A to I are 0 to 8, K to Q 9 to 15 (no J).
+        for (int fret = 0; fret <= 15; ++fret)
+            both({{14070 + fret, fret <= 8 ? 'A' + fret : 'K' + fret - 9, ""}});
+    } else {
+        both({{13001, kDefaultEquals, ""},
+              {13003, kDefaultMinus, ""},
+              {13005, 'N', ""},
+              {13007, kDefaultEquals, "S"},
+              {13008, kDefaultMinus, "S"},
+              {13002, kDefaultEquals, "A"},
+              {13004, kDefaultMinus, "A"},
+              {13006, 'N', "A"},
+              {13009, kDefaultMinus, "CS"},
+              {13010, 'P', ""},
+              {13056, kDefaultBackslash, ""},
+              {13056, 'E', "A"},
+              {13068, kDefaultDigit0 + 9, "CS"}});
+        static constexpr char kLetters[] = "CDEFGAB";
+        for (int i = 0; i < 7; ++i)
+            both({{13011 + i, kLetters[i], ""}, {13018 + i, kLetters[i], "S"}});
+        for (int step = 1; step <= 8; ++step)
+            both({{13059 + step, kDefaultDigit0 + step, ""}, {13068 + step, kDefaultDigit0 + step + 1, "S"}});
+    }
+    std::vector<SVCommandShortcut> bindings;
+    for (const DefaultBinding& row : rows)
+        bindings.push_back(MakeDefaultShortcut(row));
+    return bindings;
+}
 
 std::string ProgramText(UINT id) {
     char text[kStringResourceBufferLength] = {};
@@ -528,16 +741,9 @@ void DeleteAllTables() {
 
 void ResetToDefaultTable(SVCommandTable& table) {
     table.Clear();
-    std::vector<SVCommandShortcut> kind2, kind3;
-    for (int digit = 8; digit >= 1; --digit) {
-        const int32_t command = 10002 + 2 * (8 - digit);
-        kind2.push_back({command, Down(kKeypad1 + digit - 1), false, false, false});
-        kind3.push_back({command, Down(kKeypad1 + digit - 1), true, true, false});
-    }
-    for (int digit = 8; digit >= 1; --digit)
-        kind2.push_back({10002 + 2 * (8 - digit), Down(kDigit1 + digit - 1), true, true, true});
-    FillList(table, 2, kind2, kDefaultKind2);
-    FillList(table, 3, kind3, kDefaultKind3);
+    for (int kind : {2, 3})
+        for (const SVCommandShortcut& binding : DefaultSimpleEntryBindings(kind))
+            table.AddShortcut(binding, kind);
     table.SetLoaded(true);
 }
 
