@@ -120,7 +120,6 @@ void SettleMovedClefLists(int16_t caption, int32_t dx, int32_t dy, bool moveHand
         if (const int16_t id = GetMeasureClefListId(staff, measure))
             NormalizeClefList(id, false);
         CollapseSingleEntryClefList(staff, measure);
-        RespaceMeasuresInAllParts(measure, measure, staff);
     }
     FinishClefEdit();
     ClearClefHandles(false);

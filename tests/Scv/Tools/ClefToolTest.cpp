@@ -122,9 +122,12 @@ protected:
         b.Measures(kMeasures).Staff(1);
         b.Layer(1, 3, 0, {Note(QUARTER, {0}), Note(QUARTER, {1}), Note(QUARTER, {2}), Note(QUARTER, {3})});
         ASSERT_EQ(LoadResourceLibrary(), 0);
+        previousHandles = GetHandleList();
+        SetHandleList(&handles);
         ASSERT_TRUE(SelectToolByID(kClefTool));
     }
     void TearDown() override {
+        SetHandleList(previousHandles);
         WindowCore::SetDialogRobot(nullptr);
         ToolWindowTest::TearDown();
     }
@@ -144,6 +147,8 @@ protected:
         EndEditTransaction(true, true);
         return answer;
     }
+    SelectionHandleList handles;
+    SelectionHandleList* previousHandles = nullptr;
     void Expect(const std::string& name) { ExpectDumpBeside(__FILE__, ClefRecords(), "clef-" + name + ".txt"); }
 };
 
@@ -226,8 +231,9 @@ TEST_F(ClefToolTest, CapturedClefChangesArePastedAtAnotherRegion) {
 }
 
 TEST_F(ClefToolTest, MidMeasureClefsAreMovedAndDeletedByTheirHandles) {
-    GiveClefList(3, {Entry(kTreble, 0), Entry(kBass, 2048, 20)});
+    // Spaced first: music spacing gives mid-measure clefs offsets of its own.
     RespaceDocument();
+    GiveClefList(3, {Entry(kTreble, 0), Entry(kBass, 2048, 20)});
     DrawPageOneIntoReports();
     ASSERT_TRUE(BuildClefHandles(false));
     SelectionHandleList* list = GetHandleList();
