@@ -19,7 +19,9 @@
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/ScoreDialogs/ClefChangeDialog.h"
+#include "Scv/ScoreDialogs/MidMeasureClefDialog.h"
 #include "Scv/Tools/ClefChanges.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -400,4 +402,65 @@ SELECTIONS* AddMeasureClefHandle(int16_t staff, int16_t measure, int32_t report,
     place.measureClef = 1;
     h.SetAuxData(place);
     return &h;
+}
+
+bool EditMidMeasureClef(const SELECTIONS& handle, uint16_t clef) {
+    INSTMEASPOS place;
+    CLEFENUM entry;
+    IMTRACKER frame;
+    if (!ClefHandlePlace(handle, place) || place.measureClef || !LoadClefEntry(handle.keyHigh, handle.keyLow, entry) ||
+        !ClefFrameOf(place, frame))
+        return false;
+    if (clef != kAskForClef) {
+        entry.clef = static_cast<int16_t>(clef);
+    } else {
+        bool request = false;
+        if (!RunMidMeasureClefDialog(entry, request, place.staff, place.measure))
+            return false;
+        if (request) {
+            int16_t first = place.measure, last = place.measure, chosen = entry.clef, percent = entry.percent;
+            int32_t mode = ClefChangeMode::UntilNextChange, displayMode = entry.GetClefDisplayMode();
+            const ScvRegion current(GetCurrentRegion(false));
+            if (!current.IsEmpty()) {
+                first = current.GetStartMeas();
+                last = current.GetEndMeas();
+                mode = ClefChangeMode::RegionOnly;
+            }
+            uint8_t midMeasure = 0, flag = (entry.flags & CLEFENUM::kChangeMarker) ? 1 : 0;
+            ToolHost* host = GetToolHost();
+            if (!RunClefChangeDialog(host ? host->MainWindow() : nullptr, chosen, midMeasure, first, last, mode,
+                                     displayMode, percent, flag))
+                return false;
+            int32_t start = 0;
+            if (midMeasure) {
+                // The clef's own place in the measure: the handle's distance from the frame's left edge.
+                const POINT origin = ClefViewOrigin();
+                const EPOINT at = WindowPointToReportUnits(POINT{handle.x + origin.x, handle.y + origin.y});
+                const int32_t position = MeasureXToMDUR(frame.width, at.x - frame.left, place.staff, place.measure, 0,
+                                                        StaffMeasureDuration(place.measure));
+                start = position > 0 ? position : 0;
+            }
+            if (StartEditTransaction(LibraryString::ChangeClefDirectCaption, false, 0, nullptr, nullptr) == 0)
+                return false;
+            const ScvRegion region(static_cast<int16_t>(frame.iuList), place.staff, first, start, place.staff, last,
+                                   kEndOfMeasure);
+            ApplyClefChange(region.region, mode, chosen, displayMode, percent, flag != 0, kDefaultMidClefOffsetArg, 0);
+            FinishClefEdit();
+            UpdateScoreViews(ViewUpdateHint::Full);
+            ClearClefHandles(true);
+            BuildClefHandles(true);
+            return true;
+        }
+    }
+    if (StartEditTransaction(LibraryString::ChangeClefDirectCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    SaveOtherInci(OtherTag::ClefList, static_cast<uint16_t>(handle.keyHigh), handle.keyLow, &entry);
+    // A position changed in the dialog may leave the list out of order: it is sorted and folded as after a drag.
+    NormalizeClefList(handle.keyHigh, false);
+    CollapseSingleEntryClefList(place.staff, place.measure);
+    FinishClefEdit();
+    UpdateScoreViews(ViewUpdateHint::Layout);
+    ClearClefHandles(true);
+    BuildClefHandles(true);
+    return true;
 }

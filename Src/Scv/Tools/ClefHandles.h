@@ -59,5 +59,9 @@ bool NudgeSelectedClefs(int32_t dx, int32_t dy);
 bool DragSelectedClefs(int32_t dx, int32_t dy);
 // The clef at the start of the handle's measure changed (kAskForClef: through the Change Clef dialog); one undo step.
 bool ChangeHandleMeasureClef(const SELECTIONS& handle, uint16_t clef);
+// The one mid-measure clef of the handle edited: given a clef, only its clef changes; asked (kAskForClef), through
+// the mid-measure clef dialog, whose Change Clef button runs the Change Clef dialog from the clef's place instead.
+// One undo step; false when nothing changed.
+bool EditMidMeasureClef(const SELECTIONS& handle, uint16_t clef);
 // The handle that stands for the clef at the start of a measure, made selected (hit but not drawn).
 SELECTIONS* AddMeasureClefHandle(int16_t staff, int16_t measure, int32_t report, int16_t listIndex);

@@ -38,6 +38,7 @@ constexpr int kMeasureClefMenu = 48, kMidMeasureClefMenu = 49, kRegionClefMenu =
 namespace ClefCommand {
 inline constexpr int32_t FirstClef = 1, LastClef = 18;
 inline constexpr int32_t DeleteMidMeasureClef = 15040;
+inline constexpr int32_t EditMidMeasureClef = 15042;
 inline constexpr int32_t ChangeMeasureClef = 15041;
 inline constexpr int32_t ChangeRegionClef = 15088;
 inline constexpr int32_t Nothing = 58505;
@@ -166,6 +167,10 @@ bool RunClefCommand(int32_t command) {
         if (handle)
             DeleteMidMeasureClef(*handle);
         DrawClefHandles();
+        return true;
+    case ClefCommand::EditMidMeasureClef:
+        if (handle && !measureClef)
+            EditMidMeasureClef(*handle, kAskForClef);
         return true;
     case ClefCommand::ChangeMeasureClef:
         if (measureClef)

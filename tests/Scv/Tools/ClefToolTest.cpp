@@ -19,9 +19,11 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/ClefChangeDialog.h"
 #include "Scv/ScoreDialogs/ClefSelector.h"
+#include "Scv/ScoreDialogs/MidMeasureClefDialog.h"
 #include "Scv/Tools/ClefChanges.h"
 #include "Scv/Tools/ClefHandles.h"
 #include "support/ExpectedDump.h"
@@ -321,6 +323,46 @@ TEST_F(ClefToolTest, EnterOnSelectedMeasuresChangesTheirClefThroughTheDialogAsOn
     AnswerDialogs({IDCANCEL});
     ASSERT_TRUE(GetCurrentTool().OnKeyDown(&key));
     EXPECT_EQ(ScoreBuilder::Dump(), opened);
+}
+
+TEST_F(ClefToolTest, TheMidMeasureClefDialogEditsTheOneEntry) {
+    RespaceDocument();
+    CLEFENUM mid = Entry(kBass, 2048, 12);
+    mid.flags = 0x0040 | CLEFENUM::kChangeMarker;
+    mid.percent = 60;
+    GiveClefList(3, {Entry(kTreble, 0), mid});
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(BuildClefHandles(false));
+    // A clef given changes the clef only.
+    ASSERT_TRUE(EditMidMeasureClef(handles[0], static_cast<uint16_t>(kAlto)));
+    CLEFLIST given(GetMeasureClefListId(1, 3));
+    ASSERT_EQ(given.GetSize(), 2);
+    EXPECT_EQ(EntryText(given[1]), "1@2048 v0 p60 h12 f80");
+    // Through the dialog: beat 2.5 reads 1536 in MDUR; a size of 0 is stored as 75; the flags are made again from
+    // the boxes and the display mode.
+    std::string shownInMdur;
+    AnswerDialogs({IDOK}, [&](HWND dialog) {
+        SetDlgItemText8(dialog, MidMeasureClefDialogId::kPosition, "2.5");
+        SendDlgItemMessageW(dialog, MidMeasureClefDialogId::kPositionUnit, CB_SETCURSEL, 1, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(MidMeasureClefDialogId::kPositionUnit, CBN_SELCHANGE), 0);
+        BOOL ok = FALSE;
+        shownInMdur = std::to_string(GetDlgItemInt(dialog, MidMeasureClefDialogId::kPosition, &ok, TRUE));
+        SetDlgItemInt(dialog, MidMeasureClefDialogId::kPercent, 0, TRUE);
+        CheckDlgButton(dialog, MidMeasureClefDialogId::kClefFlag, BST_UNCHECKED);
+        CheckRadioButton(dialog, MidMeasureClefDialogId::kShowNormal, MidMeasureClefDialogId::kShowAlways,
+                         MidMeasureClefDialogId::kShowHidden);
+    });
+    ASSERT_TRUE(BuildClefHandles(false));
+    ASSERT_TRUE(EditMidMeasureClef(handles[0], kAskForClef));
+    EXPECT_EQ(shownInMdur, "1536");
+    CLEFLIST asked(GetMeasureClefListId(1, 3));
+    ASSERT_EQ(asked.GetSize(), 2);
+    EXPECT_EQ(EntryText(asked[1]), "1@1536 v0 p75 h12 f2");
+    // Cancel leaves the entry as it was.
+    AnswerDialogs({IDCANCEL});
+    ASSERT_TRUE(BuildClefHandles(false));
+    EXPECT_FALSE(EditMidMeasureClef(handles[0], kAskForClef));
+    EXPECT_EQ(EntryText(CLEFLIST(GetMeasureClefListId(1, 3))[1]), "1@1536 v0 p75 h12 f2");
 }
 
 } // namespace clef_tool_test
