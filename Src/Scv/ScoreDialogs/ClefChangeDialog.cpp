@@ -47,8 +47,8 @@ void InitClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
     SetDlgItemInt(dialog, kThroughFirst, first, FALSE);
     SetDlgItemInt(dialog, kToEndFirst, first, FALSE);
     SetDlgItemInt(dialog, kOneMeasureFirst, first, FALSE);
-    SetDlgItemInt(dialog, kThroughLast, state.rangeMode == ClefRangeMode::Through ? static_cast<UINT>(state.last) : first,
-                  FALSE);
+    SetDlgItemInt(dialog, kThroughLast,
+                  state.rangeMode == ClefRangeMode::Through ? static_cast<UINT>(state.last) : first, FALSE);
     CheckRadioButton(dialog, kShowNormal, kShowAlways,
                      state.displayMode == 1   ? kShowHidden
                      : state.displayMode == 2 ? kShowAlways
@@ -93,8 +93,7 @@ bool ReadClefMeasure(HWND dialog, int item, int16_t& measure, bool zeroIsLast) {
 bool ReadClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
     int16_t first = 0, last = 0;
     if (state.rangeMode == ClefRangeMode::Through) {
-        if (!ReadClefMeasure(dialog, kThroughFirst, first, false) ||
-            !ReadClefMeasure(dialog, kThroughLast, last, true))
+        if (!ReadClefMeasure(dialog, kThroughFirst, first, false) || !ReadClefMeasure(dialog, kThroughLast, last, true))
             return false;
         if (last < first)
             return ClefFieldInError(dialog, kThroughLast);
@@ -156,8 +155,8 @@ int ClefChangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
 
 } // namespace
 
-bool RunClefChangeDialog(HWND parent, int16_t& clef, uint8_t& lock, int16_t& first, int16_t& last,
-                         int32_t& rangeMode, int32_t& displayMode, int16_t& number, uint8_t& flag) {
+bool RunClefChangeDialog(HWND parent, int16_t& clef, uint8_t& lock, int16_t& first, int16_t& last, int32_t& rangeMode,
+                         int32_t& displayMode, int16_t& number, uint8_t& flag) {
     ClefChangeDialogState state;
     state.palette.selectedClef = std::clamp<int16_t>(clef, 0, ClefSelector::kButtonCount - 1);
     state.lock = lock;

@@ -27,5 +27,5 @@ inline constexpr int32_t ToEnd = 2;
 // Runs the dialog on the values; on OK all of them take the dialog's (in range modes 1 and 2 the last measure is
 // the first). A clef below 0 shows as 0, above 7 as 7. With lock the range and its fields cannot be changed. The
 // number is the clef's size percent, the flag the clef flag. Whether OK was chosen.
-bool RunClefChangeDialog(HWND parent, int16_t& clef, uint8_t& lock, int16_t& first, int16_t& last,
-                         int32_t& rangeMode, int32_t& displayMode, int16_t& number, uint8_t& flag);
+bool RunClefChangeDialog(HWND parent, int16_t& clef, uint8_t& lock, int16_t& first, int16_t& last, int32_t& rangeMode,
+                         int32_t& displayMode, int16_t& number, uint8_t& flag);

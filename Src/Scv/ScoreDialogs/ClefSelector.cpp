@@ -53,7 +53,10 @@ void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
         COLORREF fill = GetSysColor(COLOR_BTNFACE), ink = enabled ? kClefButtonDarkInk : kClefButtonDisabledInk;
         if (item.checked) {
             fill = enabled ? GetSysColor(COLOR_HIGHLIGHT) : kClefButtonDisabledFill;
-            ink = ClefButtonColourDistance(kClefButtonDarkInk, fill) > ClefButtonColourDistance(kClefButtonLightInk, fill) ? kClefButtonDarkInk : kClefButtonLightInk;
+            ink =
+                ClefButtonColourDistance(kClefButtonDarkInk, fill) > ClefButtonColourDistance(kClefButtonLightInk, fill)
+                    ? kClefButtonDarkInk
+                    : kClefButtonLightInk;
             if (!enabled && ink == kClefButtonDarkInk)
                 ink = ClefButtonHalfway(ink, fill);
         }
@@ -65,8 +68,8 @@ void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
         const auto middle = static_cast<int32_t>((area.top + area.bottom) / 2);
         const int32_t staffTop = middle + kClefButtonStaffTop;
         DrawStaffLines(static_cast<int32_t>(area.left), static_cast<int32_t>(area.right), staffTop);
-        DrawClef(kClefButtonClefs[item.index], 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft, staffTop, 100,
-                 true, nullptr, &item.definition, 0);
+        DrawClef(kClefButtonClefs[item.index], 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft,
+                 staffTop, 100, true, nullptr, &item.definition, 0);
         RestoreDrawColor(saved);
         g.PopState();
         g.EndDrawing();

@@ -273,8 +273,8 @@ void RestoreClefAfterRegion(const ClefStaffChange& c, const SCVREGION& region, i
         else
             list.InsertAt(0, 1, &first);
     }
-    list.Append(MakeClefEntry(afterClef, afterPosition, 0, DefaultClefPercent(), kDefaultMidClefOffset, 0,
-                              kClefNormal));
+    list.Append(
+        MakeClefEntry(afterClef, afterPosition, 0, DefaultClefPercent(), kDefaultMidClefOffset, 0, kClefNormal));
     SaveSortedClefList(list, id);
 }
 
@@ -429,8 +429,8 @@ bool CollectClefChanges(const SCVREGION& region, std::vector<ClefChange>& list, 
                 continue;
             const int mode = stored ? holder.GetClefDisplayMode() : kClefNormal;
             const auto percent = static_cast<int16_t>(stored ? holder.data.clefPercent : DefaultClefPercent());
-            add(m, MakeClefEntry(clef, 0, 0, percent, 0,
-                                 stored && HolderClefFlag(holder) ? CLEFENUM::kChangeMarker : 0, mode));
+            add(m, MakeClefEntry(clef, 0, 0, percent, 0, stored && HolderClefFlag(holder) ? CLEFENUM::kChangeMarker : 0,
+                                 mode));
         }
     }
     return !list.empty();
@@ -441,9 +441,8 @@ void PasteClefChanges(const std::vector<ClefChange>& list, const SCVREGION& regi
     for (const ClefChange& change : list) {
         const ScvRegion target(iuList, change.staff, change.measure, change.entry.clefMdur, change.staff,
                                region.end.meas, region.end.duraPos);
-        ApplyClefChange(target.region, ClefChangeMode::RegionOnly, change.entry.clef,
-                        change.entry.GetClefDisplayMode(), change.entry.percent,
-                        (change.entry.flags & CLEFENUM::kChangeMarker) != 0, change.entry.offset,
+        ApplyClefChange(target.region, ClefChangeMode::RegionOnly, change.entry.clef, change.entry.GetClefDisplayMode(),
+                        change.entry.percent, (change.entry.flags & CLEFENUM::kChangeMarker) != 0, change.entry.offset,
                         change.entry.verticalOffset);
     }
 }
@@ -595,6 +594,6 @@ bool ChangeClefAtRegionStart(uint16_t clef) {
 bool AskClefChangeAt(int16_t staff, int16_t measure, int32_t position) {
     GFHOLD holder;
     const bool stored = holder.Load(staff, measure);
-    return ChangeClefAtPoint(kAskForClef, stored ? &holder : nullptr, FindIMTReport(staff, measure, nullptr),
-                             nullptr, position, false, false, staff, measure);
+    return ChangeClefAtPoint(kAskForClef, stored ? &holder : nullptr, FindIMTReport(staff, measure, nullptr), nullptr,
+                             position, false, false, staff, measure);
 }

@@ -15,14 +15,14 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
-#include "Scv/Tools/RegionFrames.h"
 #include "Scv/ScoreDialogs/ClefChangeDialog.h"
 #include "Scv/ScoreDialogs/MidMeasureClefDialog.h"
 #include "Scv/Tools/ClefChanges.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -253,8 +253,8 @@ void MoveSelectedClefHandles(int32_t dx, int32_t dy, bool save, bool moveHandles
         }
         const bool vertical = (entry.flags & kVerticalOffsetInUse) != 0;
         if (vertical)
-            entry.verticalOffset = static_cast<int16_t>(std::clamp<int32_t>(entry.verticalOffset + my, INT16_MIN,
-                                                                            INT16_MAX));
+            entry.verticalOffset =
+                static_cast<int16_t>(std::clamp<int32_t>(entry.verticalOffset + my, INT16_MIN, INT16_MAX));
         if (save) {
             CLEFLIST clefs(id);
             if (clefs.Holds(index)) {

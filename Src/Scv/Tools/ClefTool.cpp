@@ -118,11 +118,10 @@ bool ApplyClefMetatoolToRegion(int16_t clef) {
         percent = static_cast<int16_t>(holder.data.clefPercent);
         flag = (holder.data.flag & HolderFlag::ClefChange) != 0;
     }
-    ApplyClefChange(region, ClefChangeMode::RegionOnly, clef, displayMode, percent, flag, kDefaultMidClefOffsetArg,
-                    0);
-    const int16_t from =
-        region.start.duraPos == 0 && region.start.meas > 1 ? static_cast<int16_t>(region.start.meas - 1)
-                                                            : region.start.meas;
+    ApplyClefChange(region, ClefChangeMode::RegionOnly, clef, displayMode, percent, flag, kDefaultMidClefOffsetArg, 0);
+    const int16_t from = region.start.duraPos == 0 && region.start.meas > 1
+                             ? static_cast<int16_t>(region.start.meas - 1)
+                             : region.start.meas;
     RespaceMeasuresInAllParts(from, region.end.meas, 0);
     FinishClefToolEdit();
     UpdateScoreViews(ViewUpdateHint::Layout);

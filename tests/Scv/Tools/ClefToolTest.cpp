@@ -185,10 +185,14 @@ TEST_F(ClefToolTest, AChangeOverARegionOrFromAPointWritesTheClefRecords) {
         {"point-inside", Region(3, 2048, 3, kEndOfMeasure), ClefChangeMode::UntilNextChange, kMeasures, nullptr},
         // A change inside a measure that has a list replaces the entry at the same point and keeps the others.
         {"kept-list", Region(3, 1024, 3, kEndOfMeasure), ClefChangeMode::UntilNextChange, 3,
-         [] { GiveClefList(3, {Entry(kTreble, 0), Entry(kAlto, 1024), Entry(kTreble, 3072)}); }},
+         [] {
+             GiveClefList(3, {Entry(kTreble, 0), Entry(kAlto, 1024), Entry(kTreble, 3072)});
+         }},
         // A list left with its first entry folds back into the measure's clef.
         {"collapsed", Region(3, 0, 3, kEndOfMeasure), ClefChangeMode::ToEnd, kMeasures,
-         [] { GiveClefList(3, {Entry(kTreble, 0), Entry(kAlto, 1024)}); }},
+         [] {
+             GiveClefList(3, {Entry(kTreble, 0), Entry(kAlto, 1024)});
+         }},
     };
     const std::string opened = ScoreBuilder::Dump();
     for (const RegionCase& c : cases) {
