@@ -131,6 +131,28 @@ public:
 
     bool delegated = false;
 };
+// Changes clefs over the selected measures, at a clicked point or by a clef metatool, and selects, drags, nudges
+// and deletes the mid-measure clefs by their handles (ClefTool.cpp).
+class ClefTool : public EditSelectTool {
+public:
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool OnHideSelection() override;
+    bool OnShowSelection() override;
+    bool OnViewScrolled(bool flag) override;
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
+    bool OnBeginViewUpdate(int kind) override;
+    bool OnEndViewUpdate() override;
+    bool OnBeginRedraw() override;
+    bool OnEndRedraw() override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+};
 // Simple Entry and its sub-tools: every message goes to SimpleEntryToolProc (SimpleEntryTool.cpp).
 class SimpleEntryTool : public ScorvoTool {
 public:
@@ -208,7 +230,7 @@ public:
 #define SCV_TOOL_TABLE(X)                                                                                              \
     X(ArticulationTool, ScorvoTool, 33010, 0, None)                                                                    \
     X(ChordTool, ScorvoTool, 33013, 23000, None)                                                                       \
-    X(ClefTool, EditSelectTool, 33004, 0, K)                                                                           \
+    X(ClefTool, , 33004, 0, K)                                                                                         \
     X(ExpressionTool, ScorvoTool, 33011, 26000, None)                                                                  \
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
     X(HandGrabberTool, , 33060, 0, KU)                                                                                 \

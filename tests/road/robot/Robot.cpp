@@ -62,6 +62,10 @@ void SetDialogItem(HWND dialog, int id, int value) {
     } else if (name == u"Button") {
         SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
+    } else if (name == u"ScvDisp") {
+        // A self-drawn item (a clef button): clicked where it lies, the value ignored.
+        SendMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        SendMessageW(item, WM_LBUTTONUP, 0, 0);
     } else if (name == u"ScrollBar") {
         // The thumb dragged to the value and let go.
         SendMessageW(item, SBM_SETPOS, static_cast<WPARAM>(value), TRUE);

@@ -1,0 +1,182 @@
+#include "Scv/ScoreDialogs/ClefChangeDialog.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/ScoreDialogs/ClefSelector.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+using namespace ClefChangeDialogId;
+
+namespace {
+
+struct ClefChangeDialogState {
+    ClefSelector palette;
+    uint8_t lock = 0;
+    int16_t first = 1, last = 1;
+    int32_t rangeMode = ClefRangeMode::Through;
+    int32_t displayMode = 0;
+    int16_t number = 0;
+    uint8_t flag = 0;
+};
+
+void EnableClefItems(HWND dialog, std::initializer_list<int> items, bool on) {
+    for (int item : items)
+        EnableWindow(GetDlgItem(dialog, item), on ? TRUE : FALSE);
+}
+
+void UpdateClefDialogItems(HWND dialog, const ClefChangeDialogState& state) {
+    const bool free = state.lock == 0;
+    EnableClefItems(dialog, {kThrough, kToEnd, kOneMeasure, kThroughLabel, kToEndLabel, kOneMeasureLabel, kRangeLabel},
+                    free);
+    EnableClefItems(dialog, {kThroughFirst, kThroughLast}, free && state.rangeMode == ClefRangeMode::Through);
+    EnableClefItems(dialog, {kToEndFirst}, free && state.rangeMode == ClefRangeMode::ToEnd);
+    EnableClefItems(dialog, {kOneMeasureFirst}, free && state.rangeMode == ClefRangeMode::OneMeasure);
+    EnableClefItems(dialog, {kPercentLabel, kPercent, kPercentUnit}, state.displayMode == 2);
+}
+
+void InitClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
+    state.palette.Attach(dialog, kPalette, true);
+    const auto first = static_cast<UINT>(state.first);
+    SetDlgItemInt(dialog, kThroughFirst, first, FALSE);
+    SetDlgItemInt(dialog, kToEndFirst, first, FALSE);
+    SetDlgItemInt(dialog, kOneMeasureFirst, first, FALSE);
+    SetDlgItemInt(dialog, kThroughLast,
+                  state.rangeMode == ClefRangeMode::Through ? static_cast<UINT>(state.last) : first, FALSE);
+    CheckRadioButton(dialog, kShowNormal, kShowAlways,
+                     state.displayMode == 1   ? kShowHidden
+                     : state.displayMode == 2 ? kShowAlways
+                                              : kShowNormal);
+    CheckDlgButton(dialog, kClefFlag, state.flag ? BST_CHECKED : BST_UNCHECKED);
+    // A change that starts inside its measure has no clef flag to offer.
+    if (GetCurrentRegion(false).start.duraPos != 0)
+        ShowWindow(GetDlgItem(dialog, kClefFlag), SW_HIDE);
+    SetDlgItemInt(dialog, kPercent, static_cast<UINT>(state.number), TRUE);
+    const int range = state.rangeMode == ClefRangeMode::ToEnd        ? kToEnd
+                      : state.rangeMode == ClefRangeMode::OneMeasure ? kOneMeasure
+                                                                     : kThrough;
+    CheckDlgButton(dialog, kThrough, range == kThrough ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kToEnd, range == kToEnd ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kOneMeasure, range == kOneMeasure ? BST_CHECKED : BST_UNCHECKED);
+    UpdateClefDialogItems(dialog, state);
+}
+
+// The field in error: a warning beep, its text selected and focused; false keeps the dialog open.
+bool ClefFieldInError(HWND dialog, int item) {
+    MessageBeep(MB_ICONWARNING);
+    HWND field = GetDlgItem(dialog, item);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    return false;
+}
+
+bool ReadClefMeasure(HWND dialog, int item, int16_t& measure, bool zeroIsLast) {
+    BOOL ok = FALSE;
+    const int count = MSPEC::CountMeasures();
+    const auto value = static_cast<int>(GetDlgItemInt(dialog, item, &ok, TRUE));
+    if (ok && zeroIsLast && (value == 0 || value > count)) {
+        measure = static_cast<int16_t>(count);
+        return true;
+    }
+    if (!ok || value < 1 || value > count)
+        return ClefFieldInError(dialog, item);
+    measure = static_cast<int16_t>(value);
+    return true;
+}
+
+bool ReadClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
+    int16_t first = 0, last = 0;
+    if (state.rangeMode == ClefRangeMode::Through) {
+        if (!ReadClefMeasure(dialog, kThroughFirst, first, false) || !ReadClefMeasure(dialog, kThroughLast, last, true))
+            return false;
+        if (last < first)
+            return ClefFieldInError(dialog, kThroughLast);
+    } else {
+        if (!ReadClefMeasure(dialog, state.rangeMode == ClefRangeMode::ToEnd ? kToEndFirst : kOneMeasureFirst, first,
+                             false))
+            return false;
+        last = first;
+    }
+    BOOL ok = FALSE;
+    const auto number = static_cast<int>(GetDlgItemInt(dialog, kPercent, &ok, TRUE));
+    if (ok)
+        state.number = static_cast<int16_t>(std::clamp(number, 0, static_cast<int>(INT16_MAX)));
+    state.flag = IsDlgButtonChecked(dialog, kClefFlag) == BST_CHECKED ? 1 : 0;
+    state.first = first;
+    state.last = last;
+    return true;
+}
+
+int ClefChangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* state = static_cast<ClefChangeDialogState*>(userData);
+    if (!state)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        InitClefChangeDialog(dialog, *state);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (const int id = LOWORD(wParam)) {
+    case kShowNormal:
+    case kShowHidden:
+    case kShowAlways:
+        state->displayMode = id - kShowNormal;
+        UpdateClefDialogItems(dialog, *state);
+        return 1;
+    case kThrough:
+    case kOneMeasure:
+    case kToEnd:
+        state->rangeMode = id == kThrough ? ClefRangeMode::Through
+                           : id == kToEnd ? ClefRangeMode::ToEnd
+                                          : ClefRangeMode::OneMeasure;
+        CheckDlgButton(dialog, kThrough, id == kThrough ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kToEnd, id == kToEnd ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kOneMeasure, id == kOneMeasure ? BST_CHECKED : BST_UNCHECKED);
+        UpdateClefDialogItems(dialog, *state);
+        return 1;
+    case IDOK:
+        if (ReadClefChangeDialog(dialog, *state))
+            EndDialogBool(dialog, TRUE);
+        return 1;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool RunClefChangeDialog(HWND parent, int16_t& clef, uint8_t& lock, int16_t& first, int16_t& last, int32_t& rangeMode,
+                         int32_t& displayMode, int16_t& number, uint8_t& flag) {
+    ClefChangeDialogState state;
+    state.palette.selectedClef = std::clamp<int16_t>(clef, 0, ClefSelector::kButtonCount - 1);
+    state.lock = lock;
+    state.first = first;
+    state.last = last;
+    state.rangeMode = rangeMode;
+    state.displayMode = std::clamp(displayMode, 0, 2);
+    state.number = number;
+    state.flag = flag;
+    const bool labels = SetClefKeyLabelsShown(false);
+    const bool ok = RunModalDialogBool(kDialog, ClefChangeDialogProc, parent, &state, ResourceLibraryHandle);
+    SetClefKeyLabelsShown(labels);
+    if (!ok)
+        return false;
+    clef = state.palette.selectedClef;
+    first = state.first;
+    last = state.last;
+    rangeMode = state.rangeMode;
+    displayMode = state.displayMode;
+    number = state.number;
+    flag = state.flag;
+    return true;
+}

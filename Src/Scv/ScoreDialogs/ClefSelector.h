@@ -1,0 +1,44 @@
+#pragma once
+// The clef selector that dialogs place over eight placeholder items: one owner-drawn button per clef 0-7, each
+// showing its clef on a short staff; the selected clef's button is checked. A click selects the clef and tells the
+// dialog (a command of the button's id); a double-click can stand for OK.
+
+#include "Mensor/File/Options/ClefDef.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <array>
+#include <cstdint>
+
+class ClefSelector {
+public:
+    static constexpr int kButtonCount = 8;
+
+    // One button: the clef it shows (button i shows clef i) with a copy of that clef's definition.
+    struct ButtonItem {
+        ClefSelector* owner = nullptr;
+        int16_t index = 0;
+        uint8_t checked = 0;
+        ClefDef definition;
+    };
+
+    // The buttons filled from the document's clef definitions 0-7, clef 0 selected.
+    ClefSelector();
+    ClefSelector(const ClefSelector&) = delete;
+    ClefSelector& operator=(const ClefSelector&) = delete;
+
+    // Items base..base+7 of the dialog become the buttons; the selected clef's button is checked.
+    void Attach(HWND dialog, int baseId, bool doubleClickMeansOK);
+    // Checks the selected clef's button among items base..base+7 (no other button is unchecked).
+    void CheckSelected(HWND dialog, int baseId) const;
+
+    int16_t selectedClef = 0;
+    int baseId = 0;
+    bool doubleClickMeansOK = true;
+    std::array<ButtonItem, kButtonCount> items;
+};
+
+// Whether the buttons show the metatool key of their clef; the previous setting.
+bool SetClefKeyLabelsShown(bool shown);
+bool AreClefKeyLabelsShown();
+// The button that shows the clef, -1 when none; examined receives how many table entries were looked at.
+int FindClefButton(int16_t clef, int* examined = nullptr);
