@@ -516,7 +516,7 @@ void FillGapBeforeCaret(int16_t measure, int32_t& position, int16_t staff, TGRAF
     CaretFrame frame;
     frame.Load(staff, measure);
     frame.graph = graph;
-    StartEditTransaction(LibraryString::SimpleEntryGapCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleFillRestsCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
     const int first = frame.graph.GetEntryCount();
     CaretWrite ignored;
     InsertEntryAt(frame, first, position - filled, true, false, false, false, false, false, true, ignored);
@@ -692,7 +692,7 @@ bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tuplet
     if (palette.mode != SimpleEntryPalette::kNoteCaretMode && duration <= 0)
         return false;
     SaveSimpleEntryState(0);
-    StartEditTransaction(LibraryString::SimpleEntryCaretCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
     if (!MoveCaretPastFullMeasure()) {
         EndEditTransaction(false, true);
         return false;
@@ -856,7 +856,7 @@ void ChangeSelectionToCaretPitch() {
     if (index < 0)
         return;
     SaveSimpleEntryState(0);
-    StartEditTransaction(LibraryString::SimpleEntryCaretCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
     {
         const PercussionModeScope percussion(frame.staff, frame.measure, frame.graph.entries[index].elldur);
         CaretWrite write;
@@ -966,7 +966,7 @@ void AddCaretPitchToSelection() {
     CaretFrame frame;
     frame.Load(pending.staff, pending.measure);
     SaveSimpleEntryState(0);
-    StartEditTransaction(LibraryString::SimpleEntryCaretCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
     bool changed = false;
     CaretWrite write;
     for (int i = 0; i < frame.graph.GetEntryCount(); ++i) {
