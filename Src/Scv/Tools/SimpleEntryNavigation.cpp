@@ -11,6 +11,7 @@
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
+#include "Scv/Tools/SimpleEntryMouse.h"
 #include "Scv/Tools/SimpleEntrySelection.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/ToolHost.h"
@@ -61,19 +62,16 @@ bool IsFull(const TGRAF& frame, int16_t measure) {
     return frame.GetDuration() >= MSPEC(measure).GetMeasureDuration(false);
 }
 
-// Stands in for the mouse input's filling of a measure the user leaves: the measure's short layer padded with
-// rests (when the option asks for it), as one edit of its own.
-void FillLeftMeasure(int16_t staff, int16_t measure) {
+// A measure the keys leave is filled with rests by the mouse input's fill, but only when its layer has music that
+// stops short: nothing else is an edit, so a key that only moves marks nothing changed.
+void FillMeasureLeftByKeys(int16_t staff, int16_t measure) {
     if (!GetSimpleEntryOptions().fillWithRests || staff <= 0 || measure <= 0)
         return;
-    // Only a layer with music that stops short is filled: nothing else is an edit.
     TGRAF frame;
     LoadNavigationFrame(frame, staff, measure);
     if (frame.GetDuration() <= GetMeasureStartPos(measure) || IsFull(frame, measure))
         return;
-    SaveSimpleEntryState(0);
-    if (FillLastMeasure(staff, measure, true))
-        RedrawMeasureInPlace(measure);
+    FillLeftMeasure(measure, staff, false);
 }
 
 // The staves of the view top to bottom: the page's staff system in page view (when it keeps a list of its own),
@@ -180,7 +178,7 @@ bool Navigation::MoveToStaff(int16_t from, int16_t at, int32_t position, bool up
     const int16_t other = NeighbourStaff(from, at, up);
     if (other == 0)
         return true;
-    FillLeftMeasure(from, at);
+    FillMeasureLeftByKeys(from, at);
     SelectEntryBeforePosition(at, other, position, up, true, true);
     BringSimpleMeasureIntoView(other, at);
     return true;
@@ -223,7 +221,7 @@ bool Navigation::Next(std::vector<TENTRY*>& entries, size_t at) {
         if (GetSimpleEntryState().caretHidden) {
             ShowCaretAt(staff, measure, frame.GetDuration());
         } else if (MSPEC::MeasureExists(measure + 1)) {
-            FillLeftMeasure(staff, measure);
+            FillMeasureLeftByKeys(staff, measure);
             SelectEntryBeforePosition(static_cast<int16_t>(measure + 1), staff, 0, false, true, true);
         }
         return true;
@@ -315,7 +313,7 @@ bool Navigation::WithSelection() {
         if (!MSPEC::MeasureExists(target))
             return true;
         if (target != measure)
-            FillLeftMeasure(staff, measure);
+            FillMeasureLeftByKeys(staff, measure);
         if (!CarryToMeasure(target, selected, true) && CaretOption()) {
             ShowCaretAt(staff, target, 0);
             ClearSimpleSelectionKeepingPrevious();
@@ -365,7 +363,7 @@ bool Navigation::WithoutSelection() {
         return MoveToStaff(t, m, p, command == SimpleNavigation::Up);
     case SimpleNavigation::Next:
         if (!SelectEntryBeforePosition(m, t, p, false, false, true) && MSPEC::MeasureExists(m + 1)) {
-            FillLeftMeasure(t, m);
+            FillMeasureLeftByKeys(t, m);
             ShowCaretAt(t, static_cast<int16_t>(m + 1), 0);
         }
         return true;
@@ -404,7 +402,7 @@ bool Navigation::WithoutSelection() {
     }
     case SimpleNavigation::NextMeasure:
         if (MSPEC::MeasureExists(m + 1)) {
-            FillLeftMeasure(t, m);
+            FillMeasureLeftByKeys(t, m);
             ShowCaretAt(t, static_cast<int16_t>(m + 1), 0);
         }
         return true;

@@ -222,13 +222,6 @@ void BringSimpleMeasureIntoView(int16_t staff, int16_t measure) {
         LocateMeasureReport(staff, measure, LocateMode::Measure, nullptr, true, false, -1);
 }
 
-void RedrawSimpleCaret() {
-    // The overlays paint from the caret's state: the view's area is painted again.
-    ToolHost* host = GetToolHost();
-    if (HWND view = host ? host->ActiveScoreView() : nullptr)
-        InvalidateRect(view, nullptr, FALSE);
-}
-
 bool GetSimpleSelectionPitchLabel(char16_t* text, int length) {
     if (!text || length <= 0)
         return false;

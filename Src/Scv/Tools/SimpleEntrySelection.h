@@ -75,8 +75,6 @@ void DrawSimpleSelectionPitchLabel();
 bool GetSimpleSelectionPitchLabel(char16_t* text, int length);
 // The staff-measure scrolled into the score view.
 void BringSimpleMeasureIntoView(int16_t staff, int16_t measure);
-// The caret drawn again where it now stands (or taken off).
-void RedrawSimpleCaret();
 
 // The state record of the document: before the next edit (cmper 0) or after the last one (cmper 1).
 void SaveSimpleEntryState(uint16_t cmper);
