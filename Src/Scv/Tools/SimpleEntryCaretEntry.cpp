@@ -1,4 +1,5 @@
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
+#include "Scv/Tools/SimpleEntryCommands.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -50,7 +51,6 @@
 namespace {
 
 // Simple Entry marks its undo steps with this user value.
-constexpr int32_t kSimpleEntryUserValue = 33006;
 
 namespace CaretCommand {
 constexpr int32_t Enter = 10057, EnterRest = 10058, AddPitch = 10059, StepUp = 10081, StepDown = 10082,

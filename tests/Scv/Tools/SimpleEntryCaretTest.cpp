@@ -95,7 +95,7 @@ protected:
         state.SetCaretDisplacement(displacement);
         SimpleEntryPalette& palette = GetSimpleEntryPalette();
         palette = SimpleEntryPalette();
-        palette.Choose(subTool);
+        SelectSimpleTool(subTool, false, false, false, true);
     }
 };
 
@@ -185,7 +185,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
         Build(c.before, c.beats);
         Caret(c.measure, c.position, 2, c.subTool);
         if (std::string(c.what).find("dotted") != std::string::npos)
-            GetSimpleEntryPalette().Choose(33111);
+            SelectSimpleTool(33111, false, false, false, true);
         ASSERT_TRUE(EnterAtCaret(false, false, false, false));
         for (size_t m = 0; m < c.after.size(); ++m)
             EXPECT_EQ(Summary(static_cast<int16_t>(m + 1)), c.after[m]) << "measure " << m + 1;
