@@ -1,6 +1,6 @@
 #pragma once
-// The Simple Entry tool's state: the palette (which sub-tool buttons are pressed), its options, the caret (where the
-// next note goes and at which staff line) and the caret state a document stores.
+// The Simple Entry tool's state: the palette (which sub-tool buttons are pressed), its options and the caret (where the
+// next note goes and at which staff line).
 
 #include <cstdint>
 

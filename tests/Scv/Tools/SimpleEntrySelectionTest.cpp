@@ -13,10 +13,13 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/CodePages.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntrySelection.h"
 #include "Scv/Tools/SimpleEntryStateRecord.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace simple_entry_selection_test {
@@ -300,6 +304,29 @@ TEST_F(SimpleEntrySelectionTest, ThePreviousShownMeasurePassesOverAMultimeasureR
     ASSERT_TRUE(rest.Save(2));
     EXPECT_EQ(PreviousShownMeasure(1, 4), 1) << "measures 2 and 3 lie in the rest";
     EXPECT_EQ(PreviousShownMeasure(1, 2), 1);
+}
+
+TEST_F(SimpleEntrySelectionTest, ASingleSelectedPercussionNoteIsLabelledWithItsNoteType) {
+    constexpr uint16_t kSnare = 4;
+    ASSERT_TRUE(LoadPercNoteTypes());
+    const TGRAF chord = LoadedLayer(1, 1, 0);
+    const TENTRY& entry = *chord.GetEntry(0);
+    NoteCodeRec code;
+    code.noteType = kSnare;
+    ASSERT_GE(code.SaveForNote(entry.entnum, static_cast<int16_t>(entry.notes[1].GetNoteID())), 0);
+    ScvString name;
+    GetPercNoteTypeName(name, kSnare);
+    ASSERT_GT(name.GetLength(), 0);
+
+    char16_t label[64] = {};
+    Select(1, 1, 0, 1);
+    ASSERT_TRUE(GetSimpleSelectionPitchLabel(label, 64));
+    EXPECT_EQ(std::u16string(label), AnsiToWide(std::string(name.GetText(), static_cast<size_t>(name.GetLength()))));
+    Select(1, 1, 0, 0);
+    EXPECT_FALSE(GetSimpleSelectionPitchLabel(label, 64)) << "a note without a note type";
+    EXPECT_EQ(label[0], u'\0');
+    Select(1, 1, 0, 0, true);
+    EXPECT_FALSE(GetSimpleSelectionPitchLabel(label, 64)) << "more than one note";
 }
 
 TEST_F(SimpleEntrySelectionTest, TheStateRecordHoldsFourIncidentsInItsLayout) {
