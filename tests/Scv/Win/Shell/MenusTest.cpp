@@ -122,7 +122,11 @@ protected:
 
 TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     const int topItems = GetMenuItemCount(bar);
-    EXPECT_EQ(topItems, 10);
+    // The ten menus of the bar and the menu of the current tool, Simple Entry, after the sixth.
+    EXPECT_EQ(topItems, 11);
+    WCHAR toolMenu[32] = {};
+    GetMenuStringW(bar, 6, toolMenu, 32, MF_BYPOSITION);
+    EXPECT_EQ(std::u16string(toolMenu), u"&Simple");
     // Nothing open: the score's commands have no one to take them.
     Open(u"&File");
     EXPECT_TRUE(Grayed(kSave));
@@ -217,9 +221,9 @@ TEST_F(MenusTest, AToolMenuGoesInOnceAtItsPlaceAndComesOutAgain) {
     HMENU debug = Main()->InsertToolMenu(14000);
     ASSERT_NE(debug, nullptr);
     ASSERT_EQ(GetMenuItemCount(bar), count + 1);
-    EXPECT_EQ(GetSubMenu(bar, 8), debug) << "after the eight menus of the bar";
+    EXPECT_EQ(GetSubMenu(bar, 9), debug) << "after the eight menus of the bar and the current tool's menu";
     WCHAR caption[32] = {};
-    GetMenuStringW(bar, 8, caption, 32, MF_BYPOSITION);
+    GetMenuStringW(bar, 9, caption, 32, MF_BYPOSITION);
     EXPECT_EQ(std::u16string(caption), u"&Debug");
     ASSERT_EQ(GetMenuItemCount(debug), 1) << "the caption item is taken out";
     EXPECT_EQ(GetMenuItemID(debug, 0), 49037u);
