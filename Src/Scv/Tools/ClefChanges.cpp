@@ -547,8 +547,8 @@ bool ChangeClefAtPoint(uint16_t clef, const GFHOLD* holder, int32_t report, cons
     const bool keepSlots = current.IsValid() && !current.IsEmpty();
     const int16_t startSlot = keepSlots ? current.GetStartSlot() : site.slot;
     const int16_t endSlot = keepSlots ? current.GetEndSlot() : site.slot;
-    SetCurrentRegionSlots(static_cast<int16_t>(site.iuList), startSlot, start, GetMeasureStartPos(start), endSlot, end,
-                          kEndOfMeasure);
+    const auto regionList = keepSlots ? current.GetIUList() : static_cast<int16_t>(site.iuList);
+    SetCurrentRegionSlots(regionList, startSlot, start, GetMeasureStartPos(start), endSlot, end, kEndOfMeasure);
     SCVREGION change;
     if (midMeasure && point) {
         const ScvRegion one(static_cast<int16_t>(site.iuList), site.staff, site.measure,

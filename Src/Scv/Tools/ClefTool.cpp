@@ -315,7 +315,10 @@ bool ClefTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             list->DeselectAllHandles();
         IMTRACKER frame;
         if (record->doubleClick && ClefFrameAt(point, frame) != kNoReport) {
-            ChangeClefAtRegionStart(kAskForClef);
+            if (IsCurrentRegionEmpty())
+                AskClefChangeAt(static_cast<int16_t>(frame.staff), frame.measure, 0);
+            else
+                ChangeClefAtRegionStart(kAskForClef);
             return true;
         }
         const bool answer = EditSelectTool::OnMouseDown(record);

@@ -329,6 +329,24 @@ TEST_F(ClefToolTest, EnterOnSelectedMeasuresChangesTheirClefThroughTheDialogAsOn
     EXPECT_EQ(ScoreBuilder::Dump(), opened);
 }
 
+TEST_F(ClefToolTest, TheMinusKeyAppliesTheLastClefToTheSelectedMeasures) {
+    Apply(Region(1, 0, 1, kEndOfMeasure), ClefChangeMode::RegionOnly, kBass);
+    SetCurrentRegion(Region(5, 0, 6, kEndOfMeasure), -1);
+    const uint32_t steps = GetLastUndoStepNumber();
+    TM_KEYDOWN_DATA key;
+    key.window = host->view;
+    key.key = kVirtualKeyMark | VK_OEM_MINUS;
+    ASSERT_TRUE(GetCurrentTool().OnKeyDown(&key));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    Expect("minus-key");
+    // A letter whose metatool does not exist is taken and changes nothing.
+    const std::string before = ClefRecords();
+    key.key = kVirtualKeyMark | 'Q';
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&key));
+    EXPECT_EQ(ClefRecords(), before);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+}
+
 TEST_F(ClefToolTest, TheMidMeasureClefDialogEditsTheOneEntry) {
     RespaceDocument();
     CLEFENUM mid = Entry(kBass, 2048, 12);
