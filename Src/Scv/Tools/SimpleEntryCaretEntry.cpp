@@ -1,5 +1,6 @@
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
 #include "Scv/Tools/SimpleEntryCommands.h"
+#include "Scv/Tools/SimpleEntryFeedback.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -593,6 +594,9 @@ void SelectWritten(CaretFrame& frame, const CaretWrite& write) {
     SelectSimpleEntry(entry->entnum, frame.measure, 0, frame.staff, entry->IsRest() || write.allNotes, false);
     if (const int16_t articulation = CurrentSimpleArticulation(); articulation != 0)
         ArticulateSimpleSelection(articulation);
+    // A note of the caret's pitch sounds; a chord from the MIDI keyboard was heard as it was played.
+    if (write.hasNote)
+        PlaySimpleEntryNotes(*entry, -1, frame.staff, frame.measure, nullptr);
 }
 
 // The caret hidden, without redraws, for the length of an edit; its state put back after.

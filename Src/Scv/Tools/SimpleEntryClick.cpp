@@ -1,4 +1,5 @@
 #include "Scv/Tools/SimpleEntryClick.h"
+#include "Scv/Tools/SimpleEntryFeedback.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -61,11 +62,7 @@ const GlobalReset clickReset([] {
 // note, or all notes of the entry for -1), which plays them while the option asks for it. The feedback comes with
 // the MIDI input's entry feedback; until then nothing sounds.
 void PlayClickedNotes(const TENTRY& entry, int note, int16_t staff, int16_t measure, const KeySigInfo& key) {
-    static_cast<void>(entry);
-    static_cast<void>(note);
-    static_cast<void>(staff);
-    static_cast<void>(measure);
-    static_cast<void>(key);
+    PlaySimpleEntryNotes(entry, note, staff, measure, &key);
 }
 
 int StepOf(int16_t toneCode) {

@@ -1,4 +1,6 @@
 #include "Scv/Tools/SimpleEntryEdits.h"
+#include "Scv/Tools/ClefChanges.h"
+#include "Scv/Tools/SimpleEntryFeedback.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -963,8 +965,14 @@ bool RunSimpleDialogCommand(int32_t command) {
         if (EditTimeSigAt(staff, measure, 0))
             GetSimpleEntryState().MoveCaret(staff, measure, position);
         return true;
+    case SimpleDialogCommandId::Clef:
+        if (staff == 0 || measure == 0)
+            return false;
+        if (AskClefChangeAt(staff, measure, position))
+            GetSimpleEntryState().MoveCaret(staff, measure, position);
+        return true;
     default:
-        // The clef change and key signature dialogs are not there to ask.
+        // The key signature dialog is not there to ask.
         return false;
     }
 }
@@ -1055,6 +1063,6 @@ void ExpressSimpleSelection(int16_t expression, bool shape) {
     EndEditTransaction(added, true);
 }
 
-void PlaySimpleEditFeedback(const TENTRY&, int, int16_t, int16_t, const KeySigInfo&) {
-    // Wired to the entry feedback player of the MIDI input once it is there.
+void PlaySimpleEditFeedback(const TENTRY& entry, int note, int16_t staff, int16_t measure, const KeySigInfo& key) {
+    PlaySimpleEntryNotes(entry, note, staff, measure, &key);
 }

@@ -616,7 +616,7 @@ bool OnMessage(int message, ToolParam param) {
         return true;
     case ToolMessage::OnLayerChanged:
         if (GetSimpleEntryOptions().caret && state.active) {
-            ResyncSimpleSelectionAfterLayerChange();
+            ResyncSimpleSelectionAfterLayerChange(static_cast<int16_t>(param));
         } else {
             ResetPendingEntry(true, true);
             pending.staff = pending.measure = 0;
@@ -653,7 +653,8 @@ bool OnMessage(int message, ToolParam param) {
         return true;
     case ToolMessage::OnRedoCommand:
     case ToolMessage::OnUndoCommand:
-        return RestoreSimpleEntryState(message == ToolMessage::OnRedoCommand);
+        return RestoreSimpleEntryState(message == ToolMessage::OnRedoCommand,
+                                       reinterpret_cast<const DocUndoInfo*>(param));
     case ToolMessage::OnViewScrolled:
         FreeSimpleCaretBackgrounds();
         return false;
@@ -665,6 +666,10 @@ bool OnMessage(int message, ToolParam param) {
     }
     case ToolMessage::OnItemClick:
         procState.skipCaretOnActivate = true;
+        return false;
+    case ToolMessage::SelectReportedItem:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            return SelectReportedSimpleEntry(*item);
         return false;
     case ToolMessage::OnEndViewUpdate:
         if (procState.redrawNesting > 0)
