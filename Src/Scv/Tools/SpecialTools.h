@@ -4,6 +4,8 @@
 // switched by the HI and LO handles above and below the staff (freeze, double and reverse stems). The current
 // sub-tool is the one the tool manager remembers; every drag, nudge or switch is one undo step.
 
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Tools/ToolMessages.h"
@@ -18,16 +20,18 @@ inline constexpr int EntryPosition = 33300, NoteHeadPosition = 33301, NoteHeadSh
                      BeamStemAdjust = 33317;
 } // namespace SpecialSubTool
 
-// Entry flags the toggle handles show and switch.
+// Entry flags the toggle handles show and switch, by the names the entry's flags have.
 namespace SpecialEntryFlag {
-inline constexpr uint32_t Frozen = 0x100, FrozenUp = 0x1;
-inline constexpr uint32_t ReverseUpper = 0x10, ReverseLower = 0x8;
-inline constexpr uint32_t DoubleUpper = 0x4, DoubleLower = 0x2;
-inline constexpr uint32_t SecondaryBreak = 0x400;
-inline constexpr uint32_t DotsOrTies = 0x1000;
-inline constexpr uint32_t NoteDetails = 0x400000;
-inline constexpr uint32_t TogglesFurther = 0x10000000;
-inline constexpr uint32_t Alterations = 0x80;
+inline constexpr uint32_t Frozen = EntryFlag::StemFixed, FrozenUp = EntryFlag::StemUp;
+inline constexpr uint32_t ReverseUpper = EntryDrawBits::FirstStemReversed,
+                          ReverseLower = EntryDrawBits::SecondStemReversed;
+inline constexpr uint32_t DoubleUpper = EntryDrawBits::BothStems, DoubleLower = EntryDrawBits::SplitStem;
+inline constexpr uint32_t SecondaryBreak = EntryFlag::Details1061;
+inline constexpr uint32_t DotsOrTies = EntryFlag::DotsOrTies;
+inline constexpr uint32_t NoteDetails = EntryFlag::NoteDetails;
+// A second voice's toggle handles stand further from the staff.
+inline constexpr uint32_t TogglesFurther = EntryFlag::Voice2;
+inline constexpr uint32_t Alterations = EntryFlag::StemAlterations;
 } // namespace SpecialEntryFlag
 
 struct SpecialToolState {
