@@ -975,6 +975,7 @@ TEST_F(SimpleEntryToolTest, TheRightButtonSelectsAndOffersTheContextMenuNearIt) 
 // After a plain click without the caret and without click-keeps-selection, nothing stays selected; a Ctrl-click that
 // selects nothing takes the caret to the start of the clicked measure.
 TEST_F(SimpleEntryToolTest, WhatAClickLeavesSelectedAndWhereTheCaretGoes) {
+    GetSimpleEntryOptions().caret = false;
     Button(kQuarterNote);
     GetSimpleEntryOptions().clickKeepsSelection = false;
     ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
@@ -1000,6 +1001,8 @@ TEST_F(SimpleEntryToolTest, WhatAClickLeavesSelectedAndWhereTheCaretGoes) {
 // The messages of the tool procedure: commands by number, Escape, the keypad digits let go, the MIDI poll's timer,
 // and Edit > Clear while something is selected.
 TEST_F(SimpleEntryToolTest, TheProcedureRunsCommandsKeysAndItsTimer) {
+    // Without the caret, so that Escape and the unknown command find nothing of Simple Entry to act on.
+    GetSimpleEntryOptions().caret = false;
     Button(kQuarterNote);
     EXPECT_EQ(KillTimer(host->view, 10), TRUE) << "the MIDI poll's timer runs while the tool is active";
     Button(kEighthNote);
