@@ -1,4 +1,5 @@
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/MensorMidiPlayer.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -340,6 +341,8 @@ constexpr QueueSize kRunQueues[] = {
 } // namespace
 
 void AllocatePlayerQueues() {
+    // A run takes the driver from the player of entered notes.
+    DestroyMidiPlayer();
     for (QueueSize q : kRunQueues)
         ScvAllocMIDI(q.queue, q.entries);
 }

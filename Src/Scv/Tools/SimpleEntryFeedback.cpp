@@ -80,7 +80,9 @@ bool OnEntryToolPlayerMessage(int message, int mode) {
     case ToolMessage::OnAppActivate:
     case ToolMessage::Activate:
     case ToolMessage::OnAfterMidiChange:
-        if (GetSimpleEntryOptions().playEnteredNotes && mode != ToolMode::Delegation)
+        // The player starts with the first note it plays: an idle one would hold the driver that playback and the
+        // MIDI set-up need. One already playing starts again on the ports now bound.
+        if (GetSimpleEntryOptions().playEnteredNotes && mode != ToolMode::Delegation && MensorMidiPlayerIsInitialized())
             RestartMidiPlayer();
         return true;
     case ToolMessage::OnAppDeactivate:
