@@ -139,8 +139,9 @@ struct SimpleEntryOptions {
     // A plain click does not clear the selection first (standard and percussion staves; tablature's own byte).
     bool clickKeepsSelection = true;
     bool tabClickKeepsSelection = true;
-    // Chords played on the MIDI input are entered.
-    bool midiInput = true;
+    // Chords played on the MIDI input are entered. Off until asked for: the input holds the MIDI driver's clock,
+    // which playback needs.
+    bool midiInput = false;
     // Consulted by the caret when it moves.
     bool caretFollow = true;
     // A note placed beyond the end of a measure's music is preceded by a rest filling the gap (else it moves back).

@@ -85,12 +85,11 @@ void ResetOptionValues() {
     // Simple Entry's tuplet: three in the time of two, of the clicked entry's duration (unit 0).
     state.kept[OptionSlot::SimpleEntryTuplet] = 3;
     state.kept[OptionSlot::SimpleEntryTuplet + 2] = 2;
-    // The Simple Entry options start on.
-    for (int slot :
-         {OptionSlot::SimpleEntryCaret, OptionSlot::SimpleEntryCheckCapacity, OptionSlot::SimpleEntryFillWithRests,
-          OptionSlot::SimpleEntryPlayNotes, OptionSlot::SimpleEntryClickKeepsSelection,
-          OptionSlot::SimpleEntryTabClickKeepsSelection, OptionSlot::SimpleEntryMidiInput,
-          OptionSlot::SimpleEntryCaretFollow, OptionSlot::SimpleEntryFillGaps})
+    // The Simple Entry options start on, but for the MIDI keyboard.
+    for (int slot : {OptionSlot::SimpleEntryCaret, OptionSlot::SimpleEntryCheckCapacity,
+                     OptionSlot::SimpleEntryFillWithRests, OptionSlot::SimpleEntryPlayNotes,
+                     OptionSlot::SimpleEntryClickKeepsSelection, OptionSlot::SimpleEntryTabClickKeepsSelection,
+                     OptionSlot::SimpleEntryCaretFollow, OptionSlot::SimpleEntryFillGaps})
         state.kept[static_cast<size_t>(slot)] = 1;
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
