@@ -140,17 +140,6 @@ CWnd* CScorvoChildFrame::CreateView(CCreateContext* context, UINT) {
     return CMDIChildWnd::CreateView(context, kScorePaneId);
 }
 
-void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
-    if (!activate) {
-        GetCurrentTool().DeactivateTool(ToolMode::Normal);
-        CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-        return;
-    }
-    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-    if (GetActiveView())
-        GetCurrentTool().ActivateTool(ToolMode::Normal);
-}
-
 int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
     if (CMDIChildWnd::OnCreate(cs) == -1 || !CreateBars())
         return -1;

@@ -76,9 +76,6 @@ public:
     // " - " and the current part's name; empty for the score or a part without a name.
     static CString GetPartTitleSuffix();
     CWnd* CreateView(CCreateContext* context, UINT id) override;
-    // The current tool is activated for the window that becomes active and deactivated for the one that loses
-    // activation: a tool's view timers and input belong to the active score view.
-    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
 
     DECLARE_MESSAGE_MAP()
 

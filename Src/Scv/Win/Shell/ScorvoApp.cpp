@@ -259,10 +259,9 @@ BOOL SVScorvoApp::InitInstance() {
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     InstallDialogLayerServices();
     LateSetUp(*frame);
+    // The tool of the previous run becomes the active tool.
+    GetCurrentTool().ActivateTool(ToolMode::Normal);
     OpenCommandLineFiles();
-    // The tool of the previous run becomes the active tool of the document window there is.
-    if (GetCurrentDocumentWindow())
-        GetCurrentTool().ActivateTool(ToolMode::Normal);
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
     if (commandLine_->printAndClose && m_pMainWnd)
