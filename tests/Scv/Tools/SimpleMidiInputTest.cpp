@@ -284,19 +284,25 @@ TEST_F(SimpleMidiInputTest, TheTimerPollTakesTheChordOrEmptiesTheInput) {
     Applied(1, SimpleStaffKind::kStandard, false);
 }
 
+// The player starts with the first note it plays; activation restarts only a player that is there, deactivation and
+// a MIDI change end it (not while the tool is only delegated).
 TEST_F(SimpleMidiInputTest, TheToolKeepsItsPlayerWhilePlayingEnteredNotesIsOn) {
     const struct Case {
         int message, mode;
-        bool play, handled, player;
+        bool play, before, handled, player;
     } cases[] = {
-        {kActivate, 0, true, true, true},          {kDeactivate, 0, true, true, false},
-        {kAppActivate, 0, true, true, true},       {kBeforeMidiChange, 0, true, true, false},
-        {kAfterMidiChange, 0, false, true, false}, {kAfterMidiChange, 0, true, true, true},
-        {kAppDeactivate, 2, true, true, true},     {kKeyDown, 0, true, false, true},
-        {kAppDeactivate, 1, true, true, false},    {kActivate, 2, true, true, false},
+        {kActivate, 0, true, false, true, false},        {kActivate, 0, true, true, true, true},
+        {kDeactivate, 0, true, true, true, false},       {kAppActivate, 0, true, true, true, true},
+        {kBeforeMidiChange, 0, true, true, true, false}, {kAfterMidiChange, 0, true, true, true, true},
+        {kAppDeactivate, 2, true, true, true, true},     {kKeyDown, 0, true, true, false, true},
+        {kAppDeactivate, 1, true, true, true, false},    {kActivate, 2, true, false, true, false},
     };
     for (const Case& c : cases) {
         GetSimpleEntryOptions().playEnteredNotes = c.play;
+        if (c.before)
+            GetMidiPlayer();
+        else
+            DestroyMidiPlayer();
         EXPECT_EQ(OnEntryToolPlayerMessage(c.message, c.mode), c.handled) << c.message << " mode " << c.mode;
         EXPECT_EQ(MensorMidiPlayerIsInitialized(), c.player) << c.message << " mode " << c.mode;
     }
