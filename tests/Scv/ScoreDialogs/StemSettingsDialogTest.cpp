@@ -38,7 +38,7 @@ protected:
     static void Notify(HWND dialog, int item, WORD code) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
     }
-    // Runs the dialog on the spec, the robot acting on it before the button.
+    // Runs the dialog on the staff's settings, the robot acting on it before the button.
     bool Run(StaffSpec& spec, int button, std::function<void(HWND)> act) {
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
             EXPECT_EQ(templateId, static_cast<int>(StemSettings::kTemplate));
