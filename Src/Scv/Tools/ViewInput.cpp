@@ -228,10 +228,17 @@ bool DispatchViewInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_MOUSEMOVE:
         OnViewMouseMove(x, y);
         return true;
-    case WM_TIMER:
-        // The view's timers are the current tool's (Simple Entry polls the MIDI input on one).
+    case WM_TIMER: {
+        // The view's timers are the current tool's (Simple Entry polls the MIDI input on one) while the view is
+        // active; a view that lost activation drops the timer it still has.
+        ToolHost* host = GetToolHost();
+        if (host && host->ActiveScoreView() != window) {
+            KillTimer(window, wParam);
+            return true;
+        }
         SendToCurrentTool(&ScorvoTool::OnTimer, static_cast<ToolParam>(wParam));
         return true;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         OnViewMouseDown(window, message == WM_LBUTTONDBLCLK, x, y, wParam);

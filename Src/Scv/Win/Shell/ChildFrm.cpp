@@ -140,6 +140,12 @@ CWnd* CScorvoChildFrame::CreateView(CCreateContext* context, UINT) {
     return CMDIChildWnd::CreateView(context, kScorePaneId);
 }
 
+void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    if (activate && GetActiveView())
+        GetCurrentTool().Reactivate();
+}
+
 int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
     if (CMDIChildWnd::OnCreate(cs) == -1 || !CreateBars())
         return -1;

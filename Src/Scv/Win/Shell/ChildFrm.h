@@ -76,6 +76,9 @@ public:
     // " - " and the current part's name; empty for the score or a part without a name.
     static CString GetPartTitleSuffix();
     CWnd* CreateView(CCreateContext* context, UINT id) override;
+    // The current tool is switched off and on again for the window that becomes active: its view timers and
+    // input belong to the active score view (its menu stays).
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
 
     DECLARE_MESSAGE_MAP()
 
