@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -20,6 +21,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/ClefChangeDialog.h"
 #include "Scv/Tools/ClefHandles.h"
+#include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -451,6 +453,15 @@ void UpdateViewsFromMeasure(int16_t, int16_t, int16_t) {
     RedrawAllViews(ViewUpdateHint::Layout);
 }
 
+void FinishClefEdit(int16_t first, int16_t last, int16_t staff, bool widened) {
+    if (first > 0 && (RespaceMeasuresInAllParts(first, last, staff) & SpacingResult::WidthChanged))
+        widened = true;
+    if (widened)
+        UpdateLayoutFromShownPage();
+    if (EndEditTransaction(true, true))
+        Notify<PlaybackServices>().MarkMusicChanged(false);
+}
+
 namespace {
 
 // Where a clef change is asked for: the staff-measure and, when it is drawn, its report.
@@ -563,11 +574,10 @@ bool ChangeClefAtPoint(uint16_t clef, const GFHOLD* holder, int32_t report, cons
     if (midMeasure)
         percent = DefaultClefPercent();
     ApplyClefChange(change, mode, chosen, displayMode, percent, clefFlag, kDefaultMidClefOffsetArg, 0);
-    if (start >= 2)
-        SpaceMeasuresInAllParts(static_cast<int16_t>(start - 1), static_cast<int16_t>(start - 1), 0);
-    RespaceMeasuresInAllParts(change.start.meas, change.end.meas, 0);
-    if (EndEditTransaction(true, true))
-        Notify<PlaybackServices>().MarkMusicChanged(false);
+    const bool widened =
+        start >= 2 && (SpaceMeasuresInAllParts(static_cast<int16_t>(start - 1), static_cast<int16_t>(start - 1), 0) &
+                       SpacingResult::WidthChanged);
+    FinishClefEdit(change.start.meas, change.end.meas, 0, widened);
     RedrawAllViews(midMeasure ? ViewUpdateHint::Layout : ViewUpdateHint::Full);
     if (rebuildHandles) {
         ClearClefHandles(true);

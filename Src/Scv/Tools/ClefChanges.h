@@ -65,6 +65,10 @@ void PasteClefChanges(const std::vector<ClefChange>& list, const SCVREGION& regi
 
 // Views after a change from measure `from` of the staff: redrawn in full.
 void UpdateViewsFromMeasure(int16_t from, int16_t to, int16_t staff);
+// Closes a clef change's edit step: the measures from first to last (none when first is 0) respaced in every part
+// and, when a width changed (or widened stands set by an earlier respacing), the layout brought up to date, so that
+// the systems hold what fits as they will after the score is opened again; the music marked changed.
+void FinishClefEdit(int16_t first = 0, int16_t last = 0, int16_t staff = 0, bool widened = false);
 
 // The clef of a staff-measure changed (kAskForClef: through the Change Clef dialog) over the current region or, when
 // it is empty, from the report's measure until the next change; with midMeasure and a point, from the point. The

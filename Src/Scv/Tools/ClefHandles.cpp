@@ -3,16 +3,13 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/OtherAccess.h"
-#include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
-#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Durations.h"
@@ -95,11 +92,6 @@ bool ClefFrameOf(const INSTMEASPOS& place, IMTRACKER& frame) {
         frame.measure == place.measure)
         return true;
     return FindIMTReport(place.staff, place.measure, &frame) >= 0;
-}
-
-void FinishClefEdit() {
-    if (EndEditTransaction(true, true))
-        Notify<PlaybackServices>().MarkMusicChanged(false);
 }
 
 // After the selected clefs moved: each list sorted and folded, the views redrawn.
@@ -327,8 +319,7 @@ bool DeleteMidMeasureClef(const SELECTIONS& handle) {
         return false;
     DeleteSelectedMidMeasureClefs();
     CollapseSingleEntryClefList(place.staff, place.measure);
-    RespaceMeasuresInAllParts(place.measure, place.measure, place.staff);
-    FinishClefEdit();
+    FinishClefEdit(place.measure, place.measure, place.staff);
     ClearClefHandles(false);
     UpdateViewsFromMeasure(static_cast<int16_t>(std::max(1, place.measure - 1)), place.measure, place.staff);
     BuildClefHandles(true);
@@ -372,8 +363,7 @@ bool ChangeHandleMeasureClef(const SELECTIONS& handle, uint16_t clef) {
     const int16_t list = place.iuList != 0 ? place.iuList : static_cast<int16_t>(kScoreIUList);
     const ScvRegion region(list, place.staff, first, start, place.staff, last, kEndOfMeasure);
     ApplyClefChange(region.region, mode, chosen, displayMode, percent, flag != 0, kDefaultMidClefOffsetArg, 0);
-    RespaceMeasuresInAllParts(first, last, 0);
-    FinishClefEdit();
+    FinishClefEdit(first, last, 0);
     UpdateScoreViews(ViewUpdateHint::Full);
     return true;
 }

@@ -5,14 +5,11 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Stores/OtherAccess.h"
-#include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
-#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Durations.h"
@@ -61,11 +58,6 @@ void DrawClefHandles() {
         InvalidateRect(view, nullptr, FALSE);
 }
 
-void FinishClefToolEdit() {
-    if (EndEditTransaction(true, true))
-        Notify<PlaybackServices>().MarkMusicChanged(false);
-}
-
 // The staff-measure under the client point: its report index (kNoReport when none) copied into the frame.
 int32_t ClefFrameAt(POINT point, IMTRACKER& frame) {
     const int32_t last = LastHitIndex(point, false, false);
@@ -91,8 +83,7 @@ bool ApplyClefMetatoolAtPoint(POINT point, int16_t clef) {
                            kEndOfMeasure);
     const int16_t last = ApplyClefChange(region.region, ClefChangeMode::UntilNextChange, clef, 0,
                                          GetClefChangePercent(), false, kDefaultMidClefOffsetArg, 0);
-    RespaceMeasuresInAllParts(frame.measure, frame.measure, 0);
-    FinishClefToolEdit();
+    FinishClefEdit(frame.measure, frame.measure, 0);
     if (last != 0) {
         ClearClefHandles(false);
         UpdateViewsFromMeasure(frame.measure, last, staff);
@@ -122,8 +113,7 @@ bool ApplyClefMetatoolToRegion(int16_t clef) {
     const int16_t from = region.start.duraPos == 0 && region.start.meas > 1
                              ? static_cast<int16_t>(region.start.meas - 1)
                              : region.start.meas;
-    RespaceMeasuresInAllParts(from, region.end.meas, 0);
-    FinishClefToolEdit();
+    FinishClefEdit(from, region.end.meas, 0);
     UpdateScoreViews(ViewUpdateHint::Layout);
     ClearClefHandles(false);
     BuildClefHandles(true);
