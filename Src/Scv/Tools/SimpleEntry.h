@@ -139,8 +139,8 @@ struct SimpleEntryOptions {
     // A plain click does not clear the selection first (standard and percussion staves; tablature's own byte).
     bool clickKeepsSelection = true;
     bool tabClickKeepsSelection = true;
-    // Chords played on the MIDI input are entered. Off until asked for: the input holds the MIDI driver's clock,
-    // which playback needs.
+    // Chords played on the MIDI input are entered. Off until asked for: whatever reaches the MIDI input while Simple
+    // Entry is current would otherwise become notes.
     bool midiInput = false;
     // Consulted by the caret when it moves.
     bool caretFollow = true;

@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/TabFingering.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WinUser.h"
@@ -224,15 +225,37 @@ void RedrawViewAfterChord() {
             InvalidateRect(view, nullptr, FALSE);
 }
 
+// The driver started for the chord input: its input queue, sync mode 1 and the timer.
+bool TakeChordDriver() {
+    const bool allocated = ScvAllocMIDI(kInputQueue, kChordQueueEntries);
+    ScvSyncMIDI(SyncMode::kInternalAlt);
+    return allocated && ScvStartMIDI(true);
+}
+
+// After a play run (or the player of entered notes) stopped the driver, the listener takes it back; one that
+// cannot goes inactive without a word, as the run's own message has been shown.
+bool ChordDriverRuns() {
+    bool started = false, timerRunning = false;
+    ScvMIDIStatus(&started, &timerRunning);
+    if (timerRunning || IsPlaybackRunActive())
+        return true;
+    if (TakeChordDriver()) {
+        ScvFilterMIDI(kChordStatusFilter, kChordSystemFilter);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool SimpleMidiInput::Start() {
-    bool started = ScvAllocMIDI(kInputQueue, kChordQueueEntries);
-    ScvSyncMIDI(SyncMode::kInternalAlt);
+    // A play run holds the driver with its own input queue: the listener joins it without restarting the clock or
+    // emptying the run's queues, and takes the driver back after the run (Poll).
+    const bool runHolds = IsPlaybackRunActive();
+    bool started = runHolds || TakeChordDriver();
     midiChord.keys.reset();
     midiChord.channels.SetSize(0);
     ScvFilterMIDI(kChordStatusFilter, kChordSystemFilter);
-    started = started && ScvStartMIDI(true);
     if (started) {
         ClearChord();
         midiChord.active = true;
@@ -250,7 +273,9 @@ bool SimpleMidiInput::Start() {
 void SimpleMidiInput::Stop() {
     if (!midiChord.active)
         return;
-    ScvStopMIDI();
+    // The driver of a play run stays running to its end.
+    if (!IsPlaybackRunActive())
+        ScvStopMIDI();
     ScvZeroQueue(kInputQueue);
     midiChord.keys.reset();
     midiChord.channels.SetSize(0);
@@ -277,6 +302,10 @@ bool SimpleMidiInput::IsActive() const {
 bool SimpleMidiInput::Poll(int32_t staffKind) {
     if (!midiChord.active)
         return false;
+    if (!ChordDriverRuns()) {
+        midiChord.active = false;
+        return false;
+    }
     MIDIPACKET packet{};
     if (!ScvRcv(&packet, false) || !IsStruckNote(packet))
         return false;
