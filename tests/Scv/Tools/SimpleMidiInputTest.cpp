@@ -19,7 +19,9 @@
 #include "Mensor/Play/MensorMidiPlayer.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
@@ -328,6 +330,61 @@ TEST_F(SimpleMidiInputTest, EnteredNotesSoundOnTheChannelOfTheStaffsLayer) {
     GetSimpleEntryOptions().playEnteredNotes = false;
     EXPECT_FALSE(PlayEntryFeedback(chord, -1, 1, 1, nullptr, true));
     EXPECT_EQ(Queued(PlayerQueue::kMain), before + 8);
+}
+
+// What the listener does while a play run holds the driver, seen from the run's abort check.
+struct RunWatch {
+    ManualMmClock* clock = nullptr;
+    int checks = 0;
+    bool switched = false, clockKept = false, queuesKept = false;
+};
+RunWatch runWatch;
+
+bool DriverTimerRunning() {
+    bool started = false, running = false;
+    ScvMIDIStatus(&started, &running);
+    return running;
+}
+
+// Midway through the run the listener stops and starts again, as when the program loses and regains the focus.
+bool SwitchListenerMidRun() {
+    runWatch.clock->Advance(10);
+    if (++runWatch.checks == 20 && IsPlaybackRunActive()) {
+        int16_t capacity = 0, before = 0, after = 0;
+        ScvReportMQ(PlayerQueue::kMain, &capacity, &before);
+        const int32_t time = ScvTimeMIDI(false);
+        GetSimpleMidiInput().Stop();
+        const bool keptAfterStop = DriverTimerRunning();
+        GetSimpleMidiInput().Start();
+        ScvReportMQ(PlayerQueue::kMain, &capacity, &after);
+        runWatch.switched = true;
+        runWatch.clockKept = keptAfterStop && DriverTimerRunning() && ScvTimeMIDI(false) >= time;
+        runWatch.queuesKept = after == before;
+    }
+    return runWatch.checks > 5000;
+}
+
+// A play run holds the driver: the listener neither stops its clock nor empties its queues, and once the run has
+// stopped the driver the listener's poll takes it back, so that chords go in again.
+TEST_F(SimpleMidiInputTest, APlayRunKeepsTheDriverWhileTheListenerSwitchesAndTheListenerTakesItBackAfter) {
+    ScoreBuilder().Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {0x20})});
+    SimpleMidiInput& input = GetSimpleMidiInput();
+    ASSERT_TRUE(input.Start());
+    runWatch = RunWatch{&clock};
+    SetPlaybackAbortHook(SwitchListenerMidRun);
+    RunRequest request;
+    request.end = MusicPoint{2, 0};
+    RunPlayback(MusicPoint{1, 0}, 1, request);
+    SetPlaybackAbortHook(nullptr);
+    ASSERT_TRUE(runWatch.switched) << "the run was checked while it played";
+    EXPECT_TRUE(runWatch.clockKept);
+    EXPECT_TRUE(runWatch.queuesKept);
+    EXPECT_FALSE(DriverTimerRunning()) << "the run stopped the driver at its end";
+    EXPECT_FALSE(input.Poll(SimpleStaffKind::kStandard));
+    EXPECT_TRUE(DriverTimerRunning()) << "the poll took the driver back";
+    Play({60, 64});
+    EXPECT_TRUE(input.Poll(SimpleStaffKind::kStandard));
+    EXPECT_EQ(Names(Applied(1, SimpleStaffKind::kStandard), KeySigInfo(kCMajor)), "C4 E4");
 }
 
 } // namespace simple_midi_input_test
