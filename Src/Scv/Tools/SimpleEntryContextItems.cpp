@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Mfc/Menus.h"
-#include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/CodePages.h"
 #include "Scv/Tools/SimpleEntryMouse.h"
 
 #include <string>
@@ -33,7 +33,9 @@ int PrepareSimpleContextMenu(HMENU popup, int16_t staff, int16_t measure, uint16
             AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
         ScvString name;
         GetPercNoteTypeName(name, info.noteType);
-        const std::u16string text = Utf8ToUtf16(name.GetText() ? name.GetText() : "");
+        // Spelled as the selection's pitch label spells the same name.
+        const std::u16string text =
+            AnsiToWide(std::string(name.GetText() ? name.GetText() : "", static_cast<size_t>(name.GetLength())));
         const UINT flags = MF_STRING | (info.noteType == current ? MF_CHECKED : 0);
         AppendMenuW(popup, flags, static_cast<UINT_PTR>(kSimpleMenuFirstPercussionType + info.noteType - 1),
                     reinterpret_cast<const WCHAR*>(text.c_str()));

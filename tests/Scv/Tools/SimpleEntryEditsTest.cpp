@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -20,8 +21,10 @@
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryCommands.h"
@@ -539,6 +542,7 @@ TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesAndGr
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kSimpleMenuKeySignature, u"Key"));
     ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kSimpleMenuExpression, u"Expression"));
+    ASSERT_TRUE(LoadPercNoteTypes());
     EXPECT_EQ(PrepareSimpleContextMenu(popup, 1, 2, kSnare), 2);
     ASSERT_EQ(GetMenuItemCount(popup), 5) << "two items, a separator and a type for each of the map's types";
     std::vector<UINT> ids;
@@ -546,6 +550,12 @@ TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesAndGr
         ids.push_back(GetMenuItemID(popup, i));
     EXPECT_EQ(ids[3], static_cast<UINT>(kSimpleMenuFirstPercussionType + kSnare - 1)) << "the map's top type first";
     EXPECT_EQ(ids[4], static_cast<UINT>(kSimpleMenuFirstPercussionType + kBassDrum - 1));
+    ScvString snare;
+    GetPercNoteTypeName(snare, kSnare);
+    ASSERT_GT(snare.GetLength(), 0);
+    WCHAR shown[64] = {};
+    GetMenuStringW(popup, 3, shown, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::u16string(shown), AnsiToWide(std::string(snare.GetText(), static_cast<size_t>(snare.GetLength()))));
     EXPECT_TRUE(GetMenuState(popup, ids[3], MF_BYCOMMAND) & MF_CHECKED) << "the current type";
     EXPECT_FALSE(GetMenuState(popup, ids[4], MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(popup, kSimpleMenuKeySignature, MF_BYCOMMAND) & MF_GRAYED);
