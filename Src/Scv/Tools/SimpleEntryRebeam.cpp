@@ -1,14 +1,11 @@
 #include "Scv/Tools/SimpleEntryRebeam.h"
 
-#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Scv/Edits/RegionEdits.h"
-
-#include <algorithm>
 
 void RebeamStaffStyleRanges(TGRAF& frame, int16_t staff, int16_t measure) {
     StaffStyleAssignList assignments;
