@@ -1,6 +1,7 @@
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
 #include "Scv/Tools/SimpleEntryCommands.h"
 #include "Scv/Tools/SimpleEntryFeedback.h"
+#include "Scv/Tools/SimpleEntryRebeam.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -281,12 +282,13 @@ void StartCaretTuplet(CaretFrame& frame, int index, bool withoutDialog) {
                        GetStaffTimeSig(frame.staff, frame.measure), false, MainWindowOrNull());
 }
 
-// The entry's clef and the frame's accidentals after a change at index.
+// The entry's clef, the frame's accidentals and its beams after a change at index.
 void FinishCaretEntry(CaretFrame& frame, int index) {
     RecomputePositions(frame.graph, frame.measure);
     if (TENTRY* entry = frame.graph.GetEntry(index))
         entry->layout.clef = GetStaffClefAtPoint(frame.staff, frame.measure, entry->elldur);
     GrafLayout::UpdateAccidentalFlags(frame.graph, frame.staff, frame.measure, true, nullptr, true);
+    RebeamStaffStyleRanges(frame.graph, frame.staff, frame.measure);
 }
 
 // The entry's tuplets taken off, and one started with the palette's tuplet.
@@ -309,6 +311,16 @@ void SetCaretTies(TENTRY& entry, bool tieStart, bool tieEnd) {
         if (tieEnd)
             entry.notes[n].flags |= NoteFlag::TiedPrevious;
     }
+}
+
+// Every note of the note entry carries tie end.
+bool TiedBackAsAWhole(const TENTRY& entry) {
+    if (!entry.IsNote() || entry.NoteCount() == 0)
+        return false;
+    for (int n = 0; n < entry.NoteCount(); ++n)
+        if (!(entry.notes[n].flags & NoteFlag::TiedPrevious))
+            return false;
+    return true;
 }
 
 int32_t ChangeEntryAt(CaretFrame& frame, int index, bool fromMidi, bool rest, bool keepTies, CaretWrite& write);
@@ -477,11 +489,16 @@ void ReplaceEntries(CaretFrame& frame, int32_t duration, int first, int last, bo
         return;
     }
     const int32_t span = EndOf(graph.entries[last]) - graph.entries[first].elldur;
+    const bool exact = span == duration || std::abs(span - actual) <= kEndTolerance;
+    // Replacing the covered entries exactly, the new one is tied into where the last of them was.
+    const bool inheritedTieEnd = exact && TiedBackAsAWhole(graph.entries[last]);
     graph.entries[first].dura = static_cast<int16_t>(duration);
     ChangeEntryAt(frame, first, fromMidi, rest, false, write);
-    if (span == duration || std::abs(span - actual) <= kEndTolerance) {
+    if (exact) {
         for (int i = last; i > first; --i)
             graph.DeleteEntry(i, true, true, true);
+        if (inheritedTieEnd && graph.entries[first].IsNote())
+            SetCaretTies(graph.entries[first], false, true);
     } else if (span - actual >= kShortestRemainder) {
         // The last covered entry keeps what the new one leaves of it.
         graph.entries[last].dura = static_cast<int16_t>(span - actual);
@@ -524,6 +541,7 @@ void FillGapBeforeCaret(int16_t measure, int32_t& position, int16_t staff, TGRAF
     frame.graph.RebarFrame(true, 0, GetStaffTimeSig(staff, measure), false, true, true, nullptr, staff, measure, filled,
                            position - 1, true, true);
     RecomputePositions(frame.graph, measure);
+    RebeamStaffStyleRanges(frame.graph, staff, measure);
     for (int i = 0; i < frame.graph.GetEntryCount(); ++i)
         if (!Skipped(frame.graph.entries[i]) && frame.graph.entries[i].elldur >= filled)
             frame.graph.entries[i].ef ^= kGapRestFlag;
@@ -618,9 +636,6 @@ private:
 
 // The measures from first to last respaced, the layout brought up to date and the views drawn again.
 void AfterCaretEdit(int16_t staff, int16_t first, int16_t last) {
-    const ScvRegion region(static_cast<int16_t>(kScoreIUList), staff, first, 0, staff, last, kEndOfMeasure);
-    if (!region.IsEmpty())
-        RebeamRegion(region.region, RebeamOptions{}, GetCurrentLayer());
     SpaceMeasuresInAllParts(first, last, staff);
     Notify<PlaybackServices>().MarkMusicChanged(false);
     UpdateLayoutFromShownPage();
@@ -758,9 +773,11 @@ bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tuplet
             if (writes)
                 ReplaceEntries(frame, part, first, last, remaining != 0, continued, fromMidi, rest, tupletAllowed,
                                tupletWithoutDialog, partWrite);
-            if (remaining != 0 && !frame.graph.AllDurationsLegal())
+            if (remaining != 0 && !frame.graph.AllDurationsLegal()) {
                 frame.graph.RebarFrame(true, 0, GetStaffTimeSig(frame.staff, frame.measure), false, true, true, nullptr,
                                        frame.staff, frame.measure, 0, kEndOfMeasure, true, true);
+                RebeamStaffStyleRanges(frame.graph, frame.staff, frame.measure);
+            }
             frame.Save();
             entered = entered || partWrite.index >= 0;
             if (partWrite.index >= 0) {

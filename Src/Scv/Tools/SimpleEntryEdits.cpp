@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
@@ -37,6 +38,7 @@
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryNoteOps.h"
+#include "Scv/Tools/SimpleEntryRebeam.h"
 #include "Scv/Tools/SimpleEntrySelection.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/SimpleTuplet.h"
@@ -74,7 +76,7 @@ inline constexpr int32_t Respell = 13056;
 inline constexpr int32_t FirstInterval = 13060, LastInterval = 13076;
 inline constexpr int32_t FirstFret = 14001, LastFret = 14025, FirstCaretFret = 14070, LastCaretFret = 14094;
 inline constexpr int32_t FirstStringNote = 14100, LastStringNote = 14123;
-inline constexpr int32_t PercussionType = 15000;
+inline constexpr int32_t PercussionType = 15000, ChosenPercussionType = 15001;
 } // namespace SelectionEditCommand
 
 namespace SimpleDialogCommandId {
@@ -283,6 +285,9 @@ private:
     bool MoveString(TENTRY& entry, int count);
     bool AddOnString(TENTRY& entry, int string);
     bool StepPercussionTypes(TENTRY& entry);
+    bool SetChosenPercussionType(TENTRY& entry);
+    // The note's percussion note type kept as its note code; whether it was stored.
+    bool SaveNoteType(TENTRY& entry, int n, uint16_t type);
     bool FixTieDirections(TENTRY& entry);
     bool ResetTieDirections(TENTRY& entry);
 
@@ -655,11 +660,19 @@ bool SimpleSelectionEdit::AddInterval(TENTRY& entry, int interval) {
         if (entry.IsNoteSelected(n))
             from = n;
     const int step = EditStepOf(entry.notes[from].tcd) + interval;
-    const int alteration = frame.FindEarlierAlteration(index, step, nullptr);
+    const int alteration = percussion ? 0 : frame.FindEarlierAlteration(index, step, nullptr);
     const int added = entry.numNotes;
     entry.ReserveNotes(added + 1);
     entry.notes[added].flags = NoteFlag::Present;
     entry.notes[added].tcd = NoteRec::PackToneCode(step, alteration, false, nullptr);
+    if (percussion) {
+        // The new note stands for the instrument the staff's percussion map puts at its position.
+        const bool mode = GetPercussionMapMode();
+        SelectPercussionMap(spec);
+        if (const uint16_t type = GetPercussionNoteTypeAtPosition(static_cast<int16_t>(step)); type != 0)
+            SaveNoteType(entry, added, type);
+        SetPercussionMapMode(mode);
+    }
     GetNoteSelection().mask = 0;
     entry.SelectNote(added, true);
     entry.SortNotes();
@@ -772,6 +785,36 @@ bool SimpleSelectionEdit::StepPercussionTypes(TENTRY& entry) {
     }
     SetPercussionMapMode(mode);
     PlaySimpleEditFeedback(entry, -1, staff, measure, key);
+    return true;
+}
+
+bool SimpleSelectionEdit::SaveNoteType(TENTRY& entry, int n, uint16_t type) {
+    // A new note takes its id now, so that its note code can be kept under it.
+    entry.AssignNoteIds(false);
+    NoteCodeRec code;
+    code.noteType = type;
+    if (entry.entnum == 0 || code.SaveForNote(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())) < 0)
+        return false;
+    entry.ef |= EntryFlag::NoteDetails;
+    return true;
+}
+
+bool SimpleSelectionEdit::SetChosenPercussionType(TENTRY& entry) {
+    const uint16_t type = GetSimpleEntryState().percussionNoteType;
+    const bool mode = GetPercussionMapMode();
+    SelectPercussionMap(spec);
+    int16_t position = 0;
+    if (type != 0 && GetPercussionNotePosition(type, position)) {
+        for (const int n : SelectedNotes(entry)) {
+            // The note moves to the staff position the map gives the type.
+            entry.notes[n].tcd = NoteRec::PackToneCode(position, 0, false, nullptr);
+            changed = SaveNoteType(entry, n, type) || changed;
+        }
+        entry.SortNotes();
+    }
+    SetPercussionMapMode(mode);
+    if (changed)
+        PlaySimpleEditFeedback(entry, -1, staff, measure, key);
     return true;
 }
 
@@ -889,6 +932,8 @@ bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
         return spec.IsTablature() || !entry.IsNote() || AccidentalDisplay(entry);
     case SelectionEditCommand::PercussionType:
         return !entry.IsNote() || !percussion || StepPercussionTypes(entry);
+    case SelectionEditCommand::ChosenPercussionType:
+        return !entry.IsNote() || !percussion || SetChosenPercussionType(entry);
     case SelectionEditCommand::Respell:
         return !entry.IsNote() || RespellSelected(entry);
     case SelectionEditCommand::ArticulationChooser:
@@ -906,6 +951,7 @@ bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
 void SimpleSelectionEdit::Finish() {
     if (changed) {
         Retime();
+        RebeamStaffStyleRanges(frame, staff, measure);
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
         frame.SaveFrame(staff, measure, layer, &holder, TGRAF::kCheckTies, false, lyrics, 0);
     }

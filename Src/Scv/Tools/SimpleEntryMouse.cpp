@@ -1,4 +1,5 @@
 #include "Scv/Tools/SimpleEntryMouse.h"
+#include "Scv/Tools/SimpleEntryContextItems.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/TGraf.h"
@@ -243,7 +244,11 @@ bool SimpleContextMenu(const TM_MOUSECLICK_DATA& mouse) {
     rightDownPoint = POINT{};
     bool ran = false;
     if (show && HasSelection()) {
-        const int32_t command = TrackContextSubmenu(mouse.window, point, kSimpleContextMenu);
+        const PendingSimpleEntry& at = GetPendingSimpleEntry();
+        const int32_t command =
+            TrackContextSubmenu(mouse.window, point, kSimpleContextMenu, kNoMenuCommand, [&at](HMENU popup) {
+                PrepareSimpleContextMenu(popup, at.staff, at.measure, GetSimpleEntryState().percussionNoteType);
+            });
         if (command != kNoMenuCommand) {
             RunSimpleContextCommand(command);
             ran = true;

@@ -11,12 +11,14 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryAddNote.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryContext.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
+#include "Scv/Tools/SimpleEntryCommands.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -168,6 +170,26 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          {"1536 2; 512 5; 2048 6; "},
          1,
          DOTTED_QUARTER},
+        {"a quarter over two eighths, the second tied from the first, is tied back as the second was",
+         {{WithNoteFlags(Note(EIGHTH, {Tone(4)}), NoteFlag::TiedNext),
+           WithNoteFlags(Note(EIGHTH, {Tone(4)}), NoteFlag::TiedPrevious), Note(HALF, {Tone(6)})}},
+         4,
+         1,
+         0,
+         kQuarterNote,
+         {"1024 2<; 2048 6; "},
+         1,
+         QUARTER},
+        {"a half note at the last quarter goes on tied over the two eighths that start the next measure",
+         {{Note(QUARTER, {Tone(4)}), Note(QUARTER, {Tone(4)}), Note(QUARTER, {Tone(4)})},
+          {Note(EIGHTH, {Tone(5)}), Note(EIGHTH, {Tone(5)}), Note(DOTTED_HALF, {Tone(6)})}},
+         4,
+         1,
+         3 * QUARTER,
+         kHalfNote,
+         {"1024 4; 1024 4; 1024 4; 1024 2>; ", "1024 2<; 3072 6; "},
+         2,
+         QUARTER},
         {"a rest entered after the music",
          {{Note(HALF, {Tone(4)})}},
          4,
@@ -257,6 +279,56 @@ TEST_F(SimpleEntryCaretTest, TheCaretCommandsMoveThePitchAndEnterAtIt) {
     EXPECT_EQ(Summary(1), "1024 -6; 1024r; 1024 -4; 1024 -1; ");
     EXPECT_EQ(Summary(2), "1024 -3; ");
     EXPECT_FALSE(RunCaretCommand(10001));
+}
+
+// Which entries of the measure start a beam group: "1" for a beam break before the entry, "0" for none.
+std::string BeamBreaks(int16_t measure) {
+    constexpr uint32_t kBeamBreakFlag = 0x00000800;
+    const TGRAF graph = LoadedLayer(1, measure, 0);
+    std::string text;
+    for (int i = 0; i < graph.GetEntryCount(); ++i)
+        if (graph.GetEntry(i)->IsValid())
+            text += (graph.GetEntry(i)->ef & kBeamBreakFlag) ? "1" : "0";
+    return text;
+}
+
+TEST_F(SimpleEntryCaretTest, EighthsEnteredByTheEnterKeyAreBeamedByTheTimeSignatureTheStaffCounts) {
+    struct BeamCase {
+        const char* what;
+        bool ownEightEight;
+        std::string breaks;
+    };
+    const std::vector<BeamCase> cases = {
+        {"the measure's 4/4: the four eighths of a half share a beam", false, "1000"},
+        {"the staff's own 8/8: every eighth is a beat of its own", true, "1111"},
+    };
+    for (const BeamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Build({{}, {}});
+        if (c.ownEightEight) {
+            StaffSpec spec;
+            ASSERT_TRUE(spec.LoadRecord(1));
+            spec.instflag |= IndependentFlag::Time;
+            ASSERT_TRUE(spec.Save(1));
+            TimeSig eightEight;
+            eightEight.beats = 8;
+            eightEight.beatDuration = EIGHTH;
+            FLOATS own;
+            own.SetTimeSig(eightEight);
+            own.flag |= FloatsFlag::OwnTime;
+            ASSERT_TRUE(own.Save(1, 1));
+            Redraw();
+        }
+        Caret(1, 0, 2, kEighthNote);
+        GetSimpleEntryState().active = true;
+        GetSimpleEntryState().caretHidden = false;
+        for (int k = 0; k < 4; ++k)
+            ASSERT_TRUE(RunSimpleCommand(kEnter)) << k;
+        EXPECT_EQ(Summary(1), "512 2; 512 2; 512 2; 512 2; ");
+        EXPECT_EQ(BeamBreaks(1), c.breaks);
+    }
 }
 
 TEST_F(SimpleEntryCaretTest, OnTablatureTheFretKeysEnterTheCaretsStringAtThatFret) {

@@ -11,16 +11,26 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Tools/SimpleEntry.h"
+#include "Scv/Tools/SimpleEntryCommands.h"
+#include "Scv/Tools/SimpleEntryContextItems.h"
 #include "Scv/Tools/SimpleEntryEdits.h"
+#include "Scv/Tools/SimpleEntryMouse.h"
 #include "Scv/Tools/SimpleEntryNoteOps.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -437,7 +447,9 @@ TEST_F(SimpleEntryEditsTest, StemAndBeamSwitchesSetTheEntrysFlags) {
     EXPECT_TRUE(entryOf(1).xef & kBeamFixed);
     EXPECT_NE(entryOf(1).ef & kBeamStart, beamStart) << "the beam switch turns";
     run(2, 10056);
-    const int breakAt = (entryOf(1).ef & kBeamStart) ? 1 : 0;
+    int breakAt = 2;
+    while (breakAt > 0 && !(entryOf(breakAt).ef & kBeamStart))
+        --breakAt;
     EXPECT_TRUE(entryOf(breakAt).xef & kSecondaryBreak) << "on the nearest entry that starts a beam";
     run(1, 10052);
     EXPECT_FALSE(entryOf(1).xef & kBeamFixed);
@@ -464,6 +476,131 @@ TEST_F(SimpleEntryEditsTest, TheArticulationChooserPutsItsChoiceOnTheSelection) 
     ArticAssign assign;
     ASSERT_TRUE(LoadArticulationAssign(assign, LoadedLayer(1, 2, 0).GetEntry(0)->entnum, 0));
     EXPECT_EQ(assign.def, 1);
+}
+
+// Which entries of the measure start a beam group: "1" for a beam break before the entry, "0" for none.
+std::string EditedBeamBreaks(int16_t measure) {
+    constexpr uint32_t kBeamBreakFlag = 0x00000800;
+    const TGRAF frame = LoadedLayer(1, measure, 0);
+    std::string text;
+    for (int i = 0; i < frame.GetEntryCount(); ++i)
+        if (frame.GetEntry(i)->IsValid())
+            text += (frame.GetEntry(i)->ef & kBeamBreakFlag) ? "1" : "0";
+    return text;
+}
+
+TEST_F(SimpleEntryEditsTest, AnEditBeamsTheMeasureByTheTimeSignatureTheStaffCountsThere) {
+    StoreLayer(1, 3, 0, std::vector<EntrySpec>(8, Note(EIGHTH, {Tone(kG4)})));
+    ASSERT_EQ(EditedBeamBreaks(3), "00000000") << "stored without beam breaks";
+    // The staff counts 8/8 in measure 3 where the measure says 4/4.
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadRecord(1));
+    spec.instflag |= IndependentFlag::Time;
+    ASSERT_TRUE(spec.Save(1));
+    TimeSig eightEight;
+    eightEight.beats = 8;
+    eightEight.beatDuration = EIGHTH;
+    FLOATS own;
+    own.SetTimeSig(eightEight);
+    own.flag |= FloatsFlag::OwnTime;
+    ASSERT_TRUE(own.Save(1, 3));
+    Select(3, 5, kAllNotes);
+    ASSERT_TRUE(RunSimpleCommand(10021));
+    EXPECT_EQ(EditedBeamBreaks(3), "11111111") << "every eighth a beat of its own";
+    UndoStep();
+    EXPECT_EQ(EditedBeamBreaks(3), "00000000");
+}
+
+class SimpleEntryPercussionEditsTest : public SimpleEntryEditsTest {
+protected:
+    static constexpr uint16_t kBassDrum = 2, kSnare = 4;
+    static constexpr int16_t kBassDrumPosition = 3, kSnarePosition = 7;
+    void SetUp() override {
+        SimpleEntryEditsTest::SetUp();
+        StaffSpec spec(1);
+        spec.flag |= StaffFlag::Percussion;
+        ASSERT_TRUE(spec.Save(1));
+        ASSERT_TRUE(SavePercussionMapName(1, ScvUString("Kit")));
+        for (const auto& [type, position] :
+             {std::pair{kBassDrum, kBassDrumPosition}, std::pair{kSnare, kSnarePosition}}) {
+            PercussionNoteInfo info;
+            info.noteType = type;
+            info.staffPosition = position;
+            ASSERT_GE(AppendPercussionEntry(1, info), 0);
+        }
+        ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
+        // Measure 2's half note stands on the snare's position.
+        StoreLayer(1, 2, 0, {Note(HALF, {Tone(kSnarePosition)})});
+    }
+    static uint16_t NoteTypeOf(const TENTRY& entry, int n) {
+        return NoteCodeRec(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())).noteType;
+    }
+};
+
+TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesAndGreysWhatHasNoDialog) {
+    HMENU popup = CreatePopupMenu();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kSimpleMenuKeySignature, u"Key"));
+    ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kSimpleMenuExpression, u"Expression"));
+    ASSERT_TRUE(LoadPercNoteTypes());
+    EXPECT_EQ(PrepareSimpleContextMenu(popup, 1, 2, kSnare), 2);
+    ASSERT_EQ(GetMenuItemCount(popup), 5) << "two items, a separator and a type for each of the map's types";
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i)
+        ids.push_back(GetMenuItemID(popup, i));
+    EXPECT_EQ(ids[3], static_cast<UINT>(kSimpleMenuFirstPercussionType + kSnare - 1)) << "the map's top type first";
+    EXPECT_EQ(ids[4], static_cast<UINT>(kSimpleMenuFirstPercussionType + kBassDrum - 1));
+    ScvString snare;
+    GetPercNoteTypeName(snare, kSnare);
+    ASSERT_GT(snare.GetLength(), 0);
+    WCHAR shown[64] = {};
+    GetMenuStringW(popup, 3, shown, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::u16string(shown), AnsiToWide(std::string(snare.GetText(), static_cast<size_t>(snare.GetLength()))));
+    EXPECT_TRUE(GetMenuState(popup, ids[3], MF_BYCOMMAND) & MF_CHECKED) << "the current type";
+    EXPECT_FALSE(GetMenuState(popup, ids[4], MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(popup, kSimpleMenuKeySignature, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(popup, kSimpleMenuExpression, MF_BYCOMMAND) & MF_GRAYED);
+    DestroyMenu(popup);
+    // Another staff has no types to offer.
+    StaffSpec plain(1);
+    plain.flag &= ~StaffFlag::Percussion;
+    ASSERT_TRUE(plain.Save(1));
+    HMENU other = CreatePopupMenu();
+    EXPECT_EQ(PrepareSimpleContextMenu(other, 1, 2, 0), 0);
+    EXPECT_EQ(GetMenuItemCount(other), 0);
+    DestroyMenu(other);
+}
+
+TEST_F(SimpleEntryPercussionEditsTest, ANoteTypeChosenInTheContextMenuMovesTheSelectedNoteToIt) {
+    Select(2, 0, kAllNotes);
+    const std::string before = DumpEntryRecords();
+    RunSimpleContextCommand(kSimpleMenuFirstPercussionType + kBassDrum - 1);
+    EXPECT_EQ(GetSimpleEntryState().percussionNoteType, kBassDrum);
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    const TENTRY& entry = *frame.GetEntry(0);
+    EXPECT_EQ(DumpEditedFrame(frame), "2048 3:0") << "on the bass drum's position";
+    EXPECT_TRUE(entry.ef & EntryFlag::NoteDetails);
+    EXPECT_EQ(NoteTypeOf(entry, 0), kBassDrum);
+    UndoStep();
+    EXPECT_EQ(DumpEntryRecords(), before);
+}
+
+TEST_F(SimpleEntryPercussionEditsTest, AnIntervalAddedOnAPercussionStaffKeepsTheNoteTypeOfItsPosition) {
+    Select(2, 0, kAllNotes);
+    // Four steps down from the snare: the bass drum's position.
+    ASSERT_TRUE(RunSimpleCommand(13072));
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    const TENTRY& entry = *frame.GetEntry(0);
+    ASSERT_EQ(DumpEditedFrame(frame), "2048 3:0 7:0");
+    EXPECT_TRUE(entry.ef & EntryFlag::NoteDetails);
+    EXPECT_EQ(NoteTypeOf(entry, 0), kBassDrum);
+    EXPECT_TRUE(entry.IsNoteSelected(0)) << "the added note is the selection";
+    // A step where the map has no type adds a note without a type.
+    Select(2, 0, 1u << 1);
+    ASSERT_TRUE(RunSimpleCommand(13061));
+    const TGRAF after = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(DumpEditedFrame(after), "2048 3:0 7:0 8:0");
+    EXPECT_EQ(NoteTypeOf(*after.GetEntry(0), 2), 0);
 }
 
 } // namespace simple_entry_edits_test
