@@ -19,8 +19,10 @@ std::unique_ptr<MensorMidiPlayer> playerInstance;
 bool playerRestarting = false;
 int32_t immediateNoteLength = kDefaultImmediateNoteLength;
 
-// The driver forgets its own state in the same reset: the instance is only dropped.
+// A player dropped with the program's state first gives back the driver it started.
 void DropMidiPlayer() {
+    if (playerInstance)
+        playerInstance->Stop();
     playerInstance.reset();
     playerRestarting = false;
     immediateNoteLength = kDefaultImmediateNoteLength;
