@@ -34,7 +34,7 @@ const GlobalReset cursorReset([] { State() = CursorState(); });
 bool HandleUnder(POINT point, SelectionHandleList* handles) {
     SelectionHandleList* list = handles ? handles : GetHandleList();
     const IMTReportTable& table = GetCurrentReportTable();
-    return list && list->FindHandleAtPoint(point, POINT{table.drawOriginX, table.drawOriginY}, false);
+    return list && list->FindHandleAtPoint(point, table.DrawOrigin(), false);
 }
 
 // Whether an entry of the current layer of the frame's system and staff lies under the point.

@@ -56,11 +56,6 @@ const GlobalReset extraSpaceBound(
     [] { BindProgramOption(OptionSlot::ShowExtraSpaceHandles, OptionEncoding::Flag, &options.showExtraSpace); },
     ResetRound::StartUp);
 
-POINT ViewOrigin() {
-    const IMTReportTable& table = GetCurrentReportTable();
-    return POINT{table.drawOriginX, table.drawOriginY};
-}
-
 // The drawing state at a report's own horizontal scale for the time of a conversion.
 class ReportScale {
 public:
@@ -372,7 +367,7 @@ void BuildMeasureHandles() {
     const SelectionHandleList saved = *list;
     list->ClearHandles();
     const bool pageView = IsMeasurePageView();
-    const POINT origin = ViewOrigin();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
     int16_t previous = 0;
     for (int32_t i = 0; i < CountIMTReports(); ++i) {
         IMTRACKER frame;
@@ -473,7 +468,7 @@ void SelectHandlesByClick(TM_MOUSECLICK_DATA& record) {
     ExtendCurrentRegionToWholeMeasures();
     if (!list)
         return;
-    const POINT origin = ViewOrigin();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
     bool any = false;
     list->SelectHandlesInRect(result.band, origin, !record.shift, &any);
     // The selected handle nearest the click decides which class stays selected.
@@ -640,7 +635,7 @@ bool MoveExtraSpaceHandles(int32_t deviceDX, bool front) {
     SelectionHandleList* list = GetHandleList();
     if (!list || deviceDX == 0)
         return false;
-    const POINT origin = ViewOrigin();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
     const int32_t w = GetHandleSizeX();
     bool changed = false;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {

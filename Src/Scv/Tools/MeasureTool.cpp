@@ -486,8 +486,7 @@ bool MeasureTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
         return false;
     const IMTReportTable& table = GetCurrentReportTable();
     // Over a handle or a measure the press is the tool's (its menu follows); elsewhere the hand grabber takes it.
-    return list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false) !=
-               nullptr ||
+    return list->FindHandleAtPoint(POINT{record->x, record->y}, table.DrawOrigin(), false) != nullptr ||
            EditSelectTool::OnRightMouseDown(record);
 }
 
@@ -618,8 +617,7 @@ bool MeasureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     if (record->window && GetFocus() != record->window)
         SetFocus(record->window);
     const IMTReportTable& table = GetCurrentReportTable();
-    SELECTIONS* handle =
-        list->FindHandleAtPoint(POINT{record->x, record->y}, POINT{table.drawOriginX, table.drawOriginY}, false);
+    SELECTIONS* handle = list->FindHandleAtPoint(POINT{record->x, record->y}, table.DrawOrigin(), false);
     if (!handle && record->ctrl && IsCurrentRegionEmpty()) {
         ShowMeasureNumberAtClick(*record);
         return true;

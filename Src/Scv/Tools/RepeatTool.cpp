@@ -71,14 +71,9 @@ constexpr int32_t kBackspaceKey = kVirtualKeyMark | VK_BACK;
 constexpr int32_t kEnterKey = kVirtualKeyMark | VK_RETURN;
 constexpr int32_t kDeleteKey = kVirtualKeyMark | VK_DELETE;
 
-POINT RepeatViewOrigin() {
-    const IMTReportTable& table = GetCurrentReportTable();
-    return POINT{table.drawOriginX, table.drawOriginY};
-}
-
 SELECTIONS* RepeatHandleAt(POINT point) {
     SelectionHandleList* list = GetHandleList();
-    return list ? list->FindHandleAtPoint(point, RepeatViewOrigin(), true) : nullptr;
+    return list ? list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
 }
 
 SELECTIONS* FirstSelectedHandle() {
@@ -517,7 +512,7 @@ bool RepeatTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
     if (record->keyboardMenu) {
         handle = FirstSelectedHandle();
         if (handle) {
-            const POINT origin = RepeatViewOrigin();
+            const POINT origin = GetCurrentReportTable().DrawOrigin();
             point = POINT{handle->x + origin.x, handle->y + origin.y};
         }
     } else if ((handle = RepeatHandleAt(point)) != nullptr) {

@@ -29,11 +29,6 @@ template <typename Invert> void DottedFrame(const RECT& r, Invert invert) {
     }
 }
 
-POINT ViewOrigin() {
-    const IMTReportTable& table = GetCurrentReportTable();
-    return POINT{table.drawOriginX, table.drawOriginY};
-}
-
 struct BandState {
     HDC dc = nullptr;
     POINT start{};
@@ -126,7 +121,7 @@ bool ScvDragRect::OnEndTrack() {
 void ScvDragRectHandles::DrawPagePart() {
     ScvDragRect::DrawPagePart();
     if (CleanCopy())
-        DrawHandles(*CleanCopy(), ViewOrigin());
+        DrawHandles(*CleanCopy(), GetCurrentReportTable().DrawOrigin());
 }
 
 void MeasDragSelector::DrawPagePart() {
@@ -134,7 +129,7 @@ void MeasDragSelector::DrawPagePart() {
     if (!CleanCopy())
         return;
     PaintRegionHighlight(*CleanCopy());
-    DrawHandles(*CleanCopy(), ViewOrigin());
+    DrawHandles(*CleanCopy(), GetCurrentReportTable().DrawOrigin());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

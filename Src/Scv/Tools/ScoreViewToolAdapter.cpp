@@ -51,6 +51,6 @@ void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
     DrawGuideOverlays(memory);
     const IMTReportTable& table = GetCurrentReportTable();
-    DrawHandles(memory, POINT{table.drawOriginX, table.drawOriginY});
+    DrawHandles(memory, table.DrawOrigin());
     PaintSimpleEntryOverlays(memory);
 }

@@ -108,11 +108,6 @@ HWND MainWindowOrNull() {
 }
 
 // The caret is painted from the state: its view is painted again.
-void RepaintCaret() {
-    ToolHost* host = GetToolHost();
-    if (HWND view = host ? host->ActiveScoreView() : nullptr)
-        InvalidateRect(view, nullptr, FALSE);
-}
 
 void RecomputePositions(TGRAF& frame, int16_t measure) {
     frame.CalcElapsedDurations(GetMeasureStartPos(measure));
@@ -623,7 +618,7 @@ public:
     CaretHiddenScope() : state(GetSimpleEntryState()), wasHidden(state.caretHidden) { state.caretHidden = true; }
     ~CaretHiddenScope() {
         state.caretHidden = wasHidden;
-        RepaintCaret();
+        RepaintActiveScoreView();
     }
     CaretHiddenScope(const CaretHiddenScope&) = delete;
     CaretHiddenScope& operator=(const CaretHiddenScope&) = delete;
@@ -973,7 +968,7 @@ bool RunCaretCommand(int32_t command) {
     const bool hidden = GetSimpleEntryState().caretHidden;
     const bool handled = hidden ? RunHiddenCaretCommand(command) : RunShownCaretCommand(command);
     if (handled)
-        RepaintCaret();
+        RepaintActiveScoreView();
     else if (hidden && GetPendingSimpleEntry().measure > 0)
         RedrawMeasureInPlace(GetPendingSimpleEntry().measure);
     return handled;

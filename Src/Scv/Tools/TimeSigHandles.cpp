@@ -21,17 +21,6 @@
 
 namespace {
 
-POINT TimeSigViewOrigin() {
-    const IMTReportTable& table = GetCurrentReportTable();
-    return POINT{table.drawOriginX, table.drawOriginY};
-}
-
-void RepaintTimeSigView() {
-    ToolHost* host = GetToolHost();
-    if (HWND view = host ? host->ActiveScoreView() : nullptr)
-        InvalidateRect(view, nullptr, FALSE);
-}
-
 bool StaffKeepsOwnTimeSigs(int16_t staff, int16_t measure) {
     StaffSpec spec;
     return staff > 0 && spec.Load(staff, measure, 0, kStaffSpecRecordVersion) &&
@@ -70,7 +59,7 @@ bool BuildTimeSigHandles(bool hideStaffHandles, bool redraw) {
         return false;
     const std::vector<HandleMark> before = MarksOf(*list);
     list->ClearHandles();
-    const POINT origin = TimeSigViewOrigin();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
     std::set<int16_t> measures;
     for (int32_t i = 0; i < CountIMTReports(); ++i) {
         IMTRACKER frame;
@@ -97,7 +86,7 @@ bool BuildTimeSigHandles(bool hideStaffHandles, bool redraw) {
     }
     const bool changed = MarksOf(*list) != before;
     if (redraw && changed)
-        RepaintTimeSigView();
+        RepaintActiveScoreView();
     return changed;
 }
 
@@ -108,7 +97,7 @@ void ClearTimeSigHandles(bool redraw) {
     const bool any = list->CountHandles(0, false) > 0;
     list->ClearHandles();
     if (redraw && any)
-        RepaintTimeSigView();
+        RepaintActiveScoreView();
 }
 
 SELECTIONS TimeSigHandleFor(int16_t staff, int16_t measure) {
@@ -127,7 +116,7 @@ SELECTIONS TimeSigHandleFor(int16_t staff, int16_t measure) {
 
 bool TimeSigHandleAt(POINT point, SELECTIONS& out) {
     if (SelectionHandleList* list = GetHandleList())
-        if (const SELECTIONS* hit = list->FindHandleAtPoint(point, TimeSigViewOrigin(), true)) {
+        if (const SELECTIONS* hit = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true)) {
             out = *hit;
             return true;
         }

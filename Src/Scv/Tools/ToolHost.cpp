@@ -1,5 +1,6 @@
 #include "Scv/Tools/ToolHost.h"
 
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/ToolManager.h"
 
@@ -13,6 +14,11 @@ const GlobalReset hostReset([] { toolHost = nullptr; });
 
 ToolHost* GetToolHost() {
     return toolHost;
+}
+
+void RepaintActiveScoreView() {
+    if (HWND view = toolHost ? toolHost->ActiveScoreView() : nullptr)
+        InvalidateRect(view, nullptr, FALSE);
 }
 
 ToolHost* SetToolHost(ToolHost* host) {

@@ -66,6 +66,8 @@ public:
 ToolHost* GetToolHost();
 // The host before.
 ToolHost* SetToolHost(ToolHost* host);
+// The active score view drawn again, with the current tool's handles and marks, at its next paint.
+void RepaintActiveScoreView();
 
 // The effective current tool id of the main frame's tool manager; 0 without a main frame.
 int GetCurrentToolID();

@@ -157,12 +157,6 @@ void RegisterTupletDrawReporter() {
 }
 const GlobalReset tupletDrawReporterRegistered(RegisterTupletDrawReporter, ResetRound::StartUp);
 
-void RepaintTupletView() {
-    ToolHost* host = GetToolHost();
-    if (HWND view = host ? host->ActiveScoreView() : nullptr)
-        InvalidateRect(view, nullptr, FALSE);
-}
-
 int16_t Moved(int16_t value, int32_t by) {
     return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
 }
@@ -241,14 +235,14 @@ void PlaceTupletHandles() {
 void EraseTupletHandles() {
     if (SelectionHandleList* list = GetHandleList()) {
         list->handlesShown = false;
-        RepaintTupletView();
+        RepaintActiveScoreView();
     }
 }
 
 void ShowTupletHandles() {
     if (SelectionHandleList* list = GetHandleList()) {
         list->handlesShown = true;
-        RepaintTupletView();
+        RepaintActiveScoreView();
     }
 }
 
@@ -271,7 +265,7 @@ void RemoveTupletHandles(int32_t entry, int16_t index) {
             --h.subKey;
         ++i;
     }
-    RepaintTupletView();
+    RepaintActiveScoreView();
 }
 
 SELECTIONS* FirstSelectedTupletHandle() {

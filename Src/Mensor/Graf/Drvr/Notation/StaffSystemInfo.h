@@ -315,6 +315,7 @@ public:
     // The drawing state of the last pass, which turns device points into report units (MVPU at the zoom, y up):
     // the origin, the first page's device height, the zoom and the report units of a device unit.
     int32_t drawOriginX = 0, drawOriginY = 0, drawPageHeight = 0;
+    POINT DrawOrigin() const { return POINT{drawOriginX, drawOriginY}; }
     float drawZoom = 100;
     float unitsPerDeviceX = 0, unitsPerDeviceY = 0;
     // Takes them from the drawing state: after a pass, and after every replay of the display list (which may
