@@ -26,8 +26,8 @@ int32_t StaffPositionAtWindowY(const IMTRACKER* report, const StaffSpec& spec, i
     return static_cast<int32_t>(std::llround(static_cast<double>(above) / step64));
 }
 
-int32_t PitchFromMousePosition(MousePitchPlace& place, const IMTRACKER* report, const StaffSpec& spec,
-                               int32_t staffTop, int32_t y, int16_t clef, int32_t fret, const KeySigInfo& key) {
+int32_t PitchFromMousePosition(MousePitchPlace& place, const IMTRACKER* report, const StaffSpec& spec, int32_t staffTop,
+                               int32_t y, int16_t clef, int32_t fret, const KeySigInfo& key) {
     place = MousePitchPlace{};
     place.staffPosition = StaffPositionAtWindowY(report, spec, staffTop, y);
     if (!spec.IsTablature())

@@ -27,5 +27,5 @@ struct MousePitchPlace {
 // The displacement under the window y of the staff-measure in the clef and key: on a tablature staff the nearest
 // string (limited to the instrument's strings) and the displacement of its open pitch plus fret; a fretted pitch
 // above the highest MIDI key gives 0. spec is the staff at the point; staffTop as for StaffPositionAtWindowY.
-int32_t PitchFromMousePosition(MousePitchPlace& place, const IMTRACKER* report, const StaffSpec& spec,
-                               int32_t staffTop, int32_t y, int16_t clef, int32_t fret, const KeySigInfo& key);
+int32_t PitchFromMousePosition(MousePitchPlace& place, const IMTRACKER* report, const StaffSpec& spec, int32_t staffTop,
+                               int32_t y, int16_t clef, int32_t fret, const KeySigInfo& key);

@@ -642,8 +642,8 @@ TEST_F(SimpleEntryToolTest, ThePitchUnderTheMouseIsTheLineAtTheReportsScale) {
     for (const Case& c : cases) {
         const IMTREPORT& report = Measure(1);
         MousePitchPlace place;
-        EXPECT_EQ(PitchFromMousePosition(place, &report, strings, report.topLine, StepY(1, kTopLineStep - c.halfSpacesBelowTop),
-                                         kTrebleClef, c.fret, key),
+        EXPECT_EQ(PitchFromMousePosition(place, &report, strings, report.topLine,
+                                         StepY(1, kTopLineStep - c.halfSpacesBelowTop), kTrebleClef, c.fret, key),
                   c.step)
             << c.halfSpacesBelowTop << " fret " << c.fret;
         EXPECT_EQ(place.string, c.string) << c.halfSpacesBelowTop << " fret " << c.fret;

@@ -23,12 +23,12 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
-#include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryFeedback.h"
 #include "Scv/Tools/SimpleEntryMenu.h"
-#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/SimpleMidiInput.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -341,8 +341,7 @@ TEST_F(SimpleMidiInputTest, TheKeyboardsEchoPlaysOnTheChannelOfTheCaretsStaff) {
     constexpr int kMidiInputItem = 27031;
     constexpr int16_t kFirstChannel = 5, kSecondChannel = 7;
     ScoreBuilder().Staff(2).Layer(2, 1, 0, {Rest(WHOLE)});
-    for (const auto& [staff, route, channel] :
-         {std::tuple{1, 3, kFirstChannel}, std::tuple{2, 4, kSecondChannel}}) {
+    for (const auto& [staff, route, channel] : {std::tuple{1, 3, kFirstChannel}, std::tuple{2, 4, kSecondChannel}}) {
         PlaybackRoute record;
         record.channel = channel;
         ASSERT_TRUE(SaveRoute(route, record));
@@ -371,8 +370,7 @@ TEST_F(SimpleMidiInputTest, TheKeyboardsEchoPlaysOnTheChannelOfTheCaretsStaff) {
         int16_t channel;
     } steps[] = {
         {"the option switched on", false, 2, [] { SimpleEntryMenuCommand(kMidiInputItem); }, kSecondChannel},
-        {"the layer changed", true, 1,
-         [] { SimpleEntryToolProc(ToolMessage::OnLayerChanged, 0); }, kFirstChannel},
+        {"the layer changed", true, 1, [] { SimpleEntryToolProc(ToolMessage::OnLayerChanged, 0); }, kFirstChannel},
         {"a redraw at another zoom", true, 2,
          [] {
              SimpleEntryToolProc(ToolMessage::OnZoomChanged, 0);
@@ -381,8 +379,8 @@ TEST_F(SimpleMidiInputTest, TheKeyboardsEchoPlaysOnTheChannelOfTheCaretsStaff) {
          kSecondChannel},
         {"a redraw at the same zoom", true, 1, [] { SimpleEntryToolProc(ToolMessage::OnEndRedraw, 0); },
          kSecondChannel},
-        {"the layer changed without the option", false, 1,
-         [] { SimpleEntryToolProc(ToolMessage::OnLayerChanged, 0); }, kSecondChannel},
+        {"the layer changed without the option", false, 1, [] { SimpleEntryToolProc(ToolMessage::OnLayerChanged, 0); },
+         kSecondChannel},
     };
     for (const Step& step : steps) {
         options.midiInput = step.option;

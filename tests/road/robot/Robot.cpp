@@ -409,8 +409,7 @@ std::string Robot::ExpectMidiThru(const RoadStep& step) {
     QMCB_GetEchoPacket(&packet);
     if (packet.virtChannel == step.y)
         return {};
-    return "the echo of channel " + std::to_string(step.x) + " plays on channel " +
-           std::to_string(packet.virtChannel);
+    return "the echo of channel " + std::to_string(step.x) + " plays on channel " + std::to_string(packet.virtChannel);
 }
 
 std::string Robot::Menu(const RoadStep& step, bool expectState) {

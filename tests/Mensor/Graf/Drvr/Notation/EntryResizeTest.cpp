@@ -99,14 +99,10 @@ TEST_F(EntryResizeTest, AnEntryTakesTheSizeOfItsBeamedGroupsFirstEntry) {
         int start;
         float size;
     } cases[] = {
-        {"the group's first", false, 0, 0, 60},
-        {"a note of the group", false, 1, 0, 60},
-        {"a rest inside the group", false, 2, 0, 60},
-        {"the group's last", false, 3, 0, 60},
-        {"a quarter, in no group", false, 4, 4, 100},
-        {"a grace note alone", false, 5, 5, 50},
-        {"a note behind a beam break", true, 3, 3, 100},
-        {"a rest that ends no group", true, 2, 2, 100},
+        {"the group's first", false, 0, 0, 60},          {"a note of the group", false, 1, 0, 60},
+        {"a rest inside the group", false, 2, 0, 60},    {"the group's last", false, 3, 0, 60},
+        {"a quarter, in no group", false, 4, 4, 100},    {"a grace note alone", false, 5, 5, 50},
+        {"a note behind a beam break", true, 3, 3, 100}, {"a rest that ends no group", true, 2, 2, 100},
         {"a note before the break", true, 1, 0, 60},
     };
     for (const Case& c : cases) {
