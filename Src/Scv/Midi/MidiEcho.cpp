@@ -2,7 +2,9 @@
 
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Midi/PercussionInputMaps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -100,6 +102,13 @@ void SetFollowEchoChannel(int input, int output) {
 void RefreshDriverEchoMap() {
     if (echoMode == EchoMode::kFollowStaff)
         ScvEchoMIDI(true);
+}
+
+void FollowStaffForEcho(int16_t staff, int16_t measure, int layer, int input) {
+    const int16_t channel = GetStaffEntryChannel(staff, measure, layer);
+    if (channel >= 0)
+        SetFollowEchoChannel(input, channel);
+    RebuildEchoPercussionMaps();
 }
 
 bool ScvEchoMIDI(bool on) {

@@ -35,6 +35,10 @@ uint8_t GetMidiFixedEchoChannel();
 // Input -1 sets every entry; outputs and inputs of 128 and above are ignored.
 void SetFollowEchoChannel(int input, int output);
 void RefreshDriverEchoMap();
+// The echo follows the staff being entered: the follow entry of an input (-1 every input) becomes the channel on
+// which the layer (0-based) of the staff plays at the measure (a layer without a channel changes nothing), and the
+// percussion tables are rebuilt for it.
+void FollowStaffForEcho(int16_t staff, int16_t measure, int layer, int input);
 
 // What the percussion tables are built from: the document's staves and the percussion maps (their owners answer).
 class EchoPercussionSource {

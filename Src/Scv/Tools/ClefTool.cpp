@@ -20,6 +20,7 @@
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
@@ -323,9 +324,12 @@ bool ClefTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     }
     list->SelectHandle(*handle, record->shift);
     const SELECTIONS grabbed = *handle;
+    // The selected clefs show their guide lines while they follow the mouse.
+    SetHandleGuideLinesShown(true);
     DrawClefHandles();
     ClefDragger dragger(record->window);
     dragger.Track(point, TrackAxis::Free);
+    SetHandleGuideLinesShown(false);
     if (dragger.moved) {
         // The live moves were for the eye: the entries move once, from where they were.
         const POINT total{dragger.currentPoint.x - point.x, dragger.currentPoint.y - point.y};

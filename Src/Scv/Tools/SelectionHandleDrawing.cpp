@@ -37,6 +37,12 @@ HandleImages& Images() {
 }
 const GlobalReset imagesReset([] { Images() = HandleImages(); });
 
+bool handleGuideLinesShown = false;
+const GlobalReset guideLinesReset([] { handleGuideLinesShown = false; });
+// Guide lines: one pixel on, one off, in the handles' own contrast colour.
+constexpr int32_t kGuideDotStep = 2;
+constexpr COLORREF kHandleGuideColour = BlackColor;
+
 RECT Clipped(const GdiDC& dc, const RECT& r) {
     return RECT{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, dc.Width()),
                 std::min<LONG>(r.bottom, dc.Height())};
@@ -176,8 +182,36 @@ void EraseHandles(GdiDC& dc, SelectionHandleList& list, int first, int last, boo
 }
 
 void DrawHandles(GdiDC& dc, POINT origin) {
-    if (SelectionHandleList* list = GetHandleList(); list && list->handlesShown)
-        DrawListHandles(dc, *list, origin);
+    SelectionHandleList* list = GetHandleList();
+    if (!list || !list->handlesShown)
+        return;
+    if (handleGuideLinesShown)
+        DrawHandleGuideLines(dc, *list, origin);
+    DrawListHandles(dc, *list, origin);
+}
+
+void SetHandleGuideLinesShown(bool shown) {
+    handleGuideLinesShown = shown;
+}
+
+bool HandleGuideLinesShown() {
+    return handleGuideLinesShown;
+}
+
+void DrawHandleGuideLines(GdiDC& dc, SelectionHandleList& list, POINT origin) {
+    for (int i = list.NextHandleIndex(-1, false, nullptr, true); i >= 0;
+         i = list.NextHandleIndex(i, false, nullptr, true)) {
+        const SELECTIONS& h = list[i];
+        if ((!h.selected && !h.showGuides) || h.style == HandleStyle::Invisible)
+            continue;
+        const int32_t x = h.x + origin.x, y = h.y + origin.y;
+        if (y >= 0 && y < dc.Height())
+            for (int32_t along = 0; along < dc.Width(); along += kGuideDotStep)
+                dc.FillRect(along, y, along + 1, y + 1, kHandleGuideColour);
+        if (x >= 0 && x < dc.Width())
+            for (int32_t along = 0; along < dc.Height(); along += kGuideDotStep)
+                dc.FillRect(x, along, x + 1, along + 1, kHandleGuideColour);
+    }
 }
 
 bool GetImageHandleOption() {

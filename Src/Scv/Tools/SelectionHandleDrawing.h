@@ -24,8 +24,14 @@ void DrawHandle(GdiDC& dc, SELECTIONS& handle, POINT viewOrigin);
 void DrawListHandles(GdiDC& dc, SelectionHandleList& list, POINT viewOrigin);
 // The handles from first to last (either order), only the selected ones when asked, taken off.
 void EraseHandles(GdiDC& dc, SelectionHandleList& list, int first, int last, bool onlySelected);
-// The current list's handles drawn into the bitmap (nothing without a list).
+// The current list's handles drawn into the bitmap (nothing without a list), over their guide lines while those are
+// shown.
 void DrawHandles(GdiDC& dc, POINT viewOrigin);
+// While a drag of handles runs: dotted lines across the bitmap through the centre of every visible handle that is
+// selected or carries the guide-lines flag, so that the dragged items can be lined up with the music.
+void SetHandleGuideLinesShown(bool shown);
+bool HandleGuideLinesShown();
+void DrawHandleGuideLines(GdiDC& dc, SelectionHandleList& list, POINT viewOrigin);
 
 // The image-handle option (on at start): squares and diamonds drawn from the images, selection 40 % opaque.
 bool GetImageHandleOption();

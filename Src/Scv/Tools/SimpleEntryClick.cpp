@@ -30,6 +30,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/SimpleEntry.h"
+#include "Scv/Tools/SimpleEntryPitch.h"
 #include "Scv/Tools/SimpleTuplet.h"
 #include "Scv/Tools/ToolHost.h"
 
@@ -206,21 +207,17 @@ void Click::Locate() {
     tablature = spec.IsTablature();
     const TENTRY* clefFrom = onEntry ? at : frame.GetEntry(index - 1);
     clef = clefFrom ? clefFrom->layout.clef : place.clef;
-    const int32_t step64 = std::max(spec.GetStepSize(), 1);
-    const int64_t above = y64 - int64_t{place.staffTop} * kHiResPerMVPU;
-    position = static_cast<int>(std::llround(static_cast<double>(above) / step64));
-    step = StaffPositionToStep(clef, key, spec, position);
+    // On tablature the note is the clicked string's open key and the fret asked for.
+    SimpleEntryState& state = GetSimpleEntryState();
+    const int fret = tablature ? std::max(state.pendingFret, 0) : 0;
+    if (tablature && IsSimpleEntryNoteCaret())
+        state.pendingFret = -1;
+    MousePitchPlace under;
+    step = PitchFromMousePosition(under, report, spec, place.staffTop, click.point.y, clef, fret, key);
+    position = under.staffPosition;
     if (tablature) {
-        // String 1 on the top line, one string a line down; the note is its open key and the fret asked for.
-        const FretInst instrument(spec.fretInstID);
-        tabString =
-            std::clamp(static_cast<int>(std::lround(-position / 2.0)) + 1, 1, std::max(instrument.GetStringCount(), 1));
-        SimpleEntryState& state = GetSimpleEntryState();
-        const int fret = std::max(state.pendingFret, 0);
-        if (IsSimpleEntryNoteCaret())
-            state.pendingFret = -1;
-        const int midiKey = std::clamp(instrument.GetOpenKey(tabString) + fret, 0, 127);
-        step = key.StepOfKeyNumber(midiKey, &alteration);
+        tabString = under.string;
+        alteration = under.alteration;
     }
     // On a percussion staff the chosen note type stands where the map puts it.
     if (const uint16_t type = GetSimpleEntryState().percussionNoteType; spec.IsPercussion() && type != 0) {

@@ -34,14 +34,18 @@ void SwapSimpleNoteRest() {
     RedrawSimpleCaret();
 }
 
-bool RunSimpleCommand(int32_t command) {
+namespace {
+
+bool RunSimpleCommandSteps(int32_t command, bool& selectionEdit) {
     const SimpleEntryState& caret = GetSimpleEntryState();
     if (GetSimpleEntryOptions().caret && caret.active && IsCaretCommand(command) && RunCaretCommand(command))
         return true;
     if (command >= kFirstNavigationCommand && command <= kLastNavigationCommand && RunSimpleNavigation(command))
         return true;
-    if (HasSimpleSelection() && EditSimpleSelection(command, 1))
+    if (HasSimpleSelection() && EditSimpleSelection(command, 1)) {
+        selectionEdit = true;
         return true;
+    }
     if (IsDialogCommand(command) && RunSimpleDialogCommand(command))
         return true;
     if ((command == kSimpleNoteRestCommand || command == kSimpleNoteRestPickCommand) && !HasSimpleSelection()) {
@@ -53,4 +57,15 @@ bool RunSimpleCommand(int32_t command) {
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool RunSimpleCommand(int32_t command) {
+    // Only a fret digit that the selection took may wait for its second digit.
+    bool selectionEdit = false;
+    const bool handled = RunSimpleCommandSteps(command, selectionEdit);
+    if (!selectionEdit)
+        ClearSimpleFretDoubleClick();
+    return handled;
 }

@@ -111,6 +111,19 @@ const GlobalReset simpleEditsReset([] {
     lastFretDigitTime = 0;
 });
 
+} // namespace
+
+void ClearSimpleFretDoubleClick() {
+    lastFretDigit = -1;
+    lastFretDigitTime = 0;
+}
+
+bool IsSimpleFretDigitPending() {
+    return lastFretDigit >= 0;
+}
+
+namespace {
+
 int EditStepOf(int16_t toneCode) {
     return toneCode >> ToneCodeBits::DisplacementShift;
 }

@@ -11,6 +11,11 @@ class TGRAF;
 
 // Whether the command was handled; steps counts the repeats of 10046.
 bool EditSimpleSelection(int32_t command, int32_t steps);
+// Forgets the last fret digit typed, so that the next digit starts a fret of its own: a fret of two digits is
+// typed only by two digit commands in a row.
+void ClearSimpleFretDoubleClick();
+// Whether a fret digit waits for a second one.
+bool IsSimpleFretDigitPending();
 // 10078, 10079, 10080, 10086; whether handled.
 bool RunSimpleDialogCommand(int32_t command);
 // The articulation added to every entry Simple Entry makes (0: none).

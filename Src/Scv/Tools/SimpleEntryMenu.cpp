@@ -299,9 +299,10 @@ bool SimpleEntryMenuCommand(int32_t command) {
     SimpleEntryOptions& options = GetSimpleEntryOptions();
     if (command == kMidiInputItem) {
         options.midiInput = !options.midiInput;
-        if (options.midiInput)
+        if (options.midiInput) {
+            RouteSimpleMidiThru();
             GetSimpleMidiInput().Start();
-        else
+        } else
             StopSimpleMidiInput();
         return true;
     }

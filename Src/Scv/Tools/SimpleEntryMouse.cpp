@@ -293,15 +293,16 @@ void RunSimpleContextCommand(int32_t menuId) {
         command = kSimplePercussionCommand;
         break;
     }
-    if (HasSelection() && EditSimpleSelection(command, 1))
-        return;
-    SaveSimpleEntryState(kSimpleStateBefore);
-    if (command == kSimpleNoteRestCommand)
-        SwapSimpleNoteRest();
-    else if (command == kSimpleClefCommand || command == kSimpleKeySigCommand || command == kSimpleTimeSigCommand)
-        RunSimpleDialogCommand(command);
-    else if (const int32_t subTool = SimpleCommandToTool(command))
-        SelectSimpleTool(subTool, false, false, true, true);
+    if (!HasSelection() || !EditSimpleSelection(command, 1)) {
+        SaveSimpleEntryState(kSimpleStateBefore);
+        if (command == kSimpleNoteRestCommand)
+            SwapSimpleNoteRest();
+        else if (command == kSimpleClefCommand || command == kSimpleKeySigCommand || command == kSimpleTimeSigCommand)
+            RunSimpleDialogCommand(command);
+        else if (const int32_t subTool = SimpleCommandToTool(command))
+            SelectSimpleTool(subTool, false, false, true, true);
+    }
+    ClearSimpleFretDoubleClick();
 }
 
 int16_t FillLeftMeasure(int16_t measure, int16_t staff, bool fullRefresh) {

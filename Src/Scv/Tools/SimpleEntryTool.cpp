@@ -27,6 +27,7 @@
 #include "Scv/Tools/SimpleEntryMenu.h"
 #include "Scv/Tools/SimpleEntryMouse.h"
 #include "Scv/Tools/SimpleEntryPendingNote.h"
+#include "Scv/Tools/SimpleEntryPitch.h"
 #include "Scv/Tools/SimpleEntrySelection.h"
 #include "Scv/Tools/SimpleMidiInput.h"
 #include "Scv/Tools/ToolHost.h"
@@ -307,6 +308,7 @@ void Activate(int mode) {
         state.ValidateCaret();
         if (mode != ToolMode::Delegation && !procState.skipCaretOnActivate && mode != ToolMode::Temporary)
             state.caretHidden = false;
+        RouteSimpleMidiThru();
     }
     if (!procState.suspended) {
         if (HWND view = ScoreView(); view && SetTimer(view, kSimpleEntryTimer, kSimpleEntryTimerPeriod, nullptr) == 0)
@@ -390,6 +392,7 @@ bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
             EditSimpleSelection(kSimpleEscapeCommand, 1);
             SaveSimpleEntryState(kSimpleStateBefore);
         }
+        ClearSimpleFretDoubleClick();
     } else if (const int32_t command = LookupSimpleShortcut(record)) {
         if (command != kSimpleRepeatCommand)
             procState.repeatCount = 0;
@@ -435,10 +438,8 @@ bool UpdateSimpleEntryPreview(POINT point) {
     }
     const IMTRACKER report = *GetIMTReportAt(index);
     const StaffSpec spec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0});
-    const double step = std::max(spec.GetStepSize() * report.vScale / 100.0, 1.0);
-    const EPOINT units = WindowPointToReportUnits(point);
-    const double below = (report.topLine * report.vScale / 100.0 - units.y) * kHiResPerMVPU;
-    int32_t steps = static_cast<int32_t>(std::lround(below / step));
+    // Half spaces below the top line.
+    int32_t steps = -StaffPositionAtWindowY(&report, spec, report.topLine, point.y);
     // Tablature notes stand on the lines, the strings; percussion notes where the map puts a note type.
     if (spec.IsTablature())
         steps = 2 * static_cast<int32_t>(std::lround(steps / 2.0));
@@ -621,6 +622,7 @@ bool OnMessage(int message, ToolParam param) {
             ResetPendingEntry(true, true);
             pending.staff = pending.measure = 0;
         }
+        RouteSimpleMidiThru();
         ResumeSimpleCaretDrawing();
         return true;
     case ToolMessage::OnMenuCommand: {
@@ -641,6 +643,7 @@ bool OnMessage(int message, ToolParam param) {
         procState.mouseBusy = true;
         const bool answer = SimpleMouseDown(click, *record);
         procState.mouseBusy = false;
+        ClearSimpleFretDoubleClick();
         OnEntryToolPlayerMessage(message, 0);
         return answer;
     }
@@ -695,6 +698,8 @@ bool OnMessage(int message, ToolParam param) {
     case ToolMessage::OnEndRedraw:
         procState.redrawNesting = std::max(procState.redrawNesting - 1, 0);
         OnEndRedraw();
+        if (procState.zoomChanged)
+            RouteSimpleMidiThru();
         procState.zoomChanged = false;
         return false;
     case ToolMessage::OnZoomChanged:

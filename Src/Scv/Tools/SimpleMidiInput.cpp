@@ -20,6 +20,7 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/Midi/MidiEcho.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
 #include "Scv/Tools/SimpleEntrySelection.h"
@@ -407,4 +408,13 @@ bool PollSimpleEntryMidi() {
     }
     midiChord.polling = false;
     return entered;
+}
+
+void RouteSimpleMidiThru() {
+    if (!GetSimpleEntryOptions().midiInput)
+        return;
+    // Every input port follows the staff.
+    constexpr int kEveryEchoInput = -1;
+    const SimpleEntryState& state = GetSimpleEntryState();
+    FollowStaffForEcho(state.caretStaff, state.caretMeasure, GetCurrentLayer(), kEveryEchoInput);
 }

@@ -29,6 +29,10 @@ public:
 };
 SimpleMidiInput& GetSimpleMidiInput();
 
+// With the MIDI keyboard option on, the MIDI input's echo plays on the channel of the caret's staff in the current
+// layer.
+void RouteSimpleMidiThru();
+
 // The poll of the score view's timer while Simple Entry is current; whether it entered something.
 bool PollSimpleEntryMidi();
 // The playback side of tool messages 0, 1, 12, 13, 22 and 23: the feedback player opened or closed; whether the

@@ -26,6 +26,7 @@
 #include "Scv/ScoreDialogs/MidMeasureClefDialog.h"
 #include "Scv/Tools/ClefChanges.h"
 #include "Scv/Tools/ClefHandles.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "support/ExpectedDump.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -266,6 +267,29 @@ TEST_F(ClefToolTest, MidMeasureClefsAreMovedAndDeletedByTheirHandles) {
     ASSERT_EQ(list->CountHandles(ClefHandleKind(), false), 1);
     ASSERT_TRUE(DeleteMidMeasureClef((*list)[0]));
     Expect("deleted");
+}
+
+// Dragging a mid-measure clef by its handle moves it once the button is let go; the guide lines that follow the
+// dragged handles are gone with the drag.
+TEST_F(ClefToolTest, AClefDraggedByItsHandleMovesAndItsGuideLinesGoWithTheDrag) {
+    RespaceDocument();
+    GiveClefList(3, {Entry(kTreble, 0), Entry(kBass, 2048, 20)});
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(BuildClefHandles(false));
+    SelectionHandleList* list = GetHandleList();
+    ASSERT_EQ(list->CountHandles(ClefHandleKind(), false), 1);
+    const POINT at{(*list)[0].x, (*list)[0].y};
+    Move(at.x - 2, at.y);
+    PostMessageW(host->view, WM_LBUTTONUP, 0, MAKELPARAM(at.x - 2, at.y));
+    TM_MOUSECLICK_DATA click;
+    click.window = host->view;
+    click.x = at.x, click.y = at.y;
+    EXPECT_TRUE(GetCurrentTool().OnMouseDown(&click));
+    Pump();
+    EXPECT_FALSE(HandleGuideLinesShown());
+    const CLEFLIST moved(GetMeasureClefListId(1, 3));
+    ASSERT_EQ(moved.GetSize(), 2);
+    EXPECT_LT(moved[1].offset, 20) << "the clef followed the mouse left";
 }
 
 TEST_F(ClefToolTest, TheDialogGivesBackTheClefChosenOnItsSelector) {

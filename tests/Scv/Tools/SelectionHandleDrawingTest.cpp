@@ -79,6 +79,41 @@ TEST_F(SelectionHandleDrawingTest, AnInvisibleHandleIsNeverDrawnNorSaved) {
     EXPECT_EQ(Pixels(), before) << "drawing again first takes the handle off";
 }
 
+// While a drag shows them, dotted guide lines cross the bitmap through every drawn handle that is selected or asks
+// for its guides; the others and the invisible ones get none.
+TEST_F(SelectionHandleDrawingTest, GuideLinesCrossThroughTheSelectedHandlesOnly) {
+    page->FillRect(0, 0, 40, 40, WhiteColor);
+    SelectionHandleList list;
+    const struct {
+        int32_t x, y;
+        bool selected, guides;
+        int32_t style;
+        bool lined;
+    } handles[] = {
+        {10, 6, true, false, HandleStyle::Square, true},
+        {30, 14, false, true, HandleStyle::Square, true},
+        {22, 26, false, false, HandleStyle::Square, false},
+        {4, 34, true, false, HandleStyle::Invisible, false},
+    };
+    for (const auto& h : handles) {
+        const int i = list.AddHandle(0, static_cast<int16_t>(list.GetCount() + 1), 127, 0, 0);
+        list[i].x = h.x, list[i].y = h.y;
+        list[i].selected = h.selected;
+        list[i].showGuides = h.guides;
+        list[i].style = h.style;
+    }
+    const POINT origin{-2, 2};
+    DrawHandleGuideLines(*page, list, origin);
+    for (const auto& h : handles) {
+        const int x = h.x + origin.x, y = h.y + origin.y;
+        // A pixel of each line far from every handle.
+        EXPECT_EQ(page->GetPixel(0, y) == BlackColor, h.lined) << h.x << "," << h.y;
+        EXPECT_EQ(page->GetPixel(x, 0) == BlackColor, h.lined) << h.x << "," << h.y;
+        EXPECT_EQ(page->GetPixel(1, y), WhiteColor) << "dotted";
+    }
+    EXPECT_FALSE(HandleGuideLinesShown()) << "shown only while a drag asks for them";
+}
+
 TEST_F(SelectionHandleDrawingTest, AStepMovesAtLeastOneMVPU) {
     GetGState().SetUniformScale(1000, true, false);
     int32_t mvpu = 0;

@@ -33,11 +33,15 @@
 #include "Scv/Tools/SimpleEntryMouse.h"
 #include "Scv/Tools/SimpleEntryNoteOps.h"
 #include "Scv/Tools/SimpleEntryTool.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/ViewInput.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -601,6 +605,63 @@ TEST_F(SimpleEntryPercussionEditsTest, AnIntervalAddedOnAPercussionStaffKeepsThe
     const TGRAF after = LoadedLayer(1, 2, 0);
     ASSERT_EQ(DumpEditedFrame(after), "2048 3:0 7:0 8:0");
     EXPECT_EQ(NoteTypeOf(*after.GetEntry(0), 2), 0);
+}
+
+} // namespace simple_entry_edits_test
+
+namespace simple_entry_edits_test {
+
+// Two fret digits typed one after the other make one fret of two digits; anything else in between (another
+// command, Escape, a click) makes the second digit a fret of its own.
+TEST_F(SimpleEntryEditsTest, AFretOfTwoDigitsIsTypedOnlyByTwoDigitCommandsInARow) {
+    StaffSpec spec(1);
+    spec.SetNotationStyle(4);
+    ASSERT_TRUE(spec.Save(1));
+    // B3 (MIDI 59) is string 2's open note.
+    constexpr int kB3 = -1;
+    constexpr int32_t kFretOne = 14002, kFretTwo = 14003, kPickDoubleWhole = 10002;
+    KeySigInfo key;
+    key.LoadForMeasure(1, 2);
+    GetSimpleEntryOptions().caret = false;
+    const struct Case {
+        const char* between;
+        std::function<void()> action;
+        int expectedKey;
+    } cases[] = {
+        {"nothing", [] {}, 59 + 12},
+        {"a palette pick", [] { SimpleEntryToolProc(ToolMessage::Message16, kPickDoubleWhole); }, 59 + 2},
+        {"Escape",
+         [this] {
+             TM_KEYDOWN_DATA escape = MakeKeyRecord(host->view, kEscapeKeyCode);
+             SimpleEntryToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&escape));
+         },
+         59 + 2},
+        {"a click off the music",
+         [this] {
+             TM_MOUSECLICK_DATA click;
+             click.window = host->view;
+             click.x = click.y = -50;
+             SimpleEntryToolProc(ToolMessage::OnMouseDown, reinterpret_cast<ToolParam>(&click));
+         },
+         59 + 2},
+    };
+    for (const Case& c : cases) {
+        StoreLayer(1, 2, 0, {Note(HALF, {Tone(kB3)}), Rest(HALF)});
+        Select(2, 0, kAllNotes);
+        ASSERT_TRUE(SimpleEntryToolProc(ToolMessage::Message16, kFretOne)) << c.between;
+        EXPECT_TRUE(IsSimpleFretDigitPending()) << c.between;
+        c.action();
+        Select(2, 0, kAllNotes);
+        ASSERT_TRUE(SimpleEntryToolProc(ToolMessage::Message16, kFretTwo)) << c.between;
+        const TGRAF frame = LoadedLayer(1, 2, 0);
+        const int16_t t = frame.GetEntry(0)->notes[0].tcd;
+        const int size = t & ToneCodeBits::AlterationSize;
+        EXPECT_EQ(key.KeyNumberOf(t >> ToneCodeBits::DisplacementShift,
+                                  (t & ToneCodeBits::AlterationNegative) ? -size : size),
+                  c.expectedKey)
+            << c.between;
+        ClearSimpleFretDoubleClick();
+    }
 }
 
 } // namespace simple_entry_edits_test

@@ -30,6 +30,7 @@
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/SimpleEntryMouse.h"
+#include "Scv/Tools/SimpleEntryPitch.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/SimpleTuplet.h"
 #include "Scv/Tools/ToolProcedures.h"
@@ -595,6 +596,58 @@ TEST_F(SimpleEntryToolTest, OnTablatureAClickEntersTheClickedStringAtTheFretAske
     frame = LoadedLayer(1, 2, 0);
     EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kC4)) << "the first fret";
     EXPECT_EQ(GetSimpleEntryState().pendingFret, -1) << "the fret is used once";
+}
+
+// The pitch under the mouse: the line or space under the window y at the staff-measure's own scale, the
+// displacement it gives in the clef and key; on tablature the string under it and the fret's pitch on it.
+TEST_F(SimpleEntryToolTest, ThePitchUnderTheMouseIsTheLineAtTheReportsScale) {
+    KeySigInfo key;
+    key.LoadForMeasure(1, 1);
+    const StaffSpec spec(1, MeasPoint{1, 0});
+    constexpr int16_t kTrebleClef = 0;
+    constexpr int kTopLineStep = 10;
+    for (const float scale : {100.0f, 75.0f, 50.0f})
+        for (const int step : {kE4, kF4, kG4, kB4, kC5, kTopLineStep + 3, kE4 - 5}) {
+            IMTREPORT report = Measure(1);
+            report.vScale = scale;
+            const int32_t half = spec.GetStepSize();
+            const int32_t below = -GetClefDef(kTrebleClef).adjust - step;
+            const auto y64 = static_cast<int32_t>((report.topLine * kHiResPerMVPU - below * half) * scale / 100);
+            const int32_t y = ReportRectToWindow(EHRECT{0, y64, 1, y64}).top;
+            MousePitchPlace place;
+            EXPECT_EQ(PitchFromMousePosition(place, &report, spec, report.topLine, y, kTrebleClef, 0, key), step)
+                << step << " at " << scale << " %";
+            EXPECT_EQ(place.staffPosition, step - kTopLineStep) << step << " at " << scale << " %";
+            EXPECT_EQ(place.string, 0);
+            EXPECT_EQ(-StaffPositionAtWindowY(&report, spec, report.topLine, y), kTopLineStep - step)
+                << "the preview's half spaces below the top line";
+        }
+
+    StaffSpec tab(1);
+    tab.SetNotationStyle(4);
+    ASSERT_TRUE(tab.Save(1));
+    Redraw();
+    const StaffSpec strings(1, MeasPoint{1, 0});
+    ASSERT_TRUE(strings.IsTablature());
+    // String 2 (B3) two half spaces below the top line; the sixth string is the lowest.
+    constexpr int kB3 = -1, kC4 = 0;
+    const struct Case {
+        int halfSpacesBelowTop;
+        int32_t fret;
+        int32_t string;
+        int step;
+    } cases[] = {
+        {2, 0, 2, kB3}, {2, 1, 2, kC4}, {0, 0, 1, kE4}, {20, 0, 6, -12}, {2, 200, 2, 0},
+    };
+    for (const Case& c : cases) {
+        const IMTREPORT& report = Measure(1);
+        MousePitchPlace place;
+        EXPECT_EQ(PitchFromMousePosition(place, &report, strings, report.topLine,
+                                         StepY(1, kTopLineStep - c.halfSpacesBelowTop), kTrebleClef, c.fret, key),
+                  c.step)
+            << c.halfSpacesBelowTop << " fret " << c.fret;
+        EXPECT_EQ(place.string, c.string) << c.halfSpacesBelowTop << " fret " << c.fret;
+    }
 }
 
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {

@@ -25,16 +25,21 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
+#include "Scv/Midi/MidiEcho.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryFeedback.h"
+#include "Scv/Tools/SimpleEntryMenu.h"
 #include "Scv/Tools/SimpleMidiInput.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace simple_midi_input_test {
@@ -385,6 +390,62 @@ TEST_F(SimpleMidiInputTest, APlayRunKeepsTheDriverWhileTheListenerSwitchesAndThe
     Play({60, 64});
     EXPECT_TRUE(input.Poll(SimpleStaffKind::kStandard));
     EXPECT_EQ(Names(Applied(1, SimpleStaffKind::kStandard), KeySigInfo(kCMajor)), "C4 E4");
+}
+
+// While the MIDI keyboard option is on, what the keyboard plays is echoed on the channel of the caret's staff:
+// routed when the option is switched on, when the layer changes and after a redraw at another zoom.
+TEST_F(SimpleMidiInputTest, TheKeyboardsEchoPlaysOnTheChannelOfTheCaretsStaff) {
+    constexpr int kMidiInputItem = 27031;
+    constexpr int16_t kFirstChannel = 5, kSecondChannel = 7;
+    ScoreBuilder().Staff(2).Layer(2, 1, 0, {Rest(WHOLE)});
+    for (const auto& [staff, route, channel] : {std::tuple{1, 3, kFirstChannel}, std::tuple{2, 4, kSecondChannel}}) {
+        PlaybackRoute record;
+        record.channel = channel;
+        ASSERT_TRUE(SaveRoute(route, record));
+        ASSERT_TRUE(CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, static_cast<int16_t>(route)));
+    }
+    SetMidiEchoMode(EchoMode::kFollowStaff);
+    SetFollowEchoChannel(-1, 0);
+    // The output channel of a note played on the first input channel.
+    const auto echoed = [] {
+        MIDIPACKET packet{};
+        packet.status = DriverStatus::kNoteOn;
+        packet.dataBytes = 2;
+        packet.data[0] = 60;
+        packet.data[1] = 90;
+        QMCB_GetEchoPacket(&packet);
+        return packet.virtChannel;
+    };
+    SimpleEntryState& state = GetSimpleEntryState();
+    SimpleEntryOptions& options = GetSimpleEntryOptions();
+    state.active = false;
+    const struct Step {
+        const char* what;
+        bool option;
+        int16_t caretStaff;
+        std::function<void()> action;
+        int16_t channel;
+    } steps[] = {
+        {"the option switched on", false, 2, [] { SimpleEntryMenuCommand(kMidiInputItem); }, kSecondChannel},
+        {"the layer changed", true, 1, [] { SimpleEntryToolProc(ToolMessage::OnLayerChanged, 0); }, kFirstChannel},
+        {"a redraw at another zoom", true, 2,
+         [] {
+             SimpleEntryToolProc(ToolMessage::OnZoomChanged, 0);
+             SimpleEntryToolProc(ToolMessage::OnEndRedraw, 0);
+         },
+         kSecondChannel},
+        {"a redraw at the same zoom", true, 1, [] { SimpleEntryToolProc(ToolMessage::OnEndRedraw, 0); },
+         kSecondChannel},
+        {"the layer changed without the option", false, 1, [] { SimpleEntryToolProc(ToolMessage::OnLayerChanged, 0); },
+         kSecondChannel},
+    };
+    for (const Step& step : steps) {
+        options.midiInput = step.option;
+        state.caretStaff = step.caretStaff;
+        state.caretMeasure = 1;
+        step.action();
+        EXPECT_EQ(echoed(), step.channel) << step.what;
+    }
 }
 
 } // namespace simple_midi_input_test

@@ -540,6 +540,13 @@ private:
                        Found();
             return Done("expect simple-selection");
         }
+        if (what == "midi-thru") {
+            step_.kind = RoadStep::Kind::ExpectMidiThru;
+            if (!TakeNumber(step_.x, 0) || !TakeNumber(step_.y, 0))
+                return "expect midi-thru: expected an input channel and the output channel of its echo, found " +
+                       Found();
+            return Done("expect midi-thru");
+        }
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
     }
 

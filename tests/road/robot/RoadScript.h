@@ -81,6 +81,7 @@ struct RoadStep {
         ExpectSimpleCaret,
         ExpectSimpleSelection,
         MidiIn,
+        ExpectMidiThru,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -104,6 +105,7 @@ struct RoadStep {
     // expect simple-caret: staff, number (measure), x (position); expect simple-selection: staff, number (measure),
     // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
     std::vector<int> midiKeys; // midi-in: the keys of the chord
+    // expect midi-thru: x (the input channel, from 0) and y (the output channel its echo plays on).
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

@@ -20,6 +20,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/MidiEcho.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Views/PageView.h"
@@ -362,6 +363,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectSimpleSelection(step);
     case Kind::MidiIn:
         return MidiIn(step);
+    case Kind::ExpectMidiThru:
+        return ExpectMidiThru(step);
     }
     return "a step the robot does not know";
 }
@@ -395,6 +398,18 @@ std::string Robot::MidiIn(const RoadStep& step) {
     }
     Settle();
     return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
+}
+
+std::string Robot::ExpectMidiThru(const RoadStep& step) {
+    // A note on the input channel, echoed as the driver echoes it.
+    MIDIPACKET packet{};
+    packet.status = DriverStatus::kNoteOn;
+    packet.dataBytes = 2;
+    packet.virtChannel = static_cast<int16_t>(step.x);
+    QMCB_GetEchoPacket(&packet);
+    if (packet.virtChannel == step.y)
+        return {};
+    return "the echo of channel " + std::to_string(step.x) + " plays on channel " + std::to_string(packet.virtChannel);
 }
 
 std::string Robot::Menu(const RoadStep& step, bool expectState) {

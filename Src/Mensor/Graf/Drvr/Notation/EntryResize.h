@@ -35,6 +35,11 @@ private:
 
 // The size percentage an entry's size record gives it (100 without one).
 int16_t GetEntrySizePercent(int32_t entry, uint32_t entryFlags);
+// The size at which the frame's entry is drawn, in percent: the size record of the first entry of the beamed group
+// that holds it (100 without one), times the document's grace note size when the entry is a grace note.
+float GetEntrySizePercent(const TGRAF& frame, int index);
+// The first entry of the beamed group that holds the frame's entry (the entry itself when it is in none).
+int BeamGroupStartOf(const TGRAF& frame, int index);
 
 // Moves every valid entry by half the difference of the notehead's width at the two font scales, so that the
 // noteheads of a resized staff stay centred on their positions.

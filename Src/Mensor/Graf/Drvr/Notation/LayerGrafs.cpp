@@ -489,10 +489,7 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
     GState& gs = GetGState();
     const float savedScale = gs.fontScaling;
     const MENSORFONT savedFont = CurrentContext() ? GetCurrentFont() : MENSORFONT{};
-    const TENTRY& e = *Current().GetEntry(i);
-    float size = GetEntrySizePercent(e.entnum, e.ef);
-    if (e.IsGrace())
-        size = size * static_cast<float>(GetDocOptions().graceNoteSizePercent) / 100.0f;
+    const float size = GetEntrySizePercent(Current(), i);
     if (size != 100)
         gs.SetFontScale(savedScale * size / 100.0f, false);
     const float ratio = size / 100.0f;

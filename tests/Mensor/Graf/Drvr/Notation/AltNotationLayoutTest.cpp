@@ -443,4 +443,33 @@ TEST_F(AltNotationLayoutTest, ChromaticTranspositionShowsTheNotesByTheirInterval
     SetDisplayTransposed(savedTransposed);
 }
 
+// Blank notation dims the entries only while the option is on and the view's display flags dim entries; the option
+// asked for alone ignores the view.
+TEST_F(AltNotationLayoutTest, TheViewsDisplayFlagsDecideWhetherBlankNotationDims) {
+    const struct Case {
+        bool option;
+        uint32_t viewFlags;
+        bool alone, viewed;
+    } cases[] = {
+        {true, kViewDimsEntries, true, true},
+        {true, 0, true, false},
+        {false, kViewDimsEntries, false, false},
+        {false, 0, false, false},
+    };
+    const StaffSpec spec(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.option << " view " << c.viewFlags);
+        SetDimEntriesOption(c.option);
+        SetViewDisplayFlags(c.viewFlags);
+        EXPECT_EQ(GetDimEntriesOption(true), c.alone);
+        EXPECT_EQ(GetDimEntriesOption(false), c.viewed);
+        TGRAF own = FourQuarters();
+        ApplyAltNotationRange(own, nullptr, 0, INT_MAX, Notation(AltNotationKind::Blank), 1, 1, 0, spec, key,
+                              TimeSig{});
+        EXPECT_EQ((own.GetEntry(0)->display & AltNotationDisplay::Dimmed) != 0, c.viewed);
+    }
+    SetDimEntriesOption(false);
+    SetViewDisplayFlags(kViewDimsEntries);
+}
+
 } // namespace alt_notation_layout_test

@@ -21,6 +21,7 @@
 namespace {
 
 bool dimEntries = false;
+uint32_t viewDisplayFlags = kViewDimsEntries;
 
 // Percussion staves place their slashes as if in the treble clef's neighbour, ten steps above middle C.
 constexpr int16_t kPercussionAdjust = -10;
@@ -134,8 +135,20 @@ void TransposeForDisplay(TGRAF& frame, int32_t lo, int32_t hi, int16_t staff, in
 
 } // namespace
 
+void SetViewDisplayFlags(uint32_t flags) {
+    viewDisplayFlags = flags;
+}
+
+uint32_t GetViewDisplayFlags() {
+    return viewDisplayFlags;
+}
+
+bool GetDimEntriesOption(bool optionOnly) {
+    return dimEntries && (optionOnly || (viewDisplayFlags & kViewDimsEntries) != 0);
+}
+
 bool GetDimEntriesOption() {
-    return dimEntries;
+    return GetDimEntriesOption(false);
 }
 
 void SetDimEntriesOption(bool on) {

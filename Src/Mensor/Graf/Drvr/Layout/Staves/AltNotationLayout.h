@@ -22,7 +22,14 @@ inline constexpr int32_t ShapeNotes = 4;
 inline constexpr int32_t Percussion = 5;
 } // namespace NoteheadMode
 
-// Whether entries hidden by blank notation are dimmed rather than hidden (the display option of the editing tools).
+// The view's display flags as the drawing reads them: with kViewDimsEntries the view shows entries dimmed.
+inline constexpr uint32_t kViewDimsEntries = 0x1;
+void SetViewDisplayFlags(uint32_t flags);
+uint32_t GetViewDisplayFlags();
+// Whether entries hidden by blank notation are dimmed rather than hidden (the display option of the editing tools):
+// with optionOnly the option itself, otherwise the option while the view's display flags dim entries. The form
+// without an argument is the view's.
+bool GetDimEntriesOption(bool optionOnly);
 bool GetDimEntriesOption();
 void SetDimEntriesOption(bool on);
 
