@@ -148,6 +148,8 @@ public:
             step_.doubleClick = true;
             return Click();
         }
+        if (verb == "drag")
+            return Drag();
         if (verb == "right-click") {
             step_.rightButton = true;
             return Click();
@@ -178,7 +180,8 @@ public:
             return PdfText();
         if (verb == "midi-in")
             return MidiIn();
-        return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
+        return "expected a step (menu, command, keys, type, click, drag, answer-..., expect...), found \"" + verb +
+               "\"";
     }
 
 private:
@@ -371,6 +374,26 @@ private:
             return "click ruler: expected the page units from the page's edge, found " + Found();
         step_.x = along;
         return {};
+    }
+
+    // "drag handle N by DX DY": the handle taken and let go DX, DY window pixels away.
+    std::string Drag() {
+        if (!More() || Peek() != "handle")
+            return "drag: expected \"handle\", found " + Found();
+        ++next_;
+        if (std::string fault = ClickHandle(); !fault.empty())
+            return fault;
+        if (!More() || Peek() != "by")
+            return "drag handle: expected \"by\" and the distance in window pixels, found " + Found();
+        ++next_;
+        int dx = 0, dy = 0;
+        if (!TakeNumber(dx, -10000, 10000))
+            return "drag handle: expected the distance across in window pixels, found " + Found();
+        if (!TakeNumber(dy, -10000, 10000))
+            return "drag handle: expected the distance down in window pixels, found " + Found();
+        step_.drag = true;
+        step_.dragX = dx, step_.dragY = dy;
+        return Done("drag");
     }
 
     std::string ClickHandle() {
