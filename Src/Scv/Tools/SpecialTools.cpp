@@ -158,6 +158,10 @@ void AfterSpecialChange(bool respace) {
     Notify<PlaybackServices>().MarkMusicChanged(false);
     ReloadSpecialFrames();
     RedrawSpecialToolMeasure();
+    // Ties are drawn with their page, not with the staff-measure: the page is drawn anew.
+    if (specialState.subTool == SpecialSubTool::TieAdjust)
+        if (ToolHost* host = GetToolHost())
+            host->UpdateScoreViews(ViewUpdateHint::PaintNow);
     ShowSpecialHandles(true);
     ShowSpecialToolStatus();
 }
