@@ -900,11 +900,18 @@ bool SpecialHandleMover::MoveTie(const SELECTIONS& handle, int32_t dx, int32_t d
         const bool start = index == TieHandleBits::Start;
         a.w[start ? TieAlter::StartX : TieAlter::EndX] =
             AddClamped16(a.w[start ? TieAlter::StartX : TieAlter::EndX], v);
-        a.w[start ? TieAlter::StartY : TieAlter::EndY] =
-            AddClamped16(a.w[start ? TieAlter::StartY : TieAlter::EndY], h);
-        if (tieMode != 1)
+        // The other end, moved along with this one's height, does not move the tie's height again.
+        const auto tie = std::make_tuple(entry, note, end);
+        const bool raised = std::find(tiesRaised.begin(), tiesRaised.end(), tie) != tiesRaised.end();
+        if (!raised || tieMode == 1)
+            a.w[start ? TieAlter::StartY : TieAlter::EndY] =
+                AddClamped16(a.w[start ? TieAlter::StartY : TieAlter::EndY], h);
+        if (tieMode != 1 && !raised) {
             a.w[start ? TieAlter::EndY : TieAlter::StartY] =
                 AddClamped16(a.w[start ? TieAlter::EndY : TieAlter::StartY], h);
+            if (h != 0)
+                tiesRaised.push_back(tie);
+        }
         endWord(TieAlter::StartConnection, data.startConnection);
         endWord(TieAlter::EndConnection, data.endConnection);
         changed = v != 0 || h != 0;
@@ -1297,6 +1304,8 @@ bool SpecialToolsToolProc(int message, ToolParam param) {
     case ToolMessage::Deactivate:
         ForgetSpecialMeasure();
         ClearSpecialHandleKinds();
+        // Without handles the status line goes back to its idle text.
+        ShowSpecialToolStatus();
         return true;
     case ToolMessage::OnLayerChanged:
     case ToolMessage::OnZoomChanged:

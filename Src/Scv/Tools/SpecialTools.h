@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace SpecialSubTool {
 inline constexpr int EntryPosition = 33300, NoteHeadPosition = 33301, NoteHeadShape = 33302, AccidentalPosition = 33303,
@@ -97,6 +99,9 @@ public:
 private:
     bool ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64);
     bool MoveTie(const SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v);
+
+    // The ties (entry, note, record) whose height one of their ends already moved in this pass.
+    std::vector<std::tuple<int32_t, int16_t, int16_t>> tiesRaised;
 };
 
 // The status line for the selected handles of the current sub-tool: the message with the values they share (in the

@@ -404,6 +404,51 @@ TEST_F(SpecialToolsTest, ATieContourPointMovesAlongTheTieAndAwayFromIt) {
     }
 }
 
+TEST_F(SpecialToolsTest, ATiesEndsMoveItsHeightOnceAndAloneInTieMode1) {
+    struct Case {
+        const char* what;
+        int16_t grabbed;
+        bool otherEndSelected;
+        int16_t tieMode;
+        int32_t dx64, dy64;
+        int16_t startX, startY, endX, endY;
+    } cases[] = {
+        {"the start carries the end's height", TieHandleBits::Start, false, 0, 0, 3 * 64, 0, 3, 0, 3},
+        {"both ends selected: the height moves once", TieHandleBits::Start, true, 0, 0, 3 * 64, 0, 3, 0, 3},
+        {"the end grabbed with the start selected", TieHandleBits::End, true, 0, 0, -2 * 64, 0, -2, 0, -2},
+        {"tie mode 1: the start alone", TieHandleBits::Start, false, 1, 0, 3 * 64, 0, 3, 0, 0},
+        {"the end sideways", TieHandleBits::End, false, 0, 5 * 64, 0, 0, 0, 5, 0},
+    };
+    GetSpecialToolState().subTool = SpecialSubTool::TieAdjust;
+    const int32_t entry = Entry(0);
+    const int16_t note = NoteId(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handles.ClearHandles();
+        AddTieHandles(entry, note, true);
+        const int16_t other = c.grabbed == TieHandleBits::Start ? TieHandleBits::End : TieHandleBits::Start;
+        handles[c.grabbed].selected = true;
+        handles[other].selected = c.otherEndSelected;
+        const std::string before = ScoreBuilder::Dump();
+        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr), 0u);
+        SpecialHandleMover mover;
+        mover.grabbed = &handles[c.grabbed];
+        mover.tieMode = c.tieMode;
+        EXPECT_TRUE(mover.ApplyOffset(0, 0, c.dx64, c.dy64));
+        EndEditTransaction(true, true);
+        TieAlter a;
+        const int inci = a.Find(entry, note, kTieAlterStartSelector);
+        ASSERT_GE(inci, 0);
+        ASSERT_TRUE(a.LoadAt(entry, static_cast<int16_t>(inci), kTieAlterStartSelector));
+        EXPECT_EQ(a.w[TieAlter::StartX], c.startX);
+        EXPECT_EQ(a.w[TieAlter::StartY], c.startY);
+        EXPECT_EQ(a.w[TieAlter::EndX], c.endX);
+        EXPECT_EQ(a.w[TieAlter::EndY], c.endY);
+        UndoStep();
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+}
+
 TEST_F(SpecialToolsTest, TheStatusLineShowsTheValuesTheSelectedHandlesShare) {
     const int previousUnit = CurrentMeasurementUnit;
     CurrentMeasurementUnit = MeasurementUnit::Mvpu;
