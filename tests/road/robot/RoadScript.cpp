@@ -180,8 +180,7 @@ public:
             return PdfText();
         if (verb == "midi-in")
             return MidiIn();
-        return "expected a step (menu, command, keys, type, click, drag, answer-..., expect...), found \"" + verb +
-               "\"";
+        return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
     }
 
 private:
