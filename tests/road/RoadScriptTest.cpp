@@ -69,6 +69,9 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(drag.drag);
     EXPECT_EQ(drag.dragX, -6);
     EXPECT_EQ(drag.dragY, 8);
+    const RoadStep status = One("expect status \"Beam thickness: 0.5\\\"\"");
+    EXPECT_EQ(status.kind, RoadStep::Kind::ExpectStatus);
+    EXPECT_EQ(status.text, "Beam thickness: 0.5\"");
     EXPECT_FALSE(One("click measure 1 staff 1").hasPitch);
     EXPECT_FALSE(One("click measure 1 staff 1").rightButton);
     RoadStep right = One("right-click measure 2 staff 1 at 40%");
@@ -164,6 +167,7 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"click ruler top", "click ruler: expected the page units from the page's edge, found the end of the line"},
         {"click handle 0", "click handle: expected the handle's number from 1, found \"0\""},
         {"drag measure 2", "drag: expected \"handle\", found \"measure\""},
+        {"expect status ready", "expect status: expected a text in double quotes, found \"ready\""},
         {"drag handle 2 10 0", "drag handle: expected \"by\" and the distance in window pixels, found \"10\""},
         {"drag handle 2 by 10", "drag handle: expected the distance down in window pixels, found the end of the line"},
         {"drag handle 2 by 10 0 fast", "drag: expected the end of the line, found \"fast\""},

@@ -537,6 +537,12 @@ private:
                 return "expect " + what + ": expected a text in double quotes, found " + Found();
             return Done("expect " + what);
         }
+        if (what == "status") {
+            step_.kind = RoadStep::Kind::ExpectStatus;
+            if (!TakeText(step_.text))
+                return "expect status: expected a text in double quotes, found " + Found();
+            return Done("expect status");
+        }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;
             if (!TakeNumber(step_.number, 0))

@@ -71,6 +71,7 @@ struct RoadStep {
         AnswerDialog,
         AnswerMenu,
         ExpectTitle,
+        ExpectStatus,
         ExpectMessage,
         ExpectDocuments,
         ExpectMenu,

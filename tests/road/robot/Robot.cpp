@@ -328,6 +328,13 @@ std::string Robot::Run(const RoadStep& step) {
         const std::string shown = Utf16ToUtf8(title);
         return shown == step.text ? std::string() : "the title is \"" + shown + "\"";
     }
+    case Kind::ExpectStatus: {
+        CMainFrame* frame = GetMainFrame();
+        if (!frame)
+            return "no main window";
+        const std::string shown = Utf16ToUtf8(frame->GetStatusText().Str());
+        return shown == step.text ? std::string() : "the status line says \"" + shown + "\"";
+    }
     case Kind::ExpectMessage: {
         if (ui_.Messages().empty())
             return "no message box was shown";
