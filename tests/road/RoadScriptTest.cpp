@@ -62,6 +62,16 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(handle.kind, RoadStep::Kind::ClickHandle);
     EXPECT_EQ(handle.number, 3);
     EXPECT_EQ(handle.clickModifiers, MK_SHIFT);
+    EXPECT_FALSE(handle.drag);
+    const RoadStep drag = One("drag handle 5 by -6 8");
+    EXPECT_EQ(drag.kind, RoadStep::Kind::ClickHandle);
+    EXPECT_EQ(drag.number, 5);
+    EXPECT_TRUE(drag.drag);
+    EXPECT_EQ(drag.dragX, -6);
+    EXPECT_EQ(drag.dragY, 8);
+    const RoadStep status = One("expect status \"Beam thickness: 0.5\\\"\"");
+    EXPECT_EQ(status.kind, RoadStep::Kind::ExpectStatus);
+    EXPECT_EQ(status.text, "Beam thickness: 0.5\"");
     EXPECT_FALSE(One("click measure 1 staff 1").hasPitch);
     EXPECT_FALSE(One("click measure 1 staff 1").rightButton);
     RoadStep right = One("right-click measure 2 staff 1 at 40%");
@@ -156,6 +166,11 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"click ruler bottom 10", "click ruler: expected \"top\" or \"left\", found \"bottom\""},
         {"click ruler top", "click ruler: expected the page units from the page's edge, found the end of the line"},
         {"click handle 0", "click handle: expected the handle's number from 1, found \"0\""},
+        {"drag measure 2", "drag: expected \"handle\", found \"measure\""},
+        {"expect status ready", "expect status: expected a text in double quotes, found \"ready\""},
+        {"drag handle 2 10 0", "drag handle: expected \"by\" and the distance in window pixels, found \"10\""},
+        {"drag handle 2 by 10", "drag handle: expected the distance down in window pixels, found the end of the line"},
+        {"drag handle 2 by 10 0 fast", "drag: expected the end of the line, found \"fast\""},
         {"midi-in 60", "midi-in: expected \"chord\" and its keys, as in \"midi-in chord 60 64 67\", found \"60\""},
         {"midi-in chord 128", "midi-in chord: expected MIDI keys from 0 to 127, found \"128\""},
         {"midi-in chord 60 64 soft", "midi-in chord: expected the end of the line, found \"soft\""},

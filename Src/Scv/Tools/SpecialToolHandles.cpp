@@ -1,5 +1,6 @@
 #include "Scv/Tools/SpecialToolHandles.h"
 
+#include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
@@ -10,6 +11,8 @@
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/ToolHost.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +90,21 @@ public:
                     b.xe, yAt(b.xe));
     }
 
+    void SecondaryBeam(const SecondaryBeamHandle& b) override {
+        // The level's duration tells its beams apart; the pair that applied is where a change goes.
+        const auto key = static_cast<int16_t>(std::clamp<int32_t>(b.level, 0, INT16_MAX));
+        AddBeamPair(b.entry, b.kind, SpecialHandle::SecondaryEnd, key, b.upper, b.xs, b.ys, b.xe, b.ye,
+                    [&b](SELECTIONS& h) { h.values[SpecialHandle::kPairValue] = b.pair; });
+    }
+
+    void BeamExtension(const BeamExtensionHandle& x) override {
+        AddBeamPair(x.entry, SpecialHandle::ExtensionLeft, SpecialHandle::ExtensionEnd, SpecialHandle::PrimaryBeamKey,
+                    x.upper, x.xs, x.ys, x.xe, x.ye, [&x](SELECTIONS& h) {
+                        h.values[SpecialHandle::kSpecifiedWidthValue] = x.specifiedWidth;
+                        h.values[SpecialHandle::kDrawnWidthValue] = x.drawnWidth;
+                    });
+    }
+
     void Dot(const DotHandle& d) override {
         for (int which = 0; which < 2; ++which) {
             SELECTIONS* h =
@@ -109,9 +127,23 @@ public:
         data.right = TieContourPoint{t.contour.secondFraction, t.contour.secondHeight, 0};
         data.startConnection = t.ends.startConnection;
         data.endConnection = t.ends.endConnection;
+        // What the tie's alteration holds: its end offsets and whether it sets the contour.
+        TieAlter alteration;
+        const int16_t end = t.continuation ? kTieAlterEndSelector : kTieAlterStartSelector;
+        const int inci = alteration.Find(t.entry, t.noteId, end);
+        if (inci >= 0 && alteration.LoadAt(t.entry, static_cast<int16_t>(inci), end)) {
+            data.startX = alteration.w[TieAlter::StartX], data.startY = alteration.w[TieAlter::StartY];
+            data.endX = alteration.w[TieAlter::EndX], data.endY = alteration.w[TieAlter::EndY];
+            data.startAlterExists = data.endAlterExists = 1;
+            data.left.flags = data.right.flags = alteration.w[TieAlter::ContourFlags];
+        }
         const TieGeometry& g = t.geometry;
-        const POINT at[5] = {{g.startX, g.startY}, {g.c1x, g.c1y}, {g.endX, g.endY}, {g.c1x, g.c1y}, {g.c2x, g.c2y}};
-        for (int16_t index = 0; index < 5; ++index) {
+        // The middle handle sits on the curve's middle, apart from the two control points that shape it.
+        const POINT middle{(g.startX + 3 * g.c1x + 3 * g.c2x + g.endX) / 8,
+                           (g.startY + 3 * g.c1y + 3 * g.c2y + g.endY) / 8};
+        const POINT at[TieHandleBits::kHandles] = {
+            {g.startX, g.startY}, middle, {g.endX, g.endY}, {g.c1x, g.c1y}, {g.c2x, g.c2y}};
+        for (int16_t index = 0; index < TieHandleBits::kHandles; ++index) {
             SELECTIONS* h = AddSpecialHandle(t.kind, t.entry, at[index].x, at[index].y);
             if (!h)
                 return;
@@ -119,18 +151,18 @@ public:
             h->keys[SpecialHandle::kFlagsKey] =
                 static_cast<int16_t>((index << TieHandleBits::IndexShift) | (t.over ? TieHandleBits::Over : 0) |
                                      (t.continuation ? TieHandleBits::EndRecord : 0));
-            // The contour points are moved through the middle one and are not grabbed themselves.
-            if (index >= TieHandleBits::LeftContour) {
-                h->style = HandleStyle::Invisible;
-                h->locked = true;
-            }
+            // The control points show as diamonds: they shape the curve rather than move it.
+            if (index >= TieHandleBits::LeftContour)
+                h->style = HandleStyle::Diamond;
             h->SetAuxData(data);
         }
     }
 
 private:
-    void AddBeamPair(int32_t entry, int16_t kind, int16_t endKind, int16_t beamKey, bool upper, int32_t xs, int32_t ys,
-                     int32_t xe, int32_t ye) {
+    template <typename Fill = void (*)(SELECTIONS&)>
+    void AddBeamPair(
+        int32_t entry, int16_t kind, int16_t endKind, int16_t beamKey, bool upper, int32_t xs, int32_t ys, int32_t xe,
+        int32_t ye, Fill fill = [](SELECTIONS&) {}) {
         for (int end = 0; end < 2; ++end) {
             SELECTIONS* h = AddSpecialHandle(end == 0 ? kind : SpecialHandle::BeamRight, entry,
                                              left + Mvpu64(end == 0 ? xs : xe), Mvpu64(end == 0 ? ys : ye));
@@ -139,6 +171,7 @@ private:
             h->keys[SpecialHandle::kFlagsKey] = upper ? 1 : 0;
             h->keys[SpecialHandle::kEndKindKey] = endKind;
             h->keys[SpecialHandle::kBeamKey] = beamKey;
+            fill(*h);
         }
     }
 

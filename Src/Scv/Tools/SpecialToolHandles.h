@@ -31,6 +31,8 @@ inline constexpr int16_t StubToggle = Two('b', 's');
 // Handle field slots.
 inline constexpr int kIndexKey = 0, kFlagsKey = 1, kEndKindKey = 2, kBeamKey = 3;
 inline constexpr int kToggleValue = 0;
+// A secondary beam's alteration pair (-1 for none yet); a beam extension's specified and drawn measure widths.
+inline constexpr int kPairValue = 1, kSpecifiedWidthValue = 2, kDrawnWidthValue = 3;
 // Beam-end kinds, and the beam key of a primary beam.
 inline constexpr int16_t PrimaryEnd = 0, SecondaryEnd = 1, ExtensionEnd = 2;
 inline constexpr int16_t PrimaryBeamKey = 512;
@@ -80,11 +82,15 @@ public:
 };
 
 // The tie handles' flags: bit 0 the tie is kept in its end record, bit 1 it bends over, bits 8-15 the handle's
-// index (0 start, 1 middle, 2 end, 3 and 4 the contour points).
+// index (0 start, 1 middle, 2 end, 3 and 4 the contour points: the curve's two control points).
 namespace TieHandleBits {
 inline constexpr int16_t EndRecord = 0x1, Over = 0x2;
 inline constexpr int IndexShift = 8;
 inline constexpr int16_t Start = 0, Middle = 1, End = 2, LeftContour = 3, RightContour = 4;
+inline constexpr int kHandles = 5;
+inline int16_t IndexOf(const SELECTIONS& handle) {
+    return static_cast<int16_t>((handle.keys[1] >> IndexShift) & 0xFF);
+}
 } // namespace TieHandleBits
 
 class DotSelectStuff : public SELAUXDATA {

@@ -22,7 +22,13 @@
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -37,7 +43,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,6 +82,8 @@ constexpr int32_t kToggleDistance = 24 * 11 / 4;
 // The "vertical moves allowed" bit of a notehead's or accidental's change.
 constexpr uint16_t kAlterVerticalAllowed = 0x0002;
 constexpr int kManualPositionWidth = 600;
+// The beam alteration pairs an entry holds at most.
+constexpr int16_t kMaxSpecialBeamPairs = 16;
 constexpr COLORREF kSpecialOutline = RGBColor(0, 96, 255);
 
 int32_t ToMvpu(int32_t v64) {
@@ -148,7 +158,12 @@ void AfterSpecialChange(bool respace) {
     Notify<PlaybackServices>().MarkMusicChanged(false);
     ReloadSpecialFrames();
     RedrawSpecialToolMeasure();
+    // Ties are drawn with their page, not with the staff-measure: the page is drawn anew.
+    if (specialState.subTool == SpecialSubTool::TieAdjust)
+        if (ToolHost* host = GetToolHost())
+            host->UpdateScoreViews(ViewUpdateHint::PaintNow);
     ShowSpecialHandles(true);
+    ShowSpecialToolStatus();
 }
 
 // The report of the current staff-measure, looked up again when the table changed.
@@ -246,49 +261,42 @@ bool MoveCustomStem(const SELECTIONS& handle, int32_t h, int32_t v) {
     return SaveEntryDetailInci(handle.kind, entry, inci, &record);
 }
 
-// A tie's end moves (carrying the other end's height along), or its middle raises its contour.
-bool MoveTie(const SELECTIONS& handle, int32_t h, int32_t v, bool extendedEdit) {
+// The tie's alteration for a handle, loaded (or cleared for the handle's note when it has none).
+void LoadTieForEdit(const SELECTIONS& handle, TieAlter& a) {
     const int32_t entry = SpecialHandleEntry(handle);
     const int16_t note = SpecialHandleNote(handle);
-    const int16_t bits = handle.keys[SpecialHandle::kFlagsKey];
-    const int index = (bits >> TieHandleBits::IndexShift) & 0xFF;
-    const bool over = (bits & TieHandleBits::Over) != 0;
-    const int16_t end = (bits & TieHandleBits::EndRecord) ? kTieAlterEndSelector : kTieAlterStartSelector;
-    TIE_SEL_AUX_INFO data;
-    handle.GetAuxData(data);
-    TieAlter a;
+    const int16_t end = (handle.keys[SpecialHandle::kFlagsKey] & TieHandleBits::EndRecord) ? kTieAlterEndSelector
+                                                                                           : kTieAlterStartSelector;
     const int inci = a.Find(entry, note, end);
     if (inci < 0 || !a.LoadAt(entry, static_cast<int16_t>(inci), end)) {
         a.Clear();
         a.w[TieAlter::NoteId] = note;
     }
-    const auto endWord = [&](int word, int16_t connection) {
-        const uint16_t stored = over ? TieAlter::kStoredOver : TieAlter::kStoredUnder;
-        a.w[word] = static_cast<int16_t>((static_cast<uint16_t>(connection) & TieAlter::kConnectionTypeMask) |
-                                         TieAlter::kOffsetsActive | stored);
-    };
-    bool changed = false;
-    if (index == TieHandleBits::Start || index == TieHandleBits::End) {
-        const bool start = index == TieHandleBits::Start;
-        a.w[start ? TieAlter::StartX : TieAlter::EndX] =
-            AddClamped16(a.w[start ? TieAlter::StartX : TieAlter::EndX], v);
-        a.w[TieAlter::StartY] = AddClamped16(a.w[TieAlter::StartY], h);
-        a.w[TieAlter::EndY] = AddClamped16(a.w[TieAlter::EndY], h);
-        endWord(TieAlter::StartConnection, data.startConnection);
-        endWord(TieAlter::EndConnection, data.endConnection);
-        changed = v != 0 || h != 0;
-    } else if (index == TieHandleBits::Middle && extendedEdit && h != 0) {
-        const int32_t raise = over ? h : -h;
-        a.w[TieAlter::FirstHeight] = AddClamped16(a.w[TieAlter::FirstHeight], raise);
-        a.w[TieAlter::SecondHeight] = AddClamped16(a.w[TieAlter::SecondHeight], raise);
-        const auto flags = static_cast<uint16_t>(a.w[TieAlter::ContourFlags]);
-        a.w[TieAlter::ContourFlags] =
-            static_cast<int16_t>((flags | TieAlter::kContourActive) & ~TieAlter::kInsetsAreDistances);
-        changed = true;
+}
+
+// The contour a tie shows now: its alteration's when that sets one as fractions, else the drawn one.
+TieContourPoint CurrentTieContour(const TieAlter& a, const TIE_SEL_AUX_INFO& drawn, bool left) {
+    const auto flags = static_cast<uint16_t>(a.w[TieAlter::ContourFlags]);
+    if ((flags & TieAlter::kContourActive) && !(flags & TieAlter::kInsetsAreDistances))
+        return left
+                   ? TieContourPoint{a.w[TieAlter::FirstInset], a.w[TieAlter::FirstHeight], a.w[TieAlter::ContourFlags]}
+                   : TieContourPoint{a.w[TieAlter::SecondInset], a.w[TieAlter::SecondHeight],
+                                     a.w[TieAlter::ContourFlags]};
+    return left ? drawn.left : drawn.right;
+}
+
+// The tie's handle of an index (the same tie: entry, note and record as the given handle).
+const SELECTIONS* FindTieHandle(const SELECTIONS& of, int16_t index) {
+    SelectionHandleList* list = GetHandleList();
+    const int16_t record = of.keys[SpecialHandle::kFlagsKey] & TieHandleBits::EndRecord;
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if (IsSpecialHandle(h) && h.kind == of.kind && h.GetItemKey() == of.GetItemKey() && h.subKey == of.subKey &&
+            (h.keys[SpecialHandle::kFlagsKey] & TieHandleBits::EndRecord) == record &&
+            TieHandleBits::IndexOf(h) == index)
+            return &h;
     }
-    if (!changed || !SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
-        return false;
-    return a.SaveFor(entry, note, end);
+    return nullptr;
 }
 
 // The beam alteration pair of a handle's beam side, reset when made for another beam style.
@@ -327,6 +335,83 @@ bool MoveBeamEnd(const SELECTIONS& handle, int32_t h, bool extendedEdit) {
         beam.endVertAdjust = AddClamped16(beam.endVertAdjust, -h);
     }
     return SaveBeam(tag, entry, beam);
+}
+
+// A beam extension's end drawn out or in (by a horizontal offset at the drawn measure's width, stored at its
+// specified width); a new extension carries every beam of the group.
+bool MoveBeamExtension(const SELECTIONS& handle, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int32_t specified = handle.values[SpecialHandle::kSpecifiedWidthValue];
+    const int32_t drawn = handle.values[SpecialHandle::kDrawnWidthValue];
+    if (specified > 0 && drawn > 0)
+        v = MulDivRoundInt(v, specified, drawn);
+    if (v == 0)
+        return false;
+    const int16_t tag =
+        handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::BeamExtensionUp : DetailTag::BeamExtensionDown;
+    ENTRYREC stored;
+    if (!StoredEntry(entry, stored))
+        return false;
+    BeamExtensionRecord record;
+    if (!(stored.flags & EntryFlag::Details1021) || !LoadEntryDetailInci(tag, entry, 0, &record)) {
+        record = BeamExtensionRecord{};
+        record.beams = BeamExtensionRecord::kPrimaryLevel | BeamExtensionRecord::kExtendsSecondary |
+                       BeamExtensionRecord::kSecondaryLevels;
+    }
+    int16_t& adjust = handle.kind == SpecialHandle::ExtensionLeft ? record.leftAdjust : record.rightAdjust;
+    adjust = AddClamped16(adjust, v);
+    if (!SetStoredFlags(entry, EntryFlag::Details1021, 0))
+        return false;
+    return SaveEntryDetailInci(tag, entry, 0, &record);
+}
+
+// The alteration pair of a secondary beam's level at the run's first entry: the handle's, else the one made for the
+// level, else a new one after the others; -1 when the entry has no room for another.
+int16_t SecondaryBeamPair(const SELECTIONS& handle, int16_t tag, int32_t entry, int32_t level) {
+    if (handle.values[SpecialHandle::kPairValue] >= 0)
+        return static_cast<int16_t>(handle.values[SpecialHandle::kPairValue]);
+    BeamAlt beam;
+    int16_t n = 0;
+    for (; n < kMaxSpecialBeamPairs && beam.Load(tag, entry, n); ++n)
+        if (beam.secondaryBeamMdur == level)
+            return n;
+    return n < kMaxSpecialBeamPairs ? n : static_cast<int16_t>(-1);
+}
+
+// A secondary beam raised or lowered by its left end (the level's whole line), or its right end alone with the
+// extended edit.
+bool MoveSecondaryBeamEnd(SELECTIONS& handle, int32_t h, bool extendedEdit) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const bool rightEnd = handle.kind == SpecialHandle::BeamRight;
+    if (h == 0 || (rightEnd && !extendedEdit))
+        return false;
+    const int16_t tag = handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::SecondaryBeamAlterUp
+                                                                   : DetailTag::SecondaryBeamAlterDown;
+    const int16_t level = handle.keys[SpecialHandle::kBeamKey];
+    const int16_t pair = SecondaryBeamPair(handle, tag, entry, level);
+    if (pair < 0)
+        return false;
+    BeamAlt beam;
+    const bool existed = beam.Load(tag, entry, pair);
+    if (beam.mode != GetDocOptions().beamStyle) {
+        beam.Reset();
+        beam.mode = GetDocOptions().beamStyle;
+    }
+    beam.secondaryBeamMdur = level;
+    if (rightEnd)
+        beam.endVertAdjust = AddClamped16(beam.endVertAdjust, h);
+    else
+        beam.startVertAdjust = AddClamped16(beam.startVertAdjust, h);
+    if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
+        return false;
+    const bool saved = existed
+                           ? SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * pair), &beam.startHorizAdjust) &&
+                                 SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * pair + 1), &beam.mode)
+                           : AppendEntryDetailInci(tag, entry, &beam.startHorizAdjust) >= 0 &&
+                                 AppendEntryDetailInci(tag, entry, &beam.mode) >= 0;
+    if (saved)
+        handle.values[SpecialHandle::kPairValue] = pair;
+    return saved;
 }
 
 bool ChangeBeamWidth(const SELECTIONS& handle, int32_t dy64, bool extendedEdit) {
@@ -460,6 +545,7 @@ bool SpecialMouseDown(const TM_MOUSECLICK_DATA& click) {
             handle->selected = true;
         }
         ShowSpecialHandles(true);
+        ShowSpecialToolStatus();
         if (handle->selected) {
             SpecialDragger dragger(*handle);
             dragger.Track(point, TrackAxis::WithShift);
@@ -469,6 +555,7 @@ bool SpecialMouseDown(const TM_MOUSECLICK_DATA& click) {
     }
     if (list)
         list->DeselectAllHandles();
+    ShowSpecialToolStatus();
     const int32_t index = LastHitIndex(point, false, false);
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     if (!report) {
@@ -757,6 +844,114 @@ bool ToggleSpecialHandle(const SELECTIONS& handle) {
     return saved;
 }
 
+void SpecialHandleMover::BeginTieContourDrag(bool useGivenPoint, POINT point) {
+    if (!grabbed)
+        return;
+    running = useGivenPoint ? point : POINT{grabbed->x, grabbed->y};
+    const IMTReportTable& t = GetCurrentReportTable();
+    startPage =
+        POINT{grabbed->x2 +
+                  static_cast<int32_t>(std::lround((running.x - grabbed->x) * static_cast<double>(t.unitsPerDeviceX))),
+              grabbed->y2 -
+                  static_cast<int32_t>(std::lround((running.y - grabbed->y) * static_cast<double>(t.unitsPerDeviceY)))};
+    insetScale = kTieInsetScale;
+    const SELECTIONS* start = FindTieHandle(*grabbed, TieHandleBits::Start);
+    const SELECTIONS* end = FindTieHandle(*grabbed, TieHandleBits::End);
+    span = start && end ? std::abs(end->x2 - start->x2) : 0;
+    TieAlter a;
+    LoadTieForEdit(*grabbed, a);
+    TIE_SEL_AUX_INFO drawn;
+    grabbed->GetAuxData(drawn);
+    const TieContourPoint left = CurrentTieContour(a, drawn, true), right = CurrentTieContour(a, drawn, false);
+    startLeftInset = left.inset, startLeftHeight = left.height;
+    startRightInset = right.inset, startRightHeight = right.height;
+    contourDragBegun = true;
+}
+
+// A tie's end moves (carrying the other end's height along unless the tie mode keeps it), its middle raises or
+// lowers its contour, or a contour point moves along the tie and away from it.
+bool SpecialHandleMover::MoveTie(const SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    const int16_t bits = handle.keys[SpecialHandle::kFlagsKey];
+    const int index = TieHandleBits::IndexOf(handle);
+    const bool over = (bits & TieHandleBits::Over) != 0;
+    const int16_t end = (bits & TieHandleBits::EndRecord) ? kTieAlterEndSelector : kTieAlterStartSelector;
+    TIE_SEL_AUX_INFO data;
+    handle.GetAuxData(data);
+    TieAlter a;
+    LoadTieForEdit(handle, a);
+    const auto endWord = [&](int word, int16_t connection) {
+        const uint16_t stored = over ? TieAlter::kStoredOver : TieAlter::kStoredUnder;
+        a.w[word] = static_cast<int16_t>((static_cast<uint16_t>(connection) & TieAlter::kConnectionTypeMask) |
+                                         TieAlter::kOffsetsActive | stored);
+    };
+    // A contour change writes both points (the side not moved keeps what it shows) as fractions of the span.
+    const auto setContour = [&](TieContourPoint left, TieContourPoint right) {
+        a.w[TieAlter::FirstInset] = left.inset, a.w[TieAlter::FirstHeight] = left.height;
+        a.w[TieAlter::SecondInset] = right.inset, a.w[TieAlter::SecondHeight] = right.height;
+        const auto flags = static_cast<uint16_t>(a.w[TieAlter::ContourFlags]);
+        a.w[TieAlter::ContourFlags] =
+            static_cast<int16_t>((flags | TieAlter::kContourActive) & ~TieAlter::kInsetsAreDistances);
+    };
+    const int32_t raise = over ? h : -h;
+    bool changed = false;
+    if (index == TieHandleBits::Start || index == TieHandleBits::End) {
+        const bool start = index == TieHandleBits::Start;
+        a.w[start ? TieAlter::StartX : TieAlter::EndX] =
+            AddClamped16(a.w[start ? TieAlter::StartX : TieAlter::EndX], v);
+        // The other end, moved along with this one's height, does not move the tie's height again.
+        const auto tie = std::make_tuple(entry, note, end);
+        const bool raised = std::find(tiesRaised.begin(), tiesRaised.end(), tie) != tiesRaised.end();
+        if (!raised || tieMode == 1)
+            a.w[start ? TieAlter::StartY : TieAlter::EndY] =
+                AddClamped16(a.w[start ? TieAlter::StartY : TieAlter::EndY], h);
+        if (tieMode != 1 && !raised) {
+            a.w[start ? TieAlter::EndY : TieAlter::StartY] =
+                AddClamped16(a.w[start ? TieAlter::EndY : TieAlter::StartY], h);
+            if (h != 0)
+                tiesRaised.push_back(tie);
+        }
+        endWord(TieAlter::StartConnection, data.startConnection);
+        endWord(TieAlter::EndConnection, data.endConnection);
+        changed = v != 0 || h != 0;
+    } else if (index == TieHandleBits::Middle && extendedEdit && h != 0) {
+        TieContourPoint left = CurrentTieContour(a, data, true), right = CurrentTieContour(a, data, false);
+        left.height = AddClamped16(left.height, raise);
+        right.height = AddClamped16(right.height, raise);
+        setContour(left, right);
+        changed = true;
+    } else if ((index == TieHandleBits::LeftContour || index == TieHandleBits::RightContour) && extendedEdit &&
+               (h != 0 || v != 0)) {
+        // The grabbed point's drag began with its tie's span and contour; another selected tie's point starts from
+        // its own.
+        SpecialHandleMover own;
+        const SpecialHandleMover* from = this;
+        if (&handle != grabbed || !contourDragBegun) {
+            own.grabbed = const_cast<SELECTIONS*>(&handle);
+            own.BeginTieContourDrag(false, POINT{});
+            from = &own;
+        }
+        if (&handle == grabbed)
+            running.x += dx, running.y += dy;
+        // How far along the span the point went, from where the drag began.
+        const int32_t along = from->span > 0 ? MulDivRoundInt(v, from->insetScale, from->span) : 0;
+        TieContourPoint left = CurrentTieContour(a, data, true), right = CurrentTieContour(a, data, false);
+        if (index == TieHandleBits::LeftContour) {
+            left.inset = AddClamped16(from->startLeftInset, along);
+            left.height = AddClamped16(left.height, raise);
+        } else {
+            right.inset = AddClamped16(from->startRightInset, -along);
+            right.height = AddClamped16(right.height, raise);
+        }
+        setContour(left, right);
+        changed = true;
+    }
+    if (!changed || !SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
+        return false;
+    return a.SaveFor(entry, note, end);
+}
+
 bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64) {
     if (!GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), SpecialHandleEntry(handle)))
         return false;
@@ -786,10 +981,16 @@ bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t d
         changed = MoveCustomStem(handle, h, v);
         break;
     case SpecialSubTool::TieAdjust:
-        changed = MoveTie(handle, h, v, extendedEdit);
-        moveX = ((handle.keys[SpecialHandle::kFlagsKey] >> TieHandleBits::IndexShift) & 0xFF) == TieHandleBits::Middle
-                    ? 0
-                    : moveX;
+        changed = MoveTie(handle, dx, dy, h, v);
+        moveX = TieHandleBits::IndexOf(handle) == TieHandleBits::Middle ? 0 : moveX;
+        break;
+    case SpecialSubTool::BeamExtend:
+        changed = MoveBeamExtension(handle, v);
+        moveY = 0;
+        break;
+    case SpecialSubTool::SecondaryBeamAdjust:
+        changed = MoveSecondaryBeamEnd(handle, h, extendedEdit);
+        moveX = 0;
         break;
     case SpecialSubTool::BeamAdjust:
         changed = MoveBeamEnd(handle, h, extendedEdit);
@@ -815,14 +1016,15 @@ bool SpecialHandleMover::ApplyOffset(int32_t dx, int32_t dy, int32_t dx64, int32
         return false;
     const int32_t h = ToMvpu(dy64), v = ToMvpu(dx64);
     bool changed = ApplyToHandle(*grabbed, dx, dy, h, v, dy64);
-    if (!SpecialToolAppliesToSelection(specialState.subTool))
-        return changed;
-    SelectionHandleList* list = GetHandleList();
-    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
-        SELECTIONS& other = (*list)[i];
-        if (&other != grabbed && other.selected && other.visible && IsSpecialHandle(other))
-            changed = ApplyToHandle(other, dx, dy, h, v, dy64) || changed;
+    if (SpecialToolAppliesToSelection(specialState.subTool)) {
+        SelectionHandleList* list = GetHandleList();
+        for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+            SELECTIONS& other = (*list)[i];
+            if (&other != grabbed && other.selected && other.visible && IsSpecialHandle(other))
+                changed = ApplyToHandle(other, dx, dy, h, v, dy64) || changed;
+        }
     }
+    ShowSpecialToolStatus();
     return changed;
 }
 
@@ -833,6 +1035,8 @@ bool ApplySpecialDrag(SELECTIONS& grabbed, int32_t deviceDX, int32_t deviceDY) {
         return false;
     SpecialHandleMover mover;
     mover.grabbed = &grabbed;
+    if (specialState.subTool == SpecialSubTool::TieAdjust)
+        mover.BeginTieContourDrag(false, POINT{});
     const bool changed = mover.ApplyOffset(deviceDX, deviceDY, dx64, dy64);
     EndEditTransaction(changed, true);
     if (changed)
@@ -868,6 +1072,224 @@ bool NudgeSpecialHandles(int32_t key) {
     return true;
 }
 
+namespace {
+
+// One value of the status line: a distance (MVPU) or a percentage.
+struct SpecialStatusValue {
+    double value = 0;
+    bool percent = false;
+    bool operator==(const SpecialStatusValue&) const = default;
+};
+
+struct SpecialStatusLine {
+    int message = 0;
+    std::vector<SpecialStatusValue> values;
+    bool operator==(const SpecialStatusLine&) const = default;
+};
+
+SpecialStatusLine TwoDistances(int message, double a, double b) {
+    return SpecialStatusLine{message, {{a, false}, {b, false}}};
+}
+
+bool IsTieEndHandle(const SELECTIONS& h) {
+    const int16_t index = TieHandleBits::IndexOf(h);
+    return index == TieHandleBits::Start || index == TieHandleBits::End;
+}
+
+// The status line one selected handle gives for the current sub-tool; message 0 when it gives none.
+SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    const bool rightEnd = handle.kind == SpecialHandle::BeamRight;
+    switch (specialState.subTool) {
+    case SpecialSubTool::EntryPosition: {
+        ENTRYREC record;
+        if (handle.values[SpecialHandle::kToggleValue] != SpecialHandle::EntryToggle || !StoredEntry(entry, record))
+            return {};
+        int32_t offset = record.wordB;
+        if (specialState.width > 0 && GetDocOptions().ScaleManualPositions)
+            offset = MulDivRoundInt(offset, specialState.width, kManualPositionWidth);
+        return TwoDistances(LibraryString::SpecialEntryOffsetStatus, offset, 0);
+    }
+    case SpecialSubTool::NoteHeadPosition: {
+        NOTEALTER record;
+        FindNoteAlter(record, entry, note);
+        return TwoDistances(LibraryString::SpecialNoteheadOffsetStatus, record.horizPos, 0);
+    }
+    case SpecialSubTool::AccidentalPosition: {
+        const ACCIALTER record(entry, note);
+        return TwoDistances(LibraryString::SpecialAccidentalOffsetStatus, record.horizPos, record.vertPos);
+    }
+    case SpecialSubTool::StemAdjust:
+    case SpecialSubTool::BeamStemAdjust: {
+        const bool beamed = specialState.subTool == SpecialSubTool::BeamStemAdjust;
+        StemAlterRecord record;
+        if (!LoadEntryDetailInci(beamed ? DetailTag::StemEndOffsets : DetailTag::StemAlter, entry, 0, &record))
+            record = StemAlterRecord{};
+        const bool first = handle.keys[SpecialHandle::kFlagsKey] == SpecialHandle::FirstEnd;
+        const auto high = static_cast<int8_t>(static_cast<uint16_t>(record.shifts) >> 8);
+        const auto low = static_cast<int8_t>(record.shifts & 0xFF);
+        return TwoDistances(beamed ? LibraryString::SpecialBeamedStemOffsetStatus
+                                   : LibraryString::SpecialStemOffsetStatus,
+                            first ? high : low, first ? record.upTip : record.downTip);
+    }
+    case SpecialSubTool::CustomStem: {
+        StemShapeRecord record;
+        if (!LoadEntryDetailInci(handle.kind, entry, handle.keys[SpecialHandle::kIndexKey], &record))
+            record = StemShapeRecord{};
+        return TwoDistances(LibraryString::SpecialCustomStemOffsetStatus, record.x, record.y);
+    }
+    case SpecialSubTool::BeamAdjust: {
+        BeamAlt beam;
+        LoadBeamForEdit(BeamTagOf(handle), entry, beam);
+        return TwoDistances(LibraryString::SpecialBeamEndOffsetStatus, 0,
+                            rightEnd ? beam.startVertAdjust + beam.endVertAdjust : beam.startVertAdjust);
+    }
+    case SpecialSubTool::BeamExtend: {
+        BeamExtensionRecord record;
+        const int16_t tag =
+            handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::BeamExtensionUp : DetailTag::BeamExtensionDown;
+        if (!LoadEntryDetailInci(tag, entry, 0, &record))
+            record = BeamExtensionRecord{};
+        return TwoDistances(LibraryString::SpecialBeamExtensionStatus,
+                            handle.kind == SpecialHandle::ExtensionLeft ? record.leftAdjust : record.rightAdjust, 0);
+    }
+    case SpecialSubTool::SecondaryBeamAdjust: {
+        BeamAlt beam;
+        const int16_t tag = handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::SecondaryBeamAlterUp
+                                                                       : DetailTag::SecondaryBeamAlterDown;
+        const int32_t pair = handle.values[SpecialHandle::kPairValue];
+        if (pair < 0 || !beam.Load(tag, entry, static_cast<int16_t>(pair)) || beam.mode != GetDocOptions().beamStyle)
+            beam.Reset();
+        return rightEnd ? TwoDistances(LibraryString::SpecialSecondaryBeamOffsetStatus, beam.endHorizAdjust,
+                                       beam.startVertAdjust + beam.endVertAdjust)
+                        : TwoDistances(LibraryString::SpecialSecondaryBeamOffsetStatus, beam.startHorizAdjust,
+                                       beam.startVertAdjust);
+    }
+    case SpecialSubTool::TieAdjust: {
+        if (IsTieEndHandle(handle) != tieEnds)
+            return {};
+        TieAlter a;
+        LoadTieForEdit(handle, a);
+        TIE_SEL_AUX_INFO data;
+        handle.GetAuxData(data);
+        if (tieEnds) {
+            const bool start = TieHandleBits::IndexOf(handle) == TieHandleBits::Start;
+            const bool stored =
+                (start ? data.startAlterExists : data.endAlterExists) &&
+                (static_cast<uint16_t>(a.w[start ? TieAlter::StartConnection : TieAlter::EndConnection]) &
+                 TieAlter::kOffsetsActive);
+            const int16_t x =
+                stored ? a.w[start ? TieAlter::StartX : TieAlter::EndX] : (start ? data.startX : data.endX);
+            const int16_t y =
+                stored ? a.w[start ? TieAlter::StartY : TieAlter::EndY] : (start ? data.startY : data.endY);
+            return TwoDistances(
+                stored ? LibraryString::SpecialTieEndAdjustedStatus : LibraryString::SpecialTieEndStatus, x, y);
+        }
+        const TieContourPoint left = CurrentTieContour(a, data, true), right = CurrentTieContour(a, data, false);
+        const bool overridden = (static_cast<uint16_t>(data.left.flags) & TieAlter::kContourActive) != 0;
+        const auto percent = [](int16_t inset) { return inset * 100.0 / kTieInsetScale; };
+        return SpecialStatusLine{static_cast<int>(overridden ? LibraryString::SpecialTieContourAdjustedStatus
+                                                             : LibraryString::SpecialTieContourStatus),
+                                 {{static_cast<double>(left.height), false},
+                                  {percent(left.inset), true},
+                                  {static_cast<double>(right.height), false},
+                                  {percent(right.inset), true}}};
+    }
+    case SpecialSubTool::DotAdjust: {
+        DotOffset record;
+        const int16_t inci = FindDotOffsetIndex(entry, note);
+        if (inci < 0 || !LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record)) {
+            record = DotOffset{};
+            record.spacing = GetDocOptions().dotSpacing;
+        }
+        return IsFirstDotHandle(handle) ? TwoDistances(LibraryString::SpecialDotOffsetStatus, record.x, record.y)
+                                        : TwoDistances(LibraryString::SpecialDotSpacingStatus, record.spacing, 0);
+    }
+    case SpecialSubTool::BeamWidth: {
+        BeamAlt beam;
+        LoadBeamForEdit(BeamTagOf(handle), entry, beam);
+        const int32_t width = beam.beamWidth < 0 ? GetDocOptions().beamThickness : beam.beamWidth;
+        return SpecialStatusLine{static_cast<int>(LibraryString::SpecialBeamThicknessStatus), {{width / 64.0, false}}};
+    }
+    default:
+        return {};
+    }
+}
+
+std::string FormatSpecialStatus(const SpecialStatusLine& line) {
+    char format[kStringResourceBufferLength] = {};
+    LoadStringResourceA(static_cast<UINT>(line.message), format, sizeof format);
+    std::string text;
+    size_t next = 0;
+    for (const char* c = format; *c; ++c) {
+        if (c[0] == '%' && c[1] == '%') {
+            text += '%';
+            ++c;
+        } else if (c[0] == '%' && c[1] == 's') {
+            if (next < line.values.size()) {
+                const SpecialStatusValue& v = line.values[next++];
+                if (v.percent) {
+                    char number[32];
+                    std::snprintf(number, sizeof number, "%.2f", v.value);
+                    text += number;
+                } else {
+                    ScvString value;
+                    MvpuDoubleToUserUnitString(CurrentMeasurementUnit, value, v.value, 5, true);
+                    text += value.GetText() ? value.GetText() : "";
+                }
+            }
+            ++c;
+        } else {
+            text += *c;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool GetSpecialToolStatusText(std::u16string& text) {
+    text.clear();
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    std::vector<const SELECTIONS*> selected;
+    bool tieEnds = false, tieContour = false;
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if (!IsSpecialHandle(h) || !h.selected || !h.visible)
+            continue;
+        selected.push_back(&h);
+        if (specialState.subTool == SpecialSubTool::TieAdjust)
+            (IsTieEndHandle(h) ? tieEnds : tieContour) = true;
+    }
+    // The ends' offsets and the contour are not shown together.
+    if (selected.empty() || (tieEnds && tieContour))
+        return false;
+    SpecialStatusLine shared;
+    for (const SELECTIONS* h : selected) {
+        const SpecialStatusLine line = SpecialHandleStatus(*h, tieEnds);
+        if (line.message == 0 || (h != selected.front() && !(line == shared)))
+            return false;
+        shared = line;
+    }
+    text = Utf8ToUtf16(FormatSpecialStatus(shared));
+    return true;
+}
+
+void ShowSpecialToolStatus() {
+    ToolHost* host = GetToolHost();
+    HWND frame = host ? host->MainWindow() : nullptr;
+    if (!frame)
+        return;
+    std::u16string text;
+    if (GetSpecialToolStatusText(text))
+        SendMessageW(frame, WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    else
+        SendMessageW(frame, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+}
+
 bool SpecialToolsToolProc(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::Activate:
@@ -882,6 +1304,8 @@ bool SpecialToolsToolProc(int message, ToolParam param) {
     case ToolMessage::Deactivate:
         ForgetSpecialMeasure();
         ClearSpecialHandleKinds();
+        // Without handles the status line goes back to its idle text.
+        ShowSpecialToolStatus();
         return true;
     case ToolMessage::OnLayerChanged:
     case ToolMessage::OnZoomChanged:

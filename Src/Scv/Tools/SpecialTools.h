@@ -11,6 +11,9 @@
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace SpecialSubTool {
 inline constexpr int EntryPosition = 33300, NoteHeadPosition = 33301, NoteHeadShape = 33302, AccidentalPosition = 33303,
@@ -66,19 +69,46 @@ bool SpecialToolAppliesToSelection(int subTool);
 // The entry's option of a HI or LO handle switched as one undo step; false when nothing changed.
 bool ToggleSpecialHandle(const SELECTIONS& handle);
 
+// The insets of a tie's contour points are fractions of its span in these units.
+inline constexpr int32_t kTieInsetScale = 2048;
+
 // One drag or nudge of the selected handles.
 class SpecialHandleMover {
 public:
     // Device offsets, page offsets (1/64 MVPU, y up); the records of every handle moved (the grabbed one, then the
     // other selected ones when the sub-tool applies to the selection). Whether anything changed.
     bool ApplyOffset(int32_t dx, int32_t dy, int32_t dx64, int32_t dy64);
+    // A drag of a tie's contour point begins at the given device point (else the grabbed handle's): the tie's span
+    // and its contour at the start are kept for the insets the drag computes.
+    void BeginTieContourDrag(bool useGivenPoint, POINT point);
 
     SELECTIONS* grabbed = nullptr;
+    // Needed by the right ends of beams and by the middle and contour points of ties; without it they change nothing.
     bool extendedEdit = true;
+    // 1: a tie's end moves alone, without carrying the other end's height.
+    int16_t tieMode = 0;
+
+    // The tie-contour drag.
+    POINT running{};   // device point
+    POINT startPage{}; // MVPU, y up
+    int32_t insetScale = kTieInsetScale;
+    int32_t span = 0; // MVPU, the tie's start to its end
+    int16_t startLeftInset = 0, startLeftHeight = 0, startRightInset = 0, startRightHeight = 0;
+    bool contourDragBegun = false;
 
 private:
     bool ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64);
+    bool MoveTie(const SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v);
+
+    // The ties (entry, note, record) whose height one of their ends already moved in this pass.
+    std::vector<std::tuple<int32_t, int16_t, int16_t>> tiesRaised;
 };
+
+// The status line for the selected handles of the current sub-tool: the message with the values they share (in the
+// current measurement unit); false (and nothing) when there is no handle, they differ, or the sub-tool has none.
+bool GetSpecialToolStatusText(std::u16string& text);
+// The status bar shows that text, or its idle text.
+void ShowSpecialToolStatus();
 
 // A drag of the selected handles from the grabbed one by device offsets: one undo step, then the staff-measure is
 // respaced (entry positions) and drawn again. Whether it changed anything.

@@ -19,6 +19,8 @@
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Tools/SpecialToolHandles.h"
 #include "Scv/Tools/SpecialTools.h"
 #include "Scv/Tools/SpecialToolsFrameSet.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -88,6 +91,7 @@ struct MoveCase {
     int32_t dx64, dy64;                          // 1/64 MVPU, y up
     std::function<void()> prepare;               // a record that was there before
     std::function<void(int32_t, int16_t)> check; // (entry, note id)
+    std::function<void(SELECTIONS&)> setUp = {}; // what the drawing gave the handle
 };
 
 TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
@@ -216,6 +220,84 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.spacing, GetDocOptions().dotSpacing + 1);
              EXPECT_EQ(r.x, 0);
          }},
+        {"beam extension: the upper beam's left end drawn out at the specified width, a new extension for every beam",
+         SpecialSubTool::BeamExtend, SpecialHandle::ExtensionLeft, 1, 1, false, -10 * 64, 3 * 64, nullptr,
+         [this](int32_t entry, int16_t) {
+             BeamExtensionRecord r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::BeamExtensionUp, entry, 0, &r));
+             EXPECT_EQ(r.leftAdjust, -20) << "drawn at half the specified width";
+             EXPECT_EQ(r.rightAdjust, 0);
+             EXPECT_EQ(r.beams, BeamExtensionRecord::kPrimaryLevel | BeamExtensionRecord::kExtendsSecondary |
+                                    BeamExtensionRecord::kSecondaryLevels);
+             EXPECT_TRUE(StoredFlags(entry) & EntryFlag::Details1021);
+         },
+         [](SELECTIONS& h) {
+             h.values[SpecialHandle::kSpecifiedWidthValue] = 400;
+             h.values[SpecialHandle::kDrawnWidthValue] = 200;
+         }},
+        {"beam extension: the lower beam's right end of an extension there before", SpecialSubTool::BeamExtend,
+         SpecialHandle::BeamRight, 1, 0, false, 7 * 64, 0,
+         [this] {
+             BeamExtensionRecord r;
+             r.leftAdjust = 3;
+             r.beams = BeamExtensionRecord::kPrimaryLevel;
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::BeamExtensionDown, Entry(1), 0, &r));
+             ENTRYREC entry{};
+             ASSERT_TRUE(LoadEntry(Entry(1), entry));
+             entry.flags |= EntryFlag::Details1021;
+             ASSERT_TRUE(SaveEntry(entry));
+         },
+         [](int32_t entry, int16_t) {
+             BeamExtensionRecord r;
+             ASSERT_TRUE(LoadEntryDetailInci(DetailTag::BeamExtensionDown, entry, 0, &r));
+             EXPECT_EQ(r.leftAdjust, 3);
+             EXPECT_EQ(r.rightAdjust, 7);
+             EXPECT_EQ(r.beams, BeamExtensionRecord::kPrimaryLevel);
+         }},
+        {"secondary beam: the left end of a level without a pair raises its line in a new pair after the others'",
+         SpecialSubTool::SecondaryBeamAdjust, kPlainBeamHandle, 1, 1, false, 0, 5 * 64,
+         [this] {
+             BeamAlt other;
+             other.secondaryBeamMdur = SIXTEENTH / 2;
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::SecondaryBeamAlterUp, Entry(1), 0, &other.startHorizAdjust));
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::SecondaryBeamAlterUp, Entry(1), 1, &other.mode));
+         },
+         [this, beamStyle](int32_t entry, int16_t) {
+             BeamAlt a;
+             ASSERT_TRUE(a.Load(DetailTag::SecondaryBeamAlterUp, entry, 1));
+             EXPECT_EQ(a.secondaryBeamMdur, SIXTEENTH);
+             EXPECT_EQ(a.startVertAdjust, 5);
+             EXPECT_EQ(a.endVertAdjust, 0) << "the level's line moves as a whole";
+             EXPECT_EQ(a.mode, beamStyle);
+             ASSERT_TRUE(a.Load(DetailTag::SecondaryBeamAlterUp, entry, 0));
+             EXPECT_EQ(a.secondaryBeamMdur, SIXTEENTH / 2);
+             EXPECT_EQ(a.startVertAdjust, 0);
+             EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::Alterations);
+         },
+         [](SELECTIONS& h) {
+             h.keys[SpecialHandle::kBeamKey] = SIXTEENTH;
+             h.values[SpecialHandle::kPairValue] = -1;
+         }},
+        {"secondary beam: the right end moves the pair the drawing used", SpecialSubTool::SecondaryBeamAdjust,
+         SpecialHandle::BeamRight, 1, 0, false, 0, -3 * 64,
+         [this, beamStyle] {
+             BeamAlt pair;
+             pair.secondaryBeamMdur = SIXTEENTH;
+             pair.mode = beamStyle;
+             pair.endVertAdjust = 2;
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::SecondaryBeamAlterDown, Entry(1), 0, &pair.startHorizAdjust));
+             ASSERT_TRUE(SaveEntryDetailInci(DetailTag::SecondaryBeamAlterDown, Entry(1), 1, &pair.mode));
+         },
+         [](int32_t entry, int16_t) {
+             BeamAlt a;
+             ASSERT_TRUE(a.Load(DetailTag::SecondaryBeamAlterDown, entry, 0));
+             EXPECT_EQ(a.endVertAdjust, -1);
+             EXPECT_EQ(a.startVertAdjust, 0);
+         },
+         [](SELECTIONS& h) {
+             h.keys[SpecialHandle::kBeamKey] = SIXTEENTH;
+             h.values[SpecialHandle::kPairValue] = 0;
+         }},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +317,8 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
             dot.firstDot = c.lastDot ? 0 : 1;
             h->SetAuxData(dot);
         }
+        if (c.setUp)
+            c.setUp(*h);
         h->selected = true;
         GetSpecialToolState().subTool = c.subTool;
         const uint32_t steps = GetLastUndoStepNumber();
@@ -248,6 +332,177 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
         UndoStep();
         EXPECT_EQ(ScoreBuilder::Dump(), before) << "undo takes the detail back";
     }
+}
+
+// The five handles of a tie of the first entry's note from page x 100 to 300, its drawn contour with them.
+void AddTieHandles(int32_t entry, int16_t note, bool over) {
+    TIE_SEL_AUX_INFO drawn;
+    drawn.left = TieContourPoint{300, 20, 0};
+    drawn.right = TieContourPoint{400, 25, 0};
+    const int32_t xs[TieHandleBits::kHandles] = {100, 200, 300, 150, 250};
+    for (int16_t index = 0; index < TieHandleBits::kHandles; ++index) {
+        SELECTIONS* h = AddSpecialHandle(DetailTag::TieAlterStart, entry, xs[index], 50);
+        ASSERT_NE(h, nullptr);
+        h->subKey = note;
+        h->keys[SpecialHandle::kFlagsKey] =
+            static_cast<int16_t>((index << TieHandleBits::IndexShift) | (over ? TieHandleBits::Over : 0));
+        h->SetAuxData(drawn);
+    }
+}
+
+TEST_F(SpecialToolsTest, ATieContourPointMovesAlongTheTieAndAwayFromIt) {
+    struct Case {
+        const char* what;
+        int16_t index;
+        bool over, extendedEdit;
+        int32_t dx64, dy64;
+        int16_t leftInset, leftHeight, rightInset, rightHeight; // after the move; all 0: nothing written
+    } cases[] = {
+        {"left point a quarter of the span right and up", TieHandleBits::LeftContour, true, true, 50 * 64, 10 * 64,
+         300 + 512, 30, 400, 25},
+        {"right point a quarter of the span left and up", TieHandleBits::RightContour, true, true, -50 * 64, 10 * 64,
+         300, 20, 400 + 512, 35},
+        {"an under tie's point moved up flattens it", TieHandleBits::LeftContour, false, true, 0, 10 * 64, 300, 10, 400,
+         25},
+        {"the middle raises both points", TieHandleBits::Middle, true, true, 0, 4 * 64, 300, 24, 400, 29},
+        {"without the extended edit nothing", TieHandleBits::LeftContour, true, false, 50 * 64, 10 * 64, 0, 0, 0, 0},
+    };
+    GetSpecialToolState().subTool = SpecialSubTool::TieAdjust;
+    const int32_t entry = Entry(0);
+    const int16_t note = NoteId(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handles.ClearHandles();
+        AddTieHandles(entry, note, c.over);
+        const std::string before = ScoreBuilder::Dump();
+        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr), 0u);
+        SpecialHandleMover mover;
+        mover.grabbed = &handles[c.index];
+        mover.extendedEdit = c.extendedEdit;
+        mover.BeginTieContourDrag(false, POINT{});
+        EXPECT_EQ(mover.span, 200) << "from the tie's start handle to its end handle";
+        const bool changed = mover.ApplyOffset(0, 0, c.dx64, c.dy64);
+        EndEditTransaction(changed, true);
+        TieAlter a;
+        if (c.leftHeight == 0) {
+            EXPECT_FALSE(changed);
+            EXPECT_LT(a.Find(entry, note, kTieAlterStartSelector), 0);
+            continue;
+        }
+        ASSERT_TRUE(changed);
+        ASSERT_GE(a.Find(entry, note, kTieAlterStartSelector), 0);
+        EXPECT_EQ(a.w[TieAlter::FirstInset], c.leftInset);
+        EXPECT_EQ(a.w[TieAlter::FirstHeight], c.leftHeight);
+        EXPECT_EQ(a.w[TieAlter::SecondInset], c.rightInset);
+        EXPECT_EQ(a.w[TieAlter::SecondHeight], c.rightHeight);
+        EXPECT_EQ(static_cast<uint16_t>(a.w[TieAlter::ContourFlags]) &
+                      (TieAlter::kContourActive | TieAlter::kInsetsAreDistances),
+                  TieAlter::kContourActive);
+        EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::DotsOrTies);
+        UndoStep();
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+}
+
+TEST_F(SpecialToolsTest, ATiesEndsMoveItsHeightOnceAndAloneInTieMode1) {
+    struct Case {
+        const char* what;
+        int16_t grabbed;
+        bool otherEndSelected;
+        int16_t tieMode;
+        int32_t dx64, dy64;
+        int16_t startX, startY, endX, endY;
+    } cases[] = {
+        {"the start carries the end's height", TieHandleBits::Start, false, 0, 0, 3 * 64, 0, 3, 0, 3},
+        {"both ends selected: the height moves once", TieHandleBits::Start, true, 0, 0, 3 * 64, 0, 3, 0, 3},
+        {"the end grabbed with the start selected", TieHandleBits::End, true, 0, 0, -2 * 64, 0, -2, 0, -2},
+        {"tie mode 1: the start alone", TieHandleBits::Start, false, 1, 0, 3 * 64, 0, 3, 0, 0},
+        {"the end sideways", TieHandleBits::End, false, 0, 5 * 64, 0, 0, 0, 5, 0},
+    };
+    GetSpecialToolState().subTool = SpecialSubTool::TieAdjust;
+    const int32_t entry = Entry(0);
+    const int16_t note = NoteId(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handles.ClearHandles();
+        AddTieHandles(entry, note, true);
+        const int16_t other = c.grabbed == TieHandleBits::Start ? TieHandleBits::End : TieHandleBits::Start;
+        handles[c.grabbed].selected = true;
+        handles[other].selected = c.otherEndSelected;
+        const std::string before = ScoreBuilder::Dump();
+        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr), 0u);
+        SpecialHandleMover mover;
+        mover.grabbed = &handles[c.grabbed];
+        mover.tieMode = c.tieMode;
+        EXPECT_TRUE(mover.ApplyOffset(0, 0, c.dx64, c.dy64));
+        EndEditTransaction(true, true);
+        TieAlter a;
+        const int inci = a.Find(entry, note, kTieAlterStartSelector);
+        ASSERT_GE(inci, 0);
+        ASSERT_TRUE(a.LoadAt(entry, static_cast<int16_t>(inci), kTieAlterStartSelector));
+        EXPECT_EQ(a.w[TieAlter::StartX], c.startX);
+        EXPECT_EQ(a.w[TieAlter::StartY], c.startY);
+        EXPECT_EQ(a.w[TieAlter::EndX], c.endX);
+        EXPECT_EQ(a.w[TieAlter::EndY], c.endY);
+        UndoStep();
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+}
+
+TEST_F(SpecialToolsTest, TheStatusLineShowsTheValuesTheSelectedHandlesShare) {
+    const int previousUnit = CurrentMeasurementUnit;
+    CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    BeamExtensionRecord extension;
+    extension.leftAdjust = -20;
+    extension.rightAdjust = 6;
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::BeamExtensionUp, Entry(1), 0, &extension));
+    char thickness[80];
+    std::snprintf(thickness, sizeof thickness, "Beam thickness: %g MVPUs", GetDocOptions().beamThickness / 64.0);
+    struct Case {
+        const char* what;
+        int subTool;
+        std::function<void()> addHandles;
+        const char* text; // null: the idle text
+    } cases[] = {
+        {"a beam extension's left end", SpecialSubTool::BeamExtend,
+         [this] { AddSpecialHandle(SpecialHandle::ExtensionLeft, Entry(1), 0, 0)->keys[SpecialHandle::kFlagsKey] = 1; },
+         "Beam extension: horizontal -20 MVPUs, vertical 0 MVPUs"},
+        {"both ends of the extension differ", SpecialSubTool::BeamExtend,
+         [this] {
+             AddSpecialHandle(SpecialHandle::ExtensionLeft, Entry(1), 0, 0)->keys[SpecialHandle::kFlagsKey] = 1;
+             AddSpecialHandle(SpecialHandle::BeamRight, Entry(1), 0, 0)->keys[SpecialHandle::kFlagsKey] = 1;
+         },
+         nullptr},
+        {"the beam's thickness as a distance", SpecialSubTool::BeamWidth,
+         [this] { AddSpecialHandle(kPlainBeamHandle, Entry(1), 0, 0); }, thickness},
+        {"a tie's contour with its insets in percent", SpecialSubTool::TieAdjust,
+         [this] { AddTieHandles(Entry(0), NoteId(0), true); },
+         "Tie contour (as placed): left 20 MVPUs at 14.65%, right 25 MVPUs at 19.53%"},
+        {"no handle selected", SpecialSubTool::DotAdjust, [] {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handles.ClearHandles();
+        GetSpecialToolState().subTool = c.subTool;
+        c.addHandles();
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i) {
+            // A tie's contour shows while its points are selected, not its ends.
+            const bool end =
+                c.subTool == SpecialSubTool::TieAdjust && (TieHandleBits::IndexOf(handles[i]) == TieHandleBits::Start ||
+                                                           TieHandleBits::IndexOf(handles[i]) == TieHandleBits::End);
+            handles[i].selected = !end;
+        }
+        std::u16string text;
+        const bool shown = GetSpecialToolStatusText(text);
+        if (!c.text) {
+            EXPECT_FALSE(shown);
+            EXPECT_TRUE(text.empty());
+            continue;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(text, Utf8ToUtf16(c.text));
+    }
+    CurrentMeasurementUnit = previousUnit;
 }
 
 TEST_F(SpecialToolsTest, AHandleOfAnEntryOutsideTheFrameChangesNothing) {

@@ -148,6 +148,8 @@ public:
             step_.doubleClick = true;
             return Click();
         }
+        if (verb == "drag")
+            return Drag();
         if (verb == "right-click") {
             step_.rightButton = true;
             return Click();
@@ -373,6 +375,26 @@ private:
         return {};
     }
 
+    // "drag handle N by DX DY": the handle taken and let go DX, DY window pixels away.
+    std::string Drag() {
+        if (!More() || Peek() != "handle")
+            return "drag: expected \"handle\", found " + Found();
+        ++next_;
+        if (std::string fault = ClickHandle(); !fault.empty())
+            return fault;
+        if (!More() || Peek() != "by")
+            return "drag handle: expected \"by\" and the distance in window pixels, found " + Found();
+        ++next_;
+        int dx = 0, dy = 0;
+        if (!TakeNumber(dx, -10000, 10000))
+            return "drag handle: expected the distance across in window pixels, found " + Found();
+        if (!TakeNumber(dy, -10000, 10000))
+            return "drag handle: expected the distance down in window pixels, found " + Found();
+        step_.drag = true;
+        step_.dragX = dx, step_.dragY = dy;
+        return Done("drag");
+    }
+
     std::string ClickHandle() {
         step_.kind = RoadStep::Kind::ClickHandle;
         if (!TakeNumber(step_.number, 1, 32767))
@@ -514,6 +536,12 @@ private:
             if (!TakeText(step_.text))
                 return "expect " + what + ": expected a text in double quotes, found " + Found();
             return Done("expect " + what);
+        }
+        if (what == "status") {
+            step_.kind = RoadStep::Kind::ExpectStatus;
+            if (!TakeText(step_.text))
+                return "expect status: expected a text in double quotes, found " + Found();
+            return Done("expect status");
         }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;

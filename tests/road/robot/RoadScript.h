@@ -71,6 +71,7 @@ struct RoadStep {
         AnswerDialog,
         AnswerMenu,
         ExpectTitle,
+        ExpectStatus,
         ExpectMessage,
         ExpectDocuments,
         ExpectMenu,
@@ -102,6 +103,9 @@ struct RoadStep {
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
     bool rightButton = false; // right-click
+    // drag handle: the button held from the handle to a point this far off (window pixels, y down).
+    bool drag = false;
+    int32_t dragX = 0, dragY = 0;
     // expect simple-caret: staff, number (measure), x (position); expect simple-selection: staff, number (measure),
     // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
     std::vector<int> midiKeys; // midi-in: the keys of the chord

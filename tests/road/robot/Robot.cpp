@@ -329,6 +329,13 @@ std::string Robot::Run(const RoadStep& step) {
         const std::string shown = Utf16ToUtf8(title);
         return shown == step.text ? std::string() : "the title is \"" + shown + "\"";
     }
+    case Kind::ExpectStatus: {
+        CMainFrame* frame = GetMainFrame();
+        if (!frame)
+            return "no main window";
+        const std::string shown = Utf16ToUtf8(frame->GetStatusText().Str());
+        return shown == step.text ? std::string() : "the status line says \"" + shown + "\"";
+    }
     case Kind::ExpectMessage: {
         if (ui_.Messages().empty())
             return "no message box was shown";
@@ -559,6 +566,15 @@ std::string Robot::Click(const RoadStep& step) {
     if (!WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, point, held))
         return "the score window is not on the screen";
     Settle();
+    if (step.drag) {
+        // The press finds the move and the release waiting: a tracking loop follows the button to the end point.
+        const POINT to{point.x + step.dragX, point.y + step.dragY};
+        WindowCore::SendSystemMouse(view, WM_LBUTTONDOWN, point, held);
+        WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, to, held | MK_LBUTTON);
+        WindowCore::SendSystemMouse(view, WM_LBUTTONUP, to, held);
+        Settle();
+        return {};
+    }
     // The button comes up while the press is handled, as a quick click's does: a tracking loop of the press finds
     // the release waiting.
     WindowCore::SendSystemMouse(view, step.rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, point, held);

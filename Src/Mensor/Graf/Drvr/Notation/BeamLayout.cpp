@@ -435,14 +435,9 @@ BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stems
     return line;
 }
 
-// A beam extension: how far the first entry's beams reach left and the last entry's right (MVPU), and which levels
-// (by duration; kExtendsSecondary lets the secondary levels take the mask).
-struct BeamExtension {
-    int16_t leftAdjust = 0, rightAdjust = 0, unused[2] = {};
-    uint16_t beams = 0;
-};
-constexpr uint16_t kPrimaryLevel = 0x200;
-constexpr uint16_t kExtendsSecondary = 0x800;
+using BeamExtension = BeamExtensionRecord;
+constexpr uint16_t kPrimaryLevel = BeamExtensionRecord::kPrimaryLevel;
+constexpr uint16_t kExtendsSecondary = BeamExtensionRecord::kExtendsSecondary;
 
 // The extension of the group's first entry on the beam's side, scaled to the drawn measure; empty without one.
 BeamExtension LoadBeamExtension(const TENTRY& first, bool upper, const StaffMeasureContext& ctx) {
@@ -553,6 +548,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
     int32_t xs = paint.StemX(0, &s1), xe = paint.StemX(count - 1, &s2);
     const BeamExtension extension = LoadBeamExtension(*m[0].entry, upper, ctx);
     const int32_t extendLeft = extension.leftAdjust * kHiRes, extendRight = extension.rightAdjust * kHiRes;
+    const int32_t stemLeft = xs, stemRight = xe;
     if (extension.beams & kPrimaryLevel)
         xs += extendLeft, xe += extendRight;
     const uint16_t secondaryMask = (extension.beams & kExtendsSecondary) ? extension.beams : 0;
@@ -568,14 +564,17 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
         if (upper ? beam.upperAltered : beam.lowerAltered)
             handle.kind = upper ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
         RecordBeamHandle(handle);
-        if (extension.beams != 0) {
-            BeamExtensionHandle reach;
-            reach.entry = handle.entry;
-            reach.upper = handle.upper;
-            reach.left = extendLeft, reach.right = extendRight;
-            reach.levels = extension.beams;
-            RecordBeamExtensionHandle(reach);
-        }
+        // Every group offers its extension's ends, so that one can be drawn out where there is none yet.
+        BeamExtensionHandle reach;
+        reach.entry = handle.entry;
+        reach.upper = handle.upper;
+        reach.left = extendLeft, reach.right = extendRight;
+        reach.levels = extension.beams;
+        reach.xs = stemLeft + extendLeft, reach.xe = stemRight + extendRight;
+        reach.ys = primary.YAt(reach.xs), reach.ye = primary.YAt(reach.xe);
+        reach.specifiedWidth = MSPEC(ctx.measure).measpace;
+        reach.drawnWidth = ctx.musicWidth;
+        RecordBeamExtensionHandle(reach);
     }
     if (ShowsBeam(*m[0].entry))
         paint.Segment(primary, xs, xe, s1, s2);
@@ -647,6 +646,8 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                         m[i].g->beamLevels |= static_cast<uint16_t>(bit << 8);
                         handle.xs = x1 - stub, handle.xe = x1;
                     }
+                    handle.upper = upper;
+                    handle.ys = run.YAt(handle.xs), handle.ye = run.YAt(handle.xe);
                     RecordSecondaryBeamHandle(handle);
                 }
                 NotifyBrokenBeamObserver(m[i].entry->entnum, u, chosen >= 0, x1, toRight ? 1 : 0);
@@ -657,6 +658,8 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 for (int k = i; k <= end; ++k)
                     m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
                 handle.xs = x1 + left, handle.xe = x2 + right;
+                handle.upper = upper;
+                handle.ys = run.YAt(handle.xs), handle.ye = run.YAt(handle.xe);
                 RecordSecondaryBeamHandle(handle);
             }
             i = end + 1;

@@ -44,6 +44,20 @@ struct BeamAlt {
 };
 static_assert(sizeof(BeamAlt) == 20);
 
+// A beam extension (an entry-attached detail of the group's first entry, one per beam side): how far the first
+// entry's beams reach left and the last entry's right (MVPU, at the measure's specified width), and which levels (by
+// duration; kExtendsSecondary lets the secondary levels take the mask).
+struct BeamExtensionRecord {
+    int16_t leftAdjust = 0, rightAdjust = 0, unused[2] = {};
+    uint16_t beams = 0;
+
+    static constexpr uint16_t kPrimaryLevel = 0x200;
+    static constexpr uint16_t kExtendsSecondary = 0x800;
+    // Every secondary level's duration bit (sixteenths and shorter).
+    static constexpr uint16_t kSecondaryLevels = 0x1FF;
+};
+static_assert(sizeof(BeamExtensionRecord) == 10);
+
 // One entry of a group as the beams see it.
 struct BeamMember {
     const TENTRY* entry = nullptr;

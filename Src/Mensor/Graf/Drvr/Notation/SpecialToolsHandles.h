@@ -46,6 +46,8 @@ struct SecondaryBeamHandle {
     int16_t kind = kPlainBeamHandle;
     int16_t pair = -1;      // the alteration pair that applied, -1 for none
     int32_t xs = 0, xe = 0; // 1/64 MVPU
+    int32_t ys = 0, ye = 0; // 1/64 MVPU, page y of the level's line at both ends
+    bool upper = true;      // the beam's side (its alterations are the upper line's)
 };
 
 // The beam extension of a group's first entry on the beam's side.
@@ -54,6 +56,10 @@ struct BeamExtensionHandle {
     bool upper = true;
     int32_t left = 0, right = 0; // 1/64 MVPU, as scaled to the drawn measure
     uint16_t levels = 0;
+    int32_t xs = 0, xe = 0; // 1/64 MVPU, the extended ends (the first and last stems without an extension)
+    int32_t ys = 0, ye = 0; // 1/64 MVPU, page y of the primary beam there
+    // The measure's specified and drawn music widths (MVPU) that the stored extension is scaled between.
+    int32_t specifiedWidth = 0, drawnWidth = 0;
 };
 
 struct DotHandle {

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -339,6 +340,12 @@ void TieList::DrawAll() {
     }
 }
 
+void TieList::OfferHandles() {
+    const bool was = std::exchange(handlesOnly, true);
+    DrawAll();
+    handlesOnly = was;
+}
+
 bool TieList::DrawTie(const TIEINFO& given) {
     TIEINFO item = given;
     float h = 100, v = 100;
@@ -422,6 +429,30 @@ bool TieList::DrawTie(const TIEINFO& given) {
     TieGeometry geometry;
     TieContour contour;
     BuildTieGeometry(startY, endX, geometry, contour, startX, endY, direction > 0, &alteration, continuation);
+    const auto offerHandle = [&](int32_t startEntry, int16_t startNoteId, int16_t tag) {
+        TieHandle handle;
+        handle.entry = startEntry;
+        handle.noteId = startNoteId;
+        handle.continuation = continuation;
+        handle.kind = tag;
+        handle.geometry = geometry;
+        handle.contour = contour;
+        handle.ends = ends;
+        handle.over = direction > 0;
+        handle.directionSet = alteration.GetDirection() != 0;
+        handle.layer = item.layer;
+        handle.startOffsetApplied = offsetApplied[0];
+        handle.endOffsetApplied = offsetApplied[1];
+        handle.hScale = h, handle.vScale = v;
+        RecordTieHandle(handle);
+    };
+    const int16_t alterationTag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
+    if (handlesOnly) {
+        AvoidStaffLines(geometry, item.staffReference, &alteration, static_cast<int16_t>(item.staff),
+                        static_cast<int16_t>(item.measure));
+        offerHandle(static_cast<int32_t>(item.entry), item.NoteId(), alterationTag);
+        return true;
+    }
 
     const uint32_t markerId = BeginObjectMarker(ObjectKind::Tie, 0).id;
     const COLORREF saved = GetDrawColor();
@@ -457,26 +488,12 @@ bool TieList::DrawTie(const TIEINFO& given) {
             report.endNoteId = n->noteId;
     report.SetBoundsFromIntRect(bounds);
     report.reportId = static_cast<int32_t>(markerId);
-    report.alterationTag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
+    report.alterationTag = alterationTag;
     // The drawing keeps the number of the alteration that shapes the tie, -1 when none does.
     report.alterationKey = static_cast<int16_t>(alterationIndex);
     drawn.Append(report);
     GetCurrentReportTable().AddMultiPointReport(report);
 
-    TieHandle handle;
-    handle.entry = report.startEntry;
-    handle.noteId = report.startNoteId;
-    handle.continuation = continuation;
-    handle.kind = report.alterationTag;
-    handle.geometry = geometry;
-    handle.contour = contour;
-    handle.ends = ends;
-    handle.over = direction > 0;
-    handle.directionSet = alteration.GetDirection() != 0;
-    handle.layer = item.layer;
-    handle.startOffsetApplied = offsetApplied[0];
-    handle.endOffsetApplied = offsetApplied[1];
-    handle.hScale = h, handle.vScale = v;
-    RecordTieHandle(handle);
+    offerHandle(report.startEntry, report.startNoteId, report.alterationTag);
     return true;
 }

@@ -121,6 +121,8 @@ public:
     void GetScales(const TIEINFO& item, float& h, float& v) const;
     void DrawAll();
     bool DrawTie(const TIEINFO& item);
+    // Every tie placed as it would be drawn and offered to the special tools' collector, nothing drawn or reported.
+    void OfferHandles();
 
     bool FindTieInNextMeasure(const TIEINFO& item, ENTREPORT& report) const;
     bool FindTieInPreviousMeasure(const TIEINFO& item, ENTREPORT& report) const;
@@ -138,6 +140,7 @@ public:
 
 private:
     SCVLIST<TIEINFO> items;
+    bool handlesOnly = false;
     uint8_t standAlone = 0;
     float hScale = 100, vScale = 100;
     int32_t frameLeft = 0;

@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
@@ -110,6 +111,9 @@ bool DrawStaffMeasureAgain(int16_t staff, int16_t measure) {
         drawn = true;
     }
     table.selectedStaffMeasures = selected;
+    // The special tools take the handles of the staff-measure's ties, which the page draws.
+    if (drawn && GetSpecialHandleKind(SpecialHandleKind::Master) && GetSpecialHandleKind(SpecialHandleKind::Ties))
+        ties.OfferHandles();
     return drawn;
 }
 

@@ -3,12 +3,18 @@
 // that are told what the drawing is about to draw (each kind of item, every broken-beam stub).
 #include "PageLayoutFixture.h"
 
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/DrawingObserver.h"
+#include "Mensor/Util/Rounding.h"
+#include "support/ExpectedDump.h"
 
 #include <algorithm>
 #include <tuple>
@@ -25,7 +31,9 @@ struct Collected : SpecialToolsCollector {
     std::vector<DotHandle> dots;
     std::vector<AccidentalHandle> accidentals;
     std::vector<TieHandle> ties;
+    std::vector<BeamExtensionHandle> extensions;
     int16_t ToolsLayer() const override { return layer; }
+    void BeamExtension(const BeamExtensionHandle& h) override { extensions.push_back(h); }
     void Notehead(const NoteheadHandle& h) override { noteheads.push_back(h); }
     void Stem(const StemHandle& h) override { stems.push_back(h); }
     void Beam(const BeamHandle& h) override { beams.push_back(h); }
@@ -149,6 +157,84 @@ TEST_F(SpecialToolsHandlesTest, OnlyTheToolsLayerOffersHandlesWhenItIsCurrent) {
         EXPECT_EQ(sharp.noteId, graph.GetEntry(0)->notes[0].GetNoteID());
         EXPECT_LT(sharp.left, sharp.right);
     }
+}
+
+TEST_F(SpecialToolsHandlesTest, BeamExtensionsAndSecondaryBeamsOfferTheirEndsOnTheirLines) {
+    HandleScore();
+    RespaceDocument();
+    Collected plain;
+    CollectPage(plain, 0);
+    ASSERT_EQ(plain.beams.size(), 1u);
+    ASSERT_EQ(plain.extensions.size(), 1u) << "a group without an extension offers its ends too";
+    ASSERT_EQ(plain.secondary.size(), 1u);
+    const BeamHandle& beam = plain.beams[0];
+    BeamLine line;
+    line.x = beam.x0, line.y = beam.y0, line.dx = beam.dx, line.dy = beam.dy;
+    const BeamExtensionHandle& ends = plain.extensions[0];
+    EXPECT_EQ(ends.entry, beam.entry);
+    EXPECT_EQ(ends.upper, beam.upper);
+    EXPECT_EQ(ends.levels, 0);
+    EXPECT_EQ(ends.xs, beam.xs);
+    EXPECT_EQ(ends.xe, beam.xe);
+    EXPECT_EQ(ends.ys, line.YAt(ends.xs));
+    EXPECT_EQ(ends.ye, line.YAt(ends.xe));
+    ASSERT_GT(ends.specifiedWidth, 0);
+    ASSERT_GT(ends.drawnWidth, 0);
+    const SecondaryBeamHandle& sixteenths = plain.secondary[0];
+    const int32_t gap = sixteenths.ys - line.YAt(sixteenths.xs);
+    EXPECT_NE(gap, 0) << "a beam space from the primary beam";
+    EXPECT_EQ(sixteenths.ye - line.YAt(sixteenths.xe), gap) << "along the primary beam";
+    EXPECT_EQ(sixteenths.upper, beam.upper);
+
+    // An extension of the group on its side carries the primary and the secondary beams past the stems, scaled from
+    // the measure's specified width to its drawn one.
+    const TGRAF graph = LoadedLayer(1, 2, 0);
+    const int32_t first = graph.GetEntry(0)->entnum;
+    BeamExtensionRecord extension;
+    extension.leftAdjust = -12;
+    extension.rightAdjust = 12;
+    extension.beams = BeamExtensionRecord::kPrimaryLevel | BeamExtensionRecord::kExtendsSecondary |
+                      BeamExtensionRecord::kSecondaryLevels;
+    ASSERT_TRUE(SaveEntryDetailInci(beam.upper ? DetailTag::BeamExtensionUp : DetailTag::BeamExtensionDown, first, 0,
+                                    &extension));
+    ENTRYREC record{};
+    ASSERT_TRUE(LoadEntry(first, record));
+    record.flags |= EntryFlag::Details1021;
+    ASSERT_TRUE(SaveEntry(record));
+    Collected extended;
+    CollectPage(extended, 0);
+    ASSERT_EQ(extended.extensions.size(), 1u);
+    ASSERT_EQ(extended.beams.size(), 1u);
+    ASSERT_EQ(extended.secondary.size(), 1u);
+    const int32_t reach = MulDivRoundInt(12, ends.drawnWidth, ends.specifiedWidth) * 64;
+    EXPECT_EQ(extended.extensions[0].xs, beam.xs - reach);
+    EXPECT_EQ(extended.extensions[0].xe, beam.xe + reach);
+    EXPECT_EQ(extended.beams[0].xs, beam.xs - reach) << "the primary beam drawn out";
+    EXPECT_EQ(extended.beams[0].xe, beam.xe + reach);
+    EXPECT_EQ(extended.secondary[0].xe, sixteenths.xe + reach) << "the last entry's sixteenth beam drawn out";
+    EXPECT_EQ(extended.secondary[0].xs, sixteenths.xs) << "the run does not start at the group's first entry";
+
+    // A secondary-beam alteration of the level raises its line.
+    BeamAlt raised;
+    raised.secondaryBeamMdur = SIXTEENTH;
+    raised.mode = GetDocOptions().beamStyle;
+    raised.startVertAdjust = 6;
+    const int16_t tag = beam.upper ? DetailTag::SecondaryBeamAlterUp : DetailTag::SecondaryBeamAlterDown;
+    ASSERT_TRUE(SaveEntryDetailInci(tag, sixteenths.entry, 0, &raised.startHorizAdjust));
+    ASSERT_TRUE(SaveEntryDetailInci(tag, sixteenths.entry, 1, &raised.mode));
+    ASSERT_TRUE(LoadEntry(sixteenths.entry, record));
+    record.flags |= EntryFlag::StemAlterations;
+    ASSERT_TRUE(SaveEntry(record));
+    Collected altered;
+    CollectPage(altered, 0);
+    ASSERT_EQ(altered.secondary.size(), 1u);
+    EXPECT_EQ(altered.secondary[0].pair, 0);
+    EXPECT_EQ(altered.secondary[0].kind, tag);
+    EXPECT_EQ(altered.secondary[0].ys, extended.secondary[0].ys + 6 * 64);
+    EXPECT_EQ(altered.secondary[0].ye, extended.secondary[0].ye + 6 * 64);
+    BeginBitmap(72);
+    ExpectDumpBeside(__FILE__, DrawAndDump(1), "special-tools-beam-extension-drawn.txt");
+    GetGState().EndDrawing();
 }
 
 TEST_F(SpecialToolsHandlesTest, EachKindIsCollectedOnlyWhileItsSwitchAndTheMasterAreOn) {
