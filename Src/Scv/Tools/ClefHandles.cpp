@@ -39,17 +39,6 @@ constexpr uint16_t kVerticalOffsetInUse = 0x0004;
 // A clef moved into a measure from its start lands this far in (MDUR).
 constexpr int32_t kMidMeasureStart = 10;
 
-POINT ClefViewOrigin() {
-    const IMTReportTable& table = GetCurrentReportTable();
-    return POINT{table.drawOriginX, table.drawOriginY};
-}
-
-void RepaintClefView() {
-    ToolHost* host = GetToolHost();
-    if (HWND view = host ? host->ActiveScoreView() : nullptr)
-        InvalidateRect(view, nullptr, FALSE);
-}
-
 // A page point (MVPU, y up) as a window point.
 POINT PageToWindow(int32_t x, int32_t y) {
     const EHRECT r{x * kHiResPerMVPU, y * kHiResPerMVPU, (x + 1) * kHiResPerMVPU, (y - 1) * kHiResPerMVPU};
@@ -157,7 +146,7 @@ bool BuildClefHandles(bool redrawChanged) {
             SELECTIONS& h = (*list)[index];
             const int32_t x = frame.left + frame.MDURToFrameX(entry.clefMdur, true, 0) + entry.offset;
             const POINT at = PageToWindow(x, frame.topLine + entry.verticalOffset);
-            const POINT origin = ClefViewOrigin();
+            const POINT origin = GetCurrentReportTable().DrawOrigin();
             h.x = at.x - origin.x;
             h.y = at.y - origin.y;
             h.visible = true;
@@ -177,7 +166,7 @@ bool BuildClefHandles(bool redrawChanged) {
     }
     list->RemoveInvisibleHandles();
     if (redrawChanged && ClefMarksOf(*list) != before)
-        RepaintClefView();
+        RepaintActiveScoreView();
     return any;
 }
 
@@ -188,14 +177,14 @@ void ClearClefHandles(bool redraw) {
     const bool any = list->CountHandles(0, false) > 0;
     list->ClearHandles();
     if (redraw && any)
-        RepaintClefView();
+        RepaintActiveScoreView();
 }
 
 SELECTIONS* ClefHandleAt(POINT point) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return nullptr;
-    SELECTIONS* hit = list->FindHandleAtPoint(point, ClefViewOrigin(), true);
+    SELECTIONS* hit = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true);
     return hit && hit->kind == ClefHandleKind() ? hit : nullptr;
 }
 
@@ -424,7 +413,7 @@ bool EditMidMeasureClef(const SELECTIONS& handle, uint16_t clef) {
             int32_t start = 0;
             if (midMeasure) {
                 // The clef's own place in the measure: the handle's distance from the frame's left edge.
-                const POINT origin = ClefViewOrigin();
+                const POINT origin = GetCurrentReportTable().DrawOrigin();
                 const EPOINT at = WindowPointToReportUnits(POINT{handle.x + origin.x, handle.y + origin.y});
                 const int32_t position = MeasureXToMDUR(frame.width, at.x - frame.left, place.staff, place.measure, 0,
                                                         StaffMeasureDuration(place.measure));

@@ -53,12 +53,6 @@ int16_t ClefOfMetatool(int16_t key) {
     return words[0] >= 0 && words[0] <= kLastMetatoolClef ? words[0] : int16_t{-1};
 }
 
-void DrawClefHandles() {
-    ToolHost* host = GetToolHost();
-    if (HWND view = host ? host->ActiveScoreView() : nullptr)
-        InvalidateRect(view, nullptr, FALSE);
-}
-
 // The staff-measure under the client point: its report index (kNoReport when none) copied into the frame.
 int32_t ClefFrameAt(POINT point, IMTRACKER& frame) {
     const int32_t last = LastHitIndex(point, false, false);
@@ -127,7 +121,7 @@ public:
     using ScvTrackMouse::ScvTrackMouse;
     bool OnMove() override {
         MoveSelectedClefHandles(deviceDelta.x, deviceDelta.y, false, true);
-        DrawClefHandles();
+        RepaintActiveScoreView();
         lastPoint = currentPoint;
         return true;
     }
@@ -156,7 +150,7 @@ bool RunClefCommand(int32_t command) {
     case ClefCommand::DeleteMidMeasureClef:
         if (handle)
             DeleteMidMeasureClef(*handle);
-        DrawClefHandles();
+        RepaintActiveScoreView();
         return true;
     case ClefCommand::EditMidMeasureClef:
         if (handle && !measureClef)
@@ -206,7 +200,7 @@ bool SelectClefReport(const HitList_Item& item, bool open) {
         if (SelectionHandleList* list = GetHandleList())
             if (SELECTIONS* h = list->MatchHandle(SelectionHandleKey{id, clef->clefListIndex, ClefHandleKind(), -1}))
                 SelectOnlyHandle(*h);
-        DrawClefHandles();
+        RepaintActiveScoreView();
         return true;
     }
     SELECTIONS* handle = AddMeasureClefHandle(staff, measure, item.reportIndex, clef->clefListIndex);
@@ -265,7 +259,7 @@ bool ClefTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         case kVirtualKeyMark | VK_DELETE:
             if (SELECTIONS* handle = FirstSelectedClefHandle())
                 DeleteMidMeasureClef(*handle);
-            DrawClefHandles();
+            RepaintActiveScoreView();
             return true;
         default:
             break;
@@ -283,7 +277,7 @@ bool ClefTool::OnMenuCommand(TM_MENU_DATA* record) {
     if (record && record->commandId == kSelectAll && FirstSelectedClefHandle()) {
         if (SelectionHandleList* list = GetHandleList())
             list->SelectAllHandles(false);
-        DrawClefHandles();
+        RepaintActiveScoreView();
         return true;
     }
     return EditSelectTool::OnMenuCommand(record);
@@ -313,20 +307,20 @@ bool ClefTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             return true;
         }
         const bool answer = EditSelectTool::OnMouseDown(record);
-        DrawClefHandles();
+        RepaintActiveScoreView();
         return answer;
     }
     EraseSelection();
     ClearCurrentRegion();
     if (record->ctrl || record->doubleClick) {
-        DrawClefHandles();
+        RepaintActiveScoreView();
         return true;
     }
     list->SelectHandle(*handle, record->shift);
     const SELECTIONS grabbed = *handle;
     // The selected clefs show their guide lines while they follow the mouse.
     SetHandleGuideLinesShown(true);
-    DrawClefHandles();
+    RepaintActiveScoreView();
     ClefDragger dragger(record->window);
     dragger.Track(point, TrackAxis::Free);
     SetHandleGuideLinesShown(false);
@@ -338,7 +332,7 @@ bool ClefTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             again->selected = true;
         DragSelectedClefs(total.x, total.y);
     }
-    DrawClefHandles();
+    RepaintActiveScoreView();
     return true;
 }
 
@@ -355,7 +349,7 @@ bool ClefTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
         EraseSelection();
         ClearCurrentRegion();
         SelectOnlyHandle(*handle);
-        DrawClefHandles();
+        RepaintActiveScoreView();
     } else if (SelectionHandleList* list = GetHandleList()) {
         list->DeselectAllHandles();
     }
@@ -370,7 +364,7 @@ bool ClefTool::OnHideSelection() {
 
 bool ClefTool::OnShowSelection() {
     const bool answer = EditSelectTool::OnShowSelection();
-    DrawClefHandles();
+    RepaintActiveScoreView();
     return answer;
 }
 
@@ -407,7 +401,7 @@ bool ClefTool::OnEndViewUpdate() {
     if (IsCurrentRegionEmpty())
         return true;
     const bool answer = EditSelectTool::OnEndViewUpdate();
-    DrawClefHandles();
+    RepaintActiveScoreView();
     return answer;
 }
 

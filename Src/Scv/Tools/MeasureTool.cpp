@@ -644,7 +644,7 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
     POINT point{record->x, record->y};
     SelectionHandleList* list = GetHandleList();
     const IMTReportTable& table = GetCurrentReportTable();
-    const POINT origin{table.drawOriginX, table.drawOriginY};
+    const POINT origin = table.DrawOrigin();
     SELECTIONS* handle = nullptr;
     if (record->keyboardMenu) {
         handle = FirstSelectedHandle();

@@ -162,12 +162,6 @@ int32_t SimpleMenuItemCommand(int32_t item, int& kind) {
     return GetCommandByMenuId(item, kind);
 }
 
-void RedrawScoreView() {
-    if (ToolHost* host = GetToolHost())
-        if (HWND view = host->ActiveScoreView())
-            InvalidateRect(view, nullptr, FALSE);
-}
-
 // The caret taken off (erased, marked inactive) or put back (active, shown and drawn) after option 27195 changed;
 // the selection stays as it is.
 void ApplyCaretOption() {
@@ -180,7 +174,7 @@ void ApplyCaretOption() {
     } else {
         state.caretEnabled = false;
     }
-    RedrawScoreView();
+    RepaintActiveScoreView();
 }
 
 // The MIDI input stopped with the feedback device told around it.

@@ -220,12 +220,6 @@ bool PutCaretAtSelectedEntry() {
     return true;
 }
 
-void RedrawViewAfterChord() {
-    if (ToolHost* host = GetToolHost())
-        if (HWND view = host->ActiveScoreView())
-            InvalidateRect(view, nullptr, FALSE);
-}
-
 // The driver started for the chord input: its input queue, sync mode 1 and the timer.
 bool TakeChordDriver() {
     const bool allocated = ScvAllocMIDI(kInputQueue, kChordQueueEntries);
@@ -404,7 +398,7 @@ bool PollSimpleEntryMidi() {
         state.hideCount = static_cast<int16_t>(std::max(state.hideCount - 1, 0));
         state.caretHidden = false;
         input.ClearChord();
-        RedrawViewAfterChord();
+        RepaintActiveScoreView();
     }
     midiChord.polling = false;
     return entered;

@@ -178,12 +178,6 @@ private:
     int32_t left = 0;
 };
 
-void RepaintSpecialView() {
-    ToolHost* host = GetToolHost();
-    if (HWND view = host ? host->ActiveScoreView() : nullptr)
-        InvalidateRect(view, nullptr, FALSE);
-}
-
 } // namespace
 
 bool IsSpecialHandle(const SELECTIONS& handle) {
@@ -276,7 +270,7 @@ void PlaceSpecialHandles() {
 void ShowSpecialHandles(bool shown) {
     if (SelectionHandleList* list = GetHandleList()) {
         list->handlesShown = shown;
-        RepaintSpecialView();
+        RepaintActiveScoreView();
     }
 }
 

@@ -591,48 +591,39 @@ void SetSpecialSubTool(int subTool) {
     }
 }
 
+namespace {
+
+// The handles each sub-tool collects besides the master handles (the toggle tools collect none of their own).
+struct SubToolHandles {
+    int subTool;
+    int kind;
+};
+constexpr SubToolHandles kSubToolHandles[] = {
+    {SpecialSubTool::NoteHeadPosition, SpecialHandleKind::Notes},
+    {SpecialSubTool::NoteHeadShape, SpecialHandleKind::Notes},
+    {SpecialSubTool::DoubleStem, SpecialHandleKind::Notes},
+    {SpecialSubTool::AccidentalPosition, SpecialHandleKind::Accidentals},
+    {SpecialSubTool::StemAdjust, SpecialHandleKind::Stems},
+    {SpecialSubTool::CustomStem, SpecialHandleKind::CustomStems},
+    {SpecialSubTool::BeamAdjust, SpecialHandleKind::Beams},
+    {SpecialSubTool::BeamWidth, SpecialHandleKind::Beams},
+    {SpecialSubTool::BeamExtend, SpecialHandleKind::BeamExtensions},
+    {SpecialSubTool::SecondaryBeamAdjust, SpecialHandleKind::SecondaryBeams},
+    {SpecialSubTool::TieAdjust, SpecialHandleKind::Ties},
+    {SpecialSubTool::DotAdjust, SpecialHandleKind::Dots},
+    {SpecialSubTool::BeamStemAdjust, SpecialHandleKind::BeamStems},
+};
+
+} // namespace
+
 bool PrepareSpecialHandles(bool forSubTool) {
     ClearSpecialHandleKinds();
     const bool current = GetSpecialToolMeasure();
     if (!forSubTool)
         return current;
-    switch (specialState.subTool) {
-    case SpecialSubTool::NoteHeadPosition:
-    case SpecialSubTool::NoteHeadShape:
-    case SpecialSubTool::DoubleStem:
-        SetSpecialHandleKind(SpecialHandleKind::Notes, true);
-        break;
-    case SpecialSubTool::AccidentalPosition:
-        SetSpecialHandleKind(SpecialHandleKind::Accidentals, true);
-        break;
-    case SpecialSubTool::StemAdjust:
-        SetSpecialHandleKind(SpecialHandleKind::Stems, true);
-        break;
-    case SpecialSubTool::CustomStem:
-        SetSpecialHandleKind(SpecialHandleKind::CustomStems, true);
-        break;
-    case SpecialSubTool::BeamAdjust:
-    case SpecialSubTool::BeamWidth:
-        SetSpecialHandleKind(SpecialHandleKind::Beams, true);
-        break;
-    case SpecialSubTool::BeamExtend:
-        SetSpecialHandleKind(SpecialHandleKind::BeamExtensions, true);
-        break;
-    case SpecialSubTool::SecondaryBeamAdjust:
-        SetSpecialHandleKind(SpecialHandleKind::SecondaryBeams, true);
-        break;
-    case SpecialSubTool::TieAdjust:
-        SetSpecialHandleKind(SpecialHandleKind::Ties, true);
-        break;
-    case SpecialSubTool::DotAdjust:
-        SetSpecialHandleKind(SpecialHandleKind::Dots, true);
-        break;
-    case SpecialSubTool::BeamStemAdjust:
-        SetSpecialHandleKind(SpecialHandleKind::BeamStems, true);
-        break;
-    default:
-        break;
-    }
+    for (const SubToolHandles& row : kSubToolHandles)
+        if (row.subTool == specialState.subTool)
+            SetSpecialHandleKind(row.kind, true);
     SetSpecialHandleKind(SpecialHandleKind::Master, true);
     const int layer = GetCurrentLayer();
     if (layer >= -1 && layer <= 3)
