@@ -20,6 +20,7 @@
 #include "Scv/ScoreDialogs/MidMeasureClefDialog.h"
 #include "Scv/Tools/ClefChanges.h"
 #include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -171,13 +172,7 @@ bool BuildClefHandles(bool redrawChanged) {
 }
 
 void ClearClefHandles(bool redraw) {
-    SelectionHandleList* list = GetHandleList();
-    if (!list)
-        return;
-    const bool any = list->CountHandles(0, false) > 0;
-    list->ClearHandles();
-    if (redraw && any)
-        RepaintActiveScoreView();
+    ClearCurrentHandles(redraw);
 }
 
 SELECTIONS* ClefHandleAt(POINT point) {

@@ -11,6 +11,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 
 #include <algorithm>
@@ -179,6 +180,16 @@ void EraseHandles(GdiDC& dc, SelectionHandleList& list, int first, int last, boo
     for (int i = std::max(first, last); i >= std::min(first, last); --i)
         if (!onlySelected || list[i].selected)
             EraseHandle(dc, list[i]);
+}
+
+void ClearCurrentHandles(bool redraw) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const bool any = list->CountHandles(0, false) > 0;
+    list->ClearHandles();
+    if (redraw && any)
+        RepaintActiveScoreView();
 }
 
 void DrawHandles(GdiDC& dc, POINT origin) {

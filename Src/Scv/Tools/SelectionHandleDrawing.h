@@ -27,6 +27,8 @@ void EraseHandles(GdiDC& dc, SelectionHandleList& list, int first, int last, boo
 // The current list's handles drawn into the bitmap (nothing without a list), over their guide lines while those are
 // shown.
 void DrawHandles(GdiDC& dc, POINT viewOrigin);
+// The current list emptied; the view drawn again when asked and a handle was there.
+void ClearCurrentHandles(bool redraw);
 // While a drag of handles runs: dotted lines across the bitmap through the centre of every visible handle that is
 // selected or carries the guide-lines flag, so that the dragged items can be lined up with the music.
 void SetHandleGuideLinesShown(bool shown);

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/TimeSignatureTool.h"
 #include "Scv/Tools/ToolHost.h"
 
@@ -91,13 +92,7 @@ bool BuildTimeSigHandles(bool hideStaffHandles, bool redraw) {
 }
 
 void ClearTimeSigHandles(bool redraw) {
-    SelectionHandleList* list = GetHandleList();
-    if (!list)
-        return;
-    const bool any = list->CountHandles(0, false) > 0;
-    list->ClearHandles();
-    if (redraw && any)
-        RepaintActiveScoreView();
+    ClearCurrentHandles(redraw);
 }
 
 SELECTIONS TimeSigHandleFor(int16_t staff, int16_t measure) {
