@@ -13,6 +13,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -26,9 +27,11 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -46,12 +49,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 SpecialToolState specialState;
 const GlobalReset specialStateReset([] { specialState = SpecialToolState{}; });
+// The size the symbol selection shows the music font at when a notehead is chosen.
+constexpr int16_t kNoteheadChooserPoints = 24;
+
+bool IsNoteHandle(const SELECTIONS& handle) {
+    return handle.kind == SpecialHandle::Note || handle.kind == SpecialHandle::NoteAltered;
+}
 
 // A broken beam's stub drawn while the flip stub sub-tool redraws its staff-measure.
 struct SpecialStubSeen {
@@ -152,9 +162,7 @@ void ReloadSpecialFrames() {
     GetSpecialToolsFrameSet().Load(specialState.staff, specialState.measure, specialState.width);
 }
 
-void AfterSpecialChange(bool respace) {
-    if (respace)
-        SpaceMeasuresInAllParts(specialState.measure, specialState.measure, specialState.staff);
+void AfterSpecialChange() {
     Notify<PlaybackServices>().MarkMusicChanged(false);
     ReloadSpecialFrames();
     RedrawSpecialToolMeasure();
@@ -164,6 +172,16 @@ void AfterSpecialChange(bool respace) {
             host->UpdateScoreViews(ViewUpdateHint::PaintNow);
     ShowSpecialHandles(true);
     ShowSpecialToolStatus();
+}
+
+// Closes a change's edit step: a change that moves entries respaces the staff-measure inside the step, so that
+// undo takes the spacing back with it; then the staff-measure is drawn again with its handles.
+void EndSpecialEdit(bool changed, bool respace) {
+    if (changed && respace)
+        SpaceMeasuresInAllParts(specialState.measure, specialState.measure, specialState.staff);
+    EndEditTransaction(changed, true);
+    if (changed)
+        AfterSpecialChange();
 }
 
 // The report of the current staff-measure, looked up again when the table changed.
@@ -546,6 +564,10 @@ bool SpecialMouseDown(const TM_MOUSECLICK_DATA& click) {
         }
         ShowSpecialHandles(true);
         ShowSpecialToolStatus();
+        if (specialState.subTool == SpecialSubTool::NoteHeadShape && !click.shift && IsNoteHandle(*handle)) {
+            ChooseNoteheadShape(*handle);
+            return true;
+        }
         if (handle->selected) {
             SpecialDragger dragger(*handle);
             dragger.Track(point, TrackAxis::WithShift);
@@ -773,7 +795,7 @@ bool ToggleBeamDetail(const SELECTIONS& handle, ENTRYREC record) {
         saved = SaveEntry(record);
     }
     EndEditTransaction(saved, true);
-    AfterSpecialChange(false);
+    AfterSpecialChange();
     return saved;
 }
 
@@ -831,7 +853,7 @@ bool ToggleSpecialHandle(const SELECTIONS& handle) {
     record.flags = flags;
     const bool saved = SaveEntry(record);
     EndEditTransaction(saved, true);
-    AfterSpecialChange(false);
+    AfterSpecialChange();
     return saved;
 }
 
@@ -1029,9 +1051,44 @@ bool ApplySpecialDrag(SELECTIONS& grabbed, int32_t deviceDX, int32_t deviceDY) {
     if (specialState.subTool == SpecialSubTool::TieAdjust)
         mover.BeginTieContourDrag(false, POINT{});
     const bool changed = mover.ApplyOffset(deviceDX, deviceDY, dx64, dy64);
-    EndEditTransaction(changed, true);
-    if (changed)
-        AfterSpecialChange(specialState.subTool == SpecialSubTool::EntryPosition);
+    EndSpecialEdit(changed, specialState.subTool == SpecialSubTool::EntryPosition);
+    return changed;
+}
+
+bool ChooseNoteheadShape(const SELECTIONS& clicked) {
+    // The notes are taken before the dialog: the handles are built again whenever the view is drawn.
+    std::vector<std::pair<int32_t, int16_t>> notes;
+    SelectionHandleList* list = GetHandleList();
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if ((&h == &clicked || h.selected) && IsNoteHandle(h))
+            notes.emplace_back(SpecialHandleEntry(h), SpecialHandleNote(h));
+    }
+    // The selection opens on the character the note is drawn with.
+    NOTEALTER shown;
+    FindNoteAlter(shown, SpecialHandleEntry(clicked), SpecialHandleNote(clicked));
+    auto character = static_cast<int32_t>(shown.GetFontChar());
+    if (const TENTRY* entry = GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), SpecialHandleEntry(clicked));
+        entry && character == 0)
+        character = GetDefaultGlyph(*entry);
+    if (notes.empty() || !RunSymbolSelectDialog(GetUiService().MainWindow(), character,
+                                                MENSORFONT{kMusicFontNumber, kNoteheadChooserPoints, 0}))
+        return false;
+    if (StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool changed = false;
+    for (const auto& [entry, note] : notes) {
+        NOTEALTER record;
+        FindNoteAlter(record, entry, note);
+        if (record.GetFontChar() == static_cast<uint32_t>(character) ||
+            !SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
+            continue;
+        record.noteID = note;
+        record.SetFontChar(static_cast<uint32_t>(character));
+        SaveNoteAlterOfNote(record, entry, note, false);
+        changed = true;
+    }
+    EndSpecialEdit(changed, true);
     return changed;
 }
 
@@ -1057,9 +1114,7 @@ bool NudgeSpecialHandles(int32_t key) {
     SpecialHandleMover mover;
     mover.grabbed = grabbed;
     const bool changed = mover.ApplyOffset(dx, dy, dx64, dy64);
-    EndEditTransaction(changed, true);
-    if (changed)
-        AfterSpecialChange(specialState.subTool == SpecialSubTool::EntryPosition);
+    EndSpecialEdit(changed, specialState.subTool == SpecialSubTool::EntryPosition);
     return true;
 }
 

@@ -115,3 +115,7 @@ void ShowSpecialToolStatus();
 bool ApplySpecialDrag(SELECTIONS& grabbed, int32_t deviceDX, int32_t deviceDY);
 // An arrow key on the selected handles: one device pixel, at least one MVPU; one undo step.
 bool NudgeSpecialHandles(int32_t key);
+// The notehead shape tool's click on a note's handle: a character of the music font chosen in the symbol selection
+// becomes the notehead of that note and of every selected note, as one undo step (0 gives the default back).
+// Whether a notehead changed.
+bool ChooseNoteheadShape(const SELECTIONS& clicked);

@@ -19,7 +19,10 @@
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Tools/SpecialToolHandles.h"
 #include "Scv/Tools/SpecialTools.h"
@@ -32,6 +35,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace special_tools_test {
@@ -503,6 +507,95 @@ TEST_F(SpecialToolsTest, TheStatusLineShowsTheValuesTheSelectedHandlesShare) {
         EXPECT_EQ(text, Utf8ToUtf16(c.text));
     }
     CurrentMeasurementUnit = previousUnit;
+}
+
+// The notehead shape tool: the symbol selection opens on the clicked note's character; the next character chosen
+// becomes the notehead of that note and of the other selected note (not of an unselected one) in one undo step;
+// Cancel changes nothing.
+TEST_F(SpecialToolsTest, TheNoteheadShapeToolGivesTheClickedAndSelectedNotesTheChosenCharacter) {
+    constexpr uint32_t kSquareHead = 207;
+    const int32_t first = Entry(0), second = Entry(1), third = Entry(2);
+    NOTEALTER own(NoteId(0));
+    own.SetFontChar(kSquareHead);
+    SaveNoteAlterOfNote(own, first, NoteId(0), false);
+    GetSpecialToolState().subTool = SpecialSubTool::NoteHeadShape;
+    const int16_t firstNote = NoteId(0);
+    const int16_t secondNote = static_cast<int16_t>(LoadedLayer(1, 1, 0).entries[1].notes[0].GetNoteID());
+    const int16_t thirdNote = static_cast<int16_t>(LoadedLayer(1, 1, 0).entries[2].notes[0].GetNoteID());
+    handles.ClearHandles();
+    const struct {
+        int16_t kind;
+        int32_t entry;
+        int16_t note;
+        bool selected;
+    } notes[] = {{SpecialHandle::NoteAltered, first, firstNote, false},
+                 {SpecialHandle::Note, second, secondNote, true},
+                 {SpecialHandle::Note, third, thirdNote, false}};
+    for (const auto& n : notes) {
+        SELECTIONS* h = AddSpecialHandle(n.kind, n.entry, 0, 0);
+        ASSERT_NE(h, nullptr);
+        h->subKey = n.note;
+        h->selected = n.selected;
+    }
+    const auto clicked = [this]() -> SELECTIONS& { return handles[0]; };
+    const auto chosen = [](int32_t entry, int16_t note) {
+        NOTEALTER r;
+        return FindNoteAlter(r, entry, note) >= 0 ? r.GetFontChar() : 0u;
+    };
+    // The notes' records and the entries: the respacing after the change lays the measure out anew.
+    const auto music = [] {
+        std::istringstream lines(ScoreBuilder::Dump());
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("D 1058 ", 0) == 0 || line.rfind("E ", 0) == 0)
+                kept += line + "\n";
+        return kept;
+    };
+    const std::string before = music();
+    int opened = 0;
+    WPARAM button = IDCANCEL;
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        ++opened;
+        SendMessageW(dialog, WM_KEYDOWN, VK_RIGHT, 0);
+        PostMessageW(dialog, WM_COMMAND, button, 0);
+    });
+    EXPECT_FALSE(ChooseNoteheadShape(clicked()));
+    EXPECT_EQ(music(), before) << "Cancel changes nothing";
+    button = IDOK;
+    EXPECT_TRUE(ChooseNoteheadShape(clicked()));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(opened, 2);
+    DocUndoInfo step;
+    ASSERT_TRUE(step.LoadCurrentStep(false));
+    EXPECT_EQ(step.header.type, LibraryString::AdjustNoteDetailCaption);
+    EXPECT_EQ(chosen(first, firstNote), kSquareHead + 1) << "the selection opened on the note's own character";
+    EXPECT_EQ(chosen(second, secondNote), kSquareHead + 1);
+    EXPECT_EQ(chosen(third, thirdNote), 0u) << "a note not selected keeps its head";
+    EXPECT_TRUE(StoredFlags(second) & SpecialEntryFlag::NoteDetails);
+    // Undo as the Edit menu does it.
+    EXPECT_TRUE(UndoToStep(0));
+    EXPECT_EQ(music(), before) << "undo takes the noteheads back";
+}
+
+// A drag of an entry's position respaces the measure inside its undo step: the Edit menu's undo takes the move back
+// (and the spacing with it) in one go.
+TEST_F(SpecialToolsTest, UndoTakesBackAnEntryPositionDragWithItsRespacing) {
+    const int32_t entry = Entry(2);
+    handles.ClearHandles();
+    SELECTIONS* h = AddSpecialHandle(SpecialHandle::High, entry, 0, 0);
+    ASSERT_NE(h, nullptr);
+    h->selected = true;
+    GetSpecialToolState().subTool = SpecialSubTool::EntryPosition;
+    // A device pixel is a page unit in the view the drag happens in.
+    IMTReportTable& table = GetCurrentReportTable();
+    table.unitsPerDeviceX = table.unitsPerDeviceY = 1;
+    const std::string before = ScoreBuilder::Dump();
+    ASSERT_TRUE(ApplySpecialDrag(*h, 12, 0));
+    ENTRYREC moved{};
+    ASSERT_TRUE(LoadEntry(entry, moved));
+    EXPECT_NE(moved.wordB, 0);
+    EXPECT_TRUE(UndoToStep(0)) << "the Edit menu's undo";
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
 
 TEST_F(SpecialToolsTest, AHandleOfAnEntryOutsideTheFrameChangesNothing) {
