@@ -459,7 +459,8 @@ int TrackSetupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void
 TrackSetupDialog::TrackSetupDialog(MidiFile& file, int trackCount) : file_(file), trackCount_(trackCount) {}
 
 bool TrackSetupDialog::Run(HWND parent) {
-    return RunModalDialogBool(static_cast<WORD>(kDialog), TrackSetupProc, parent, this, ResourceLibraryHandle);
+    return RunModalDialogBool(static_cast<WORD>(TrackSetupIds::kDialog), TrackSetupProc, parent, this,
+                              ResourceLibraryHandle);
 }
 
 void TrackSetupDialog::Init(HWND dialog) {

@@ -1,16 +1,15 @@
 #include "Scv/ScoreDialogs/ClefChangeDialog.h"
 
-#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/ClefSelector.h"
+#include "Scv/ScoreDialogs/MeasureRangeFields.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 using namespace ClefChangeDialogId;
 
@@ -26,19 +25,14 @@ struct ClefChangeDialogState {
     uint8_t flag = 0;
 };
 
-void EnableClefItems(HWND dialog, std::initializer_list<int> items, bool on) {
-    for (int item : items)
-        EnableWindow(GetDlgItem(dialog, item), on ? TRUE : FALSE);
-}
-
 void UpdateClefDialogItems(HWND dialog, const ClefChangeDialogState& state) {
     const bool free = state.lock == 0;
-    EnableClefItems(dialog, {kThrough, kToEnd, kOneMeasure, kThroughLabel, kToEndLabel, kOneMeasureLabel, kRangeLabel},
-                    free);
-    EnableClefItems(dialog, {kThroughFirst, kThroughLast}, free && state.rangeMode == ClefRangeMode::Through);
-    EnableClefItems(dialog, {kToEndFirst}, free && state.rangeMode == ClefRangeMode::ToEnd);
-    EnableClefItems(dialog, {kOneMeasureFirst}, free && state.rangeMode == ClefRangeMode::OneMeasure);
-    EnableClefItems(dialog, {kPercentLabel, kPercent, kPercentUnit}, state.displayMode == 2);
+    EnableDlgItems(dialog, {kThrough, kToEnd, kOneMeasure, kThroughLabel, kToEndLabel, kOneMeasureLabel, kRangeLabel},
+                   free);
+    EnableDlgItems(dialog, {kThroughFirst, kThroughLast}, free && state.rangeMode == ClefRangeMode::Through);
+    EnableDlgItems(dialog, {kToEndFirst}, free && state.rangeMode == ClefRangeMode::ToEnd);
+    EnableDlgItems(dialog, {kOneMeasureFirst}, free && state.rangeMode == ClefRangeMode::OneMeasure);
+    EnableDlgItems(dialog, {kPercentLabel, kPercent, kPercentUnit}, state.displayMode == 2);
 }
 
 void InitClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
@@ -67,39 +61,16 @@ void InitClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
     UpdateClefDialogItems(dialog, state);
 }
 
-// The field in error: a warning beep, its text selected and focused; false keeps the dialog open.
-bool ClefFieldInError(HWND dialog, int item) {
-    MessageBeep(MB_ICONWARNING);
-    HWND field = GetDlgItem(dialog, item);
-    SetFocus(field);
-    SendMessageW(field, EM_SETSEL, 0, -1);
-    return false;
-}
-
-bool ReadClefMeasure(HWND dialog, int item, int16_t& measure, bool zeroIsLast) {
-    BOOL ok = FALSE;
-    const int count = MSPEC::CountMeasures();
-    const auto value = static_cast<int>(GetDlgItemInt(dialog, item, &ok, TRUE));
-    if (ok && zeroIsLast && (value == 0 || value > count)) {
-        measure = static_cast<int16_t>(count);
-        return true;
-    }
-    if (!ok || value < 1 || value > count)
-        return ClefFieldInError(dialog, item);
-    measure = static_cast<int16_t>(value);
-    return true;
-}
-
 bool ReadClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
     int16_t first = 0, last = 0;
     if (state.rangeMode == ClefRangeMode::Through) {
-        if (!ReadClefMeasure(dialog, kThroughFirst, first, false) || !ReadClefMeasure(dialog, kThroughLast, last, true))
+        if (!ReadMeasureField(dialog, kThroughFirst, first) || !ReadMeasureField(dialog, kThroughLast, last, true))
             return false;
         if (last < first)
-            return ClefFieldInError(dialog, kThroughLast);
+            return MeasureFieldInError(dialog, kThroughLast);
     } else {
-        if (!ReadClefMeasure(dialog, state.rangeMode == ClefRangeMode::ToEnd ? kToEndFirst : kOneMeasureFirst, first,
-                             false))
+        if (!ReadMeasureField(dialog, state.rangeMode == ClefRangeMode::ToEnd ? kToEndFirst : kOneMeasureFirst, first,
+                              false))
             return false;
         last = first;
     }

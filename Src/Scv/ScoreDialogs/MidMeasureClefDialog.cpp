@@ -151,7 +151,8 @@ bool RunMidMeasureClefDialog(CLEFENUM& entry, bool& request, int16_t staff, int1
     state.staff = staff;
     state.measure = measure;
     state.palette.selectedClef = entry.clef;
-    if (!RunModalDialogBool(kDialog, MidMeasureClefDialogProc, nullptr, &state, ResourceLibraryHandle))
+    if (!RunModalDialogBool(MidMeasureClefDialogId::kDialog, MidMeasureClefDialogProc, nullptr, &state,
+                            ResourceLibraryHandle))
         return false;
     entry = state.entry;
     request = state.request;

@@ -15,6 +15,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/MeasureRangeFields.h"
 #include "Scv/Views/SignaturePreview.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -91,16 +92,11 @@ void ShowAbbreviation(HWND dialog, const TimeSig& ts) {
     CheckDlgButton(dialog, kAbbreviate, can && (ts.flags & TimeSig::kAbbreviated) ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void EnableItems(HWND dialog, std::initializer_list<int> items, bool on) {
-    for (int item : items)
-        EnableWindow(GetDlgItem(dialog, item), on ? TRUE : FALSE);
-}
-
 // The fields of the chosen range kind on, the others off.
 void EnableRangeChoice(HWND dialog, int choice) {
-    EnableItems(dialog, {kThroughFirst, kThroughLast}, choice == kThrough);
-    EnableItems(dialog, {kToEndFirst}, choice == kToEnd);
-    EnableItems(dialog, {kToNextChangeFirst}, choice == kToNextChange);
+    EnableDlgItems(dialog, {kThroughFirst, kThroughLast}, choice == kThrough);
+    EnableDlgItems(dialog, {kToEndFirst}, choice == kToEnd);
+    EnableDlgItems(dialog, {kToNextChangeFirst}, choice == kToNextChange);
 }
 
 void PaintPreview(HWND window, const TimeSig& ts) {
@@ -167,9 +163,9 @@ void InitTimeSigDialog(HWND dialog, TimeSigDialogState& state) {
         static_cast<WPARAM>((ts.flags & TimeSig::kCompositeBeat) ? 1 : BeatUnitPosition(ts.beatDuration)), TRUE);
     ShowAbbreviation(dialog, ts);
     if (!state.hasRange) {
-        EnableItems(dialog,
-                    {kThrough, kThroughFirst, kThroughLast, kToEnd, kToEndFirst, kToNextChange, kToNextChangeFirst},
-                    false);
+        EnableDlgItems(dialog,
+                       {kThrough, kThroughFirst, kThroughLast, kToEnd, kToEndFirst, kToNextChange, kToNextChangeFirst},
+                       false);
         return;
     }
     const auto first = static_cast<UINT>(state.range.start.meas), last = static_cast<UINT>(state.range.end.meas);
@@ -182,25 +178,6 @@ void InitTimeSigDialog(HWND dialog, TimeSigDialogState& state) {
     EnableRangeChoice(dialog, choice);
 }
 
-// The field in error: focused, its text selected.
-bool FieldInError(HWND dialog, int item) {
-    HWND field = GetDlgItem(dialog, item);
-    SetFocus(field);
-    SendMessageW(field, EM_SETSEL, 0, -1);
-    MessageBeep(0);
-    return false;
-}
-
-// A measure number of the document typed in the item; false (the field in error) when there is none.
-bool ReadMeasureField(HWND dialog, int item, int16_t& measure) {
-    BOOL ok = FALSE;
-    const UINT value = GetDlgItemInt(dialog, item, &ok, FALSE);
-    if (!ok || value < 1 || value > static_cast<UINT>(MSPEC::CountMeasures()))
-        return FieldInError(dialog, item);
-    measure = static_cast<int16_t>(value);
-    return true;
-}
-
 // The range of the chosen kind into the state; false keeps the dialog open.
 bool ReadRange(HWND dialog, TimeSigDialogState& state) {
     SCVREGION& range = state.range;
@@ -209,7 +186,7 @@ bool ReadRange(HWND dialog, TimeSigDialogState& state) {
         if (!ReadMeasureField(dialog, kThroughFirst, first) || !ReadMeasureField(dialog, kThroughLast, last))
             return false;
         if (last < first)
-            return FieldInError(dialog, kThroughLast);
+            return MeasureFieldInError(dialog, kThroughLast);
         range.start.meas = first;
         range.end.meas = last;
     } else if (IsDlgButtonChecked(dialog, kToEnd) == BST_CHECKED) {

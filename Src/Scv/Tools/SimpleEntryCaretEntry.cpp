@@ -857,17 +857,24 @@ void SetCaretLetter(int letter) {
             }
 }
 
+// The frame of the measure that holds the selection; false without a selection.
+bool LoadSelectedMeasureFrame(CaretFrame& frame) {
+    const PendingSimpleEntry& pending = GetPendingSimpleEntry();
+    if (pending.staff == 0 || pending.measure == 0 || GetNoteSelection().entry == 0)
+        return false;
+    frame.Load(pending.staff, pending.measure);
+    return true;
+}
+
 // The selected entry of the current staff-measure takes the caret's pitch, in one step.
 void ChangeSelectionToCaretPitch() {
-    const PendingSimpleEntry& pending = GetPendingSimpleEntry();
-    const NoteSelection& selection = GetNoteSelection();
-    if (pending.staff == 0 || pending.measure == 0 || selection.entry == 0)
-        return;
     CaretFrame frame;
-    frame.Load(pending.staff, pending.measure);
+    if (!LoadSelectedMeasureFrame(frame))
+        return;
+    const int32_t selected = GetNoteSelection().entry;
     int index = -1;
     for (int i = 0; i < frame.graph.GetEntryCount() && index < 0; ++i)
-        if (frame.graph.entries[i].IsValid() && frame.graph.entries[i].entnum == selection.entry)
+        if (frame.graph.entries[i].IsValid() && frame.graph.entries[i].entnum == selected)
             index = i;
     if (index < 0)
         return;
@@ -975,12 +982,9 @@ bool RunCaretCommand(int32_t command) {
 }
 
 void AddCaretPitchToSelection() {
-    const PendingSimpleEntry& pending = GetPendingSimpleEntry();
-    const NoteSelection& selection = GetNoteSelection();
-    if (pending.staff == 0 || pending.measure == 0 || selection.entry == 0)
-        return;
     CaretFrame frame;
-    frame.Load(pending.staff, pending.measure);
+    if (!LoadSelectedMeasureFrame(frame))
+        return;
     SaveSimpleEntryState(0);
     StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
     bool changed = false;
