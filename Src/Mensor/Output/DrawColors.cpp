@@ -1,5 +1,7 @@
 #include "DrawColors.h"
 
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Output/GState.h"
@@ -26,6 +28,7 @@ struct ColorState {
     bool useAlternate = false;
     bool layerColors = false;
     int16_t hiddenShade = DefaultHiddenTextShade;
+    bool hiddenShadeLoaded = false;
     int16_t layer = 0;
     ColorState() { std::copy(std::begin(defaultTable), std::end(defaultTable), table); }
 };
@@ -196,11 +199,52 @@ COLORREF GetKindColor(int32_t kind) {
     }
 }
 
-int16_t GetHiddenTextShade() {
+namespace {
+constexpr char kHiddenShadeSection[] = "Settings";
+constexpr char kHiddenShadeKey[] = "HiddenTextShade";
+
+int16_t LimitShade(int32_t shade) {
+    return static_cast<int16_t>(std::clamp<int32_t>(shade, 0, 100));
+}
+
+void LoadHiddenShade() {
+    if (colors.hiddenShadeLoaded)
+        return;
+    colors.hiddenShadeLoaded = true;
+    const int32_t stored =
+        Notify<ApplicationServices>().ReadSettingInt(kHiddenShadeSection, kHiddenShadeKey, DefaultHiddenTextShade);
+    colors.hiddenShade = static_cast<int16_t>(std::clamp<int32_t>(stored, INT16_MIN, INT16_MAX));
+}
+} // namespace
+
+int16_t GetHiddenShade() {
+    LoadHiddenShade();
     return colors.hiddenShade;
 }
 
+int16_t GetHiddenShadeClamped() {
+    LoadHiddenShade();
+    colors.hiddenShade = LimitShade(colors.hiddenShade);
+    return colors.hiddenShade;
+}
+
+void SetHiddenShade(int16_t shade) {
+    LoadHiddenShade();
+    colors.hiddenShade = LimitShade(shade);
+    SaveHiddenShade();
+}
+
+void SaveHiddenShade() {
+    LoadHiddenShade();
+    Notify<ApplicationServices>().WriteSettingInt(kHiddenShadeSection, kHiddenShadeKey, colors.hiddenShade);
+}
+
+int16_t GetHiddenTextShade() {
+    return GetHiddenShadeClamped();
+}
+
 void SetHiddenTextShade(int16_t shade) {
+    colors.hiddenShadeLoaded = true;
     colors.hiddenShade = shade;
 }
 

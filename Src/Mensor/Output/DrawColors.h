@@ -49,8 +49,16 @@ COLORREF GetKindColor(int32_t kind);
 COLORREF GetHighlightColor();
 COLORREF GetWindowTextColor();
 COLORREF GetWindowColor();
+// Items hidden from print are shown on screen lighter by a percentage, kept in the settings ("HiddenTextShade" of
+// "Settings", 75 when missing) and read on first use: as stored; limited to 0-100 (the limited value kept); set
+// limited, kept and written; written as it is.
+int16_t GetHiddenShade();
+int16_t GetHiddenShadeClamped();
+void SetHiddenShade(int16_t shade);
+void SaveHiddenShade();
+// The drawing's shade: the limited one.
 int16_t GetHiddenTextShade();
-// The shade read from the settings on first use ("HiddenTextShade" of "Settings"); tests set it.
+// Sets the shade for this run without writing it (tests).
 void SetHiddenTextShade(int16_t shade);
 // The layer the notation drawing is drawing (0-3).
 void SetCurrentDrawingLayer(int16_t layer);

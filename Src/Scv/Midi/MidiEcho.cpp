@@ -104,6 +104,11 @@ void RefreshDriverEchoMap() {
         ScvEchoMIDI(true);
 }
 
+void ToggleMidiEcho() {
+    SetMidiEchoMode(echoMode != EchoMode::kOff ? EchoMode::kOff : EchoMode::kFollowStaff);
+    ScvEchoMIDI(IsMidiEchoOn());
+}
+
 void FollowStaffForEcho(int16_t staff, int16_t measure, int layer, int input) {
     const int16_t channel = GetStaffEntryChannel(staff, measure, layer);
     if (channel >= 0)

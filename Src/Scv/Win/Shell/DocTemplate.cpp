@@ -7,6 +7,7 @@
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -98,8 +99,8 @@ CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists,
     int16_t key = 0;
     if (exists && path && *path)
         OpenWithWorker(owner, path, true, key);
-    else
-        key = NewEmptyDocument(true, true);
+    else if ((key = NewEmptyDocument(true, true)) > 0)
+        InitNewDocumentRecords();
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;

@@ -23,8 +23,6 @@ namespace {
 
 // The driver's code for a driver that could not be started for a reset.
 constexpr int16_t kDriverNotStarted = 34;
-// The echo mode that switching the echo on chooses.
-constexpr int32_t kEchoOnMode = 3;
 
 // The current tool hears before and after the MIDI set-up changes.
 template <class Action> void MidiBracket(Action action) {
@@ -88,10 +86,7 @@ void CMainFrame::OnKeyboardShortcuts() {
 }
 
 void CMainFrame::OnMidiEcho() {
-    MidiBracket([] {
-        SetMidiEchoMode(GetMidiEchoMode() == 0 ? kEchoOnMode : 0);
-        RefreshDriverEchoMap();
-    });
+    MidiBracket(ToggleMidiEcho);
 }
 
 void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {

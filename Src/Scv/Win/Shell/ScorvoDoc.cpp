@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -8,6 +9,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
+#include "Scv/Tools/LeftBarlineOption.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004;
 constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
+constexpr UINT kLeftBarlineCommand = 11731;
 // While an export draws, the views of the score stop painting; a view with an area waiting paints it afterwards.
 constexpr int16_t kExportPaintSuspension = 2;
 
@@ -42,6 +45,8 @@ ON_COMMAND(kCloseCommand, &CScorvoDoc::OnFileClose)
 ON_COMMAND(kNewWindowCommand, &CScorvoDoc::OnWindowNew)
 ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
 ON_COMMAND(kExportGraphicCommand, &CScorvoDoc::OnExportGraphic)
+ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
+ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
 ON_COMMAND(10020, &CScorvoDoc::OnNothing)
@@ -158,6 +163,20 @@ void CScorvoDoc::OnExportPdf() {
     RunGraphicExport(exporter);
     if (previous > 0)
         SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnLeftBarlineOption() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    ToggleLeftBarlineFollowsMeasure();
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnUpdateLeftBarlineOption(CCmdUI* ui) {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    ui->SetCheck(GetDocOptions().leftBarlineFollowsMeasure);
+    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnExportGraphic() {

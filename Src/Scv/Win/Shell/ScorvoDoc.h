@@ -44,6 +44,8 @@ private:
     // Runs the export with the document's windows held still.
     void RunGraphicExport(ExportGraphic& exporter);
     void OnNothing() {}
+    void OnLeftBarlineOption();
+    void OnUpdateLeftBarlineOption(CCmdUI* ui);
 
     int16_t documentKey_ = 0;
 };

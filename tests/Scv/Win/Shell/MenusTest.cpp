@@ -295,9 +295,14 @@ TEST_F(MenusTest, ToggleCommandsSwitchTheirStateAndItsCheckMark) {
             EXPECT_EQ(Checked(toggle.id), expected);
         }
     }
-    SetMidiEchoMode(0);
-    Command(11802);
-    EXPECT_EQ(GetMidiEchoMode(), 3) << "the echo comes on in mode 3";
+    // On from any mode it goes off; off, it comes on in mode 3 whatever mode it had before.
+    for (const int32_t mode : {0, 1, 4}) {
+        SetMidiEchoMode(mode);
+        Command(11802);
+        EXPECT_EQ(GetMidiEchoMode(), mode == 0 ? 3 : 0) << mode;
+        Command(11802);
+        EXPECT_EQ(GetMidiEchoMode(), mode == 0 ? 0 : 3) << mode;
+    }
     SetMidiEchoMode(0);
 }
 

@@ -310,7 +310,7 @@ int32_t StaffSystemInfo::DrawMeasureBarline(int16_t measure, int32_t y, int32_t 
     return widest;
 }
 
-void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
+void StaffSystemInfo::DrawSystemBarline(int32_t x, uint8_t style, int16_t shape) const {
     int first = -1, last = -1;
     for (int slot = 0; slot < iuList.GetSize(); ++slot)
         if (IsStaffShown(slot)) {
@@ -319,20 +319,48 @@ void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
             last = slot;
         }
     if (first >= 0)
-        DrawBarline(BarlineStyle::Normal, 0, StaffTop(first) * 64, (StaffTop(last) - kStaffHeight) * 64, x * 64, false,
-                    true, false);
+        DrawBarline(style, shape, StaffTop(first) * 64, (StaffTop(last) - kStaffHeight) * 64, x * 64, false, true,
+                    false);
 }
+
+namespace {
+
+// The left barline of a system that starts with the measure: the measure's own left style, or for the default
+// style the plain barline, or (when the default follows the measure before) none for measure 1 and else the
+// previous measure's right barline, a tick counting as plain.
+uint8_t SystemStartBarlineStyle(int16_t first, bool followsMeasure, int16_t& shape) {
+    const MSPEC measure(first);
+    auto style = static_cast<uint8_t>(measure.newflag & BarlineStyle::Mask);
+    shape = measure.customLeftBarShape;
+    if (style != BarlineStyle::Default)
+        return style;
+    shape = 0;
+    if (!followsMeasure)
+        return BarlineStyle::Normal;
+    if (first <= 1)
+        return BarlineStyle::None;
+    const MSPEC previous(first - 1);
+    style = static_cast<uint8_t>(previous.meflag & BarlineStyle::Mask);
+    shape = previous.customBarShape;
+    return style == BarlineStyle::Tick || style == BarlineStyle::Default ? BarlineStyle::Normal : style;
+}
+
+} // namespace
 
 int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool draw) {
     int shown = CountShownStaves();
     if (shown == 0)
         return x;
-    if (shown == 1 ? !GetSystemOptions().openingBarlineSingle : !GetSystemOptions().openingBarlineMulti)
+    const SystemOptions options = GetSystemOptions();
+    if (shown == 1 ? !options.leftBarlineSingleStaff : !options.leftBarlineMultiStaff)
+        return x;
+    int16_t shape = 0;
+    const uint8_t style = SystemStartBarlineStyle(first, options.leftBarlineFollowsMeasure, shape);
+    if (style == BarlineStyle::None)
         return x;
     if (draw)
-        DrawSystemBarline(x);
-    (void)first;
-    return x + MulDivRound(DrawBarline(BarlineStyle::Normal, 0, 0, 0, x * 64, false, false, false), 1, 64);
+        DrawSystemBarline(x, style, shape);
+    return x + MulDivRound(DrawBarline(style, shape, 0, 0, x * 64, false, false, false), 1, 64);
 }
 
 void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames) {

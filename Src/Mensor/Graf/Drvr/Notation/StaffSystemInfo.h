@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
@@ -146,7 +147,7 @@ public:
                                  bool* keyDrawn = nullptr, bool* timeDrawn = nullptr) const;
 
     // A barline from the top of the first shown staff to the bottom of the last.
-    void DrawSystemBarline(int32_t x) const;
+    void DrawSystemBarline(int32_t x, uint8_t style = BarlineStyle::Normal, int16_t shape = 0) const;
     // The barline that closes the measure at x (page units) across the system whose staves' tops lie at y + their
     // distances, drawn or only measured: nothing when barlines are not shown or the measure hides a barline of
     // kind none; at a system end with a through option one line from the first to the last staff that takes

@@ -3,6 +3,8 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -94,10 +96,46 @@ TEST_F(PageLayoutTest, TheSystemStartAndBracesFollowTheDocumentOptions) {
     ASSERT_FALSE(GetCurrentReportTable().systems.empty());
     StaffSystemInfo& system = GetCurrentReportTable().systems.front();
     EXPECT_EQ(system.DrawSystemStartBarline(100, 1, false), 100);
-    o.openingBarlineSingle = true;
+    o.leftBarlineSingleStaff = true;
     EXPECT_GT(system.DrawSystemStartBarline(100, 1, false), 100);
-    o.openingBarlineMulti = false;
+    o.leftBarlineMultiStaff = false;
     EXPECT_GT(system.DrawSystemStartBarline(100, 1, false), 100) << "one staff: the single-staff option";
+    o.leftBarlineMultiStaff = true;
+
+    // The style: the first measure's own left barline; the default one is plain, or with the follow option none
+    // at measure 1 and elsewhere the previous measure's right barline, a tick counting as plain.
+    ScoreBuilder().Measures(1);
+    auto setStyles = [](uint16_t left, uint16_t previousRight) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        MSPEC previous(1), second(2);
+        previous.meflag = static_cast<uint16_t>((previous.meflag & ~BarlineStyle::Mask) | previousRight);
+        second.newflag = static_cast<uint16_t>((second.newflag & ~BarlineStyle::Mask) | left);
+        previous.Save(1);
+        second.Save(2);
+    };
+    const int32_t plainBar = DrawBarline(BarlineStyle::Normal, 0, 0, 0, 6400, false, false, false);
+    const int32_t finalBar = DrawBarline(BarlineStyle::Final, 0, 0, 0, 6400, false, false, false);
+    const int32_t doubleBar = DrawBarline(BarlineStyle::Double, 0, 0, 0, 6400, false, false, false);
+    ASSERT_NE(plainBar, finalBar);
+    ASSERT_NE(plainBar, doubleBar);
+    struct Case {
+        bool follows;
+        int16_t first;
+        uint16_t left, previousRight;
+        int32_t width;
+    };
+    for (const Case c : {Case{false, 2, BarlineStyle::Default, BarlineStyle::Final, plainBar},
+                         Case{false, 2, BarlineStyle::Double, BarlineStyle::Final, doubleBar},
+                         Case{true, 2, BarlineStyle::Default, BarlineStyle::Final, finalBar},
+                         Case{true, 2, BarlineStyle::Default, BarlineStyle::Tick, plainBar},
+                         Case{true, 2, BarlineStyle::Double, BarlineStyle::Final, doubleBar},
+                         Case{true, 1, BarlineStyle::Default, BarlineStyle::Default, 0}}) {
+        o.leftBarlineFollowsMeasure = c.follows;
+        setStyles(c.left, c.previousRight);
+        EXPECT_EQ(system.DrawSystemStartBarline(100, c.first, false), 100 + (c.width + 32) / 64)
+            << c.follows << " " << c.first << " " << c.left << " " << c.previousRight;
+    }
+    o.leftBarlineFollowsMeasure = false;
 
     const int32_t plain = DrawBracket(BracketKind::Piano, 1000, 500, 200, false);
     EXPECT_EQ(GetBraceSettings().tipDepth, 12);

@@ -76,8 +76,9 @@ SystemOptions GetSystemOptions() {
     s.courtesyKey = o.keySigT58W3Bit0;
     s.courtesyTime = o.timeSigT58W3Bit1;
     s.courtesyClef = o.clefT58W3Bit2;
-    s.openingBarlineSingle = o.openingBarlineSingle;
-    s.openingBarlineMulti = o.openingBarlineMulti;
+    s.leftBarlineSingleStaff = o.leftBarlineSingleStaff;
+    s.leftBarlineMultiStaff = o.leftBarlineMultiStaff;
+    s.leftBarlineFollowsMeasure = o.leftBarlineFollowsMeasure;
     return s;
 }
 

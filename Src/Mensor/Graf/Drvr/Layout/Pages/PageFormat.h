@@ -40,7 +40,9 @@ struct SystemOptions {
     int16_t spaceBeforeTimeWithKey = 0, spaceBeforeTime = 0;
     int16_t spaceAfterClef = 64, spaceAfterKey = 48, spaceAfterTime = 48;
     bool courtesyKey = true, courtesyTime = true, courtesyClef = true;
-    bool openingBarlineSingle = false, openingBarlineMulti = true;
+    bool leftBarlineSingleStaff = false, leftBarlineMultiStaff = true;
+    // The default left barline of a system's first measure takes the previous measure's barline.
+    bool leftBarlineFollowsMeasure = false;
 };
 // The current document's values.
 SystemOptions GetSystemOptions();
