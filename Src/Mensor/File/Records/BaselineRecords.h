@@ -37,8 +37,8 @@ inline constexpr int Extra = -3; // a value the owning tool keeps in the window
 } // namespace BaselineLevel
 
 // Default score-level offsets the owning tools pass when no record exists.
-inline constexpr int32_t kDefaultItemBaseline = 144;   // chord symbols and expressions: half an inch above
-inline constexpr int32_t kDefaultLyricBaseline = -144; // lyrics: half an inch below
+inline constexpr int32_t kDefaultItemBaselineOffset = 144;   // chord symbols and expressions: half an inch above
+inline constexpr int32_t kDefaultLyricBaselineOffset = -144; // lyrics: half an inch below
 
 // True for the lyric kinds, whose records hold one incident per lyric number.
 bool IsLyricBaselineType(int16_t type);
