@@ -143,7 +143,7 @@ void WidenDetail1047() {
 void AddDetails1011And1012() {
     AdvanceUpgradeProgress();
     const int16_t above[kDetailInciWords] = {144, 0, 0, 0, 0};
-    const int16_t below[kDetailInciWords] = {-144, 0, 0, 0, 0};
+    const int16_t below[kDetailInciWords] = {-144, -1, 0, 0, 0}; // the offset is 32 bits
     SaveDetailInci(DetailTag::ExpressionBaselineAbove, 0, 0, 0, above);
     SaveDetailInci(DetailTag::ExpressionBaselineBelow, 0, 0, 0, below);
 }

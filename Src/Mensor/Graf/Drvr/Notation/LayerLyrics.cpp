@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/MusicCharacters.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
@@ -40,14 +41,12 @@ namespace {
 struct LyricType {
     int16_t assignTag;
     int16_t textTag;
-    int16_t baselineTag;
-    int16_t systemBaselineTag;
     int16_t numberFontKind;
 };
 constexpr LyricType kLyricTypes[] = {
-    {DetailTag::ChorusLyricAssign, TextTag::Chorus, DetailTag::ChorusBaseline, DetailTag::SystemChorusBaseline, 10},
-    {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline, DetailTag::SystemSectionBaseline, 11},
-    {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline, DetailTag::SystemVerseBaseline, 9},
+    {DetailTag::ChorusLyricAssign, TextTag::Chorus, 10},
+    {DetailTag::SectionLyricAssign, TextTag::Section, 11},
+    {DetailTag::VerseLyricAssign, TextTag::Verse, 9},
 };
 
 // Alignment (on the note) and justification (of syllables of different widths) codes.
@@ -66,10 +65,6 @@ constexpr int kExtensionWord = 4;
 constexpr int kLyricFlagsWord = 6;
 constexpr uint16_t kAlwaysNumbered = 0x8000;
 constexpr uint16_t kLyricNumberMask = 0x0FFF;
-// Words of a baseline record incident.
-constexpr int kBaselineOffsetWord = 0;
-constexpr int kBaselineNumberWord = 2;
-constexpr int kBaselineWords = 5;
 
 int16_t LyricNumber(const LyricAssignment& a) {
     return static_cast<int16_t>(static_cast<uint16_t>(a.words[kTextNumberWord]) & kLyricNumberMask);
@@ -80,15 +75,6 @@ const LyricType* FindType(int16_t assignTag) {
         if (t.assignTag == assignTag)
             return &t;
     return nullptr;
-}
-
-// The offset of the first incident of the baseline record for the lyric number; 0 without one.
-int32_t BaselineRecordOffset(int16_t tag, uint16_t c1, uint16_t c2, int16_t number) {
-    int16_t words[kBaselineWords] = {};
-    for (int16_t inci = 0; LoadDetailInci(tag, c1, c2, inci, words); ++inci)
-        if (words[kBaselineNumberWord] == number)
-            return words[kBaselineOffsetWord];
-    return 0;
 }
 
 // The syllable's characters: up to a separator, a hyphen or a caret command.
@@ -551,15 +537,16 @@ float DrawWordExtension(int32_t length, float x, float y) {
 }
 
 int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t system, int16_t staff, int16_t number) {
-    const LyricType* type = FindType(assignTag);
-    int32_t offset = kDefaultLyricBaseline + kLyricLineStep * (number > 1 ? number - 1 : 0);
-    if (type) {
-        offset += BaselineRecordOffset(type->baselineTag, 0, 0, number) +
-                  BaselineRecordOffset(type->baselineTag, 0, static_cast<uint16_t>(staff), number);
-        if (system > 0)
-            offset += BaselineRecordOffset(type->systemBaselineTag, static_cast<uint16_t>(system),
-                                           static_cast<uint16_t>(staff), number);
-    }
+    const int32_t lineDefault = kDefaultLyricBaseline + kLyricLineStep * (number > 1 ? number - 1 : 0);
+    if (!FindType(assignTag))
+        return lineDefault;
+    // The lyric kinds' baseline type is their assignment tag.
+    BaselineRecord record;
+    int32_t offset = FindLyricBaseline(record, assignTag, 0, 0, number) >= 0 ? record.offset : lineDefault;
+    if (FindLyricBaseline(record, assignTag, 0, staff, number) >= 0)
+        offset += record.offset;
+    if (system > 0 && FindLyricBaseline(record, assignTag, system, staff, number) >= 0)
+        offset += record.offset;
     return offset;
 }
 

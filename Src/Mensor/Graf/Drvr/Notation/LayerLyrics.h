@@ -49,8 +49,8 @@ inline constexpr int32_t kDefaultLyricBaseline = -168;
 inline constexpr int32_t kLyricLineStep = -72;
 
 // The baseline of lyric number `number` of the lyric type (its assignment tag) on the staff, below the top line:
-// the default line moved by the score's, the staff's and the staff's in the system (0: none) baseline records of
-// that type and number.
+// the score's baseline record of that type and number (the default line without one), moved by the staff's and
+// the staff's in the system (0: none).
 int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t system, int16_t staff, int16_t number);
 
 // Whether x lies in the drawn part [start, end) of a measure split across systems: the part that starts the measure

@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -303,12 +304,52 @@ TEST_F(LyricDrawingTest, ASystemsBaselineRecordMovesItsLyricLine) {
     const int32_t before = FirstNoteSyllables().first->baseline64;
     const int16_t system = GetCurrentReportTable().systems.at(0).system;
     // Verse 1 on staff 1 of this system 30 lower; verse 2 keeps its line.
-    const int16_t words[5] = {-30, 0, 1, 0, 0};
+    const int16_t words[5] = {-30, -1, 1, 0, 0}; // a 32-bit offset of -30
     ASSERT_TRUE(SaveDetailInci(DetailTag::SystemVerseBaseline, static_cast<uint16_t>(system), 1, 0, words));
     const int32_t verse2 = FirstNoteSyllables().second->baseline64;
     DrawAndDump(1);
     EXPECT_EQ(FirstNoteSyllables().first->baseline64, before - 30 * 64);
     EXPECT_EQ(FirstNoteSyllables().second->baseline64, verse2);
+}
+
+// A lyric line's baseline: the score's record of its kind and number when there is one (the default line when
+// not), plus the staff's record and the staff's record in the system.
+TEST_F(LyricDrawingTest, TheScoresBaselineRecordIsTheLineAndTheOthersMoveIt) {
+    TwoVersesScore();
+    constexpr int16_t kSystem = 3, kStaff = 1;
+    const auto save = [](int16_t type, int16_t cmp1, int16_t cmp2, int16_t number, int32_t offset) {
+        BaselineRecord r;
+        r.offset = offset;
+        ASSERT_TRUE(SaveLyricBaseline(r, type, cmp1, cmp2, number, false));
+    };
+    const int32_t verse1 = kDefaultLyricBaseline, verse2 = kDefaultLyricBaseline + kLyricLineStep;
+    struct Case {
+        int16_t type, cmp1, cmp2, number;
+        int32_t offset;
+        int32_t verse1, verse2, chorus1, verse1OtherSystem;
+    } cases[] = {
+        {BaselineType::Verse, 0, kStaff, 1, -10, verse1 - 10, verse2, kDefaultLyricBaseline, verse1 - 10},
+        {BaselineType::Verse, kSystem, kStaff, 1, -5, verse1 - 15, verse2, kDefaultLyricBaseline, verse1 - 10},
+        {BaselineType::Verse, 0, 0, 2, -200, verse1 - 15, -200, kDefaultLyricBaseline, verse1 - 10},
+        {BaselineType::Verse, 0, 0, 1, -144, -159, -200, kDefaultLyricBaseline, -154},
+        {BaselineType::Chorus, 0, 0, 1, -100, -159, -200, -100, -154},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        save(c.type, c.cmp1, c.cmp2, c.number, c.offset);
+        EXPECT_EQ(GetLyricBaselineOffset(DetailTag::VerseLyricAssign, kSystem, kStaff, 1), c.verse1);
+        EXPECT_EQ(GetLyricBaselineOffset(DetailTag::VerseLyricAssign, kSystem, kStaff, 2), c.verse2);
+        EXPECT_EQ(GetLyricBaselineOffset(DetailTag::ChorusLyricAssign, kSystem, kStaff, 1), c.chorus1);
+        EXPECT_EQ(GetLyricBaselineOffset(DetailTag::VerseLyricAssign, kSystem + 1, kStaff, 1), c.verse1OtherSystem);
+    }
+    // The drawn syllable follows the score's record.
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const int32_t before = FirstNoteSyllables().first->baseline64;
+    save(BaselineType::Verse, 0, 0, 1, -120);
+    DrawAndDump(1);
+    EXPECT_EQ(FirstNoteSyllables().first->baseline64, before + 24 * 64);
 }
 
 // Two staves with one whole note each: verse 1's only syllable under staff 1's note, verse 2's under staff 2's,

@@ -180,7 +180,7 @@ void LyricsAndHiddenEntries(ScoreBuilder& b) {
             ++syllable;
         }
     }
-    b.Detail(DetailTag::VerseBaseline, 0, 1, 0, {-24, 0, 1, 0, 0});
+    b.Detail(DetailTag::VerseBaseline, 0, 1, 0, {-24, -1, 1, 0, 0}); // a 32-bit offset of -24
     NotationStyle(1, AltNotationKind::BlankWithRests, 3, 3, b);
 }
 
