@@ -6,6 +6,7 @@
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -17,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/StaffLayerSettings.h"
@@ -31,6 +33,8 @@ constexpr int16_t kFirstSystem = 1;
 constexpr int16_t kFirstPage = 1;
 constexpr int16_t kLastBeatStaffMeasure = 0x7FFF;
 constexpr uint16_t kDocumentWideCmper = 0;
+constexpr int16_t kScoreWide = 0;
+constexpr int16_t kLyricBaselineNumbers = 10;
 
 // The default multimeasure-rest shape: a thick bar and a thin upright stroke at each end, in shape units.
 struct RestShapeStroke {
@@ -81,6 +85,25 @@ void ResetTablatureClefs() {
     }
 }
 
+// The score-wide baselines of lyric numbers 1-10 of each lyric kind: the first half an inch below the staff, each
+// next one a lyric line lower.
+void WriteLyricBaselines() {
+    for (int16_t type : {BaselineType::Verse, BaselineType::Chorus, BaselineType::Section}) {
+        BaselineRecord record;
+        record.offset = kDefaultLyricBaselineOffset;
+        for (int16_t number = 1; number <= kLyricBaselineNumbers; ++number, record.offset += kLyricLineStep) {
+            record.lyricNumber = number;
+            SaveLyricBaseline(record, type, kScoreWide, kScoreWide, number, false);
+        }
+    }
+}
+
+void SaveScoreBaseline(int16_t type, int32_t offset) {
+    BaselineRecord record;
+    record.offset = offset;
+    SaveBaseline(record, type, kScoreWide, kScoreWide, false);
+}
+
 void SaveFirstSystemAndPage() {
     const LayoutPageFormat format = GetCurrentPageFormat();
     StaffSystemSpec system;
@@ -92,6 +115,15 @@ void SaveFirstSystemAndPage() {
 }
 
 } // namespace
+
+void SetDefaultChordBaseline() {
+    SaveScoreBaseline(BaselineType::Chord, kDefaultItemBaselineOffset);
+}
+
+void SetDefaultExpressionBaselines() {
+    SaveScoreBaseline(BaselineType::ExpressionAbove, kDefaultItemBaselineOffset);
+    SaveScoreBaseline(BaselineType::ExpressionBelow, -kDefaultItemBaselineOffset);
+}
 
 void CreateDefaultRestShape() {
     MultimeasureRest rest;
@@ -131,6 +163,10 @@ void InitNewDocumentRecords() {
     StaffSpec::SaveBeatStaff(false);
     RebuildBeatStaff(kFirstMeasure, kLastBeatStaffMeasure);
     RebuildPartnerList(kScoreIUList);
+
+    WriteLyricBaselines();
+    SetDefaultChordBaseline();
+    SetDefaultExpressionBaselines();
 
     CreateDefaultRestShape();
     CreateDefaultDurationAllotment();

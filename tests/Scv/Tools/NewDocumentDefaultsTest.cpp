@@ -1,11 +1,12 @@
 // A new document's records: one staff, one measure, one staff system on one page, kept by a layout update; the
-// clef metatools under the keys 1-9 and A-I; the layer attributes; the multimeasure-rest shape; the left-barline
-// option and measure 1's left barline; the hidden-item shade setting.
+// baselines of lyrics, chords and expressions; the clef metatools under the keys 1-9 and A-I; the layer attributes;
+// the multimeasure-rest shape; the left-barline option and measure 1's left barline; the hidden-item shade setting.
 
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapePath.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
@@ -18,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -71,6 +73,28 @@ TEST_F(NewDocumentDefaultsTest, OneStaffOneMeasureOneSystemOnePageThatALayoutUpd
     EXPECT_TRUE(SVPartDefinition::PartExists(SCORE_PART_ID));
     SV_PlaySpec play;
     EXPECT_TRUE(play.Load(1, false)) << "the staff plays on a route of its own";
+}
+
+TEST_F(NewDocumentDefaultsTest, BaselinesOfEveryLyricKindSpacedEvenlyDownwards) {
+    for (int16_t type : {BaselineType::Verse, BaselineType::Chorus, BaselineType::Section}) {
+        for (int16_t number = 1; number <= 10; ++number) {
+            BaselineRecord record;
+            ASSERT_GE(FindLyricBaseline(record, type, 0, 0, number), 0) << type << " " << number;
+            EXPECT_EQ(record.offset, -144 + (number - 1) * kLyricLineStep) << type << " " << number;
+        }
+        EXPECT_FALSE(LyricBaselineExists(type, 0, 0, 11));
+    }
+    struct Case {
+        int16_t type;
+        int32_t offset;
+    };
+    for (const Case c : {Case{BaselineType::Chord, 144}, Case{BaselineType::ExpressionAbove, 144},
+                         Case{BaselineType::ExpressionBelow, -144}}) {
+        BaselineRecord record;
+        ASSERT_TRUE(LoadBaseline(record, c.type, 0, 0)) << c.type;
+        EXPECT_EQ(record.offset, c.offset) << c.type;
+    }
+    EXPECT_FALSE(BaselineExists(BaselineType::Fretboard, 0, 0));
 }
 
 TEST_F(NewDocumentDefaultsTest, ClefMetatoolsUnderTheDigitsThenTheLetters) {
