@@ -127,6 +127,9 @@ TEST_F(ResizeDialogsTest, AWrongRangeKeepsTheDialogOpenWithTheFocusOnTheField) {
         EXPECT_EQ(IsDlgButtonChecked(dialog, kSystemToEnd), BST_UNCHECKED);
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         openAfterOk = IsWindow(dialog) && IsWindowVisible(dialog);
+        // The focus moves by a posted message.
+        for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);)
+            DispatchMessageW(&msg);
         focused = GetFocus();
         toField = GetDlgItem(dialog, kSystemTo);
         Type(dialog, kSystemTo, u"7");
