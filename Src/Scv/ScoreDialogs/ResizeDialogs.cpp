@@ -96,9 +96,9 @@ void InitResizeDialog(HWND dialog, ResizeDialogState& state) {
 bool ReadResizeDialog(HWND dialog, ResizeDialogState& state) {
     const ResizeRangeItems& r = *state.range;
     const bool fromTo = IsDlgButtonChecked(dialog, r.fromToRadio) == BST_CHECKED;
-    const ResizeRangeCheck check = CheckResizeRange(r, fromTo, ReadTypedItem(dialog, r.from),
-                                                    ReadTypedItem(dialog, r.to), ReadTypedItem(dialog, r.endFrom),
-                                                    LastResizeItem(state.kind));
+    const ResizeRangeCheck check =
+        CheckResizeRange(r, fromTo, ReadTypedItem(dialog, r.from), ReadTypedItem(dialog, r.to),
+                         ReadTypedItem(dialog, r.endFrom), LastResizeItem(state.kind));
     if (!check.valid) {
         MessageBeep(MB_ICONEXCLAMATION);
         FocusDlgItem(dialog, check.focusItem);

@@ -18,8 +18,7 @@ inline constexpr int kStaffFromTo = 8, kStaffFrom = 9, kStaffTo = 11, kStaffToEn
 inline constexpr int kPageFromTo = 9, kPageFrom = 10, kPageTo = 12, kPageToEnd = 13, kPageEndFrom = 14;
 inline constexpr int kPageKeepsSize = 15, kPageUpdatesDefaults = 24;
 // The system dialog's staff height, its unit, the result, the two flags, the range and the defaults choice.
-inline constexpr int kSystemHeight = 9, kSystemUnit = 10, kSystemResult = 12, kSystemOption1 = 14,
-                     kSystemOption2 = 15;
+inline constexpr int kSystemHeight = 9, kSystemUnit = 10, kSystemResult = 12, kSystemOption1 = 14, kSystemOption2 = 15;
 inline constexpr int kSystemFromTo = 17, kSystemToEnd = 18, kSystemFrom = 19, kSystemTo = 21, kSystemEndFrom = 22;
 inline constexpr int kSystemUpdatesDefaults = 24;
 // The string list of the measurement units.

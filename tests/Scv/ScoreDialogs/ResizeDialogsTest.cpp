@@ -52,11 +52,13 @@ protected:
     }
     static void Type(HWND dialog, int item, const char16_t* text) {
         SetDlgItemTextW(dialog, item, text);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, EN_CHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
     }
     static void Click(HWND dialog, int item) {
         CheckDlgButton(dialog, item, BST_CHECKED);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
     }
     // The robot acts on the dialog, then presses the button.
     static void Robot(WORD expected, std::function<void(HWND)> act, int button = IDOK) {
@@ -94,16 +96,16 @@ TEST_F(ResizeDialogsTest, ARangeIsCheckedAgainstTheLastItem) {
         int32_t first, last;
         int focus;
     } cases[] = {
-        {true, 3, 0, 0, true, 3, 8, 0},      // pages 3 to 0 of eight: to the last
-        {true, 3, 20, 0, true, 3, 8, 0},     // beyond the last: the last
-        {true, 2, 5, 0, true, 2, 5, 0},      // as typed
-        {true, 0, 5, 0, false, 0, 5, 3},     // no from
-        {true, 6, 4, 0, false, 6, 4, 4},     // to before from: the to field
-        {true, 9, 0, 0, false, 9, 8, 3},     // to replaced and before from: the from field
+        {true, 3, 0, 0, true, 3, 8, 0},          // pages 3 to 0 of eight: to the last
+        {true, 3, 20, 0, true, 3, 8, 0},         // beyond the last: the last
+        {true, 2, 5, 0, true, 2, 5, 0},          // as typed
+        {true, 0, 5, 0, false, 0, 5, 3},         // no from
+        {true, 6, 4, 0, false, 6, 4, 4},         // to before from: the to field
+        {true, 9, 0, 0, false, 9, 8, 3},         // to replaced and before from: the from field
         {true, 70000, 0, 0, false, 65535, 8, 3}, // typed values stop at 65535
-        {false, 0, 0, 4, true, 4, 8, 0},     // to the end
-        {false, 0, 0, 0, false, 0, 8, 5},    // to the end without a from
-        {false, 0, 0, 9, false, 9, 8, 5},    // to the end from beyond the last
+        {false, 0, 0, 4, true, 4, 8, 0},         // to the end
+        {false, 0, 0, 0, false, 0, 8, 5},        // to the end without a from
+        {false, 0, 0, 9, false, 9, 8, 5},        // to the end from beyond the last
     };
     for (const auto& c : cases) {
         const ResizeRangeCheck check = CheckResizeRange(items, c.fromTo, c.from, c.to, c.endFrom, 8);
@@ -205,7 +207,8 @@ TEST_F(ResizeDialogsTest, ThePageDialogTellsTheRangeChosenAndCancelChangesNothin
     EXPECT_FALSE(throughEnd);
     EXPECT_FALSE(keepsSize);
 
-    Robot(kPageDialog, [&](HWND dialog) { Type(dialog, kPercent, u"50"); }, IDCANCEL);
+    Robot(
+        kPageDialog, [&](HWND dialog) { Type(dialog, kPercent, u"50"); }, IDCANCEL);
     int16_t kept = 70, keptFrom = 2, keptTo = 2;
     EXPECT_FALSE(RunResizePageDialog(nullptr, kept, keptFrom, keptTo, rangeRadio, throughEnd, keepsSize, defaults));
     EXPECT_EQ(kept, 70);

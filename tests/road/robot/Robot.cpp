@@ -677,8 +677,7 @@ std::string Robot::ExpectPdfPageSize(const RoadStep& step) {
         return "pdfinfo could not read " + path + ": " + info;
     const size_t at = info.find("Page size:");
     double width = 0, height = 0;
-    if (at == std::string::npos ||
-        std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height) != 2)
+    if (at == std::string::npos || std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height) != 2)
         return "pdfinfo tells no page size of " + path;
     const std::string size = std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height));
     return size == step.text2 ? std::string() : "the PDF's page is " + size + " points";

@@ -8,8 +8,8 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/DocumentFontsUsed.h"
 #include "Mensor/Nutx/TextEncoding.h"
-#include "Mensor/Util/Rounding.h"
 #include "Mensor/Post/GraphicExport.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {
