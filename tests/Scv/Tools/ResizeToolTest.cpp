@@ -7,6 +7,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -194,6 +195,30 @@ TEST_F(ResizeToolTest, APageTakesItsReductionAndTheDefaultPageScalesOnlyWhenItDo
         EXPECT_EQ(PageSpec(1).percent, 100);
         EXPECT_EQ(GetDocOptions().pageFormat.height, 3168);
     }
+}
+
+// Another page than the one clicked counts as a change only where the view shows several pages at once.
+TEST_F(ResizeToolTest, InTheOnePageViewOnlyAChangeOfTheClickedPageCounts) {
+    PageSpec second(1);
+    ASSERT_TRUE(second.Save(2));
+    const uint16_t flags = GetPageDisplayFlags();
+    const struct {
+        int mode;
+        const char16_t* percent;
+        bool counts;
+    } cases[] = {{PageDisplay::OnePage, u"70", false}, {PageDisplay::Rows, u"60", true}};
+    for (const auto& c : cases) {
+        SetPageDisplayFlags(ComposePageDisplayFlags(c.mode, false));
+        AnswerDialogs({{kPercent, c.percent}, {kPageFromTo, u"1"}, {kPageFrom, u"2"}, {kPageTo, u"2"}});
+        EXPECT_EQ(ResizePage(1), c.counts) << c.mode;
+        EXPECT_EQ(PageSpec(1).percent, 100) << c.mode;
+        if (!c.counts) {
+            EXPECT_EQ(PageSpec(2).percent, 70) << "the other page is resized all the same";
+        }
+    }
+    SetPageDisplayFlags(flags);
+    AnswerDialogs({{kPercent, u"90"}, {kPageFromTo, u"1"}, {kPageFrom, u"1"}, {kPageTo, u"1"}});
+    EXPECT_TRUE(ResizePage(1)) << "the clicked page counts in any view";
 }
 
 TEST_F(ResizeToolTest, ACancelledDialogChangesNothingAndLeavesNoUndoStep) {
