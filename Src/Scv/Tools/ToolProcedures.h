@@ -19,6 +19,7 @@ bool ChordToolProc(int message, ToolParam param);
 // The lyric tool moves and deletes the syllables handed to it (AttachedItems.cpp).
 bool LyricToolProc(int message, ToolParam param);
 bool TextToolProc(int message, ToolParam param);
+// The resize tool's clicks and menu (ResizeTool.cpp).
 bool ResizeToolProc(int message, ToolParam param);
 bool PageLayoutToolProc(int message, ToolParam param);
 bool HandGrabberToolProc(int message, ToolParam param);

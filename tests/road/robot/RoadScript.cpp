@@ -178,6 +178,8 @@ public:
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
         if (verb == "expect-pdf-text")
             return PdfText();
+        if (verb == "expect-pdf-page-size")
+            return PdfPageSize();
         if (verb == "midi-in")
             return MidiIn();
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
@@ -585,6 +587,17 @@ private:
         if (!TakeText(step_.text2) || step_.text2.empty())
             return "expect-pdf-text: expected the text sought in double quotes after the path, found " + Found();
         return Done("expect-pdf-text");
+    }
+
+    // expect-pdf-page-size PATH "W x H": the first page's size in whole points.
+    std::string PdfPageSize() {
+        step_.kind = RoadStep::Kind::ExpectPdfPageSize;
+        if (std::string fault = TakePath("expect-pdf-page-size", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2) || step_.text2.empty())
+            return "expect-pdf-page-size: expected the size as \"width x height\" in points after the path, found " +
+                   Found();
+        return Done("expect-pdf-page-size");
     }
 
     std::string MidiIn() {

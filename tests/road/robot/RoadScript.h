@@ -39,6 +39,7 @@
 //   expect-dump PATH               the record dump of the active document equals the file
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
+//   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes; any other is relative to the script's folder.
 
@@ -79,6 +80,7 @@ struct RoadStep {
         ExpectFile,
         ExpectDump,
         ExpectPdfText,
+        ExpectPdfPageSize,
         ExpectSimpleCaret,
         ExpectSimpleSelection,
         MidiIn,
@@ -90,7 +92,7 @@ struct RoadStep {
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word or an item's state
-    std::string text2;             // expect-pdf-text: the text sought
+    std::string text2;             // expect-pdf-text: the text sought; expect-pdf-page-size: the size
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
     int staff = 0;
     int32_t x = 0, y = 0;  // click page: the page point

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -359,6 +360,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectDump(step);
     case Kind::ExpectPdfText:
         return ExpectPdfText(step);
+    case Kind::ExpectPdfPageSize:
+        return ExpectPdfPageSize(step);
     case Kind::ExpectSimpleCaret: {
         const SimpleEntryState& caret = GetSimpleEntryState();
         if (caret.caretStaff == step.staff && caret.caretMeasure == step.number && caret.caretPosition == step.x)
@@ -662,4 +665,20 @@ std::string Robot::ExpectPdfText(const RoadStep& step) {
     for (std::string word; read >> word;)
         words += (words.empty() ? "" : " ") + word;
     return words == step.text2 ? std::string() : "the PDF's text is \"" + words + "\"";
+}
+
+std::string Robot::ExpectPdfPageSize(const RoadStep& step) {
+    const std::string path = Resolve(step.text);
+    if (!std::filesystem::exists(path))
+        return "there is no file " + path;
+    int status = 0;
+    const std::string info = RunCommand("pdfinfo " + Quoted(path), &status);
+    if (status != 0)
+        return "pdfinfo could not read " + path + ": " + info;
+    const size_t at = info.find("Page size:");
+    double width = 0, height = 0;
+    if (at == std::string::npos || std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height) != 2)
+        return "pdfinfo tells no page size of " + path;
+    const std::string size = std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height));
+    return size == step.text2 ? std::string() : "the PDF's page is " + size + " points";
 }

@@ -49,6 +49,7 @@ private:
     std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
     std::string ExpectPdfText(const RoadStep& step);
+    std::string ExpectPdfPageSize(const RoadStep& step);
     std::string MidiIn(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     // The point of the click in the active score view's client area; an empty text when found.

@@ -75,6 +75,8 @@ constexpr int ConstrainDragWithoutShift = 10;
 constexpr int ShowExtraSpaceHandles = 360;
 // The region tools' answer to a staff-style conflict (1 refuses the new assignment).
 constexpr int StaffStyleConflictMode = 365;
+// The resize tool's page and system dialogs change the document's defaults as well.
+constexpr int ResizeUpdatesDefaults = 462;
 } // namespace OptionSlot
 // One MVPU, the nudge distance until the settings give another.
 inline constexpr int32_t kDefaultNudgeStep = 64;

@@ -9,6 +9,7 @@
 #include "Mensor/Nutx/DocumentFontsUsed.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Post/GraphicExport.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {
@@ -25,7 +26,9 @@ void RegisterPageOutputServices() {
                 return PageOutputServices::GetPageSpec(page, width, height, percent, flags);
             RECT rect{};
             spec.GetPageRect(rect);
-            width = rect.right, height = rect.top;
+            // The page drawer scales the page by its percentage: this is the size it is printed at.
+            const int16_t drawn = spec.percent > 0 ? spec.percent : int16_t{100};
+            width = MulDivRound(rect.right, drawn, 100), height = MulDivRound(rect.top, drawn, 100);
             percent = 100, flags = kPageNotReduced;
             return true;
         }
