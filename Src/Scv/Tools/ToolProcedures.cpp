@@ -17,7 +17,6 @@ SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)
 SCV_UNBUILT_TOOL_PROC(ResizeToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
-SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 // The text tool passes its menu's commands to the text menus; with no block edited they change the document's text
