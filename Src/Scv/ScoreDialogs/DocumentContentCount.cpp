@@ -87,8 +87,8 @@ DocumentContentTotals RunDocumentContentCount(HWND dialog, const int* stop) {
 bool CountDocumentContents(HWND parent, DocumentContentTotals* totals) {
     int stop = 0;
     // Any button of the dialog is kept in stop.
-    const HWND dialog = CreateModelessDialog(parent, ContentCount::kTemplate, CommandCatcherCallback, &stop,
-                                             CDialog::TemplateModule());
+    const HWND dialog =
+        CreateModelessDialog(parent, ContentCount::kTemplate, CommandCatcherCallback, &stop, CDialog::TemplateModule());
     if (!dialog)
         return false;
     if (parent)

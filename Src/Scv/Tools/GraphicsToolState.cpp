@@ -100,7 +100,8 @@ bool GraphicsToolState::DeleteSelected() {
     BeginEdit(LibraryString::DeleteGraphicCaption);
     // Later graphics of a key are numbered one lower after a deletion: the highest go first.
     std::vector<Selected> doomed = selection;
-    std::sort(doomed.begin(), doomed.end(), [](const Selected& a, const Selected& b) { return a.incident > b.incident; });
+    std::sort(doomed.begin(), doomed.end(),
+              [](const Selected& a, const Selected& b) { return a.incident > b.incident; });
     for (const Selected& s : doomed) {
         bool deleted = false;
         if (XGraphic* cached = GetDocumentGraphicGroup().Find(IdOfSelectedGraphic(s), s.key1))

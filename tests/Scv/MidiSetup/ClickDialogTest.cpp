@@ -85,10 +85,10 @@ TEST_F(ClickDialogTest, TheItemsShowTheClickTableAndTheCountOff) {
     const struct {
         int item;
         std::u16string text;
-    } expected[] = {{8, u"3"},     {19, u"10"},     {20, NoteName(37)}, {21, u"127"},  {22, u"50"},
-                    {25, u"4"},    {26, NoteName(60)}, {27, u"5"},      {28, u"25"},   {38, u"1"},
-                    {39, u"$B2"},  {40, u"$07"},    {41, u"$40"},       {42, u"12"},   {45, u"128"},
-                    {46, u"$99"},  {47, u"$0A"},    {48, u"$00"},       {49, u"0"}};
+    } expected[] = {{8, u"3"},    {19, u"10"},        {20, NoteName(37)}, {21, u"127"}, {22, u"50"},
+                    {25, u"4"},   {26, NoteName(60)}, {27, u"5"},         {28, u"25"},  {38, u"1"},
+                    {39, u"$B2"}, {40, u"$07"},       {41, u"$40"},       {42, u"12"},  {45, u"128"},
+                    {46, u"$99"}, {47, u"$0A"},       {48, u"$00"},       {49, u"0"}};
     for (const auto& e : expected)
         EXPECT_EQ(shown[e.item], e.text) << "item " << e.item;
 }
@@ -127,9 +127,9 @@ TEST_F(ClickDialogTest, OkStoresTheTypedClicksMaskedAndScaled) {
         int16_t channel, duration;
         uint8_t on[3], off[3];
     } cells[] = {
-        {0, 0, 2, 250, {0x90, 62, 72}, {0x80, 62, 72}},      // velocity 200 & 0x7F
-        {0, 1, 127, 70, {0x90, 40, 64}, {0x80, 40, 64}},     // number clamped to 128
-        {1, 0, 15, 300, {0xB0, 7, 0x40}, {0x80, 7, 0x40}},   // note-off status 128 whatever the status
+        {0, 0, 2, 250, {0x90, 62, 72}, {0x80, 62, 72}},    // velocity 200 & 0x7F
+        {0, 1, 127, 70, {0x90, 40, 64}, {0x80, 40, 64}},   // number clamped to 128
+        {1, 0, 15, 300, {0xB0, 7, 0x40}, {0x80, 7, 0x40}}, // note-off status 128 whatever the status
         {1, 1, 0, 10, {0x99, 0x2A, 90}, {0x80, 0x2A, 90}},
     };
     for (const auto& c : cells) {

@@ -12,10 +12,11 @@
 // signatures' fonts are in their attribute records, and shapes hold fonts too). Kinds without a registered walk hold
 // no fonts yet.
 inline constexpr int16_t kFontReplacementTags[] = {
-    DetailTag::AcciAlter,     OtherTag::ArticDef,       OtherTag::ChordSuffix,     OtherTag::FretStyle,
-    OtherTag::Fretboard,      OtherTag::KeySigAttrib,   OtherTag::MarkingCategory, OtherTag::MeasNumbRegion,
-    DetailTag::NoteAlter,     OtherTag::SmartLineStyle, OtherTag::StaffSpec,       OtherTag::StaffStyle,
-    OtherTag::TextRepeatDef,  OtherTag::TextRepeatText, OtherTag::Shape};
+    DetailTag::AcciAlter,      OtherTag::ArticDef,       OtherTag::ChordSuffix,
+    OtherTag::FretStyle,       OtherTag::Fretboard,      OtherTag::KeySigAttrib,
+    OtherTag::MarkingCategory, OtherTag::MeasNumbRegion, DetailTag::NoteAlter,
+    OtherTag::SmartLineStyle,  OtherTag::StaffSpec,      OtherTag::StaffStyle,
+    OtherTag::TextRepeatDef,   OtherTag::TextRepeatText, OtherTag::Shape};
 
 // Every font matching from (through the find mask) takes to (as the replace flags say), in every kind in the order
 // above; each kind is visited even after one changed something. True when any record changed.

@@ -50,8 +50,7 @@ protected:
 TEST_F(FontMaintenanceTest, EveryKindIsVisitedInOrderAndTheLastKindsChangeCounts) {
     EXPECT_TRUE(Replace(3, 7)) << "only the shapes, visited last, hold font 3";
     EXPECT_EQ(OneFontKind<OtherTag::Shape>::font.font, 7);
-    const std::vector<int16_t> order{OtherTag::ArticDef, OtherTag::KeySigAttrib, OtherTag::StaffStyle,
-                                     OtherTag::Shape};
+    const std::vector<int16_t> order{OtherTag::ArticDef, OtherTag::KeySigAttrib, OtherTag::StaffStyle, OtherTag::Shape};
     EXPECT_EQ(KindVisits(), order);
 
     KindVisits().clear();
@@ -97,11 +96,8 @@ TEST_F(StemConnectionFontTest, TheFilterAndTheFlagDecideWhichEntriesTakeTheFont)
         const bool* flag;
         std::vector<int16_t> fonts;
     } cases[] = {
-        {&filter, nullptr, {9, 5, 9, 0, 0}},
-        {&filter, &on, {9, 5, 9, 0, 0}},
-        {&filter, &off, {3, 5, 3, 0, 0}},
-        {&anyFont, nullptr, {9, 9, 9, 9, 9}},
-        {nullptr, nullptr, {9, 9, 9, 9, 9}},
+        {&filter, nullptr, {9, 5, 9, 0, 0}},  {&filter, &on, {9, 5, 9, 0, 0}},     {&filter, &off, {3, 5, 3, 0, 0}},
+        {&anyFont, nullptr, {9, 9, 9, 9, 9}}, {nullptr, nullptr, {9, 9, 9, 9, 9}},
     };
     int n = 0;
     for (const auto& c : cases) {
