@@ -148,10 +148,12 @@ BOOL SVClickDialog::OnCmdMsg(UINT id, int code, void* extra) {
 }
 
 void SVClickDialog::OnOK() {
+    // Without a document the clicks are the program's alone.
     const bool document = GetCurrentDocumentNumber() != 0;
-    if (document)
+    if (document) {
         SaveDocumentOptions();
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    }
     SetCountOffLength(std::max<int16_t>(GetItemInt16(ClickDialog::kCountOff), 0));
     SetCountOffModes(IsItemChecked(ClickDialog::kCountOffSwitch), false);
     for (int set = 0; set < kClickSetCount; ++set)
@@ -160,8 +162,8 @@ void SVClickDialog::OnOK() {
     if (document) {
         CopyClickTableToDocumentOptions();
         SaveDocumentOptions();
+        EndEditTransaction(true, true);
     }
-    EndEditTransaction(true, true);
     SVScorvoDialog::OnOK();
 }
 

@@ -5,6 +5,7 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/GraphicsToolState.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -27,6 +28,7 @@ constexpr ToolParam kDelegatedActivation = 2;
 bool graphicsToolDelegated = false;
 // The view scrolled in page view: the selection is made again at the end of the next redraw.
 bool graphicsReselectPending = false;
+const GlobalReset graphicsToolFlagsReset([] { graphicsToolDelegated = graphicsReselectPending = false; });
 
 bool IsGraphicNudgeKey(int32_t key) {
     return key >= (kVirtualKeyMark | VK_LEFT) && key <= (kVirtualKeyMark | VK_DOWN);
