@@ -16,6 +16,13 @@ inline WCHAR* FormatVersionNameLong(uint32_t version, WCHAR* buffer, int platfor
 inline WCHAR* FormatVersionNameShort(uint32_t version, WCHAR* buffer, int platform, int product, int size) {
     return FormatVersionName(version, buffer, platform, product, size, false);
 }
+// The same two forms under the names the file information uses.
+inline WCHAR* FormatVersionNameFull(uint32_t version, WCHAR* buffer, int platform, int product, int size) {
+    return FormatVersionName(version, buffer, platform, product, size, true);
+}
+inline WCHAR* FormatVersionName(uint32_t version, WCHAR* buffer, int platform, int product, int size) {
+    return FormatVersionName(version, buffer, platform, product, size, false);
+}
 
 // The dotted number major.minor[.letter]; returns its length. size is the buffer's, in characters.
 int FormatGenericVersion(int major, int size, int letter, int minor, bool release, bool longForm, WCHAR* buffer);

@@ -16,7 +16,6 @@ SCV_UNBUILT_TOOL_PROC(SmartShapeToolProc)
 SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
-SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 // The text tool passes its menu's commands to the text menus; with no block edited they change the document's text

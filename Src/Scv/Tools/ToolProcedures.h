@@ -26,6 +26,7 @@ bool HandGrabberToolProc(int message, ToolParam param);
 bool ZoomToolProc(int message, ToolParam param);
 // The ossia tool moves and deletes the ossia frames handed to it (AttachedItems.cpp).
 bool OssiaToolProc(int message, ToolParam param);
+// The graphics tool's messages (GraphicsToolProc.cpp).
 bool GraphicsToolProc(int message, ToolParam param);
 // The special tools' clicks, drags and nudges of note-detail handles (SpecialTools.cpp).
 bool SpecialToolsToolProc(int message, ToolParam param);

@@ -54,6 +54,14 @@ TEST_F(FileVersionTextTest, VersionNames) {
     }
 }
 
+TEST_F(FileVersionTextTest, TheFullEntryShowsTheReleaseStageAndThePlainOneDoesNot) {
+    WCHAR full[32] = {}, plain[32] = {};
+    ASSERT_NE(FormatVersionNameFull(0xE004417, full, 2, 1, 32), nullptr);
+    ASSERT_NE(FormatVersionName(0xE004417, plain, 2, 1, 32), nullptr);
+    EXPECT_EQ(std::u16string(full), u"2009.r23");
+    EXPECT_EQ(std::u16string(plain), u"2009");
+}
+
 TEST_F(FileVersionTextTest, ASmallBufferGetsNoName) {
     WCHAR buffer[32] = u"untouched";
     EXPECT_EQ(FormatVersionName(0x3804000, buffer, 2, 1, 5, false), nullptr);

@@ -80,6 +80,11 @@ bool RegisterFontWalk(int16_t tag, FontWalk walk) {
     return true;
 }
 
+FontWalk GetFontWalk(int16_t tag) {
+    const int k = KindIndex(tag);
+    return k < 0 ? nullptr : Kinds().walks[k];
+}
+
 void RegisterShapeFontTest(ShapeFontTest test) {
     Kinds().shapeFontTest = test;
 }

@@ -19,6 +19,8 @@ inline constexpr int kFontReferenceKinds = sizeof kFontReferenceTags / sizeof kF
 
 // A kind's walk (null: none); false for a tag that is not one of the kinds.
 bool RegisterFontWalk(int16_t tag, FontWalk walk);
+// The walk registered for a kind; null for none and for a tag that is not one of the kinds.
+FontWalk GetFontWalk(int16_t tag);
 // Whether no shape sets font a; the shapes register their test (none registered: true).
 using ShapeFontTest = bool (*)(int16_t font);
 void RegisterShapeFontTest(ShapeFontTest test);

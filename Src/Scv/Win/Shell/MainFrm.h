@@ -149,6 +149,9 @@ private:
     void OnUpdateCountOff(CCmdUI* ui);
     void OnMetronomeClick();
     void OnUpdateMetronomeClick(CCmdUI* ui);
+    // The click sounds and the count-off length in their dialog.
+    static constexpr UINT kClickSettingsCommand = 11743;
+    void OnClickSettings();
     void OnMidiBracketOnly();
     void OnColorDisplay();
     void OnUpdateColorDisplay(CCmdUI* ui);

@@ -8,6 +8,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
+#include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/InstrumentList.h"
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/Printing/ScanImport.h"
@@ -139,6 +140,10 @@ void CMainFrame::OnMetronomeClick() {
 
 void CMainFrame::OnUpdateMetronomeClick(CCmdUI* ui) {
     ui->SetCheck(GetClickFlag(true));
+}
+
+void CMainFrame::OnClickSettings() {
+    RunClickDialog(this);
 }
 
 void CMainFrame::OnMidiBracketOnly() {

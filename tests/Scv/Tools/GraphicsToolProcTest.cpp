@@ -1,0 +1,186 @@
+// The graphics tool's procedure: which operation of the document's graphics tool state each message reaches and
+// what it answers, and a page graphic handed to the tool nudged, dragged and deleted in its record.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Tools/DragOptions.h"
+#include "Scv/Tools/GraphicsToolProc.h"
+#include "Scv/Tools/GraphicsToolState.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Views/PageView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRightKey = kVirtualKeyMark | VK_RIGHT;
+constexpr int32_t kUpKey = kVirtualKeyMark | VK_UP;
+constexpr int32_t kDeleteKey = kVirtualKeyMark | VK_DELETE;
+
+// A state that keeps the operations it was asked for.
+class RecordingGraphicsState : public GraphicsToolState {
+public:
+    explicit RecordingGraphicsState(std::vector<std::string>& log) : log(log) {}
+    void UpdateMenus() override { log.push_back("menus"); }
+    void Activate() override { log.push_back("activate"); }
+    void Deactivate(bool flag) override { log.push_back(flag ? "deactivate delegated" : "deactivate"); }
+    bool AcceptMenuCommand() override { return log.push_back("menu command"), true; }
+    bool Nudge(int32_t dx, int32_t dy) override {
+        log.push_back("nudge " + std::to_string(dx) + "," + std::to_string(dy));
+        return true;
+    }
+    bool DeleteSelected() override { return log.push_back("delete"), true; }
+    void ReselectAfterScroll() override { log.push_back("reselect"); }
+    void RedrawHandles() override { log.push_back("handles"); }
+
+    std::vector<std::string>& log;
+};
+
+class GraphicsToolProcTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetNudgeDistance(96);
+    }
+    void UseRecordingState() { SetGraphicsToolState(std::make_unique<RecordingGraphicsState>(log)); }
+    static bool Send(int message, ToolParam param = 0) { return GraphicsToolProc(message, param); }
+    template <typename Record> static bool Send(int message, Record& record) {
+        return GraphicsToolProc(message, reinterpret_cast<ToolParam>(static_cast<TM_DATA*>(&record)));
+    }
+    static TM_KEYDOWN_DATA Key(int32_t key) {
+        TM_KEYDOWN_DATA record;
+        record.key = key;
+        return record;
+    }
+
+    std::vector<std::string> log;
+};
+
+TEST_F(GraphicsToolProcTest, EachMessageReachesItsOperation) {
+    UseRecordingState();
+    EXPECT_FALSE(Send(ToolMessage::Activate, 0)) << "the framework's own activation runs";
+    EXPECT_FALSE(IsGraphicsToolDelegated());
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(Send(ToolMessage::Activate, 2));
+    EXPECT_TRUE(IsGraphicsToolDelegated());
+
+    TM_KEYDOWN_DATA right = Key(kRightKey), up = Key(kUpKey), del = Key(kDeleteKey), letter = Key('A');
+    const struct {
+        std::function<bool()> send;
+        bool answer;
+        std::vector<std::string> ops;
+    } cases[] = {
+        {[] { return Send(ToolMessage::UpdateMenus); }, true, {"menus"}},
+        {[] { return Send(ToolMessage::OnMenuCommand); }, true, {"menu command"}},
+        {[&] { return Send(ToolMessage::OnKeyDown, right); }, true, {"nudge 96,0"}},
+        {[&] { return Send(ToolMessage::OnKeyDown, up); }, true, {"nudge 0,-96"}},
+        {[&] { return Send(ToolMessage::OnKeyDown, del); }, true, {"delete"}},
+        {[&] { return Send(ToolMessage::OnKeyDown, letter); }, false, {}},
+        {[] { return Send(ToolMessage::OnEndRedraw); }, true, {"handles"}},
+        {[&] { return host->viewMode = ViewMode::Page, Send(ToolMessage::OnViewScrolled, 1); }, true, {}},
+        {[] { return Send(ToolMessage::OnEndRedraw); }, true, {"reselect", "handles"}},
+        {[&] { return host->viewMode = ViewMode::Scroll, Send(ToolMessage::OnViewScrolled, 1); }, true, {}},
+        {[] { return Send(ToolMessage::OnEndRedraw); }, true, {"handles"}},
+        {[] { return Send(ToolMessage::OnMouseDown); }, false, {}},
+        {[] { return Send(ToolMessage::Deactivate, 0); }, true, {"deactivate delegated"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        log.clear();
+        EXPECT_EQ(c.send(), c.answer) << "case " << n;
+        EXPECT_EQ(log, c.ops) << "case " << n;
+        ++n;
+    }
+}
+
+TEST_F(GraphicsToolProcTest, NudgeDistancesBecomeWholeUnitsHalvesAwayFromZero) {
+    const struct {
+        int32_t sub, whole;
+    } cases[] = {{0, 0}, {31, 0}, {32, 1}, {64, 1}, {96, 2}, {-31, 0}, {-32, -1}, {-96, -2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NudgeToWholeMVPU(c.sub), c.whole) << c.sub;
+}
+
+class GraphicsToolRecordTest : public GraphicsToolProcTest {
+protected:
+    void SetUp() override {
+        GraphicsToolProcTest::SetUp();
+        GraphicRecord g;
+        g.left = 100;
+        g.bottom = 200;
+        g.width = g.height = 144;
+        g.tgraphicVersion = kSizedGraphicVersion;
+        ASSERT_EQ(SaveGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, kAppendGraphic, g), 0);
+        ASSERT_EQ(SaveGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, kAppendGraphic, g), 1);
+        const GraphicID id(OtherTag::PageGraphic, 1, kNoSecondKey, 1);
+        item.report = std::make_unique<XGraphic>(g, nullptr, 1, 1, &id, nullptr);
+    }
+    static GraphicRecord Stored(int16_t n) {
+        GraphicRecord g;
+        EXPECT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, n, g));
+        return g;
+    }
+
+    HitList_Item item;
+};
+
+TEST_F(GraphicsToolRecordTest, AnArrowKeyMovesTheReportedGraphicByTheNudgeStep) {
+    TM_ITEM_NUDGE_DATA right(kRightKey, item), up(kUpKey, item);
+    EXPECT_TRUE(Send(ToolMessage::OnItemNudge, right));
+    EXPECT_EQ(Stored(1).left, 102) << "96/64 MVPU, half away from zero";
+    EXPECT_TRUE(Send(ToolMessage::OnItemNudge, up));
+    EXPECT_EQ(Stored(1).bottom, 202) << "records are y upward";
+    EXPECT_EQ(Stored(0).left, 100) << "the other graphic of the page stays";
+    HitList_Item none;
+    TM_ITEM_NUDGE_DATA nothing(kRightKey, none);
+    EXPECT_FALSE(Send(ToolMessage::OnItemNudge, nothing)) << "no graphic reported";
+}
+
+TEST_F(GraphicsToolRecordTest, ADragMovesTheGraphicByItsOffsetAndAZeroOffsetDoesNothing) {
+    TM_ITEM_DRAG_BEGIN_DATA begin(item, 10, 10);
+    ASSERT_TRUE(Send(ToolMessage::OnItemDragBegin, begin));
+    auto* helper = dynamic_cast<GraphicDragHelper*>(begin.dragHelper);
+    ASSERT_NE(helper, nullptr);
+    TM_ITEM_DRAG_DATA drag(item);
+    drag.dragHelper = helper;
+    drag.pageDX = 30;
+    drag.pageDY = -12;
+    EXPECT_TRUE(Send(ToolMessage::OnItemDrag, drag));
+    drag.pageDX = drag.pageDY = 0;
+    EXPECT_TRUE(Send(ToolMessage::OnItemDrag, drag));
+    EXPECT_EQ(helper->PageDX(), 30) << "a zero offset leaves the drag where it was";
+    EXPECT_EQ(helper->PageDY(), -12);
+    helper->EndDrag(POINT{10, 10}, POINT{40, 22}, true);
+    TM_ITEM_DRAG_END_DATA end(item);
+    end.dragHelper = helper;
+    end.result = true;
+    EXPECT_TRUE(Send(ToolMessage::OnItemDragEnd, end));
+    EXPECT_EQ(end.dragHelper, nullptr);
+    EXPECT_EQ(Stored(1).left, 130);
+    EXPECT_EQ(Stored(1).bottom, 188);
+    EXPECT_NE(std::find(host->log.begin(), host->log.end(), "redraw 0"), host->log.end());
+}
+
+TEST_F(GraphicsToolRecordTest, DeleteRemovesTheReportedGraphicsRecord) {
+    EXPECT_TRUE(Send(ToolMessage::OnItemDelete, reinterpret_cast<ToolParam>(&item)));
+    GraphicRecord g;
+    EXPECT_FALSE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, g));
+    EXPECT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 0, g));
+    EXPECT_TRUE(GetGraphicsToolState()->Selection().empty());
+}
+
+} // namespace
