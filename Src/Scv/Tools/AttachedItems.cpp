@@ -317,13 +317,6 @@ bool ArticulationToolProc(int message, ToolParam param) {
     return ArticulationItemProc(message, param);
 }
 
-// The ossia tool's share so far: the ossia frames handed to it.
-bool OssiaToolProc(int message, ToolParam param) {
-    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
-        return true;
-    return OssiaItemProc(message, param);
-}
-
 // The lyric tool's share so far: the syllables handed to it.
 bool LyricToolProc(int message, ToolParam param) {
     if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
