@@ -253,10 +253,10 @@ void DragOssiaHandle(SELECTIONS& handle, POINT point) {
     dragger.Track(point, TrackAxis::WithShift);
 }
 
-// The staff-measure under a client point.
+// The staff-measure nearest to a client point: an ossia is placed above or beside its staff.
 bool StaffMeasureAt(POINT point, IMTRACKER& frame) {
-    const int32_t index = LastHitIndex(point, false, false);
-    return index >= 0 && GetIMTReport(index, &frame) && frame.measure > 0 && frame.staff > 0;
+    const int32_t index = FindIMTReportAtPoint(point, 0, 0, false, nullptr, &frame, false, false);
+    return index >= 0 && frame.measure > 0 && frame.staff > 0;
 }
 
 bool MeasureHasOssias(int16_t staff, int16_t measure) {
