@@ -14,7 +14,8 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/ScoreDialogs/MeasureNumberFields.h"
-#include "support/CleanState.h"
+#include "support/Mensor/File/ScoreRecords.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -31,21 +32,22 @@ struct ViewModeOf : ApplicationServices {
 
 constexpr int32_t kScrollViewMode = 1, kPageViewMode = 0;
 
-class OssiaDialogTest : public CleanStateTest {
+class OssiaDialogTest : public ScoreTest {
 protected:
     void SetUp() override {
-        CleanStateTest::SetUp();
+        ScoreTest::SetUp();
+        SetUpPageLayoutDocument();
         CDialog::SetTemplateModule(ResourceLibraryHandle);
         previous = RegisterSubsystem<ApplicationServices>(&view);
         CurrentMeasurementUnit = MeasurementUnit::Mvpu;
         ScoreBuilder b;
-        b.Measures(14).Staff(2);
+        b.Measures(14).Staff(1).Staff(2);
     }
     void TearDown() override {
         RegisterSubsystem<ApplicationServices>(previous);
         WindowCore::SetDialogRobot(nullptr);
         CDialog::SetTemplateModule(nullptr);
-        CleanStateTest::TearDown();
+        ScoreTest::TearDown();
     }
     static std::u16string Text(HWND dialog, int item) {
         WCHAR text[64] = {};

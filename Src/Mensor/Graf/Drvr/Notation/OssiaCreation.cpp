@@ -22,10 +22,8 @@ OssiaDefinition MakeNewOssia(int16_t staff, int16_t measure) {
     d.header.clef = StaffSpec().clefs[0];
     MSPEC spec;
     const bool loaded = MSPEC::MeasureExists(measure) && spec.Load(measure);
-    if (!loaded)
-        spec = MSPEC();
-    const TimeSig time = spec.GetTimeSig();
-    d.header.key = loaded ? spec.key : 0;
+    const TimeSig time = loaded ? spec.GetTimeSig() : TimeSig{};
+    d.header.key = loaded ? spec.key : int16_t{0};
     d.header.beats = time.beats;
     d.header.divBeat = static_cast<int16_t>(time.beatDuration);
     if (time.flags & TimeSig::kCompositeBeats)
