@@ -107,3 +107,30 @@ TEST_F(PageLayoutTest, PlacingANewOssiaStoresItsRecordsAndAssignment) {
     EXPECT_EQ(AddMeasureOssia(1, 1, 0, d, 0, 0), -1) << "no ossia number";
     EXPECT_FALSE(OssiaMusic{}.Load(3, 0));
 }
+
+// A new ossia above measure 1 that shows measure 2 (two sharps, 3/4, three quarters) at 75 percent: its header
+// draws the default clef, the two sharps and 3/4 before the measure's notes, above the staff.
+TEST_F(PageLayoutTest, ANewOssiaDrawsTheHeaderAndMusicOfItsMeasure) {
+    ScoreBuilder b;
+    b.Measures(2, 3, QUARTER).Staff(1);
+    b.Layer(1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {16}), Note(QUARTER, {32})});
+    b.Layer(1, 2, 0, {Note(QUARTER, {32}), Note(QUARTER, {48}), Note(QUARTER, {64})});
+    MSPEC second(2);
+    second.key = 2;
+    ASSERT_TRUE(second.Save());
+    OssiaDefinition d = MakeNewOssia(1, 2);
+    d.music.percent = 75;
+    ASSERT_EQ(AddMeasureOssia(1, 1, FirstFreeOssiaNumber(), d, 150, 0), 0);
+    RespaceDocument();
+    SetShowDefaultStaffNames(false);
+    BeginBitmap(96);
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/NewOssia.txt");
+    // Kept in the test folder to be looked at.
+    dc->WritePng("layout-NewOssia.png");
+    EXPECT_EQ(CountOccurrences(dump, "MARKER_OBJECT:\tMEAS_OSSIA"), 1);
+    const auto& reports = GetCurrentReportTable().measureOssias;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].measure, 1);
+    EXPECT_LT(reports[0].bounds.left, reports[0].bounds.right) << "the ossia drew its staff";
+}
