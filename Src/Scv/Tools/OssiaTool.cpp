@@ -8,13 +8,16 @@
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScoreDialogs/OssiaDialog.h"
+#include "Scv/Tools/AttachedItemProc.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -354,6 +357,85 @@ bool OssiaContextMenu(const TM_MOUSECLICK_DATA& click) {
 
 } // namespace
 
+namespace {
+
+// The ossias the selection tool hands to this tool: dragged or nudged (by the nudge distance of the drag options)
+// they move, Delete removes them; they show no context menu.
+// An ossia frame above a measure: its assignment's offsets from the staff-measure (y upward) move it.
+struct MeasureOssiaKind {
+    using Report = Meas_Att_Ossia_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::MoveMeasureOssiaCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::NudgeOssiaCaption;
+    // The ossia tool shows no menu for its items.
+    static constexpr int kContextMenu = 0;
+    static bool Exists(const Report& r) {
+        MeasOssiaAssign assign;
+        return LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex);
+    }
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
+        MeasOssiaAssign assign;
+        if (!LoadMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex))
+            return false;
+        return attached_items::ChangeInOneStep(caption, r.staff, r.measure, [&] {
+            assign.leftadd = attached_items::Shifted(assign.leftadd, dx);
+            assign.topadd = attached_items::Shifted(assign.topadd, dy);
+            return SaveMeasOssiaAssign(assign, r.staff, r.measure, r.ossiaIndex, false) >= 0;
+        });
+    }
+    static bool Delete(const Report& r) {
+        if (!Exists(r))
+            return false;
+        return attached_items::ChangeInOneStep(LibraryString::DeleteMeasureOssiaCaption, r.staff, r.measure,
+                                               [&] { return DeleteMeasOssiaAssign(r.staff, r.measure, r.ossiaIndex); });
+    }
+};
+
+// An ossia frame placed on a page: its offsets from the page's margins move it; the whole page is drawn again.
+struct PageOssiaKind {
+    using Report = Page_Att_Ossia_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::MovePageOssiaCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::NudgeOssiaCaption;
+    static constexpr int kContextMenu = 0;
+    static bool Exists(const Report& r) { return PageOssiaAssignExists(r.page, r.ossiaIndex); }
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
+        PageOssiaAssign assign;
+        if (!LoadPageOssiaAssign(assign, r.page, r.ossiaIndex))
+            return false;
+        return attached_items::ChangeAndRedraw(
+            caption,
+            [&] {
+                assign.leftadd = attached_items::Shifted(assign.leftadd, dx);
+                assign.topadd = attached_items::Shifted(assign.topadd, dy);
+                return SavePageOssiaAssign(assign, r.page, r.ossiaIndex, false) >= 0;
+            },
+            [] {
+                if (ToolHost* host = GetToolHost())
+                    host->UpdateScoreViews(ViewUpdateHint::Full);
+            });
+    }
+    // The page's later ossias are numbered one lower, as their assignments are.
+    static bool Delete(const Report& r) {
+        auto forget = [&r] {
+            std::vector<PageOssiaReport>& drawn = GetCurrentReportTable().pageOssias;
+            std::erase_if(drawn,
+                          [&r](const PageOssiaReport& o) { return o.page == r.page && o.index == r.ossiaIndex; });
+            for (PageOssiaReport& o : drawn)
+                if (o.page == r.page && o.index > r.ossiaIndex)
+                    --o.index;
+        };
+        return Exists(r) && attached_items::DeleteShownAtOnce(
+                                LibraryString::DeletePageOssiaCaption, r.reportId,
+                                [&] { return DeletePageOssiaAssign(r.page, r.ossiaIndex); }, forget);
+    }
+};
+
+} // namespace
+
+bool OssiaItemProc(int message, ToolParam param) {
+    return attached_items::ItemProc<MeasureOssiaKind>(message, param) ||
+           attached_items::ItemProc<PageOssiaKind>(message, param);
+}
+
 bool IsOssiaHandle(const SELECTIONS& handle) {
     return handle.kind == kMeasureOssiaHandleKind || handle.kind == kPageOssiaHandleKind;
 }
@@ -561,8 +643,8 @@ bool CreateOssiaAtPoint(POINT point, bool creatingInPageView) {
         return false;
     const int16_t page = frame.page > 0 ? frame.page : int16_t{1};
     bool attached = creatingInPageView ? ossiaTool.attachToMeasure : true;
-    const bool ok = RunOssiaDialog(OssiaOwner(), d.music, d.header, d.bounds, page, measure, creatingInPageView,
-                                   attached);
+    const bool ok =
+        RunOssiaDialog(OssiaOwner(), d.music, d.header, d.bounds, page, measure, creatingInPageView, attached);
     if (creatingInPageView)
         ossiaTool.attachToMeasure = attached;
     if (!ok) {
