@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr UINT kCanUndoMessage = 0x00C6;
 constexpr int kAllCharacters = 32767;
 constexpr int kFieldTextLength = 64;
 constexpr uint16_t kLastBookmarkNumber = 0xFFFF;
@@ -94,7 +93,7 @@ void AddEditingCommands(HMENU menu, HWND field) {
     const bool selection = start != end;
     const auto length = static_cast<DWORD>(GetWindowTextLengthW(field));
     const bool allSelected = start == 0 && end >= length;
-    AppendMenuW(menu, Grayed(SendMessageW(field, kCanUndoMessage, 0, 0) != 0), MeasureFieldMenu::kUndo, u"&Undo");
+    AppendMenuW(menu, Grayed(SendMessageW(field, EM_CANUNDO, 0, 0) != 0), MeasureFieldMenu::kUndo, u"&Undo");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, Grayed(selection), MeasureFieldMenu::kCut, u"Cu&t");
     AppendMenuW(menu, Grayed(selection), MeasureFieldMenu::kCopy, u"&Copy");

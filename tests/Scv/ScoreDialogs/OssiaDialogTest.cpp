@@ -9,7 +9,9 @@
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Clipboard.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -46,6 +48,7 @@ protected:
     void TearDown() override {
         RegisterSubsystem<ApplicationServices>(previous);
         WindowCore::SetDialogRobot(nullptr);
+        WindowCore::SetMenuRobot(nullptr);
         CDialog::SetTemplateModule(nullptr);
         ScoreTest::TearDown();
     }
@@ -245,6 +248,79 @@ TEST_F(OssiaDialogTest, AChosenBookmarkEntersItsMeasureOrTheOneBefore) {
     EXPECT_EQ(items[0].number, first);
     EXPECT_EQ(items[0].text, u"12 : Coda");
     EXPECT_EQ(items[1].text, u"1 : ");
+}
+
+
+// A right click on the source measure's field: the editing commands (grey as the field's state says) and the
+// bookmarks; a chosen bookmark enters its measure, Copy and Paste go through the clipboard, Undo takes a paste back.
+TEST_F(OssiaDialogTest, ARightClickOnAMeasureFieldOffersTheEditingCommandsAndTheBookmarks) {
+    BookmarkRecord coda;
+    coda.kind = BookmarkKind::kMeasure;
+    coda.position = 12;
+    const uint16_t number = CreateBookmark(coda, u"Coda");
+    ASSERT_NE(number, 0);
+    struct Shown {
+        std::vector<UINT> ids;
+        std::vector<bool> grey;
+    };
+    std::vector<Shown> menus;
+    std::vector<UINT> choices;
+    WindowCore::SetMenuRobot([&](HMENU menu) -> UINT {
+        Shown shown;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            shown.ids.push_back(GetMenuItemID(menu, i));
+            shown.grey.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0);
+        }
+        menus.push_back(shown);
+        const UINT choice = choices.empty() ? 0 : choices.front();
+        if (!choices.empty())
+            choices.erase(choices.begin());
+        return choice;
+    });
+    std::u16string afterBookmark, afterPaste, afterUndo;
+    bool attached = true;
+    ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
+        HWND field = GetDlgItem(dialog, OssiaDialogId::kSourceMeasure);
+        auto rightClick = [field] { SendMessageW(field, WM_RBUTTONDOWN, 0, MAKELPARAM(4, 4)); };
+        SendMessageW(field, EM_SETSEL, 0, 0);
+        choices = {number};
+        rightClick();
+        afterBookmark = Text(dialog, OssiaDialogId::kSourceMeasure);
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        choices = {MeasureFieldMenu::kCopy};
+        rightClick();
+        SetDlgItemTextW(dialog, OssiaDialogId::kSourceMeasure, u"3");
+        SendMessageW(field, EM_SETSEL, 1, 1);
+        choices = {MeasureFieldMenu::kPaste};
+        rightClick();
+        afterPaste = Text(dialog, OssiaDialogId::kSourceMeasure);
+        choices = {MeasureFieldMenu::kUndo};
+        rightClick();
+        afterUndo = Text(dialog, OssiaDialogId::kSourceMeasure);
+    }, attached));
+    EXPECT_EQ(afterBookmark, u"12");
+    EXPECT_EQ(afterPaste, u"312");
+    EXPECT_EQ(afterUndo, u"3");
+    EXPECT_EQ(music.qmeasure, 3);
+    ASSERT_EQ(menus.size(), 4u);
+    const std::vector<UINT> ids = {MeasureFieldMenu::kUndo, 0, MeasureFieldMenu::kCut, MeasureFieldMenu::kCopy,
+                                   MeasureFieldMenu::kPaste, MeasureFieldMenu::kClear, 0, MeasureFieldMenu::kSelectAll,
+                                   0, number};
+    EXPECT_EQ(menus[0].ids, ids);
+    const struct {
+        size_t menu;
+        size_t item;
+        bool grey;
+    } states[] = {
+        {0, 0, true},  {0, 2, true},  {0, 3, true},  {0, 5, true},  {0, 7, false}, // nothing selected, nothing to undo
+        {1, 2, false}, {1, 3, false}, {1, 7, true},                              // all of "12" selected
+        {3, 0, false}, {3, 4, false},                                            // a paste to undo, text to paste
+    };
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.menu * 100 + st.item);
+        ASSERT_LT(st.item, menus[st.menu].grey.size());
+        EXPECT_EQ(menus[st.menu].grey[st.item], st.grey);
+    }
 }
 
 } // namespace
