@@ -141,9 +141,9 @@ bool SubclassMeasureField(HWND dialog, int item, int mode) {
     HWND field = GetDlgItem(dialog, item);
     const bool edit = IsEditField(field);
     const bool isStatic = !edit && IsStaticField(field);
-    WNDPROC proc = mode == MeasureFieldMode::MeasureBefore                                      ? MeasureBeforeFieldProc
+    WNDPROC proc = mode == MeasureFieldMode::MeasureBefore                                     ? MeasureBeforeFieldProc
                    : mode == MeasureFieldMode::Measure || mode == MeasureFieldMode::MeasureToo ? MeasureFieldProc
-                                                                                                 : nullptr;
+                                                                                               : nullptr;
     if (!proc || !field)
         return edit || isStatic;
     const auto replaced = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(field, GWLP_WNDPROC));
@@ -176,8 +176,7 @@ std::vector<BookmarkMenuItem> BookmarkMenuItems() {
         std::u16string text = MeasureText(record.position);
         text += kBookmarkSeparator;
         ScvUString name;
-        if (record.nameText != 0 &&
-            LoadTextUString(TextTag::Bookmark, static_cast<uint16_t>(record.nameText), name))
+        if (record.nameText != 0 && LoadTextUString(TextTag::Bookmark, static_cast<uint16_t>(record.nameText), name))
             text.append(name.GetText(), static_cast<size_t>(name.GetStrLength()));
         items.push_back(BookmarkMenuItem{number, std::move(text)});
     }
@@ -189,8 +188,7 @@ int16_t BookmarkFieldMeasure(uint16_t number, int mode) {
     if (!LoadBookmark(number, record) || record.kind != BookmarkKind::kMeasure)
         return 0;
     const int16_t measure = record.position;
-    return mode == MeasureFieldMode::MeasureBefore ? std::max<int16_t>(static_cast<int16_t>(measure - 1), 1)
-                                                   : measure;
+    return mode == MeasureFieldMode::MeasureBefore ? std::max<int16_t>(static_cast<int16_t>(measure - 1), 1) : measure;
 }
 
 LRESULT ShowBookmarkMenu(HWND field, POINT point, int mode) {
@@ -209,8 +207,8 @@ LRESULT ShowBookmarkMenu(HWND field, POINT point, int mode) {
     SetFocus(field);
     POINT screen = point;
     ClientToScreen(field, &screen);
-    const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
-                                       field, nullptr);
+    const BOOL chosen =
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0, field, nullptr);
     DestroyMenu(resource);
     return RunFieldCommand(field, chosen != 0 ? static_cast<UINT>(chosen) : MeasureFieldMenu::kNothing, mode);
 }

@@ -22,10 +22,10 @@ struct OssiaHideBox {
     int item;
     uint16_t bit;
 };
-inline constexpr OssiaHideBox kOssiaHideBoxes[] = {
-    {38, OssiaFlag::NoClef},   {32, OssiaFlag::NoStartItems}, {35, OssiaFlag::NoStaffLines},
-    {33, OssiaFlag::NoExpressions}, {37, OssiaFlag::NoTimeSig}, {36, OssiaFlag::NoKeySig},
-    {34, OssiaFlag::NoLeftLine}};
+inline constexpr OssiaHideBox kOssiaHideBoxes[] = {{38, OssiaFlag::NoClef},       {32, OssiaFlag::NoStartItems},
+                                                   {35, OssiaFlag::NoStaffLines}, {33, OssiaFlag::NoExpressions},
+                                                   {37, OssiaFlag::NoTimeSig},    {36, OssiaFlag::NoKeySig},
+                                                   {34, OssiaFlag::NoLeftLine}};
 inline constexpr uint16_t kOssiaHideBits = 0x7F00;
 
 // The start-line radio button of a header's bits 4-7 (any unknown value shows "none"), and the bits of a button.

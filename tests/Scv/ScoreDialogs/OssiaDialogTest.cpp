@@ -58,7 +58,8 @@ protected:
         return text;
     }
     static void Press(HWND dialog, int item) {
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
     }
     // Runs a dialog with the robot acting on it before the button.
     void Robot(int expectedTemplate, int button, std::function<void(HWND)> act) {
@@ -84,21 +85,26 @@ TEST_F(OssiaDialogTest, EachUncheckedBoxSetsItsHideBitAndTheOtherBitsStay) {
     music.flag = 0x00A0 | 0x0001;
     bool attached = true;
     bool allShownChecked = false;
-    ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
-        allShownChecked = true;
-        for (const OssiaHideBox& box : kOssiaHideBoxes)
-            allShownChecked = allShownChecked && IsDlgButtonChecked(dialog, box.item) == BST_CHECKED;
-    }, attached));
+    ASSERT_TRUE(Run(
+        IDOK,
+        [&](HWND dialog) {
+            allShownChecked = true;
+            for (const OssiaHideBox& box : kOssiaHideBoxes)
+                allShownChecked = allShownChecked && IsDlgButtonChecked(dialog, box.item) == BST_CHECKED;
+        },
+        attached));
     EXPECT_TRUE(allShownChecked) << "no hide bit: every box checked";
     EXPECT_EQ(music.flag, 0x00A1);
     for (const OssiaHideBox& box : kOssiaHideBoxes) {
         SCOPED_TRACE(box.item);
         music.flag = 0x00A1;
-        ASSERT_TRUE(Run(IDOK, [&](HWND dialog) { CheckDlgButton(dialog, box.item, BST_UNCHECKED); }, attached));
+        ASSERT_TRUE(Run(
+            IDOK, [&](HWND dialog) { CheckDlgButton(dialog, box.item, BST_UNCHECKED); }, attached));
         EXPECT_EQ(music.flag, 0x00A1 | box.bit);
     }
     music.flag = kOssiaHideBits;
-    ASSERT_TRUE(Run(IDOK, [&](HWND dialog) { CheckDlgButton(dialog, 38, BST_CHECKED); }, attached));
+    ASSERT_TRUE(Run(
+        IDOK, [&](HWND dialog) { CheckDlgButton(dialog, 38, BST_CHECKED); }, attached));
     EXPECT_EQ(music.flag, kOssiaHideBits & ~OssiaFlag::NoClef);
 }
 
@@ -109,8 +115,8 @@ TEST_F(OssiaDialogTest, TheStartLineComesFromItsRadioButton) {
         int pressed;
         uint16_t after;
     } cases[] = {
-        {0x00, 28, 0, 0x00},  {0x10, 23, 0, 0x10},  {0x40, 26, 0, 0x40},  {0x60, 29, 0, 0x60},
-        {0x70, 28, 0, 0x00},  {0x00, 28, 25, 0x50}, {0x20, 24, 27, 0x30},
+        {0x00, 28, 0, 0x00}, {0x10, 23, 0, 0x10},  {0x40, 26, 0, 0x40},  {0x60, 29, 0, 0x60},
+        {0x70, 28, 0, 0x00}, {0x00, 28, 25, 0x50}, {0x20, 24, 27, 0x30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before * 100 + c.pressed);
@@ -118,15 +124,18 @@ TEST_F(OssiaDialogTest, TheStartLineComesFromItsRadioButton) {
         header.flag = static_cast<uint16_t>(c.before | OssiaHeaderFlag::CompositeTime);
         int shown = 0;
         bool attached = true;
-        ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
-            for (int item = OssiaDialogId::kFirstStartLine; item <= OssiaDialogId::kLastStartLine; ++item)
-                if (IsDlgButtonChecked(dialog, item) == BST_CHECKED)
-                    shown = shown == 0 ? item : -1;
-            if (c.pressed != 0) {
-                CheckDlgButton(dialog, c.pressed, BST_CHECKED);
-                Press(dialog, c.pressed);
-            }
-        }, attached));
+        ASSERT_TRUE(Run(
+            IDOK,
+            [&](HWND dialog) {
+                for (int item = OssiaDialogId::kFirstStartLine; item <= OssiaDialogId::kLastStartLine; ++item)
+                    if (IsDlgButtonChecked(dialog, item) == BST_CHECKED)
+                        shown = shown == 0 ? item : -1;
+                if (c.pressed != 0) {
+                    CheckDlgButton(dialog, c.pressed, BST_CHECKED);
+                    Press(dialog, c.pressed);
+                }
+            },
+            attached));
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(header.flag, c.after | OssiaHeaderFlag::CompositeTime);
     }
@@ -142,16 +151,19 @@ TEST_F(OssiaDialogTest, FieldsAreReadBackIntoTheRecords) {
     header.clef = 3;
     bool attached = true;
     std::u16string shownMeasure, shownSource;
-    ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
-        shownMeasure = Text(dialog, OssiaDialogId::kMeasure);
-        shownSource = Text(dialog, OssiaDialogId::kSourceMeasure);
-        SetDlgItemTextW(dialog, OssiaDialogId::kSourceMeasure, u"12");
-        SetDlgItemTextW(dialog, OssiaDialogId::kPercent, u"60");
-        SetDlgItemTextW(dialog, OssiaDialogId::kList, u"70000");
-        SetDlgItemTextW(dialog, OssiaDialogId::kLeftAdd, u"-48");
-        SetDlgItemTextW(dialog, OssiaDialogId::kCenterPull, u"40000");
-        SendDlgItemMessageW(dialog, OssiaDialogId::kStaffPopup, CB_SETCURSEL, 1, 0);
-    }, attached));
+    ASSERT_TRUE(Run(
+        IDOK,
+        [&](HWND dialog) {
+            shownMeasure = Text(dialog, OssiaDialogId::kMeasure);
+            shownSource = Text(dialog, OssiaDialogId::kSourceMeasure);
+            SetDlgItemTextW(dialog, OssiaDialogId::kSourceMeasure, u"12");
+            SetDlgItemTextW(dialog, OssiaDialogId::kPercent, u"60");
+            SetDlgItemTextW(dialog, OssiaDialogId::kList, u"70000");
+            SetDlgItemTextW(dialog, OssiaDialogId::kLeftAdd, u"-48");
+            SetDlgItemTextW(dialog, OssiaDialogId::kCenterPull, u"40000");
+            SendDlgItemMessageW(dialog, OssiaDialogId::kStaffPopup, CB_SETCURSEL, 1, 0);
+        },
+        attached));
     EXPECT_EQ(shownMeasure, u"5");
     EXPECT_EQ(shownSource, u"2");
     EXPECT_EQ(music.qmeasure, 12);
@@ -180,28 +192,31 @@ TEST_F(OssiaDialogTest, OutsidePageViewTheOssiaIsAttachedToAMeasureAndCancelChan
         SCOPED_TRACE(c.name);
         view.mode = c.mode;
         bool attached = c.attachedBefore, pageEnabled = false;
-        ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
-            pageEnabled = IsWindowEnabled(GetDlgItem(dialog, OssiaDialogId::kPageAttached)) != FALSE;
-            if (c.pageChosen && pageEnabled) {
-                CheckDlgButton(dialog, OssiaDialogId::kMeasureAttached, BST_UNCHECKED);
-                CheckDlgButton(dialog, OssiaDialogId::kPageAttached, BST_CHECKED);
-            }
-        }, attached, c.allowSwitching));
+        ASSERT_TRUE(Run(
+            IDOK,
+            [&](HWND dialog) {
+                pageEnabled = IsWindowEnabled(GetDlgItem(dialog, OssiaDialogId::kPageAttached)) != FALSE;
+                if (c.pageChosen && pageEnabled) {
+                    CheckDlgButton(dialog, OssiaDialogId::kMeasureAttached, BST_UNCHECKED);
+                    CheckDlgButton(dialog, OssiaDialogId::kPageAttached, BST_CHECKED);
+                }
+            },
+            attached, c.allowSwitching));
         EXPECT_EQ(attached, c.attachedAfter);
         EXPECT_EQ(pageEnabled, c.pageEnabled);
     }
     music.percent = 40;
     bool attached = true;
-    EXPECT_FALSE(Run(IDCANCEL, [](HWND dialog) { SetDlgItemTextW(dialog, OssiaDialogId::kPercent, u"90"); }, attached));
+    EXPECT_FALSE(Run(
+        IDCANCEL, [](HWND dialog) { SetDlgItemTextW(dialog, OssiaDialogId::kPercent, u"90"); }, attached));
     EXPECT_EQ(music.percent, 40);
 }
 
 TEST_F(OssiaDialogTest, ThePositionDialogsReadTheirOffsets) {
     MeasOssiaAssign measure;
     measure.arbnum = 4, measure.topadd = 10, measure.leftadd = 20;
-    Robot(OssiaDialogId::kMeasurePositionDialog, IDOK, [](HWND dialog) {
-        SetDlgItemTextW(dialog, OssiaDialogId::kPositionTop, u"-36");
-    });
+    Robot(OssiaDialogId::kMeasurePositionDialog, IDOK,
+          [](HWND dialog) { SetDlgItemTextW(dialog, OssiaDialogId::kPositionTop, u"-36"); });
     ASSERT_TRUE(RunMeasureOssiaPositionDialog(nullptr, measure));
     EXPECT_EQ(measure.topadd, -36);
     EXPECT_EQ(measure.leftadd, 20);
@@ -236,9 +251,9 @@ TEST_F(OssiaDialogTest, AChosenBookmarkEntersItsMeasureOrTheOneBefore) {
         uint16_t bookmark;
         int mode;
         int16_t measure;
-    } cases[] = {{first, MeasureFieldMode::Measure, 12},      {first, MeasureFieldMode::MeasureBefore, 11},
-                 {first, MeasureFieldMode::MeasureToo, 12},   {second, MeasureFieldMode::MeasureBefore, 1},
-                 {second, MeasureFieldMode::Measure, 1},      {0x7000, MeasureFieldMode::Measure, 0}};
+    } cases[] = {{first, MeasureFieldMode::Measure, 12},    {first, MeasureFieldMode::MeasureBefore, 11},
+                 {first, MeasureFieldMode::MeasureToo, 12}, {second, MeasureFieldMode::MeasureBefore, 1},
+                 {second, MeasureFieldMode::Measure, 1},    {0x7000, MeasureFieldMode::Measure, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bookmark * 10 + c.mode);
         EXPECT_EQ(BookmarkFieldMeasure(c.bookmark, c.mode), c.measure);
@@ -249,7 +264,6 @@ TEST_F(OssiaDialogTest, AChosenBookmarkEntersItsMeasureOrTheOneBefore) {
     EXPECT_EQ(items[0].text, u"12 : Coda");
     EXPECT_EQ(items[1].text, u"1 : ");
 }
-
 
 // A right click on the source measure's field: the editing commands (grey as the field's state says) and the
 // bookmarks; a chosen bookmark enters its measure, Copy and Paste go through the clipboard, Undo takes a paste back.
@@ -279,40 +293,50 @@ TEST_F(OssiaDialogTest, ARightClickOnAMeasureFieldOffersTheEditingCommandsAndThe
     });
     std::u16string afterBookmark, afterPaste, afterUndo;
     bool attached = true;
-    ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
-        HWND field = GetDlgItem(dialog, OssiaDialogId::kSourceMeasure);
-        auto rightClick = [field] { SendMessageW(field, WM_RBUTTONDOWN, 0, MAKELPARAM(4, 4)); };
-        SendMessageW(field, EM_SETSEL, 0, 0);
-        choices = {number};
-        rightClick();
-        afterBookmark = Text(dialog, OssiaDialogId::kSourceMeasure);
-        SendMessageW(field, EM_SETSEL, 0, -1);
-        choices = {MeasureFieldMenu::kCopy};
-        rightClick();
-        SetDlgItemTextW(dialog, OssiaDialogId::kSourceMeasure, u"3");
-        SendMessageW(field, EM_SETSEL, 1, 1);
-        choices = {MeasureFieldMenu::kPaste};
-        rightClick();
-        afterPaste = Text(dialog, OssiaDialogId::kSourceMeasure);
-        choices = {MeasureFieldMenu::kUndo};
-        rightClick();
-        afterUndo = Text(dialog, OssiaDialogId::kSourceMeasure);
-    }, attached));
+    ASSERT_TRUE(Run(
+        IDOK,
+        [&](HWND dialog) {
+            HWND field = GetDlgItem(dialog, OssiaDialogId::kSourceMeasure);
+            auto rightClick = [field] { SendMessageW(field, WM_RBUTTONDOWN, 0, MAKELPARAM(4, 4)); };
+            SendMessageW(field, EM_SETSEL, 0, 0);
+            choices = {number};
+            rightClick();
+            afterBookmark = Text(dialog, OssiaDialogId::kSourceMeasure);
+            SendMessageW(field, EM_SETSEL, 0, -1);
+            choices = {MeasureFieldMenu::kCopy};
+            rightClick();
+            SetDlgItemTextW(dialog, OssiaDialogId::kSourceMeasure, u"3");
+            SendMessageW(field, EM_SETSEL, 1, 1);
+            choices = {MeasureFieldMenu::kPaste};
+            rightClick();
+            afterPaste = Text(dialog, OssiaDialogId::kSourceMeasure);
+            choices = {MeasureFieldMenu::kUndo};
+            rightClick();
+            afterUndo = Text(dialog, OssiaDialogId::kSourceMeasure);
+        },
+        attached));
     EXPECT_EQ(afterBookmark, u"12");
     EXPECT_EQ(afterPaste, u"312");
     EXPECT_EQ(afterUndo, u"3");
     EXPECT_EQ(music.qmeasure, 3);
     ASSERT_EQ(menus.size(), 4u);
-    const std::vector<UINT> ids = {MeasureFieldMenu::kUndo, 0, MeasureFieldMenu::kCut, MeasureFieldMenu::kCopy,
-                                   MeasureFieldMenu::kPaste, MeasureFieldMenu::kClear, 0, MeasureFieldMenu::kSelectAll,
-                                   0, number};
+    const std::vector<UINT> ids = {MeasureFieldMenu::kUndo,
+                                   0,
+                                   MeasureFieldMenu::kCut,
+                                   MeasureFieldMenu::kCopy,
+                                   MeasureFieldMenu::kPaste,
+                                   MeasureFieldMenu::kClear,
+                                   0,
+                                   MeasureFieldMenu::kSelectAll,
+                                   0,
+                                   number};
     EXPECT_EQ(menus[0].ids, ids);
     const struct {
         size_t menu;
         size_t item;
         bool grey;
     } states[] = {
-        {0, 0, true},  {0, 2, true},  {0, 3, true},  {0, 5, true},  {0, 7, false}, // nothing selected, nothing to undo
+        {0, 0, true},  {0, 2, true},  {0, 3, true}, {0, 5, true}, {0, 7, false}, // nothing selected, nothing to undo
         {1, 2, false}, {1, 3, false}, {1, 7, true},                              // all of "12" selected
         {3, 0, false}, {3, 4, false},                                            // a paste to undo, text to paste
     };

@@ -38,8 +38,7 @@ int16_t FirstFreeOssiaNumber() {
 }
 
 bool LoadOssiaDefinition(int16_t number, OssiaDefinition& definition) {
-    return definition.music.Load(number, 0) && definition.bounds.Load(number, 0) &&
-           definition.header.Load(number, 0);
+    return definition.music.Load(number, 0) && definition.bounds.Load(number, 0) && definition.header.Load(number, 0);
 }
 
 bool SaveOssiaDefinition(int16_t number, const OssiaDefinition& definition) {

@@ -43,8 +43,8 @@ TEST_F(PageLayoutTest, ANewOssiaTakesItsHeaderFromTheMeasureAndTheDefaultClef) {
         // Only the composite bits of the time signature are read here, not the composite records.
         const uint16_t composite = static_cast<uint16_t>((c.compositeBeats ? TimeSig::kCompositeBeats : 0) |
                                                          (c.compositeBeat ? TimeSig::kCompositeBeat : 0));
-        spec.auxflag = static_cast<uint16_t>(
-            (spec.auxflag & ~(TimeSig::kCompositeBeats | TimeSig::kCompositeBeat)) | composite);
+        spec.auxflag =
+            static_cast<uint16_t>((spec.auxflag & ~(TimeSig::kCompositeBeats | TimeSig::kCompositeBeat)) | composite);
         ASSERT_TRUE(spec.Save());
         const OssiaDefinition d = MakeNewOssia(2, c.measure);
         EXPECT_EQ(d.music.percent, 100);
