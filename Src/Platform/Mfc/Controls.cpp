@@ -2,11 +2,13 @@
 // shows it), so that the messages answer the same with or without a screen; input that a Qt widget handles
 // better itself (a combo box's drop-down, a scroll bar's thumb) reaches it with the original Qt event.
 
+#include "Platform/Mfc/Clipboard.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Mfc/WindowPaint.h"
 
 #include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/GlobalMemory.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <QComboBox>
@@ -90,6 +92,49 @@ void ReplaceSelection(Window& w, const std::u16string& insert, bool notify) {
         NotifyParent(w.handle, EN_UPDATE);
         NotifyParent(w.handle, EN_CHANGE);
     }
+}
+
+// The edit's selected text on the clipboard as Unicode text; whether it was put there.
+bool CopyEditSelection(const Window& w) {
+    const ControlState& c = w.control;
+    const int length = static_cast<int>(w.text.size());
+    const int start = std::clamp(std::min(c.selStart, c.selEnd), 0, length);
+    const int end = std::clamp(std::max(c.selStart, c.selEnd), 0, length);
+    if (start == end || !OpenClipboard(w.handle))
+        return false;
+    EmptyClipboard();
+    const std::u16string part = w.text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (part.size() + 1) * sizeof(char16_t));
+    if (auto* p = block ? static_cast<char16_t*>(GlobalLock(block)) : nullptr) {
+        std::copy(part.begin(), part.end(), p);
+        p[part.size()] = 0;
+        GlobalUnlock(block);
+        SetClipboardData(CF_UNICODETEXT, block);
+    }
+    CloseClipboard();
+    return block != nullptr;
+}
+
+// The clipboard's Unicode text up to its first NUL; empty when there is none.
+std::u16string ClipboardText(HWND owner) {
+    std::u16string text;
+    if (!OpenClipboard(owner))
+        return text;
+    HANDLE block = GetClipboardData(CF_UNICODETEXT);
+    if (const auto* p = block ? static_cast<const char16_t*>(GlobalLock(block)) : nullptr) {
+        const size_t units = GlobalSize(block) / sizeof(char16_t);
+        text.assign(p, std::find(p, p + units, u'\0'));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// A cut, paste or clear: the text before it is kept for EM_UNDO.
+void ReplaceSelectionUndoably(Window& w, const std::u16string& insert) {
+    w.control.undoText = w.text;
+    w.control.canUndo = true;
+    ReplaceSelection(w, insert, true);
 }
 
 LRESULT EditKeys(Window& w, UINT message, WPARAM wParam, bool combo) {
@@ -433,6 +478,31 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_REPLACESEL:
         ReplaceSelection(*w, TextOf(reinterpret_cast<LPCWSTR>(lParam)), true);
         return 0;
+    case WM_COPY:
+        CopyEditSelection(*w);
+        return 0;
+    case WM_CUT:
+    case WM_CLEAR:
+        if ((w->style & ES_READONLY) || c.selStart == c.selEnd)
+            return 0;
+        if (message == WM_CUT)
+            CopyEditSelection(*w);
+        ReplaceSelectionUndoably(*w, u"");
+        return 0;
+    case WM_PASTE:
+        if (!(w->style & ES_READONLY))
+            ReplaceSelectionUndoably(*w, ClipboardText(window));
+        return 0;
+    case EM_CANUNDO:
+        return c.canUndo ? TRUE : FALSE;
+    case EM_UNDO:
+        if (!c.canUndo)
+            return FALSE;
+        std::swap(w->text, c.undoText);
+        c.selStart = c.selEnd = 0;
+        SyncText(*w);
+        NotifyParent(window, EN_CHANGE);
+        return TRUE;
     case EM_LIMITTEXT:
         c.limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)) : 0x7FFFFFFE;
         return 0;

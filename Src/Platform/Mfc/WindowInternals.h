@@ -105,6 +105,9 @@ struct ControlState {
     // Edits (and the edit field of a combo box): selection as [start, end) in UTF-16 units.
     int selStart = 0, selEnd = 0;
     int limit = 30000;
+    // The text before the last cut, paste or clear, which EM_UNDO brings back.
+    std::u16string undoText;
+    bool canUndo = false;
     // Lists and combo boxes.
     std::vector<ListEntry> entries;
     int current = -1;
