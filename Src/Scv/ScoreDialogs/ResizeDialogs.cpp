@@ -13,21 +13,25 @@
 #include <algorithm>
 #include <cstdio>
 
-using namespace ResizeDialogId;
-
 namespace {
 
 constexpr uint32_t kLargestTypedItem = 65535;
 constexpr int32_t kResultScale = 10000;
 
-constexpr ResizeRangeItems kStaffRange{kStaffFromTo, kStaffToEnd, kStaffFrom, kStaffTo, kStaffEndFrom};
-constexpr ResizeRangeItems kPageRange{kPageFromTo, kPageToEnd, kPageFrom, kPageTo, kPageEndFrom};
-constexpr ResizeRangeItems kSystemRange{kSystemFromTo, kSystemToEnd, kSystemFrom, kSystemTo, kSystemEndFrom};
+constexpr ResizeRangeItems kStaffRange{ResizeDialogId::kStaffFromTo, ResizeDialogId::kStaffToEnd,
+                                       ResizeDialogId::kStaffFrom, ResizeDialogId::kStaffTo,
+                                       ResizeDialogId::kStaffEndFrom};
+constexpr ResizeRangeItems kPageRange{ResizeDialogId::kPageFromTo, ResizeDialogId::kPageToEnd,
+                                      ResizeDialogId::kPageFrom, ResizeDialogId::kPageTo, ResizeDialogId::kPageEndFrom};
+constexpr ResizeRangeItems kSystemRange{ResizeDialogId::kSystemFromTo, ResizeDialogId::kSystemToEnd,
+                                        ResizeDialogId::kSystemFrom, ResizeDialogId::kSystemTo,
+                                        ResizeDialogId::kSystemEndFrom};
 
 enum class ResizeItems { Staves, Pages, Systems };
 
 // The last staff system (the one before the first free number) or the last page.
 int32_t LastResizeItem(ResizeItems kind) {
+    using namespace ResizeDialogId;
     if (kind == ResizeItems::Pages)
         return PageSpec::CountPages();
     return StaffSystemSpec::GetFreeNumber(1) - 1;
@@ -49,10 +53,12 @@ struct ResizeDialogState {
 };
 
 uint32_t ReadTypedItem(HWND dialog, int id) {
+    using namespace ResizeDialogId;
     return std::min<uint32_t>(GetDlgItemULong(dialog, id), kLargestTypedItem);
 }
 
 void ShowRangeChoice(HWND dialog, const ResizeRangeItems& r, bool fromTo) {
+    using namespace ResizeDialogId;
     // The two choices by themselves: the fields between their ids are no buttons.
     CheckDlgButton(dialog, r.fromToRadio, fromTo ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, r.toEndRadio, fromTo ? BST_UNCHECKED : BST_CHECKED);
@@ -62,6 +68,7 @@ void ShowRangeChoice(HWND dialog, const ResizeRangeItems& r, bool fromTo) {
 }
 
 void ShowSystemResult(HWND dialog, const ResizeDialogState& state) {
+    using namespace ResizeDialogId;
     const int32_t percent = static_cast<int32_t>(GetDlgItemInt(dialog, kPercent, nullptr, TRUE));
     const int32_t height = GetDlgItemHiResUnits(dialog, kSystemHeight, state.unit);
     char text[32] = {};
@@ -70,6 +77,7 @@ void ShowSystemResult(HWND dialog, const ResizeDialogState& state) {
 }
 
 void InitResizeDialog(HWND dialog, ResizeDialogState& state) {
+    using namespace ResizeDialogId;
     const ResizeRangeItems& r = *state.range;
     SetDlgItemInt(dialog, kPercent, static_cast<UINT>(state.percent), TRUE);
     SetDlgItemInt(dialog, r.from, static_cast<UINT>(state.from), FALSE);
@@ -94,6 +102,7 @@ void InitResizeDialog(HWND dialog, ResizeDialogState& state) {
 
 // False, after the warning beep with the focus on the field at fault, when the range does not fit.
 bool ReadResizeDialog(HWND dialog, ResizeDialogState& state) {
+    using namespace ResizeDialogId;
     const ResizeRangeItems& r = *state.range;
     const bool fromTo = IsDlgButtonChecked(dialog, r.fromToRadio) == BST_CHECKED;
     const ResizeRangeCheck check =
@@ -122,6 +131,7 @@ bool ReadResizeDialog(HWND dialog, ResizeDialogState& state) {
 
 // Typing into a range field of the system dialog chooses the range it belongs to.
 void FollowTypedRange(HWND dialog, ResizeDialogState& state, int item) {
+    using namespace ResizeDialogId;
     const ResizeRangeItems& r = *state.range;
     if (item == r.endFrom)
         ShowRangeChoice(dialog, r, false);
@@ -130,6 +140,7 @@ void FollowTypedRange(HWND dialog, ResizeDialogState& state, int item) {
 }
 
 int ResizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    using namespace ResizeDialogId;
     auto* state = static_cast<ResizeDialogState*>(userData);
     if (!state)
         return 0;
@@ -181,16 +192,19 @@ int ResizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* use
 }
 
 bool RunResizeDialog(HWND parent, WORD templateId, ResizeDialogState& state) {
+    using namespace ResizeDialogId;
     return RunModalDialogBool(templateId, ResizeDialogProc, parent, &state, ResourceLibraryHandle);
 }
 
 } // namespace
 
 int16_t ClampResizePercent(int32_t typed) {
+    using namespace ResizeDialogId;
     return static_cast<int16_t>(std::clamp<int32_t>(typed, kSmallestResizePercent, kLargestResizePercent));
 }
 
 int32_t ResizeResultPercent(int32_t height64, int32_t percent) {
+    using namespace ResizeDialogId;
     const int32_t base = MulDivRound(height64, kResultScale, kStandardStaffHeight64);
     return MulDivRound(base, percent, 100) / 100;
 }
@@ -219,6 +233,7 @@ ResizeRangeCheck CheckResizeRange(const ResizeRangeItems& items, bool fromTo, ui
 }
 
 bool RunResizeStaffDialog(HWND parent, int16_t& percent, int16_t& from, int16_t& to) {
+    using namespace ResizeDialogId;
     ResizeDialogState state;
     state.kind = ResizeItems::Staves;
     state.range = &kStaffRange;
@@ -236,7 +251,7 @@ bool RunResizePageDialog(HWND parent, int16_t& percent, int16_t& from, int16_t& 
     state.range = &kPageRange;
     state.percent = percent, state.from = from, state.to = to;
     state.flag2 = keepsSize, state.defaults = updatesDefaults;
-    if (!RunResizeDialog(parent, kPageDialog, state))
+    if (!RunResizeDialog(parent, ResizeDialogId::kPageDialog, state))
         return false;
     percent = state.percent, from = state.from, to = state.to;
     rangeRadio = state.rangeRadio, throughEnd = state.throughEnd;
@@ -251,7 +266,7 @@ bool RunResizeSystemDialog(HWND parent, int16_t& percent, int32_t& height, int16
     state.range = &kSystemRange;
     state.percent = percent, state.height = height, state.from = from, state.to = to;
     state.flag1 = option1, state.flag2 = option2, state.defaults = applyToNew;
-    if (!RunResizeDialog(parent, kSystemDialog, state))
+    if (!RunResizeDialog(parent, ResizeDialogId::kSystemDialog, state))
         return false;
     percent = state.percent, height = state.height, from = state.from, to = state.to;
     option1 = state.flag1, option2 = state.flag2, applyToNew = state.defaults, throughEnd = state.throughEnd;
