@@ -11,6 +11,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/UiTextHelpers.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScoreDialogs/ResizeDialogs.h"
 #include "Scv/Tools/ItemRecords.h"
