@@ -63,17 +63,17 @@ const GlobalReset baselineWindowsReset([] {
         w->Forget();
 });
 
-BaseLineWindow* WindowObject(HWND window) {
+BaseLineWindow* BaselineWindowObject(HWND window) {
     return reinterpret_cast<BaseLineWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 LRESULT BaselineWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (BaseLineWindow* owner = WindowObject(window))
+    if (BaseLineWindow* owner = BaselineWindowObject(window))
         return owner->OnMessage(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int32_t DragCaption(int16_t type) {
+int32_t BaselineDragCaption(int16_t type) {
     switch (type) {
     case BaselineType::Chord:
         return LibraryString::DragChordBaselineCaption;
@@ -88,20 +88,20 @@ int32_t DragCaption(int16_t type) {
     }
 }
 
-std::string UnitText(int32_t mvpu) {
+std::string BaselineUnitText(int32_t mvpu) {
     ScvString value;
     MvpuDoubleToUserUnitString(CurrentMeasurementUnit, value, mvpu, 5, true);
     return value.GetText() ? value.GetText() : "";
 }
 
-std::string StringText(UINT id) {
+std::string BaselineStringText(UINT id) {
     char text[kStringResourceBufferLength] = {};
     LoadStringResourceA(id, text, sizeof text);
     return text;
 }
 
 // The format's %s replaced by the values in order.
-std::string FillFormat(const std::string& format, std::initializer_list<std::string> values) {
+std::string FillBaselineFormat(const std::string& format, std::initializer_list<std::string> values) {
     std::string text;
     auto next = values.begin();
     for (size_t i = 0; i < format.size(); ++i) {
@@ -440,9 +440,10 @@ void BaseLineWindow::ShowStatus() {
     if (!frame)
         return;
     const int level = activeHandle >= 0 ? activeHandle : 0;
-    const std::string text = FillFormat(StringText(LibraryString::BaselineStatusFormat),
-                                        {StringText(static_cast<UINT>(BaselineLevelCaption(level))),
-                                         UnitText(GetLevelOffset(level)), UnitText(GetTotalOffset())});
+    const std::string text =
+        FillBaselineFormat(BaselineStringText(LibraryString::BaselineStatusFormat),
+                           {BaselineStringText(static_cast<UINT>(BaselineLevelCaption(level))),
+                            BaselineUnitText(GetLevelOffset(level)), BaselineUnitText(GetTotalOffset())});
     const std::u16string wide = Utf8ToUtf16(text);
     SendMessageW(frame, WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
@@ -457,7 +458,7 @@ void BaseLineWindow::BeginDrag(int handle, POINT client) {
     hoverHandle = -1;
     Repaint();
     ShowStatus();
-    StartEditTransaction(DragCaption(type), false, 0, nullptr, nullptr);
+    StartEditTransaction(BaselineDragCaption(type), false, 0, nullptr, nullptr);
     dragChanged = false;
     SendToCurrentTool(&ScorvoTool::OnBaselineDragStart);
 }
