@@ -3,9 +3,14 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/File/Records/BaselineRecords.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Platform/Mfc/Menus.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -167,4 +172,41 @@ TEST_F(BaseLineWindowTest, TheLyricToolShowsTheVerseWindowWhileItIsActive) {
     EXPECT_EQ(LyricBaseLineWindow.GetReportIndex(), index);
     ASSERT_TRUE(SelectToolByID(kSelectionTool));
     EXPECT_FALSE(LyricBaseLineWindow.IsOpen());
+}
+
+// The score-wide handle's context menu: in a linked part its first command makes the part's baseline its own, the
+// second links it to the score again, each one edit step; in the score they change nothing.
+TEST_F(BaseLineWindowTest, TheContextMenuUnlinksAndRelinksTheScoreBaselineInAPart) {
+    const int16_t part[6] = {1};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::PartDefinition, 1, 0, part));
+    BaselineRecord score;
+    score.offset = 100;
+    ASSERT_TRUE(SaveBaseline(score, BaselineType::Chord, 0, 0, false));
+    BaseLineWindow& w = ChordBaseLineWindow;
+    ASSERT_TRUE(w.Open(host->view, report, BaselineType::Chord, 0, kDefaultItemBaselineOffset, 0));
+    UINT chosen = 0;
+    WindowCore::SetMenuRobot([&chosen](HMENU) { return chosen; });
+    struct Case {
+        uint16_t part;
+        UINT command;
+        int linkState;
+        bool step;
+    } cases[] = {
+        {0, 54001, 2, false},
+        {1, 54001, 0, true},
+        {1, 54001, 0, false}, // its own already
+        {1, 54002, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        SetCurrentPart(c.part, false);
+        chosen = c.command;
+        const uint32_t steps = GetLastUndoStepNumber();
+        const POINT h0 = w.HandleCentre(0);
+        SendMessageW(w.GetWindow(), WM_RBUTTONUP, 0, MAKELPARAM(h0.x, h0.y));
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + (c.step ? 1 : 0));
+        EXPECT_EQ(GetBaselineLinkState(BaselineType::Chord, 0, 0, 0), c.linkState);
+    }
+    WindowCore::SetMenuRobot(nullptr);
+    SetCurrentPart(0, false);
 }
