@@ -380,7 +380,7 @@ private:
         if (More() && Peek() == "baseline")
             return DragBaseline();
         if (!More() || Peek() != "handle")
-            return "drag: expected \"handle\" or \"baseline\", found " + Found();
+            return "drag: expected \"handle\", found " + Found();
         ++next_;
         if (std::string fault = ClickHandle(); !fault.empty())
             return fault;
