@@ -69,6 +69,10 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(drag.drag);
     EXPECT_EQ(drag.dragX, -6);
     EXPECT_EQ(drag.dragY, 8);
+    const RoadStep baseline = One("drag baseline 1 by 0 -5");
+    EXPECT_EQ(baseline.kind, RoadStep::Kind::DragBaseline);
+    EXPECT_EQ(baseline.number, 1);
+    EXPECT_EQ(baseline.dragY, -5);
     const RoadStep status = One("expect status \"Beam thickness: 0.5\\\"\"");
     EXPECT_EQ(status.kind, RoadStep::Kind::ExpectStatus);
     EXPECT_EQ(status.text, "Beam thickness: 0.5\"");
@@ -171,6 +175,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"drag handle 2 10 0", "drag handle: expected \"by\" and the distance in window pixels, found \"10\""},
         {"drag handle 2 by 10", "drag handle: expected the distance down in window pixels, found the end of the line"},
         {"drag handle 2 by 10 0 fast", "drag: expected the end of the line, found \"fast\""},
+        {"drag baseline 2 by 0 5", "drag baseline: expected the handle, 0 or 1, found \"2\""},
+        {"drag baseline 0 0 5", "drag baseline: expected \"by\" and the distance in window pixels, found \"0\""},
         {"midi-in 60", "midi-in: expected \"chord\" and its keys, as in \"midi-in chord 60 64 67\", found \"60\""},
         {"midi-in chord 128", "midi-in chord: expected MIDI keys from 0 to 127, found \"128\""},
         {"midi-in chord 60 64 soft", "midi-in chord: expected the end of the line, found \"soft\""},

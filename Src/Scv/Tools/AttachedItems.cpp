@@ -1,4 +1,6 @@
 #include "Scv/Tools/AttachedItems.h"
+#include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/ScorvoTool.h"
 
 #include "Scv/Tools/AttachedItemProc.h"
 
@@ -142,9 +144,31 @@ bool ArticulationToolProc(int message, ToolParam param) {
     return ArticulationItemProc(message, param);
 }
 
-// The lyric tool's share so far: the syllables handed to it.
+// The lyric tool: the syllables handed to it, and the baseline window of the first verse line over the staff the
+// user works on (shown while the tool is active, following the view's redraws).
 bool LyricToolProc(int message, ToolParam param) {
-    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
+    switch (message) {
+    case ToolMessage::Activate:
+        // Not while the tool only acts on a syllable for the selection tool.
+        if (static_cast<int>(param) != ToolMode::Delegation)
+            ShowLyricBaselineWindow(-1);
         return true;
-    return LyricItemProc(message, param);
+    case ToolMessage::Deactivate:
+        if (static_cast<int>(param) != ToolMode::Delegation)
+            HideLyricBaselineWindow();
+        return true;
+    case ToolMessage::OnEndRedraw:
+        if (!LyricBaseLineWindow.FollowRedraw() && GetCurrentToolID() == ReportToolID::Lyric)
+            ShowLyricBaselineWindow(-1);
+        return true;
+    case ToolMessage::OnMouseDown:
+        if (const auto* click = dynamic_cast<const TM_MOUSECLICK_DATA*>(reinterpret_cast<TM_DATA*>(param))) {
+            const int32_t index = FindReportAtPoint(POINT{click->x, click->y}, nullptr, 0, false, false, false, false);
+            if (index >= 0)
+                ShowLyricBaselineWindow(index);
+        }
+        return LyricItemProc(message, param);
+    default:
+        return LyricItemProc(message, param);
+    }
 }

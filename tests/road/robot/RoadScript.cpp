@@ -379,6 +379,8 @@ private:
 
     // "drag handle N by DX DY": the handle taken and let go DX, DY window pixels away.
     std::string Drag() {
+        if (More() && Peek() == "baseline")
+            return DragBaseline();
         if (!More() || Peek() != "handle")
             return "drag: expected \"handle\", found " + Found();
         ++next_;
@@ -395,6 +397,23 @@ private:
         step_.drag = true;
         step_.dragX = dx, step_.dragY = dy;
         return Done("drag");
+    }
+
+    // "drag baseline N by DX DY": the open baseline window's handle N (0 or 1).
+    std::string DragBaseline() {
+        ++next_;
+        step_.kind = RoadStep::Kind::DragBaseline;
+        if (!TakeNumber(step_.number, 0, 1))
+            return "drag baseline: expected the handle, 0 or 1, found " + Found();
+        if (!More() || Peek() != "by")
+            return "drag baseline: expected \"by\" and the distance in window pixels, found " + Found();
+        ++next_;
+        int dx = 0, dy = 0;
+        if (!TakeNumber(dx, -10000, 10000) || !TakeNumber(dy, -10000, 10000))
+            return "drag baseline: expected the distance across and down in window pixels, found " + Found();
+        step_.drag = true;
+        step_.dragX = dx, step_.dragY = dy;
+        return Done("drag baseline");
     }
 
     std::string ClickHandle() {

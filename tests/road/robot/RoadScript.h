@@ -14,6 +14,8 @@
 //                                   C is C4) in the staff's clef, or the middle of the staff without one
 //   click handle 2                 a left click on the second selection handle in use of the active window
 //   ... with ctrl+shift            after a click: the keys held down during it
+//   drag baseline 0 by 0 12        the baseline window's handle (0: the whole score's, 1: this staff in this
+//                                   system) pressed, moved DX, DY window pixels and let go
 //   double-click measure 2 staff 1 a double-click, placed as a click
 //   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
 //   answer-menu Time Signature     answers the next popup menu: its item by the shown text; a greyed item fails
@@ -85,6 +87,7 @@ struct RoadStep {
         ExpectSimpleSelection,
         MidiIn,
         ExpectMidiThru,
+        DragBaseline,
     };
     Kind kind = Kind::Menu;
     int line = 0;

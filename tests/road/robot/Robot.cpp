@@ -21,6 +21,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Views/PageView.h"
@@ -312,6 +313,8 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ClickHandle:
     case Kind::ClickRuler:
         return Click(step);
+    case Kind::DragBaseline:
+        return DragBaseline(step);
     case Kind::AnswerFile:
     case Kind::AnswerFolder:
     case Kind::AnswerAudioFile:
@@ -589,6 +592,30 @@ std::string Robot::Click(const RoadStep& step) {
         Settle();
     }
     return {};
+}
+
+std::string Robot::DragBaseline(const RoadStep& step) {
+    BaseLineWindow* shown = nullptr;
+    for (BaseLineWindow* w :
+         {&LyricBaseLineWindow, &ChordBaseLineWindow, &ExprAboveBaseLineWindow, &ExprBelowBaseLineWindow})
+        if (!shown && w->IsOpen())
+            shown = w;
+    if (!shown)
+        return "no baseline window is open";
+    HWND window = shown->GetWindow();
+    const POINT from = shown->HandleCentre(step.number);
+    const POINT to{from.x + step.dragX, from.y + step.dragY};
+    if (!WindowCore::SendSystemMouse(window, WM_MOUSEMOVE, from, 0))
+        return "the baseline window is not on the screen";
+    Settle();
+    // Pressed, moved and let go: the window follows the button through its capture.
+    WindowCore::SendSystemMouse(window, WM_LBUTTONDOWN, from, 0);
+    Settle();
+    WindowCore::SendSystemMouse(window, WM_MOUSEMOVE, to, MK_LBUTTON);
+    Settle();
+    WindowCore::SendSystemMouse(window, WM_LBUTTONUP, to, 0);
+    Settle();
+    return shown->GetActiveHandle() < 0 ? std::string() : "the baseline drag did not end";
 }
 
 std::string Robot::ExpectSimpleSelection(const RoadStep& step) {

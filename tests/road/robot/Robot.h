@@ -46,6 +46,7 @@ private:
     std::string ExpectCommand(const RoadStep& step);
     std::string Keys(const RoadStep& step);
     std::string Click(const RoadStep& step);
+    std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
     std::string ExpectPdfText(const RoadStep& step);

@@ -6,6 +6,8 @@
 #include "Mensor/File/Undo/UndoTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int16_t kSystemBaselineTagStep = DetailTag::SystemChordBaseline - DetailTag::ChordBaseline;
@@ -202,6 +204,33 @@ int GetBaselineLinkState(int16_t type, int16_t cmp1, int16_t cmp2, int16_t incid
     const BaselineRecord linked, comparedAll;
     return manager->GetLinkState(0, BaselineCmper(cmp2), static_cast<int16_t>(GetCurrentPartId()), incident, &linked,
                                  &comparedAll);
+}
+
+bool SetBaselineLinked(int16_t type, int16_t cmp2, int16_t incident, bool linked) {
+    const int16_t tag = BaselineTag(type, 0);
+    DetailCmperMapPartialSharedMgr* manager = tag == kNoTag ? nullptr : ScoreBaselineManager(tag);
+    const auto part = static_cast<int16_t>(GetCurrentPartId());
+    if (!manager || part == kScorePartOfBaselines ||
+        !manager->InciExists(0, BaselineCmper(cmp2), kScorePartOfBaselines, incident))
+        return false;
+    BaselineRecord shown, mask;
+    manager->LoadInci(0, BaselineCmper(cmp2), part, incident, &shown, nullptr);
+    if (!manager->LoadMaskInci(0, BaselineCmper(cmp2), part, incident, &mask, nullptr))
+        mask = BaselineRecord{};
+    BaselineRecord wanted;
+    if (!linked) {
+        wanted.offset = kBaselineOwnMask;
+        wanted.lyricNumber = -1;
+        wanted.reserved[0] = wanted.reserved[1] = -1;
+    }
+    if (std::memcmp(&wanted, &mask, sizeof mask) == 0)
+        return false;
+    AutomaticUndoStep oneStep;
+    const eDetailKey key(tag, 0, BaselineCmper(cmp2), part, incident);
+    if (!manager->SaveMaskInci(key, &wanted, manager->GetUndoTarget()))
+        return false;
+    // An unlinked copy starts from what the part showed.
+    return linked || manager->SaveInci(key, &shown, manager->GetUndoTarget());
 }
 
 int BaselineLevelCaption(int level) {

@@ -66,5 +66,8 @@ bool NextBaseline(int16_t type, int16_t& cmp1, int16_t& cmp2, int16_t& incident)
 // Link state of a score-level record in the current part (the partially shared manager's: 0 the part's own,
 // 1 mixed, 2 linked); 3 for per-system records, which are never linked, and for missing records.
 int GetBaselineLinkState(int16_t type, int16_t cmp1, int16_t cmp2, int16_t incident);
+// In a linked part, makes the score-level incident the part's own (keeping the value it shows) or links it to the
+// score again (showing the score's value); false in the score, for a missing incident or when nothing changed.
+bool SetBaselineLinked(int16_t type, int16_t cmp2, int16_t incident, bool linked);
 // The string id naming a level in the status bar, 0 for a level without one.
 int BaselineLevelCaption(int level);

@@ -215,3 +215,23 @@ TEST_F(BaselineRecordsTest, LevelCaptions) {
     for (auto [level, id] : cases)
         EXPECT_EQ(BaselineLevelCaption(level), id) << level;
 }
+
+TEST_F(BaselineRecordsTest, APartUnlinksAndRelinksItsScoreBaseline) {
+    ASSERT_TRUE(SaveBaseline(Offset(144), BaselineType::Chord, 0, 0, false));
+    EXPECT_FALSE(SetBaselineLinked(BaselineType::Chord, 0, 0, false)) << "nothing to unlink in the score";
+    SetCurrentPart(1, false);
+    EXPECT_FALSE(SetBaselineLinked(BaselineType::Chord, 0, 1, false)) << "no such incident";
+    ASSERT_TRUE(SetBaselineLinked(BaselineType::Chord, 0, 0, false));
+    EXPECT_FALSE(SetBaselineLinked(BaselineType::Chord, 0, 0, false)) << "unlinked already";
+    EXPECT_EQ(GetBaselineLinkState(BaselineType::Chord, 0, 0, 0), 0);
+    SetCurrentPart(0, false);
+    ASSERT_TRUE(SaveBaseline(Offset(100), BaselineType::Chord, 0, 0, false));
+    SetCurrentPart(1, false);
+    BaselineRecord r;
+    ASSERT_TRUE(LoadBaseline(r, BaselineType::Chord, 0, 0));
+    EXPECT_EQ(r.offset, 144) << "the unlinked part keeps what it showed";
+    ASSERT_TRUE(SetBaselineLinked(BaselineType::Chord, 0, 0, true));
+    EXPECT_EQ(GetBaselineLinkState(BaselineType::Chord, 0, 0, 0), 2);
+    ASSERT_TRUE(LoadBaseline(r, BaselineType::Chord, 0, 0));
+    EXPECT_EQ(r.offset, 100) << "linked again, it shows the score's value";
+}
