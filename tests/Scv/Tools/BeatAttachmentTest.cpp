@@ -19,6 +19,7 @@
 #include "Scv/Tools/ViewReportDisplay.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/SelfChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,15 @@ TEST_F(BeatAttachmentViewTest, TheFirstNotesBeatChartOffsetCountsOnlyInBeatChart
     EXPECT_TRUE(BeatChartExists(1));
     EXPECT_EQ(GetBeatChartOffset(1), 0) << "spaced in proportion to time, the chart does not count";
     EndEditTransaction(false, true);
+}
+
+TEST_F(BeatAttachmentViewTest, TheSelfChecksOfBeatPositionsPassAndLeaveTheScoreAsItWas) {
+    const MSPEC before(1);
+    ExpectSelfCheckPasses("ScorvoCheckHorzBoundsTest");
+    ExpectSelfCheckPasses("ScorvoGetBeatChartOffsetTest");
+    const MSPEC after(1);
+    EXPECT_EQ(after.auxflag, before.auxflag) << "rolled back";
+    EXPECT_EQ(GetBeatChartOffset(1), 0);
 }
 
 } // namespace
