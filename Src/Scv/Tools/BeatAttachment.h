@@ -8,8 +8,11 @@
 
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class GdiDC;
 class UpdateRectList;
@@ -73,6 +76,31 @@ int16_t GetBeatChartOffset(int16_t measure);
 // Gives the measure beat-chart spacing with stored offsets (a chart for its time signature made when it has none)
 // and sets the offset of the first note's column; false when the measure has no chart afterwards.
 bool Test_OffsetFirstNoteInBeatChart(int16_t measure, int16_t offset);
+
+// The aux data of a selected beat-attached item's handle: the item's keys, the beat positions it may move to (each
+// copy has its own), the beat it stands at (-1 none yet) and the state of its position while it is dragged.
+class BEAT_AUX_INFO : public SELAUXDATA {
+public:
+    static constexpr int kPositionStateBytes = 52;
+
+    std::unique_ptr<SELAUXDATA> Clone() const override { return std::make_unique<BEAT_AUX_INFO>(*this); }
+    // Copies only from another BEAT_AUX_INFO.
+    void Assign(const SELAUXDATA& other) override {
+        if (const auto* same = dynamic_cast<const BEAT_AUX_INFO*>(&other))
+            CopyFrom(*same);
+    }
+    void CopyFrom(const BEAT_AUX_INFO& other) {
+        if (&other != this)
+            *this = other;
+    }
+
+    int16_t staff = 0, measure = 0;
+    int32_t values[3] = {};
+    std::vector<int32_t> positions;
+    int16_t beatIndex = -1;
+    uint8_t positionState[kPositionStateBytes] = {};
+    int16_t words[6] = {};
+};
 
 // The line strategies. They keep no data: which lines exist follows from the selected items.
 class AttachmentLine {

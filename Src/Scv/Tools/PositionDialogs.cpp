@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Output/EGraphicsContext.h"
@@ -378,6 +379,37 @@ bool EditMeasureNumberPosition(HWND parent, const MeasNumbRegion& region, int16_
     alignment = stuff.alignment;
     justification = stuff.justification;
     return true;
+}
+
+bool EditStaffNamePosition(NamePos& position, int16_t staff, HWND parent, bool abbreviated, int, int16_t captionId) {
+    STAFFNAMESTUFF stuff;
+    stuff.kind = PositionKind::StaffName;
+    stuff.titleId = captionId;
+    stuff.text = GetStaffNameText(staff, abbreviated);
+    if (stuff.text.empty())
+        stuff.text = LoadWideString(LibraryString::InstrumentName);
+    int16_t h = 0, v = 0;
+    position.GetPosition(h, v);
+    stuff.horizontal = h, stuff.vertical = v;
+    stuff.justification = position.GetJustification();
+    stuff.alignment = position.GetAlignment();
+    stuff.expand = position.IsExpanded();
+    if (!RunPositionDialog(stuff, parent))
+        return false;
+    const auto clamp16 = [](int32_t value) {
+        return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+    };
+    // A hidden name stays hidden: the dialog edits where it stands, not whether it shows.
+    const bool hidden = position.IsHidden();
+    position.Set(clamp16(stuff.horizontal), clamp16(stuff.vertical), position.UsesOwnPosition(), stuff.justification,
+                 stuff.alignment, stuff.expand);
+    position.SetHidden(hidden);
+    return true;
+}
+
+bool EditStaffNamePositionOf(HWND parent, bool abbreviated, NamePos& position, int16_t staff) {
+    return EditStaffNamePosition(position, staff, parent, abbreviated, 0,
+                                 abbreviated ? PositionCaption::StaffNameAbbreviated : PositionCaption::StaffNameFull);
 }
 
 bool EditMeasureNumberPositionOfSelection(HWND parent) {

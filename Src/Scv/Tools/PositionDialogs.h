@@ -6,6 +6,7 @@
 // on OK.
 
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/NamePos.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Platform/Mfc/WinUser.h"
 
@@ -86,6 +87,14 @@ bool RunPositionDialog(XYPOSSTUFF& stuff, HWND parent);
 bool EditMeasureNumberPosition(HWND parent, const MeasNumbRegion& region, int16_t measure, int32_t& horizontal,
                                int32_t& vertical, const MENSORFONT& font, const int32_t settings[2], int32_t& alignment,
                                int32_t& justification);
+
+// A staff's full or abbreviated name at its position record: the name (string 7271 when the staff has none) shown
+// in the preview, the caption given; on OK the offsets, justification, alignment and expand go into the record,
+// which the caller saves. The text setting is kept for the name's layout.
+bool EditStaffNamePosition(NamePos& position, int16_t staff, HWND parent, bool abbreviated, int textSetting,
+                           int16_t captionId);
+// The same with the caption of a staff's own name record (7171 full, 7172 abbreviated).
+bool EditStaffNamePositionOf(HWND parent, bool abbreviated, NamePos& position, int16_t staff);
 
 // The measure tool's command: the position of the numbers of the region that numbers the first selected measure
 // (measure 1 without a selection), saved in one undo step after OK; whether it was saved.

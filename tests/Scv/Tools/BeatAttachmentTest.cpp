@@ -327,3 +327,29 @@ TEST_F(BeatAttachmentViewTest, TheSelfChecksOfBeatPositionsPassAndLeaveTheScoreA
 }
 
 } // namespace
+
+namespace {
+
+TEST(BeatAuxInfo, ACopyHasItsOwnPositionsAndOtherKindsOfAuxDataAreNotTakenOver) {
+    BEAT_AUX_INFO info;
+    EXPECT_EQ(info.beatIndex, -1) << "no beat yet";
+    info.staff = 2, info.measure = 5, info.beatIndex = 3;
+    info.positions = {0, 1024, 2048};
+    info.positionState[51] = 7;
+    std::unique_ptr<SELAUXDATA> clone = info.Clone();
+    auto* copy = dynamic_cast<BEAT_AUX_INFO*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    copy->positions.push_back(3072);
+    EXPECT_EQ(info.positions.size(), 3u) << "the clone's list is its own";
+    EXPECT_EQ(copy->measure, 5);
+    EXPECT_EQ(copy->positionState[51], 7);
+    BEAT_AUX_INFO other;
+    other.Assign(*copy);
+    EXPECT_EQ(other.positions, copy->positions);
+    EXPECT_EQ(other.beatIndex, 3);
+    NoteSelectStuff note;
+    other.Assign(note);
+    EXPECT_EQ(other.beatIndex, 3) << "another kind of aux data leaves it as it was";
+}
+
+} // namespace

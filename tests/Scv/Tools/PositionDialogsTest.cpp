@@ -235,3 +235,40 @@ TEST_F(PositionDialogsTest, TheMeasureToolSavesTheRegionsNumberPositionInOneUndo
 }
 
 } // namespace position_dialogs_test
+
+namespace position_dialogs_test {
+
+TEST_F(PositionDialogsTest, AStaffNamesPositionTakesTheDialogsValuesOnlyOnOk) {
+    NamePos position;
+    position.Set(-30, 12, true, PositionAlign::Left, PositionAlign::Left, false);
+    position.SetHidden(true);
+    std::u16string caption;
+    WhileShown(
+        [&](HWND dialog) {
+            wchar_t text[64] = {};
+            GetWindowTextW(dialog, reinterpret_cast<WCHAR*>(text), 64);
+            caption = reinterpret_cast<const char16_t*>(text);
+            Choose(dialog, Item::Alignment, 3);
+            SetDlgItemUnits(dialog, Item::Vertical, -20, MeasurementUnit::Mvpu);
+            SetDlgItemCheckState(dialog, Item::Expand, CheckState::Checked);
+        },
+        IDOK);
+    EXPECT_TRUE(EditStaffNamePositionOf(nullptr, true, position, 1));
+    EXPECT_EQ(caption, u"Abbreviated Staff Name Position");
+    int16_t h = 0, v = 0;
+    position.GetPosition(h, v);
+    EXPECT_EQ(h, 0) << "a new alignment";
+    EXPECT_EQ(v, -20);
+    EXPECT_EQ(position.GetAlignment(), PositionAlign::Centre);
+    EXPECT_EQ(position.GetJustification(), PositionAlign::Centre);
+    EXPECT_TRUE(position.IsExpanded());
+    EXPECT_TRUE(position.UsesOwnPosition());
+    EXPECT_TRUE(position.IsHidden()) << "hiding is not the dialog's to change";
+
+    const NamePos before = position;
+    WhileShown([](HWND dialog) { SetDlgItemUnits(dialog, Item::Vertical, 99, MeasurementUnit::Mvpu); }, IDCANCEL);
+    EXPECT_FALSE(EditStaffNamePositionOf(nullptr, false, position, 1));
+    EXPECT_TRUE(position == before);
+}
+
+} // namespace position_dialogs_test
