@@ -31,6 +31,7 @@
 #include "Scv/Tools/MeasureNumberDialogs.h"
 #include "Scv/Tools/MeasureWindows.h"
 #include "Scv/Tools/MultimeasureRestDialog.h"
+#include "Scv/Tools/PositionDialogs.h"
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/TimeSignatureTool.h"
 #include "Scv/Tools/ToolHost.h"
@@ -52,6 +53,7 @@ inline constexpr int ResetNumbers = 29813;
 inline constexpr int ExtraSpaceHandles = 29816;
 inline constexpr int NumberStyle = 29817;
 inline constexpr int NumberTime = 29818;
+inline constexpr int NumberPosition = 29822;
 inline constexpr int DragOptions = 29819;
 inline constexpr int SplitPoints = 29820;
 inline constexpr int BeatChart = 29821;
@@ -436,6 +438,7 @@ bool MeasureTool::IsToolCommandEnabled(int commandId) {
     case Command::ExtraSpaceHandles:
     case Command::NumberStyle:
     case Command::NumberTime:
+    case Command::NumberPosition:
     case Command::DragOptions:
         return true;
     default:
@@ -588,6 +591,9 @@ bool MeasureTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::NumberStyle:
     case Command::NumberTime:
         EditMeasureNumberRegionOfSelection(MeasureToolView(), record->commandId == Command::NumberTime);
+        return true;
+    case Command::NumberPosition:
+        EditMeasureNumberPositionOfSelection(MeasureToolView());
         return true;
     case Command::DragOptions:
         RunDragOptionsDialog(MeasureToolView());

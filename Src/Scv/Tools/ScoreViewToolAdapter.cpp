@@ -1,6 +1,7 @@
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -50,6 +51,7 @@ bool ScoreViewToolAdapter::Send(int message, intptr_t value) {
 void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
     DrawGuideOverlays(memory);
+    PaintAttachmentLines(memory);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, table.DrawOrigin());
     PaintSimpleEntryOverlays(memory);

@@ -9,6 +9,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/RegionFrames.h"
@@ -166,11 +167,13 @@ bool BuildHitListAtPoint(int32_t x, int32_t y) {
     return CollectHitsAtWindowPoint(POINT{x, y}, kSelectionHitKinds, HitOption::Selection, State().hits);
 }
 
-void HighlightCurrentItem(bool show) {
+void HighlightCurrentItem(bool show, bool withLines) {
     if (!HasCurrentItem())
         return;
     ReportTableZoom zoom;
     CurrentItem().report->DrawHighlight(show ? HighlightMode::Selected : HighlightMode::Unselected);
+    if (withLines)
+        ShowAttachmentLines(show);
 }
 
 void RefreshCurrentItem() {
@@ -530,7 +533,8 @@ bool SelectionTool::OnBeginViewUpdate(int value) {
 bool SelectionTool::OnEndViewUpdate() {
     if (State().delegate == 0) {
         RefreshCurrentItem();
-        HighlightCurrentItem(true);
+        // The paint drew the attachment lines already.
+        HighlightCurrentItem(true, false);
     }
     EditSelectTool::OnEndViewUpdate();
     return true;

@@ -19,8 +19,8 @@ int GetItemDelegate();
 
 // Collects the items under a client point of the view with the selection tool's kinds and options.
 bool BuildHitListAtPoint(int32_t x, int32_t y);
-// Draws (show) or removes the current item's highlight.
-void HighlightCurrentItem(bool show);
+// Draws (show) or removes the current item's highlight, and with it the item's attachment line unless asked not to.
+void HighlightCurrentItem(bool show, bool withLines = true);
 // The current item's report taken again from the report table; without one there the hit list is emptied.
 void RefreshCurrentItem();
 bool CurrentItemContainsPoint(POINT point);

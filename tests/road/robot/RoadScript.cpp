@@ -589,6 +589,13 @@ private:
                        Found();
             return Done("expect simple-selection");
         }
+        if (what == "attachment-lines") {
+            step_.kind = RoadStep::Kind::ExpectAttachmentLines;
+            if (!TakeText(step_.text))
+                return "expect attachment-lines: expected the rectangles or \"none\" in double quotes, found " +
+                       Found();
+            return Done("expect attachment-lines");
+        }
         if (what == "midi-thru") {
             step_.kind = RoadStep::Kind::ExpectMidiThru;
             if (!TakeNumber(step_.x, 0) || !TakeNumber(step_.y, 0))

@@ -32,6 +32,8 @@
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
+//   expect attachment-lines "L T R B"  the rectangles (page units, y up; "; " between them) of the attachment lines
+//                                   the selected items show, or "none"
 //   expect-menu Simple > Play Entered Notes checked
 //                                   the menu bar's item, its menus opened as the menu bar opens them, is checked,
 //                                   unchecked, greyed or enabled
@@ -88,6 +90,7 @@ struct RoadStep {
         MidiIn,
         ExpectMidiThru,
         DragBaseline,
+        ExpectAttachmentLines,
     };
     Kind kind = Kind::Menu;
     int line = 0;

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
@@ -22,6 +23,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Views/PageView.h"
@@ -378,6 +380,8 @@ std::string Robot::Run(const RoadStep& step) {
         return MidiIn(step);
     case Kind::ExpectMidiThru:
         return ExpectMidiThru(step);
+    case Kind::ExpectAttachmentLines:
+        return ExpectAttachmentLines(step);
     }
     return "a step the robot does not know";
 }
@@ -411,6 +415,19 @@ std::string Robot::MidiIn(const RoadStep& step) {
     }
     Settle();
     return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
+}
+
+std::string Robot::ExpectAttachmentLines(const RoadStep& step) {
+    UpdateRectList lines;
+    CollectAttachmentLineBounds(lines);
+    std::string shown;
+    lines.ForEach([&shown](const RECT& r) {
+        shown += (shown.empty() ? "" : "; ") + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                 std::to_string(r.right) + " " + std::to_string(r.bottom);
+    });
+    if (shown.empty())
+        shown = "none";
+    return shown == step.text ? std::string() : "the attachment lines are \"" + shown + "\"";
 }
 
 std::string Robot::ExpectMidiThru(const RoadStep& step) {

@@ -1,0 +1,38 @@
+// The built-in self-checks of beat positions on the test document, each in an edit that is rolled back: a
+// staff-measure report steps to its neighbour measure only within its system, and the first note's beat-chart offset
+// reads back as set.
+
+#include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Tools/BeatAttachment.h"
+
+namespace {
+// How far left or right of a measure the checks point.
+constexpr int32_t kBeyondMeasure = 20;
+} // namespace
+
+SCV_TEST(ScorvoCheckHorzBounds, Scorvo) {
+    IMTRACKER report;
+    if (FindIMTReport(1, 2, &report) < 0)
+        return;
+    const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
+    CheckHorzBounds(report, report.left);
+    LONGS_EQUAL(2, report.measure);
+    CheckHorzBounds(report, report.left - kBeyondMeasure);
+    LONGS_EQUAL(1, report.measure);
+    CheckHorzBounds(report, report.left - kBeyondMeasure);
+    LONGS_EQUAL(1, report.measure);
+    CheckHorzBounds(report, report.left + report.width + kBeyondMeasure);
+    LONGS_EQUAL(2, report.measure);
+}
+
+SCV_TEST(ScorvoGetBeatChartOffset, Scorvo) {
+    if (MSPEC::CountMeasures() == 0)
+        return;
+    const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
+    CHECK(Test_OffsetFirstNoteInBeatChart(1, 20));
+    LONGS_EQUAL(20, GetBeatChartOffset(1));
+}
