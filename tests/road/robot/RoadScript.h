@@ -74,6 +74,7 @@ struct RoadStep {
         ExpectStatus,
         ExpectMessage,
         ExpectDocuments,
+        ExpectAnnotation,
         ExpectMenu,
         ExpectCommand,
         ExpectFile,
