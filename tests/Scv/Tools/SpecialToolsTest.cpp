@@ -15,6 +15,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Util/LibraryStringIds.h"
