@@ -132,8 +132,8 @@ void FillFrameEditor(HWND dialog, FrameEditorState& s) {
     EnableWindow(GetDlgItem(dialog, kPreviousEntry), s.entryIndex > 0);
     EnableWindow(GetDlgItem(dialog, kNextEntry), next && (next->ef & kFramePresentBit));
     EnableWindow(GetDlgItem(dialog, kPreviousNote), s.noteIndex > 0);
-    EnableWindow(GetDlgItem(dialog, kNextNote), entry && s.noteIndex < kMaxEntryNotes - 1 &&
-                                                    entry->notes[s.noteIndex + 1].IsPresent());
+    EnableWindow(GetDlgItem(dialog, kNextNote),
+                 entry && s.noteIndex < kMaxEntryNotes - 1 && entry->notes[s.noteIndex + 1].IsPresent());
 }
 
 void StoreNoteFields(HWND dialog, FrameEditorState& s) {
@@ -310,8 +310,8 @@ bool OpenFrameEditor(HWND owner, int16_t staff, int16_t measure) {
     state.staff = staff;
     state.measure = measure;
     FrameEditorRun run{&state, GFHOLD()};
-    state.frame =
-        state.graph.LoadFrame(staff, measure, GetCurrentLayer(), false, &run.holder, GetPercussionMapMode(), false, nullptr);
+    state.frame = state.graph.LoadFrame(staff, measure, GetCurrentLayer(), false, &run.holder, GetPercussionMapMode(),
+                                        false, nullptr);
     bool ok = false;
     if (state.frame != 0)
         ok = RunModalDialogBool(kTemplate, FrameEditorProc, owner, &run, ResourceLibraryHandle);

@@ -161,15 +161,16 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
         const float lineHeight = metrics[FontMetric::LineHeight];
         const float width = GetCharWidth(c, e.character, 0);
         const int32_t ox = (w - g.MVPUToDeviceX(static_cast<int32_t>(width))) / 2 + g.HiResToDeviceX(e.panX);
-        const int32_t oy =
-            g.HiResToDeviceY(e.panY) + g.MVPUToDeviceY(static_cast<int32_t>(ascent)) +
-            (h - g.MVPUToDeviceY(static_cast<int32_t>(lineHeight))) / 2;
+        const int32_t oy = g.HiResToDeviceY(e.panY) + g.MVPUToDeviceY(static_cast<int32_t>(ascent)) +
+                           (h - g.MVPUToDeviceY(static_cast<int32_t>(lineHeight))) / 2;
         g.SetOrigin(ox, oy);
         g.SetPageHeight(0);
         DrawCharacterAt(c, e.character, 0, 0, true, 0);
         // The visible area in page units.
-        const float left = g.DeviceToMVPUXf(static_cast<float>(-ox)), right = g.DeviceToMVPUXf(static_cast<float>(w - ox));
-        const float top = g.DeviceToMVPUYf(static_cast<float>(oy)), bottom = -g.DeviceToMVPUYf(static_cast<float>(h - oy));
+        const float left = g.DeviceToMVPUXf(static_cast<float>(-ox)),
+                    right = g.DeviceToMVPUXf(static_cast<float>(w - ox));
+        const float top = g.DeviceToMVPUYf(static_cast<float>(oy)),
+                    bottom = -g.DeviceToMVPUYf(static_cast<float>(h - oy));
         c.SetPenAndRealize(kAnnotationPenStyle, kAnnotationHairline, 0, 0, 0);
         const bool colorBefore = GetColorDisplay();
         const COLORREF drawColorBefore = GetDrawColor();
@@ -281,13 +282,11 @@ private:
 
 class FANZOOMIN : public ScvTrackMouse {
 public:
-    FANZOOMIN(HWND preview, FontAnnotationEditor& editor, bool in)
-        : ScvTrackMouse(preview), editor_(editor), in_(in) {}
+    FANZOOMIN(HWND preview, FontAnnotationEditor& editor, bool in) : ScvTrackMouse(preview), editor_(editor), in_(in) {}
     bool OnBeginTrack() override {
-        const UINT id = in_ ? (editor_.zoom > kAnnotationMaxZoom / 2 ? kAnnotationNoZoomInCursor
-                                                                     : kAnnotationZoomInCursor)
-                            : (editor_.zoom / 2 < kAnnotationMinZoom ? kAnnotationNoZoomOutCursor
-                                                                     : kAnnotationZoomOutCursor);
+        const UINT id =
+            in_ ? (editor_.zoom > kAnnotationMaxZoom / 2 ? kAnnotationNoZoomInCursor : kAnnotationZoomInCursor)
+                : (editor_.zoom / 2 < kAnnotationMinZoom ? kAnnotationNoZoomOutCursor : kAnnotationZoomOutCursor);
         before_ = SetCursor(AnnotationCursor(id));
         return true;
     }
@@ -306,8 +305,7 @@ private:
 using FANZOOMOUT = FANZOOMIN;
 
 bool FindDragTarget(FontAnnotationEditor& e, POINT point) {
-    const AnnotationDragTarget target =
-        FindAnnotationDragTarget(point, e.geometry, e.showBox, e.showReferenceLines);
+    const AnnotationDragTarget target = FindAnnotationDragTarget(point, e.geometry, e.showBox, e.showReferenceLines);
     e.dragModeX = target.dragModeX;
     e.dragModeY = target.dragModeY;
     if (!target.cursor)
@@ -455,8 +453,8 @@ bool OnAnnotationCommand(FontAnnotationEditor& e, int id, int code) {
         WCHAR text[kZoomTextLength] = {};
         if (code == CBN_SELCHANGE) {
             const LRESULT index = SendDlgItemMessageW(dialog, kZoom, CB_GETCURSEL, 0, 0);
-            if (index >= 0 && SendDlgItemMessageW(dialog, kZoom, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) <
-                                  kZoomTextLength)
+            if (index >= 0 &&
+                SendDlgItemMessageW(dialog, kZoom, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < kZoomTextLength)
                 SendDlgItemMessageW(dialog, kZoom, CB_GETLBTEXT, static_cast<WPARAM>(index),
                                     reinterpret_cast<LPARAM>(text));
         } else if (code == CBN_KILLFOCUS) {
@@ -609,12 +607,22 @@ AnnotationDragTarget FindAnnotationDragTarget(POINT point, const AnnotationPrevi
     int p = 0, o = 0;
     const RECT& box = geometry.box;
     if (showBox) {
-        p = near(point.x, box.left) ? 1 : near(point.x, box.right) ? 2 : point.x > box.left && point.x < box.right ? 3 : 0;
-        o = near(point.y, box.top) ? 1 : near(point.y, box.bottom) ? 2 : point.y > box.top && point.y < box.bottom ? 3 : 0;
+        p = near(point.x, box.left)                     ? 1
+            : near(point.x, box.right)                  ? 2
+            : point.x > box.left && point.x < box.right ? 3
+                                                        : 0;
+        o = near(point.y, box.top)                      ? 1
+            : near(point.y, box.bottom)                 ? 2
+            : point.y > box.top && point.y < box.bottom ? 3
+                                                        : 0;
         if (o != 0)
-            target.dragModeX = p == 1 ? AnnotationDrag::LowSide : p == 2 ? AnnotationDrag::HighSide : AnnotationDrag::None;
+            target.dragModeX = p == 1   ? AnnotationDrag::LowSide
+                               : p == 2 ? AnnotationDrag::HighSide
+                                        : AnnotationDrag::None;
         if (p != 0)
-            target.dragModeY = o == 1 ? AnnotationDrag::LowSide : o == 2 ? AnnotationDrag::HighSide : AnnotationDrag::None;
+            target.dragModeY = o == 1   ? AnnotationDrag::LowSide
+                               : o == 2 ? AnnotationDrag::HighSide
+                                        : AnnotationDrag::None;
     }
     if (showReferenceLines) {
         if (target.dragModeX == AnnotationDrag::None && near(point.x, geometry.refX)) {

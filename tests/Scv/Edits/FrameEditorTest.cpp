@@ -59,10 +59,10 @@ TEST_F(FrameEditorTest, EachBoxChangesItsOwnBit) {
         int bit;
     };
     const Case cases[] = {
-        {119, FrameFlagBox::EntryFlags, 12},     {131, FrameFlagBox::EntryFlags, 0},
-        {132, FrameFlagBox::EntryExtraFlags, 6}, {16, FrameFlagBox::EntryExtraFlags, 9},
+        {119, FrameFlagBox::EntryFlags, 12},      {131, FrameFlagBox::EntryFlags, 0},
+        {132, FrameFlagBox::EntryExtraFlags, 6},  {16, FrameFlagBox::EntryExtraFlags, 9},
         {281, FrameFlagBox::EntryExtraFlags, 10}, {201, FrameFlagBox::NoteFlags, 30},
-        {283, FrameFlagBox::NoteFlags, 22},      {320, FrameFlagBox::NoteFlags, 1},
+        {283, FrameFlagBox::NoteFlags, 22},       {320, FrameFlagBox::NoteFlags, 1},
     };
     for (const Case& c : cases) {
         const TGRAF before = LoadedLayer(1, 1, 0);
@@ -78,7 +78,8 @@ TEST_F(FrameEditorTest, EachBoxChangesItsOwnBit) {
                 const uint32_t word = c.word == FrameFlagBox::EntryFlags        ? e.ef
                                       : c.word == FrameFlagBox::EntryExtraFlags ? e.xef
                                                                                 : e.notes[0].flags;
-                shownAsBit = (IsDlgButtonChecked(dialog, c.item) == BST_CHECKED) == (((word >> c.bit) & 1u) != box->inverted);
+                shownAsBit =
+                    (IsDlgButtonChecked(dialog, c.item) == BST_CHECKED) == (((word >> c.bit) & 1u) != box->inverted);
                 Toggle(dialog, c.item);
             },
             IDOK))

@@ -133,7 +133,10 @@ TEST(FontAnnotationLimitsTest, ZoomAndCharacterNumbersAreKeptInTheirRanges) {
         bool in;
         int16_t expected;
         bool changed;
-    } zooms[] = {{1600, true, 3200, true}, {3200, true, 3200, false}, {150, false, 100, true}, {100, false, 100, false},
+    } zooms[] = {{1600, true, 3200, true},
+                 {3200, true, 3200, false},
+                 {150, false, 100, true},
+                 {100, false, 100, false},
                  {400, false, 200, true}};
     for (const auto& z : zooms) {
         e.zoom = z.from;
@@ -197,7 +200,8 @@ protected:
     }
     static void Type(HWND dialog, int id, const char16_t* text) {
         SetDlgItemTextW(dialog, id, text);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     }
     static std::u16string Text(HWND dialog, int id) {
         WCHAR text[64] = {};
@@ -223,8 +227,8 @@ TEST_F(FontAnnotationEditorTest, FieldsTypedInTheUsersUnitReachTheStoredSetOnOk)
         int32_t expected; // 1/64 EVPU
     };
     const Case cases[] = {
-        {kRefY, u"12", AnnotationValue::RefY, 768},         {kRefX, u"-3.5", AnnotationValue::RefX, -224},
-        {kBoxTop, u"0.015625", AnnotationValue::BoxTop, 1}, {kBoxBottom, u"-0.5", AnnotationValue::BoxBottom, -32},
+        {kRefY, u"12", AnnotationValue::RefY, 768},           {kRefX, u"-3.5", AnnotationValue::RefX, -224},
+        {kBoxTop, u"0.015625", AnnotationValue::BoxTop, 1},   {kBoxBottom, u"-0.5", AnnotationValue::BoxBottom, -32},
         {kBoxRight, u"100", AnnotationValue::BoxRight, 6400}, {kBoxLeft, u"48", AnnotationValue::BoxLeft, 3072},
     };
     dialogs.path = folder.WideFile("typed.fan");
