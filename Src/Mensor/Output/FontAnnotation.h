@@ -56,6 +56,8 @@ public:
     const FontAnnotation* Get(int32_t index) const { return list.GetPointer(index); }
     // The built-in set of the default music font, made from its glyph boxes when it was built.
     void AddBuiltInSets();
+    // The sets of the annotation files (".fan") in the font-annotation folder, each replacing the set of its name.
+    void LoadAll();
     void Clear() { list.SetSize(0); }
 
 private:

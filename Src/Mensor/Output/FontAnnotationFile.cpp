@@ -4,10 +4,13 @@
 #include "FontAnnotation.h"
 
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/Util/DirectoryContents.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/ProgramFolders.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -126,7 +129,41 @@ int ReadAnnotationBody(FontAnnotation& set, MENSORFILE& in) {
     return ReadAnnotationRecords(set, in, head.length - static_cast<int32_t>(sizeof head));
 }
 
+bool IsAnnotationFileName(const WCHAR*, const WCHAR* name) {
+    const std::u16string text(name);
+    if (text.size() < 4)
+        return false;
+    std::u16string extension = text.substr(text.size() - 4);
+    for (char16_t& c : extension)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return extension == u".fan";
+}
+
 } // namespace
+
+void FontAnnotationList::LoadAll() {
+    const WCHAR* folder = GetProgramFolderPath(kFolderFontAnnotation);
+    if (!folder || !*folder)
+        return;
+    DirectoryContentsList contents(folder, false, false, false, IsAnnotationFileName);
+    const FileNode* root = contents.GetRoot();
+    for (int i = 0; root && i < root->GetChildCount(); ++i) {
+        const FileNode* node = root->GetChild(i);
+        if (!node || node->IsFolder())
+            continue;
+        MENSORFILE file;
+        if (file.SetPath(node->GetPath().c_str()) != 0)
+            continue;
+        FontAnnotation set;
+        set.SetFile(file);
+        set.Read();
+        // What a damaged file held before the damage is kept; a file without a font name names no set.
+        if (set.name[0] != 0)
+            Set(set);
+    }
+    list.SetSize(list.GetSize(), true);
+}
 
 void FontAnnotation::SetFile(const MENSORFILE& from) {
     file = from;

@@ -3,6 +3,7 @@
 
 #include "Mensor/Output/FontAnnotation.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
@@ -129,6 +130,39 @@ TEST_F(FontAnnotationFileTest, DamagedFilesGiveAnErrorAndKeepToTheTable) {
         EXPECT_EQ(error != 0, d.fails) << d.what;
         EXPECT_TRUE(FontAnnotation::IsCharEmpty(read.GetCharRecord(65))) << d.what;
     }
+}
+
+// At start the list takes the sets of the annotation files in the font-annotation folder, by their font names,
+// whatever the letter case; other files are left alone.
+TEST_F(FontAnnotationFileTest, TheFilesOfTheAnnotationFolderReplaceTheSetsOfTheirNames) {
+    const std::u16string folderBefore = GetProgramFolderPath(kFolderFontAnnotation);
+    ASSERT_TRUE(SetProgramFolderPath(kFolderFontAnnotation, 0, folder.WideFile("").c_str()));
+    FontAnnotation music = SetAt("Music.FAN");
+    music.SetName("cadenzo");
+    music.GetCharRecord(200)[4] = 77;
+    ASSERT_EQ(music.Write(), 0);
+    FontAnnotation other = SetAt("Other.fan");
+    other.SetName("Annotated Face");
+    other.GetCharRecord(1)[0] = 5;
+    ASSERT_EQ(other.Write(), 0);
+    FontAnnotation ignored = SetAt("ignored.txt");
+    ignored.SetName("Ignored Face");
+    ASSERT_EQ(ignored.Write(), 0);
+
+    FontAnnotationList list;
+    list.AddBuiltInSets();
+    const int count = list.Count();
+    list.LoadAll();
+    SetProgramFolderPath(kFolderFontAnnotation, 0, folderBefore.c_str());
+    EXPECT_EQ(list.Count(), count + 1);
+    FontAnnotation found;
+    ASSERT_GE(list.Find(FontAnnotation("Cadenzo"), &found), 0);
+    EXPECT_EQ(found.GetCharRecord(200)[4], 77);
+    EXPECT_TRUE(FontAnnotation::IsCharEmpty(found.GetCharRecord(207))) << "the file's set replaced the built-in one";
+    ASSERT_GE(list.Find(FontAnnotation("Annotated Face"), &found), 0);
+    EXPECT_EQ(found.GetCharRecord(1)[0], 5);
+    EXPECT_EQ(found.file.GetFileName(), u"Other.fan");
+    EXPECT_LT(list.Find(FontAnnotation("Ignored Face")), 0);
 }
 
 } // namespace
