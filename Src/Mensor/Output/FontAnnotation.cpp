@@ -16,13 +16,13 @@ constexpr BuiltInAnnotation cadenzoAnnotations[] = {
 };
 } // namespace
 
-FontAnnotation::FontAnnotation(int16_t font) {
+FontAnnotation::FontAnnotation(int16_t font) : FontAnnotation() {
     DocumentFontFace record;
     if (LookupFontName(font, &record))
         SetName(record.name);
 }
 
-FontAnnotation::FontAnnotation(const char* text) {
+FontAnnotation::FontAnnotation(const char* text) : FontAnnotation() {
     SetName(text);
 }
 

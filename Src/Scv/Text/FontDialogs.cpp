@@ -13,6 +13,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <cstring>
 #include <optional>
@@ -177,6 +178,8 @@ bool Accept(HWND dialog, FontRequest& r, int command) {
     return false;
 }
 
+FontAnnotationEditorRunner annotationEditorRunner = nullptr;
+
 UINT_PTR FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto& choose = *reinterpret_cast<const CHOOSEFONTW*>(lParam);
@@ -189,6 +192,11 @@ UINT_PTR FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     const int id = LOWORD(wParam);
     if (id == IDOK || id == FontDialogControl::PrinterFonts)
         return Accept(dialog, r, id) ? 1 : 0;
+    if (id == FontDialogControl::Annotation) {
+        if (annotationEditorRunner && annotationEditorRunner(dialog))
+            UpdateScoreViews(0);
+        return 1;
+    }
     if (id == IDCANCEL) {
         r.result = IDCANCEL;
         SavePosition(dialog, r);
@@ -379,6 +387,10 @@ bool RunMaskedFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample,
 bool RunTextStyleFontDialog(HWND owner, TextStyle& style, const ScvUString& sample, const TEXT_STYLE_MASK& in,
                             TEXT_STYLE_MASK& fixed) {
     return RunStylePass(owner, style, sample, in, fixed, true, false, true, true);
+}
+
+void SetFontAnnotationEditorRunner(FontAnnotationEditorRunner runner) {
+    annotationEditorRunner = runner;
 }
 
 bool GetPrinterFontsFlag() {

@@ -28,6 +28,8 @@ inline constexpr int BaselineShift = 70;
 inline constexpr int Tracking = 90;
 inline constexpr int PrinterFonts = 100;
 inline constexpr int Hidden = 110;
+// The text font dialog's button that opens the font annotation editor.
+inline constexpr int Annotation = 30;
 } // namespace FontDialogControl
 
 // The longest face name a Windows font holds.
@@ -44,6 +46,11 @@ bool RunMaskedFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample,
                          TEXT_STYLE_MASK& fixed, bool allowMixed, bool showSize, bool showStyle);
 bool RunTextStyleFontDialog(HWND owner, TextStyle& style, const ScvUString& sample, const TEXT_STYLE_MASK& in,
                             TEXT_STYLE_MASK& fixed);
+
+// The font annotation editor that the annotation button opens (registered by the tools at start-up; none: the button
+// does nothing). True when it ended with OK; the score views are then redrawn.
+using FontAnnotationEditorRunner = bool (*)(HWND owner);
+void SetFontAnnotationEditorRunner(FontAnnotationEditorRunner runner);
 
 bool GetPrinterFontsFlag();
 void SetPrinterFontsFlag(bool on);

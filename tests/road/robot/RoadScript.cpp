@@ -596,6 +596,14 @@ private:
                        Found();
             return Done("expect attachment-lines");
         }
+        if (what == "annotation") {
+            step_.kind = RoadStep::Kind::ExpectAnnotation;
+            if (!TakeNumber(step_.x, 0, 255) || !TakeNumber(step_.y, 0, 5) || !TakeNumber(step_.number))
+                return "expect annotation: expected a character of the music font, a value's place from 0 to 5 and "
+                       "the value in 1/64 MVPU, found " +
+                       Found();
+            return Done("expect annotation");
+        }
         if (what == "midi-thru") {
             step_.kind = RoadStep::Kind::ExpectMidiThru;
             if (!TakeNumber(step_.x, 0) || !TakeNumber(step_.y, 0))

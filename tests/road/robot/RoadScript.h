@@ -79,6 +79,7 @@ struct RoadStep {
         ExpectStatus,
         ExpectMessage,
         ExpectDocuments,
+        ExpectAnnotation,
         ExpectMenu,
         ExpectCommand,
         ExpectFile,

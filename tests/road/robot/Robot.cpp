@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/FontAnnotation.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
@@ -351,6 +352,13 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ExpectDocuments: {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
         return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";
+    }
+    case Kind::ExpectAnnotation: {
+        // The stored set of the music font, as the notation reads it.
+        FontAnnotation set;
+        GetFontAnnotations().GetForFont(0, &set);
+        const int32_t value = set.GetCharRecord(static_cast<unsigned char>(step.x))[step.y];
+        return value == step.number ? std::string() : "the value is " + std::to_string(value);
     }
     case Kind::ExpectFile: {
         std::error_code error;

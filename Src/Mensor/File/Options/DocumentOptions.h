@@ -31,7 +31,7 @@ struct PartsPageFormat {
 };
 static_assert(sizeof(PartsPageFormat) == 100);
 
-// A point of the playback range: a measure and a position in it (EDU).
+// A point of the playback range: a measure and a position in it (MDUR).
 struct PlaybackPoint {
     int16_t measure = 0;
     int32_t position = 0;

@@ -3,6 +3,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Output/FontAnnotation.h"
 #include "Mensor/Play/EngineQueues.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -273,6 +274,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     StartEngineQueues();
     ResetDocumentRecordList();
     LoadProgramOptions(true);
+    GetFontAnnotations().LoadAll();
     LoadPercNoteTypes();
     BuildPercNoteTypeMenu(PercGroupNodes());
     InitPercMidiMaps();

@@ -49,7 +49,7 @@ struct TupletFrameView {
     int32_t staffBottom = 0; // the bottom line
     int32_t lineSpace = 24;
     int32_t noteheadWidth = 28;
-    // The x of a position in the measure (EDU); none: positions are not known.
+    // The x of a position in the measure (MDUR); none: positions are not known.
     std::function<int32_t(int32_t)> xOfPosition;
     // Reports of the drawn tuplets go here when given.
     std::vector<Tuplet_Object>* reports = nullptr;
