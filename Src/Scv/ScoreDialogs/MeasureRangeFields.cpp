@@ -1,6 +1,7 @@
 #include "Scv/ScoreDialogs/MeasureRangeFields.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 
 void EnableDlgItems(HWND dialog, std::initializer_list<int> items, bool on) {

@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"

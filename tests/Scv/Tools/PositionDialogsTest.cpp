@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Tools/PositionDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
