@@ -9,18 +9,16 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
-#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
-#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/ScoreDialogs/MeasureRangeFields.h"
+#include "Scv/Views/PreviewPaint.h"
 #include "Scv/Views/SignaturePreview.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
-#include <memory>
 
 using namespace TimeSigDialogId;
 
@@ -100,23 +98,10 @@ void EnableRangeChoice(HWND dialog, int choice) {
 }
 
 void PaintPreview(HWND window, const TimeSig& ts) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
-    const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
-    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height);
-    GState& g = GetGState();
-    if (memory && g.BeginDrawingOn(memory.get(), kPreviewZoom, OutputType::Screen, 0)) {
-        memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
-        DrawSignaturePreview(RECT{0, 0, width, height},
-                             PreviewPart::StaffLines | PreviewPart::TimeSignature | PreviewPart::MeasureNotes, 0,
-                             nullptr, &ts, kPreviewZoom);
-        g.EndDrawing();
-        memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
-    }
-    EndPaint(window, &ps);
-    ValidateRect(window, nullptr);
+    PaintPreviewWindow(window, kPreviewZoom, [&](const RECT& client) {
+        DrawSignaturePreview(client, PreviewPart::StaffLines | PreviewPart::TimeSignature | PreviewPart::MeasureNotes,
+                             0, nullptr, &ts, kPreviewZoom);
+    });
 }
 
 int TimeSigPreviewCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {

@@ -40,24 +40,6 @@ constexpr uint16_t kVerticalOffsetInUse = 0x0004;
 // A clef moved into a measure from its start lands this far in (MDUR).
 constexpr int32_t kMidMeasureStart = 10;
 
-// A page point (MVPU, y up) as a window point.
-POINT PageToWindow(int32_t x, int32_t y) {
-    const EHRECT r{x * kHiResPerMVPU, y * kHiResPerMVPU, (x + 1) * kHiResPerMVPU, (y - 1) * kHiResPerMVPU};
-    const RECT w = ReportRectToWindow(r);
-    return POINT{w.left, w.top};
-}
-
-// Device pixels as MVPU of the drawn view (x right, y up), at least one MVPU in the direction of a move.
-std::pair<int32_t, int32_t> DeviceToMVPU(int32_t dx, int32_t dy) {
-    const EPOINT a = WindowPointToReportUnits(POINT{0, 0}), b = WindowPointToReportUnits(POINT{dx, dy});
-    int32_t mx = b.x - a.x, my = b.y - a.y;
-    if (dx != 0 && mx == 0)
-        mx = dx > 0 ? 1 : -1;
-    if (dy != 0 && my == 0)
-        my = dy > 0 ? -1 : 1;
-    return {mx, my};
-}
-
 using ClefHandleMark = std::tuple<int16_t, int16_t, int32_t, int32_t, int32_t>;
 std::vector<ClefHandleMark> ClefMarksOf(const SelectionHandleList& list) {
     std::vector<ClefHandleMark> marks;
@@ -146,7 +128,7 @@ bool BuildClefHandles(bool redrawChanged) {
                 break;
             SELECTIONS& h = (*list)[index];
             const int32_t x = frame.left + frame.MDURToFrameX(entry.clefMdur, true, 0) + entry.offset;
-            const POINT at = PageToWindow(x, frame.topLine + entry.verticalOffset);
+            const POINT at = ReportPointToWindow(x, frame.topLine + entry.verticalOffset);
             const POINT origin = GetCurrentReportTable().DrawOrigin();
             h.x = at.x - origin.x;
             h.y = at.y - origin.y;
@@ -199,7 +181,7 @@ void MoveSelectedClefHandles(int32_t dx, int32_t dy, bool save, bool moveHandles
     SelectionHandleList* list = GetHandleList();
     if (!list || (dx == 0 && dy == 0))
         return;
-    const auto [mx, my] = DeviceToMVPU(dx, dy);
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
         INSTMEASPOS place;
         if (h->kind != ClefHandleKind() || !ClefHandlePlace(*h, place) || place.measureClef)

@@ -70,24 +70,6 @@ bool InPageView() {
     return host && host->CurrentViewMode() == ViewMode::Page;
 }
 
-// A page point (MVPU, y up) as a client point of the drawn view.
-POINT OssiaPageToWindow(int32_t x, int32_t y) {
-    const EHRECT r{x * kHiResPerMVPU, y * kHiResPerMVPU, (x + 1) * kHiResPerMVPU, (y - 1) * kHiResPerMVPU};
-    const RECT w = ReportRectToWindow(r);
-    return POINT{w.left, w.top};
-}
-
-// Device pixels as MVPU (x right, y up the page), at least one MVPU in the direction of a move.
-std::pair<int32_t, int32_t> OssiaDeviceToMVPU(int32_t dx, int32_t dy) {
-    const EPOINT a = WindowPointToReportUnits(POINT{0, 0}), b = WindowPointToReportUnits(POINT{dx, dy});
-    int32_t mx = b.x - a.x, my = b.y - a.y;
-    if (dx != 0 && mx == 0)
-        mx = dx > 0 ? 1 : -1;
-    if (dy != 0 && my == 0)
-        my = dy > 0 ? -1 : 1;
-    return {mx, my};
-}
-
 // The page's margins where the view shows the page (MVPU, y up).
 RECT PageMargins(int16_t page) {
     RECT margins{};
@@ -126,7 +108,7 @@ void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, i
     if (at < 0)
         return;
     SELECTIONS& h = list[at];
-    const POINT window = OssiaPageToWindow(anchor.x, anchor.y);
+    const POINT window = ReportPointToWindow(anchor.x, anchor.y);
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     h.x = window.x - origin.x;
     h.y = window.y - origin.y;
@@ -496,7 +478,7 @@ bool MoveSelectedOssias(int32_t dx, int32_t dy) {
     SelectionHandleList* list = GetHandleList();
     if (!list || (dx == 0 && dy == 0))
         return false;
-    const auto [mx, my] = OssiaDeviceToMVPU(dx, dy);
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
     bool moved = false;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
         if (h->kind == kMeasureOssiaHandleKind) {

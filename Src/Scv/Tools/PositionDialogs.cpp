@@ -10,18 +10,16 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
-#include "Platform/Gdi/GdiDevice.h"
-#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/PreviewPaint.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -139,20 +137,7 @@ bool PreviewDragStep(HWND, POINT&, POINT, int32_t, int32_t, int32_t mvpuDx, int3
 }
 
 void PaintPreview(HWND window, const XYPOSSTUFF& stuff) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
-    const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
-    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height);
-    GState& g = GetGState();
-    if (memory && g.BeginDrawingOn(memory.get(), kPositionPreviewZoom, OutputType::Screen, 0)) {
-        memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
-        DrawPositionPreview(stuff, RECT{0, 0, width, height});
-        g.EndDrawing();
-        memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
-    }
-    EndPaint(window, &ps);
+    PaintPreviewWindow(window, kPositionPreviewZoom, [&](const RECT& client) { DrawPositionPreview(stuff, client); });
 }
 
 int PreviewProc(HWND window, UINT message, WPARAM, LPARAM lParam, void*) {

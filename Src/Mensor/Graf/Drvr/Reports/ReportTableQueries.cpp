@@ -184,6 +184,22 @@ RECT ReportRectToWindow(const EHRECT& hiRes) {
     return RECT{x(hiRes.left), y(hiRes.top), x(hiRes.right), y(hiRes.bottom)};
 }
 
+POINT ReportPointToWindow(int32_t x, int32_t y) {
+    const EHRECT r{x * kHiResPerMVPU, y * kHiResPerMVPU, (x + 1) * kHiResPerMVPU, (y - 1) * kHiResPerMVPU};
+    const RECT w = ReportRectToWindow(r);
+    return POINT{w.left, w.top};
+}
+
+std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy) {
+    const EPOINT a = WindowPointToReportUnits(POINT{0, 0}), b = WindowPointToReportUnits(POINT{dx, dy});
+    int32_t mx = b.x - a.x, my = b.y - a.y;
+    if (dx != 0 && mx == 0)
+        mx = dx > 0 ? 1 : -1;
+    if (dy != 0 && my == 0)
+        my = dy > 0 ? -1 : 1;
+    return {mx, my};
+}
+
 int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
                           bool withBeatStaff, bool withSpecial) {
     const EPOINT p = WindowPointToReportUnits(point);

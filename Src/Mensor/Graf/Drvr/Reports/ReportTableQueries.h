@@ -10,6 +10,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <utility>
 
 class StaffSystemInfo;
 
@@ -59,6 +60,10 @@ EHRECT WindowRectToReportUnits(const RECT& rect);
 // A report's 1/64 rectangle as a device rectangle of the drawn view (top above bottom on the screen); empty for
 // the empty rectangle.
 RECT ReportRectToWindow(const EHRECT& hiRes);
+// A page point (MVPU, y up) as a device point of the drawn view.
+POINT ReportPointToWindow(int32_t x, int32_t y);
+// A move of device pixels as MVPU of the drawn view (x right, y up), at least one MVPU in the move's direction.
+std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy);
 // The report at the point: its frame's width (unless ignoreX) and its staff band with a margin of 12 MVPU above
 // the top line and below the bottom line (unless ignoreY). The scan ends at the first report that holds the point,
 // whose index it answers when it passes the beat-staff and special-staff filters, else -1.

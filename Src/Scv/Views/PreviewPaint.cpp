@@ -1,0 +1,26 @@
+#include "Scv/Views/PreviewPaint.h"
+
+#include "Mensor/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WindowPaint.h"
+
+#include <algorithm>
+#include <memory>
+
+void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
+    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height);
+    GState& g = GetGState();
+    if (memory && g.BeginDrawingOn(memory.get(), zoom, OutputType::Screen, 0)) {
+        memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
+        draw(RECT{0, 0, width, height});
+        g.EndDrawing();
+        memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+    }
+    EndPaint(window, &ps);
+    ValidateRect(window, nullptr);
+}

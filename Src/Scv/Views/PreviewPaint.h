@@ -1,0 +1,10 @@
+#pragma once
+// The paint of a preview window in a dialog: the score drawing of its client area at a zoom, into a bitmap filled
+// with the window colour, then shown at once.
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <functional>
+
+// draw runs while the drawing state draws on the bitmap; it gets the client rectangle (from 0, 0).
+void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw);
