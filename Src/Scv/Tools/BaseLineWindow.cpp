@@ -88,31 +88,16 @@ int32_t BaselineDragCaption(int16_t type) {
     }
 }
 
+// A distance in the current unit, without the unit's name.
 std::string BaselineUnitText(int32_t mvpu) {
     ScvString value;
-    MvpuDoubleToUserUnitString(CurrentMeasurementUnit, value, mvpu, 5, true);
+    MvpuDoubleToUserUnitString(CurrentMeasurementUnit, value, mvpu, 5, false);
     return value.GetText() ? value.GetText() : "";
 }
 
 std::string BaselineStringText(UINT id) {
     char text[kStringResourceBufferLength] = {};
     LoadStringResourceA(id, text, sizeof text);
-    return text;
-}
-
-// The format's %s replaced by the values in order.
-std::string FillBaselineFormat(const std::string& format, std::initializer_list<std::string> values) {
-    std::string text;
-    auto next = values.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            if (next != values.end())
-                text += *next++;
-            ++i;
-        } else {
-            text += format[i];
-        }
-    }
     return text;
 }
 
@@ -434,17 +419,24 @@ void BaseLineWindow::DrawDragLine(int32_t total) {
     ReleaseXorDC(dc, parent);
 }
 
+std::string BaseLineWindow::StatusText() const {
+    std::string text;
+    for (int level : {BaselineLevel::Score, BaselineLevel::System}) {
+        const bool active = level == activeHandle;
+        text += active ? "(" : "";
+        text += BaselineStringText(static_cast<UINT>(BaselineLevelCaption(level))) + ": " +
+                BaselineUnitText(GetLevelOffset(level));
+        text += active ? "), " : ", ";
+    }
+    return text + BaselineStringText(LibraryString::BaselineTotalCaption) + BaselineUnitText(GetTotalOffset());
+}
+
 void BaseLineWindow::ShowStatus() {
     ToolHost* host = GetToolHost();
     HWND frame = host ? host->MainWindow() : nullptr;
     if (!frame)
         return;
-    const int level = activeHandle >= 0 ? activeHandle : 0;
-    const std::string text =
-        FillBaselineFormat(BaselineStringText(LibraryString::BaselineStatusFormat),
-                           {BaselineStringText(static_cast<UINT>(BaselineLevelCaption(level))),
-                            BaselineUnitText(GetLevelOffset(level)), BaselineUnitText(GetTotalOffset())});
-    const std::u16string wide = Utf8ToUtf16(text);
+    const std::u16string wide = Utf8ToUtf16(StatusText());
     SendMessageW(frame, WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 

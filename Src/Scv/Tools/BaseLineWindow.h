@@ -7,6 +7,7 @@
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
+#include <string>
 
 class BaseLineWindow {
 public:
@@ -41,6 +42,9 @@ public:
     int32_t GetTotalBaselineY() const;
     int32_t GetTotalBaselinePageY() const;
     void SetHoverHandle(int32_t index);
+    // The status line: each level with its value (the dragged one in parentheses), then the total, in the current
+    // measurement unit.
+    std::string StatusText() const;
 
     // The handle under a client point of the window (0 or 1), -1 when none.
     int HandleAt(POINT client) const;

@@ -2,6 +2,8 @@
 // a drag makes, and the lyric tool that shows it.
 #include "ToolTestHost.h"
 
+#include "Scv/Dialogs/MeasurementUnits.h"
+
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -81,6 +83,18 @@ TEST_F(BaseLineWindowTest, WithoutRecordsBothHandlesStandAtTheDefault) {
     EXPECT_EQ(w.HandleAt(POINT{h0.x, h0.y + w.GetHandleHeight()}), -1);
     EXPECT_FALSE(w.Open(host->view, -1, BaselineType::ExpressionAbove, 0, 144, 0));
     EXPECT_FALSE(w.IsOpen());
+}
+
+// The status line names both levels with their values, the one being dragged in parentheses, then the total.
+TEST_F(BaseLineWindowTest, TheStatusLineShowsBothLevelsAndTheTotal) {
+    CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    BaseLineWindow& w = ExprAboveBaseLineWindow;
+    ASSERT_TRUE(w.Open(host->view, report, BaselineType::ExpressionAbove, 0, kDefaultItemBaselineOffset, 0));
+    EXPECT_EQ(w.StatusText(), "Baseline: 144, Baseline adjustment for this staff in this system: 0, Total: 144");
+    const POINT h1 = w.HandleCentre(1);
+    Press(w, h1, WM_LBUTTONDOWN);
+    EXPECT_EQ(w.StatusText(), "Baseline: 144, (Baseline adjustment for this staff in this system: 0), Total: 144");
+    Press(w, h1, WM_LBUTTONUP);
 }
 
 TEST_F(BaseLineWindowTest, EachHandleWritesItsOwnLevelInOneEditStep) {
