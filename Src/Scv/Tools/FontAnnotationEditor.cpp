@@ -1,4 +1,5 @@
 #include "Scv/Tools/FontAnnotationEditor.h"
+#include "Scv/Views/PreviewPaint.h"
 
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/FontState.h"
@@ -144,15 +145,9 @@ bool ChoosePreviewFont(FontAnnotationEditor& e, MENSORFONT& font) {
 // --- the preview ---
 
 void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client;
-    GetClientRect(window, &client);
-    const LONG w = std::max<LONG>(client.right - client.left, 1), h = std::max<LONG>(client.bottom - client.top, 1);
-    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(w, h);
-    GState& g = GetGState();
-    if (memory && g.BeginDrawingOn(memory.get(), e.zoom, OutputType::Screen, 0)) {
-        memory->FillRect(0, 0, w, h, GetSysColor(COLOR_WINDOW));
+    PaintPreviewWindow(window, e.zoom, [&e](const RECT& client) {
+        const LONG w = client.right, h = client.bottom;
+        GState& g = GetGState();
         g.SetFontScale(e.zoom, true);
         EGraphicsContext& c = *CurrentContext();
         SetCurrentFont(PreviewFont(e));
@@ -210,10 +205,7 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
         SetDrawColor(drawColorBefore);
         SetColorDisplay(colorBefore);
         c.ResetPen();
-        g.EndDrawing();
-        memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
-    }
-    EndPaint(window, &ps);
+    });
 }
 
 // The drawing state at the editor's zoom while a tracker converts device distances.
