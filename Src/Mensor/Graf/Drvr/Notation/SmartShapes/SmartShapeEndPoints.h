@@ -55,11 +55,11 @@ std::unique_ptr<SSDRAWCONTEXT> MakeDrawContext(const SmartShape& shape, int16_t 
 bool SetupDrawContext(const SmartShape& shape, SSDRAWCONTEXT& context, int16_t system, const ENTREPORT* startReport,
                       const ENTREPORT* endReport);
 
-// The end points of the piece (and its control values); false when the piece is not drawn. scale: percent applied
-// to the control values' heights of a shrunken system (100 for none); center: the centre record of a middle piece.
+// The end points of the piece and its control values; false when the piece is not drawn. The reports, when given,
+// stand for the drawn entries of the two ends; center: the centre record of a middle piece.
 bool ResolveSegmentEnds(const SmartShape& shape, int segmentKind, int16_t system, SSDRAWCONTEXT& context,
                         const ENTREPORT* startReport, const ENTREPORT* endReport, SmartShapeSegmentPoints& points,
-                        int32_t scale, const CenterShape* center);
+                        const CenterShape* center);
 // Fills the control values of the points from the applying adjustment or the defaults; true when a stored
 // adjustment was used.
 bool GetCtlAdjForSegment(const SmartShape& shape, int segmentKind, const CenterShape* center,
