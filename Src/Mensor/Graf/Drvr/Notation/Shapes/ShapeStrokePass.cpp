@@ -3,6 +3,7 @@
 
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeHitTest.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePaths.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontState.h"
@@ -557,21 +558,10 @@ void ShapeRenderer::DrawArrowheads(const DPOINT& fromStart, const DPOINT& startT
     RestorePen(savedPen);
 }
 
-namespace {
-BuiltInArrowheadBuilder& BuiltInBuilder() {
-    static BuiltInArrowheadBuilder builder = nullptr;
-    return builder;
-}
-} // namespace
-
-void SetBuiltInArrowheadBuilder(BuiltInArrowheadBuilder builder) {
-    BuiltInBuilder() = builder;
-}
-
 bool BuildArrowheadShape(int16_t kind, int16_t number, Shape& out) {
     out.Reset();
     if (kind == 1)
-        return BuiltInBuilder() && BuiltInBuilder()(number, out) && out.GetInstructionCount() > 0;
+        return BuildBuiltInArrowhead(out, number, 0, 0, 0);
     if (kind != 2)
         return false;
     // The stored shape keeps its own objects; the caller wraps it in the turned group.
