@@ -89,8 +89,6 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
     outerRotation.RotatePoint(Q, pivot);
     DPOINT prevP = P, prevQ = Q, startP = P, startQ = Q, lineStart = Q;
     PathPaintState state;
-    state.path.StartAt(Q);
-    state.path.Clear();
 
     auto objectTurn = [&](DPOINT moved, DPOINT& newP, DPOINT& newQ) {
         if (!objectRotation.IsZero())
