@@ -184,3 +184,42 @@ TEST_F(SmartShapeEndPointsTest, AnAutomaticSlurGoesOppositeItsStems) {
 }
 
 } // namespace
+
+namespace {
+
+// A slur from a low note over a high one to a low note: its default curve runs through the high note, the
+// avoidance lifts it clear.
+TEST_F(SmartShapeEndPointsTest, ASlurOverAHighNoteLiftsClearOfIt) {
+    DrawPageOne([](ScoreBuilder& b) {
+        b.Measures(1).Staff(1);
+        b.Layer(1, 1, 0, {Note(QUARTER, {64}), Note(QUARTER, {288}), Note(QUARTER, {64}), Rest(QUARTER)});
+    });
+    SmartShape slur = EntrySlur(SmartShapeType::SlurUp, 1, 0, 1, 2);
+    slur.SetSlurShapeMode(SmartShapeFlag::SlurShapeOn);
+    const int16_t system = SystemOf(1);
+    bool ok = false;
+    std::unique_ptr<SSDRAWCONTEXT> context = MakeDrawContext(slur, system, nullptr, nullptr, ok);
+    ASSERT_TRUE(ok);
+    auto* s = dynamic_cast<SSDRAWCONTEXT_SLUR*>(context.get());
+    ASSERT_NE(s, nullptr);
+    SmartShapeSegmentPoints points;
+    ASSERT_TRUE(ResolveSegmentEnds(slur, SSSegmentKind::Whole, system, *context, nullptr, nullptr, points, nullptr));
+    // The top of the middle note, as the obstacle points stand for it.
+    const ENTREPORT* middle = nullptr;
+    for (const IMTREPORT& r : GetCurrentReportTable().reports)
+        if (r.staff == 1 && r.measure == 1)
+            middle = r.FindEntry(EntryOf(1, 1));
+    ASSERT_NE(middle, nullptr);
+    const EPOINT top{(middle->entryRect.left + middle->entryRect.right) / 128, middle->entryRect.top / 64};
+    ASSERT_FALSE(SlurClearanceTest(SegmentCurve(points), &top, 1, 1, nullptr)) << "the default curve meets the note";
+    EXPECT_TRUE(ApplySlurAvoidance(slur, *context, points));
+    EXPECT_TRUE(SlurClearanceTest(SegmentCurve(points), &top, 1, 1, nullptr));
+    // With avoidance off the curve stays as it is.
+    slur.SetSlurShapeMode(SmartShapeFlag::SlurShapeOff);
+    std::unique_ptr<SSDRAWCONTEXT> plain = MakeDrawContext(slur, system, nullptr, nullptr, ok);
+    SmartShapeSegmentPoints untouched;
+    ASSERT_TRUE(ResolveSegmentEnds(slur, SSSegmentKind::Whole, system, *plain, nullptr, nullptr, untouched, nullptr));
+    EXPECT_FALSE(ApplySlurAvoidance(slur, *plain, untouched));
+}
+
+} // namespace

@@ -22,6 +22,12 @@ bool MirrorConnectionKey(int32_t key[2]);
 // 2 applied as stored, 3 applied with dy negated; out = the offsets applied.
 int ApplyStoredEndAdjustment(const SmartShapeBreakAdj& stored, int16_t end, const SSDRAWCONTEXT& context, EPOINT& out);
 
+// The curve of a piece: the start, the start plus (x1, y1), the end plus (x2, y2), the end.
+FBezier SegmentCurve(const SmartShapeSegmentPoints& points);
+// For a slur whose collision avoidance is on: the obstacles the placement gathered framed by the piece's ends, the
+// curve reshaped clear of them and written back into the points (ends and control values). True when it changed.
+bool ApplySlurAvoidance(const SmartShape& shape, SSDRAWCONTEXT& context, SmartShapeSegmentPoints& points);
+
 // The slur handle hook: armed by the smart-shape tool around the drawing of the edited shape.
 using SlurHandleHookFn = void (*)(int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum,
                                   int16_t direction, const SCVLIST<EPOINT>& handles, int32_t displayKey);
