@@ -223,3 +223,56 @@ TEST_F(SmartShapeEndPointsTest, ASlurOverAHighNoteLiftsClearOfIt) {
 }
 
 } // namespace
+
+namespace {
+
+int gSlurHookCalls = 0;
+int16_t gSlurHookShape = 0;
+int32_t gSlurHookHandles = 0;
+void CountSlurHandles(int16_t shapeId, int16_t, int16_t, int16_t, int16_t, const SCVLIST<EPOINT>& handles, int32_t) {
+    ++gSlurHookCalls;
+    gSlurHookShape = shapeId;
+    gSlurHookHandles = handles.GetSize();
+}
+
+// A solid slur is a filled band, a dashed one a dashed curve; the edit frame is four hairlines; the handles are the
+// chord's middle, the end, the second control point, the controls' middle, the first control point and the start.
+TEST_F(SmartShapeEndPointsTest, SlurPiecesDrawAsBandsOrDashedCurvesWithTheirHandles) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    BeginBitmap(72);
+    const FBezier curve(DPOINT{100, 200}, DPOINT{160, 260}, DPOINT{340, 260}, DPOINT{400, 200});
+    const float scale[2] = {100, 100};
+    std::string dump;
+    gSlurHandleHook = CountSlurHandles;
+    for (int16_t type : {SmartShapeType::SlurUp, SmartShapeType::DashedSlurUp}) {
+        SmartShape slur(type, 0);
+        slur.id = 7;
+        for (bool frame : {false, true}) {
+            DISPLIST list;
+            list.BeginRecording(100);
+            SCVLIST<EPOINT> handles;
+            DrawSlur(slur, 1, 0, curve, scale, 1, frame, true, handles, 0);
+            list.EndRecording();
+            dump += list.Dump(
+                (std::string(type == SmartShapeType::SlurUp ? "solid" : "dashed") + (frame ? " with frame" : ""))
+                    .c_str());
+            ASSERT_EQ(handles.GetSize(), 6);
+            const EPOINT expected[6] = {{250, 200}, {400, 200}, {340, 260}, {250, 260}, {160, 260}, {100, 200}};
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(handles[i].x, expected[i].x) << i;
+                EXPECT_EQ(handles[i].y, expected[i].y) << i;
+            }
+        }
+    }
+    // Without drawing, the handles and the hook call still come.
+    gSlurHookCalls = 0;
+    SCVLIST<EPOINT> handles;
+    DrawSlur(SmartShape(SmartShapeType::SlurUp, 0), 1, 0, curve, scale, 1, false, false, handles, 0);
+    gSlurHandleHook = nullptr;
+    EXPECT_EQ(gSlurHookCalls, 1);
+    EXPECT_EQ(gSlurHookHandles, 6);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/SlurPieces.txt");
+}
+
+} // namespace

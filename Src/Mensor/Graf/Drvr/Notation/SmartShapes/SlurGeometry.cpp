@@ -19,6 +19,8 @@ constexpr int32_t kSlurDashedPenStyle = 3;
 constexpr int32_t kSlurFramePenStyle = 1;
 // Display-colour category of smart shapes.
 constexpr int32_t kSmartShapeColorCategory = 12;
+// The linked-part state of a shape that the part shows with the score's values throughout.
+constexpr int kSlurPartShowsScore = 2;
 // A slur piece's handles: chord middle, end, second control, control middle, first control, start.
 constexpr int kSlurHandleCount = 6;
 
@@ -166,8 +168,10 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
     const DOCOPTIONBLOCK& o = GetDocOptions();
     EGraphicsContext* context = CurrentContext();
     if (draw && context) {
-        // Hidden shapes and shapes a linked part keeps apart show in their lighter colour.
-        SetDisplayColor(kSmartShapeColorCategory, (shape.flags2 & SmartShapeFlag2::Display) != 0, false, 0);
+        // Hidden shapes show lighter; shapes a linked part keeps apart in the alternate colour.
+        const bool measureAttached = !shape.IsEntryBased() && !shape.IsLyricType();
+        const bool ownInPart = SmartShape::GetPartOverrideState(shape.id, measureAttached) != kSlurPartShowsScore;
+        SetDisplayColor(kSmartShapeColorCategory, (shape.flags2 & SmartShapeFlag2::Display) != 0, ownInPart, 0);
         if (IsDashedSlurType(shape)) {
             const PenStyle savedPen = context->pen;
             context->SetPen(kSlurDashedPenStyle, static_cast<float>(o.smartLineWidth) / kHiResPerMVPU,
