@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurGeometry.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <sstream>
@@ -244,7 +245,9 @@ TEST_F(SmartShapeEndPointsTest, SlurPiecesDrawAsBandsOrDashedCurvesWithTheirHand
     const FBezier curve(DPOINT{100, 200}, DPOINT{160, 260}, DPOINT{340, 260}, DPOINT{400, 200});
     const float scale[2] = {100, 100};
     std::string dump;
-    gSlurHandleHook = CountSlurHandles;
+    SmartShapeHandleHooks hooks;
+    hooks.slur = CountSlurHandles;
+    SetSmartShapeHandleHooks(hooks);
     for (int16_t type : {SmartShapeType::SlurUp, SmartShapeType::DashedSlurUp}) {
         SmartShape slur(type, 0);
         slur.id = 7;
@@ -269,7 +272,7 @@ TEST_F(SmartShapeEndPointsTest, SlurPiecesDrawAsBandsOrDashedCurvesWithTheirHand
     gSlurHookCalls = 0;
     SCVLIST<EPOINT> handles;
     DrawSlur(SmartShape(SmartShapeType::SlurUp, 0), 1, 0, curve, scale, 1, false, false, handles, 0);
-    gSlurHandleHook = nullptr;
+    DisarmSmartShapeHandleHooks();
     EXPECT_EQ(gSlurHookCalls, 1);
     EXPECT_EQ(gSlurHookHandles, 6);
     ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/SlurPieces.txt");

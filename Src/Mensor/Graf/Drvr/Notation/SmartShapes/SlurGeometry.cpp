@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Output/PenStyle.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-SlurHandleHookFn gSlurHandleHook = nullptr;
 
 namespace {
 
@@ -190,9 +189,8 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
                                              {(p[1].x + p[2].x) / 2, (p[1].y + p[2].y) / 2}, p[1], p[0]};
     for (const DPOINT& point : points)
         handles.Append(EPOINT{RoundSlurValue(point.x), RoundSlurValue(point.y)});
-    if (gSlurHandleHook)
-        gSlurHandleHook(shape.id, shape.startTerm.staff, static_cast<int16_t>(a), static_cast<int16_t>(b),
-                        static_cast<int16_t>(extra), handles, e);
+    CallSlurHandleHook(shape.id, shape.startTerm.staff, static_cast<int16_t>(a), static_cast<int16_t>(b),
+                       static_cast<int16_t>(extra), handles, e);
     if (drawFrame && context) {
         const COLORREF frameColor = GetDrawColor();
         const PenStyle savedPen = context->pen;
