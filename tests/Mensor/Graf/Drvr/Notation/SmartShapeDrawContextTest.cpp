@@ -193,4 +193,65 @@ TEST_F(SmartShapeDrawContextTest, AnOpenSlurEndKeepsClearOfTheStaff) {
     }
 }
 
+TEST_F(SmartShapeDrawContextTest, MeasureAttachedShapesTakeThePlacementOfTheirType) {
+    const struct {
+        int16_t type;
+        int32_t direction;
+    } cases[] = {
+        {SmartShapeType::SlurAuto, 0}, {SmartShapeType::SlurDown, -1},          {SmartShapeType::SlurUp, 1},
+        {SmartShapeType::OctaveUp, 1}, {SmartShapeType::SolidBracketBelow, -1}, {SmartShapeType::Crescendo, 0}};
+    for (const auto& c : cases) {
+        const SmartShape shape = ShapeOfType(c.type);
+        bool ok = false;
+        std::unique_ptr<SSDRAWCONTEXT> context = MakeDrawContext(shape, 1, nullptr, nullptr, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(context->direction, c.direction) << "type " << c.type;
+    }
+}
+
+// Each piece of a shape over several systems takes its own stored control points: the single adjustment on one
+// system, the start term's on the first, the centre record's in the middle and the end term's on the last; one
+// made for the other placement is used with its heights negated.
+TEST_F(SmartShapeDrawContextTest, EachPieceTakesTheControlPointsStoredForIt) {
+    SmartShape hairpin = ShapeOfType(SmartShapeType::Crescendo);
+    const uint16_t active = SmartShapeAdjFlag::Active;
+    hairpin.singleCtlAdj = SmartShapeCtlAdj{1, 11, 0, 0, static_cast<uint16_t>(active | SmartShapeAdjFlag::TagAbove)};
+    hairpin.startTerm.segCtlAdj = SmartShapeCtlAdj{2, 12, 0, 0, active};
+    hairpin.endTerm.segCtlAdj = SmartShapeCtlAdj{3, 13, 0, 0, active};
+    CenterShape center;
+    center.ctlAdj = SmartShapeCtlAdj{4, 14, 0, 0, active};
+    const struct {
+        int kind;
+        int32_t direction;
+        const CenterShape* center;
+        int32_t x1, y1;
+        bool stored;
+    } cases[] = {{SSSegmentKind::Whole, 1, nullptr, 1, 11, true},
+                 {SSSegmentKind::Whole, -1, nullptr, 1, -11, true},
+                 {SSSegmentKind::First, 0, nullptr, 2, 12, true},
+                 {SSSegmentKind::Middle, 0, &center, 4, 14, true},
+                 {SSSegmentKind::Last, 0, nullptr, 3, 13, true},
+                 {SSSegmentKind::Middle, 0, nullptr, 0, GetDocOptions().toolT141C11W0, false}};
+    for (const auto& c : cases) {
+        SSDRAWCONTEXT context;
+        context.direction = c.direction;
+        SmartShapeSegmentPoints points;
+        EXPECT_EQ(GetCtlAdjForSegment(hairpin, c.kind, c.center, context, points), c.stored);
+        EXPECT_EQ(points.ctl[0], c.x1) << "kind " << c.kind << " dir " << c.direction;
+        EXPECT_EQ(points.ctl[1], c.y1) << "kind " << c.kind << " dir " << c.direction;
+    }
+    // Slur insets are in 1/2048 of the span between the ends.
+    SmartShape slur = ShapeOfType(SmartShapeType::SlurUp);
+    slur.flags &= ~SmartShapeFlag::SpanByDistance;
+    SSDRAWCONTEXT_SLUR context;
+    context.direction = 1;
+    SmartShapeSegmentPoints points;
+    points.start = SmartShapeEndPoint{100, 0, 0, 1};
+    points.end = SmartShapeEndPoint{1124, 300, 0, 1};
+    EXPECT_FALSE(GetCtlAdjForSegment(slur, SSSegmentKind::Whole, nullptr, context, points));
+    EXPECT_EQ(points.ctl[0], 205) << "410 of 2048 of 1024";
+    EXPECT_EQ(points.ctl[2], -205);
+    EXPECT_EQ(points.ctl[1], 72);
+}
+
 } // namespace
