@@ -64,6 +64,14 @@ std::string DumpPiece(const char* name, int kind, const SmartShapeSegmentPoints&
     return out.str();
 }
 
+// The curve of a piece as the drawer builds it: the start, the start plus (x1, y1), the end plus (x2, y2), the end.
+FBezier SegmentCurve(const SmartShapeSegmentPoints& p) {
+    return FBezier(DPOINT{double(p.start.x), double(p.start.y)},
+                   DPOINT{double(p.start.x + p.ctl[0]), double(p.start.y + p.ctl[1])},
+                   DPOINT{double(p.end.x + p.ctl[2]), double(p.end.y + p.ctl[3])},
+                   DPOINT{double(p.end.x), double(p.end.y)});
+}
+
 class SmartShapeEndPointsTest : public PageLayoutTest {
 protected:
     void DrawPageOne(const std::function<void(ScoreBuilder&)>& build) {
@@ -212,15 +220,17 @@ TEST_F(SmartShapeEndPointsTest, ASlurOverAHighNoteLiftsClearOfIt) {
             middle = r.FindEntry(EntryOf(1, 1));
     ASSERT_NE(middle, nullptr);
     const EPOINT top{(middle->entryRect.left + middle->entryRect.right) / 128, middle->entryRect.top / 64};
-    ASSERT_FALSE(SlurClearanceTest(SegmentCurve(points), &top, 1, 1, nullptr)) << "the default curve meets the note";
-    EXPECT_TRUE(ApplySlurAvoidance(slur, *context, points));
-    EXPECT_TRUE(SlurClearanceTest(SegmentCurve(points), &top, 1, 1, nullptr));
-    // With avoidance off the curve stays as it is.
+    FBezier curve = SegmentCurve(points);
+    ASSERT_FALSE(SlurClearanceTest(curve, &top, 1, 1, nullptr)) << "the default curve meets the note";
+    // The obstacles the placement gathered, framed by the piece's ends.
+    s->AddContourEnds(EPOINT{points.start.x, points.start.y}, EPOINT{points.end.x, points.end.y});
+    EXPECT_TRUE(s->AvoidCollisions(curve));
+    EXPECT_TRUE(SlurClearanceTest(curve, &top, 1, 1, nullptr));
+    // With avoidance off no obstacle is gathered.
     slur.SetSlurShapeMode(SmartShapeFlag::SlurShapeOff);
     std::unique_ptr<SSDRAWCONTEXT> plain = MakeDrawContext(slur, system, nullptr, nullptr, ok);
-    SmartShapeSegmentPoints untouched;
-    ASSERT_TRUE(ResolveSegmentEnds(slur, SSSegmentKind::Whole, system, *plain, nullptr, nullptr, untouched, nullptr));
-    EXPECT_FALSE(ApplySlurAvoidance(slur, *plain, untouched));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(dynamic_cast<SSDRAWCONTEXT_SLUR*>(plain.get())->contour.GetSize(), 0);
 }
 
 } // namespace

@@ -129,32 +129,6 @@ int ApplyStoredEndAdjustment(const SmartShapeBreakAdj& stored, int16_t end, cons
     return 0;
 }
 
-FBezier SegmentCurve(const SmartShapeSegmentPoints& points) {
-    const SmartShapeEndPoint& a = points.start;
-    const SmartShapeEndPoint& b = points.end;
-    return FBezier(DPOINT{static_cast<double>(a.x), static_cast<double>(a.y)},
-                   DPOINT{static_cast<double>(a.x) + points.ctl[0], static_cast<double>(a.y) + points.ctl[1]},
-                   DPOINT{static_cast<double>(b.x) + points.ctl[2], static_cast<double>(b.y) + points.ctl[3]},
-                   DPOINT{static_cast<double>(b.x), static_cast<double>(b.y)});
-}
-
-bool ApplySlurAvoidance(const SmartShape& shape, SSDRAWCONTEXT& context, SmartShapeSegmentPoints& points) {
-    auto* slur = dynamic_cast<SSDRAWCONTEXT_SLUR*>(&context);
-    if (!slur || !shape.IsSlur() || shape.GetSlurShapeMode() != SmartShapeFlag::SlurShapeOn || !points.hasCtl ||
-        slur->contour.GetSize() == 0)
-        return false;
-    FBezier curve = SegmentCurve(points);
-    slur->AddContourEnds(EPOINT{points.start.x, points.start.y}, EPOINT{points.end.x, points.end.y});
-    if (!slur->AvoidCollisions(curve))
-        return false;
-    const DPOINT* p = curve.p;
-    points.start.x = RoundSlurValue(p[0].x), points.start.y = RoundSlurValue(p[0].y);
-    points.end.x = RoundSlurValue(p[3].x), points.end.y = RoundSlurValue(p[3].y);
-    points.ctl[0] = RoundSlurValue(p[1].x - points.start.x), points.ctl[1] = RoundSlurValue(p[1].y - points.start.y);
-    points.ctl[2] = RoundSlurValue(p[2].x - points.end.x), points.ctl[3] = RoundSlurValue(p[2].y - points.end.y);
-    return true;
-}
-
 bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curve, const float scale[2], int32_t extra,
               bool drawFrame, bool draw, SCVLIST<EPOINT>& handles, int32_t e) {
     GState& g = GetGState();
