@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Output/PenStyle.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-SlurHandleHookFn gSlurHandleHook = nullptr;
-
 namespace {
 
 // Pen styles of the slur drawer: a dashed curve and the hairline of the edit frame.
@@ -19,6 +18,8 @@ constexpr int32_t kSlurDashedPenStyle = 3;
 constexpr int32_t kSlurFramePenStyle = 1;
 // Display-colour category of smart shapes.
 constexpr int32_t kSmartShapeColorCategory = 12;
+// The linked-part state of a shape that the part shows with the score's values throughout.
+constexpr int kSlurPartShowsScore = 2;
 // A slur piece's handles: chord middle, end, second control, control middle, first control, start.
 constexpr int kSlurHandleCount = 6;
 
@@ -128,6 +129,32 @@ int ApplyStoredEndAdjustment(const SmartShapeBreakAdj& stored, int16_t end, cons
     return 0;
 }
 
+FBezier SegmentCurve(const SmartShapeSegmentPoints& points) {
+    const SmartShapeEndPoint& a = points.start;
+    const SmartShapeEndPoint& b = points.end;
+    return FBezier(DPOINT{static_cast<double>(a.x), static_cast<double>(a.y)},
+                   DPOINT{static_cast<double>(a.x) + points.ctl[0], static_cast<double>(a.y) + points.ctl[1]},
+                   DPOINT{static_cast<double>(b.x) + points.ctl[2], static_cast<double>(b.y) + points.ctl[3]},
+                   DPOINT{static_cast<double>(b.x), static_cast<double>(b.y)});
+}
+
+bool ApplySlurAvoidance(const SmartShape& shape, SSDRAWCONTEXT& context, SmartShapeSegmentPoints& points) {
+    auto* slur = dynamic_cast<SSDRAWCONTEXT_SLUR*>(&context);
+    if (!slur || !shape.IsSlur() || shape.GetSlurShapeMode() != SmartShapeFlag::SlurShapeOn || !points.hasCtl ||
+        slur->contour.GetSize() == 0)
+        return false;
+    FBezier curve = SegmentCurve(points);
+    slur->AddContourEnds(EPOINT{points.start.x, points.start.y}, EPOINT{points.end.x, points.end.y});
+    if (!slur->AvoidCollisions(curve))
+        return false;
+    const DPOINT* p = curve.p;
+    points.start.x = RoundSlurValue(p[0].x), points.start.y = RoundSlurValue(p[0].y);
+    points.end.x = RoundSlurValue(p[3].x), points.end.y = RoundSlurValue(p[3].y);
+    points.ctl[0] = RoundSlurValue(p[1].x - points.start.x), points.ctl[1] = RoundSlurValue(p[1].y - points.start.y);
+    points.ctl[2] = RoundSlurValue(p[2].x - points.end.x), points.ctl[3] = RoundSlurValue(p[2].y - points.end.y);
+    return true;
+}
+
 bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curve, const float scale[2], int32_t extra,
               bool drawFrame, bool draw, SCVLIST<EPOINT>& handles, int32_t e) {
     GState& g = GetGState();
@@ -140,8 +167,10 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
     const DOCOPTIONBLOCK& o = GetDocOptions();
     EGraphicsContext* context = CurrentContext();
     if (draw && context) {
-        // Hidden shapes and shapes a linked part keeps apart show in their lighter colour.
-        SetDisplayColor(kSmartShapeColorCategory, (shape.flags2 & SmartShapeFlag2::Display) != 0, false, 0);
+        // Hidden shapes show lighter; shapes a linked part keeps apart in the alternate colour.
+        const bool measureAttached = !shape.IsEntryBased() && !shape.IsLyricType();
+        const bool ownInPart = SmartShape::GetPartOverrideState(shape.id, measureAttached) != kSlurPartShowsScore;
+        SetDisplayColor(kSmartShapeColorCategory, (shape.flags2 & SmartShapeFlag2::Display) != 0, ownInPart, 0);
         if (IsDashedSlurType(shape)) {
             const PenStyle savedPen = context->pen;
             context->SetPen(kSlurDashedPenStyle, static_cast<float>(o.smartLineWidth) / kHiResPerMVPU,
@@ -160,9 +189,8 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
                                              {(p[1].x + p[2].x) / 2, (p[1].y + p[2].y) / 2}, p[1], p[0]};
     for (const DPOINT& point : points)
         handles.Append(EPOINT{RoundSlurValue(point.x), RoundSlurValue(point.y)});
-    if (gSlurHandleHook)
-        gSlurHandleHook(shape.id, shape.startTerm.staff, static_cast<int16_t>(a), static_cast<int16_t>(b),
-                        static_cast<int16_t>(extra), handles, e);
+    CallSlurHandleHook(shape.id, shape.startTerm.staff, static_cast<int16_t>(a), static_cast<int16_t>(b),
+                       static_cast<int16_t>(extra), handles, e);
     if (drawFrame && context) {
         const COLORREF frameColor = GetDrawColor();
         const PenStyle savedPen = context->pen;

@@ -22,12 +22,13 @@ bool MirrorConnectionKey(int32_t key[2]);
 // 2 applied as stored, 3 applied with dy negated; out = the offsets applied.
 int ApplyStoredEndAdjustment(const SmartShapeBreakAdj& stored, int16_t end, const SSDRAWCONTEXT& context, EPOINT& out);
 
-// The slur handle hook: armed by the smart-shape tool around the drawing of the edited shape.
-using SlurHandleHookFn = void (*)(int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum,
-                                  int16_t direction, const SCVLIST<EPOINT>& handles, int32_t displayKey);
-extern SlurHandleHookFn gSlurHandleHook;
+// The curve of a piece: the start, the start plus (x1, y1), the end plus (x2, y2), the end.
+FBezier SegmentCurve(const SmartShapeSegmentPoints& points);
+// For a slur whose collision avoidance is on: the obstacles the placement gathered framed by the piece's ends, the
+// curve reshaped clear of them and written back into the points (ends and control values). True when it changed.
+bool ApplySlurAvoidance(const SmartShape& shape, SSDRAWCONTEXT& context, SmartShapeSegmentPoints& points);
 
-// Draws one slur piece (draw false: only the handles and the hook call); a = system, b = centre number,
-// extra = direction, e = display key, passed on to the hook.
+// Draws one slur piece (draw false: only the handles and the slur handle hook's call); a = system, b = centre
+// number, extra = direction, e = display key, passed on to the hook.
 bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curve, const float scale[2], int32_t extra,
               bool drawFrame, bool draw, SCVLIST<EPOINT>& handles, int32_t e);
