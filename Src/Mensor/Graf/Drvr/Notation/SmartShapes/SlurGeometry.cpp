@@ -133,10 +133,14 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
               bool drawFrame, bool draw, SCVLIST<EPOINT>& handles, int32_t e) {
     GState& g = GetGState();
     const ZoomRecord savedZoom = GStateSaver::SaveZoom();
-    if (scale[1] != 0 && !FloatsEqual(scale[1], g.uniformZoom))
-        g.SetUniformScale(scale[1], false, false);
-    g.SetFontScale(scale[1], false);
-    g.SetScale(scale[0], scale[1], false, false);
+    // A piece that only reports its handles leaves the drawing state (and what it records) alone.
+    const bool paints = draw || drawFrame;
+    if (paints) {
+        if (scale[1] != 0 && !FloatsEqual(scale[1], g.uniformZoom))
+            g.SetUniformScale(scale[1], false, false);
+        g.SetFontScale(scale[1], false);
+        g.SetScale(scale[0], scale[1], false, false);
+    }
     const COLORREF savedColor = GetDrawColor();
     const DOCOPTIONBLOCK& o = GetDocOptions();
     EGraphicsContext* context = CurrentContext();
@@ -181,5 +185,5 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
         SetDrawColor(frameColor);
     }
     SetDrawColor(savedColor);
-    return GStateSaver::RestoreZoom(savedZoom);
+    return paints ? GStateSaver::RestoreZoom(savedZoom) : true;
 }
