@@ -18,18 +18,8 @@
 
 namespace {
 
-// flags2: the shape is shown on the screen only.
-constexpr uint16_t kSmartShapeScreenOnly = 0x0001;
 // How far a piece may reach beyond the box of its end and control points (MVPU): a staff's height.
 constexpr int32_t kSmartShapeVisibleReach = kStaffHeight;
-
-// What a prepared piece hands to its drawer.
-struct PreparedSmartShapeSegment {
-    SmartShapeSegmentPoints points;
-    float scales[2] = {100, 100};
-    int32_t direction = 0;
-    int16_t bendInterval = -1;
-};
 
 // Slur ends whose connection rows are of these pairs keep their resolved points.
 constexpr int16_t kSlurKeptEndPairs[2][2] = {{25, 26}, {27, 28}};
@@ -62,21 +52,6 @@ void AvoidSlurCollisions(const SmartShape& shape, SSDRAWCONTEXT_SLUR& slur, Smar
     p.ctl[2] = c[4] - p.end.x, p.ctl[3] = c[5] - p.end.y;
 }
 
-bool PrepareSmartShapeSegment(const SmartShape& shape, const CenterShape* center, int segmentKind,
-                              const DrawnSystemInfo& system, PreparedSmartShapeSegment& out) {
-    std::unique_ptr<SSDRAWCONTEXT> context = CreateDrawContext(shape);
-    if (!context || !SetupDrawContext(shape, *context, system.system, nullptr, nullptr))
-        return false;
-    if (!ResolveSegmentEnds(shape, segmentKind, system.system, *context, nullptr, nullptr, out.points, center))
-        return false;
-    GetCtlAdjForSegment(shape, segmentKind, center, *context, out.points);
-    if (auto* slur = dynamic_cast<SSDRAWCONTEXT_SLUR*>(context.get()))
-        AvoidSlurCollisions(shape, *slur, out.points);
-    out.direction = context->direction;
-    out.bendInterval = context->bendInterval;
-    return true;
-}
-
 // Whether the piece can touch the area being drawn: the curve between the end points stays within the reach of its
 // control values around them.
 bool SmartShapeSegmentMayShow(const SmartShapeSegmentPoints& p) {
@@ -89,7 +64,8 @@ bool SmartShapeSegmentMayShow(const SmartShapeSegmentPoints& p) {
 void DrawSmartShapeByType(const SmartShape& shape, const DrawnSystemInfo& system, int16_t centerNum,
                           const PreparedSmartShapeSegment& prepared, int segmentKind, bool slurEditFlag, bool visible,
                           SCVLIST<EPOINT>& hitPoints, uint32_t markerId) {
-    if ((shape.flags2 & kSmartShapeScreenOnly) && !IsScreenOutput())
+    // A shape kept for the display is not printed or exported.
+    if ((shape.flags2 & SmartShapeFlag2::Display) && !IsScreenOutput())
         visible = false;
     if (!shape.HasType() || shape.shapeType < 0 || shape.shapeType >= SmartShapeType::Count)
         return;
@@ -155,6 +131,25 @@ void DrawSmartShapeByType(const SmartShape& shape, const DrawnSystemInfo& system
 }
 
 } // namespace
+
+bool PrepareSmartShapeSegment(const SmartShape& shape, const CenterShape* center, int segmentKind,
+                              const DrawnSystemInfo& system, PreparedSmartShapeSegment& out) {
+    std::unique_ptr<SSDRAWCONTEXT> context = CreateDrawContext(shape);
+    if (!context || !SetupDrawContext(shape, *context, system.system, nullptr, nullptr))
+        return false;
+    if (!ResolveSegmentEnds(shape, segmentKind, system.system, *context, nullptr, nullptr, out.points, center))
+        return false;
+    GetCtlAdjForSegment(shape, segmentKind, center, *context, out.points);
+    if (auto* slur = dynamic_cast<SSDRAWCONTEXT_SLUR*>(context.get()))
+        AvoidSlurCollisions(shape, *slur, out.points);
+    // The zoom the system is drawn at.
+    const GState& g = GetGState();
+    out.scales[0] = g.xZoom;
+    out.scales[1] = g.yZoom;
+    out.direction = context->direction;
+    out.bendInterval = context->bendInterval;
+    return true;
+}
 
 void LoadSmartShapeEndStaffSpecs(const SmartShape& shape, StaffSpec& startStaff, StaffSpec& endStaff) {
     // A measure-attached end holds its position in the measure; the others are read at the measure's start.
