@@ -250,16 +250,12 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     if (draw && IsDrawingNow())
         pageTies.DrawAll();
     // The smart shapes of each system, once every system of the page has placed its measures and entries: a piece
-    // finds the entries of its shape's ends on the other systems.
-    // Each at its system's scale.
+    // finds the entries of its shape's ends on the other systems. Each is drawn at its system's scale.
     for (size_t i = firstSystemOfPage; i < table.systems.size(); ++i) {
         const float systemScale = table.systems[i].uniformScale;
-        g.SetUniformScale(systemScale, false, true);
-        g.SetFontScale(pageScale != 0 ? pageFont * systemScale / pageScale : pageFont, false);
-        DrawSystemSmartShapes(MakeDrawnSystemInfo(table.systems[i]), draw && IsDrawingNow());
+        DrawSystemSmartShapes(MakeDrawnSystemInfo(table.systems[i]), draw && IsDrawingNow(), systemScale,
+                              pageScale != 0 ? pageFont * systemScale / pageScale : pageFont);
     }
-    g.SetUniformScale(pageScale, false, true);
-    g.SetFontScale(pageFont, false);
     if (draw)
         DrawPageAttachedItems(table, pageRect, marginRect);
     bounds.Stop(true);

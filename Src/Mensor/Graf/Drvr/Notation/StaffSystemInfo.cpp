@@ -738,7 +738,7 @@ bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool d
     endless.staffSpecs.Build(list, MeasPoint{measure, 0});
     endless.uniformScale = zoom;
     endless.DrawSystem(draw, true);
-    DrawSystemSmartShapes(MakeDrawnSystemInfo(endless), draw && IsDrawingNow());
+    DrawSystemSmartShapes(MakeDrawnSystemInfo(endless), draw && IsDrawingNow(), g.uniformZoom, g.fontScaling);
     SortStaffMeasureReports();
     KeepDrawingState();
 

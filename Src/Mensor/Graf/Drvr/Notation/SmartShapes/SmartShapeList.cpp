@@ -103,15 +103,37 @@ void SmartShapeList::DrawPass(int mode) {
     }
 }
 
-void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible) {
+namespace {
+
+// Whether a staff-measure the system drew is a mirror.
+bool SystemHasMirroredStaffMeasure(const DrawnSystemInfo& system) {
+    const IMTReportTable& table = GetCurrentReportTable();
+    return std::any_of(table.reports.begin(), table.reports.end(), [&](const IMTREPORT& r) {
+        GFHOLD holder;
+        return r.system == system.system && holder.Load(static_cast<int16_t>(r.staff), r.measure) && holder.IsMirror();
+    });
+}
+
+} // namespace
+
+void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible, float zoom, float fontScale) {
     if (!(GetDrawFlags() & kDrawFlagSmartShapes))
         return;
     SmartShapeList list(system);
     list.visible = visible;
     list.CollectForMeasures(0, 0);
+    // A system without smart shapes leaves the drawing untouched, its zoom included.
+    if (list.GetSize() == 0 && !SystemHasMirroredStaffMeasure(system))
+        return;
+    GState& g = GetGState();
+    const float savedZoom = g.uniformZoom, savedFont = g.fontScaling;
+    g.SetUniformScale(zoom, false, true);
+    g.SetFontScale(fontScale, false);
     list.DrawPass(SmartShapeDrawMode::DrawMeasureShapes);
     list.DrawPass(SmartShapeDrawMode::DrawEntryShapes | SmartShapeDrawMode::DrawLyricShapes);
     DrawMirroredSmartShapes(system);
+    g.SetUniformScale(savedZoom, false, true);
+    g.SetFontScale(savedFont, false);
 }
 
 namespace {
