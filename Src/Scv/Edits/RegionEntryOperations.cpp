@@ -129,8 +129,8 @@ bool IsResettableShape(const SmartShape& shape) {
 
 void ResetTerm(SmartShapeTerm& term) {
     term.xOffset = term.yOffset = 0;
-    std::fill(std::begin(term.segCtlAdj), std::end(term.segCtlAdj), int16_t{0});
-    std::fill(std::begin(term.breakAdj), std::end(term.breakAdj), int16_t{0});
+    term.segCtlAdj = SmartShapeCtlAdj();
+    term.breakAdj = SmartShapeBreakAdj();
 }
 
 } // namespace
@@ -294,7 +294,7 @@ bool ResetSmartShapesOfEntry(int32_t entry) {
         SmartShape reset = shape;
         ResetTerm(reset.startTerm);
         ResetTerm(reset.endTerm);
-        std::fill(std::begin(reset.singleCtlAdj), std::end(reset.singleCtlAdj), int16_t{0});
+        reset.singleCtlAdj = SmartShapeCtlAdj();
         if (std::memcmp(static_cast<const SmartShapeRecord*>(&reset), static_cast<const SmartShapeRecord*>(&shape),
                         sizeof(SmartShapeRecord)) != 0 &&
             reset.Save(id))

@@ -226,7 +226,7 @@ TEST_F(RegionEntryOperationsTest, ResettingSmartShapesTakesBackTheirAdjustments)
         shape.startTerm.entryOrPos = first;
         shape.endTerm.entryOrPos = last;
         shape.startTerm.yOffset = 30;
-        shape.singleCtlAdj[0] = 7;
+        shape.singleCtlAdj.x1 = 7;
         const int16_t id = SmartShape::GetFreeId();
         EXPECT_TRUE(shape.Save(id));
         EXPECT_TRUE(AppendEntryMark(id, first));
@@ -238,7 +238,7 @@ TEST_F(RegionEntryOperationsTest, ResettingSmartShapesTakesBackTheirAdjustments)
     SmartShape s;
     ASSERT_TRUE(s.Load(slur));
     EXPECT_EQ(s.startTerm.yOffset, 0);
-    EXPECT_EQ(s.singleCtlAdj[0], 0);
+    EXPECT_EQ(s.singleCtlAdj.x1, 0);
     ASSERT_TRUE(s.Load(hairpin));
     EXPECT_EQ(s.startTerm.yOffset, 30);
     EXPECT_FALSE(ResetSmartShapesOfEntry(first)) << "nothing left to reset";

@@ -1,12 +1,27 @@
 #pragma once
-// The records of smart shapes as mass edits copy, move and delete them: the 92-byte shape (Others SmartShape), the
-// mark of each measure it crosses (Others SmartShapeMeasMark) with the centre record of a measure inside it
-// (Details SmartShapeCenter), and the mark of each entry it hangs on (Details SmartShapeEntryMark). Drawing and
-// editing shapes is the smart-shape subsystem's; these are the record operations it will own.
+// The records of smart shapes: the 92-byte shape (Others SmartShape, cmper = shape number), the mark of each measure
+// it crosses (Others SmartShapeMeasMark) with the centre record of a measure inside it (Details SmartShapeCenter),
+// and the mark of each entry it hangs on (Details SmartShapeEntryMark); the operations that keep them consistent.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #pragma pack(push, 1)
+// Control-point adjustment: the two inner control points (or the values that stand in their place).
+struct SmartShapeCtlAdj {
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    uint16_t ctlFlags = 0;
+};
+static_assert(sizeof(SmartShapeCtlAdj) == 10);
+
+// Adjustment of the open end of a system piece.
+struct SmartShapeBreakAdj {
+    int16_t dx = 0, dy = 0;
+    uint16_t breakFlags = 0;
+};
+static_assert(sizeof(SmartShapeBreakAdj) == 6);
+
 struct SmartShapeTerm {
     int16_t staff = 0;
     int16_t measure = 0;
@@ -14,8 +29,8 @@ struct SmartShapeTerm {
     int32_t entryOrPos = 0;
     int16_t xOffset = 0, yOffset = 0;
     uint16_t termFlags = 0;
-    int16_t segCtlAdj[5] = {};
-    int16_t breakAdj[3] = {};
+    SmartShapeCtlAdj segCtlAdj;
+    SmartShapeBreakAdj breakAdj;
 };
 static_assert(sizeof(SmartShapeTerm) == 30);
 
@@ -24,7 +39,7 @@ struct SmartShapeRecord {
     uint32_t flags = 0;
     SmartShapeTerm startTerm;
     SmartShapeTerm endTerm;
-    int16_t singleCtlAdj[5] = {};
+    SmartShapeCtlAdj singleCtlAdj;
     int16_t startNoteId = 0, endNoteId = 0;
     int16_t lineStyleId = 0;
     uint16_t flags2 = 0;
@@ -38,41 +53,269 @@ struct SmartShapeMeasMark {
     // The shape's centre record of a measure strictly inside it; 0 in its first and last measures.
     int16_t centerNum = 0;
     int16_t unused[4] = {};
+
+    // The incident of the shape's mark in the measure, or -1 with the mark zeroed but for its shape.
+    static int Find(int16_t shapeId, int16_t measure, SmartShapeMeasMark& mark);
+    // Appends the mark, or overwrites the shape's mark in the measure; nothing when the measure does not load.
+    static bool Save(const SmartShapeMeasMark& mark, int16_t shapeId, int16_t measure);
+    static bool Append(const SmartShapeMeasMark& mark, int16_t measure);
+    static void RemoveShape(int16_t shapeId, int16_t measure);
+    static void RefreshMeasureFlag(int16_t measure);
+    bool Load(int16_t measure, int inci);
+    // Every mark of the document in (measure, incident) order; start with measure 0.
+    static bool Next(int16_t& measure, int& inci);
+    static bool NextInMeasure(int16_t measure, int& inci);
+    static bool First(int16_t& measure, int& inci);
+    // For the data check: a mark of a missing shape goes; a shape whose start staff is gone is deleted (true).
+    static bool Validate(int16_t measure, int& inci);
 };
 static_assert(sizeof(SmartShapeMeasMark) == 12);
 
+struct SmartShapeEntryMark {
+    int16_t shapeId = 0;
+    int16_t unused[4] = {};
+
+    bool Load(int32_t entryNumber, int inci);
+    static int Find(int32_t entryNumber, int16_t shapeId, SmartShapeEntryMark& mark);
+    // Steps over the marks of one entry (entryNumber fixed, non-zero) or of the document (entryNumber 0 first).
+    static bool Next(int32_t& entryNumber, int16_t& shapeId, int& inci, bool oneEntry);
+    static bool Save(const SmartShapeEntryMark& mark, int16_t shapeId, int32_t entryNumber);
+    // The incident, or -1 when the entry does not load.
+    static int Append(const SmartShapeEntryMark& mark, int32_t entryNumber);
+    static void RemoveEntryMarks(int16_t shapeId, int32_t entryNumber);
+    static void RefreshEntryFlag(int32_t entryNumber);
+};
+static_assert(sizeof(SmartShapeEntryMark) == 10);
+
+// The older mark of lyric shapes on an entry; the upgrade turns each into an entry mark.
+struct SmartShapeLyricMark {
+    int16_t shapeId = 0;
+    int16_t unused[4] = {};
+
+    bool Load(int32_t entryNumber, int inci);
+    static int Find(int32_t entryNumber, int16_t shapeId, SmartShapeLyricMark& mark);
+    static bool Next(int32_t& entryNumber, int16_t& shapeId, int& inci, bool oneEntry);
+};
+static_assert(sizeof(SmartShapeLyricMark) == 10);
+
 struct CenterShape {
-    int16_t words[11] = {};
+    SmartShapeBreakAdj leftAdj;
+    SmartShapeBreakAdj rightAdj;
+    SmartShapeCtlAdj ctlAdj;
+
+    bool Load(int16_t shapeId, int16_t centerNum);
+    bool Save(int16_t shapeId, int16_t centerNum) const;
+    // The next centre number of the shape after centerNum (0 starts before the first).
+    static bool Next(int16_t shapeId, int16_t& centerNum);
+    void SwapBytes();
 };
 static_assert(sizeof(CenterShape) == 22);
 #pragma pack(pop)
 
 namespace SmartShapeFlag {
+inline constexpr uint32_t EndHeightMode = 0x3;
+inline constexpr uint32_t EndHeightFromFarEnd = 0x1;
+inline constexpr uint32_t SlurInsetMode = 0xC;
+inline constexpr uint32_t SlurShapeMode = 0x30;
+inline constexpr uint32_t NotHorizontalMark = 0x100;
+inline constexpr uint32_t StartAfterSignatures = 0x200;
+inline constexpr uint32_t Horizontal = 0x400;
 inline constexpr uint32_t TypeValid = 0x8000;
+inline constexpr uint32_t SpanByDistance = 0x20000000;
 inline constexpr uint32_t EntryBased = 0x40000000;
+// The slur modes' values.
+inline constexpr uint32_t SlurInsetOff = 0x04;
+inline constexpr uint32_t SlurInsetOn = 0x08;
+inline constexpr uint32_t SlurShapeOff = 0x10;
+inline constexpr uint32_t SlurShapeOn = 0x20;
 } // namespace SmartShapeFlag
 
+namespace SmartShapeFlag2 {
+inline constexpr uint16_t Display = 0x0001;
+inline constexpr uint16_t BendDown = 0x1000;
+inline constexpr uint16_t BendUp = 0x2000;
+inline constexpr uint16_t BendDirection = 0x3000;
+} // namespace SmartShapeFlag2
+
+// The flags word of a stored adjustment (term offsets, control points, break ends).
+namespace SmartShapeAdjFlag {
+inline constexpr uint16_t Active = 0x4000;
+inline constexpr uint16_t DirectionTag = 0x0300;
+inline constexpr uint16_t TagBelow = 0x0100;
+inline constexpr uint16_t TagAbove = 0x0200;
+inline constexpr uint16_t ConnectionType = 0x00FF;
+} // namespace SmartShapeAdjFlag
+
 namespace SmartShapeType {
+inline constexpr int16_t SlurDown = 0;
+inline constexpr int16_t SlurUp = 1;
+inline constexpr int16_t Decrescendo = 2;
+inline constexpr int16_t Crescendo = 3;
+inline constexpr int16_t OctaveDown = 4;
+inline constexpr int16_t OctaveUp = 5;
+inline constexpr int16_t DashedBracketBelow = 6;
+inline constexpr int16_t DashedBracketAbove = 7;
+inline constexpr int16_t DashedSlurDown = 8;
+inline constexpr int16_t DashedSlurUp = 9;
+inline constexpr int16_t DashedLine = 10;
+inline constexpr int16_t SolidLine = 11;
+inline constexpr int16_t SolidBracketAbove = 12;
+inline constexpr int16_t SolidBracketBelow = 13;
+inline constexpr int16_t Trill = 14;
+inline constexpr int16_t SlurAuto = 15;
+inline constexpr int16_t DashedSlurAuto = 16;
+inline constexpr int16_t TrillExtension = 17;
+inline constexpr int16_t SolidDoubleBracketAbove = 18;
+inline constexpr int16_t SolidDoubleBracketBelow = 19;
+inline constexpr int16_t TwoOctavesDown = 20;
+inline constexpr int16_t TwoOctavesUp = 21;
+inline constexpr int16_t DashedDoubleBracketAbove = 22;
+inline constexpr int16_t DashedDoubleBracketBelow = 23;
+inline constexpr int16_t InvisibleShape = 24;
+inline constexpr int16_t Glissando = 25;
+inline constexpr int16_t TabSlide = 26;
+inline constexpr int16_t BendHat = 27;
+inline constexpr int16_t BendCurve = 28;
+inline constexpr int16_t CustomLine = 29;
+inline constexpr int16_t SolidLineStartHookUp = 30;
+inline constexpr int16_t SolidLineStartHookDown = 31;
+inline constexpr int16_t DashedLineStartHookUp = 32;
+inline constexpr int16_t DashedLineStartHookDown = 33;
+inline constexpr int16_t SolidLineHooksUpDown = 34;
+inline constexpr int16_t SolidLineHooksDownUp = 35;
+inline constexpr int16_t DashedLineHooksUpDown = 36;
+inline constexpr int16_t DashedLineHooksDownUp = 37;
 inline constexpr int16_t LyricHyphen = 38;
 inline constexpr int16_t WordExtension = 39;
+// Codes from here on are not drawn.
+inline constexpr int16_t Count = 40;
 } // namespace SmartShapeType
+
+// How InitForType sets a new shape up.
+enum class SmartShapeCategory : uint8_t { Slur, Hairpin, Level, Styled, Plain };
+SmartShapeCategory GetSmartShapeCategory(int16_t type);
+// The placement a measure-attached shape of the type gets: +1 above, -1 below, 0 from the shape itself.
+int GetSmartShapeTypePlacement(int16_t type);
+
+// The document options the records read: whether new hairpins are horizontal, the line style of new bend curves,
+// and what slur shape mode 0 and inset mode 0 stand for.
+bool SmartShapeHairpinsHorizontal();
+int16_t SmartShapeDefaultBendCurveLineStyle();
+bool SmartShapeSlurAvoidsByDefault();
+bool SmartShapeSlurAvoidsAccidentalsByDefault();
+// The flag bit of a line style that draws its lines horizontal.
+inline constexpr int16_t kLineStyleHorizontalFlag = 0x0001;
 
 // An entry with entry marks has this bit of its second flag word.
 inline constexpr uint16_t kEntrySmartShapeFlag = 0x0020;
+// Lyric kinds of a syllable (their detail tags).
+inline constexpr int16_t kLyricTagVerse = 1108;
+inline constexpr int16_t kLyricTagChorus = 1106;
+inline constexpr int16_t kLyricTagSection = 1107;
 
+// A lyric syllable as a hyphen or word extension names it.
+struct SmartShapeLyricPos {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t entry = 0;
+    int16_t lyricNumber = 0;
+    int16_t lyricTag = 0;
+    int16_t noteId = 0;
+};
+
+class NoteIdRemap;
+
+#pragma pack(push, 1)
 class SmartShape : public SmartShapeRecord {
 public:
-    bool Load(int16_t id);
-    bool Save(int16_t id) const;
-    // The first free shape number from 1; 0 when none.
-    static int16_t GetFreeId();
-    // The shape with its measure marks, centre records and entry marks; false when it did not exist.
-    static bool Delete(int16_t id);
+    // The stored record's size and the layouts of older files.
+    static constexpr int kRecordBytes = 92;
+    static constexpr int kOldRecordBytes = 76;
+    static constexpr int kRecordBytes84 = 84;
+    static constexpr int16_t kLastId = 0x7FFF;
 
-    bool IsAttachedToEntries() const { return (flags & SmartShapeFlag::EntryBased) != 0; }
-    // Entry-attached, or a lyric shape: handled through its entries, not its measures.
-    bool IsEntryShape() const;
+    uint8_t loaded = 0;
+    int16_t id = 0;
+
+    SmartShape() = default;
+    SmartShape(int16_t type, int16_t lineStyleId);
+
+    void Clear();
+    void Reset();
+    void InitForType(int16_t type, int16_t lineStyleId);
+
+    // False, with the record cleared, for a number that holds no shape; entryAttached tells IsAttachedToEntries.
+    bool Load(int16_t shapeId, bool* entryAttached = nullptr);
+    bool LoadPrefix(int16_t shapeId, int length);
+    // In a linked part without markParts the changed field groups become the part's own.
+    bool Save(int16_t shapeId, bool markParts = false, int defaultMaskKind = 0);
+    bool SaveSelf(bool markParts = false, int defaultMaskKind = 0);
+    // The shape with its measure marks, centre records and entry marks; false when it did not exist.
+    static bool Delete(int16_t shapeId);
+    static bool GetNextId(int16_t& shapeId);
+    static bool GetPreviousId(int16_t& shapeId);
+    // One above the largest number in use (1 for none); the first gap when that would pass the last number.
+    static int16_t GetFreeId();
+    // Copies the record (not its marks) to a new number; 0 when that fails.
+    static int16_t Duplicate(int16_t shapeId);
+    // The stored record of the other byte order.
+    static void SwapBytes(SmartShapeRecord& record);
+    bool Equals(const SmartShape& other) const;
+
+    bool HasType() const { return (flags & SmartShapeFlag::TypeValid) != 0; }
+    bool IsEntryBased() const { return (flags & SmartShapeFlag::EntryBased) != 0; }
+    bool IsSlur() const;
+    bool IsEntrySlurOrHat() const;
+    bool IsLyricType() const;
+    bool IsAttachedToEntries() const;
+    // The older name of IsAttachedToEntries, kept for the mass edits.
+    bool IsEntryShape() const { return IsAttachedToEntries(); }
+    bool IsNoteAttached() const { return IsEntryBased() && startNoteId != 0 && endNoteId != 0; }
+    bool IsLineKind() const;
+    bool HasHookedLineForm() const;
+    bool WordExtensionLacksEndLyric() const;
+    bool IsHairpin() const;
+    bool IsOctave() const;
+    bool IsTrill() const;
+    bool IsBend() const;
+    bool IsLineStyleType() const;
+    bool IsHorizontal() const { return (flags & SmartShapeFlag::Horizontal) != 0; }
+
+    uint32_t GetSlurShapeMode() const;
+    uint32_t GetSlurShapeModeRaw() const { return flags & SmartShapeFlag::SlurShapeMode; }
+    void SetSlurShapeMode(uint32_t value);
+    uint32_t GetSlurInsetMode() const;
+    uint32_t GetSlurInsetModeRaw() const { return flags & SmartShapeFlag::SlurInsetMode; }
+    void SetSlurInsetMode(uint32_t value);
+    void SetHorizontal(bool on);
+    bool GetSlurDirection(int& dir) const;
+    void SetSlurDirection(int dir);
+    int GetBendDirection() const;
+    void SetBendDirection(int dir);
+    // False (no direction) but for entry-based typed slurs and bends.
+    bool GetDirection(int& dir) const;
+    int GetOctaveGlyphKind() const;
+
+    // Saves the shape under a new number with its measure marks, centre records and entry marks.
+    int16_t CreateNew();
+    // Every shape with a mark on the entry (noteId 0), or those whose end on it has the note id.
+    static bool DeleteAttachedToEntry(int32_t entryNumber, int16_t noteId);
+    bool ResetEntryAdjustments();
+    void SwapEnds();
+    // A bend copied from the place of sourceShape to a staff of the other kind (tablature or not).
+    bool ExchangeBendType(const SmartShape& sourceShape);
+    static int16_t CreateWordExtension(const SmartShapeLyricPos& startLyric, const SmartShapeLyricPos& endPoint,
+                                       int16_t shapeId);
+    static int16_t CreateWordExtensionToSyllable(const SmartShapeLyricPos& startLyric,
+                                                 const SmartShapeLyricPos& endLyric, int16_t shapeId);
+    static int16_t CreateHyphen(const SmartShapeLyricPos& startLyric, const SmartShapeLyricPos& endLyric);
+    // Translates the note id of the end on the entry through the remap of its renumbered notes.
+    static bool RemapNoteIds(const NoteIdRemap& remap, int32_t entryNumber);
+    // 1 when the current part shows the shape with values of its own, 2 when it shows the score's throughout.
+    static int GetPartOverrideState(int16_t shapeId, bool measureAttached);
+    bool HasManualAdjustment() const;
 };
+#pragma pack(pop)
 
 int CountMeasMarks(int16_t measure);
 bool LoadMeasMark(int16_t measure, int inci, SmartShapeMeasMark& mark);
@@ -95,3 +338,32 @@ void RemoveEntryMarks(int16_t shapeId, int32_t entry);
 bool LoadCenterShape(int16_t shapeId, int16_t centerNum, CenterShape& center);
 bool SaveCenterShape(int16_t shapeId, int16_t centerNum, const CenterShape& center);
 int16_t GetFreeCenterNum(int16_t shapeId);
+
+// Told when a shape is deleted, so that the open views drop its report objects; set by the drawing side.
+using SmartShapeDeletedHook = void (*)(const SmartShape& shape);
+void SetSmartShapeDeletedHook(SmartShapeDeletedHook hook);
+void NotifySmartShapeDeleted(const SmartShape& shape);
+
+// A key of three numbers, as the per-system drawing lists the pieces it has drawn.
+struct SmartShapeKey {
+    int16_t a = 0, b = 0, c = 0;
+    bool operator==(const SmartShapeKey&) const = default;
+};
+// Appends the key unless an equal one is present; false when it was.
+bool AddUniqueKey(std::vector<SmartShapeKey>& list, int16_t a, int16_t b, int16_t c);
+
+// One shape found through the marks of a range of measures: kind 1 when it starts or ends in the range, 2 for a
+// centre mark in the range's first measure, 3 for a centre mark in a later one.
+struct SmartShapeMeasElem {
+    int16_t shapeId = 0;
+    int16_t centerNum = 0;
+    int16_t kind = 0;
+    int16_t measure = 0;
+    SmartShape shape;
+};
+using SmartShapeMarkFilter = std::function<bool(const SmartShapeMeasMark& mark, int16_t first, int16_t last)>;
+// Measure 0 stands for the document's first or last measure. One element per shape, with the shape loaded.
+std::vector<SmartShapeMeasElem> CollectSmartShapesForMeasures(int16_t firstMeasure, int16_t lastMeasure,
+                                                              const SmartShapeMarkFilter& filter);
+void ForEachSmartShapeInMeasures(int16_t firstMeasure, int16_t lastMeasure,
+                                 const std::function<bool(int16_t shapeId, int16_t centerNum)>& callback);
