@@ -40,10 +40,28 @@ inline constexpr uint16_t kSSConnectionTypeMask = 0x00FF;
 // The tag of a placement: +1 above, -1 below, 0 none.
 int32_t PlacementTagOf(int32_t direction);
 
+// An obstacle point found beyond a slur's curve: where, and how far beyond.
+struct SlurIntrusion {
+    double x = 0;
+    double depth = 0;
+};
+
 // The geometry of a tie that starts or ends on a note: four points.
 struct TIEREPORT {
     EPOINT points[4];
 };
+
+// Whether no obstacle point lies beyond the curve (in dir); with a list, every intrusion is collected in it.
+bool SlurClearanceTest(const FBezier& curve, const EPOINT* points, int32_t count, int32_t dir,
+                       SCVLIST<SlurIntrusion>* found);
+// Kinds of obstacle boxes under a slur.
+namespace SlurObstacle {
+inline constexpr int32_t Entry = 0;
+inline constexpr int32_t Stem = 1;
+inline constexpr int32_t Accidental = 2;
+inline constexpr int32_t Dots = 3;
+inline constexpr int32_t Articulation = 4;
+} // namespace SlurObstacle
 
 class SSDRAWCONTEXT {
 public:
@@ -110,9 +128,8 @@ public:
     // Reshapes the curve clear of the obstacles; true when it was examined against at least one.
     bool AvoidCollisions(FBezier& curve);
     void LimitAngle(FBezier& curve, int32_t dir);
-    bool LiftEnds(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir, struct SlurIntrusionList& found);
-    bool RaiseControls(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir,
-                       struct SlurIntrusionList& found);
+    bool LiftEnds(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir, SCVLIST<SlurIntrusion>& found);
+    bool RaiseControls(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir, SCVLIST<SlurIntrusion>& found);
 
     ENTREPORT startEntry;
     ENTREPORT endEntry;

@@ -30,7 +30,8 @@ struct SmartShapeEndPoint {
     uint8_t valid = 0;
 };
 
-// The two end points of a piece and the control values between them (x1, y1, x2, y2), scaled as drawn.
+// The two end points of a piece and the control values between them (x1, y1, x2, y2), scaled as drawn: the first
+// control point is the start plus (x1, y1), the second the end plus (x2, y2).
 struct SmartShapeSegmentPoints {
     SmartShapeEndPoint start;
     SmartShapeEndPoint end;
@@ -55,11 +56,11 @@ std::unique_ptr<SSDRAWCONTEXT> MakeDrawContext(const SmartShape& shape, int16_t 
 bool SetupDrawContext(const SmartShape& shape, SSDRAWCONTEXT& context, int16_t system, const ENTREPORT* startReport,
                       const ENTREPORT* endReport);
 
-// The end points of the piece (and its control values); false when the piece is not drawn. scale: percent applied
-// to the control values' heights of a shrunken system (100 for none); center: the centre record of a middle piece.
+// The end points of the piece and its control values; false when the piece is not drawn. The reports, when given,
+// stand for the drawn entries of the two ends; center: the centre record of a middle piece.
 bool ResolveSegmentEnds(const SmartShape& shape, int segmentKind, int16_t system, SSDRAWCONTEXT& context,
                         const ENTREPORT* startReport, const ENTREPORT* endReport, SmartShapeSegmentPoints& points,
-                        int32_t scale, const CenterShape* center);
+                        const CenterShape* center);
 // Fills the control values of the points from the applying adjustment or the defaults; true when a stored
 // adjustment was used.
 bool GetCtlAdjForSegment(const SmartShape& shape, int segmentKind, const CenterShape* center,
@@ -76,7 +77,9 @@ bool ResolveEntryConnection(int32_t code, const ENTREPORT& report, int16_t noteI
 // Looks a term's entry up (among the drawn entries, else in its frames); its layer and grace flag.
 bool FindTermEntry(const SmartShape& shape, bool endTerm, int16_t& layer, bool& graceFlag);
 bool TermEntryExists(const SmartShape& shape, bool endTerm);
-bool HasManualAdjustment(const SmartShape& shape);
 bool EndEntryStartsMeasure(const SmartShape& shape, int16_t staff, int16_t measure);
+// A staff-relative height (MVPU from the top line, up positive) moved off the staff's lines by the clearance, to
+// the side given (+1 above, -1 below, 0 the nearer side).
+int32_t SlurAvoidStaffLines(const StaffSpec& staff, int32_t y, int32_t side, int32_t clearance);
 // The baseline (page y) of the shape's lyric line on the tracker's staff; 0 when none is found.
 int32_t FindLyricBaseline(const SmartShape& shape, const IMTRACKER& tracker);
