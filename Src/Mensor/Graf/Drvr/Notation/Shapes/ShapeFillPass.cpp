@@ -146,7 +146,7 @@ void ShapeRenderer::FillPath(int first, int end, bool /*nonzeroRule*/, int32_t x
             if (!ops || inst.numData < 6)
                 break;
             FBezier b = BuildCurve(ops);
-            b.Scale(xScale / double(kShapeFullScale), yScale / double(kShapeFullScale));
+            b.Scale(xScale, yScale);
             b.SetMode(BezierMode::Absolute);
             b.Translate(P.x, P.y);
             int16_t startT[2] = {}, endT[2] = {};

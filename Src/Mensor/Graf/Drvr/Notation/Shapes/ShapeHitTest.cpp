@@ -105,6 +105,9 @@ void HITLINESTUFF::TestRect(int16_t instruction, const RECT& hiRes, bool filled)
 }
 
 bool HITYINTERCEPTSTUFF::TestSegment(int16_t, double dx1, double dy1, double dx2, double dy2, bool) {
+    // The first crossing in drawing order is the answer.
+    if (found)
+        return false;
     const int32_t x1 = HitRound(dx1), y1 = HitRound(dy1), x2 = HitRound(dx2), y2 = HitRound(dy2);
     if ((lx < x1 && lx < x2) || (lx > x1 && lx > x2))
         return false;
@@ -114,6 +117,8 @@ bool HITYINTERCEPTSTUFF::TestSegment(int16_t, double dx1, double dy1, double dx2
 }
 
 void HITYINTERCEPTSTUFF::TestEllipse(int16_t, double x, double ey, double w, double h, bool) {
+    if (found)
+        return;
     const double dx = lx - (x + w / 2);
     if (std::fabs(dx) > std::fabs(w / 2) || w == 0)
         return;

@@ -202,7 +202,7 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
                 if (!ops || inst.numData < 6)
                     break;
                 FBezier b = BuildCurve(ops);
-                b.Scale(xScale / double(kShapeFullScale), yScale / double(kShapeFullScale));
+                b.Scale(xScale, yScale);
                 b.SetMode(BezierMode::Absolute);
                 b.Translate(P.x, P.y);
                 if (!objectRotation.IsZero())
