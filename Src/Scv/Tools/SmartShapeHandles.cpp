@@ -1,5 +1,7 @@
 #include "Scv/Tools/SmartShapeHandles.h"
 
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
@@ -9,12 +11,12 @@
 
 namespace {
 
-// Where a smart-shape handle keeps its fields among the handle's key words.
-namespace SmartShapeHandleKey {
-inline constexpr int Class = 0, CenterNum = 1, System = 2, StartStaff = 3, Direction = 4;
-} // namespace SmartShapeHandleKey
 // The display key is the handle's report id, which the draggers leave out of their clean copy.
 inline constexpr int kSmartShapeHandleDisplayKeyValue = 6;
+
+bool IsSmartShapeEditHandle(const SELECTIONS& h) {
+    return h.kind == kSmartShapeHandleKind;
+}
 
 struct HandleSlot {
     int16_t number;
@@ -95,7 +97,7 @@ void PlaceHandle(SELECTIONS& h, int32_t pageX, int32_t pageY) {
 int FindShapeSystemHandle(const SelectionHandleList& list, int16_t shapeId, int16_t system) {
     for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i) {
         const SELECTIONS& h = list[i];
-        if (IsSmartShapeHandle(h) && h.keyLow == shapeId && h.keys[SmartShapeHandleKey::System] == system)
+        if (IsSmartShapeEditHandle(h) && h.keyLow == shapeId && h.keys[SmartShapeHandleKey::System] == system)
             return i;
     }
     return -1;
@@ -106,7 +108,7 @@ template <class Visit> void ForEachShownSmartShapeHandle(Visit visit) {
     if (!list)
         return;
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
-        if ((*list)[i].visible && IsSmartShapeHandle((*list)[i]))
+        if ((*list)[i].visible && IsSmartShapeEditHandle((*list)[i]))
             visit((*list)[i]);
 }
 
@@ -157,16 +159,12 @@ SmartShapeHandleSet GetHandleSet(const SmartShapeRecord& shape) {
     }
 }
 
-bool IsSmartShapeHandle(const SELECTIONS& h) {
-    return h.kind == kSmartShapeHandleKind;
-}
-
 SmartShapeHandleFields GetSmartShapeHandleFields(const SELECTIONS& h) {
     SmartShapeHandleFields f;
     f.shapeId = h.keyLow;
     f.handleClass = h.keys[SmartShapeHandleKey::Class];
     f.number = h.subKey;
-    f.centerNum = h.keys[SmartShapeHandleKey::CenterNum];
+    f.centerNum = h.keys[SmartShapeHandleKey::Center];
     f.system = h.keys[SmartShapeHandleKey::System];
     f.startStaff = h.keys[SmartShapeHandleKey::StartStaff];
     f.direction = h.keys[SmartShapeHandleKey::Direction];
@@ -179,7 +177,7 @@ void SetSmartShapeHandleFields(SELECTIONS& h, const SmartShapeHandleFields& f) {
     h.SetItemKey(static_cast<uint16_t>(f.shapeId));
     h.subKey = f.number;
     h.keys[SmartShapeHandleKey::Class] = f.handleClass;
-    h.keys[SmartShapeHandleKey::CenterNum] = f.centerNum;
+    h.keys[SmartShapeHandleKey::Center] = f.centerNum;
     h.keys[SmartShapeHandleKey::System] = f.system;
     h.keys[SmartShapeHandleKey::StartStaff] = f.startStaff;
     h.keys[SmartShapeHandleKey::Direction] = f.direction;
@@ -187,7 +185,7 @@ void SetSmartShapeHandleFields(SELECTIONS& h, const SmartShapeHandleFields& f) {
 }
 
 int16_t GetEditHandleNumber(const SELECTIONS& h) {
-    if (!IsSmartShapeHandle(h))
+    if (!IsSmartShapeEditHandle(h))
         return 0;
     const int16_t handleClass = h.keys[SmartShapeHandleKey::Class];
     if (handleClass == SmartShapeHandleClass::WordExtension)
@@ -303,6 +301,52 @@ void MakeWordExtensionHandles(int16_t shapeId, int16_t startStaff, int16_t syste
     MakeHandleSet(SmartShapeHandleSet::WordExtension, shapeId, startStaff, system, centerNum, 0, hitPoints, displayKey);
 }
 
+namespace {
+
+template <class Visit> void ForEachRecordedShapePiece(Visit visit) {
+    const MultiPointReportLists& lists = GetCurrentReportTable().multiPoint;
+    const bool lyricRequest = handleToolState.lyricRequest;
+    // During a lyric request only lyric shapes are looked up; otherwise only the others.
+    if (lyricRequest) {
+        for (const Lyric_Att_Smartshape_Object& r : lists.lyricShapes)
+            visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+        return;
+    }
+    for (const Note_Att_Smartshape_Object& r : lists.noteShapes)
+        visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+    for (const Entry_Att_Smartshape_Object& r : lists.entryShapes)
+        visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+    for (const Meas_Att_Smartshape_Object& r : lists.measureShapes)
+        visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+}
+
+} // namespace
+
+bool MakeHandlesFromReport(const SmartShape& shape, int16_t system, int16_t centerNum) {
+    const SmartShapeHandleSet set = GetHandleSet(shape);
+    if (set == SmartShapeHandleSet::None || shape.id == 0)
+        return false;
+    bool made = false;
+    ForEachRecordedShapePiece([&](const Smartshape_Object& r, int32_t marker) {
+        if (made || r.shapeId != shape.id || r.system != system || (centerNum != 0 && r.centerNum != centerNum))
+            return;
+        MakeHandleSet(set, shape.id, shape.startTerm.staff, system, centerNum, static_cast<int16_t>(r.direction),
+                      r.hitPoints, marker);
+        made = true;
+    });
+    return made;
+}
+
+void MakeHandlesOfDrawnShapes() {
+    ForEachRecordedShapePiece([](const Smartshape_Object& r, int32_t marker) {
+        SmartShape shape;
+        if (!shape.Load(r.shapeId))
+            return;
+        MakeHandleSet(GetHandleSet(shape), r.shapeId, shape.startTerm.staff, r.system, r.centerNum,
+                      static_cast<int16_t>(r.direction), r.hitPoints, marker);
+    });
+}
+
 bool ArmHandleHook(const SmartShapeRecord& shape) {
     SmartShapeHandleHooks hooks;
     switch (GetHandleSet(shape)) {
@@ -377,13 +421,4 @@ void CollectShapeDisplayKeys(int16_t shapeId, std::vector<int32_t>& keys) {
         if (h.keyLow == shapeId && (lyricRequest || h.subKey == SmartShapeHandleNumber::Main))
             keys.push_back(h.values[kSmartShapeHandleDisplayKeyValue]);
     });
-}
-
-void RemoveShapeHandles(int16_t shapeId) {
-    SelectionHandleList* list = GetHandleList();
-    if (!list)
-        return;
-    for (int i = list->GetCount() - 1; i >= 0; --i)
-        if (IsSmartShapeHandle((*list)[i]) && (shapeId == -1 || (*list)[i].keyLow == shapeId))
-            list->RemoveHandle(i);
 }

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
+#include "Scv/Tools/SmartShapeToolHandles.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,8 @@ int32_t SlurAngleCode(EPOINT start, EPOINT end);
 // The handle set of a shape by its type.
 SmartShapeHandleSet GetHandleSet(const SmartShapeRecord& shape);
 
-// The fields of a smart-shape handle.
+// The fields of a smart-shape handle (the key words of SmartShapeHandleKey). The tool removes handles by shape
+// (RemoveShapeHandles).
 struct SmartShapeHandleFields {
     int16_t shapeId = 0;
     int16_t handleClass = 0;
@@ -68,7 +70,6 @@ struct SmartShapeHandleFields {
     int16_t direction = 0;
     int32_t displayKey = 0;
 };
-bool IsSmartShapeHandle(const SELECTIONS& h);
 SmartShapeHandleFields GetSmartShapeHandleFields(const SELECTIONS& h);
 void SetSmartShapeHandleFields(SELECTIONS& h, const SmartShapeHandleFields& fields);
 // The edit-handle number the trackers act on: a word-extension handle counts as the end; 0 for a handle of no set.
@@ -101,6 +102,12 @@ void MakeWordExtensionHandles(int16_t shapeId, int16_t startStaff, int16_t syste
 void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum,
                    int16_t direction, const SCVLIST<EPOINT>& hitPoints, int32_t displayKey);
 
+// Makes the handles of the shape's piece on the drawn system from its recorded report (during a lyric request only
+// lyric shapes, otherwise only the others); false when no report was recorded.
+bool MakeHandlesFromReport(const SmartShape& shape, int16_t system, int16_t centerNum);
+// Makes the handles of every recorded smart-shape piece of the drawn page (shape ids from the reports).
+void MakeHandlesOfDrawnShapes();
+
 // Arms the hook of the shape's set with its maker; false for a shape of no set.
 bool ArmHandleHook(const SmartShapeRecord& shape);
 void DisarmHandleHooks();
@@ -113,5 +120,3 @@ void HideSecondaryHandles();
 SELECTIONS* SelectActiveHandle(int16_t shapeId, int16_t system, int16_t number, SELECTIONS* copy = nullptr);
 // Appends the display keys of the shape's shown main handles (of all its handles during a lyric request).
 void CollectShapeDisplayKeys(int16_t shapeId, std::vector<int32_t>& keys);
-// Removes every handle of the shape, or every smart-shape handle for -1, from the last to the first.
-void RemoveShapeHandles(int16_t shapeId);

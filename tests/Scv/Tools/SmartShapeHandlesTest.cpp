@@ -1,6 +1,6 @@
 // Smart-shape edit handles: the set of each shape type, the handles a drawer's hit points make through the armed
 // hook (numbers, places, styles, reuse on a second drawing), the hairpin's opening handle, the slur's angle code, and
-// showing, selecting, collecting and removing the handles of a shape.
+// showing, selecting and collecting the handles of a shape.
 
 #include "ToolTestHost.h"
 
@@ -194,7 +194,7 @@ TEST_F(SmartShapeHandlesTest, AWordExtensionHasOneEndHandleAndAHyphenNone) {
     EXPECT_EQ(handles.GetCount(), 2) << "no hit points, no handle";
 }
 
-TEST_F(SmartShapeHandlesTest, ShowingSelectingCollectingAndRemovingTheHandlesOfAShape) {
+TEST_F(SmartShapeHandlesTest, ShowingSelectingAndCollectingTheHandlesOfAShape) {
     ASSERT_TRUE(ArmHandleHook(Typed(11)));
     CallLineHandleHook(1, 1, 1, 0, Points({{100, 100}, {500, 100}, {100, 100}}), 21);
     CallLineHandleHook(1, 1, 2, 0, Points({{100, 900}, {500, 900}, {100, 900}}), 22);
@@ -228,12 +228,6 @@ TEST_F(SmartShapeHandlesTest, ShowingSelectingCollectingAndRemovingTheHandlesOfA
     std::vector<int32_t> keys;
     CollectShapeDisplayKeys(1, keys);
     EXPECT_EQ(keys, (std::vector<int32_t>{21, 22}));
-
-    RemoveShapeHandles(1);
-    ASSERT_EQ(handles.GetCount(), 3);
-    EXPECT_EQ(GetSmartShapeHandleFields(handles[0]).shapeId, 2);
-    RemoveShapeHandles(-1);
-    EXPECT_EQ(handles.GetCount(), 0);
 }
 
 } // namespace smart_shape_handles_test
