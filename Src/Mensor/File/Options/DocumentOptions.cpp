@@ -3,6 +3,7 @@
 #include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/Options/DocumentOptionServices.h"
 #include "Mensor/File/Options/MusicCharacters.h"
+#include "Mensor/File/Options/SmartShapeConnections.h"
 #include "Mensor/File/Options/TieOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
@@ -544,6 +545,8 @@ DOCOPTIONBLOCK::DOCOPTIONBLOCK() {
     TieOptions::SetDefaults(*this, TieOptions::kAllSections);
     DefaultPartsPageFormat(*this);
     std::copy_n(BuiltInClefDefs(""), kClefCount, clefDefs); // the standard table
+    SetDefaultConnectionTables(*this);
+    SetDefaultSlurContour(*this);
 }
 
 DOCOPTIONBLOCK& GetDocOptions() {

@@ -98,7 +98,7 @@ struct PlaybackSettingValues {
 #define SCV_DOC_OPTION_BLOCKS(X)                                                                                       \
     X(int16_t, fullNamePosition, 6, OtherTag::OptionBlock04, 0)                                                        \
     X(int16_t, multimeasureRest, 12, OtherTag::OptionBlock25, 0)                                                       \
-    X(uint8_t, slurContour, 174, OtherTag::OptionBlock26, 0)                                                           \
+    X(uint8_t, slurConnections, 174, OtherTag::OptionBlock26, 0)                                                       \
     X(uint8_t, stemConnections, 1792, OtherTag::OptionBlock40, kStemConnectionVersion)                                 \
     X(int16_t, smartShapeBlock, 12, OtherTag::OptionBlock52, 0)                                                        \
     X(uint8_t, wordExtension, 54, OtherTag::OptionBlock55, 0)                                                          \

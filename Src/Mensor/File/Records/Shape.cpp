@@ -337,9 +337,9 @@ int16_t Shape::InsertInstruction(int index, const PATHINST* inst) {
 namespace {
 
 // Opcodes of the older revisions and the units they were given in.
-constexpr int16_t kOldGroupStart = 0x6773; // gs
-constexpr int16_t kGroupOpen = 0x676F;     // go
-constexpr int16_t kOldLineWidth = 0x7377;  // sw
+constexpr int16_t kOldGroupStart = ShapeOp::GoToStart;
+constexpr int16_t kGroupOpen = ShapeOp::GoToOrigin;
+constexpr int16_t kOldLineWidth = ShapeOp::OldLineWidth;
 constexpr double kOldLineWidthScale = 256.0 / 100.0;
 constexpr double kOldDashScale = 4.0 / 100.0;
 constexpr int32_t kDefaultDashLength = 18;
@@ -478,14 +478,6 @@ void Shape::AppendStart(int16_t op, double x, double y, double width, double hei
 
 void Shape::AppendOp(int16_t op) {
     AddInstruction(op, 0);
-}
-
-template <class T> void Shape::AppendValues(int16_t op, std::initializer_list<T> values, bool asFloat) {
-    const int at = AddInstruction(op, static_cast<int>(values.size()));
-    int k = 0;
-    for (T v : values)
-        if (at >= 0)
-            SetOperand(at + k++, v, asFloat);
 }
 
 void Shape::AppendCoordinates(int16_t op, std::initializer_list<double> values) {

@@ -86,3 +86,36 @@ bool ShapesDiffer(uint16_t a, uint16_t b) {
     return ListsDiffer(OtherTag::ShapeInstructions, first.instructionList, second.instructionList) ||
            ListsDiffer(OtherTag::ShapeData, first.operandList, second.operandList);
 }
+
+bool Shape::DeleteHeader(uint16_t number) {
+    return number != 0 && DeleteOtherInci(OtherTag::Shape, number, 0);
+}
+
+bool Shape::Delete(uint16_t number) {
+    ShapeHeader header;
+    if (!LoadHeader(number, header))
+        return false;
+    if (header.instructionList != 0)
+        DeleteOtherRecords(OtherTag::ShapeInstructions, ListNumber(header.instructionList));
+    if (header.operandList != 0)
+        DeleteOtherRecords(OtherTag::ShapeData, ListNumber(header.operandList));
+    return DeleteHeader(number);
+}
+
+bool Shape::MoveNumber(uint16_t from, uint16_t to) {
+    return from != 0 && to != 0 && MoveOtherCmper(OtherTag::Shape, from, to);
+}
+
+bool Shape::CopyTo(uint16_t number, uint16_t to) {
+    Delete(to);
+    return Duplicate(number, to) != 0;
+}
+
+int32_t Shape::ReadStoredOperand(int i, uint16_t list, int base) {
+    constexpr int kPerIncident = 3;
+    int32_t values[kPerIncident] = {};
+    if (i < 0 || list == 0 ||
+        !LoadOtherInci(OtherTag::ShapeData, list, static_cast<int16_t>(base + i / kPerIncident), values))
+        return 0;
+    return values[i % kPerIncident];
+}

@@ -130,4 +130,32 @@ bool MultiPointReportLists::RemoveReport(const Report_Object& report) {
 void MultiPointReportLists::Clear() {
     tuplets.clear();
     ties.clear();
+    measureShapes.clear();
+    entryShapes.clear();
+    noteShapes.clear();
+    lyricShapes.clear();
+}
+
+namespace {
+template <typename Report> const Report* FindFirstSmartShapePiece(const std::vector<Report>& list, const Report& key) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const Report& r) { return r.MatchesKey(key); });
+    return it != list.end() ? &*it : nullptr;
+}
+} // namespace
+
+const Meas_Att_Smartshape_Object*
+MultiPointReportLists::FindSmartShapeReport(const Meas_Att_Smartshape_Object& key) const {
+    return FindFirstSmartShapePiece(measureShapes, key);
+}
+const Entry_Att_Smartshape_Object*
+MultiPointReportLists::FindSmartShapeReport(const Entry_Att_Smartshape_Object& key) const {
+    return FindFirstSmartShapePiece(entryShapes, key);
+}
+const Note_Att_Smartshape_Object*
+MultiPointReportLists::FindSmartShapeReport(const Note_Att_Smartshape_Object& key) const {
+    return FindFirstSmartShapePiece(noteShapes, key);
+}
+const Lyric_Att_Smartshape_Object*
+MultiPointReportLists::FindSmartShapeReport(const Lyric_Att_Smartshape_Object& key) const {
+    return FindFirstSmartShapePiece(lyricShapes, key);
 }

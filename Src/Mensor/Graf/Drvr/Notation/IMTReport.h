@@ -37,9 +37,24 @@ struct MultiPointReportLists {
     // The same; the later tuplets are numbered one lower.
     bool RemoveReport(const Report_Object& report);
     void Clear();
+    // Every drawn piece of a smart shape is appended to the list of its class.
+    void AppendSmartShape(const Meas_Att_Smartshape_Object& report) { measureShapes.push_back(report); }
+    void AppendSmartShape(const Entry_Att_Smartshape_Object& report) { entryShapes.push_back(report); }
+    void AppendSmartShape(const Note_Att_Smartshape_Object& report) { noteShapes.push_back(report); }
+    void AppendSmartShape(const Lyric_Att_Smartshape_Object& report) { lyricShapes.push_back(report); }
+    // The first recorded piece of the key's class that matches the key (Smartshape_Object::MatchesKey); null when
+    // none.
+    const Meas_Att_Smartshape_Object* FindSmartShapeReport(const Meas_Att_Smartshape_Object& key) const;
+    const Entry_Att_Smartshape_Object* FindSmartShapeReport(const Entry_Att_Smartshape_Object& key) const;
+    const Note_Att_Smartshape_Object* FindSmartShapeReport(const Note_Att_Smartshape_Object& key) const;
+    const Lyric_Att_Smartshape_Object* FindSmartShapeReport(const Lyric_Att_Smartshape_Object& key) const;
 
     std::vector<Tuplet_Object> tuplets;
     std::vector<Tie_Object> ties;
+    std::vector<Meas_Att_Smartshape_Object> measureShapes;
+    std::vector<Entry_Att_Smartshape_Object> entryShapes;
+    std::vector<Note_Att_Smartshape_Object> noteShapes;
+    std::vector<Lyric_Att_Smartshape_Object> lyricShapes;
 };
 
 struct IMTREPORT : IMTRACKER {

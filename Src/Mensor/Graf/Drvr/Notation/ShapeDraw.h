@@ -1,6 +1,6 @@
 #pragma once
-// The drawing of a shape definition at a page place, as the shapes subsystem will provide it; until its path
-// interpreter exists a shape draws nothing and measures as a point at its place.
+// The drawing of a shape definition at a page place through the shape renderer; a shape that does not load
+// measures as a point at its place.
 
 #include "Platform/Win32/WinTypes.h"
 

@@ -894,6 +894,26 @@ void IMTReportTable::AddMultiPointReport(const Tie_Object& report) {
         multiPoint.AddOrReplaceTie(report);
 }
 
+void IMTReportTable::AddSmartShapeReport(const Meas_Att_Smartshape_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AppendSmartShape(report);
+}
+
+void IMTReportTable::AddSmartShapeReport(const Entry_Att_Smartshape_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AppendSmartShape(report);
+}
+
+void IMTReportTable::AddSmartShapeReport(const Note_Att_Smartshape_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AppendSmartShape(report);
+}
+
+void IMTReportTable::AddSmartShapeReport(const Lyric_Att_Smartshape_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AppendSmartShape(report);
+}
+
 void IMTReportTable::AddPageReport(int16_t number, const RECT& pageRect) {
     if (!(GetDrawFlags() & DrawFlag::HitReports))
         return;

@@ -333,6 +333,11 @@ public:
     // The same for the tuplets and ties of the page.
     void AddMultiPointReport(const Tuplet_Object& report);
     void AddMultiPointReport(const Tie_Object& report);
+    // A drawn piece of a smart shape is appended to the list of its class.
+    void AddSmartShapeReport(const Meas_Att_Smartshape_Object& report);
+    void AddSmartShapeReport(const Entry_Att_Smartshape_Object& report);
+    void AddSmartShapeReport(const Note_Att_Smartshape_Object& report);
+    void AddSmartShapeReport(const Lyric_Att_Smartshape_Object& report);
     void AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry);
     // The reports in table order after a pass.
     void SortStaffMeasureReports();

@@ -192,6 +192,12 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
             CollectMade(table.groupBrackets, ReportOfGroupBracket, always, query, under, list);
         if (kinds & HitKind::Ties)
             CollectList(table.multiPoint.ties, query, -1, list);
+        if (kinds & HitKind::SmartShapes) {
+            CollectList(table.multiPoint.measureShapes, query, -1, list);
+            CollectList(table.multiPoint.entryShapes, query, -1, list);
+            CollectList(table.multiPoint.noteShapes, query, -1, list);
+            CollectList(table.multiPoint.lyricShapes, query, -1, list);
+        }
         auto onPage = [&table](const PageTextReport& r) { return ReportOfPageText(r, table.page); };
         if (kinds & HitKind::Texts)
             CollectMade(table.pageTexts, onPage, always, query, -1, list);

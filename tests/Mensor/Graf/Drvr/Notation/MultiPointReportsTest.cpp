@@ -2,6 +2,7 @@
 // smart-shape reports own.
 
 #include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,29 +42,70 @@ TEST(MultiPointReportsTest, SmartShapeTypesNameTheirPaletteTools) {
                           {30, 0},     {38, 33014}, {39, 33014}, {40, 0}};
     for (const Case& c : cases) {
         Entry_Att_Smartshape_Object shape;
-        shape.shapeType = c.type;
+        shape.kind = SmartShapeTypeKey{c.type >= 0, c.type, 0};
         EXPECT_EQ(shape.GetToolID(), c.tool) << c.type;
     }
-    EXPECT_EQ(Meas_Att_Smartshape_Object().shapeType, -1);
+    EXPECT_EQ(Meas_Att_Smartshape_Object().kind.type, -1);
     EXPECT_EQ(Meas_Att_Smartshape_Object().GetToolID(), 0);
+}
+
+TEST(MultiPointReportsTest, AShapeWithoutAValidTypeKeepsItsRawTypeAndHasNoTool) {
+    SmartShapeRecord shape;
+    shape.shapeType = 3;
+    EXPECT_EQ(GetSmartShapeTypeKey(shape), (SmartShapeTypeKey{false, -1, 3}));
+    Meas_Att_Smartshape_Object report(GetSmartShapeTypeKey(shape), 7, 0, 1, 1, 2, 1, 4);
+    EXPECT_EQ(report.GetToolID(), 0);
+    shape.flags |= SmartShapeFlag::TypeValid;
+    EXPECT_EQ(GetSmartShapeTypeKey(shape), (SmartShapeTypeKey{true, 3, 0}));
+    report.kind = GetSmartShapeTypeKey(shape);
+    EXPECT_EQ(report.GetToolID(), 33202);
+}
+
+TEST(MultiPointReportsTest, TheLookUpFindsTheFirstPieceThatMatchesItsKey) {
+    const SmartShapeTypeKey slur{true, 0, 0};
+    MultiPointReportLists lists;
+    // Shape 5: a first piece on system 1, a middle piece (centre 2) on system 2; shape 6 on system 2.
+    lists.AppendSmartShape(Entry_Att_Smartshape_Object(slur, 5, 0, 1, 1, 1, 10, 1, 20));
+    lists.AppendSmartShape(Entry_Att_Smartshape_Object(slur, 5, 2, 2, 1, 1, 10, 1, 20));
+    lists.AppendSmartShape(Entry_Att_Smartshape_Object(slur, 6, 0, 2, -1, 1, 11, 1, 12));
+    lists.entryShapes[0].reportId = 100;
+    lists.entryShapes[1].reportId = 101;
+    lists.entryShapes[2].reportId = 102;
+    struct Case {
+        int16_t shapeId, centerNum, system;
+        int32_t found; // report id, 0 for none
+    };
+    const Case cases[] = {{5, 0, 1, 100}, {5, 0, 2, 101}, {5, 2, -1, 101}, {5, 0, -1, 100},
+                          {5, 3, -1, 0},  {6, 0, 1, 0},   {6, 0, 2, 102},  {7, 0, -1, 0}};
+    for (const Case& c : cases) {
+        const Entry_Att_Smartshape_Object key(slur, c.shapeId, c.centerNum, c.system, 0, 0, 0, 0, 0);
+        const Entry_Att_Smartshape_Object* found = lists.FindSmartShapeReport(key);
+        EXPECT_EQ(found ? found->reportId : 0, c.found) << c.shapeId << " " << c.centerNum << " " << c.system;
+    }
+    // Each class is looked up in its own list.
+    EXPECT_EQ(lists.FindSmartShapeReport(Meas_Att_Smartshape_Object(slur, 5, 0, -1, 0, 0, 0, 0)), nullptr);
 }
 
 TEST(MultiPointReportsTest, ACloneKeepsItsOwnHandlePoints) {
     std::unique_ptr<Report_Object> clone;
     {
-        auto shape = std::make_unique<Note_Att_Smartshape_Object>();
-        shape->shapeType = 3;
-        shape->startEntry = 9;
-        shape->handlePoints.Append(EPOINT{5, 6});
-        shape->handlePoints.Append(EPOINT{7, 8});
+        SCVLIST<EPOINT> points;
+        points.Append(EPOINT{5, 6});
+        points.Append(EPOINT{7, 8});
+        NoteSpanKeys span;
+        span.startEntry = 9;
+        auto shape =
+            std::make_unique<Note_Att_Smartshape_Object>(SmartShapeTypeKey{true, 3, 0}, 4, 0, 1, -1, span, &points);
+        points[1].y = 99;
         clone = shape->Clone();
         // Destroyed through its smart-shape part.
         std::unique_ptr<Smartshape_Object> asShape(shape.release());
     }
     auto* copy = dynamic_cast<Note_Att_Smartshape_Object*>(clone.get());
     ASSERT_NE(copy, nullptr);
-    ASSERT_EQ(copy->handlePoints.GetSize(), 2);
-    EXPECT_EQ(copy->handlePoints[1].y, 8);
+    ASSERT_EQ(copy->hitPoints.GetSize(), 2);
+    EXPECT_EQ(copy->hitPoints[1].y, 8);
+    EXPECT_EQ(copy->direction, -1);
     EXPECT_EQ(copy->startEntry, 9);
     EXPECT_EQ(copy->GetToolID(), 33202);
 }

@@ -146,6 +146,7 @@ void SaveMarksOfNewShape(int16_t id, const SmartShape& shape, bool centres) {
     }
     if (shape.IsAttachedToEntries()) {
         SmartShapeEntryMark mark;
+        mark.shapeId = id;
         SmartShapeEntryMark::Append(mark, shape.startTerm.entryOrPos);
         if (shape.endTerm.entryOrPos != shape.startTerm.entryOrPos)
             SmartShapeEntryMark::Append(mark, shape.endTerm.entryOrPos);

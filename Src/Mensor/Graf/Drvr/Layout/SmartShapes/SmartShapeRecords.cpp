@@ -434,7 +434,10 @@ bool SmartShape::HasManualAdjustment() const {
 void SmartShape::SwapEnds() {
     std::swap(startTerm.staff, endTerm.staff);
     std::swap(startTerm.measure, endTerm.measure);
-    std::swap(startTerm.entryOrPos, endTerm.entryOrPos);
+    // Packed 32-bit fields are exchanged by value.
+    const int32_t startEntryOrPos = startTerm.entryOrPos;
+    startTerm.entryOrPos = endTerm.entryOrPos;
+    endTerm.entryOrPos = startEntryOrPos;
     if (!IsEntryBased()) {
         std::swap(startTerm.xOffset, endTerm.xOffset);
         std::swap(startTerm.yOffset, endTerm.yOffset);

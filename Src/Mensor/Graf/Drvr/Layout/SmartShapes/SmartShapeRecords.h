@@ -225,7 +225,8 @@ struct SmartShapeLyricPos {
 
 class NoteIdRemap;
 
-#pragma pack(push, 1)
+// In memory the record is followed by whether it was read from the database and the number it was read from or
+// last saved as (the clip packet of a shape is these 95 bytes, the id unaligned).
 class SmartShape : public SmartShapeRecord {
 public:
     // The stored record's size and the layouts of older files.
@@ -315,7 +316,6 @@ public:
     static int GetPartOverrideState(int16_t shapeId, bool measureAttached);
     bool HasManualAdjustment() const;
 };
-#pragma pack(pop)
 
 int CountMeasMarks(int16_t measure);
 bool LoadMeasMark(int16_t measure, int inci, SmartShapeMeasMark& mark);

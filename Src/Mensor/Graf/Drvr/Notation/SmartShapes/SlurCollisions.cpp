@@ -1,0 +1,425 @@
+// A slur's curve reshaped clear of what lies under it: obstacle points from the boxes of its entries, their hull
+// beyond the chord, the chord's slope limited, then the ends lifted or the control points raised until no obstacle
+// lies beyond the curve.
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeDrawContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Segments of the flattened curve in the clearance test.
+constexpr int kSlurFlattenSegments = 64;
+constexpr int kSlurRaiseRounds = 10;
+
+int32_t RoundSlurCoord(double v) {
+    return static_cast<int32_t>(std::lround(v));
+}
+
+// The obstacle box coordinate in whole MVPU at 100 percent.
+int32_t SlurBoxCoord(int32_t v, float scale) {
+    const double unscaled = scale != 0 ? std::lround(static_cast<double>(v) * 100 / scale) : v;
+    return RoundSlurCoord(unscaled / kHiResPerMVPU);
+}
+
+bool SlurPointsInXOrder(const SCVLIST<EPOINT>& list) {
+    for (int i = 1; i < list.GetSize(); ++i)
+        if (list[i - 1].x > list[i].x)
+            return false;
+    return true;
+}
+
+int CompareSlurPointsByX(const void* a, const void* b) {
+    const int32_t ax = static_cast<const EPOINT*>(a)->x, bx = static_cast<const EPOINT*>(b)->x;
+    return ax < bx ? -1 : ax > bx ? 1 : 0;
+}
+
+// Turns every point of the curve about the centre by the angle (radians, counter-clockwise, y up).
+void TurnSlurCurve(FBezier& curve, const DPOINT& centre, double radians) {
+    const double c = std::cos(radians), s = std::sin(radians);
+    for (DPOINT& q : curve.p) {
+        const double dx = q.x - centre.x, dy = q.y - centre.y;
+        q = DPOINT{centre.x + dx * c - dy * s, centre.y + dx * s + dy * c};
+    }
+    curve.Recompute();
+}
+
+// Moves one end vertically by d, turning and scaling the curve about the other end: its horizontal extent stays.
+void MoveSlurEnd(FBezier& curve, double d, bool start) {
+    if (d == 0)
+        return;
+    const DPOINT fixed = start ? curve.p[3] : curve.p[0];
+    const DPOINT moving = start ? curve.p[0] : curve.p[3];
+    const double ax = moving.x - fixed.x, ay = moving.y - fixed.y;
+    const double bx = ax, by = ay + d;
+    const double n = ax * ax + ay * ay;
+    if (n == 0) {
+        curve.p[start ? 0 : 3].y += d;
+        return;
+    }
+    // The similarity that takes (moving - fixed) to (moving + d - fixed): multiply by b / a as complex numbers.
+    const double re = (bx * ax + by * ay) / n, im = (by * ax - bx * ay) / n;
+    for (DPOINT& q : curve.p) {
+        const double qx = q.x - fixed.x, qy = q.y - fixed.y;
+        q = DPOINT{fixed.x + qx * re - qy * im, fixed.y + qx * im + qy * re};
+    }
+    curve.Recompute();
+}
+
+void FlattenSlurCurve(const FBezier& curve, std::vector<DPOINT>& out) {
+    out.clear();
+    const DPOINT* p = curve.p;
+    for (int i = 0; i <= kSlurFlattenSegments; ++i) {
+        const double t = static_cast<double>(i) / kSlurFlattenSegments, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(DPOINT{a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x,
+                             a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y});
+    }
+}
+
+double GreatestSlurDepth(const SCVLIST<SlurIntrusion>& found, double* atX) {
+    double depth = 0;
+    for (int i = 0; i < found.GetSize(); ++i)
+        if (found[i].depth > depth) {
+            depth = found[i].depth;
+            if (atX)
+                *atX = found[i].x;
+        }
+    return depth;
+}
+
+// The convex hull of points sorted by x (collinear points left out), in x order.
+std::vector<EPOINT> SlurHull(const std::vector<EPOINT>& points) {
+    const size_t n = points.size();
+    if (n < 3)
+        return points;
+    auto cross = [](const EPOINT& o, const EPOINT& a, const EPOINT& b) {
+        return static_cast<double>(a.x - o.x) * (b.y - o.y) - static_cast<double>(a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<EPOINT> hull(2 * n);
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = n - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    std::stable_sort(hull.begin(), hull.end(), [](const EPOINT& a, const EPOINT& b) { return a.x < b.x; });
+    return hull;
+}
+
+} // namespace
+
+bool SlurClearanceTest(const FBezier& curve, const EPOINT* points, int32_t count, int32_t dir,
+                       SCVLIST<SlurIntrusion>* found) {
+    if (found)
+        found->SetSize(0);
+    std::vector<DPOINT> line;
+    FlattenSlurCurve(curve, line);
+    bool clear = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = points[i].x, y = points[i].y;
+        for (size_t s = 0; s + 1 < line.size(); ++s) {
+            const double xa = line[s].x, ya = line[s].y, xb = line[s + 1].x, yb = line[s + 1].y;
+            if (x < std::min(xa, xb) || x > std::max(xa, xb))
+                continue;
+            const double fa = dir * (y - ya), fb = dir * (y - yb);
+            if (fa <= 0 && fb <= 0)
+                break;
+            if (!found && fa > 0 && fb > 0)
+                return false;
+            const double rise = dir * (yb - ya);
+            if ((xb - xa) * fa > (x - xa) * rise) {
+                if (!found)
+                    return false;
+                clear = false;
+                found->Append(SlurIntrusion{x, xb == xa ? fa : fa - (x - xa) * rise / (xb - xa)});
+            }
+            break;
+        }
+    }
+    return clear;
+}
+
+void SSDRAWCONTEXT_SLUR::AddObstacleBox(int32_t obstacleKind, const EHRECT& box, const float scale[2], bool atEnd) {
+    if (IsEmptyRect(box))
+        return;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    int32_t m = atEnd ? 0 : o.slurObstacleClearance;
+    if (obstacleKind == SlurObstacle::Accidental)
+        m = o.slurAccidentalClearance;
+    const int32_t l = SlurBoxCoord(box.left, scale[0]), r = SlurBoxCoord(box.right, scale[0]);
+    const int32_t t = SlurBoxCoord(box.top, scale[1]), b = SlurBoxCoord(box.bottom, scale[1]);
+    if (obstacleKind == SlurObstacle::Stem) {
+        const int32_t middle = (l + r) / 2;
+        contour.Append(EPOINT{middle, t + m});
+        contour.Append(EPOINT{middle, b - m});
+        return;
+    }
+    const EPOINT corners[] = {{l - m, t}, {l, t + m}, {r + m, t}, {r, t + m},
+                              {r + m, b}, {r, b - m}, {l - m, b}, {l, b - m}};
+    for (const EPOINT& point : corners)
+        contour.Append(point);
+}
+
+void SSDRAWCONTEXT_SLUR::AddContourEnds(const EPOINT& start, const EPOINT& end) {
+    if (!SlurPointsInXOrder(contour))
+        contour.Sort(CompareSlurPointsByX);
+    for (int i = contour.GetSize() - 1; i >= 0; --i)
+        if (!(contour[i].x > start.x && contour[i].x < end.x))
+            contour.RemoveAt(i);
+    contour.InsertAt(0, 1, &start);
+    contour.Append(end);
+}
+
+bool SSDRAWCONTEXT_SLUR::AvoidCollisions(FBezier& curve) {
+    const int n = contour.GetSize();
+    if (n <= 1)
+        return false;
+    const int32_t dir = direction == 0 ? 1 : direction;
+    const EPOINT start = contour[0], end = contour[n - 1];
+    std::vector<EPOINT> work;
+    work.reserve(static_cast<size_t>(2 * n + 1));
+    work.push_back(start);
+    for (int i = 1; i + 1 < n; ++i) {
+        const EPOINT& p = contour[i];
+        const double cross = static_cast<double>(end.x - start.x) * (p.y - start.y) -
+                             static_cast<double>(p.x - start.x) * (end.y - start.y);
+        if (p.x >= start.x && p.x <= end.x && dir * cross > 0)
+            work.push_back(p);
+    }
+    work.push_back(end);
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const size_t k = work.size();
+    if (o.slurSymmetry != 0 && end.x != start.x) {
+        const double s = o.slurSymmetry / 10000.0;
+        for (size_t i = 1; i + 1 < k; ++i) {
+            const EPOINT p = work[i];
+            const double f = static_cast<double>(p.x - start.x) * (end.y - start.y) / (end.x - start.x);
+            work.push_back(EPOINT{start.x + end.x - p.x, end.y + RoundSlurCoord(s * (p.y - start.y - f) - f)});
+        }
+    }
+    std::stable_sort(work.begin(), work.end(), [](const EPOINT& a, const EPOINT& b) { return a.x < b.x; });
+    work.erase(std::unique(work.begin(), work.end(),
+                           [](const EPOINT& a, const EPOINT& b) { return a.x == b.x && a.y == b.y; }),
+               work.end());
+    const std::vector<EPOINT> hull = SlurHull(work);
+    if (hull.size() <= 2)
+        return false;
+    const auto g = static_cast<int32_t>(hull.size());
+    LimitAngle(curve, dir);
+    SCVLIST<SlurIntrusion> found;
+    if (SlurClearanceTest(curve, hull.data(), g, dir, &found))
+        return true;
+    if (o.slurRaiseControlsFirst) {
+        if (!RaiseControls(curve, hull.data(), g, dir, found))
+            LiftEnds(curve, hull.data(), g, dir, found);
+    } else if (!LiftEnds(curve, hull.data(), g, dir, found)) {
+        RaiseControls(curve, hull.data(), g, dir, found);
+    }
+    return true;
+}
+
+namespace {
+
+// The height of a slur end moved off the staff lines (page y), the staff's top line at origin.
+double SlurEndOffLines(const StaffSpec& staff, double y, int32_t origin, int32_t dir) {
+    const int32_t clearance = GetDocOptions().slurStaffLineClearance;
+    const int32_t rel = RoundSlurCoord(y - origin);
+    const int lines = staff.GetLineCount();
+    for (int i = 0; i < lines; ++i) {
+        const int32_t line = staff.GetLineOffsetMVPU(i);
+        if (std::abs(rel - line) < clearance)
+            return origin + line + (dir < 0 ? -clearance : clearance);
+    }
+    return origin + rel;
+}
+
+// Both ends of the curve off the staff lines, moved as one when they move alike.
+void MoveSlurEndsOffLines(FBezier& curve, const SSDRAWCONTEXT_SLUR& context, int32_t dir) {
+    if (!GetDocOptions().slurAvoidStaffLines)
+        return;
+    const double d0 = SlurEndOffLines(context.startStaff, curve.p[0].y, context.startOriginY, dir) - curve.p[0].y;
+    const double d3 = SlurEndOffLines(context.endStaff, curve.p[3].y, context.endOriginY, dir) - curve.p[3].y;
+    if (d0 != d3) {
+        MoveSlurEnd(curve, d0, true);
+        MoveSlurEnd(curve, d3, false);
+    } else if (d0 != 0) {
+        curve.Translate(0, d0);
+    }
+}
+
+} // namespace
+
+void SSDRAWCONTEXT_SLUR::LimitAngle(FBezier& curve, int32_t dir) {
+    const double a = std::atan2(curve.p[3].y - curve.p[0].y, curve.p[3].x - curve.p[0].x) * 180 / Pi;
+    const double m = GetDocOptions().slurMaxAngle / 100.0;
+    if (m < a && a < 180 - m)
+        TurnSlurCurve(curve, dir > 0 ? curve.p[3] : curve.p[0], -(a - m) * Pi / 180);
+    else if (m - 180 < a && a < -m)
+        TurnSlurCurve(curve, dir < 1 ? curve.p[3] : curve.p[0], (-a - m) * Pi / 180);
+    else
+        return;
+    MoveSlurEndsOffLines(curve, *this, dir);
+}
+
+bool SSDRAWCONTEXT_SLUR::LiftEnds(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir,
+                                  SCVLIST<SlurIntrusion>& found) {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const double limit = o.slurEndLiftLimit / static_cast<double>(kHiResPerMVPU);
+    DPOINT* p = curve.p;
+    const double t = p[0].y + dir * limit, v = p[3].y + dir * limit;
+    double g = p[3].x;
+    double h = GreatestSlurDepth(found, &g);
+    const double w = dir * (p[3].y - p[0].y);
+    const double factor = g != p[3].x ? (p[3].x - p[0].x) / (p[3].x - g) : 1;
+    auto liftEnd = [&](bool start, double amount) {
+        const DPOINT& end = start ? p[0] : p[3];
+        const int32_t origin = start ? startOriginY : endOriginY;
+        double target = end.y + dir * amount;
+        if (o.slurAvoidStaffLines)
+            target = SlurEndOffLines(start ? startStaff : endStaff, target, origin, dir);
+        MoveSlurEnd(curve, target - end.y, start);
+    };
+    if (h != 0 && w > 0) {
+        h = std::min(h * factor, w);
+        if (!o.slurRaiseControlsFirst)
+            h = std::min(h, dir * (t - p[0].y));
+        if (h != 0)
+            liftEnd(true, h);
+    } else if (h != 0 && w < 0) {
+        h = std::min(h * factor, -w);
+        if (!o.slurRaiseControlsFirst)
+            h = std::min(h, dir * (v - p[3].y));
+        if (h != 0)
+            liftEnd(false, h);
+    }
+    if (SlurClearanceTest(curve, points, count, dir, &found))
+        return true;
+    const double b = GreatestSlurDepth(found, nullptr);
+    if (b != 0) {
+        double a0 = b, a3 = b;
+        if (!o.slurRaiseControlsFirst) {
+            a0 = std::max(0.0, std::min(b, dir * (t - p[0].y)));
+            a3 = std::max(0.0, std::min(b, dir * (v - p[3].y)));
+        }
+        if (a0 == 0 && a3 == 0)
+            return false;
+        if (a0 != a3) {
+            MoveSlurEnd(curve, dir * a0, true);
+            MoveSlurEnd(curve, dir * a3, false);
+        } else {
+            curve.Translate(0, dir * a0);
+        }
+        MoveSlurEndsOffLines(curve, *this, dir);
+    }
+    return SlurClearanceTest(curve, points, count, dir, &found);
+}
+
+bool SSDRAWCONTEXT_SLUR::RaiseControls(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir,
+                                       SCVLIST<SlurIntrusion>& found) {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    DPOINT* p = curve.p;
+    auto length = [](const DPOINT& a, const DPOINT& b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    // Angles of directions seen from an end, measured into the slur's side (toward the other end).
+    auto angleFromStart = [&](double x, double y) { return std::atan2(dir * (y - p[0].y), x - p[0].x); };
+    auto angleFromEnd = [&](double x, double y) { return std::atan2(dir * (y - p[3].y), p[3].x - x); };
+    bool turned = false;
+    const double startTangent = angleFromStart(p[1].x, p[1].y);
+    for (int32_t i = 0; i < count; ++i)
+        if (points[i].x > p[0].x && angleFromStart(points[i].x, points[i].y) > startTangent) {
+            const double a = angleFromStart(points[i].x, points[i].y), len = length(p[0], p[1]);
+            p[1] = DPOINT{p[0].x + len * std::cos(a), p[0].y + dir * len * std::sin(a)};
+            turned = true;
+            break;
+        }
+    const double endTangent = angleFromEnd(p[2].x, p[2].y);
+    for (int32_t i = count - 1; i >= 0; --i)
+        if (points[i].x < p[3].x && angleFromEnd(points[i].x, points[i].y) > endTangent) {
+            const double a = angleFromEnd(points[i].x, points[i].y), len = length(p[3], p[2]);
+            p[2] = DPOINT{p[3].x - len * std::cos(a), p[3].y + dir * len * std::sin(a)};
+            turned = true;
+            break;
+        }
+    if (turned && SlurClearanceTest(curve, points, count, dir, &found))
+        return true;
+    const double left = std::min(p[0].x, p[3].x), right = std::max(p[0].x, p[3].x);
+    if (p[1].x < left || p[1].x > right)
+        p[1].x = p[0].x;
+    if (p[2].x < left || p[2].x > right)
+        p[2].x = p[3].x;
+    const double chord = length(p[0], p[3]);
+    const double stiffness = o.slurControlLiftRelative ? chord * o.slurControlLiftPercent / 10000.0
+                                                       : o.slurControlLiftLimit / static_cast<double>(kHiResPerMVPU);
+    const double cap1 = p[1].y + dir * stiffness, cap2 = p[2].y + dir * stiffness;
+    auto capped = [&](double amount, double y, double cap) {
+        return o.slurRaiseControlsFirst ? std::min(amount, dir * (cap - y)) : amount;
+    };
+    const double chordAngle = std::atan2(dir * (p[3].y - p[0].y), p[3].x - p[0].x);
+    const double overStart = angleFromStart(p[1].x, p[1].y) - chordAngle;
+    const double overEnd = angleFromEnd(p[2].x, p[2].y) + chordAngle;
+    const double w = Pi - (overStart + overEnd);
+    if (w <= 0 || std::sin(w) == 0) {
+        for (int round = 0; round < kSlurRaiseRounds; ++round) {
+            const double big = GreatestSlurDepth(found, nullptr);
+            if (big == 0)
+                break;
+            const double rise1 = capped(4 * big / 3, p[1].y, cap1), rise2 = capped(4 * big / 3, p[2].y, cap2);
+            if (rise1 <= 0 && rise2 <= 0)
+                break;
+            if (rise1 > 0)
+                p[1].y += dir * rise1;
+            if (rise2 > 0)
+                p[2].y += dir * rise2;
+            if (SlurClearanceTest(curve, points, count, dir, &found))
+                return true;
+        }
+        return false;
+    }
+    // The apex where the two tangents meet, by the law of sines.
+    double dStart = chord * std::sin(overEnd) / std::sin(w), dEnd = chord * std::sin(overStart) / std::sin(w);
+    const double startLeg = length(p[0], p[1]);
+    DPOINT apex = startLeg != 0 ? DPOINT{p[0].x + (p[1].x - p[0].x) * dStart / startLeg,
+                                         p[0].y + (p[1].y - p[0].y) * dStart / startLeg}
+                                : p[0];
+    for (int round = 0; round < kSlurRaiseRounds; ++round) {
+        if (length(p[0], p[1]) > dStart)
+            p[1] = apex;
+        if (length(p[3], p[2]) > dEnd)
+            p[2] = apex;
+        const double big = GreatestSlurDepth(found, nullptr);
+        const double m = 4 * big / 3;
+        const double l1 = length(p[0], p[1]), l2 = length(p[3], p[2]);
+        double apexRise = 0, rise1 = 0, rise2 = 0;
+        if (l1 * dEnd >= l2 * dStart) {
+            apexRise = l1 != 0 ? m * dStart / l1 : m;
+            rise1 = m;
+            rise2 = dEnd != 0 ? l2 * apexRise / dEnd : m;
+        } else {
+            apexRise = l2 != 0 ? dEnd * m / l2 : 0;
+            rise2 = m;
+            rise1 = dStart != 0 ? l1 * apexRise / dStart : m;
+        }
+        rise1 = capped(rise1, p[1].y, cap1);
+        rise2 = capped(rise2, p[2].y, cap2);
+        if (rise1 <= 0 && rise2 <= 0)
+            break;
+        if (rise1 > 0)
+            p[1].y += dir * rise1;
+        if (rise2 > 0)
+            p[2].y += dir * rise2;
+        apex.y += dir * apexRise;
+        dEnd = length(apex, p[3]);
+        dStart = length(apex, p[0]);
+        if (SlurClearanceTest(curve, points, count, dir, &found))
+            return true;
+    }
+    return false;
+}
