@@ -64,7 +64,13 @@ public:
     void DrawPass(int mode);
 
     DrawnSystemInfo system;
+    // The drawers paint only when set; the pieces are reported either way.
+    bool visible = true;
 };
+
+// The per-system drawing of the page drawer, once the system's measures and entries are placed: the shapes that
+// hang on measures, then those that hang on entries and lyrics, then those of mirrored measures.
+void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible);
 
 // The entry-attached shapes of the mirrored staff-measures of the drawn system, each drawn at the mirror once.
 void DrawMirroredSmartShapes(const DrawnSystemInfo& system);
