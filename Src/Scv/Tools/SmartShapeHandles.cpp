@@ -5,6 +5,9 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Scv/Tools/SmartShapeTool.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/PageView.h"
 
 #include <cmath>
 #include <numbers>
@@ -112,7 +115,17 @@ template <class Visit> void ForEachShownSmartShapeHandle(Visit visit) {
             visit((*list)[i]);
 }
 
-SmartShapeHandleToolState handleToolState;
+// The smart-shape tool's state that the handles follow.
+bool ShapeToolDelegated() {
+    return IsSmartShapeToolDelegated();
+}
+bool ShapeLyricRequest() {
+    return IsSmartShapeLyricRequest();
+}
+bool ShapeViewIsPage() {
+    ToolHost* host = GetToolHost();
+    return !host || host->CurrentViewMode() == ViewMode::Page;
+}
 
 } // namespace
 
@@ -193,10 +206,6 @@ int16_t GetEditHandleNumber(const SELECTIONS& h) {
     return handleClass >= SmartShapeHandleClass::Slur && handleClass <= SmartShapeHandleClass::BendCurve ? h.subKey : 0;
 }
 
-SmartShapeHandleToolState& GetSmartShapeHandleToolState() {
-    return handleToolState;
-}
-
 void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum,
                    int16_t direction, const SCVLIST<EPOINT>& hitPoints, int32_t displayKey) {
     SelectionHandleList* list = GetHandleList();
@@ -217,10 +226,10 @@ void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff,
                                                                    startStaff, 0, displayKey});
             if (set == SmartShapeHandleSet::WordExtension) {
                 made.style = SmartShapeHandleStyle::Shown;
-                made.selected = shapeId == handleToolState.rememberedShape &&
-                                (system == handleToolState.rememberedSystem || !handleToolState.pageView);
+                made.selected =
+                    shapeId == GetRememberedShapeId() && (system == GetRememberedShapeSystem() || !ShapeViewIsPage());
             } else if (i == 0) {
-                made.style = handleToolState.delegated ? SmartShapeHandleStyle::Hidden : SmartShapeHandleStyle::Shown;
+                made.style = ShapeToolDelegated() ? SmartShapeHandleStyle::Hidden : SmartShapeHandleStyle::Shown;
             } else {
                 made.style = SmartShapeHandleStyle::Hidden;
                 made.locked = true;
@@ -305,7 +314,7 @@ namespace {
 
 template <class Visit> void ForEachRecordedShapePiece(Visit visit) {
     const MultiPointReportLists& lists = GetCurrentReportTable().multiPoint;
-    const bool lyricRequest = handleToolState.lyricRequest;
+    const bool lyricRequest = ShapeLyricRequest();
     // During a lyric request only lyric shapes are looked up; otherwise only the others.
     if (lyricRequest) {
         for (const Lyric_Att_Smartshape_Object& r : lists.lyricShapes)
@@ -391,7 +400,7 @@ void HideSecondaryHandles() {
 
 void ShowShapeHandles(int16_t system, int16_t shapeId) {
     HideSecondaryHandles();
-    const bool lyricRequest = handleToolState.lyricRequest;
+    const bool lyricRequest = ShapeLyricRequest();
     ForEachShownSmartShapeHandle([&](SELECTIONS& h) {
         if (h.keyLow != shapeId || h.keys[SmartShapeHandleKey::System] != system)
             return;
@@ -416,7 +425,7 @@ SELECTIONS* SelectActiveHandle(int16_t shapeId, int16_t system, int16_t number, 
 }
 
 void CollectShapeDisplayKeys(int16_t shapeId, std::vector<int32_t>& keys) {
-    const bool lyricRequest = handleToolState.lyricRequest;
+    const bool lyricRequest = ShapeLyricRequest();
     ForEachShownSmartShapeHandle([&](SELECTIONS& h) {
         if (h.keyLow == shapeId && (lyricRequest || h.subKey == SmartShapeHandleNumber::Main))
             keys.push_back(h.values[kSmartShapeHandleDisplayKeyValue]);

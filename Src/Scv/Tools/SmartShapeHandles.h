@@ -75,16 +75,6 @@ void SetSmartShapeHandleFields(SELECTIONS& h, const SmartShapeHandleFields& fiel
 // The edit-handle number the trackers act on: a word-extension handle counts as the end; 0 for a handle of no set.
 int16_t GetEditHandleNumber(const SELECTIONS& h);
 
-// What the handle makers read of the smart-shape tool; the tool keeps it up to date.
-struct SmartShapeHandleToolState {
-    bool delegated = false;
-    bool lyricRequest = false;
-    int16_t rememberedShape = 0;
-    int16_t rememberedSystem = 0;
-    bool pageView = true;
-};
-SmartShapeHandleToolState& GetSmartShapeHandleToolState();
-
 // The six set makers (the hook functions); each does nothing for an empty list.
 void MakeSlurHandles(int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum, int16_t direction,
                      const SCVLIST<EPOINT>& hitPoints, int32_t displayKey);

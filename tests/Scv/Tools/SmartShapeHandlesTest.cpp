@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Scv/Tools/SmartShapeHandles.h"
+#include "Scv/Tools/SmartShapeTool.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
         t.drawOriginX = t.drawOriginY = 0;
         t.drawPageHeight = 1000;
         t.unitsPerDeviceX = t.unitsPerDeviceY = 4;
-        GetSmartShapeHandleToolState() = SmartShapeHandleToolState{};
+        SetRememberedShape(0, 0, 0);
     }
     void TearDown() override {
         DisarmHandleHooks();
@@ -178,8 +179,7 @@ TEST_F(SmartShapeHandlesTest, TheHairpinOpeningHandleSitsBesideItsPointAwayFromT
 TEST_F(SmartShapeHandlesTest, AWordExtensionHasOneEndHandleAndAHyphenNone) {
     EXPECT_FALSE(ArmHandleHook(Typed(SmartShapeType::LyricHyphen)));
     EXPECT_FALSE(ArmHandleHook(Typed(24)));
-    GetSmartShapeHandleToolState().rememberedShape = 5;
-    GetSmartShapeHandleToolState().rememberedSystem = 2;
+    SetRememberedShape(5, 0, 2);
     ASSERT_TRUE(ArmHandleHook(Typed(SmartShapeType::WordExtension)));
     CallWordExtensionHandleHook(5, 1, 2, 0, Points({{100, 200}, {300, 200}}), 3);
     ASSERT_EQ(handles.GetCount(), 1);
