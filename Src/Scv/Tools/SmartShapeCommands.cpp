@@ -83,7 +83,7 @@ template <typename Change> bool ChangeTargetShapes(Change change) {
     } else if (SelectionHandleList* list = GetHandleList()) {
         for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
             SmartShape shape;
-            if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandle::Segment &&
+            if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main &&
                 shape.Load(SmartHandleShapeId(*h)) && change(shape) && shape.SaveSelf())
                 changed = true;
         }
@@ -135,7 +135,7 @@ bool DoShapeContextCommand(int32_t command) {
             return false;
         EndEditing(true);
         context->OpenShape(SmartHandleShapeId(*handle), SmartHandleCenter(*handle), SmartHandleSystem(*handle),
-                           SmartShapeHandle::Segment);
+                           SmartShapeHandleNumber::Main);
         DrawSmartShapeHandles();
         return true;
     }
@@ -266,7 +266,7 @@ bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key) {
         if (context->active || !handle)
             return false;
         context->OpenShape(SmartHandleShapeId(*handle), SmartHandleCenter(*handle), SmartHandleSystem(*handle),
-                           SmartShapeHandle::Segment);
+                           SmartShapeHandleNumber::Main);
         DrawSmartShapeHandles();
         return true;
     }

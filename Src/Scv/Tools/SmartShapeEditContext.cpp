@@ -73,42 +73,11 @@ void DeleteCenterRecord(int16_t shapeId, int16_t centerNum) {
 
 } // namespace
 
-int16_t DrawnSystemRange(int16_t system, SmartShapeDrawnSystem& out) {
-    out = SmartShapeDrawnSystem{};
-    for (int32_t i = 0; const IMTREPORT* r = GetIMTReportAt(i); ++i) {
-        if (r->system != system || system == 0)
-            continue;
-        if (out.system == 0) {
-            out.system = system;
-            out.firstMeasure = out.lastMeasure = r->measure;
-        }
-        out.firstMeasure = std::min(out.firstMeasure, r->measure);
-        out.lastMeasure = std::max(out.lastMeasure, r->measure);
-    }
-    return out.system;
-}
-
-int32_t SegmentKindOn(const SmartShape& shape, const SmartShapeDrawnSystem& system) {
-    if (system.system == 0)
-        return SmartShapeSegment::None;
-    const int16_t start = shape.startTerm.measure, end = shape.endTerm.measure;
-    if (end < system.firstMeasure || start > system.lastMeasure)
-        return SmartShapeSegment::None;
-    const bool startHere = start >= system.firstMeasure, endHere = end <= system.lastMeasure;
-    if (startHere && endHere)
-        return SmartShapeSegment::Whole;
-    if (startHere)
-        return SmartShapeSegment::First;
-    if (endHere)
-        return SmartShapeSegment::Last;
-    return SmartShapeSegment::Middle;
-}
-
 void SmartShapeEditState::Reset() {
     systemDraws.clear();
     centerList.clear();
     pieceKind = grabbedHandle = activeHandle = 0;
-    drawnSystem = SmartShapeDrawnSystem{};
+    drawnSystem = DrawnSystemInfo{};
     shapeId = 0;
     shape.Reset();
     shape.InitForType(SmartShapeType::SlurAuto, 0);
@@ -130,12 +99,12 @@ void SmartShapeEditState::ReplaceSystemDraw(const SYSDRAW& draw) {
 }
 
 bool SmartShapeEditContext::OpenShape(int16_t shapeId, int16_t centerNum, int16_t system, int32_t activeHandle) {
-    SmartShapeDrawnSystem drawn;
+    DrawnSystemInfo drawn;
     SmartShape shape;
-    if (DrawnSystemRange(system, drawn) == 0 || !shape.Load(shapeId))
+    if (!GetDrawnSystemInfo(system, drawn) || !shape.Load(shapeId))
         return active;
-    const int32_t kind = SegmentKindOn(shape, drawn);
-    if (kind == SmartShapeSegment::None)
+    const int32_t kind = GetSegmentKind(shape, drawn.system);
+    if (kind == SSSegmentKind::None)
         return active;
     current.Reset();
     current.activeHandle = activeHandle;
@@ -144,7 +113,7 @@ bool SmartShapeEditContext::OpenShape(int16_t shapeId, int16_t centerNum, int16_
     current.shape = shape;
     current.shapeId = shapeId;
     current.centerNum = centerNum;
-    if (kind == SmartShapeSegment::Middle)
+    if (kind == SSSegmentKind::Middle)
         current.centers[0].Load(shapeId, centerNum);
     RecomputeSystemDraws(current);
     RebuildCenterList(current);
@@ -209,8 +178,8 @@ bool SmartShapeEditContext::BeginOnEntry(SmartShape& shape, POINT point, const S
     (void)alt;
     const int16_t id = shape.id;
     current.Reset();
-    current.pieceKind = SmartShapeSegment::Whole;
-    DrawnSystemRange(report->system, current.drawnSystem);
+    current.pieceKind = SSSegmentKind::Whole;
+    GetDrawnSystemInfo(report->system, current.drawnSystem);
     current.shape = shape;
     current.shapeId = id;
     current.isNew = true;
@@ -233,8 +202,8 @@ bool SmartShapeEditContext::BeginOnMeasure(SmartShape& shape, POINT point, int32
     }
     const int16_t id = shape.id;
     current.Reset();
-    current.pieceKind = SmartShapeSegment::Whole;
-    DrawnSystemRange(report->system, current.drawnSystem);
+    current.pieceKind = SSSegmentKind::Whole;
+    GetDrawnSystemInfo(report->system, current.drawnSystem);
     current.shape = shape;
     current.shapeId = id;
     current.isNew = true;
@@ -272,9 +241,9 @@ void SetConnectionKey(uint16_t& flags, uint16_t directionTag, uint16_t connectio
 }
 
 void SmartShapeEditContext::RecomputeSystemDraws(SmartShapeEditState& state) const {
-    for (int n = 0; const int16_t system = GetNthSystem(n); ++n) {
-        SmartShapeDrawnSystem drawn;
-        if (DrawnSystemRange(system, drawn) != 0 && SegmentKindOn(state.shape, drawn) != SmartShapeSegment::None)
+    for (int n = 0; const int16_t system = GetDrawnSystemNumber(n); ++n) {
+        DrawnSystemInfo drawn;
+        if (GetDrawnSystemInfo(system, drawn) && GetSegmentKind(state.shape, drawn.system) != SSSegmentKind::None)
             state.ReplaceSystemDraw(SYSDRAW{system, true, false});
     }
 }
@@ -289,13 +258,13 @@ void SmartShapeEditContext::RebuildCenterList(SmartShapeEditState& state) const 
 }
 
 void SmartShapeEditContext::FindOwnSystem(SmartShapeEditState& state) const {
-    for (int n = 0; const int16_t system = GetNthSystem(n); ++n) {
-        SmartShapeDrawnSystem drawn;
-        DrawnSystemRange(system, drawn);
-        const int32_t kind = SegmentKindOn(state.shape, drawn);
-        if (kind == SmartShapeSegment::Whole ||
-            (kind == SmartShapeSegment::First && state.activeHandle == SmartShapeHandle::Start) ||
-            (kind == SmartShapeSegment::Last && state.activeHandle == SmartShapeHandle::End)) {
+    for (int n = 0; const int16_t system = GetDrawnSystemNumber(n); ++n) {
+        DrawnSystemInfo drawn;
+        GetDrawnSystemInfo(system, drawn);
+        const int32_t kind = GetSegmentKind(state.shape, drawn.system);
+        if (kind == SSSegmentKind::Whole ||
+            (kind == SSSegmentKind::First && state.activeHandle == SmartShapeHandleNumber::StartEnd) ||
+            (kind == SSSegmentKind::Last && state.activeHandle == SmartShapeHandleNumber::EndEnd)) {
             state.drawnSystem = drawn;
             state.pieceKind = kind;
             return;
@@ -304,7 +273,7 @@ void SmartShapeEditContext::FindOwnSystem(SmartShapeEditState& state) const {
 }
 
 bool SmartShapeEditContext::MoveEntryEnd(SmartShapeEditState& state, POINT point, int16_t& system) const {
-    const bool start = state.activeHandle == SmartShapeHandle::Start;
+    const bool start = state.activeHandle == SmartShapeHandleNumber::StartEnd;
     SmartShape& shape = state.shape;
     SmartShapeTerm& term = start ? shape.startTerm : shape.endTerm;
     int16_t& noteId = start ? shape.startNoteId : shape.endNoteId;
@@ -316,7 +285,7 @@ bool SmartShapeEditContext::MoveEntryEnd(SmartShapeEditState& state, POINT point
     const ENTREPORT* entry = report ? NearestEntryAt(*report, point) : nullptr;
     if (!entry)
         return false;
-    const int16_t note = GetShapeCapabilities(GetShapeTypeKeyOf(shape)).note ? NoteIdAt(*entry, point) : int16_t{0};
+    const int16_t note = GetShapeCapabilities(GetSmartShapeTypeKey(shape)).note ? NoteIdAt(*entry, point) : int16_t{0};
     if (entry->entryNumber == term.entryOrPos && note == noteId)
         return false;
     SetTermAnchor(term, static_cast<int16_t>(report->staff), report->measure, entry->entryNumber);
@@ -366,7 +335,7 @@ int32_t SmartShapeEditContext::CompareEnds(const SmartShapeEditState& state, POI
             return 0;
         const RECT r = ReportRectToWindow(a->GetHiResRect());
         const int32_t centre = (r.left + r.right) / 2;
-        return state.activeHandle == SmartShapeHandle::End ? centre - point.x : point.x - centre;
+        return state.activeHandle == SmartShapeHandleNumber::EndEnd ? centre - point.x : point.x - centre;
     }
     const ENTREPORT* b = FindEntryReport(shape.endTerm.staff, shape.endTerm.measure, shape.endTerm.entryOrPos, nullptr);
     if (!a || !b)
@@ -375,7 +344,7 @@ int32_t SmartShapeEditContext::CompareEnds(const SmartShapeEditState& state, POI
 }
 
 void SmartShapeEditContext::PrepareCentreTemplates(SmartShapeEditState& state) const {
-    if (state.pieceKind == SmartShapeSegment::Middle)
+    if (state.pieceKind == SSSegmentKind::Middle)
         return;
     const SmartShape& shape = state.shape;
     for (int end : {kTermStart, kTermEnd}) {
@@ -404,7 +373,7 @@ void SmartShapeEditContext::CountSelectedHandles(int& main, int& other) {
     if (!list)
         return;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
-        (SmartHandleNumber(*h) == SmartShapeHandle::Segment ? main : other) += 1;
+        (SmartHandleNumber(*h) == SmartShapeHandleNumber::Main ? main : other) += 1;
 }
 
 bool SmartShapeEditContext::SaveCurrent(bool markParts) {
@@ -414,7 +383,7 @@ bool SmartShapeEditContext::SaveCurrent(bool markParts) {
     const bool wordExtension = shape.HasType() && shape.shapeType == SmartShapeType::WordExtension;
     StartEditTransaction(wordExtension ? LibraryString::EditWordExtensionCaption : LibraryString::EditSmartShapeCaption,
                          false, 0, nullptr, nullptr);
-    if (current.pieceKind == SmartShapeSegment::Middle) {
+    if (current.pieceKind == SSSegmentKind::Middle) {
         const int16_t measure = current.drawnSystem.firstMeasure;
         SmartShapeMeasMark mark;
         if (SmartShapeMeasMark::Find(current.shapeId, measure, mark) >= 0) {
@@ -474,7 +443,7 @@ bool SmartShapeEditContext::SaveCurrent(bool markParts) {
 
 bool SmartShapeEditContext::SaveNew() {
     SmartShape& shape = current.shape;
-    if (current.pieceKind == SmartShapeSegment::Whole)
+    if (current.pieceKind == SSSegmentKind::Whole)
         shape.startTerm.segCtlAdj = shape.endTerm.segCtlAdj = shape.singleCtlAdj;
     StartEditTransaction(LibraryString::CreateSmartShapeCaption, false, 0, nullptr, nullptr);
     const bool saved = shape.Save(current.shapeId, true);

@@ -5,8 +5,11 @@
 // ends and save the current state into the document.
 
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeTypeKey.h"
 #include "Platform/Win32/WinTypes.h"
-#include "Scv/Tools/SmartShapeTypeKey.h"
+#include "Scv/Tools/SmartShapeHandles.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,23 +27,6 @@ struct CENTERINFO {
     int16_t centerNum = 0;
 };
 
-// The first fields of a drawn system's record: its number and its first and last measure.
-struct SmartShapeDrawnSystem {
-    int16_t system = 0;
-    int16_t firstMeasure = 0;
-    int16_t lastMeasure = 0;
-};
-
-// The segment kinds of a shape on a drawn system.
-namespace SmartShapeSegment {
-inline constexpr int32_t None = 0, Whole = 1, First = 2, Last = 3, Middle = 4;
-} // namespace SmartShapeSegment
-
-// Edit-handle numbers.
-namespace SmartShapeHandle {
-inline constexpr int32_t Start = 1, End = 2, Segment = 3;
-} // namespace SmartShapeHandle
-
 class SmartShapeEditState {
 public:
     // Empties the lists, zeroes the numbers and makes the shape a fresh automatic slur.
@@ -53,7 +39,7 @@ public:
     int32_t pieceKind = 0;
     int32_t grabbedHandle = 0;
     int32_t activeHandle = 0;
-    SmartShapeDrawnSystem drawnSystem;
+    DrawnSystemInfo drawnSystem;
     int16_t shapeId = 0;
     SmartShape shape;
     int16_t centerNum = 0;

@@ -20,28 +20,13 @@ namespace {
 // The document that was current when the tool went off during a lyric request.
 int16_t rememberedDocument = 0;
 
-// Hides the edit handles of the shapes: they stay in the list, unselected, hidden and locked; main handles stay.
-void HideEditHandles() {
-    SelectionHandleList* list = GetHandleList();
-    if (!list)
-        return;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        SELECTIONS& h = (*list)[i];
-        if (!h.visible || !IsSmartShapeHandle(h) || SmartHandleNumber(h) == SmartShapeHandle::Segment)
-            continue;
-        h.selected = false;
-        h.style = HandleStyle::Invisible;
-        h.locked = true;
-    }
-}
-
 } // namespace
 
 bool EndEditing(bool redraw) {
     SmartShapeEditContext* context = GetSmartShapeEditContext();
     if (!context || !context->active)
         return false;
-    HideEditHandles();
+    HideSecondaryHandles();
     if (redraw && !IsSmartShapeToolDelegated()) {
         UpdateScoreViews(ViewUpdateHint::Full);
         DrawSmartShapeHandles();
@@ -52,7 +37,10 @@ bool EndEditing(bool redraw) {
 }
 
 void RefreshShapeHandles() {
-    // The main handles of the drawn shapes come from their report objects when the drawing made them.
+    const SmartShapeEditContext* context = GetSmartShapeEditContext();
+    const bool editing = context && context->active;
+    MakeMainHandlesFromReports(editing ? context->current.shapeId : int16_t{0},
+                               editing ? context->current.drawnSystem.system : int16_t{0});
 }
 
 bool SmartShapeActivate() {
@@ -98,7 +86,7 @@ void ApplyPastedShape(int16_t shapeId, int16_t centerNum, int16_t staff, int16_t
         const int32_t index = FindIMTReport(staff, measure, &tracker);
         if (const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr) {
             SetSmartShapeEditContext(&temporary);
-            if (temporary.OpenShape(shapeId, centerNum, report->system, SmartShapeHandle::Segment)) {
+            if (temporary.OpenShape(shapeId, centerNum, report->system, SmartShapeHandleNumber::Main)) {
                 temporary.SaveCurrent(false);
                 EndEditing(false);
             }

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -61,6 +62,15 @@ bool DragNewShapeEnd(SmartShapeEditContext& context, POINT point) {
     return true;
 }
 
+// Opens the shape for editing on the system and shows its edit handles with the active one selected.
+bool OpenAndShow(SmartShapeEditContext& context, int16_t shapeId, int16_t centerNum, int16_t system, int number) {
+    if (!context.OpenShape(shapeId, centerNum, system, number))
+        return false;
+    ShowShapeHandles(system, shapeId);
+    SelectActiveHandle(shapeId, system, static_cast<int16_t>(number));
+    return true;
+}
+
 } // namespace
 
 bool CreateByDrag(POINT point, bool alt, int32_t key) {
@@ -75,7 +85,7 @@ bool CreateByDrag(POINT point, bool alt, int32_t key) {
         shape.SetSlurShapeMode(SmartShapeFlag::SlurShapeOn);
         shape.SetSlurInsetMode(SmartShapeFlag::SlurInsetOn);
     }
-    context->current.grabbedHandle = context->current.activeHandle = SmartShapeHandle::End;
+    context->current.grabbedHandle = context->current.activeHandle = SmartShapeHandleNumber::EndEnd;
     StartEditTransaction(LibraryString::CreateSmartShapeCaption, false, 0, nullptr, nullptr);
     bool kept = DragNewShapeEnd(*context, point);
     if (kept) {
@@ -107,7 +117,7 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
         list->SelectHandle(*hit, mouse.shift);
         const int16_t id = SmartHandleShapeId(*hit);
         const int number = SmartHandleNumber(*hit);
-        if (number == SmartShapeHandle::Segment) {
+        if (number == SmartShapeHandleNumber::Main) {
             int main = 0, other = 0;
             SmartShapeEditContext::CountSelectedHandles(main, other);
             if (mouse.shift && main == 0) {
@@ -118,7 +128,7 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
                 list->DeselectAllHandles();
                 hit->selected = true;
                 EndEditing(true);
-                context->OpenShape(id, SmartHandleCenter(*hit), SmartHandleSystem(*hit), number);
+                OpenAndShow(*context, id, SmartHandleCenter(*hit), SmartHandleSystem(*hit), number);
             }
         } else {
             list->DeselectAllHandles();
@@ -126,7 +136,7 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
             const SmartShapeEditState& state = context->current;
             if (id != state.shapeId || SmartHandleSystem(*hit) != state.drawnSystem.system ||
                 SmartHandleCenter(*hit) != state.centerNum)
-                context->OpenShape(id, SmartHandleCenter(*hit), SmartHandleSystem(*hit), number);
+                OpenAndShow(*context, id, SmartHandleCenter(*hit), SmartHandleSystem(*hit), number);
         }
     } else if (mouse.doubleClick) {
         const int32_t key = (mouse.heldKey >= '0' && mouse.heldKey <= '9') ||
@@ -137,6 +147,8 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
     } else if (list) {
         ScvDragRectHandles band(point);
         band.Track(point, TrackAxis::Free);
+        if (!mouse.shift)
+            list->DeselectAllHandles();
         bool any = false;
         list->SelectHandlesInRect(band.rect, SmartViewOrigin(), !mouse.shift, &any);
         int main = 0, other = 0;
@@ -149,16 +161,16 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
                 list->DeselectAllHandles();
                 selected->selected = true;
                 EndEditing(true);
-                context->OpenShape(SmartHandleShapeId(*selected), SmartHandleCenter(*selected),
-                                   SmartHandleSystem(*selected), SmartShapeHandle::Segment);
+                OpenAndShow(*context, SmartHandleShapeId(*selected), SmartHandleCenter(*selected),
+                            SmartHandleSystem(*selected), SmartShapeHandleNumber::Main);
             }
         } else if (other > 0) {
             SELECTIONS* selected = list->NextHandle(nullptr, true, true);
             list->DeselectAllHandles();
             selected->selected = true;
             if (SmartHandleShapeId(*selected) != context->current.shapeId)
-                context->OpenShape(SmartHandleShapeId(*selected), SmartHandleCenter(*selected),
-                                   SmartHandleSystem(*selected), SmartHandleNumber(*selected));
+                OpenAndShow(*context, SmartHandleShapeId(*selected), SmartHandleCenter(*selected),
+                            SmartHandleSystem(*selected), SmartHandleNumber(*selected));
         } else {
             EndEditing(true);
             SetRememberedShape(0, 0, 0);
@@ -169,7 +181,13 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
 }
 
 bool SelectReportedShape(const HitList_Item& item) {
-    (void)item;
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    const auto* report = dynamic_cast<const Smartshape_Object*>(item.report.get());
+    if (!context || !report)
+        return true;
+    EndEditing(true);
+    if (context->OpenShape(report->shapeId, report->centerNum, report->system, SmartShapeHandleNumber::Main))
+        SelectActiveHandle(report->shapeId, report->system, SmartShapeHandleNumber::Main);
     return true;
 }
 
@@ -177,7 +195,7 @@ void SelectAllShapes() {
     EndEditing(true);
     if (SelectionHandleList* list = GetHandleList())
         for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
-            if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandle::Segment)
+            if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
                 h->selected = true;
     DrawSmartShapeHandles();
 }

@@ -206,14 +206,22 @@ template <typename Record> Record* RecordOf(ToolParam param) {
     return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
 }
 
+// The handle makers read the tool's flags.
+void SetToolFlags(bool delegated, bool lyricRequest) {
+    smartTool.delegated = delegated;
+    smartTool.lyricRequest = lyricRequest;
+    SmartShapeHandleToolState& state = GetSmartShapeHandleToolState();
+    state.delegated = delegated;
+    state.lyricRequest = lyricRequest;
+}
+
 bool ActivateForLyrics(bool reopen) {
-    smartTool.delegated = true;
-    smartTool.lyricRequest = true;
+    SetToolFlags(true, true);
     if (!SmartShapeActivate())
         return false;
     if (reopen && smartTool.rememberedSystem != 0 && smartTool.context)
         smartTool.context->OpenShape(smartTool.rememberedShape, smartTool.rememberedCenter, smartTool.rememberedSystem,
-                                     SmartShapeHandle::End);
+                                     SmartShapeHandleNumber::EndEnd);
     return true;
 }
 
@@ -259,12 +267,6 @@ SmartShapeCapabilities GetShapeCapabilities(const SmartShapeTypeKey& key) {
     if (key.type == 26)
         return {false, false, true};
     return {true, false, false};
-}
-
-SmartShapeTypeKey GetShapeTypeKeyOf(const SmartShape& shape) {
-    if (shape.HasType())
-        return SmartShapeTypeKey{true, shape.shapeType, 0};
-    return SmartShapeTypeKey{false, -1, shape.shapeType};
 }
 
 bool IsSmartShapeSlurOrHatType(int type) {
@@ -317,6 +319,9 @@ void SetRememberedShape(int16_t shapeId, int16_t centerNum, int16_t system) {
     smartTool.rememberedCenter = centerNum;
     if (system >= 0)
         smartTool.rememberedSystem = system;
+    SmartShapeHandleToolState& state = GetSmartShapeHandleToolState();
+    state.rememberedShape = smartTool.rememberedShape;
+    state.rememberedSystem = smartTool.rememberedSystem;
 }
 
 SmartShapeEditContext* GetSmartShapeEditContext() {
@@ -333,6 +338,7 @@ bool IsSmartShapeToolDelegated() {
 
 void SetSmartShapeToolDelegated(bool on) {
     smartTool.delegated = on;
+    GetSmartShapeHandleToolState().delegated = on;
 }
 
 bool IsSmartShapeLyricRequest() {
@@ -343,18 +349,17 @@ bool UpdateToolCursor(POINT point) {
     SelectionHandleList* list = GetHandleList();
     const SELECTIONS* handle = list ? list->FindHandleAtPoint(point, ViewOrigin(), true) : nullptr;
     const SmartShapeEditContext* context = GetSmartShapeEditContext();
-    if (handle && handle->subKey != 0) {
-        const int number = handle->subKey;
-        const bool below = handle->keys[SmartShapeHandleKey::Direction] == -1;
+    const int number = handle && IsSmartShapeHandle(*handle) ? GetEditHandleNumber(*handle) : 0;
+    if (number != 0) {
+        const bool below = GetSmartShapeHandleFields(*handle).direction == -1;
         const bool alt = KeyHeld(VK_MENU), shift = KeyHeld(VK_SHIFT);
-        const int piece = context ? context->current.pieceKind : SmartShapeSegment::Whole;
+        const int piece = context ? context->current.pieceKind : SSSegmentKind::Whole;
         int kind = 0;
         switch (number) {
         case 1:
         case 2: {
-            const bool isEnd = piece == SmartShapeSegment::Whole ||
-                               (piece == SmartShapeSegment::First && number == 1) ||
-                               (piece == SmartShapeSegment::Last && number == 2);
+            const bool isEnd = piece == SSSegmentKind::Whole || (piece == SSSegmentKind::First && number == 1) ||
+                               (piece == SSSegmentKind::Last && number == 2);
             const bool horizontal = context && (context->current.shape.flags & SmartShapeFlag::Horizontal) != 0;
             kind = !isEnd ? 9 : (number == 2 && horizontal ? 8 : 7);
             break;
@@ -445,8 +450,7 @@ int32_t NudgeStepY(int32_t dy64, int32_t rawStep) {
 bool SmartShapeToolProc(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::Activate:
-        smartTool.delegated = static_cast<int>(param) == ToolMode::Delegation;
-        smartTool.lyricRequest = false;
+        SetToolFlags(static_cast<int>(param) == ToolMode::Delegation, false);
         return SmartShapeActivate();
     case ToolMessage::Message49:
         return ActivateForLyrics(false);

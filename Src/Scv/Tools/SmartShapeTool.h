@@ -4,8 +4,8 @@
 // shape, the attachment kind and capabilities of a type, the default line styles, the remembered shape that the
 // lyric code reads, the cursor over shape handles and the small conversions of the key and menu handlers.
 
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeTypeKey.h"
 #include "Platform/Win32/WinTypes.h"
-#include "Scv/Tools/SmartShapeTypeKey.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
@@ -34,8 +34,6 @@ bool SmartShapeToolProc(int message, ToolParam param);
 // The type of a new shape: toolId 0 means the current sub-tool together with the letter keys held now.
 SmartShapeTypeKey ChooseShapeType(int toolId, bool above);
 int GetAttachKind(const SmartShapeTypeKey& key);
-// The kind of a stored shape: its type when valid, else type -1 with the raw stored type.
-SmartShapeTypeKey GetShapeTypeKeyOf(const SmartShape& shape);
 // Entry-attached slur and bend-hat types, which take the default slur direction.
 bool IsSmartShapeSlurOrHatType(int type);
 SmartShapeCapabilities GetShapeCapabilities(const SmartShapeTypeKey& key);
