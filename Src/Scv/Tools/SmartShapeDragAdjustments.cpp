@@ -68,10 +68,10 @@ int16_t CrossedShapeType(int16_t type) {
 
 void SwapCrossedEnds(SmartShapeEditState& current, const SmartShapeEditState& initial) {
     current.shape.SwapEnds();
-    if (current.activeHandle == SmartShapeHandle::Start)
-        current.activeHandle = SmartShapeHandle::End;
-    else if (current.activeHandle == SmartShapeHandle::End)
-        current.activeHandle = SmartShapeHandle::Start;
+    if (current.activeHandle == SmartShapeHandleNumber::StartEnd)
+        current.activeHandle = SmartShapeHandleNumber::EndEnd;
+    else if (current.activeHandle == SmartShapeHandleNumber::EndEnd)
+        current.activeHandle = SmartShapeHandleNumber::StartEnd;
     SmartShape& s = current.shape;
     const SmartShape& first = initial.shape;
     if (current.activeHandle == current.grabbedHandle) {

@@ -5,7 +5,6 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
-#include "Scv/Tools/SmartShapeTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 
@@ -17,9 +16,10 @@ namespace {
 // The display key is the handle's report id, which the draggers leave out of their clean copy.
 inline constexpr int kSmartShapeHandleDisplayKeyValue = 6;
 
-bool IsSmartShapeEditHandle(const SELECTIONS& h) {
-    return h.kind == kSmartShapeHandleKind;
-}
+// Where a smart-shape handle keeps its fields among the handle's key words.
+namespace SmartShapeHandleKey {
+inline constexpr int Class = 0, Center = 1, System = 2, StartStaff = 3, Direction = 4;
+} // namespace SmartShapeHandleKey
 
 struct HandleSlot {
     int16_t number;
@@ -100,7 +100,7 @@ void PlaceHandle(SELECTIONS& h, int32_t pageX, int32_t pageY) {
 int FindShapeSystemHandle(const SelectionHandleList& list, int16_t shapeId, int16_t system) {
     for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i) {
         const SELECTIONS& h = list[i];
-        if (IsSmartShapeEditHandle(h) && h.keyLow == shapeId && h.keys[SmartShapeHandleKey::System] == system)
+        if (IsSmartShapeHandle(h) && h.keyLow == shapeId && h.keys[SmartShapeHandleKey::System] == system)
             return i;
     }
     return -1;
@@ -111,16 +111,17 @@ template <class Visit> void ForEachShownSmartShapeHandle(Visit visit) {
     if (!list)
         return;
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
-        if ((*list)[i].visible && IsSmartShapeEditHandle((*list)[i]))
+        if ((*list)[i].visible && IsSmartShapeHandle((*list)[i]))
             visit((*list)[i]);
 }
 
-// The smart-shape tool's state that the handles follow.
+SmartShapeHandleToolState handleToolState;
+
 bool ShapeToolDelegated() {
-    return IsSmartShapeToolDelegated();
+    return handleToolState.delegated;
 }
 bool ShapeLyricRequest() {
-    return IsSmartShapeLyricRequest();
+    return handleToolState.lyricRequest;
 }
 bool ShapeViewIsPage() {
     ToolHost* host = GetToolHost();
@@ -172,6 +173,14 @@ SmartShapeHandleSet GetHandleSet(const SmartShapeRecord& shape) {
     }
 }
 
+bool IsSmartShapeHandle(const SELECTIONS& h) {
+    return h.kind == kSmartShapeHandleKind;
+}
+
+SmartShapeHandleToolState& GetSmartShapeHandleToolState() {
+    return handleToolState;
+}
+
 SmartShapeHandleFields GetSmartShapeHandleFields(const SELECTIONS& h) {
     SmartShapeHandleFields f;
     f.shapeId = h.keyLow;
@@ -198,7 +207,7 @@ void SetSmartShapeHandleFields(SELECTIONS& h, const SmartShapeHandleFields& f) {
 }
 
 int16_t GetEditHandleNumber(const SELECTIONS& h) {
-    if (!IsSmartShapeEditHandle(h))
+    if (!IsSmartShapeHandle(h))
         return 0;
     const int16_t handleClass = h.keys[SmartShapeHandleKey::Class];
     if (handleClass == SmartShapeHandleClass::WordExtension)
@@ -226,8 +235,8 @@ void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff,
                                                                    startStaff, 0, displayKey});
             if (set == SmartShapeHandleSet::WordExtension) {
                 made.style = SmartShapeHandleStyle::Shown;
-                made.selected =
-                    shapeId == GetRememberedShapeId() && (system == GetRememberedShapeSystem() || !ShapeViewIsPage());
+                made.selected = shapeId == handleToolState.rememberedShape &&
+                                (system == handleToolState.rememberedSystem || !ShapeViewIsPage());
             } else if (i == 0) {
                 made.style = ShapeToolDelegated() ? SmartShapeHandleStyle::Hidden : SmartShapeHandleStyle::Shown;
             } else {
@@ -430,4 +439,16 @@ void CollectShapeDisplayKeys(int16_t shapeId, std::vector<int32_t>& keys) {
         if (h.keyLow == shapeId && (lyricRequest || h.subKey == SmartShapeHandleNumber::Main))
             keys.push_back(h.values[kSmartShapeHandleDisplayKeyValue]);
     });
+}
+
+void RemoveShapeHandles(int16_t shapeId) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        const SELECTIONS& h = (*list)[i];
+        if (IsSmartShapeHandle(h) &&
+            (shapeId == -1 || h.keyLow == shapeId || static_cast<uint16_t>(h.keyLow) == 0xFFFF))
+            list->RemoveHandle(i);
+    }
 }

@@ -8,7 +8,6 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
-#include "Scv/Tools/SmartShapeToolHandles.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,8 +57,7 @@ int32_t SlurAngleCode(EPOINT start, EPOINT end);
 // The handle set of a shape by its type.
 SmartShapeHandleSet GetHandleSet(const SmartShapeRecord& shape);
 
-// The fields of a smart-shape handle (the key words of SmartShapeHandleKey). The tool removes handles by shape
-// (RemoveShapeHandles).
+// The fields of a smart-shape handle.
 struct SmartShapeHandleFields {
     int16_t shapeId = 0;
     int16_t handleClass = 0;
@@ -70,10 +68,20 @@ struct SmartShapeHandleFields {
     int16_t direction = 0;
     int32_t displayKey = 0;
 };
+bool IsSmartShapeHandle(const SELECTIONS& h);
 SmartShapeHandleFields GetSmartShapeHandleFields(const SELECTIONS& h);
 void SetSmartShapeHandleFields(SELECTIONS& h, const SmartShapeHandleFields& fields);
 // The edit-handle number the trackers act on: a word-extension handle counts as the end; 0 for a handle of no set.
 int16_t GetEditHandleNumber(const SELECTIONS& h);
+
+// What the handle makers read of the smart-shape tool; the tool keeps it up to date.
+struct SmartShapeHandleToolState {
+    bool delegated = false;
+    bool lyricRequest = false;
+    int16_t rememberedShape = 0;
+    int16_t rememberedSystem = 0;
+};
+SmartShapeHandleToolState& GetSmartShapeHandleToolState();
 
 // The six set makers (the hook functions); each does nothing for an empty list.
 void MakeSlurHandles(int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum, int16_t direction,
@@ -108,5 +116,8 @@ void ShowShapeHandles(int16_t system, int16_t shapeId);
 void HideSecondaryHandles();
 // The first shown handle of the shape on the system with the number, marked selected and copied out when asked.
 SELECTIONS* SelectActiveHandle(int16_t shapeId, int16_t system, int16_t number, SELECTIONS* copy = nullptr);
+// Removes, from the last to the first, every handle of the shape (and those of shape id 0xFFFF, which stand for
+// every shape), or every smart-shape handle for -1.
+void RemoveShapeHandles(int16_t shapeId);
 // Appends the display keys of the shape's shown main handles (of all its handles during a lyric request).
 void CollectShapeDisplayKeys(int16_t shapeId, std::vector<int32_t>& keys);

@@ -7,7 +7,6 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Scv/Tools/SmartShapeHandles.h"
-#include "Scv/Tools/SmartShapeTool.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ protected:
         t.drawOriginX = t.drawOriginY = 0;
         t.drawPageHeight = 1000;
         t.unitsPerDeviceX = t.unitsPerDeviceY = 4;
-        SetRememberedShape(0, 0, 0);
+        GetSmartShapeHandleToolState() = SmartShapeHandleToolState{};
     }
     void TearDown() override {
         DisarmHandleHooks();
@@ -179,7 +178,8 @@ TEST_F(SmartShapeHandlesTest, TheHairpinOpeningHandleSitsBesideItsPointAwayFromT
 TEST_F(SmartShapeHandlesTest, AWordExtensionHasOneEndHandleAndAHyphenNone) {
     EXPECT_FALSE(ArmHandleHook(Typed(SmartShapeType::LyricHyphen)));
     EXPECT_FALSE(ArmHandleHook(Typed(24)));
-    SetRememberedShape(5, 0, 2);
+    GetSmartShapeHandleToolState().rememberedShape = 5;
+    GetSmartShapeHandleToolState().rememberedSystem = 2;
     ASSERT_TRUE(ArmHandleHook(Typed(SmartShapeType::WordExtension)));
     CallWordExtensionHandleHook(5, 1, 2, 0, Points({{100, 200}, {300, 200}}), 3);
     ASSERT_EQ(handles.GetCount(), 1);
@@ -228,6 +228,12 @@ TEST_F(SmartShapeHandlesTest, ShowingSelectingAndCollectingTheHandlesOfAShape) {
     std::vector<int32_t> keys;
     CollectShapeDisplayKeys(1, keys);
     EXPECT_EQ(keys, (std::vector<int32_t>{21, 22}));
+
+    RemoveShapeHandles(1);
+    ASSERT_EQ(handles.GetCount(), 3);
+    EXPECT_EQ(GetSmartShapeHandleFields(handles[0]).shapeId, 2);
+    RemoveShapeHandles(-1);
+    EXPECT_EQ(handles.GetCount(), 0);
 }
 
 } // namespace smart_shape_handles_test

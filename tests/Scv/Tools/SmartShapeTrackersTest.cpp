@@ -103,7 +103,7 @@ TEST(SmartShapeTrackersTest, ACrescendoDraggedPastItsStartAndBackGetsItsAdjustme
     shape.singleCtlAdj = Adj(0, 48, 0, 0, 0x4000);
     shape.endTerm.xOffset = 12, shape.endTerm.termFlags = 0x4000;
     shape.startTerm.breakAdj.dx = 7, shape.startTerm.breakAdj.breakFlags = 0x4000;
-    initial.grabbedHandle = initial.activeHandle = SmartShapeHandle::End;
+    initial.grabbedHandle = initial.activeHandle = SmartShapeHandleNumber::EndEnd;
 
     SmartShapeEditState current = initial;
     // A change made during the drag, before the crossing.
@@ -111,13 +111,13 @@ TEST(SmartShapeTrackersTest, ACrescendoDraggedPastItsStartAndBackGetsItsAdjustme
     SwapCrossedEnds(current, initial);
     EXPECT_EQ(current.shape.shapeType, SmartShapeType::Decrescendo);
     EXPECT_TRUE(current.shape.HasType());
-    EXPECT_EQ(current.activeHandle, SmartShapeHandle::Start);
+    EXPECT_EQ(current.activeHandle, SmartShapeHandleNumber::StartEnd);
     EXPECT_EQ(current.shape.startTerm.measure, 2);
     ExpectAdj(current.shape.singleCtlAdj, initial.shape.singleCtlAdj, "the initial opening");
 
     SwapCrossedEnds(current, initial);
     EXPECT_EQ(current.shape.shapeType, SmartShapeType::Crescendo);
-    EXPECT_EQ(current.activeHandle, SmartShapeHandle::End);
+    EXPECT_EQ(current.activeHandle, SmartShapeHandleNumber::EndEnd);
     EXPECT_EQ(current.shape.startTerm.measure, 1);
     EXPECT_EQ(current.shape.endTerm.xOffset, 12);
     EXPECT_EQ(current.shape.endTerm.termFlags, 0x4000);
@@ -153,12 +153,12 @@ TEST(SmartShapeTrackersTest, TheOpenEndOfAPieceFollowsADraggedEndByTheShapesLeve
         int32_t mode;
     };
     const Case cases[] = {
-        {SmartShapeSegment::Whole, SmartShapeType::SlurAuto, 0, 0, 0},
-        {SmartShapeSegment::First, SmartShapeType::SlurAuto, 0, 0, 1},
-        {SmartShapeSegment::Last, SmartShapeType::SolidLine, 0, 0, 2},
-        {SmartShapeSegment::Last, SmartShapeType::SolidLine, 0, SmartShapeFlag::EndHeightMode, 1},
-        {SmartShapeSegment::First, SmartShapeType::SolidLine, SmartShapeFlag::Horizontal, 0, 0},
-        {SmartShapeSegment::Middle, SmartShapeType::SolidLine, 0, 0, 0},
+        {SSSegmentKind::Whole, SmartShapeType::SlurAuto, 0, 0, 0},
+        {SSSegmentKind::First, SmartShapeType::SlurAuto, 0, 0, 1},
+        {SSSegmentKind::Last, SmartShapeType::SolidLine, 0, 0, 2},
+        {SSSegmentKind::Last, SmartShapeType::SolidLine, 0, SmartShapeFlag::EndHeightMode, 1},
+        {SSSegmentKind::First, SmartShapeType::SolidLine, SmartShapeFlag::Horizontal, 0, 0},
+        {SSSegmentKind::Middle, SmartShapeType::SolidLine, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SmartShapeEditState state;
