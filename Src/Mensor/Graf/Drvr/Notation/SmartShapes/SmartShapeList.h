@@ -74,3 +74,7 @@ void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible);
 
 // The entry-attached shapes of the mirrored staff-measures of the drawn system, each drawn at the mirror once.
 void DrawMirroredSmartShapes(const DrawnSystemInfo& system);
+// One shape attached to an entry of the mirrored staff-measure, moved to the mirror and drawn there unless the
+// list holds it already (then it is added); false when nothing was drawn.
+bool DrawMirroredSmartShape(const DrawnSystemInfo& system, int16_t measure, int16_t shapeId, int32_t entryNumber,
+                            int16_t staff, SCVLIST<MIRROR_SS_LIST_ELEM>& mirrorList);
