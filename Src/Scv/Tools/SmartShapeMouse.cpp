@@ -9,10 +9,12 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/SmartShapeDraggers.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 #include "Scv/Tools/SmartShapeEditDisplay.h"
 #include "Scv/Tools/SmartShapeTool.h"
 #include "Scv/Tools/SmartShapeToolHandles.h"
+#include "Scv/Tools/SmartShapeTrackers.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
@@ -127,16 +129,26 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
             if (main == 1 && !IsSmartShapeLyricRequest() && !IsSmartShapeToolDelegated()) {
                 list->DeselectAllHandles();
                 hit->selected = true;
+                const SELECTIONS pressed = *hit;
                 EndEditing(true);
-                OpenAndShow(*context, id, SmartHandleCenter(*hit), SmartHandleSystem(*hit), number);
+                OpenAndShow(*context, id, SmartHandleCenter(pressed), SmartHandleSystem(pressed), number);
+                DragHandle(*context, point, mouse.shift, alt, pressed);
+            } else if (hit->selected && !IsSmartShapeToolDelegated()) {
+                EndEditing(true);
+                StartEditTransaction(LibraryString::MoveSmartShapesCaption, false, 0, nullptr, nullptr);
+                WHOLESHAPEDRAG drag;
+                drag.Track(point, TrackAxis::WithShift);
+                EndEditTransaction(true, true);
             }
         } else {
             list->DeselectAllHandles();
             hit->selected = true;
+            const SELECTIONS pressed = *hit;
             const SmartShapeEditState& state = context->current;
-            if (id != state.shapeId || SmartHandleSystem(*hit) != state.drawnSystem.system ||
-                SmartHandleCenter(*hit) != state.centerNum)
-                OpenAndShow(*context, id, SmartHandleCenter(*hit), SmartHandleSystem(*hit), number);
+            if (id != state.shapeId || SmartHandleSystem(pressed) != state.drawnSystem.system ||
+                SmartHandleCenter(pressed) != state.centerNum)
+                OpenAndShow(*context, id, SmartHandleCenter(pressed), SmartHandleSystem(pressed), number);
+            DragHandle(*context, point, mouse.shift, alt, pressed);
         }
     } else if (mouse.doubleClick) {
         const int32_t key = (mouse.heldKey >= '0' && mouse.heldKey <= '9') ||
