@@ -1,6 +1,7 @@
 #include "DocumentFontsUsed.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/CaretProcessor.h"
@@ -26,6 +27,7 @@ DocumentFontsUsed::DocumentFontsUsed() : highest(HighestFontNumber()) {
     used = std::make_unique<BitVector>(highest + 1, false);
     for (uint16_t tag : kScannedTags)
         ScanTextFonts(*used, tag, MarkTextFonts);
+    MarkShapeFonts(*used);
 }
 
 DocumentFontsUsed::~DocumentFontsUsed() = default;
@@ -53,6 +55,19 @@ void DocumentFontsUsed::MarkTextFonts(uint16_t tag, uint16_t number, BitVector& 
             p = ApplyCaretCommand(p, false, nullptr, &style);
             Mark(vector, style.font.font, highest);
         }
+    }
+}
+
+void DocumentFontsUsed::MarkShapeFonts(BitVector& vector) {
+    const int16_t highest = HighestFontNumber();
+    for (uint16_t number = 0; Shape::GetNextNumber(number);) {
+        Shape shape;
+        if (!shape.Load(number))
+            continue;
+        for (int i = 0; i < shape.GetInstructionCount(); ++i)
+            if (shape.Instructions()[i].tag == ShapeOp::Font && shape.Instructions()[i].numData > 0)
+                if (const PATHDATA* font = shape.GetOperands(i))
+                    Mark(vector, static_cast<int16_t>(font->l), highest);
     }
 }
 

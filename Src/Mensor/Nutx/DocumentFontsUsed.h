@@ -1,6 +1,6 @@
 #pragma once
-// The fonts the current document's texts use, as a bit vector over font numbers, and those among them that have no
-// font format an export can embed; the export of pages warns about them before it writes.
+// The fonts the current document's texts and shapes use, as a bit vector over font numbers, and those among them that
+// have no font format an export can embed; the export of pages warns about them before it writes.
 
 #include "Mensor/Util/BitVector.h"
 
@@ -24,6 +24,8 @@ public:
     void ScanTextFonts(BitVector& vector, uint16_t tag, void (*mark)(uint16_t, uint16_t, BitVector&));
     // The text's kind's default font and every font its commands switch to.
     static void MarkTextFonts(uint16_t tag, uint16_t number, BitVector& vector);
+    // Every font that a font instruction of a stored shape sets.
+    static void MarkShapeFonts(BitVector& vector);
 
 private:
     int16_t highest = -1;

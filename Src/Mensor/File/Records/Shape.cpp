@@ -1,7 +1,9 @@
 #include "Mensor/File/Records/Shape.h"
 
+#include "Mensor/File/Records/ShapeRenderServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,7 +360,7 @@ bool Shape::UpgradeInstructionRevisions() {
         older = older || instructions[k].revNum < kShapeRevision;
     if (!older)
         return false;
-    bool changed = false;
+    bool changed = false, inserted = false;
     int i = 0;
     if (!IsStart(instructions[0].tag)) {
         PATHINST start;
@@ -368,7 +370,7 @@ bool Shape::UpgradeInstructionRevisions() {
             return false;
         operands[kScaleOperand] = MakeOperand(kShapeFullScale, false);
         operands[kScaleOperand + 1] = MakeOperand(kShapeFullScale, false);
-        changed = true;
+        changed = inserted = true;
         i = 1;
     }
     for (; i < instructions.GetSize() && instructions[i].tag != ShapeOp::End; ++i) {
@@ -399,6 +401,11 @@ bool Shape::UpgradeInstructionRevisions() {
         }
         inst.revNum = kShapeRevision;
         changed = true;
+    }
+    // A start put in front takes the measured box of the shape when drawing is there to measure it.
+    if (inserted && IsSubsystemRegistered<ShapeRenderServices>()) {
+        CalcBoundingBox(0, 0, false);
+        StoreObjectBounds(0, boundingBox);
     }
     return changed;
 }

@@ -145,7 +145,8 @@ public:
     void AppendInts(int16_t op, std::initializer_list<int32_t> values);
 
     // Brings instructions of the revisions before the current one to it: a start in front when the shape lacks one,
-    // old line widths and dashes in the current units; whether anything changed. The start's box is left 0.
+    // old line widths and dashes in the current units; whether anything changed. The start's box is
+    // the measured box of the upgraded shape.
     bool UpgradeInstructionRevisions();
 
     // Converts the coordinate operands of every current-revision instruction to the form asked for; the number

@@ -6,7 +6,9 @@
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeRenderer.h"
 #include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/FontState.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -270,6 +272,97 @@ TEST_F(ShapeRendererTest, TheDesignerIsToldOfEveryDrawnPoint) {
     shape.CalcBoundingBox(0, 0, false);
     SetShapePointHook(nullptr);
     EXPECT_EQ(points, (std::vector<std::string>{"1:0@15,10", "2:0@15,20", "2:1@25,30", "2:2@35,30"}));
+}
+
+// A line of repeated characters fits as many as round(length / width) between its ends; the characters of "dc" run
+// on and a line feed brings the next back under the first.
+TEST_F(ShapeRendererTest, CharactersAndCharacterLinesAdvanceAlongTheirLine) {
+    constexpr MENSORFONT kMusicFont{0, 24, 0};
+    constexpr int32_t kWhole = 'w';
+    SetCurrentFont(kMusicFont);
+    const double width = GetCharWidth(*CurrentContext(), kWhole, 0);
+    ASSERT_GT(width, 1);
+    for (const double lengthInWidths : {10.0, 10.5}) {
+        const auto length = static_cast<int32_t>(std::lround(lengthInWidths * width));
+        Shape line = Build([&](Shape& s) {
+            Start(s);
+            s.AddFont(kMusicFont.font, kMusicFont.size, kMusicFont.efx);
+            s.AddCharLine(length, 0, 0, 0, kWhole);
+            s.AddStroke();
+        });
+        const std::string dump = Draw(line, 0, 0, "character line");
+        EXPECT_EQ(CountOccurrences(dump, "DLDATA_DRAWCHAR"), static_cast<int>(std::lround(length / width)))
+            << lengthInWidths;
+    }
+
+    std::vector<RECT> boxes;
+    SetShapeCharacterHook([&](int16_t, const RECT& box) { boxes.push_back(box); });
+    Shape text = Build([&](Shape& s) {
+        Start(s, 100, 500);
+        s.AddFont(kMusicFont.font, kMusicFont.size, kMusicFont.efx);
+        s.AddDrawChar(kWhole);
+        s.AddDrawChar(kWhole);
+        s.AddDrawChar(10);
+        s.AddDrawChar(kWhole);
+        s.AddStroke();
+    });
+    text.CalcBoundingBox(0, 0, true);
+    SetShapeCharacterHook(nullptr);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].left, 100);
+    EXPECT_NEAR(boxes[1].left, 100 + width, 1);
+    EXPECT_EQ(boxes[2].left, 100) << "after the line feed";
+    EXPECT_LT(boxes[2].bottom, boxes[0].bottom);
+}
+
+// A line with arrowheads at both ends is drawn 12 units inside its ends; each arrowhead (here the stored shape 7:
+// a filled triangle pointing along +x with its tip at its origin) is drawn turned toward its end with its tip on it.
+TEST_F(ShapeRendererTest, ArrowheadsSitOnTheTrueEndsOfAShortenedLine) {
+    Shape head = Build([](Shape& s) {
+        Start(s);
+        s.AddLine(-20, 10);
+        s.AddLine(0, -20);
+        s.AddLine(20, 10);
+        s.AddFill();
+    });
+    ASSERT_EQ(head.Save(7), 7);
+    const int16_t arrows[6] = {2, 2, 7, 0, 7, 0};
+    Shape line = Build([&](Shape& s) {
+        Start(s);
+        s.AddArrowheads(arrows);
+        s.AddLine(200, 0);
+        s.AddStroke();
+    });
+    const std::string dump = Draw(line, 1000, 1000, "arrows");
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/ShapeArrowheads.txt");
+    EXPECT_EQ(CountOccurrences(dump, "DLDATA_POLYCURVE"), 3) << "the line and two arrowheads";
+}
+
+} // namespace
+
+namespace {
+
+// An older shape that opens with a line gets a start in front, which takes the box the upgraded shape measures.
+TEST_F(ShapeRendererTest, AnUpgradedShapesAddedStartTakesItsMeasuredBox) {
+    Shape old;
+    PATHINST line;
+    line.tag = ShapeOp::RelLine;
+    line.revNum = 1;
+    line.numData = 2;
+    old.InsertInstruction(0, &line);
+    old.Operands()[0].l = 100;
+    old.Operands()[0].f = 100;
+    PATHINST stroke;
+    stroke.tag = ShapeOp::Stroke;
+    stroke.revNum = 1;
+    old.AppendInstruction(&stroke);
+    old.AddEnd();
+    ASSERT_TRUE(old.UpgradeInstructionRevisions());
+    ASSERT_EQ(old.Instructions()[0].tag, ShapeOp::StartObject);
+    HiResRect box;
+    old.GetObjectBounds(0, box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 100 * 64);
 }
 
 } // namespace

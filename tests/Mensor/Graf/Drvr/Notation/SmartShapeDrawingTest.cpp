@@ -190,3 +190,51 @@ TEST_F(SmartShapeDrawingTest, WithoutTheSmartShapeFlagNothingIsDrawnOrReported) 
     EXPECT_TRUE(lists.measureShapes.empty());
     EXPECT_TRUE(lists.entryShapes.empty());
 }
+
+TEST_F(SmartShapeDrawingTest, AShapeOverThreeSystemsHasAFirstAMiddleAndALastPiece) {
+    constexpr int16_t kLong = 14;
+    StartAfresh({"LongSlur",
+                 [](ScoreBuilder& b) {
+                     b.Measures(kLong).Staff(kStaff);
+                     for (int16_t m = 1; m <= kLong; ++m)
+                         b.Layer(kStaff, m, 0, {Note(HALF, {7 * 16}), Note(HALF, {9 * 16})});
+                 },
+                 [] { ASSERT_EQ(AddShape(SmartShapeType::DashedLine, 2, 0, 13, 2 * QUARTER, false), 1); }});
+    Draw();
+    const std::vector<Meas_Att_Smartshape_Object>& pieces = GetCurrentReportTable().multiPoint.measureShapes;
+    ASSERT_EQ(pieces.size(), 3u);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pieces[i].system, static_cast<int16_t>(i + 1));
+        // Only the middle piece names the centre record of its system.
+        EXPECT_EQ(pieces[i].centerNum != 0, i == 1);
+        EXPECT_FALSE(IsEmptyRect(pieces[i].GetHiResRect()));
+    }
+}
+
+TEST_F(SmartShapeDrawingTest, AShapeShownOnTheScreenOnlyIsReportedButNotPrinted) {
+    StartAfresh({"ShapesOfEveryKind", ShapesOfEveryKind, [] {
+                     AddShapesOfEveryKind();
+                     SmartShape hairpin;
+                     ASSERT_TRUE(hairpin.Load(2));
+                     hairpin.flags2 |= SmartShapeFlag2::Display;
+                     ASSERT_TRUE(hairpin.Save(2));
+                 }});
+    for (const int16_t output : {OutputType::Screen, OutputType::Printer}) {
+        SCOPED_TRACE(output);
+        BeginBitmap(96, output);
+        dump = DrawAndDump(1);
+        GetGState().EndDrawing();
+        const std::vector<Meas_Att_Smartshape_Object>& pieces = GetCurrentReportTable().multiPoint.measureShapes;
+        ASSERT_FALSE(pieces.empty());
+        ASSERT_EQ(pieces.front().shapeId, 2);
+        // The hairpin's marker holds its drawing on the screen only.
+        const std::string marker = "(ID: " + std::to_string(pieces.front().reportId) + ")";
+        const size_t at = dump.find(marker);
+        ASSERT_NE(at, std::string::npos);
+        const size_t next = dump.find('\n', at) + 1;
+        const bool painted =
+            dump.substr(next, dump.find('\n', next) - next).find("DLDATA_MARKER_END") == std::string::npos;
+        EXPECT_EQ(painted, output == OutputType::Screen);
+    }
+}

@@ -81,8 +81,6 @@ RECT DrawLoadedShapeAtScale(Shape& shape, int32_t x, int32_t y, bool draw, int32
 // Hands the renderer to the shape record; the running program does it at start-up.
 void RegisterShapeRenderer();
 
-// The arrowhead of a line end: kind 1 the built-in arrowhead of that number (through the builder the smart-shape
-// lines register), kind 2 the stored shape of that number; false when there is none.
-using BuiltInArrowheadBuilder = bool (*)(int16_t number, Shape& shape);
-void SetBuiltInArrowheadBuilder(BuiltInArrowheadBuilder builder);
+// The arrowhead of a line end, pointing along +x with its tip at the origin: kind 1 the built-in arrowhead of that
+// number, kind 2 the stored shape of that number; false when there is none.
 bool BuildArrowheadShape(int16_t kind, int16_t number, Shape& shape);

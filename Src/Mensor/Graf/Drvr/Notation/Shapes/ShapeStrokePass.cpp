@@ -1,10 +1,14 @@
 // The stroke pass: the lines, curves, figures and characters of one object drawn with the object's pen.
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeRenderer.h"
 
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeHitTest.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePaths.h"
+#include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/ScvUString.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +24,9 @@ constexpr int32_t kReturnChar = 13;
 constexpr int32_t kCharLineHalfHeight = 12;
 constexpr int32_t kCharOffsetDivisor = 250;
 // The pen's arrowhead values: start kind, end kind, start number, spare, end number, spare.
+// Text blocks of shapes are set in the default font of this kind.
+constexpr int32_t kShapeTextFontKind = 8;
+constexpr int kTextLayoutOperands = 5;
 constexpr int kArrowStartKind = 0, kArrowEndKind = 1, kArrowStartNumber = 2, kArrowEndNumber = 4;
 
 bool ArrowheadOn(int16_t kind, int16_t number) {
@@ -430,6 +437,29 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
                     state.path.MoveTo(Q);
                 break;
             }
+            case ShapeOp::TextBlock: {
+                ScvUString text;
+                if (!ops || inst.numData < kTextLayoutOperands ||
+                    !LoadTextUString(static_cast<uint16_t>(ops[0].l), static_cast<uint16_t>(ops[1].l), text))
+                    break;
+                // Laid out at the current point by the three layout values: horizontal and vertical alignment,
+                // justification.
+                ALIGNED_TEXT_BLOCK block;
+                block.SetFromCaretText(text.GetText(), DefaultFontOfKind(kShapeTextFontKind), TextColor{}, ops[4].l,
+                                       true);
+                block.Layout();
+                block.SetAnchor(static_cast<int32_t>(std::trunc(Q.x)), static_cast<int32_t>(std::trunc(Q.y)), ops[2].l,
+                                ops[3].l);
+                block.Place();
+                if (paint)
+                    block.Draw(false, nullptr, 0, 0);
+                if (measure) {
+                    const RECT b = block.GetBoundsOnPage();
+                    AddIntBounds(std::max(b.top, b.bottom), std::min(b.left, b.right), std::min(b.top, b.bottom),
+                                 std::max(b.left, b.right));
+                }
+                break;
+            }
             case ShapeOp::LineWidth:
                 if (!ops)
                     break;
@@ -528,21 +558,10 @@ void ShapeRenderer::DrawArrowheads(const DPOINT& fromStart, const DPOINT& startT
     RestorePen(savedPen);
 }
 
-namespace {
-BuiltInArrowheadBuilder& BuiltInBuilder() {
-    static BuiltInArrowheadBuilder builder = nullptr;
-    return builder;
-}
-} // namespace
-
-void SetBuiltInArrowheadBuilder(BuiltInArrowheadBuilder builder) {
-    BuiltInBuilder() = builder;
-}
-
 bool BuildArrowheadShape(int16_t kind, int16_t number, Shape& out) {
     out.Reset();
     if (kind == 1)
-        return BuiltInBuilder() && BuiltInBuilder()(number, out) && out.GetInstructionCount() > 0;
+        return BuildBuiltInArrowhead(out, number, 0, 0, 0);
     if (kind != 2)
         return false;
     // The stored shape keeps its own objects; the caller wraps it in the turned group.
