@@ -180,6 +180,8 @@ public:
             return PdfText();
         if (verb == "expect-pdf-page-size")
             return PdfPageSize();
+        if (verb == "expect-pdf-ink")
+            return PdfInk();
         if (verb == "midi-in")
             return MidiIn();
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
@@ -197,6 +199,13 @@ private:
         if (!More() || !IsQuoted(Peek()))
             return false;
         text = Peek().substr(1);
+        ++next_;
+        return true;
+    }
+    // The word as the next word.
+    bool TakeWord(const char* word) {
+        if (!More() || Peek() != word)
+            return false;
         ++next_;
         return true;
     }
@@ -646,6 +655,20 @@ private:
             return "expect-pdf-page-size: expected the size as \"width x height\" in points after the path, found " +
                    Found();
         return Done("expect-pdf-page-size");
+    }
+
+    // expect-pdf-ink PATH page P at X Y size W H: something is drawn in the area of page P whose top left corner
+    // lies X, Y points from the page's top left and that is W by H points.
+    std::string PdfInk() {
+        step_.kind = RoadStep::Kind::ExpectPdfInk;
+        if (std::string fault = TakePath("expect-pdf-ink", false); !fault.empty())
+            return fault;
+        if (!TakeWord("page") || !TakeNumber(step_.number, 1) || !TakeWord("at") || !TakeNumber(step_.x, 0) ||
+            !TakeNumber(step_.y, 0) || !TakeWord("size") || !TakeNumber(step_.width, 1) || !TakeNumber(step_.height, 1))
+            return "expect-pdf-ink: expected \"page P at X Y size W H\" (points from the page's top left) after the "
+                   "path, found " +
+                   Found();
+        return Done("expect-pdf-ink");
     }
 
     std::string MidiIn() {

@@ -94,6 +94,7 @@ struct RoadStep {
         ExpectMidiThru,
         DragBaseline,
         ExpectAttachmentLines,
+        ExpectPdfInk,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -126,6 +127,9 @@ struct RoadStep {
     // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
     std::vector<int> midiKeys; // midi-in: the keys of the chord
     // expect midi-thru: x (the input channel, from 0) and y (the output channel its echo plays on).
+    // expect-pdf-ink: number (the page), x and y (the area's top left corner in points from the page's top left)
+    // and the area's size in points.
+    int32_t width = 0, height = 0;
 };
 
 // Parses a script; false when a line is faulty, with one message per faulty line ("line N: what was expected").

@@ -375,6 +375,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectPdfText(step);
     case Kind::ExpectPdfPageSize:
         return ExpectPdfPageSize(step);
+    case Kind::ExpectPdfInk:
+        return ExpectPdfInk(step);
     case Kind::ExpectSimpleCaret: {
         const SimpleEntryState& caret = GetSimpleEntryState();
         if (caret.caretStaff == step.staff && caret.caretMeasure == step.number && caret.caretPosition == step.x)
@@ -736,6 +738,42 @@ std::string Robot::ExpectPdfText(const RoadStep& step) {
     for (std::string word; read >> word;)
         words += (words.empty() ? "" : " ") + word;
     return words == step.text2 ? std::string() : "the PDF's text is \"" + words + "\"";
+}
+
+std::string Robot::ExpectPdfInk(const RoadStep& step) {
+    const std::string path = Resolve(step.text);
+    if (!std::filesystem::exists(path))
+        return "there is no file " + path;
+    // The area rendered in grey at one pixel a point, into the scratch folder.
+    const std::filesystem::path root = Resolve("scratch/pdf-ink");
+    const std::string page = std::to_string(step.number);
+    int status = 0;
+    const std::string said =
+        RunCommand("pdftoppm -q -gray -r 72 -f " + page + " -l " + page + " -x " + std::to_string(step.x) + " -y " +
+                       std::to_string(step.y) + " -W " + std::to_string(step.width) + " -H " +
+                       std::to_string(step.height) + " -singlefile " + Quoted(path) + " " + Quoted(root.string()),
+                   &status);
+    const std::filesystem::path image = root.string() + ".pgm";
+    std::ifstream in(image, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, most = 0;
+    in >> magic >> width >> height >> most;
+    in.get();
+    std::string pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), '\0');
+    in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    const bool read = status == 0 && magic == "P5" && most == 255 && width > 0 && height > 0 &&
+                      in.gcount() == static_cast<std::streamsize>(pixels.size());
+    in.close();
+    std::filesystem::remove(image);
+    if (!read)
+        return "pdftoppm could not render page " + page + " of " + path + ": " + said;
+    // Ink: a pixel darker than mid grey.
+    constexpr unsigned char kInkLevel = 128;
+    for (char pixel : pixels)
+        if (static_cast<unsigned char>(pixel) < kInkLevel)
+            return std::string();
+    return "nothing is drawn in the area at " + std::to_string(step.x) + ", " + std::to_string(step.y) + " of " +
+           std::to_string(step.width) + " by " + std::to_string(step.height) + " points on page " + page;
 }
 
 std::string Robot::ExpectPdfPageSize(const RoadStep& step) {

@@ -51,6 +51,7 @@ private:
     std::string ExpectDump(const RoadStep& step);
     std::string ExpectPdfText(const RoadStep& step);
     std::string ExpectPdfPageSize(const RoadStep& step);
+    std::string ExpectPdfInk(const RoadStep& step);
     std::string MidiIn(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);

@@ -3,9 +3,11 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHyphens.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeLineDraw.h"
 
 namespace {
@@ -186,6 +188,45 @@ TEST_F(SmartShapeLineDrawTest, MeasuringPaintsNothingButCallsTheArmedHookOfTheKi
         EXPECT_EQ(c.hook->hitPoints, c.hitPoints);
         EXPECT_EQ(HitPointsText(hitPoints), c.hitPoints);
     }
+}
+
+// A lyric hyphen fills the gap between its ends with hyphens in the start syllable's font: one in the middle of a
+// whole piece, running on to the system's end on a first piece, from the system's start on a last one; nothing when
+// the piece is not visible.
+TEST_F(SmartShapeLineDrawTest, HyphenPiecesFillTheirGapInTheSyllablesFont) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0, {Note(QUARTER, {0}, EntryFlag::Lyrics), Note(QUARTER, {0}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, "Twin-kle");
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    for (int16_t i = 0; i < 2; ++i) {
+        int16_t verse[10] = {1, static_cast<int16_t>(i + 1)};
+        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 2, verse), 0);
+    }
+    SmartShape hyphen = LineTestShape(LyricHyphen);
+    hyphen.startTerm.entryOrPos = frame.GetEntry(0)->entnum;
+    hyphen.startLyricTag = kLyricTagVerse;
+    hyphen.startLyricNumber = 1;
+    const SmartShapeSegmentPoints gap = PiecePoints(100, 500, 400, 500, 0);
+    struct Case {
+        const char* name;
+        int segmentKind;
+        bool visible;
+    } cases[] = {
+        {"WholeHyphen", Seg::Whole, true},
+        {"FirstHyphenPiece", Seg::First, true},
+        {"LastHyphenPiece", Seg::Last, true},
+        {"HiddenHyphen", Seg::Whole, false},
+    };
+    std::string dump;
+    for (const Case& c : cases) {
+        DISPLIST recorded;
+        recorded.BeginRecording(100);
+        DrawHyphens(hyphen, c.segmentKind, gap, kFullScale, c.visible);
+        recorded.EndRecording();
+        dump += recorded.Dump(c.name);
+    }
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/SmartShapeHyphens.txt");
 }
 
 } // namespace

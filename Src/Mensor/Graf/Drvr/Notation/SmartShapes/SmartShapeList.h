@@ -64,7 +64,17 @@ public:
     void DrawPass(int mode);
 
     DrawnSystemInfo system;
+    // The drawers paint only when set; the pieces are reported either way.
+    bool visible = true;
 };
+
+// The per-system drawing of the page drawer, once the system's measures and entries are placed: the shapes that
+// hang on measures, then those that hang on entries and lyrics, then those of mirrored measures.
+void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible);
 
 // The entry-attached shapes of the mirrored staff-measures of the drawn system, each drawn at the mirror once.
 void DrawMirroredSmartShapes(const DrawnSystemInfo& system);
+// One shape attached to an entry of the mirrored staff-measure, moved to the mirror and drawn there unless the
+// list holds it already (then it is added); false when nothing was drawn.
+bool DrawMirroredSmartShape(const DrawnSystemInfo& system, int16_t measure, int16_t shapeId, int32_t entryNumber,
+                            int16_t staff, SCVLIST<MIRROR_SS_LIST_ELEM>& mirrorList);

@@ -40,6 +40,8 @@ constexpr int kStyleStartXOffset = 0, kStyleLineYOffset = 1, kStyleEndXOffset = 
 // The three layout values of the start, end and centre texts.
 constexpr int32_t kStyleTextLayout[3][3] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}};
 // A custom-shape record: the shape of a whole, a first, a middle and a last piece.
+// The horizontal scale operand of a start instruction.
+constexpr int kCustomShapeScaleOperand = 6;
 constexpr int kCustomShapeWhole = 0, kCustomShapeFirst = 1, kCustomShapeMiddle = 2, kCustomShapeLast = 3;
 // Arrowhead gray levels: black and white.
 constexpr int16_t kArrowBlack = 0;
@@ -339,11 +341,12 @@ bool BuildCustomShapePath(Shape& path, int16_t type, const EPOINT& start, const 
     if (number <= 0 || !path.Load(static_cast<uint16_t>(number)))
         return false;
     PATHINST first;
-    if (path.GetInstructionCopy(0, first) && (first.tag == ShapeOp::StartObject || first.tag == ShapeOp::StartGroup)) {
+    if (path.GetInstructionCopy(0, first) && first.numData >= kStartOperands &&
+        (first.tag == ShapeOp::StartObject || first.tag == ShapeOp::StartGroup)) {
         const double scale = (end.x - start.x) * static_cast<double>(kShapeFullScale) / kCustomShapeDesignWidth;
         PATHDATA* operands = path.GetOperands(0);
         if (operands) {
-            PATHDATA& horizontal = operands[6];
+            PATHDATA& horizontal = operands[kCustomShapeScaleOperand];
             if (path.IsFloatData()) {
                 horizontal.f = static_cast<float>(scale);
                 horizontal.l = static_cast<int32_t>(scale);
