@@ -1,20 +1,25 @@
 #include "Scv/Tools/SmartShapeHandles.h"
 
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/PageView.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-// Where a smart-shape handle keeps its fields among the handle's key words.
-namespace SmartShapeHandleKey {
-inline constexpr int Class = 0, CenterNum = 1, System = 2, StartStaff = 3, Direction = 4;
-} // namespace SmartShapeHandleKey
 // The display key is the handle's report id, which the draggers leave out of their clean copy.
 inline constexpr int kSmartShapeHandleDisplayKeyValue = 6;
+
+// Where a smart-shape handle keeps its fields among the handle's key words.
+namespace SmartShapeHandleKey {
+inline constexpr int Class = 0, Center = 1, System = 2, StartStaff = 3, Direction = 4;
+} // namespace SmartShapeHandleKey
 
 struct HandleSlot {
     int16_t number;
@@ -112,6 +117,17 @@ template <class Visit> void ForEachShownSmartShapeHandle(Visit visit) {
 
 SmartShapeHandleToolState handleToolState;
 
+bool ShapeToolDelegated() {
+    return handleToolState.delegated;
+}
+bool ShapeLyricRequest() {
+    return handleToolState.lyricRequest;
+}
+bool ShapeViewIsPage() {
+    ToolHost* host = GetToolHost();
+    return !host || host->CurrentViewMode() == ViewMode::Page;
+}
+
 } // namespace
 
 int32_t SlurAngleCode(EPOINT start, EPOINT end) {
@@ -161,12 +177,16 @@ bool IsSmartShapeHandle(const SELECTIONS& h) {
     return h.kind == kSmartShapeHandleKind;
 }
 
+SmartShapeHandleToolState& GetSmartShapeHandleToolState() {
+    return handleToolState;
+}
+
 SmartShapeHandleFields GetSmartShapeHandleFields(const SELECTIONS& h) {
     SmartShapeHandleFields f;
     f.shapeId = h.keyLow;
     f.handleClass = h.keys[SmartShapeHandleKey::Class];
     f.number = h.subKey;
-    f.centerNum = h.keys[SmartShapeHandleKey::CenterNum];
+    f.centerNum = h.keys[SmartShapeHandleKey::Center];
     f.system = h.keys[SmartShapeHandleKey::System];
     f.startStaff = h.keys[SmartShapeHandleKey::StartStaff];
     f.direction = h.keys[SmartShapeHandleKey::Direction];
@@ -179,7 +199,7 @@ void SetSmartShapeHandleFields(SELECTIONS& h, const SmartShapeHandleFields& f) {
     h.SetItemKey(static_cast<uint16_t>(f.shapeId));
     h.subKey = f.number;
     h.keys[SmartShapeHandleKey::Class] = f.handleClass;
-    h.keys[SmartShapeHandleKey::CenterNum] = f.centerNum;
+    h.keys[SmartShapeHandleKey::Center] = f.centerNum;
     h.keys[SmartShapeHandleKey::System] = f.system;
     h.keys[SmartShapeHandleKey::StartStaff] = f.startStaff;
     h.keys[SmartShapeHandleKey::Direction] = f.direction;
@@ -193,10 +213,6 @@ int16_t GetEditHandleNumber(const SELECTIONS& h) {
     if (handleClass == SmartShapeHandleClass::WordExtension)
         return SmartShapeHandleNumber::EndEnd;
     return handleClass >= SmartShapeHandleClass::Slur && handleClass <= SmartShapeHandleClass::BendCurve ? h.subKey : 0;
-}
-
-SmartShapeHandleToolState& GetSmartShapeHandleToolState() {
-    return handleToolState;
 }
 
 void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum,
@@ -220,9 +236,9 @@ void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff,
             if (set == SmartShapeHandleSet::WordExtension) {
                 made.style = SmartShapeHandleStyle::Shown;
                 made.selected = shapeId == handleToolState.rememberedShape &&
-                                (system == handleToolState.rememberedSystem || !handleToolState.pageView);
+                                (system == handleToolState.rememberedSystem || !ShapeViewIsPage());
             } else if (i == 0) {
-                made.style = handleToolState.delegated ? SmartShapeHandleStyle::Hidden : SmartShapeHandleStyle::Shown;
+                made.style = ShapeToolDelegated() ? SmartShapeHandleStyle::Hidden : SmartShapeHandleStyle::Shown;
             } else {
                 made.style = SmartShapeHandleStyle::Hidden;
                 made.locked = true;
@@ -303,6 +319,52 @@ void MakeWordExtensionHandles(int16_t shapeId, int16_t startStaff, int16_t syste
     MakeHandleSet(SmartShapeHandleSet::WordExtension, shapeId, startStaff, system, centerNum, 0, hitPoints, displayKey);
 }
 
+namespace {
+
+template <class Visit> void ForEachRecordedShapePiece(Visit visit) {
+    const MultiPointReportLists& lists = GetCurrentReportTable().multiPoint;
+    const bool lyricRequest = ShapeLyricRequest();
+    // During a lyric request only lyric shapes are looked up; otherwise only the others.
+    if (lyricRequest) {
+        for (const Lyric_Att_Smartshape_Object& r : lists.lyricShapes)
+            visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+        return;
+    }
+    for (const Note_Att_Smartshape_Object& r : lists.noteShapes)
+        visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+    for (const Entry_Att_Smartshape_Object& r : lists.entryShapes)
+        visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+    for (const Meas_Att_Smartshape_Object& r : lists.measureShapes)
+        visit(static_cast<const Smartshape_Object&>(r), r.reportId);
+}
+
+} // namespace
+
+bool MakeHandlesFromReport(const SmartShape& shape, int16_t system, int16_t centerNum) {
+    const SmartShapeHandleSet set = GetHandleSet(shape);
+    if (set == SmartShapeHandleSet::None || shape.id == 0)
+        return false;
+    bool made = false;
+    ForEachRecordedShapePiece([&](const Smartshape_Object& r, int32_t marker) {
+        if (made || r.shapeId != shape.id || r.system != system || (centerNum != 0 && r.centerNum != centerNum))
+            return;
+        MakeHandleSet(set, shape.id, shape.startTerm.staff, system, centerNum, static_cast<int16_t>(r.direction),
+                      r.hitPoints, marker);
+        made = true;
+    });
+    return made;
+}
+
+void MakeHandlesOfDrawnShapes() {
+    ForEachRecordedShapePiece([](const Smartshape_Object& r, int32_t marker) {
+        SmartShape shape;
+        if (!shape.Load(r.shapeId))
+            return;
+        MakeHandleSet(GetHandleSet(shape), r.shapeId, shape.startTerm.staff, r.system, r.centerNum,
+                      static_cast<int16_t>(r.direction), r.hitPoints, marker);
+    });
+}
+
 bool ArmHandleHook(const SmartShapeRecord& shape) {
     SmartShapeHandleHooks hooks;
     switch (GetHandleSet(shape)) {
@@ -347,7 +409,7 @@ void HideSecondaryHandles() {
 
 void ShowShapeHandles(int16_t system, int16_t shapeId) {
     HideSecondaryHandles();
-    const bool lyricRequest = handleToolState.lyricRequest;
+    const bool lyricRequest = ShapeLyricRequest();
     ForEachShownSmartShapeHandle([&](SELECTIONS& h) {
         if (h.keyLow != shapeId || h.keys[SmartShapeHandleKey::System] != system)
             return;
@@ -372,7 +434,7 @@ SELECTIONS* SelectActiveHandle(int16_t shapeId, int16_t system, int16_t number, 
 }
 
 void CollectShapeDisplayKeys(int16_t shapeId, std::vector<int32_t>& keys) {
-    const bool lyricRequest = handleToolState.lyricRequest;
+    const bool lyricRequest = ShapeLyricRequest();
     ForEachShownSmartShapeHandle([&](SELECTIONS& h) {
         if (h.keyLow == shapeId && (lyricRequest || h.subKey == SmartShapeHandleNumber::Main))
             keys.push_back(h.values[kSmartShapeHandleDisplayKeyValue]);
@@ -383,7 +445,10 @@ void RemoveShapeHandles(int16_t shapeId) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return;
-    for (int i = list->GetCount() - 1; i >= 0; --i)
-        if (IsSmartShapeHandle((*list)[i]) && (shapeId == -1 || (*list)[i].keyLow == shapeId))
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        const SELECTIONS& h = (*list)[i];
+        if (IsSmartShapeHandle(h) &&
+            (shapeId == -1 || h.keyLow == shapeId || static_cast<uint16_t>(h.keyLow) == 0xFFFF))
             list->RemoveHandle(i);
+    }
 }

@@ -80,7 +80,6 @@ struct SmartShapeHandleToolState {
     bool lyricRequest = false;
     int16_t rememberedShape = 0;
     int16_t rememberedSystem = 0;
-    bool pageView = true;
 };
 SmartShapeHandleToolState& GetSmartShapeHandleToolState();
 
@@ -101,6 +100,12 @@ void MakeWordExtensionHandles(int16_t shapeId, int16_t startStaff, int16_t syste
 void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum,
                    int16_t direction, const SCVLIST<EPOINT>& hitPoints, int32_t displayKey);
 
+// Makes the handles of the shape's piece on the drawn system from its recorded report (during a lyric request only
+// lyric shapes, otherwise only the others); false when no report was recorded.
+bool MakeHandlesFromReport(const SmartShape& shape, int16_t system, int16_t centerNum);
+// Makes the handles of every recorded smart-shape piece of the drawn page (shape ids from the reports).
+void MakeHandlesOfDrawnShapes();
+
 // Arms the hook of the shape's set with its maker; false for a shape of no set.
 bool ArmHandleHook(const SmartShapeRecord& shape);
 void DisarmHandleHooks();
@@ -111,7 +116,8 @@ void ShowShapeHandles(int16_t system, int16_t shapeId);
 void HideSecondaryHandles();
 // The first shown handle of the shape on the system with the number, marked selected and copied out when asked.
 SELECTIONS* SelectActiveHandle(int16_t shapeId, int16_t system, int16_t number, SELECTIONS* copy = nullptr);
+// Removes, from the last to the first, every handle of the shape (and those of shape id 0xFFFF, which stand for
+// every shape), or every smart-shape handle for -1.
+void RemoveShapeHandles(int16_t shapeId);
 // Appends the display keys of the shape's shown main handles (of all its handles during a lyric request).
 void CollectShapeDisplayKeys(int16_t shapeId, std::vector<int32_t>& keys);
-// Removes every handle of the shape, or every smart-shape handle for -1, from the last to the first.
-void RemoveShapeHandles(int16_t shapeId);

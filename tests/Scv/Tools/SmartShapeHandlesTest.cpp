@@ -1,6 +1,6 @@
 // Smart-shape edit handles: the set of each shape type, the handles a drawer's hit points make through the armed
 // hook (numbers, places, styles, reuse on a second drawing), the hairpin's opening handle, the slur's angle code, and
-// showing, selecting, collecting and removing the handles of a shape.
+// showing, selecting and collecting the handles of a shape.
 
 #include "ToolTestHost.h"
 
@@ -194,7 +194,7 @@ TEST_F(SmartShapeHandlesTest, AWordExtensionHasOneEndHandleAndAHyphenNone) {
     EXPECT_EQ(handles.GetCount(), 2) << "no hit points, no handle";
 }
 
-TEST_F(SmartShapeHandlesTest, ShowingSelectingCollectingAndRemovingTheHandlesOfAShape) {
+TEST_F(SmartShapeHandlesTest, ShowingSelectingAndCollectingTheHandlesOfAShape) {
     ASSERT_TRUE(ArmHandleHook(Typed(11)));
     CallLineHandleHook(1, 1, 1, 0, Points({{100, 100}, {500, 100}, {100, 100}}), 21);
     CallLineHandleHook(1, 1, 2, 0, Points({{100, 900}, {500, 900}, {100, 900}}), 22);
