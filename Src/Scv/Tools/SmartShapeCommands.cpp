@@ -11,8 +11,13 @@
 #include "Scv/Tools/SmartShapeMouse.h"
 #include "Scv/Tools/SmartShapeTool.h"
 #include "Scv/Tools/SmartShapeToolHandles.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -98,6 +103,63 @@ bool SetModeBits(SmartShape& shape, uint32_t mask, uint32_t value) {
     if (!shape.IsSlur() || !shape.IsEntryBased() || (shape.flags & mask) == value)
         return false;
     shape.flags = (shape.flags & ~mask) | value;
+    return true;
+}
+
+// A main handle in the order Tab walks them.
+struct TabListRec {
+    int16_t index = 0;
+    int16_t system = 0;
+    int16_t startStaff = 0;
+    int32_t x = 0, y = 0;
+};
+
+bool HandleInView(const SELECTIONS& h) {
+    ToolHost* host = GetToolHost();
+    HWND view = host ? host->ActiveScoreView() : nullptr;
+    RECT client{};
+    if (!view || !GetClientRect(view, &client))
+        return true;
+    const IMTReportTable& table = GetCurrentReportTable();
+    const POINT at{h.x + table.drawOriginX, h.y + table.drawOriginY};
+    return PtInRect(&client, at) != 0;
+}
+
+// Tab moves the selection to the next handle (Shift+Tab the previous one), wrapping around: among the shown handles
+// of the shape being edited, else among the main handles in the window by system, start staff, x and y.
+bool TabToNextHandle(SmartShapeEditContext& context, bool backwards) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    std::vector<TabListRec> order;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if (!h.visible || !IsSmartShapeHandle(h) || h.style == SmartShapeHandleStyle::Hidden || !HandleInView(h))
+            continue;
+        const SmartShapeHandleFields f = GetSmartShapeHandleFields(h);
+        if (context.active ? (f.shapeId != context.current.shapeId || f.system != context.current.drawnSystem.system)
+                           : f.number != SmartShapeHandleNumber::Main)
+            continue;
+        order.push_back(TabListRec{static_cast<int16_t>(i), f.system, f.startStaff, h.x, h.y});
+    }
+    if (order.empty())
+        return false;
+    if (!context.active)
+        std::stable_sort(order.begin(), order.end(), [](const TabListRec& a, const TabListRec& b) {
+            return std::tie(a.system, a.startStaff, a.x, a.y) < std::tie(b.system, b.startStaff, b.x, b.y);
+        });
+    const int count = static_cast<int>(order.size());
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i)
+        if ((*list)[order[i].index].selected)
+            at = i;
+    const int next = at < 0 ? (backwards ? count - 1 : 0) : (at + (backwards ? count - 1 : 1)) % count;
+    list->DeselectAllHandles();
+    SELECTIONS& chosen = (*list)[order[next].index];
+    chosen.selected = true;
+    if (context.active)
+        context.current.activeHandle = GetSmartShapeHandleFields(chosen).number;
+    DrawSmartShapeHandles();
     return true;
 }
 
@@ -270,11 +332,19 @@ bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key) {
         DrawSmartShapeHandles();
         return true;
     }
-    case kEscapeKeyCode:
+    case kEscapeKeyCode: {
         if (!context->active)
             return false;
+        const int16_t shapeId = context->current.shapeId, system = context->current.drawnSystem.system;
         EndEditing(true);
+        if (SelectionHandleList* list = GetHandleList())
+            list->DeselectAllHandles();
+        SelectActiveHandle(shapeId, system, SmartShapeHandleNumber::Main);
+        DrawSmartShapeHandles();
         return true;
+    }
+    case kVirtualKeyMark | VK_TAB:
+        return TabToNextHandle(*context, key.shift);
     case kVirtualKeyMark | VK_DELETE:
         DeleteSelectedShapes();
         return true;

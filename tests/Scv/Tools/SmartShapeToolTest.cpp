@@ -13,6 +13,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
+#include "Scv/Tools/SmartShapeHandles.h"
 #include "Scv/Tools/SmartShapeMouse.h"
 #include "Scv/Tools/SmartShapeTool.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -73,6 +74,8 @@ protected:
         RespaceDocument();
         DrawPageOneIntoReports();
         ASSERT_EQ(LoadResourceLibrary(), 0);
+        previousHandles = GetHandleList();
+        SetHandleList(&handles);
         host->manager.SetCurrentTool(ToolID::SmartShapes);
         ASSERT_TRUE(SmartShapeToolProc(ToolMessage::Activate, 0));
         ASSERT_NE(GetSmartShapeEditContext(), nullptr);
@@ -80,6 +83,7 @@ protected:
     void TearDown() override {
         SmartShapeToolProc(ToolMessage::Deactivate, 0);
         SetDefaultSlurDirection(0);
+        SetHandleList(previousHandles);
         ToolWindowTest::TearDown();
     }
     // The window point at the centre of the n-th entry (from 0) of the staff-measure.
@@ -104,6 +108,8 @@ protected:
         Pump();
         return answer;
     }
+    SelectionHandleList handles;
+    SelectionHandleList* previousHandles = nullptr;
     static int16_t LastShapeId() {
         int16_t id = 0, last = 0;
         while (SmartShape::GetNextId(id))
@@ -178,6 +184,62 @@ TEST_F(SmartShapeToolTest, DeleteRemovesTheEditedShapeAsOneUndoStep) {
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     UndoStep();
     EXPECT_EQ(ScoreBuilder::Dump(), made);
+}
+
+TEST_F(SmartShapeToolTest, TheSlurMenuSetsTheDirectionOfNewSlursWhenNothingIsSelected) {
+    struct Case {
+        int32_t command;
+        int direction;
+        int16_t type;
+    };
+    const Case cases[] = {{SmartShapeMenu::SlurUp, 1, SmartShapeType::SlurUp},
+                          {SmartShapeMenu::SlurDown, -1, SmartShapeType::SlurDown},
+                          {SmartShapeMenu::SlurFlip, -1, SmartShapeType::SlurDown},
+                          {SmartShapeMenu::SlurAuto, 0, SmartShapeType::SlurAuto}};
+    host->manager.SelectTool(33200);
+    for (const Case& c : cases) {
+        TM_MENU_DATA menu(c.command, false);
+        EXPECT_TRUE(SmartShapeToolProc(ToolMessage::OnMenuCommand, reinterpret_cast<ToolParam>(&menu)));
+        EXPECT_EQ(GetDefaultSlurDirection(), c.direction) << c.command;
+        EXPECT_EQ(ChooseShapeType(0, false).type, c.type) << c.command;
+    }
+    // With a slur being edited the command turns that slur instead.
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
+    TM_MENU_DATA up(SmartShapeMenu::SlurUp, false);
+    EXPECT_TRUE(SmartShapeToolProc(ToolMessage::OnMenuCommand, reinterpret_cast<ToolParam>(&up)));
+    SmartShape shape;
+    ASSERT_TRUE(shape.Load(LastShapeId()));
+    EXPECT_EQ(+shape.shapeType, SmartShapeType::SlurUp);
+    EXPECT_EQ(GetDefaultSlurDirection(), 0);
+}
+
+TEST_F(SmartShapeToolTest, TabWalksTheMainHandlesBySystemStaffAndPlace) {
+    // Three shapes' handle runs: shape 3 on system 2, shapes 1 and 2 on system 1 with shape 2 to the left.
+    // At the height of the first staff, which the window shows.
+    const int32_t y = WindowPointToReportUnits(EntryPoint(1, 0)).y;
+    const auto points = [y](int32_t x) {
+        SCVLIST<EPOINT> list;
+        for (int i = 0; i < 3; ++i)
+            list.Append(EPOINT{x + 50 * i, y});
+        return list;
+    };
+    MakeHandleSet(SmartShapeHandleSet::Line, 3, 1, 2, 0, 0, points(100), 0);
+    MakeHandleSet(SmartShapeHandleSet::Line, 1, 1, 1, 0, 0, points(600), 0);
+    MakeHandleSet(SmartShapeHandleSet::Line, 2, 1, 1, 0, 0, points(300), 0);
+    TM_KEYDOWN_DATA tab;
+    tab.window = host->view;
+    tab.key = kVirtualKeyMark | VK_TAB;
+    std::vector<int16_t> walked;
+    for (int step = 0; step < 4; ++step) {
+        ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&tab)));
+        const SELECTIONS* selected = GetHandleList()->NextHandle(nullptr, true, true);
+        ASSERT_NE(selected, nullptr);
+        walked.push_back(GetSmartShapeHandleFields(*selected).shapeId);
+    }
+    EXPECT_EQ(walked, (std::vector<int16_t>{2, 1, 3, 2}));
+    tab.shift = true;
+    ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&tab)));
+    EXPECT_EQ(GetSmartShapeHandleFields(*GetHandleList()->NextHandle(nullptr, true, true)).shapeId, 3);
 }
 
 } // namespace smart_shape_tool_test
