@@ -1,11 +1,12 @@
 // Smart-shape edit handles: the set of each shape type, the handles a drawer's hit points make through the armed
 // hook (numbers, places, styles, reuse on a second drawing), the hairpin's opening handle, the slur's angle code, and
-// showing, selecting and collecting the handles of a shape.
+// showing, selecting, collecting and removing the handles of a shape, and the page move of a device move.
 
 #include "ToolTestHost.h"
 
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Scv/Tools/SmartShapeDraggers.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,27 @@ TEST_F(SmartShapeHandlesTest, ShowingSelectingAndCollectingTheHandlesOfAShape) {
     EXPECT_EQ(GetSmartShapeHandleFields(handles[0]).shapeId, 2);
     RemoveShapeHandles(-1);
     EXPECT_EQ(handles.GetCount(), 0);
+}
+
+} // namespace smart_shape_handles_test
+
+namespace smart_shape_handles_test {
+
+TEST_F(SmartShapeHandlesTest, ADeviceMoveBecomesAPageMoveOfAtLeastOneUnitInItsDirection) {
+    struct Case {
+        int32_t dx64, dy64;
+        POINT page;
+    };
+    // Four MVPU a pixel; a move down the screen goes down the page (y up).
+    const Case cases[] = {
+        {64, 0, {4, 0}}, {-128, 64, {-8, -4}}, {1, 0, {1, 0}}, {0, -1, {0, 1}},
+        {0, 1, {0, -1}}, {32, 0, {4, 0}},      {0, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const POINT page = DeviceMoveToPageMove(c.dx64, c.dy64);
+        EXPECT_EQ(page.x, c.page.x) << c.dx64 << "," << c.dy64;
+        EXPECT_EQ(page.y, c.page.y) << c.dx64 << "," << c.dy64;
+    }
 }
 
 } // namespace smart_shape_handles_test
