@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
@@ -603,6 +604,7 @@ bool Click::Erase(TENTRY& entry) {
         return true;
     }
     const int32_t position = entry.elldur - GetMeasureStartPos(measure);
+    SmartShape::DeleteAttachedToEntry(entry.entnum, 0);
     frame.DeleteEntry(index, true, true, true);
     DeleteExpressionsAt(position);
     Retime();

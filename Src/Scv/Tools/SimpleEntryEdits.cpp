@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
@@ -488,6 +489,8 @@ bool SimpleSelectionEdit::Delete(TENTRY& entry) {
     if (entry.IsNote() && !entry.IsEntrySelected() && !entry.AreAllNotesSelected()) {
         int lastDeleted = -1;
         for (const int n : SelectedNotes(entry)) {
+            // The shapes whose end hangs on the note go with it.
+            SmartShape::DeleteAttachedToEntry(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID()));
             entry.DeleteNote(n, true, false);
             lastDeleted = n;
         }
@@ -498,6 +501,7 @@ bool SimpleSelectionEdit::Delete(TENTRY& entry) {
         return true;
     }
     const int32_t position = entry.elldur - Start();
+    SmartShape::DeleteAttachedToEntry(entry.entnum, 0);
     frame.DeleteEntry(index, true, true, true);
     DeleteExpressionsAt(position);
     Retime();

@@ -12,7 +12,6 @@
         return false;                                                                                                  \
     }
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
-SCV_UNBUILT_TOOL_PROC(SmartShapeToolProc)
 SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)

@@ -213,7 +213,12 @@ public:
     static constexpr int kSelectAllCommand = 10515;
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
-class SmartShapesTool : public ScorvoTool {};
+// The smart-shape tool and its sub-tools: of the edit commands only Select All.
+class SmartShapesTool : public ScorvoTool {
+public:
+    static constexpr int kSelectAllCommand = 10515;
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+};
 // The special tools and their sub-tools: of the edit commands only Select All (SpecialTools.cpp has the rest).
 class SpecialToolsTool : public ScorvoTool {
 public:

@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
@@ -238,6 +239,36 @@ TEST_F(SimpleEntryEditsTest, DeletingSomeNotesKeepsTheEntry) {
     EXPECT_TRUE(EditSimpleSelection(10033, 1));
     EXPECT_EQ(DumpEditedFrame(LoadedLayer(1, 2, 0)), "2048 3:0 7:0");
     EXPECT_EQ(GetNoteSelection().mask, 0x2u) << "the note now at the deleted index";
+}
+
+TEST_F(SimpleEntryEditsTest, DeletedNotesAndEntriesTakeTheShapesHangingOnThem) {
+    StoreLayer(1, 2, 0, {Note(HALF, {Tone(kF4), Tone(kG4), Tone(kC5)}), Note(HALF, {Tone(kC5)})});
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    const int32_t chord = frame.GetEntry(0)->entnum, next = frame.GetEntry(1)->entnum;
+    auto slur = [&](int16_t startNote) {
+        SmartShape shape(SmartShapeType::SlurAuto, 0);
+        shape.flags |= SmartShapeFlag::EntryBased;
+        shape.SetStartAnchor({1, 2, chord, startNote});
+        shape.SetEndAnchor({1, 2, next, startNote});
+        return shape.CreateNew();
+    };
+    const int16_t onF = slur(static_cast<int16_t>(frame.GetEntry(0)->notes[0].GetNoteID()));
+    const int16_t onG = slur(static_cast<int16_t>(frame.GetEntry(0)->notes[1].GetNoteID()));
+    const int16_t onEntry = slur(0);
+
+    Select(2, 0, 0x2);
+    EXPECT_TRUE(EditSimpleSelection(10033, 1));
+    EXPECT_FALSE(SmartShape().Load(onG));
+    EXPECT_TRUE(SmartShape().Load(onF));
+    EXPECT_TRUE(SmartShape().Load(onEntry));
+    UndoStep();
+    EXPECT_TRUE(SmartShape().Load(onG)) << "undo gives the shape back";
+
+    Select(2, 0, kAllNotes);
+    EXPECT_TRUE(EditSimpleSelection(10033, 1));
+    for (int16_t id : {onF, onG, onEntry})
+        EXPECT_FALSE(SmartShape().Load(id)) << id;
+    EXPECT_EQ(CountEntryMarks(next), 0);
 }
 
 TEST_F(SimpleEntryEditsTest, TheTupletCommandTakesTheTupletOffWhenTheMeasureHoldsItsNotes) {

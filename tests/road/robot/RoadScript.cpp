@@ -347,6 +347,20 @@ private:
             return "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found \"" + where + "\"";
         if (!fault.empty())
             return fault;
+        if (where == "measure" && More() && Peek() == "to") {
+            ++next_;
+            if (!More() || Peek() != "measure")
+                return "click measure ... to: expected \"measure\", found " + Found();
+            ++next_;
+            const RoadStep from = step_;
+            if (fault = ClickMeasure(); !fault.empty())
+                return fault;
+            step_.dragToMeasure = true;
+            step_.toMeasure = step_.number, step_.toStaff = step_.staff, step_.toPercent = step_.percent;
+            step_.toHasPitch = step_.hasPitch, step_.toPitchStep = step_.pitchStep;
+            step_.number = from.number, step_.staff = from.staff, step_.percent = from.percent;
+            step_.hasPitch = from.hasPitch, step_.pitchStep = from.pitchStep;
+        }
         if (More() && Peek() == "with") {
             ++next_;
             RoadKey held;

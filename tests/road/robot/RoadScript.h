@@ -17,6 +17,8 @@
 //   drag baseline 0 by 0 12        the baseline window's handle (0: the whole score's, 1: this staff in this
 //                                   system) pressed, moved DX, DY window pixels and let go
 //   double-click measure 2 staff 1 a double-click, placed as a click
+//   ... to measure 2 staff 1 at 60%  after a click in a measure: the button (the second press of a double-click)
+//                                   held from there to the second staff-measure point and let go
 //   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
 //   answer-menu Time Signature     answers the next popup menu: its item by the shown text; a greyed item fails
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
@@ -116,6 +118,11 @@ struct RoadStep {
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;
     int32_t dragX = 0, dragY = 0;
+    // click measure ... to measure: the point the button is held to, placed as a click in a measure.
+    bool dragToMeasure = false;
+    int toMeasure = 0, toStaff = 0, toPercent = 50;
+    bool toHasPitch = false;
+    int toPitchStep = 0;
     // expect simple-caret: staff, number (measure), x (position); expect simple-selection: staff, number (measure),
     // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
     std::vector<int> midiKeys; // midi-in: the keys of the chord

@@ -599,6 +599,22 @@ std::string Robot::Click(const RoadStep& step) {
     if (!WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, point, held))
         return "the score window is not on the screen";
     Settle();
+    POINT to = point;
+    if (step.dragToMeasure) {
+        RoadStep target = step;
+        target.number = step.toMeasure, target.staff = step.toStaff, target.percent = step.toPercent;
+        target.hasPitch = step.toHasPitch, target.pitchStep = step.toPitchStep;
+        HWND targetView = nullptr;
+        if (std::string fault = ClickPoint(target, targetView, to); !fault.empty())
+            return fault;
+    }
+    if (step.dragToMeasure && !step.doubleClick) {
+        WindowCore::SendSystemMouse(view, WM_LBUTTONDOWN, point, held);
+        WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, to, held | MK_LBUTTON);
+        WindowCore::SendSystemMouse(view, WM_LBUTTONUP, to, held);
+        Settle();
+        return {};
+    }
     if (step.drag) {
         // The press finds the move and the release waiting: a tracking loop follows the button to the end point.
         const POINT to{point.x + step.dragX, point.y + step.dragY};
@@ -614,8 +630,11 @@ std::string Robot::Click(const RoadStep& step) {
     WindowCore::SendSystemMouse(view, step.rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, point, held);
     Settle();
     if (step.doubleClick) {
+        // The second press is held to the drag's end point when there is one.
         WindowCore::SendSystemMouse(view, WM_LBUTTONDBLCLK, point, held);
-        WindowCore::SendSystemMouse(view, WM_LBUTTONUP, point, held);
+        if (step.dragToMeasure)
+            WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, to, held | MK_LBUTTON);
+        WindowCore::SendSystemMouse(view, WM_LBUTTONUP, to, held);
         Settle();
     }
     return {};

@@ -482,6 +482,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
     }
     if (d < 0x0500000F) // 67
         Notify<LayoutServices>().ConvertMeasureAttributesToStaffStyles();
+    if (d < 0x05000103) // 68
+        UpgradeSmartShapes2000();
     if (d < 0x05000104) { // 69
         ResaveStaffGroups();
         ResaveRepeatItems();
@@ -590,6 +592,7 @@ void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
             AddDetails1011And1012();
         });
     if (d < 0x09000206) { // 100
+        UpgradeSmartShapes2004();
         UpgradeSmartShapeOptions();
         ResetOption112();
         SetOptions2004a();

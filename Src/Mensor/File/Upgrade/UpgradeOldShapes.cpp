@@ -459,6 +459,26 @@ void ClearInvalidLyricShapeRefs() {
     });
 }
 
+// Layouts before the lyric fields: what the bytes of those fields hold in a shape not on lyrics is cleared.
+void ClearStaleLyricFields() {
+    ForEachSmartShape([](bool onLyrics, LyricFields& lyric) {
+        const LyricFields none{};
+        if (onLyrics || std::memcmp(&lyric, &none, sizeof lyric) == 0)
+            return false;
+        lyric = none;
+        return true;
+    });
+}
+
+void UpgradeSmartShapes2000() {
+    AdvanceUpgradeProgress();
+    ClearStaleLyricFields();
+}
+
+void UpgradeSmartShapes2004() {
+    ClearStaleLyricFields();
+}
+
 void ResetSmartShapeFields2011() {
     AdvanceUpgradeProgress();
     ForEachSmartShape([](bool onLyrics, LyricFields& lyric) {

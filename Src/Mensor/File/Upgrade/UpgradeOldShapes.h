@@ -39,5 +39,8 @@ void ComputeOldPositionRecord(int16_t a, int16_t k, int16_t b, int16_t c, int16_
 void RemapLyricShapeTags();
 void ClearInvalidLyricShapeRefs();
 void ResetSmartShapeFields2011();
+// Layouts before 2000 and before 2004: the lyric numbers and tags of shapes that are not on lyrics become 0.
+void UpgradeSmartShapes2000();
+void UpgradeSmartShapes2004();
 // The lyric assignment tag of 2011 for an older one: verse, chorus, or section for any other.
 int16_t LyricTagToAssignmentTag(int16_t tag);

@@ -15,6 +15,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
+#include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/EditSelectCommands.h"
@@ -99,6 +100,7 @@ ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGui
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(SmartShapeOptions::kCommand, &CScorvoChildFrame::OnSmartShapeOptions)
 ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
 ON_UPDATE_COMMAND_UI(kAppendMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
@@ -569,6 +571,14 @@ void CScorvoChildFrame::OnManageParts() {
     if (!RunManagePartsDialog(m_hWnd))
         return;
     RecalcScrollRanges();
+    if (DocWindowState* state = GetWindowState())
+        state->view.RequestRedraw(RedrawLevel::Rebuild);
+    UpdateViews(kPageHint);
+}
+
+void CScorvoChildFrame::OnSmartShapeOptions() {
+    if (!RunSmartShapeOptionsDialog(this))
+        return;
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);
     UpdateViews(kPageHint);

@@ -131,6 +131,7 @@ private:
     void OnGuideCommand(UINT command);
     void OnUpdateGuideCommand(CCmdUI* ui);
     void OnManageParts();
+    void OnSmartShapeOptions();
     void OnPlaybackOrder();
     void OnConvertTextFromMac();
     void OnUpdateMassEdit(CCmdUI* ui);

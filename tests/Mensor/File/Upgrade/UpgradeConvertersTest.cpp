@@ -1220,6 +1220,20 @@ TEST_F(UpgradeConvertersTest, LyricFieldsOfSmartShapesFollowTheirLayouts) {
     EXPECT_EQ(LyricTagToAssignmentTag(chorus), DetailTag::ChorusLyricAssign);
 }
 
+// 2000 and 2004: the lyric numbers and tags of shapes not on lyrics are cleared; lyric shapes keep theirs.
+TEST_F(UpgradeConvertersTest, ShapesNotOnLyricsLoseWhatTheirLyricFieldsHeld) {
+    const int16_t verse = DetailTag::VerseLyricAssign;
+    for (void (*step)() : {UpgradeSmartShapes2000, UpgradeSmartShapes2004}) {
+        SaveLyricShape(1, 39, 0x8000, {3, 4, verse, verse});
+        SaveLyricShape(2, 0, 0x8000, {3, 4, verse, verse});
+        SaveLyricShape(3, 38, 0, {1, 0, 5, 0});
+        step();
+        EXPECT_EQ(LyricOf(1), (LyricWords{3, 4, verse, verse}));
+        EXPECT_EQ(LyricOf(2), (LyricWords{0, 0, 0, 0}));
+        EXPECT_EQ(LyricOf(3), (LyricWords{0, 0, 0, 0})) << "an untyped shape is not on lyrics";
+    }
+}
+
 // 2011: entries lose their note-expression mark and every note expression goes, those of entries without the mark
 // too; a deleted expression whose text definition feeds playback has the playback data built again.
 TEST_F(UpgradeConvertersTest, NoteExpressionsLeftOverAreCleared) {

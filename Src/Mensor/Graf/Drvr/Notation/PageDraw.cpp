@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/PageTexts.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeList.h"
 #include "Mensor/Graf/Drvr/Notation/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
 #include "Mensor/Output/BoundsRecorder.h"
@@ -195,6 +196,8 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     // The ties of the page are drawn after all its notes, when both ends of each are known.
     TieList pageTies;
     CurrentTieListScope currentTies(pageTies);
+    // The systems drawn on this page, whose smart shapes follow them.
+    const size_t firstSystemOfPage = table.systems.size();
     if (!blank) {
         // The systems drawn now show their handles again.
         if (draw && toolActive && FirstOfRange(range, page))
@@ -246,6 +249,13 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     g.SetFontScale(pageFont, false);
     if (draw && IsDrawingNow())
         pageTies.DrawAll();
+    // The smart shapes of each system, once every system of the page has placed its measures and entries: a piece
+    // finds the entries of its shape's ends on the other systems. Each is drawn at its system's scale.
+    for (size_t i = firstSystemOfPage; i < table.systems.size(); ++i) {
+        const float systemScale = table.systems[i].uniformScale;
+        DrawSystemSmartShapes(MakeDrawnSystemInfo(table.systems[i]), draw && IsDrawingNow(), systemScale,
+                              pageScale != 0 ? pageFont * systemScale / pageScale : pageFont);
+    }
     if (draw)
         DrawPageAttachedItems(table, pageRect, marginRect);
     bounds.Stop(true);

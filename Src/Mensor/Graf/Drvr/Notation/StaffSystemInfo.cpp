@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeList.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
@@ -737,6 +738,7 @@ bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool d
     endless.staffSpecs.Build(list, MeasPoint{measure, 0});
     endless.uniformScale = zoom;
     endless.DrawSystem(draw, true);
+    DrawSystemSmartShapes(MakeDrawnSystemInfo(endless), draw && IsDrawingNow(), g.uniformZoom, g.fontScaling);
     SortStaffMeasureReports();
     KeepDrawingState();
 

@@ -12,6 +12,8 @@
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePathDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePaths.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeVisibility.h"
+#include "Mensor/Output/GState.h"
 
 #include <functional>
 
@@ -269,6 +271,29 @@ TEST_F(SmartShapePiecePathTest, PathPiecesAreDrawnThroughTheRendererWithTheirHit
         dump += "\n";
     }
     ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/SmartShapePathPieces.txt");
+}
+
+} // namespace
+
+namespace {
+
+// A piece is drawn outside the screen only when it can touch the area being drawn, widened by half its pen.
+TEST(SmartShapeVisibilityTest, APieceIsVisibleWhenItCanTouchTheDrawnArea) {
+    GState& g = GetGState();
+    g.uniformZoom = 100;
+    g.visibleLeft = 0, g.visibleTop = 1000, g.visibleRight = 1000, g.visibleBottom = 0;
+    struct Case {
+        SmartShapeEndPoint start, end;
+        float pen;
+        bool visible;
+    } cases[] = {
+        {{100, 500, 0, 1}, {400, 500, 0, 1}, 0, true},    {{100, 1100, 0, 1}, {400, 1200, 0, 1}, 0, false},
+        {{1100, 500, 0, 1}, {1200, 500, 0, 1}, 0, false}, {{100, 1003, 0, 1}, {400, 1003, 0, 1}, 8, true},
+        {{100, 1003, 0, 1}, {400, 1003, 0, 1}, 2, false}, {{-300, -50, 0, 1}, {1300, 1500, 0, 1}, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSmartShapePieceVisible(c.start, c.end, c.pen), c.visible)
+            << c.start.x << "," << c.start.y << " " << c.end.x << "," << c.end.y;
 }
 
 } // namespace

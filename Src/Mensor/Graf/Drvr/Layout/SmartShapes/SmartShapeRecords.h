@@ -225,6 +225,30 @@ struct SmartShapeLyricPos {
 
 class NoteIdRemap;
 
+// An end attached to an entry (and, when set, one of its notes).
+struct SmartShapeEntryAnchor {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t entry = 0;
+    int16_t noteId = 0;
+};
+
+// An end attached to a lyric syllable.
+struct SmartShapeLyricAnchor {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t entry = 0;
+    int16_t lyricNumber = 0;
+    int16_t lyricTag = 0;
+};
+
+// An end in the music: an entry number, or a position in the measure (MDUR).
+struct SmartShapePoint {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t entryOrPos = 0;
+};
+
 // In memory the record is followed by whether it was read from the database and the number it was read from or
 // last saved as (the clip packet of a shape is these 95 bytes, the id unaligned).
 class SmartShape : public SmartShapeRecord {
@@ -315,7 +339,37 @@ public:
     // 1 when the current part shows the shape with values of its own, 2 when it shows the score's throughout.
     static int GetPartOverrideState(int16_t shapeId, bool measureAttached);
     bool HasManualAdjustment() const;
+
+    SmartShapeEntryAnchor GetStartAnchor() const;
+    SmartShapeEntryAnchor GetEndAnchor() const;
+    void SetStartAnchor(const SmartShapeEntryAnchor& anchor);
+    void SetEndAnchor(const SmartShapeEntryAnchor& anchor);
+    SmartShapeLyricAnchor GetStartLyricAnchor() const;
+    SmartShapeLyricAnchor GetEndLyricAnchor() const;
+    void SetStartLyricAnchor(const SmartShapeLyricAnchor& anchor);
+    void SetEndLyricAnchor(const SmartShapeLyricAnchor& anchor);
+    SmartShapePoint GetStartPoint() const;
+    SmartShapePoint GetEndPoint() const;
+    void SetStartPoint(const SmartShapePoint& point);
+    void SetEndPoint(const SmartShapePoint& point);
+    bool HasNoteIds() const { return IsNoteAttached(); }
+    bool IsHidden() const { return (flags2 & SmartShapeFlag2::Display) != 0; }
+    void SetHidden(bool hidden);
+    // A measure-attached shape's end takes the start's height; its break adjustment stops applying.
+    void LevelEnd();
+    // Copies one handle's values (selector 0-7) of another measure-attached shape; whether anything changed.
+    bool CopyHandleValue(const SmartShape& other, int selector);
+    // The smart-shape sub-tool that makes shapes of the type; 0 for none.
+    static int GetToolId(int16_t type);
+    // Deletes incident 0 of the shape's record.
+    static bool Erase(int16_t shapeId);
+    // A new entry-based shape of the type from one entry to another, with its marks; its number.
+    static int16_t AddSlurBetween(const SmartShapeEntryAnchor& start, const SmartShapeEntryAnchor& end, int16_t type);
 };
+
+// The direction new slurs get: -1 below, 0 automatic, +1 above; any other value stores 0.
+int32_t GetSlurDefaultDirection();
+void SetSlurDefaultDirection(int32_t direction);
 
 int CountMeasMarks(int16_t measure);
 bool LoadMeasMark(int16_t measure, int inci, SmartShapeMeasMark& mark);

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Output/PenStyle.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-SlurHandleHookFn gSlurHandleHook = nullptr;
-
 namespace {
 
 // Pen styles of the slur drawer: a dashed curve and the hairline of the edit frame.
@@ -19,6 +18,8 @@ constexpr int32_t kSlurDashedPenStyle = 3;
 constexpr int32_t kSlurFramePenStyle = 1;
 // Display-colour category of smart shapes.
 constexpr int32_t kSmartShapeColorCategory = 12;
+// The linked-part state of a shape that the part shows with the score's values throughout.
+constexpr int kSlurPartShowsScore = 2;
 // A slur piece's handles: chord middle, end, second control, control middle, first control, start.
 constexpr int kSlurHandleCount = 6;
 
@@ -132,16 +133,22 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
               bool drawFrame, bool draw, SCVLIST<EPOINT>& handles, int32_t e) {
     GState& g = GetGState();
     const ZoomRecord savedZoom = GStateSaver::SaveZoom();
-    if (scale[1] != 0 && !FloatsEqual(scale[1], g.uniformZoom))
-        g.SetUniformScale(scale[1], false, false);
-    g.SetFontScale(scale[1], false);
-    g.SetScale(scale[0], scale[1], false, false);
+    // A piece that only reports its handles leaves the drawing state (and what it records) alone.
+    const bool paints = draw || drawFrame;
+    if (paints) {
+        if (scale[1] != 0 && !FloatsEqual(scale[1], g.uniformZoom))
+            g.SetUniformScale(scale[1], false, false);
+        g.SetFontScale(scale[1], false);
+        g.SetScale(scale[0], scale[1], false, false);
+    }
     const COLORREF savedColor = GetDrawColor();
     const DOCOPTIONBLOCK& o = GetDocOptions();
     EGraphicsContext* context = CurrentContext();
     if (draw && context) {
-        // Hidden shapes and shapes a linked part keeps apart show in their lighter colour.
-        SetDisplayColor(kSmartShapeColorCategory, (shape.flags2 & SmartShapeFlag2::Display) != 0, false, 0);
+        // Hidden shapes show lighter; shapes a linked part keeps apart in the alternate colour.
+        const bool measureAttached = !shape.IsEntryBased() && !shape.IsLyricType();
+        const bool ownInPart = SmartShape::GetPartOverrideState(shape.id, measureAttached) != kSlurPartShowsScore;
+        SetDisplayColor(kSmartShapeColorCategory, (shape.flags2 & SmartShapeFlag2::Display) != 0, ownInPart, 0);
         if (IsDashedSlurType(shape)) {
             const PenStyle savedPen = context->pen;
             context->SetPen(kSlurDashedPenStyle, static_cast<float>(o.smartLineWidth) / kHiResPerMVPU,
@@ -160,9 +167,8 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
                                              {(p[1].x + p[2].x) / 2, (p[1].y + p[2].y) / 2}, p[1], p[0]};
     for (const DPOINT& point : points)
         handles.Append(EPOINT{RoundSlurValue(point.x), RoundSlurValue(point.y)});
-    if (gSlurHandleHook)
-        gSlurHandleHook(shape.id, shape.startTerm.staff, static_cast<int16_t>(a), static_cast<int16_t>(b),
-                        static_cast<int16_t>(extra), handles, e);
+    CallSlurHandleHook(shape.id, shape.startTerm.staff, static_cast<int16_t>(a), static_cast<int16_t>(b),
+                       static_cast<int16_t>(extra), handles, e);
     if (drawFrame && context) {
         const COLORREF frameColor = GetDrawColor();
         const PenStyle savedPen = context->pen;
@@ -179,5 +185,5 @@ bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curv
         SetDrawColor(frameColor);
     }
     SetDrawColor(savedColor);
-    return GStateSaver::RestoreZoom(savedZoom);
+    return paints ? GStateSaver::RestoreZoom(savedZoom) : true;
 }

@@ -22,12 +22,7 @@ bool MirrorConnectionKey(int32_t key[2]);
 // 2 applied as stored, 3 applied with dy negated; out = the offsets applied.
 int ApplyStoredEndAdjustment(const SmartShapeBreakAdj& stored, int16_t end, const SSDRAWCONTEXT& context, EPOINT& out);
 
-// The slur handle hook: armed by the smart-shape tool around the drawing of the edited shape.
-using SlurHandleHookFn = void (*)(int16_t shapeId, int16_t startStaff, int16_t system, int16_t centerNum,
-                                  int16_t direction, const SCVLIST<EPOINT>& handles, int32_t displayKey);
-extern SlurHandleHookFn gSlurHandleHook;
-
-// Draws one slur piece (draw false: only the handles and the hook call); a = system, b = centre number,
-// extra = direction, e = display key, passed on to the hook.
+// Draws one slur piece (draw false: only the handles and the slur handle hook's call); a = system, b = centre
+// number, extra = direction, e = display key, passed on to the hook.
 bool DrawSlur(const SmartShape& shape, int32_t a, int32_t b, const FBezier& curve, const float scale[2], int32_t extra,
               bool drawFrame, bool draw, SCVLIST<EPOINT>& handles, int32_t e);

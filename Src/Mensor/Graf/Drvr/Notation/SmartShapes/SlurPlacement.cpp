@@ -177,6 +177,7 @@ bool SSDRAWCONTEXT_SLUR::PlaceSlur(int32_t requestedDirection, const SmartShape&
     direction = requestedDirection;
     if (!shape.IsEntryBased())
         return true;
+    startEntryMissing = endEntryMissing = true;
     SlurWalkState walk;
     walk.startEntryNum = shape.startTerm.entryOrPos;
     walk.endEntryNum = shape.endTerm.entryOrPos;
@@ -189,7 +190,6 @@ bool SSDRAWCONTEXT_SLUR::PlaceSlur(int32_t requestedDirection, const SmartShape&
     bool startGrace = false, endGrace = false;
     if (!FindTermEntry(shape, false, startLayer, startGrace) || !FindTermEntry(shape, true, endLayer, endGrace))
         return false;
-    startEntryMissing = endEntryMissing = true;
     auto visit = [&](const SlurWalkEntry& w) {
         const ENTREPORT& e = *w.report;
         bool isStart = false, isEnd = false;

@@ -144,11 +144,13 @@ int32_t SSContextRow(const SSDRAWCONTEXT& context, bool end) {
     return end ? 1 : 0;
 }
 
-// The context's own report of an end's entry, when it keeps one that was found.
-const ENTREPORT* SSContextEntry(const SSDRAWCONTEXT& context, bool end) {
-    if (const auto* s = dynamic_cast<const SSDRAWCONTEXT_SLUR*>(&context))
-        return (end ? s->endEntryMissing : s->startEntryMissing) ? nullptr : end ? &s->endEntry : &s->startEntry;
-    return nullptr;
+// The context's own report of an end's entry, when it keeps one that was found for the term.
+const ENTREPORT* SSContextEntry(const SSDRAWCONTEXT& context, const SmartShapeTerm& term, bool end) {
+    const auto* s = dynamic_cast<const SSDRAWCONTEXT_SLUR*>(&context);
+    if (!s || (end ? s->endEntryMissing : s->startEntryMissing))
+        return nullptr;
+    const ENTREPORT& report = end ? s->endEntry : s->startEntry;
+    return report.entryNumber == term.entryOrPos ? &report : nullptr;
 }
 
 } // namespace
@@ -529,7 +531,7 @@ bool SSResolveEntryEnd(const SmartShape& shape, int16_t system, SSDRAWCONTEXT& c
                        bool end, SmartShapeEndPoint& point) {
     const SmartShapeTerm& term = end ? shape.endTerm : shape.startTerm;
     const IMTREPORT* frame = nullptr;
-    const ENTREPORT* report = given ? given : SSContextEntry(context, end);
+    const ENTREPORT* report = given ? given : SSContextEntry(context, term, end);
     const ENTREPORT* drawn = FindSSEntry(system, term.staff, term.measure, term.entryOrPos, &frame);
     if (!report)
         report = drawn;

@@ -1,5 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurGeometry.h"
+
 namespace {
 SmartShapeHandleHooks armedHandleHooks;
 }

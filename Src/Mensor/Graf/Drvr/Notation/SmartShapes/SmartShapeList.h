@@ -69,8 +69,13 @@ public:
 };
 
 // The per-system drawing of the page drawer, once the system's measures and entries are placed: the shapes that
-// hang on measures, then those that hang on entries and lyrics, then those of mirrored measures.
-void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible);
+// hang on measures, then those that hang on entries and lyrics, then those of mirrored measures, at the system's
+// zoom and font scale (the drawing's own are put back after).
+void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible, float zoom, float fontScale);
 
 // The entry-attached shapes of the mirrored staff-measures of the drawn system, each drawn at the mirror once.
 void DrawMirroredSmartShapes(const DrawnSystemInfo& system);
+// One shape attached to an entry of the mirrored staff-measure, moved to the mirror and drawn there unless the
+// list holds it already (then it is added); false when nothing was drawn.
+bool DrawMirroredSmartShape(const DrawnSystemInfo& system, int16_t measure, int16_t shapeId, int32_t entryNumber,
+                            int16_t staff, SCVLIST<MIRROR_SS_LIST_ELEM>& mirrorList);

@@ -33,7 +33,7 @@ void DrawCustomLine(const SmartShape& shape, int32_t a, int32_t b, const SmartSh
 // extra: the piece's direction, handed on to the hook.
 void DrawBendHat(const SmartShape& shape, int32_t a, int32_t b, const SmartShapeSegmentPoints& points, int segmentKind,
                  const float scale[2], int32_t extra, bool draw, SCVLIST<EPOINT>& handles, int32_t e);
-// amount: the bend in half steps, drawn as text at the end point.
+// amount: the bend in half steps; its text is not drawn, as documents keep no bend-text options yet.
 void DrawBendCurve(const SmartShape& shape, int32_t a, int32_t b, const SmartShapeSegmentPoints& points,
                    int segmentKind, const float scale[2], int32_t extra, int32_t amount, bool draw,
                    SCVLIST<EPOINT>& handles, int32_t e);

@@ -25,8 +25,11 @@ SmartShapePieceScope::~SmartShapePieceScope() {
 }
 
 void SmartShapePieceScope::ApplyScale() {
+    // A piece without scales is drawn at the zoom in force: a zero scale would leave no device resolution.
+    if (scaleX <= 0 || scaleY <= 0)
+        return;
     GState& g = GetGState();
-    if (scaleY != 0 && !FloatsEqual(scaleY, g.uniformZoom))
+    if (!FloatsEqual(scaleY, g.uniformZoom))
         g.SetUniformScale(scaleY, false, false);
     g.SetFontScale(scaleY, false);
     g.SetScale(scaleX, scaleY, true, false);

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
@@ -15,6 +16,21 @@
 // the term's position for a measure-attached shape, the start of the measure for the others. On one staff the end
 // record is the start's.
 void LoadSmartShapeEndStaffSpecs(const SmartShape& shape, StaffSpec& startStaff, StaffSpec& endStaff);
+
+// A piece ready for its drawer: its end and control points, the horizontal and vertical zoom it is drawn at, its
+// placement (+1 above, -1 below, 0 none) and a bend's interval.
+struct PreparedSmartShapeSegment {
+    SmartShapeSegmentPoints points;
+    float scales[2] = {100, 100};
+    int32_t direction = 0;
+    int16_t bendInterval = -1;
+};
+
+// Makes the drawing context of the shape on the drawn system, resolves the piece's points with the adjustment that
+// applies (center: the centre record of a middle piece, else null) and reshapes a slur clear of what lies under
+// it; false when the piece is not drawn.
+bool PrepareSmartShapeSegment(const SmartShape& shape, const CenterShape* center, int segmentKind,
+                              const DrawnSystemInfo& system, PreparedSmartShapeSegment& out);
 
 // Draws the piece of the given segment kind (0 draws nothing) on the drawn system and records its report when the
 // shape has a number: centerShape is the centre record of a middle piece (empty otherwise); slurEditFlag reaches the

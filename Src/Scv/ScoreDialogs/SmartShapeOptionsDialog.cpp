@@ -1,0 +1,106 @@
+#include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
+
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+
+#include <algorithm>
+
+void SmartShapeOptionValues::FromOptions() {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    hairpinOpening = o.toolT141C11W0;
+    hairpinWidth = o.hairpinLineWidth;
+    horizontalHairpins = o.toolT141C11W3;
+    lineWidth = o.smartLineWidth;
+    dashLength = o.smartDashLength;
+    dashGap = o.smartDashGap;
+    hookLength = o.smartHookLength;
+    octaveAsText = o.octaveDigitsAsText;
+}
+
+void SmartShapeOptionValues::ToOptions() const {
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    o.toolT141C11W0 = hairpinOpening;
+    o.hairpinLineWidth = hairpinWidth;
+    o.toolT141C11W3 = horizontalHairpins;
+    o.smartLineWidth = lineWidth;
+    o.smartDashLength = dashLength;
+    o.smartDashGap = dashGap;
+    o.smartHookLength = hookLength;
+    o.octaveDigitsAsText = octaveAsText;
+}
+
+int& SmartShapeOptionsUnit() {
+    static int unit = 0;
+    if (unit == 0)
+        unit = CurrentMeasurementUnit;
+    return unit;
+}
+
+BEGIN_MESSAGE_MAP(SVSmartShapeOptionsDlg, SVScorvoDialog)
+ON_CBN_SELCHANGE(SmartShapeOptions::kUnitPopup, &SVSmartShapeOptionsDlg::OnUnitChange)
+END_MESSAGE_MAP()
+
+SVSmartShapeOptionsDlg::SVSmartShapeOptionsDlg(const SmartShapeOptionValues& start, CWnd* parent)
+    : SVScorvoDialog(SmartShapeOptions::kTemplate, parent, false), values(start) {}
+
+BOOL SVSmartShapeOptionsDlg::OnInitDialog() {
+    SVScorvoDialog::OnInitDialog();
+    units_.Attach(m_hWnd, SmartShapeOptions::kUnitPopup, SmartShapeOptions::kUnitList);
+    units_.SetSelection(std::clamp(SmartShapeOptionsUnit(), MeasurementUnit::Mvpu, units_.GetCount()));
+    ShowValues();
+    return TRUE;
+}
+
+void SVSmartShapeOptionsDlg::ShowValues() {
+    namespace I = SmartShapeOptions;
+    const int unit = SmartShapeOptionsUnit();
+    SetItemUnits16(I::kHairpinOpening, values.hairpinOpening, unit);
+    SetItemHiResUnits16(I::kHairpinWidth, values.hairpinWidth, unit);
+    SetItemHiResUnits16(I::kLineWidth, values.lineWidth, unit);
+    SetItemUnits(I::kDashLength, values.dashLength, unit);
+    SetItemUnits(I::kDashGap, values.dashGap, unit);
+    SetItemUnits16(I::kHookLength, values.hookLength, unit);
+    CheckDlgButton(m_hWnd, I::kHorizontalHairpins, values.horizontalHairpins ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, I::kOctaveAsText, values.octaveAsText ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void SVSmartShapeOptionsDlg::ReadValues() {
+    namespace I = SmartShapeOptions;
+    const int unit = SmartShapeOptionsUnit();
+    values.hairpinOpening = GetItemUnits16(I::kHairpinOpening, unit);
+    values.hairpinWidth = static_cast<int16_t>(GetItemHiResUnits(I::kHairpinWidth, unit));
+    values.lineWidth = static_cast<int16_t>(GetItemHiResUnits(I::kLineWidth, unit));
+    values.dashLength = GetItemUnits(I::kDashLength, unit);
+    values.dashGap = GetItemUnits(I::kDashGap, unit);
+    values.hookLength = GetItemUnits16(I::kHookLength, unit);
+    values.horizontalHairpins = IsItemChecked(I::kHorizontalHairpins);
+    values.octaveAsText = IsItemChecked(I::kOctaveAsText);
+}
+
+// The values typed so far are read in the old unit before the new one shows them.
+void SVSmartShapeOptionsDlg::OnUnitChange() {
+    ReadValues();
+    SmartShapeOptionsUnit() = std::max(units_.GetSelection(), MeasurementUnit::Mvpu);
+    ShowValues();
+}
+
+void SVSmartShapeOptionsDlg::OnOK() {
+    ReadValues();
+    SVScorvoDialog::OnOK();
+}
+
+bool RunSmartShapeOptionsDialog(CWnd* parent) {
+    SmartShapeOptionValues values;
+    values.FromOptions();
+    SVSmartShapeOptionsDlg dialog(values, parent);
+    if (dialog.DoModal() != IDOK || dialog.values == values)
+        return false;
+    if (StartEditTransaction(LibraryString::SmartShapeOptionsCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    dialog.values.ToOptions();
+    SaveDocumentOptions();
+    return EndEditTransaction(true, true);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The smart-shape options of the document: the hairpin opening and line width, whether new hairpins are horizontal,
+// the width, dash and gap of smart lines, the length of their hooks and whether octave signs are drawn as digits of
+// text. Distances are shown in a unit the dialog keeps between openings.
+
+#include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Dialogs/ScorvoDialog.h"
+
+#include <array>
+#include <cstdint>
+
+namespace SmartShapeOptions {
+inline constexpr UINT kTemplate = 284;
+inline constexpr UINT kCommand = 12145;
+inline constexpr int kOctaveAsText = 8;
+inline constexpr int kHairpinOpening = 14;
+inline constexpr int kHairpinWidth = 16;
+inline constexpr int kHorizontalHairpins = 17;
+inline constexpr int kUnitPopup = 20;
+inline constexpr int kLineWidth = 22;
+inline constexpr int kDashLength = 24;
+inline constexpr int kDashGap = 26;
+inline constexpr int kHookLength = 28;
+inline constexpr int kUnitList = 1004;
+} // namespace SmartShapeOptions
+
+// The options as the dialog edits them: MVPU, widths in 1/64 MVPU.
+struct SmartShapeOptionValues {
+    int16_t hairpinOpening = 0;
+    int16_t hairpinWidth = 0;
+    bool horizontalHairpins = false;
+    int16_t lineWidth = 0;
+    int32_t dashLength = 0;
+    int32_t dashGap = 0;
+    int16_t hookLength = 0;
+    bool octaveAsText = false;
+
+    void FromOptions();
+    void ToOptions() const;
+    bool operator==(const SmartShapeOptionValues&) const = default;
+};
+
+class SVSmartShapeOptionsDlg : public SVScorvoDialog {
+public:
+    SVSmartShapeOptionsDlg(const SmartShapeOptionValues& values, CWnd* parent);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnUnitChange();
+
+    SmartShapeOptionValues values;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ShowValues();
+    void ReadValues();
+    DlgPopupControl units_;
+};
+
+// The unit the dialog shows its distances in, kept while the program runs.
+int& SmartShapeOptionsUnit();
+// The dialog on the document's smart-shape options; a confirmed change is one undoable edit. Whether it changed.
+bool RunSmartShapeOptionsDialog(CWnd* parent = nullptr);

@@ -1,0 +1,22 @@
+#pragma once
+// The smart-shape tool's keys, tool-menu commands and context menu.
+
+#include <cstdint>
+
+class SmartShape;
+class TM_KEYDOWN_DATA;
+class TM_MENU_DATA;
+class TM_MOUSECLICK_DATA;
+
+bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key);
+bool SmartShapeMenuCommand(const TM_MENU_DATA& menu);
+// Direction codes: 1 automatic, 2 over or up, 3 under or down, 4 flip.
+void SetEditedShapeDirection(int code);
+bool SetShapeDirection(int code, int16_t shapeId);
+// The end-height mode of the shape (0 or 1); false when it had it already.
+bool SetEndHeightMode(int mode, SmartShape& shape);
+// Carries out a command of the shape context menu on the shape being edited or the selected shapes.
+bool DoShapeContextCommand(int32_t command);
+// The context menu of the shape handle under the mouse (or the first selected one for a menu asked for from the
+// keyboard); false when there is none.
+bool SmartShapeContextMenu(const TM_MOUSECLICK_DATA& mouse);

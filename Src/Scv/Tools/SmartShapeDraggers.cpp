@@ -1,0 +1,300 @@
+#include "Scv/Tools/SmartShapeDraggers.h"
+
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/GState.h"
+#include "Scv/Tools/SmartShapeHandles.h"
+#include "Scv/Tools/SmartShapeTrackers.h"
+#include "Scv/Tools/TrackMouse.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Device movements come in 1/64 pixels.
+inline constexpr int32_t kDeviceSubUnits = 64;
+
+bool EndIsTerm(int kind, int end) {
+    return kind == SSSegmentKind::Whole || (kind == SSSegmentKind::First && end == 0) ||
+           (kind == SSSegmentKind::Last && end == 1);
+}
+
+SmartShapeBreakAdj& BreakEnd(SmartShape& shape, CenterShape& center, int kind, int end) {
+    if (kind == SSSegmentKind::Middle)
+        return end == 0 ? center.leftAdj : center.rightAdj;
+    return kind == SSSegmentKind::First ? shape.startTerm.breakAdj : shape.endTerm.breakAdj;
+}
+
+// Gives an unset break adjustment the position its end is drawn at now; false
+// without the staff-measure report.
+bool SetBreakFromGeometry(SmartShape& shape, SmartShapeBreakAdj& adj, int kind, int end, const DrawnSystemInfo& info,
+                          const SmartShapeSegmentPoints& points, const SSDRAWCONTEXT* context) {
+    if (adj.breakFlags & SmartShapeAdjFlag::Active)
+        return true;
+    IMTRACKER report;
+    const int16_t staff = end == 0 ? shape.startTerm.staff : shape.endTerm.staff;
+    const int16_t measure = end == 0 ? info.firstMeasure : info.lastMeasure;
+    if (FindIMTReportByKeys(info.system, staff, measure, &report) < 0)
+        return false;
+    const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
+    const SmartShapeEndPoint& other = end == 0 ? points.end : points.start;
+    adj.dx = static_cast<int16_t>(at.x - (end == 0 ? report.left : report.left + report.width));
+    adj.dy = static_cast<int16_t>(at.y - (kind == SSSegmentKind::Middle ? report.topLine : other.y));
+    MarkAdjustmentSet(adj.breakFlags, context, -1);
+    return true;
+}
+
+bool KeepsEntryAnchors(const SmartShape& shape) {
+    return (shape.flags & SmartShapeFlag::EntryBased) != 0 || shape.WordExtensionLacksEndLyric();
+}
+
+bool CenterOfMiddlePiece(int16_t shapeId, const DrawnSystemInfo& info, CenterShape& center, int16_t& centerNum) {
+    SmartShapeMeasMark mark;
+    centerNum = 0;
+    if (SmartShapeMeasMark::Find(shapeId, info.firstMeasure, mark) < 0 || mark.centerNum == 0)
+        return false;
+    centerNum = mark.centerNum;
+    return center.Load(shapeId, centerNum);
+}
+
+// Moves one stored shape's piece on a system and saves it; the bounds of its
+// new drawing (1/64 MVPU).
+bool MoveStoredShape(int16_t shapeId, int16_t system, POINT pageMove) {
+    DrawnSystemInfo info;
+    SmartShape shape;
+    if (!GetDrawnSystemInfo(system, info) || !shape.Load(shapeId))
+        return false;
+    CenterShape center;
+    int16_t centerNum = 0;
+    const bool middle = GetSegmentKind(shape, system) == SSSegmentKind::Middle;
+    const bool withCenter = middle && CenterOfMiddlePiece(shapeId, info, center, centerNum);
+    if (!MoveShapeOnSystem(shape, center, info, pageMove))
+        return false;
+    shape.SaveSelf();
+    if (withCenter)
+        center.Save(shapeId, centerNum);
+    return true;
+}
+
+bool TrackWithAxisLock(ScvTrackMouse& tracker, const SmartShape& shape, POINT point) {
+    const bool reversed = IsConstraintKeyReversed();
+    if (shape.IsSlur() || (shape.HasType() && shape.shapeType == SmartShapeType::Glissando))
+        SetConstraintKeyReversed(false);
+    const bool moved = tracker.Track(point, TrackAxis::WithShift);
+    SetConstraintKeyReversed(reversed);
+    return moved;
+}
+
+std::vector<int32_t> SelectedShapeKeys() {
+    std::vector<uint32_t> ids;
+    if (SelectionHandleList* list = GetHandleList())
+        list->CollectSelectedHandleIds(ids);
+    return std::vector<int32_t>(ids.begin(), ids.end());
+}
+
+} // namespace
+
+POINT DeviceMoveToPageMove(int32_t deviceDx64, int32_t deviceDy64) {
+    const auto rounded = [](int32_t v) { return static_cast<int32_t>(std::lround(double(v) / kDeviceSubUnits)); };
+    const int32_t dx = rounded(deviceDx64), dy = rounded(deviceDy64);
+    const EPOINT a = WindowPointToReportUnits(POINT{0, 0}), b = WindowPointToReportUnits(POINT{dx, dy});
+    POINT move{b.x - a.x, b.y - a.y};
+    if (move.x == 0 && deviceDx64 != 0)
+        move.x = deviceDx64 > 0 ? 1 : -1;
+    if (move.y == 0 && deviceDy64 != 0)
+        move.y = deviceDy64 > 0 ? -1 : 1;
+    return move;
+}
+
+bool MoveShapeOnSystem(SmartShape& shape, CenterShape& center, const DrawnSystemInfo& info, POINT move) {
+    const int kind = GetSegmentKind(shape, info.system);
+    if (kind == SSSegmentKind::None)
+        return true;
+    std::unique_ptr<SSDRAWCONTEXT> context = MakeDrawContext(shape, info.system);
+    SmartShapeSegmentPoints points;
+    if (!context || !ResolveSegmentEnds(shape, kind, info.system, *context, nullptr, nullptr, points,
+                                        kind == SSSegmentKind::Middle ? &center : nullptr))
+        return false;
+    SmartShapeEditContext anchors;
+    for (int end = 0; end < 2; ++end) {
+        if (EndIsTerm(kind, end)) {
+            SmartShapeTerm& term = end == 0 ? shape.startTerm : shape.endTerm;
+            if (KeepsEntryAnchors(shape)) {
+                term.xOffset = static_cast<int16_t>(term.xOffset + move.x);
+                term.yOffset = static_cast<int16_t>(term.yOffset + move.y);
+                MarkAdjustmentSet(term.termFlags, context.get(), static_cast<int16_t>(end));
+            } else {
+                const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
+                const POINT from = ReportPointToWindow(at.x, at.y);
+                const POINT to = ReportPointToWindow(at.x + move.x, at.y + move.y);
+                anchors.MoveMeasureEnd(term, from, to);
+            }
+            continue;
+        }
+        SmartShapeBreakAdj& adj = BreakEnd(shape, center, kind, end);
+        if (!SetBreakFromGeometry(shape, adj, kind, end, info, points, context.get()))
+            return false;
+        adj.dx = static_cast<int16_t>(adj.dx + move.x);
+        if (kind == SSSegmentKind::Middle)
+            adj.dy = static_cast<int16_t>(adj.dy + move.y);
+    }
+    return true;
+}
+
+void MoveSelectedShapes(int32_t deviceDx64, int32_t deviceDy64) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const POINT move = DeviceMoveToPageMove(deviceDx64, deviceDy64);
+    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        if (h->kind != kSmartShapeHandleKind)
+            continue;
+        const SmartShapeHandleFields f = GetSmartShapeHandleFields(*h);
+        if (f.number == SmartShapeHandleNumber::Main)
+            MoveStoredShape(f.shapeId, f.system, move);
+    }
+}
+
+bool NudgeShape(int16_t shapeId, int16_t system, int32_t deviceDx64, int32_t deviceDy64) {
+    return MoveStoredShape(shapeId, system, DeviceMoveToPageMove(deviceDx64, deviceDy64));
+}
+
+// ---- segment drag
+
+SegmentDragHelper::SegmentDragHelper(SmartShapeEditContext& context, bool highlightRange)
+    : highlightRange(highlightRange), zoom(GetCurrentReportTable().drawZoom), context(context) {}
+
+bool SegmentDragHelper::BeginDrag(GdiDC& work, POINT start) {
+    startPoint = start;
+    accumulated = POINT{};
+    SmartShapeEditState& s = context.current;
+    std::unique_ptr<SSDRAWCONTEXT> drawContext;
+    SmartShapeSegmentPoints points;
+    DrawnSystemInfo info;
+    if (!GetDrawnSystemInfo(s.drawnSystem.system, info) || !ResolveEditedGeometry(s, drawContext, points))
+        return false;
+    for (int end = 0; end < 2; ++end) {
+        SegmentEndRecord& record = ends[end];
+        const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
+        record.device = ReportPointToWindow(at.x, at.y);
+        record.term = end == 0 ? s.shape.startTerm : s.shape.endTerm;
+        if (!EndIsTerm(s.pieceKind, end)) {
+            SmartShapeBreakAdj& adj = BreakEnd(s.shape, s.centers[0], s.pieceKind, end);
+            if (!SetBreakFromGeometry(s.shape, adj, s.pieceKind, end, info, points, drawContext.get()))
+                return false;
+            record.breakAdj = adj;
+        }
+    }
+    DrawFeedback(&work);
+    return true;
+}
+
+bool SegmentDragHelper::MoveBy(int32_t dx, int32_t dy) {
+    if (dx == accumulated.x && dy == accumulated.y)
+        return true;
+    accumulated = POINT{dx, dy};
+    SmartShapeEditState& s = context.current;
+    std::unique_ptr<SSDRAWCONTEXT> drawContext = MakeDrawContext(s.shape, s.drawnSystem.system);
+    const SmartShapeTerm keptStart = s.shape.startTerm;
+    for (int end = 0; end < 2; ++end) {
+        const SegmentEndRecord& record = ends[end];
+        const POINT to{record.device.x + dx, record.device.y + dy};
+        const EPOINT a = WindowPointToReportUnits(record.device), b = WindowPointToReportUnits(to);
+        if (EndIsTerm(s.pieceKind, end)) {
+            SmartShapeTerm& term = end == 0 ? s.shape.startTerm : s.shape.endTerm;
+            if (KeepsEntryAnchors(s.shape)) {
+                term.xOffset = static_cast<int16_t>(record.term.xOffset + (b.x - a.x));
+                term.yOffset = static_cast<int16_t>(record.term.yOffset + (b.y - a.y));
+                MarkAdjustmentSet(term.termFlags, drawContext.get(), static_cast<int16_t>(end));
+            } else {
+                SmartShapeTerm moved = record.term;
+                if (context.MoveMeasureEnd(moved, record.device, to) == 0) {
+                    // Over no page of the system: a whole piece keeps both ends where
+                    // they were.
+                    if (end == 1 && s.pieceKind == SSSegmentKind::Whole)
+                        s.shape.startTerm = keptStart;
+                    break;
+                }
+                term = moved;
+            }
+            continue;
+        }
+        SmartShapeBreakAdj& adj = BreakEnd(s.shape, s.centers[0], s.pieceKind, end);
+        adj.dx = static_cast<int16_t>(record.breakAdj.dx + (b.x - a.x));
+        if (s.pieceKind == SSSegmentKind::Middle)
+            adj.dy = static_cast<int16_t>(record.breakAdj.dy + (b.y - a.y));
+    }
+    context.previous = s;
+    return true;
+}
+
+bool SegmentDragHelper::Move(GdiDC& work, int32_t dx, int32_t dy) {
+    const bool handled = MoveBy(dx, dy);
+    DrawFeedback(&work);
+    return handled;
+}
+
+bool SegmentDragHelper::EndDrag(POINT, POINT, bool moved) {
+    rects.Clear();
+    if (!moved)
+        context.current = context.initial;
+    const SmartShapeEditState& s = context.current;
+    SelectActiveHandle(s.shapeId, s.drawnSystem.system, static_cast<int16_t>(s.activeHandle));
+    return true;
+}
+
+void SegmentDragHelper::DrawFeedback(GdiDC* work) {
+    rects.Clear();
+    const RECT device = FeedbackDeviceRect(DrawFeedbackOn(work, zoom, context.current));
+    if (device.right > device.left)
+        rects.AddRect(device);
+}
+
+SegmentDragger::SegmentDragger(SmartShapeEditContext& context, bool highlightRange)
+    : ScvHelperDragger([&context] {
+          std::vector<int32_t> keys;
+          CollectShapeDisplayKeys(context.current.shapeId, keys);
+          return keys;
+      }()),
+      helper(context, highlightRange) {}
+
+bool DragSegment(SmartShapeEditContext& context, POINT point, bool alt) {
+    SegmentDragger dragger(context, alt);
+    return TrackWithAxisLock(dragger, context.current.shape, point);
+}
+
+// ---- whole shapes
+
+WHOLESHAPEDRAG::WHOLESHAPEDRAG() : ScvObjectDragger(SelectedShapeKeys(), nullptr, 0) {}
+
+bool WHOLESHAPEDRAG::OnMove() {
+    if (deviceDelta.x == 0 && deviceDelta.y == 0)
+        return false;
+    MoveSelectedShapes(deviceDelta.x * kDeviceSubUnits, deviceDelta.y * kDeviceSubUnits);
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
+         h = list->NextHandle(h, true, true)) {
+        if (h->kind != kSmartShapeHandleKind)
+            continue;
+        SmartShapeEditState state;
+        const SmartShapeHandleFields f = GetSmartShapeHandleFields(*h);
+        if (!state.shape.Load(f.shapeId))
+            continue;
+        state.shapeId = f.shapeId;
+        const RECT device = FeedbackDeviceRect(DrawFeedbackOn(WorkCopy(), zoom, state));
+        if (device.right > device.left)
+            AddUpdateRect(device);
+    }
+    RedrawFeedback();
+    ClearUpdateRects();
+    return true;
+}
+
+bool WHOLESHAPEDRAG::OnEndTrack() {
+    return ScvObjectDragger::OnEndTrack();
+}

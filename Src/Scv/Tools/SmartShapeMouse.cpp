@@ -1,0 +1,241 @@
+#include "Scv/Tools/SmartShapeMouse.h"
+
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/SmartShapeDraggers.h"
+#include "Scv/Tools/SmartShapeEditContext.h"
+#include "Scv/Tools/SmartShapeEditDisplay.h"
+#include "Scv/Tools/SmartShapeTool.h"
+#include "Scv/Tools/SmartShapeToolHandles.h"
+#include "Scv/Tools/SmartShapeTrackers.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/ScoreViews.h"
+
+namespace {
+
+POINT SmartViewOrigin() {
+    const IMTReportTable& table = GetCurrentReportTable();
+    return POINT{table.drawOriginX, table.drawOriginY};
+}
+
+// The end of a new shape follows the pointer: an entry-attached end moves to the entry under it, a measure-attached
+// end to the measure position under it.
+class NewShapeEndTracker : public ScvTrackMouse {
+public:
+    explicit NewShapeEndTracker(SmartShapeEditContext& context) : context_(context) {}
+    bool OnMove() override {
+        SmartShapeEditState& state = context_.current;
+        if (state.shape.IsAttachedToEntries()) {
+            int16_t system = 0;
+            if (context_.MoveEntryEnd(state, currentPoint, system))
+                changed_ = true;
+            return true;
+        }
+        if (context_.MoveMeasureEnd(state.shape.endTerm, lastPoint, currentPoint) != 0)
+            changed_ = true;
+        return true;
+    }
+    bool changed() const { return changed_; }
+
+private:
+    SmartShapeEditContext& context_;
+    bool changed_ = false;
+};
+
+// Drags the end of the new shape of the current state; true when the shape is to be kept.
+bool DragNewShapeEnd(SmartShapeEditContext& context, POINT point) {
+    NewShapeEndTracker tracker(context);
+    const bool moved = tracker.Track(point, TrackAxis::Free);
+    if (!moved && !tracker.changed())
+        return false;
+    SmartShape& shape = context.current.shape;
+    // An end dragged before the start becomes the start.
+    if (context.CompareEnds(context.current, tracker.currentPoint) > 0)
+        shape.SwapEnds();
+    context.FindOwnSystem(context.current);
+    return true;
+}
+
+// Opens the shape for editing on the system and shows its edit handles with the active one selected.
+bool OpenAndShow(SmartShapeEditContext& context, int16_t shapeId, int16_t centerNum, int16_t system, int number) {
+    if (!context.OpenShape(shapeId, centerNum, system, number))
+        return false;
+    ShowShapeHandles(system, shapeId);
+    SelectActiveHandle(shapeId, system, static_cast<int16_t>(number));
+    return true;
+}
+
+} // namespace
+
+bool CreateByDrag(POINT point, bool alt, int32_t key) {
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    if (!context)
+        return false;
+    EndEditing(true);
+    if (!context->BeginCreateAt(point, alt, key))
+        return false;
+    SmartShape& shape = context->current.shape;
+    if (shape.IsSlur()) {
+        shape.SetSlurShapeMode(SmartShapeFlag::SlurShapeOn);
+        shape.SetSlurInsetMode(SmartShapeFlag::SlurInsetOn);
+    }
+    context->current.grabbedHandle = context->current.activeHandle = SmartShapeHandleNumber::EndEnd;
+    StartEditTransaction(LibraryString::CreateSmartShapeCaption, false, 0, nullptr, nullptr);
+    bool kept = DragNewShapeEnd(*context, point);
+    if (kept) {
+        kept = context->SaveCurrent(true);
+    } else {
+        const int16_t id = context->current.shapeId;
+        const bool stored = !context->current.isNew;
+        RemoveShapeHandles(id);
+        EndEditing(true);
+        if (stored) {
+            StartEditTransaction(LibraryString::DeleteSmartShapeCaption, false, 0, nullptr, nullptr);
+            SmartShape::Delete(id);
+            EndEditTransaction(true, true);
+        }
+    }
+    EndEditTransaction(true, true);
+    return kept;
+}
+
+bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    SelectionHandleList* list = GetHandleList();
+    if (!context)
+        return false;
+    const POINT point{mouse.x, mouse.y};
+    const bool alt = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    SELECTIONS* hit = list ? list->FindHandleAtPoint(point, SmartViewOrigin(), true) : nullptr;
+    if (hit && IsSmartShapeHandle(*hit)) {
+        list->SelectHandle(*hit, mouse.shift);
+        const int16_t id = SmartHandleShapeId(*hit);
+        const int number = SmartHandleNumber(*hit);
+        if (number == SmartShapeHandleNumber::Main) {
+            int main = 0, other = 0;
+            SmartShapeEditContext::CountSelectedHandles(main, other);
+            if (mouse.shift && main == 0) {
+                hit->selected = true;
+                main = 1;
+            }
+            if (main == 1 && !IsSmartShapeLyricRequest() && !IsSmartShapeToolDelegated()) {
+                list->DeselectAllHandles();
+                hit->selected = true;
+                const SELECTIONS pressed = *hit;
+                EndEditing(true);
+                OpenAndShow(*context, id, SmartHandleCenter(pressed), SmartHandleSystem(pressed), number);
+                DragHandle(*context, point, mouse.shift, alt, pressed);
+            } else if (hit->selected && !IsSmartShapeToolDelegated()) {
+                EndEditing(true);
+                StartEditTransaction(LibraryString::MoveSmartShapesCaption, false, 0, nullptr, nullptr);
+                WHOLESHAPEDRAG drag;
+                drag.Track(point, TrackAxis::WithShift);
+                EndEditTransaction(true, true);
+            }
+        } else {
+            list->DeselectAllHandles();
+            hit->selected = true;
+            const SELECTIONS pressed = *hit;
+            const SmartShapeEditState& state = context->current;
+            if (id != state.shapeId || SmartHandleSystem(pressed) != state.drawnSystem.system ||
+                SmartHandleCenter(pressed) != state.centerNum)
+                OpenAndShow(*context, id, SmartHandleCenter(pressed), SmartHandleSystem(pressed), number);
+            DragHandle(*context, point, mouse.shift, alt, pressed);
+        }
+    } else if (mouse.doubleClick) {
+        const int32_t key = (mouse.heldKey >= '0' && mouse.heldKey <= '9') ||
+                                    (mouse.heldKey >= 'A' && mouse.heldKey <= 'Z') || mouse.heldKey == '-'
+                                ? mouse.heldKey
+                                : 0;
+        CreateByDrag(point, alt, key);
+    } else if (list) {
+        ScvDragRectHandles band(point);
+        band.Track(point, TrackAxis::Free);
+        if (!mouse.shift)
+            list->DeselectAllHandles();
+        bool any = false;
+        list->SelectHandlesInRect(band.rect, SmartViewOrigin(), !mouse.shift, &any);
+        int main = 0, other = 0;
+        SmartShapeEditContext::CountSelectedHandles(main, other);
+        if (main >= 2) {
+            EndEditing(true);
+        } else if (main == 1) {
+            if (!IsSmartShapeToolDelegated()) {
+                SELECTIONS* selected = FirstSelectedMainHandle();
+                list->DeselectAllHandles();
+                selected->selected = true;
+                EndEditing(true);
+                OpenAndShow(*context, SmartHandleShapeId(*selected), SmartHandleCenter(*selected),
+                            SmartHandleSystem(*selected), SmartShapeHandleNumber::Main);
+            }
+        } else if (other > 0) {
+            SELECTIONS* selected = list->NextHandle(nullptr, true, true);
+            list->DeselectAllHandles();
+            selected->selected = true;
+            if (SmartHandleShapeId(*selected) != context->current.shapeId)
+                OpenAndShow(*context, SmartHandleShapeId(*selected), SmartHandleCenter(*selected),
+                            SmartHandleSystem(*selected), SmartHandleNumber(*selected));
+        } else {
+            EndEditing(true);
+            SetRememberedShape(0, 0, 0);
+        }
+    }
+    DrawSmartShapeHandles();
+    return true;
+}
+
+bool SelectReportedShape(const HitList_Item& item) {
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    const auto* report = dynamic_cast<const Smartshape_Object*>(item.report.get());
+    if (!context || !report)
+        return true;
+    EndEditing(true);
+    if (context->OpenShape(report->shapeId, report->centerNum, report->system, SmartShapeHandleNumber::Main))
+        SelectActiveHandle(report->shapeId, report->system, SmartShapeHandleNumber::Main);
+    return true;
+}
+
+void SelectAllShapes() {
+    EndEditing(true);
+    if (SelectionHandleList* list = GetHandleList())
+        for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+            if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
+                h->selected = true;
+    DrawSmartShapeHandles();
+}
+
+bool DeleteShape(int16_t shapeId) {
+    RemoveShapeHandles(shapeId);
+    EndEditing(false);
+    StartEditTransaction(LibraryString::DeleteSmartShapeCaption, false, 0, nullptr, nullptr);
+    const bool deleted = SmartShape::Delete(shapeId);
+    EndEditTransaction(true, true);
+    return deleted;
+}
+
+bool DeleteSelectedShapes() {
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    if (!context)
+        return false;
+    bool deleted = false;
+    if (context->active) {
+        deleted = DeleteShape(context->current.shapeId);
+    } else {
+        StartEditTransaction(LibraryString::DeleteSmartShapeCaption, false, 0, nullptr, nullptr);
+        while (SELECTIONS* handle = FirstSelectedMainHandle())
+            deleted = DeleteShape(SmartHandleShapeId(*handle)) || deleted;
+        EndEditTransaction(true, true);
+    }
+    DrawSmartShapeHandles();
+    if (deleted)
+        UpdateScoreViews(ViewUpdateHint::Full);
+    return deleted;
+}

@@ -1,0 +1,240 @@
+// The smart shapes of a page drawn system by system: each piece between a display-list object marker of the smart
+// shapes and its end, with a report of its attachment in the page's report table; measure-attached shapes before
+// entry-attached ones; nothing drawn or reported when the drawing-feature flags leave smart shapes out.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeList.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "support/ExpectedDump.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr int16_t kStaff = 1, kMeasures = 9;
+constexpr const char* kSmartShapeMarker = "DLDATA_MARKER_OBJECT:\tSMART_SHAPE";
+
+// A measure-attached shape from a position of one measure to a position of another, or an entry-attached one from
+// an entry (by its place in layer 1) of one measure to an entry of another.
+int16_t AddShape(int16_t type, int16_t startMeasure, int32_t start, int16_t endMeasure, int32_t end, bool onEntries) {
+    SmartShape shape;
+    shape.InitForType(type, 0);
+    shape.startTerm.staff = shape.endTerm.staff = kStaff;
+    shape.startTerm.measure = startMeasure;
+    shape.endTerm.measure = endMeasure;
+    shape.startTerm.entryOrPos = start;
+    shape.endTerm.entryOrPos = end;
+    if (onEntries) {
+        shape.flags |= SmartShapeFlag::EntryBased;
+        shape.startTerm.entryOrPos = LoadedLayer(kStaff, startMeasure, 0).GetEntry(start)->entnum;
+        shape.endTerm.entryOrPos = LoadedLayer(kStaff, endMeasure, 0).GetEntry(end)->entnum;
+    }
+    return shape.CreateNew();
+}
+
+// Nine measures of quarters on one staff (two systems: measures 1-4 and 5-9) with a slur from measure 3 to measure
+// 5 (shape 1), a crescendo over measures 1-2 (shape 2), an octave line over measures 6-7, a trill over measure 8, a
+// glissando in measure 9 and a dashed bracket in measure 4.
+void ShapesOfEveryKind(ScoreBuilder& b) {
+    constexpr int16_t kC5 = 7 * 16, kD5 = 8 * 16, kE5 = 9 * 16, kF5 = 10 * 16;
+    b.Measures(kMeasures).Staff(kStaff);
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        b.Layer(kStaff, m, 0, {Note(QUARTER, {kC5}), Note(QUARTER, {kD5}), Note(QUARTER, {kE5}), Note(QUARTER, {kF5})});
+}
+
+void AddShapesOfEveryKind() {
+    using namespace SmartShapeType;
+    ASSERT_EQ(AddShape(SlurAuto, 3, 0, 5, 3, true), 1);
+    ASSERT_EQ(AddShape(Crescendo, 1, 0, 2, 3 * QUARTER, false), 2);
+    ASSERT_NE(AddShape(OctaveUp, 6, 0, 7, 3 * QUARTER, false), 0);
+    ASSERT_NE(AddShape(Trill, 8, 0, 8, 3 * QUARTER, false), 0);
+    ASSERT_NE(AddShape(Glissando, 9, 0, 9, 1, true), 0);
+    ASSERT_NE(AddShape(DashedBracketAbove, 4, 0, 4, 3 * QUARTER, false), 0);
+}
+
+// The smart-shape objects of a display-list dump: each marker line with the lines inside it.
+std::string SmartShapeObjects(const std::string& dump) {
+    std::istringstream lines(dump);
+    std::string out, line;
+    size_t depth = std::string::npos;
+    auto tabs = [](const std::string& l) {
+        const size_t first = l.find('\t');
+        return first == std::string::npos ? 0 : l.find_first_not_of('\t', first) - first;
+    };
+    while (std::getline(lines, line)) {
+        if (depth == std::string::npos && line.find(kSmartShapeMarker) != std::string::npos)
+            depth = tabs(line);
+        if (depth == std::string::npos)
+            continue;
+        // Without the running index, which the rest of the page moves.
+        out += line.substr(line.find(" - ") + 3) + "\n";
+        if (tabs(line) == depth && line.find("DLDATA_MARKER_END") != std::string::npos)
+            depth = std::string::npos;
+    }
+    return out;
+}
+
+std::string DumpReport(const char* kind, const Report_Object& report, const Smartshape_Object& shape) {
+    char text[200];
+    const EHRECT box = report.GetHiResRect();
+    std::snprintf(text, sizeof text, "%s shape %d type %d centre %d system %d direction %d tool %d id %d handles %d",
+                  kind, shape.shapeId, shape.kind.type, shape.centerNum, shape.system, shape.direction,
+                  report.GetToolID(), report.reportId, shape.hitPoints.GetSize());
+    std::string line = text;
+    for (int i = 0; i < shape.hitPoints.GetSize(); ++i)
+        line += " (" + std::to_string(shape.hitPoints[i].x) + "," + std::to_string(shape.hitPoints[i].y) + ")";
+    std::snprintf(text, sizeof text, " box %d %d %d %d\n", box.left, box.top, box.right, box.bottom);
+    return line + text;
+}
+
+std::string DumpSmartShapeReports(const MultiPointReportLists& lists) {
+    std::string out;
+    for (const auto& r : lists.measureShapes)
+        out += DumpReport("measure", r, r) + "  staves " + std::to_string(r.startStaff) + "-" +
+               std::to_string(r.endStaff) + " measures " + std::to_string(r.startMeasure) + "-" +
+               std::to_string(r.endMeasure) + "\n";
+    for (const auto& r : lists.entryShapes)
+        out += DumpReport("entry", r, r) + "  entries " + std::to_string(r.startEntry) + "-" +
+               std::to_string(r.endEntry) + "\n";
+    for (const auto& r : lists.noteShapes)
+        out += DumpReport("note", r, r);
+    for (const auto& r : lists.lyricShapes)
+        out += DumpReport("lyric", r, r);
+    return out;
+}
+
+} // namespace
+
+class SmartShapeDrawingTest : public PageLayoutTest {
+protected:
+    void DrawScore() {
+        StartAfresh({"ShapesOfEveryKind", ShapesOfEveryKind, AddShapesOfEveryKind});
+        Draw();
+    }
+    void Draw() {
+        BeginBitmap(96);
+        dump = DrawAndDump(1);
+        GetGState().EndDrawing();
+    }
+    std::string dump;
+};
+
+TEST_F(SmartShapeDrawingTest, EachPieceIsDrawnInItsMarkerAndReportedByItsAttachment) {
+    DrawScore();
+    const std::string drawn = SmartShapeObjects(dump);
+    // Seven pieces: the slur's two, one for each other shape.
+    EXPECT_EQ(CountOccurrences(drawn, "SMART_SHAPE"), 7);
+    ExpectDumpBeside(__FILE__, drawn + "reports\n" + DumpSmartShapeReports(GetCurrentReportTable().multiPoint),
+                     "SmartShapeDrawing.txt");
+}
+
+TEST_F(SmartShapeDrawingTest, MeasureShapesAreDrawnBeforeEntryShapesOfTheirSystem) {
+    DrawScore();
+    // In the first system the crescendo (shape 2) comes before the slur (shape 1), which hangs on entries.
+    const MultiPointReportLists& lists = GetCurrentReportTable().multiPoint;
+    ASSERT_FALSE(lists.entryShapes.empty());
+    ASSERT_FALSE(lists.measureShapes.empty());
+    const Entry_Att_Smartshape_Object& slur = lists.entryShapes.front();
+    const Meas_Att_Smartshape_Object& hairpin = lists.measureShapes.front();
+    ASSERT_EQ(slur.shapeId, 1);
+    ASSERT_EQ(slur.system, 1);
+    ASSERT_EQ(hairpin.shapeId, 2);
+    ASSERT_EQ(hairpin.system, 1);
+    EXPECT_LT(hairpin.reportId, slur.reportId);
+    const size_t hairpinAt = dump.find("(ID: " + std::to_string(hairpin.reportId) + ")");
+    const size_t slurAt = dump.find("(ID: " + std::to_string(slur.reportId) + ")");
+    ASSERT_NE(hairpinAt, std::string::npos);
+    ASSERT_NE(slurAt, std::string::npos);
+    EXPECT_LT(hairpinAt, slurAt);
+}
+
+TEST_F(SmartShapeDrawingTest, TheToolFindsTheMarkerOfTheSlurOnEachSystem) {
+    DrawScore();
+    SmartShape slur;
+    ASSERT_TRUE(slur.Load(1));
+    const MultiPointReportLists& lists = GetCurrentReportTable().multiPoint;
+    for (int16_t system : {1, 2}) {
+        SCOPED_TRACE(system);
+        DrawnSystemInfo info;
+        ASSERT_TRUE(GetDrawnSystemInfo(system, info));
+        const Entry_Att_Smartshape_Object* piece = lists.FindSmartShapeReport(
+            Entry_Att_Smartshape_Object(GetSmartShapeTypeKey(slur), 1, 0, system, 0, 0, 0, 0, 0));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_NE(piece->direction, 0);
+        EXPECT_GT(piece->hitPoints.GetSize(), 0);
+        EXPECT_FALSE(IsEmptyRect(piece->GetHiResRect()));
+        EXPECT_EQ(FindShapeReportMarker(slur, info, false), piece->reportId);
+        // The report's id is that of the piece's display-list marker.
+        const size_t at = dump.find("(ID: " + std::to_string(piece->reportId) + ")");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(dump.substr(at, dump.find('\n', at) - at).find(kSmartShapeMarker), std::string::npos);
+        // A slur is not what a lyric request looks for.
+        EXPECT_EQ(FindShapeReportMarker(slur, info, true), 0);
+    }
+    // The slur does not lie on a system past its end.
+    DrawnSystemInfo beyond;
+    beyond.system = 3, beyond.firstMeasure = 10, beyond.lastMeasure = 12;
+    EXPECT_EQ(FindShapeReportMarker(slur, beyond, false), 0);
+}
+
+TEST_F(SmartShapeDrawingTest, WithoutTheSmartShapeFlagNothingIsDrawnOrReported) {
+    StartAfresh({"ShapesOfEveryKind", ShapesOfEveryKind, AddShapesOfEveryKind});
+    const uint16_t saved = SetDrawFlags(static_cast<uint16_t>(GetDrawFlags() & ~kDrawFlagSmartShapes));
+    Draw();
+    SetDrawFlags(saved);
+    EXPECT_EQ(dump.find(kSmartShapeMarker), std::string::npos);
+    const MultiPointReportLists& lists = GetCurrentReportTable().multiPoint;
+    EXPECT_TRUE(lists.measureShapes.empty());
+    EXPECT_TRUE(lists.entryShapes.empty());
+}
+
+TEST_F(SmartShapeDrawingTest, AShapeOverThreeSystemsHasAFirstAMiddleAndALastPiece) {
+    constexpr int16_t kLong = 14;
+    StartAfresh({"LongSlur",
+                 [](ScoreBuilder& b) {
+                     b.Measures(kLong).Staff(kStaff);
+                     for (int16_t m = 1; m <= kLong; ++m)
+                         b.Layer(kStaff, m, 0, {Note(HALF, {7 * 16}), Note(HALF, {9 * 16})});
+                 },
+                 [] { ASSERT_EQ(AddShape(SmartShapeType::DashedLine, 2, 0, 13, 2 * QUARTER, false), 1); }});
+    Draw();
+    const std::vector<Meas_Att_Smartshape_Object>& pieces = GetCurrentReportTable().multiPoint.measureShapes;
+    ASSERT_EQ(pieces.size(), 3u);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pieces[i].system, static_cast<int16_t>(i + 1));
+        // Only the middle piece names the centre record of its system.
+        EXPECT_EQ(pieces[i].centerNum != 0, i == 1);
+        EXPECT_FALSE(IsEmptyRect(pieces[i].GetHiResRect()));
+    }
+}
+
+TEST_F(SmartShapeDrawingTest, AShapeShownOnTheScreenOnlyIsReportedButNotPrinted) {
+    StartAfresh({"ShapesOfEveryKind", ShapesOfEveryKind, [] {
+                     AddShapesOfEveryKind();
+                     SmartShape hairpin;
+                     ASSERT_TRUE(hairpin.Load(2));
+                     hairpin.flags2 |= SmartShapeFlag2::Display;
+                     ASSERT_TRUE(hairpin.Save(2));
+                 }});
+    for (const int16_t output : {OutputType::Screen, OutputType::Printer}) {
+        SCOPED_TRACE(output);
+        BeginBitmap(96, output);
+        dump = DrawAndDump(1);
+        GetGState().EndDrawing();
+        const std::vector<Meas_Att_Smartshape_Object>& pieces = GetCurrentReportTable().multiPoint.measureShapes;
+        ASSERT_FALSE(pieces.empty());
+        ASSERT_EQ(pieces.front().shapeId, 2);
+        // The hairpin's marker holds its drawing on the screen only.
+        const std::string marker = "(ID: " + std::to_string(pieces.front().reportId) + ")";
+        const size_t at = dump.find(marker);
+        ASSERT_NE(at, std::string::npos);
+        const size_t next = dump.find('\n', at) + 1;
+        const bool painted =
+            dump.substr(next, dump.find('\n', next) - next).find("DLDATA_MARKER_END") == std::string::npos;
+        EXPECT_EQ(painted, output == OutputType::Screen);
+    }
+}

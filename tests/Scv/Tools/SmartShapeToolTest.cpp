@@ -1,0 +1,245 @@
+// The smart-shape tool: the type a sub-tool creates (by the default slur direction, above or below the staff), the
+// attachment of each type; a double-click on a note dragged to another note makes an entry-attached slur with its
+// marks as one undo step, a double-click in a measure dragged along makes a measure-attached hairpin, a double-click
+// without a drag leaves nothing; Delete removes the shape being edited as one undo step.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/Durations.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Tools/SmartShapeEditContext.h"
+#include "Scv/Tools/SmartShapeHandles.h"
+#include "Scv/Tools/SmartShapeMouse.h"
+#include "Scv/Tools/SmartShapeTool.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace smart_shape_tool_test {
+
+struct TypeCase {
+    int toolId;
+    int slurDirection;
+    bool above;
+    int type;
+    int attach;
+};
+
+TEST(SmartShapeToolTypes, EachSubToolCreatesItsTypeWithItsAttachment) {
+    const TypeCase cases[] = {
+        {33200, 0, true, 15, SmartShapeAttach::Entry},   {33200, 1, false, 1, SmartShapeAttach::Entry},
+        {33200, -1, true, 0, SmartShapeAttach::Entry},   {33211, 0, true, 16, SmartShapeAttach::Entry},
+        {33211, -1, true, 8, SmartShapeAttach::Entry},   {33201, 0, true, 2, SmartShapeAttach::Measure},
+        {33202, 0, false, 3, SmartShapeAttach::Measure}, {33205, 0, true, 5, SmartShapeAttach::Measure},
+        {33205, 0, false, 4, SmartShapeAttach::Measure}, {33212, 0, false, 20, SmartShapeAttach::Measure},
+        {33214, 0, true, 7, SmartShapeAttach::Measure},  {33206, 0, true, 25, SmartShapeAttach::Note},
+        {33216, 0, true, 27, SmartShapeAttach::Entry},   {33217, 0, true, 26, SmartShapeAttach::Note},
+        {33218, 0, true, 29, SmartShapeAttach::Measure}, {33100, 0, true, -1, SmartShapeAttach::Measure},
+    };
+    for (const TypeCase& c : cases) {
+        SetDefaultSlurDirection(c.slurDirection);
+        const SmartShapeTypeKey key = ChooseShapeType(c.toolId, c.above);
+        EXPECT_TRUE(key.valid) << c.toolId;
+        EXPECT_EQ(key.type, c.type) << c.toolId << " direction " << c.slurDirection << " above " << c.above;
+        if (c.type >= 0) {
+            EXPECT_EQ(GetAttachKind(key), c.attach) << c.toolId;
+        }
+    }
+    SetDefaultSlurDirection(0);
+    EXPECT_EQ(GetAttachKind(SmartShapeTypeKey{}), SmartShapeAttach::Invalid);
+    const SmartShapeCapabilities slide = GetShapeCapabilities(SmartShapeTypeKey{true, 26, 0});
+    EXPECT_FALSE(slide.measure);
+    EXPECT_TRUE(slide.note);
+}
+
+class SmartShapeToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        ScoreBuilder b;
+        b.Measures(2).Staff(1);
+        b.Layer(1, 1, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32})));
+        b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32})));
+        RespaceDocument();
+        DrawPageOneIntoReports();
+        ASSERT_EQ(LoadResourceLibrary(), 0);
+        previousHandles = GetHandleList();
+        SetHandleList(&handles);
+        host->manager.SetCurrentTool(ToolID::SmartShapes);
+        ASSERT_TRUE(SmartShapeToolProc(ToolMessage::Activate, 0));
+        ASSERT_NE(GetSmartShapeEditContext(), nullptr);
+    }
+    void TearDown() override {
+        SmartShapeToolProc(ToolMessage::Deactivate, 0);
+        SetDefaultSlurDirection(0);
+        SetHandleList(previousHandles);
+        ToolWindowTest::TearDown();
+    }
+    // The window point at the centre of the n-th entry (from 0) of the staff-measure.
+    static POINT EntryPoint(int16_t measure, int n) {
+        const ENTREPORT* entry = FindEntryReport(1, measure, LoadedLayer(1, measure, 0).GetEntry(n)->entnum, nullptr);
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return POINT{};
+        const RECT r = ReportRectToWindow(entry->GetHiResRect());
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // A double-click at the point whose second press is held to the end point (none: no drag).
+    bool DoubleClickDrag(POINT from, POINT to) {
+        if (to.x != from.x || to.y != from.y)
+            Move(to.x, to.y);
+        PostMessageW(host->view, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        TM_MOUSECLICK_DATA record;
+        record.window = host->view;
+        record.x = from.x, record.y = from.y;
+        record.doubleClick = true;
+        const bool answer = SmartShapeToolProc(ToolMessage::OnMouseDown, reinterpret_cast<ToolParam>(&record));
+        Pump();
+        return answer;
+    }
+    SelectionHandleList handles;
+    SelectionHandleList* previousHandles = nullptr;
+    static int16_t LastShapeId() {
+        int16_t id = 0, last = 0;
+        while (SmartShape::GetNextId(id))
+            last = id;
+        return last;
+    }
+};
+
+TEST_F(SmartShapeToolTest, ADoubleClickDraggedFromNoteToNoteMakesASlurAsOneUndoStep) {
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    host->manager.SelectTool(33200);
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
+    const int16_t id = LastShapeId();
+    ASSERT_GT(id, 0);
+    SmartShape shape;
+    ASSERT_TRUE(shape.Load(id));
+    EXPECT_TRUE(shape.IsEntryBased());
+    EXPECT_EQ(+shape.shapeType, SmartShapeType::SlurAuto);
+    EXPECT_EQ(+shape.startTerm.entryOrPos, LoadedLayer(1, 1, 0).GetEntry(0)->entnum);
+    EXPECT_EQ(+shape.endTerm.entryOrPos, LoadedLayer(1, 1, 0).GetEntry(2)->entnum);
+    EXPECT_EQ(shape.GetSlurShapeModeRaw(), SmartShapeFlag::SlurShapeOn);
+    SmartShapeMeasMark mark;
+    EXPECT_GE(SmartShapeMeasMark::Find(id, 1, mark), 0);
+    SmartShapeEntryMark entryMark;
+    EXPECT_GE(SmartShapeEntryMark::Find(shape.startTerm.entryOrPos, id, entryMark), 0);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(SmartShapeToolTest, ADoubleClickInAMeasureDraggedAlongMakesAHairpin) {
+    host->manager.SelectTool(33202);
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(2, 1)));
+    SmartShape shape;
+    ASSERT_TRUE(shape.Load(LastShapeId()));
+    EXPECT_FALSE(shape.IsEntryBased());
+    EXPECT_EQ(+shape.shapeType, SmartShapeType::Crescendo);
+    EXPECT_EQ(+shape.startTerm.measure, 1);
+    EXPECT_EQ(+shape.endTerm.measure, 2);
+    // Each end at the position under the notehead clicked: the start in the measure's first beat, the end in the
+    // second.
+    EXPECT_LT(+shape.startTerm.entryOrPos, QUARTER);
+    EXPECT_GE(+shape.endTerm.entryOrPos, QUARTER);
+    EXPECT_LT(+shape.endTerm.entryOrPos, 2 * QUARTER);
+    EXPECT_NE(shape.startTerm.termFlags & SmartShapeAdjFlag::Active, 0);
+}
+
+TEST_F(SmartShapeToolTest, ADoubleClickWithoutADragLeavesNothing) {
+    const std::string before = ScoreBuilder::Dump();
+    host->manager.SelectTool(33200);
+    DoubleClickDrag(EntryPoint(1, 1), EntryPoint(1, 1));
+    EXPECT_EQ(LastShapeId(), 0);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(SmartShapeToolTest, DeleteRemovesTheEditedShapeAsOneUndoStep) {
+    host->manager.SelectTool(33200);
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 3)));
+    const int16_t id = LastShapeId();
+    ASSERT_GT(id, 0);
+    const std::string made = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    TM_KEYDOWN_DATA key;
+    key.window = host->view;
+    key.key = kVirtualKeyMark | VK_DELETE;
+    ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key)));
+    SmartShape shape;
+    EXPECT_FALSE(shape.Load(id));
+    SmartShapeMeasMark mark;
+    EXPECT_LT(SmartShapeMeasMark::Find(id, 1, mark), 0);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), made);
+}
+
+TEST_F(SmartShapeToolTest, TheSlurMenuSetsTheDirectionOfNewSlursWhenNothingIsSelected) {
+    struct Case {
+        int32_t command;
+        int direction;
+        int16_t type;
+    };
+    const Case cases[] = {{SmartShapeMenu::SlurUp, 1, SmartShapeType::SlurUp},
+                          {SmartShapeMenu::SlurDown, -1, SmartShapeType::SlurDown},
+                          {SmartShapeMenu::SlurFlip, -1, SmartShapeType::SlurDown},
+                          {SmartShapeMenu::SlurAuto, 0, SmartShapeType::SlurAuto}};
+    host->manager.SelectTool(33200);
+    for (const Case& c : cases) {
+        TM_MENU_DATA menu(c.command, false);
+        EXPECT_TRUE(SmartShapeToolProc(ToolMessage::OnMenuCommand, reinterpret_cast<ToolParam>(&menu)));
+        EXPECT_EQ(GetDefaultSlurDirection(), c.direction) << c.command;
+        EXPECT_EQ(ChooseShapeType(0, false).type, c.type) << c.command;
+    }
+    // With a slur being edited the command turns that slur instead.
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
+    TM_MENU_DATA up(SmartShapeMenu::SlurUp, false);
+    EXPECT_TRUE(SmartShapeToolProc(ToolMessage::OnMenuCommand, reinterpret_cast<ToolParam>(&up)));
+    SmartShape shape;
+    ASSERT_TRUE(shape.Load(LastShapeId()));
+    EXPECT_EQ(+shape.shapeType, SmartShapeType::SlurUp);
+    EXPECT_EQ(GetDefaultSlurDirection(), 0);
+}
+
+TEST_F(SmartShapeToolTest, TabWalksTheMainHandlesBySystemStaffAndPlace) {
+    // Three shapes' handle runs: shape 3 on system 2, shapes 1 and 2 on system 1 with shape 2 to the left.
+    // At the height of the first staff, which the window shows.
+    const int32_t y = WindowPointToReportUnits(EntryPoint(1, 0)).y;
+    const auto points = [y](int32_t x) {
+        SCVLIST<EPOINT> list;
+        for (int i = 0; i < 3; ++i)
+            list.Append(EPOINT{x + 50 * i, y});
+        return list;
+    };
+    MakeHandleSet(SmartShapeHandleSet::Line, 3, 1, 2, 0, 0, points(100), 0);
+    MakeHandleSet(SmartShapeHandleSet::Line, 1, 1, 1, 0, 0, points(600), 0);
+    MakeHandleSet(SmartShapeHandleSet::Line, 2, 1, 1, 0, 0, points(300), 0);
+    TM_KEYDOWN_DATA tab;
+    tab.window = host->view;
+    tab.key = kVirtualKeyMark | VK_TAB;
+    std::vector<int16_t> walked;
+    for (int step = 0; step < 4; ++step) {
+        ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&tab)));
+        const SELECTIONS* selected = GetHandleList()->NextHandle(nullptr, true, true);
+        ASSERT_NE(selected, nullptr);
+        walked.push_back(GetSmartShapeHandleFields(*selected).shapeId);
+    }
+    EXPECT_EQ(walked, (std::vector<int16_t>{2, 1, 3, 2}));
+    tab.shift = true;
+    ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&tab)));
+    EXPECT_EQ(GetSmartShapeHandleFields(*GetHandleList()->NextHandle(nullptr, true, true)).shapeId, 3);
+}
+
+} // namespace smart_shape_tool_test
