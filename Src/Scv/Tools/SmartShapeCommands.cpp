@@ -6,6 +6,8 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/SmartShapeDraggers.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 #include "Scv/Tools/SmartShapeEditDisplay.h"
 #include "Scv/Tools/SmartShapeMouse.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr int kSmartShapeContextMenu = 66;
+// Device movements of the nudges are in 1/64 pixels.
+constexpr int32_t kSubPixels = 64;
 constexpr int kDirectionAuto = 1, kDirectionUp = 2, kDirectionDown = 3, kDirectionFlip = 4;
 // Commands of the tool menu taken without doing anything.
 constexpr int32_t kSmartShapeIgnoredCommands[] = {53123, 53124, 53145};
@@ -163,7 +167,47 @@ bool TabToNextHandle(SmartShapeEditContext& context, bool backwards) {
     return true;
 }
 
+// Arrow keys: with no shape being edited every selected shape moves one nudge step, as one undo step; the shape being
+// edited moves its piece on its system.
+bool NudgeWithArrow(SmartShapeEditContext& context, int32_t key) {
+    if (context.active)
+        return NudgeEditedShape(key);
+    SelectionHandleList* list = GetHandleList();
+    if (!list || !FirstSelectedMainHandle())
+        return false;
+    const int32_t dx64 = NudgeDX(key) * kSubPixels, dy64 = NudgeDY(key) * kSubPixels;
+    bool moved = false;
+    StartEditTransaction(LibraryString::NudgeSmartShapeCaption, false, 0, nullptr, nullptr);
+    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
+            moved = NudgeShape(SmartHandleShapeId(*h), SmartHandleSystem(*h), dx64, dy64) || moved;
+    EndEditTransaction(moved, true);
+    if (moved)
+        UpdateScoreViews(ViewUpdateHint::Full);
+    DrawSmartShapeHandles();
+    return true;
+}
+
 } // namespace
+
+bool NudgeEditedShape(int32_t key) {
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    if (!context || !context->active)
+        return false;
+    const int16_t shapeId = context->current.shapeId, system = context->current.drawnSystem.system;
+    StartEditTransaction(LibraryString::NudgeSmartShapeCaption, false, 0, nullptr, nullptr);
+    const bool moved = NudgeShape(shapeId, system, NudgeDX(key) * kSubPixels, NudgeDY(key) * kSubPixels);
+    EndEditTransaction(moved, true);
+    if (moved) {
+        // The edit state follows the stored shape.
+        const int16_t center = context->current.centerNum;
+        const int32_t handle = context->current.activeHandle;
+        context->OpenShape(shapeId, center, system, handle);
+        UpdateScoreViews(ViewUpdateHint::Full);
+    }
+    DrawSmartShapeHandles();
+    return true;
+}
 
 bool SetEndHeightMode(int mode, SmartShape& shape) {
     const auto bits = static_cast<uint32_t>(mode) & SmartShapeFlag::EndHeightMode;
@@ -343,6 +387,11 @@ bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key) {
         DrawSmartShapeHandles();
         return true;
     }
+    case kVirtualKeyMark | VK_LEFT:
+    case kVirtualKeyMark | VK_RIGHT:
+    case kVirtualKeyMark | VK_UP:
+    case kVirtualKeyMark | VK_DOWN:
+        return NudgeWithArrow(*context, key.key);
     case kVirtualKeyMark | VK_TAB:
         return TabToNextHandle(*context, key.shift);
     case kVirtualKeyMark | VK_DELETE:

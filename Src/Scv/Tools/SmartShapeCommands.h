@@ -9,6 +9,8 @@ class TM_MENU_DATA;
 class TM_MOUSECLICK_DATA;
 
 bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key);
+// Moves the piece of the shape being edited one nudge step of the arrow key, as one undo step.
+bool NudgeEditedShape(int32_t key);
 bool SmartShapeMenuCommand(const TM_MENU_DATA& menu);
 // Direction codes: 1 automatic, 2 over or up, 3 under or down, 4 flip.
 void SetEditedShapeDirection(int code);

@@ -26,44 +26,6 @@ POINT SmartViewOrigin() {
     return POINT{table.drawOriginX, table.drawOriginY};
 }
 
-// The end of a new shape follows the pointer: an entry-attached end moves to the entry under it, a measure-attached
-// end to the measure position under it.
-class NewShapeEndTracker : public ScvTrackMouse {
-public:
-    explicit NewShapeEndTracker(SmartShapeEditContext& context) : context_(context) {}
-    bool OnMove() override {
-        SmartShapeEditState& state = context_.current;
-        if (state.shape.IsAttachedToEntries()) {
-            int16_t system = 0;
-            if (context_.MoveEntryEnd(state, currentPoint, system))
-                changed_ = true;
-            return true;
-        }
-        if (context_.MoveMeasureEnd(state.shape.endTerm, lastPoint, currentPoint) != 0)
-            changed_ = true;
-        return true;
-    }
-    bool changed() const { return changed_; }
-
-private:
-    SmartShapeEditContext& context_;
-    bool changed_ = false;
-};
-
-// Drags the end of the new shape of the current state; true when the shape is to be kept.
-bool DragNewShapeEnd(SmartShapeEditContext& context, POINT point) {
-    NewShapeEndTracker tracker(context);
-    const bool moved = tracker.Track(point, TrackAxis::Free);
-    if (!moved && !tracker.changed())
-        return false;
-    SmartShape& shape = context.current.shape;
-    // An end dragged before the start becomes the start.
-    if (context.CompareEnds(context.current, tracker.currentPoint) > 0)
-        shape.SwapEnds();
-    context.FindOwnSystem(context.current);
-    return true;
-}
-
 // Opens the shape for editing on the system and shows its edit handles with the active one selected.
 bool OpenAndShow(SmartShapeEditContext& context, int16_t shapeId, int16_t centerNum, int16_t system, int number) {
     if (!context.OpenShape(shapeId, centerNum, system, number))
@@ -89,7 +51,7 @@ bool CreateByDrag(POINT point, bool alt, int32_t key) {
     }
     context->current.grabbedHandle = context->current.activeHandle = SmartShapeHandleNumber::EndEnd;
     StartEditTransaction(LibraryString::CreateSmartShapeCaption, false, 0, nullptr, nullptr);
-    bool kept = DragNewShapeEnd(*context, point);
+    bool kept = DragNewEnd(*context, point, alt);
     if (kept) {
         kept = context->SaveCurrent(true);
     } else {

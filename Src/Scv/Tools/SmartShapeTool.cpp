@@ -12,6 +12,7 @@
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SmartShapeCommands.h"
+#include "Scv/Tools/SmartShapeDraggers.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 #include "Scv/Tools/SmartShapeEditDisplay.h"
 #include "Scv/Tools/SmartShapeMouse.h"
@@ -22,6 +23,8 @@
 #include "Scv/Win/Mfc/WindowMenuHelpers.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -493,6 +496,34 @@ bool SmartShapeToolProc(int message, ToolParam param) {
         if (param == 0 || !SelectReportedShape(*ItemOf(param)) || !context->active)
             return false;
         DeleteShape(context->current.shapeId);
+        return true;
+    }
+    case ToolMessage::OnItemDragBegin: {
+        auto* record = RecordOf<TM_ITEM_DRAG_BEGIN_DATA>(param);
+        if (!record || !SelectReportedShape(record->item) || !context->active)
+            return false;
+        context->PrepareCentreTemplates(context->current);
+        context->previous = context->current;
+        context->initial = context->previous;
+        record->dragHelper = new (std::nothrow) SegmentDragHelper(*context, false);
+        return true;
+    }
+    case ToolMessage::OnItemDrag:
+        return RecordOf<TM_ITEM_DRAG_DATA>(param) != nullptr;
+    case ToolMessage::OnItemDragEnd: {
+        auto* record = RecordOf<TM_ITEM_DRAG_END_DATA>(param);
+        if (!record)
+            return false;
+        std::unique_ptr<ScvDragHelper> helper(record->dragHelper);
+        record->dragHelper = nullptr;
+        return true;
+    }
+    case ToolMessage::OnItemNudge: {
+        auto* record = RecordOf<TM_ITEM_NUDGE_DATA>(param);
+        if (!record || !SelectReportedShape(record->item) || !context->active)
+            return false;
+        context->previous = context->current;
+        NudgeEditedShape(record->key);
         return true;
     }
     case ToolMessage::OnContextMenu:

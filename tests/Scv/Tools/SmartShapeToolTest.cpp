@@ -1,7 +1,8 @@
 // The smart-shape tool: the type a sub-tool creates (by the default slur direction, above or below the staff), the
 // attachment of each type; a double-click on a note dragged to another note makes an entry-attached slur with its
 // marks as one undo step, a double-click in a measure dragged along makes a measure-attached hairpin, a double-click
-// without a drag leaves nothing; Delete removes the shape being edited as one undo step.
+// on a note without a drag ends the slur on the next note; Delete removes the shape being edited as one undo step;
+// the tool menu sets the direction of new slurs or of the edited one; Tab walks the main handles.
 
 #include "ToolTestHost.h"
 
@@ -97,8 +98,11 @@ protected:
     }
     // A double-click at the point whose second press is held to the end point (none: no drag).
     bool DoubleClickDrag(POINT from, POINT to) {
-        if (to.x != from.x || to.y != from.y)
+        // A hand's drag passes the points between.
+        if (to.x != from.x || to.y != from.y) {
+            Move((from.x + to.x) / 2, (from.y + to.y) / 2);
             Move(to.x, to.y);
+        }
         PostMessageW(host->view, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
         TM_MOUSECLICK_DATA record;
         record.window = host->view;
@@ -158,12 +162,13 @@ TEST_F(SmartShapeToolTest, ADoubleClickInAMeasureDraggedAlongMakesAHairpin) {
     EXPECT_NE(shape.startTerm.termFlags & SmartShapeAdjFlag::Active, 0);
 }
 
-TEST_F(SmartShapeToolTest, ADoubleClickWithoutADragLeavesNothing) {
-    const std::string before = ScoreBuilder::Dump();
+TEST_F(SmartShapeToolTest, ADoubleClickWithoutADragEndsASlurOnTheNextNote) {
     host->manager.SelectTool(33200);
-    DoubleClickDrag(EntryPoint(1, 1), EntryPoint(1, 1));
-    EXPECT_EQ(LastShapeId(), 0);
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 1), EntryPoint(1, 1)));
+    SmartShape shape;
+    ASSERT_TRUE(shape.Load(LastShapeId()));
+    EXPECT_EQ(+shape.startTerm.entryOrPos, LoadedLayer(1, 1, 0).GetEntry(1)->entnum);
+    EXPECT_EQ(+shape.endTerm.entryOrPos, LoadedLayer(1, 1, 0).GetEntry(2)->entnum);
 }
 
 TEST_F(SmartShapeToolTest, DeleteRemovesTheEditedShapeAsOneUndoStep) {

@@ -608,8 +608,11 @@ std::string Robot::Click(const RoadStep& step) {
         if (std::string fault = ClickPoint(target, targetView, to); !fault.empty())
             return fault;
     }
+    // A hand's drag passes the points between: the button is first moved halfway.
+    const POINT halfway{(point.x + to.x) / 2, (point.y + to.y) / 2};
     if (step.dragToMeasure && !step.doubleClick) {
         WindowCore::SendSystemMouse(view, WM_LBUTTONDOWN, point, held);
+        WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, halfway, held | MK_LBUTTON);
         WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, to, held | MK_LBUTTON);
         WindowCore::SendSystemMouse(view, WM_LBUTTONUP, to, held);
         Settle();
@@ -632,8 +635,10 @@ std::string Robot::Click(const RoadStep& step) {
     if (step.doubleClick) {
         // The second press is held to the drag's end point when there is one.
         WindowCore::SendSystemMouse(view, WM_LBUTTONDBLCLK, point, held);
-        if (step.dragToMeasure)
+        if (step.dragToMeasure) {
+            WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, halfway, held | MK_LBUTTON);
             WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, to, held | MK_LBUTTON);
+        }
         WindowCore::SendSystemMouse(view, WM_LBUTTONUP, to, held);
         Settle();
     }
