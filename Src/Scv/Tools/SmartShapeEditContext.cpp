@@ -218,20 +218,17 @@ int32_t MeasurePositionAtX(int32_t reportIndex, int32_t pageX, int32_t& remainde
         return 0;
     const auto staff = static_cast<int16_t>(report->staff);
     const int32_t first = report->GetSectionStartMDUR(), last = report->GetSectionEndMDUR();
-    // The frame as drawn: the measure's stored spacing stretched to the frame's width.
     const int32_t x = pageX - report->left;
-    const int32_t firstX = report->MDURToFrameX(first, true, 0), lastX = report->MDURToFrameX(last, true, 0);
-    const int32_t stretch = report->width, stored = std::max<int32_t>(MSPEC(report->measure).measpace, 1);
-    const auto drawnX = [&](int32_t frameX) { return static_cast<int32_t>(int64_t{frameX} * stretch / stored); };
-    if (x <= drawnX(firstX)) {
-        remainder = x - drawnX(firstX);
+    const int32_t firstX = report->MDURToDrawnFrameX(first), lastX = report->MDURToDrawnFrameX(last);
+    if (x <= firstX) {
+        remainder = x - firstX;
         return first;
     }
-    if (x >= drawnX(lastX)) {
-        remainder = x - drawnX(lastX);
+    if (x >= lastX) {
+        remainder = x - lastX;
         return last;
     }
-    return MeasureXToMDUR(stretch, x, staff, report->measure, 0, 0);
+    return MeasureXToMDUR(report->width, x, staff, report->measure, 0, 0);
 }
 
 void SetConnectionKey(uint16_t& flags, uint16_t directionTag, uint16_t connectionType) {

@@ -158,6 +158,11 @@ int32_t IMTRACKER::GetSectionEndMDUR() const {
     return MeasureXToMDUR(musicWidth, sectionEnd - front, static_cast<int16_t>(staff), measure, MapFlag::NoMargins, 0);
 }
 
+int32_t IMTRACKER::MDURToDrawnFrameX(int32_t position) const {
+    const int32_t stored = std::max<int32_t>(MSPEC(measure).measpace, 1);
+    return static_cast<int32_t>(int64_t{MDURToFrameX(position, true, 0)} * width / stored);
+}
+
 int32_t IMTRACKER::MDURToFrameX(int32_t position, bool useStaff, int32_t minimumDuration) const {
     const auto s = static_cast<int16_t>(useStaff ? staff : 0);
     if (sectionStart == 0 && sectionEnd == 0)

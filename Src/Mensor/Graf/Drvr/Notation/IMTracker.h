@@ -60,6 +60,8 @@ public:
     int32_t GetSectionEndMDUR() const;
     // The horizontal place in the frame of an elapsed position of the measure.
     int32_t MDURToFrameX(int32_t position, bool useStaff, int32_t minimumDuration) const;
+    // The same place in the frame as drawn: the measure's stored spacing stretched to the frame's width.
+    int32_t MDURToDrawnFrameX(int32_t position) const;
 
     int16_t page = 0;
     int16_t system = 0;

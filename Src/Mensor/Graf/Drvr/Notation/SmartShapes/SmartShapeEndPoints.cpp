@@ -83,7 +83,7 @@ bool IsLyricShapeType(const SmartShape& shape) {
 
 // The x of a measure position on a drawn frame (page MVPU).
 int32_t SSFramePositionX(const IMTRACKER& frame, int32_t position) {
-    return frame.left + MeasureMDURToX(static_cast<int16_t>(frame.staff), frame.measure, position, 0, 0, 0);
+    return frame.left + frame.MDURToDrawnFrameX(position);
 }
 
 // The first and the last entry number of a layer-ordered frame's drawn entries.
