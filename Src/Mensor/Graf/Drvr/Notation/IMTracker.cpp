@@ -159,8 +159,10 @@ int32_t IMTRACKER::GetSectionEndMDUR() const {
 }
 
 int32_t IMTRACKER::MDURToDrawnFrameX(int32_t position) const {
-    const int32_t stored = std::max<int32_t>(MSPEC(measure).measpace, 1);
-    return static_cast<int32_t>(int64_t{MDURToFrameX(position, true, 0)} * width / stored);
+    if (sectionStart != 0 || sectionEnd != 0)
+        return MDURToFrameX(position, true, 0);
+    // As the staff-measure's entries are drawn: after the front space, in the music width the system gave it.
+    return GetMeasureFrontSpace(MSPEC(measure)) + MeasureOffsetOfPosition(measure, position, GetMusicWidth());
 }
 
 int32_t IMTRACKER::MDURToFrameX(int32_t position, bool useStaff, int32_t minimumDuration) const {

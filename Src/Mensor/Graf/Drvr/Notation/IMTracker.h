@@ -60,7 +60,7 @@ public:
     int32_t GetSectionEndMDUR() const;
     // The horizontal place in the frame of an elapsed position of the measure.
     int32_t MDURToFrameX(int32_t position, bool useStaff, int32_t minimumDuration) const;
-    // The same place in the frame as drawn: the measure's stored spacing stretched to the frame's width.
+    // The same place as the frame's music is drawn: spaced in the width the system gave the measure.
     int32_t MDURToDrawnFrameX(int32_t position) const;
 
     int16_t page = 0;
