@@ -151,7 +151,7 @@ bool SmartShapeEditContext::BeginCreateAt(POINT point, bool alt, int32_t metatoo
     }
     const int attach = GetAttachKind(key);
     if (attach == SmartShapeAttach::Entry || attach == SmartShapeAttach::Note)
-        BeginOnEntry(shape, point, key, alt);
+        BeginOnEntry(shape, point, key);
     else if (attach == SmartShapeAttach::Measure)
         BeginOnMeasure(shape, point, index);
     if (active) {
@@ -162,7 +162,7 @@ bool SmartShapeEditContext::BeginCreateAt(POINT point, bool alt, int32_t metatoo
     return active;
 }
 
-bool SmartShapeEditContext::BeginOnEntry(SmartShape& shape, POINT point, const SmartShapeTypeKey& key, bool alt) {
+bool SmartShapeEditContext::BeginOnEntry(SmartShape& shape, POINT point, const SmartShapeTypeKey& key) {
     shape.flags |= SmartShapeFlag::EntryBased;
     const int32_t index = LastHitIndex(point, false, false);
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
@@ -175,16 +175,7 @@ bool SmartShapeEditContext::BeginOnEntry(SmartShape& shape, POINT point, const S
     shape.startNoteId = noteId;
     SetTermAnchor(shape.endTerm, staff, report->measure, entry->entryNumber);
     shape.endNoteId = noteId;
-    (void)alt;
-    const int16_t id = shape.id;
-    current.Reset();
-    current.pieceKind = SSSegmentKind::Whole;
-    GetDrawnSystemInfo(report->system, current.drawnSystem);
-    current.shape = shape;
-    current.shapeId = id;
-    current.isNew = true;
-    active = true;
-    return true;
+    return BeginNewShape(shape, report->system);
 }
 
 bool SmartShapeEditContext::BeginOnMeasure(SmartShape& shape, POINT point, int32_t reportIndex) {
@@ -200,12 +191,15 @@ bool SmartShapeEditContext::BeginOnMeasure(SmartShape& shape, POINT point, int32
         term->yOffset = static_cast<int16_t>(page.y - report->topLine);
         term->termFlags = SmartShapeAdjFlag::Active;
     }
-    const int16_t id = shape.id;
+    return BeginNewShape(shape, report->system);
+}
+
+bool SmartShapeEditContext::BeginNewShape(const SmartShape& shape, int16_t system) {
     current.Reset();
     current.pieceKind = SSSegmentKind::Whole;
-    GetDrawnSystemInfo(report->system, current.drawnSystem);
+    GetDrawnSystemInfo(system, current.drawnSystem);
     current.shape = shape;
-    current.shapeId = id;
+    current.shapeId = shape.id;
     current.isNew = true;
     active = true;
     return true;

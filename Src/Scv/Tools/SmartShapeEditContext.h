@@ -80,8 +80,10 @@ public:
 
 private:
     bool SaveNew();
-    bool BeginOnEntry(SmartShape& shape, POINT point, const SmartShapeTypeKey& key, bool alt);
+    bool BeginOnEntry(SmartShape& shape, POINT point, const SmartShapeTypeKey& key);
     bool BeginOnMeasure(SmartShape& shape, POINT point, int32_t reportIndex);
+    // The edited state of a new shape anchored on the system.
+    bool BeginNewShape(const SmartShape& shape, int16_t system);
 };
 
 // The measure position (MDUR) at a page x of a drawn staff-measure (report index), and how far the x lies outside

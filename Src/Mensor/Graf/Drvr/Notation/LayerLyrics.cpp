@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
@@ -335,16 +336,18 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
         report.right = end;
         report.xPercent = g.xZoom, report.yPercent = g.yZoom;
         report.hasExtension = a.words[kExtensionWord] != 0;
-        // With the smart lyric options on, extensions and hyphens are the score's smart shapes, which are not drawn
-        // yet: until they are, the lines are drawn here either way.
-        if (report.hasExtension) {
+        // A syllable whose extension or hyphens the score keeps as a smart shape leaves them to the shape's drawing.
+        const auto keptAsShape = [&](int16_t shapeType) {
+            return HasLyricShapeFrom(e.entnum, shapeType, type.assignTag, number);
+        };
+        if (report.hasExtension && !keptAsShape(SmartShapeType::WordExtension)) {
             report.extensionStart = end + static_cast<float>(o.wordExtensionXOffset);
             // An extension longer than the room left on the system stops at the system's end.
             const float room = std::max(LineEnd(ctx) - report.extensionStart, 0.0f);
             const auto length = static_cast<int32_t>(std::min(static_cast<float>(a.words[kExtensionWord]), room));
             report.extensionEnd = DrawWordExtension(length, report.extensionStart,
                                                     static_cast<float>(place.baseline + o.wordExtensionYOffset));
-        } else if (place.hyphenAfter) {
+        } else if (!report.hasExtension && place.hyphenAfter && !keptAsShape(SmartShapeType::LyricHyphen)) {
             float hyphen = 0;
             TextRunArgs measure;
             measure.draw = false;

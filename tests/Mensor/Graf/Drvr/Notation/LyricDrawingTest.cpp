@@ -115,8 +115,8 @@ TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
     EXPECT_EQ(CountOccurrences(dump, "'-' at"), 4);
 }
 
-// The smart lyric options hand hyphens and extensions to the score's smart shapes, which are not drawn: the lyric
-// lines draw them with the options on or off (off, the old reading drew no hyphens).
+// The smart lyric options hand hyphens and extensions to the score's smart shapes; where the score holds none, the
+// lyric lines draw them with the options on or off (off, the old reading drew no hyphens).
 TEST_F(LyricDrawingTest, HyphensAndExtensionsDrawWithTheSmartOptionsOnOrOff) {
     std::string dumps[2];
     for (bool smart : {true, false}) {

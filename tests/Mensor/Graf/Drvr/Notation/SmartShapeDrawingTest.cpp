@@ -3,6 +3,7 @@
 // entry-attached ones; nothing drawn or reported when the drawing-feature flags leave smart shapes out.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeList.h"
@@ -237,4 +238,48 @@ TEST_F(SmartShapeDrawingTest, AShapeShownOnTheScreenOnlyIsReportedButNotPrinted)
             dump.substr(next, dump.find('\n', next) - next).find("DLDATA_MARKER_END") == std::string::npos;
         EXPECT_EQ(painted, output == OutputType::Screen);
     }
+}
+
+// A word whose hyphens the score keeps as a smart shape: the shape draws them, the lyric line does not draw them a
+// second time; the other word's hyphens are the lyric line's.
+TEST_F(SmartShapeDrawingTest, HyphensKeptAsASmartShapeAreDrawnOnce) {
+    const auto hyphens = [](const std::string& text) {
+        size_t count = 0;
+        for (size_t at = text.find("'-' at"); at != std::string::npos; at = text.find("'-' at", at + 1))
+            ++count;
+        return count;
+    };
+    size_t alone[2] = {};
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept);
+        StartAfresh(
+            {"TwoWords",
+             [](ScoreBuilder& b) {
+                 b.Measures(1).Staff(kStaff);
+                 std::vector<EntrySpec> notes(4, Note(QUARTER, {7 * 16}, EntryFlag::Lyrics));
+                 b.Layer(kStaff, 1, 0, notes);
+                 b.Text(TextTag::Verse, 1, "Hal-lo sun-ny");
+             },
+             [kept] {
+                 const TGRAF layer = LoadedLayer(kStaff, 1, 0);
+                 for (int16_t i = 0; i < 4; ++i) {
+                     int16_t verse[10] = {1, static_cast<int16_t>(i + 1)};
+                     ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, layer.GetEntry(i)->entnum, 2, verse),
+                               0);
+                 }
+                 if (!kept)
+                     return;
+                 const auto at = [&](int i) {
+                     return SmartShapeLyricPos{kStaff, 1, layer.GetEntry(i)->entnum, 1, DetailTag::VerseLyricAssign, 0};
+                 };
+                 ASSERT_NE(SmartShape::CreateHyphen(at(0), at(1)), 0);
+             }});
+        Draw();
+        const std::string shapes = SmartShapeObjects(dump);
+        alone[kept] = hyphens(dump) - hyphens(shapes);
+        EXPECT_EQ(hyphens(shapes) != 0, kept);
+    }
+    // The lyric line draws fewer hyphens once the first word's are the shape's, and some still for the second word.
+    EXPECT_LT(alone[true], alone[false]);
+    EXPECT_GT(alone[true], 0u);
 }

@@ -294,6 +294,17 @@ int16_t LoadEntryMark(int32_t entry, int inci) {
     return mark.Load(entry, inci) ? mark.shapeId : int16_t{0};
 }
 
+bool HasLyricShapeFrom(int32_t entry, int16_t shapeType, int16_t lyricTag, int16_t lyricNumber) {
+    for (int i = 0, n = CountEntryMarks(entry); i < n; ++i) {
+        SmartShape shape;
+        if (shape.Load(LoadEntryMark(entry, i)) && shape.IsLyricType() && shape.shapeType == shapeType &&
+            shape.startTerm.entryOrPos == entry && shape.startLyricTag == lyricTag &&
+            shape.startLyricNumber == lyricNumber)
+            return true;
+    }
+    return false;
+}
+
 bool AppendEntryMark(int16_t shapeId, int32_t entry) {
     SmartShapeEntryMark mark;
     mark.shapeId = shapeId;

@@ -384,6 +384,8 @@ void RemoveShapeMeasMarks(int16_t shapeId, int16_t measure);
 int CountEntryMarks(int32_t entry);
 // The shape of the entry's mark; 0 when there is none.
 int16_t LoadEntryMark(int32_t entry, int inci);
+// Whether a lyric shape of the type starts at the entry's syllable of that lyric kind and number.
+bool HasLyricShapeFrom(int32_t entry, int16_t shapeType, int16_t lyricTag, int16_t lyricNumber);
 // Appends a mark of the shape and sets the stored entry's bit.
 bool AppendEntryMark(int16_t shapeId, int32_t entry);
 // Every mark of the shape on the entry goes; the stored entry's bit follows what is left.
