@@ -145,10 +145,7 @@ void ShapeRenderer::FillPath(int first, int end, bool /*nonzeroRule*/, int32_t x
         case ShapeOp::Tie: {
             if (!ops || inst.numData < 6)
                 break;
-            FBezier b = BuildCurve(ops);
-            b.Scale(xScale, yScale);
-            b.SetMode(BezierMode::Absolute);
-            b.Translate(P.x, P.y);
+            FBezier b = BuildCurve(ops, xScale, yScale, P);
             int16_t startT[2] = {}, endT[2] = {};
             bool thick = false;
             const DOCOPTIONBLOCK& o = GetDocOptions();

@@ -68,11 +68,15 @@ const PATHDATA* ShapeRenderer::Ops(int i) const {
     return &shape.Operands()[inst.dataOff];
 }
 
-FBezier ShapeRenderer::BuildCurve(const PATHDATA* ops) const {
+FBezier ShapeRenderer::BuildCurve(const PATHDATA* ops, int32_t xScale, int32_t yScale, const DPOINT& start) const {
     DPOINT p[4];
     for (int k = 0; k < 3; ++k)
         p[k + 1] = {Read(ops[2 * k]), Read(ops[2 * k + 1])};
-    return FBezier(p, BezierMode::Relative);
+    FBezier b(p, BezierMode::Relative);
+    b.Scale(xScale, yScale);
+    b.SetMode(BezierMode::Absolute);
+    b.Translate(start.x, start.y);
+    return b;
 }
 
 void ShapeRenderer::CallPointHook(int16_t objectStart, int16_t instruction, int16_t point, const DPOINT& at,

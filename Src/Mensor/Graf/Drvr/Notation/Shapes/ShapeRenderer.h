@@ -61,8 +61,8 @@ private:
     const PATHDATA* Ops(int i) const;
     double Read(const PATHDATA& op) const { return shape.ReadOperand(op); }
     int32_t ReadRounded(const PATHDATA& op) const { return shape.ReadOperandRounded(op); }
-    // The six operands of a curve as three points relative to its start.
-    FBezier BuildCurve(const PATHDATA* ops) const;
+    // The six operands of a curve (three points relative to its start), scaled and placed at its start.
+    FBezier BuildCurve(const PATHDATA* ops, int32_t xScale, int32_t yScale, const DPOINT& start) const;
     void CallPointHook(int16_t objectStart, int16_t instruction, int16_t point, const DPOINT& at, int32_t xScale,
                        int32_t yScale, const Angle& rotation) const;
     void CallCharacterHook(int16_t instruction, const RECT& box) const;

@@ -206,10 +206,7 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
             case ShapeOp::Tie: {
                 if (!ops || inst.numData < 6)
                     break;
-                FBezier b = BuildCurve(ops);
-                b.Scale(xScale, yScale);
-                b.SetMode(BezierMode::Absolute);
-                b.Translate(P.x, P.y);
+                FBezier b = BuildCurve(ops, xScale, yScale, P);
                 if (!objectRotation.IsZero())
                     b.RotateAboutStart(objectRotation, 1);
                 P = b.p[3];
