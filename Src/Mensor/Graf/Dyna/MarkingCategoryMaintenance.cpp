@@ -267,7 +267,7 @@ bool ReplaceCategoryFontsWith(const std::function<bool(MENSORFONT&)>& replace) {
         if (!changed)
             continue;
         category.Save(n);
-        // HOLD category.ResetAllMarkings();
+        category.ResetAllMarkings();
         any = true;
     }
     return any;
