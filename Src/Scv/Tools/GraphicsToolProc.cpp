@@ -204,6 +204,11 @@ bool GraphicsToolProc(int message, ToolParam param) {
             state->DoContextCommand(record->command, graphic, graphicsToolDelegated);
         return true;
     }
+    case ToolMessage::OnMouseDown: {
+        // The tool's own presses; a delegated tool gets its graphics from the selection tool.
+        const auto* click = GraphicToolRecord<TM_MOUSECLICK_DATA>(param);
+        return click && !graphicsToolDelegated && state->MouseDown(*click);
+    }
     case ToolMessage::OnMouseMove: {
         const auto* point = reinterpret_cast<const POINT*>(param);
         return point && state->SetCursor(*point);
