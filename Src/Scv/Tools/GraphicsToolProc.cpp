@@ -123,9 +123,8 @@ bool GraphicsToolProc(int message, ToolParam param) {
         state->Deactivate(graphicsToolDelegated || param == kTemporaryActivation);
         return true;
     case ToolMessage::Activate:
+        // Chosen by the user, the tool is active for its own presses and keys as well.
         graphicsToolDelegated = param == kDelegatedActivation;
-        if (!graphicsToolDelegated)
-            return false;
         state->Activate();
         return true;
     case ToolMessage::OnKeyDown: {

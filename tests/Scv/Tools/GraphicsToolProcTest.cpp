@@ -74,9 +74,11 @@ protected:
 
 TEST_F(GraphicsToolProcTest, EachMessageReachesItsOperation) {
     UseRecordingState();
-    EXPECT_FALSE(Send(ToolMessage::Activate, 0)) << "the framework's own activation runs";
+    EXPECT_TRUE(Send(ToolMessage::Activate, 0)) << "chosen by the user, the tool takes its own presses";
     EXPECT_FALSE(IsGraphicsToolDelegated());
-    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "activate");
+    log.clear();
     EXPECT_TRUE(Send(ToolMessage::Activate, 2));
     EXPECT_TRUE(IsGraphicsToolDelegated());
 
