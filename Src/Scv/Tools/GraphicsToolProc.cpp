@@ -123,9 +123,8 @@ bool GraphicsToolProc(int message, ToolParam param) {
         state->Deactivate(graphicsToolDelegated || param == kTemporaryActivation);
         return true;
     case ToolMessage::Activate:
+        // Chosen by the user, the tool is active for its own presses and keys as well.
         graphicsToolDelegated = param == kDelegatedActivation;
-        if (!graphicsToolDelegated)
-            return false;
         state->Activate();
         return true;
     case ToolMessage::OnKeyDown: {
@@ -203,6 +202,11 @@ bool GraphicsToolProc(int message, ToolParam param) {
         if (record && SelectReportedGraphic(record->item, &graphic))
             state->DoContextCommand(record->command, graphic, graphicsToolDelegated);
         return true;
+    }
+    case ToolMessage::OnMouseDown: {
+        // The tool's own presses; a delegated tool gets its graphics from the selection tool.
+        const auto* click = GraphicToolRecord<TM_MOUSECLICK_DATA>(param);
+        return click && !graphicsToolDelegated && state->MouseDown(*click);
     }
     case ToolMessage::OnMouseMove: {
         const auto* point = reinterpret_cast<const POINT*>(param);

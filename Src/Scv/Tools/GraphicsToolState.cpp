@@ -1,12 +1,24 @@
 #include "Scv/Tools/GraphicsToolState.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/ScoreDialogs/GraphicAttributesDlg.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +27,18 @@
 namespace {
 
 constexpr int32_t kNudgeUnitsPerMVPU = 64;
+// The handles of the graphics tool carry this sub-key, which no other tool's handles use.
+constexpr int16_t kGraphicHandleSubKey = 0x6707;
+// The handles of a frame in the order they are made.
+constexpr int16_t kGraphicHandleOrder[] = {GraphicHandleKind::TopLeft,    GraphicHandleKind::BottomLeft,
+                                           GraphicHandleKind::TopRight,   GraphicHandleKind::BottomRight,
+                                           GraphicHandleKind::TopMiddle,  GraphicHandleKind::BottomMiddle,
+                                           GraphicHandleKind::LeftMiddle, GraphicHandleKind::RightMiddle};
+// The alignment bits of the alignment commands 29506-29513, in command order.
+constexpr uint16_t kAlignCommandBits[] = {0x0001, 0x0004, 0x0002, 0x0008, 0x0020, 0x0010, 0x0080, 0x0040};
+
+// New graphics attach to pages: the menu shows the choice.
+constexpr bool attachGraphicsToMeasures = false;
 
 std::map<int16_t, std::unique_ptr<GraphicsToolState>>& GraphicsToolStates() {
     static std::map<int16_t, std::unique_ptr<GraphicsToolState>> states;
@@ -30,6 +54,67 @@ GraphicID IdOfSelectedGraphic(const GraphicsToolState::Selected& s) {
     return GraphicID(s.tag, s.firstKey, s.secondKey, s.incident);
 }
 
+bool InPageView() {
+    ToolHost* host = GetToolHost();
+    return host && host->CurrentViewMode() == ViewMode::Page;
+}
+
+// The graphic's frame on the drawn view (window pixels).
+RECT GraphicWindowFrame(XGraphic& graphic) {
+    return ReportRectToWindow(graphic.GetPageRect());
+}
+
+// Whether the tool edits the graphic here: a page graphic only in page view on the drawn page; never a graphic
+// inside a shape.
+bool GraphicIsEditable(const XGraphic& graphic) {
+    const GraphicID& id = graphic.Id();
+    if (id.tag == OtherTag::ShapeGraphic)
+        return false;
+    if (id.tag == OtherTag::PageGraphic)
+        return InPageView() && graphic.Key1() == GetCurrentReportTable().page;
+    return true;
+}
+
+void RemoveGraphicHandles(SelectionHandleList& list) {
+    for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i)
+        if (list[i].subKey == kGraphicHandleSubKey)
+            list[i].visible = false;
+    list.RemoveInvisibleHandles();
+}
+
+// The centre of a handle kind on a window frame.
+POINT GraphicHandleCentre(const RECT& f, int16_t kind) {
+    const LONG midX = f.left + (f.right - f.left) / 2, midY = f.top + (f.bottom - f.top) / 2;
+    switch (kind) {
+    case GraphicHandleKind::TopLeft:
+        return {f.left, f.top};
+    case GraphicHandleKind::TopMiddle:
+        return {midX, f.top};
+    case GraphicHandleKind::TopRight:
+        return {f.right, f.top};
+    case GraphicHandleKind::RightMiddle:
+        return {f.right, midY};
+    case GraphicHandleKind::BottomRight:
+        return {f.right, f.bottom};
+    case GraphicHandleKind::BottomMiddle:
+        return {midX, f.bottom};
+    case GraphicHandleKind::BottomLeft:
+        return {f.left, f.bottom};
+    default:
+        return {f.left, midY};
+    }
+}
+
+// The press's drag: the pointer is followed; the move is made once, at the end.
+class GraphicPressTracker : public ScvTrackMouse {
+public:
+    using ScvTrackMouse::ScvTrackMouse;
+    bool OnMove() override {
+        lastPoint = currentPoint;
+        return true;
+    }
+};
+
 } // namespace
 
 int32_t NudgeToWholeMVPU(int32_t sub) {
@@ -39,7 +124,7 @@ int32_t NudgeToWholeMVPU(int32_t sub) {
 
 void GraphicsToolState::Deactivate(bool) {
     Commit();
-    selection.clear();
+    DeselectAll();
 }
 
 void GraphicsToolState::BeginEdit(int32_t caption) {
@@ -91,7 +176,11 @@ bool GraphicsToolState::Nudge(int32_t dx, int32_t dy) {
         return false;
     BeginEdit(LibraryString::NudgeGraphicCaption);
     MoveSelection(NudgeToWholeMVPU(dx), NudgeToWholeMVPU(dy));
-    return Commit();
+    const bool kept = Commit();
+    if (ToolHost* host = GetToolHost(); host && kept)
+        host->UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawHandles();
+    return kept;
 }
 
 bool GraphicsToolState::DeleteSelected() {
@@ -110,17 +199,243 @@ bool GraphicsToolState::DeleteSelected() {
             deleted = DeleteGraphicRecord(s.tag, s.firstKey, s.secondKey, s.incident);
         changed = changed || deleted;
     }
-    selection.clear();
-    return Commit();
+    DeselectAll();
+    const bool kept = Commit();
+    if (ToolHost* host = GetToolHost(); host && kept)
+        host->UpdateScoreViews(ViewUpdateHint::Full);
+    return kept;
 }
 
 XGraphic* GraphicsToolState::FindGraphic(const GraphicID& id, int16_t page) {
     return GetDocumentGraphicGroup().Find(id, page);
 }
 
-void GraphicsToolState::SelectGraphic(const XGraphic& graphic, bool) {
+void GraphicsToolState::SelectGraphic(const XGraphic& graphic, bool delegated) {
     const GraphicID& id = graphic.Id();
     selection.assign(1, Selected{id.tag, id.firstKey, id.secondKey, id.incident, graphic.Key1(), graphic.Key2()});
+    if (!delegated)
+        RedrawHandles();
+}
+
+void GraphicsToolState::DeselectAll() {
+    selection.clear();
+    if (SelectionHandleList* list = GetHandleList())
+        RemoveGraphicHandles(*list);
+}
+
+bool GraphicsToolState::SelectionIsOneGraphic() const {
+    if (selection.empty())
+        return false;
+    const Selected& first = selection.front();
+    return std::all_of(selection.begin(), selection.end(), [&first](const Selected& s) {
+        return s.tag == first.tag && s.firstKey == first.firstKey && s.secondKey == first.secondKey &&
+               s.incident == first.incident;
+    });
+}
+
+void GraphicsToolState::RedrawHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    RemoveGraphicHandles(*list);
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    for (size_t n = 0; n < selection.size(); ++n) {
+        XGraphic* graphic = FindGraphic(IdOfSelectedGraphic(selection[n]), selection[n].key1);
+        if (!graphic || !GraphicIsEditable(*graphic))
+            continue;
+        const RECT frame = GraphicWindowFrame(*graphic);
+        for (int16_t kind : kGraphicHandleOrder) {
+            const int index = list->AddHandle(static_cast<int16_t>(n), kind, kind, kGraphicHandleSubKey, 0);
+            if (index < 0)
+                return;
+            SELECTIONS& h = (*list)[index];
+            const POINT at = GraphicHandleCentre(frame, kind);
+            h.x = at.x - origin.x;
+            h.y = at.y - origin.y;
+            h.style = HandleStyle::Square;
+            h.visible = true;
+        }
+    }
+}
+
+XGraphic* GraphicsToolState::GraphicAt(POINT point) {
+    for (const std::unique_ptr<XGraphic>& graphic : GetDocumentGraphicGroup().Graphics()) {
+        if (!graphic || !GraphicIsEditable(*graphic))
+            continue;
+        const RECT f = GraphicWindowFrame(*graphic);
+        if (point.x >= f.left && point.x <= f.right && point.y >= f.top && point.y <= f.bottom)
+            return graphic.get();
+    }
+    return nullptr;
+}
+
+int16_t GraphicsToolState::HandleKindAt(POINT point) {
+    SelectionHandleList* list = GetHandleList();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    if (SELECTIONS* h = list ? list->FindHandleAtPoint(point, origin, true) : nullptr;
+        h && h->subKey == kGraphicHandleSubKey)
+        return h->kind;
+    for (const Selected& s : selection) {
+        XGraphic* graphic = FindGraphic(IdOfSelectedGraphic(s), s.key1);
+        if (!graphic || !GraphicIsEditable(*graphic))
+            continue;
+        const RECT f = GraphicWindowFrame(*graphic);
+        if (point.x >= f.left && point.x <= f.right && point.y >= f.top && point.y <= f.bottom)
+            return GraphicHandleKind::Inside;
+    }
+    return 0;
+}
+
+bool GraphicsToolState::MouseDown(const TM_MOUSECLICK_DATA& click) {
+    const POINT point{click.x, click.y};
+    if (HandleKindAt(point) == 0) {
+        XGraphic* graphic = GraphicAt(point);
+        if (!graphic) {
+            const bool had = !selection.empty();
+            DeselectAll();
+            if (had)
+                RepaintActiveScoreView();
+            return true;
+        }
+        SelectGraphic(*graphic, false);
+        RepaintActiveScoreView();
+    }
+    if (click.doubleClick) {
+        EditAttributes();
+        return true;
+    }
+    GraphicPressTracker tracker(click.window);
+    tracker.Track(point, TrackAxis::WithShift);
+    if (!tracker.moved || (tracker.lastPoint.x == point.x && tracker.lastPoint.y == point.y))
+        return true;
+    // Report units run up the page; the move takes its offset down the page.
+    const auto [dx, dy] = DeviceMoveToReportUnits(tracker.lastPoint.x - point.x, tracker.lastPoint.y - point.y);
+    BeginEdit(LibraryString::MoveGraphicCaption);
+    MoveSelection(dx, -dy);
+    if (Commit())
+        if (ToolHost* host = GetToolHost())
+            host->UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawHandles();
+    RepaintActiveScoreView();
+    return true;
+}
+
+bool GraphicsToolState::ContextMenu(const TM_MOUSECLICK_DATA& click) {
+    POINT point{click.x, click.y};
+    XGraphic* graphic = nullptr;
+    if (click.x < 0 && click.y < 0 && !selection.empty()) {
+        graphic = FindGraphic(IdOfSelectedGraphic(selection.front()), selection.front().key1);
+        if (graphic) {
+            const RECT f = GraphicWindowFrame(*graphic);
+            point = POINT{f.left + (f.right - f.left) / 2, f.top + (f.bottom - f.top) / 2};
+        }
+    } else {
+        graphic = GraphicAt(point);
+    }
+    if (!graphic)
+        return false;
+    SelectGraphic(*graphic, false);
+    RepaintActiveScoreView();
+    ToolHost* host = GetToolHost();
+    const int32_t command =
+        TrackContextSubmenu(click.window ? click.window
+                            : host       ? host->ActiveScoreView()
+                                         : nullptr,
+                            point, GraphicsCommand::kContextSubMenu, GraphicsCommand::kNothingChosen, {});
+    if (command == GraphicsCommand::kNothingChosen)
+        return false;
+    return DoContextCommand(command, graphic, false);
+}
+
+bool GraphicsToolState::DoContextCommand(int32_t command, const XGraphic* graphic, bool delegated) {
+    switch (command) {
+    case GraphicsCommand::DeleteGraphic:
+        DeleteSelected();
+        return true;
+    case GraphicsCommand::EditAttributes:
+        if (graphic) {
+            DeselectAll();
+            SelectGraphic(*graphic, delegated);
+        }
+        EditAttributes();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GraphicsToolState::EditAttributes() {
+    if (!SelectionIsOneGraphic())
+        return false;
+    XGraphic* graphic = FindGraphic(IdOfSelectedGraphic(selection.front()), selection.front().key1);
+    if (!graphic)
+        return false;
+    BeginEdit(LibraryString::EditGraphicAttributesCaption);
+    ToolHost* host = GetToolHost();
+    bool fileChanged = false;
+    const bool accepted = EditGraphicAttributes(fileChanged, host ? host->MainWindow() : nullptr, *graphic);
+    changed = changed || accepted;
+    // The graphic may have moved to another page or measure: it is selected where it now is.
+    const GraphicID id = graphic->Id();
+    if (accepted)
+        selection.assign(1, Selected{id.tag, id.firstKey, id.secondKey, id.incident, graphic->Key1(), graphic->Key2()});
+    const bool kept = Commit();
+    if (host && kept)
+        host->UpdateScoreViews(ViewUpdateHint::Full);
+    if (accepted && !GraphicIsEditable(*graphic))
+        DeselectAll();
+    RedrawHandles();
+    return kept;
+}
+
+bool GraphicsToolState::MenuItemState(int32_t command, bool& enabled, int& checked) {
+    using namespace GraphicsCommand;
+    checked = -1;
+    switch (command) {
+    case ToolMenu:
+        enabled = true;
+        return true;
+    case PlaceGraphic:
+        enabled = InPageView();
+        return true;
+    case Attributes:
+        enabled = SelectionIsOneGraphic();
+        return true;
+    case ExportSelection:
+        enabled = false;
+        return true;
+    case AttachToMeasures:
+    case AttachToPages:
+        enabled = InPageView() && selection.empty();
+        checked = (command == AttachToMeasures) == attachGraphicsToMeasures ? 1 : 0;
+        return true;
+    default:
+        break;
+    }
+    if (command < AlignLeft || command > AlignMargins)
+        return false;
+    enabled = false;
+    checked = 0;
+    if (!SelectionIsOneGraphic() || selection.front().tag != OtherTag::PageGraphic)
+        return true;
+    const Selected& s = selection.front();
+    GraphicRecord record;
+    if (!LoadGraphicRecord(s.tag, s.firstKey, s.secondKey, s.incident, record))
+        return true;
+    enabled = true;
+    checked = (record.AlignmentWord(s.key2) & kAlignCommandBits[command - AlignLeft]) != 0 ? 1 : 0;
+    return true;
+}
+
+bool GraphicsMenuItemState(int32_t command, bool& enabled, int& checked) {
+    GraphicsToolState* state = GetGraphicsToolState();
+    if (!state) {
+        enabled = false;
+        checked = -1;
+        return (command >= GraphicsCommand::ToolMenu && command <= GraphicsCommand::AlignMargins) ||
+               command == GraphicsCommand::AttachToMeasures || command == GraphicsCommand::AttachToPages;
+    }
+    return state->MenuItemState(command, enabled, checked);
 }
 
 GraphicsToolState* GetGraphicsToolState() {

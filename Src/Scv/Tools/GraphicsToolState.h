@@ -1,7 +1,8 @@
 #pragma once
-// The graphics tool's state of a document: the placed graphics it has selected and what it does with them. Its own
-// clicks, handles, menus and palette are not here yet: those operations do nothing, and the ones the tool procedure
-// needs for a graphic handed to it (select, drag, nudge, delete) change the graphic records, one undoable step each.
+// The graphics tool's state of a document: the placed graphics it has selected and what it does with them. A press
+// selects the graphic under the pointer and drags it; the selected graphic shows eight handles at its frame's
+// corners and edge middles; arrow keys nudge it, Delete deletes it, a double-click or its context menu edits its
+// attributes; each change is one undoable step.
 
 #include "Platform/Mfc/WinUser.h"
 
@@ -13,6 +14,24 @@ class XGraphic;
 class GraphicID;
 class TM_MOUSECLICK_DATA;
 
+// The handles of a selected graphic's frame: corners and edge middles; a point inside the frame away from them.
+namespace GraphicHandleKind {
+inline constexpr int16_t TopLeft = 1, TopMiddle = 2, TopRight = 3, RightMiddle = 4, BottomRight = 5, BottomMiddle = 6,
+                         BottomLeft = 7, LeftMiddle = 8, Inside = 9;
+} // namespace GraphicHandleKind
+
+// The commands of the graphics tool's menu and context menu.
+namespace GraphicsCommand {
+inline constexpr int32_t ToolMenu = 29500, PlaceGraphic = 29501, Attributes = 29503, ExportSelection = 29504;
+inline constexpr int32_t AlignLeft = 29506, AlignCenter = 29507, AlignRight = 29508, AlignTop = 29509,
+                         AlignMiddle = 29510, AlignBottom = 29511, AlignPageEdges = 29512, AlignMargins = 29513;
+inline constexpr int32_t AttachToMeasures = 60300, AttachToPages = 60301;
+inline constexpr int32_t DeleteGraphic = 35582, EditAttributes = 60004;
+// The context menu: sub-menu 77; 84 when nothing was chosen.
+inline constexpr int kContextSubMenu = 77;
+inline constexpr int32_t kNothingChosen = 84;
+} // namespace GraphicsCommand
+
 class GraphicsToolState {
 public:
     virtual ~GraphicsToolState() = default;
@@ -21,18 +40,33 @@ public:
     // Activation on behalf of the selection tool.
     virtual void Activate() {}
     virtual void Deactivate(bool delegatedOrTemporary);
-    virtual bool ContextMenu(const TM_MOUSECLICK_DATA& click) { return (void)click, false; }
+    // The context menu of the graphic under the click (the first selected one from the keyboard).
+    virtual bool ContextMenu(const TM_MOUSECLICK_DATA& click);
     // Answers handled and does nothing.
     virtual bool AcceptMenuCommand() { return true; }
     virtual bool SetCursor(POINT point) { return (void)point, false; }
-    virtual bool HasGraphicAt(int32_t x, int32_t y) { return (void)x, (void)y, false; }
-    virtual void ReselectAfterScroll() {}
-    virtual void RedrawHandles() {}
+    virtual bool HasGraphicAt(int32_t x, int32_t y) { return GraphicAt(POINT{x, y}) != nullptr; }
+    virtual void ReselectAfterScroll() { RedrawHandles(); }
+    // The handles of the selected graphics made again at their frames.
+    virtual void RedrawHandles();
     // The tool's accelerator table on the main window; whether the message was translated.
     virtual bool TranslateAccelerators(MSG* message) { return (void)message, false; }
-    virtual bool DoContextCommand(int32_t command, const XGraphic* graphic, bool delegated) {
-        return (void)command, (void)graphic, (void)delegated, false;
-    }
+    // 35582 deletes the selection, 60004 edits the graphic's attributes; any other is not handled.
+    virtual bool DoContextCommand(int32_t command, const XGraphic* graphic, bool delegated);
+    // A press of the tool (window point): the graphic under it is selected and dragged, a double-click edits its
+    // attributes, a press away from every graphic deselects.
+    virtual bool MouseDown(const TM_MOUSECLICK_DATA& click);
+    // The graphic drawn under the window point that the tool can edit; null when none.
+    virtual XGraphic* GraphicAt(POINT point);
+    // The handle kind of a selected graphic's frame under the window point (0 when none).
+    int16_t HandleKindAt(POINT point);
+    void DeselectAll();
+    // Whether the selection holds one graphic (every selected instance has the same record).
+    bool SelectionIsOneGraphic() const;
+    // The attributes dialog for the selected graphic, one undoable step; whether it changed anything.
+    virtual bool EditAttributes();
+    // The state of a command of the tool's menu; false for a command not of it.
+    bool MenuItemState(int32_t command, bool& enabled, int& checked);
 
     // Opens the tool's undoable edit with the caption; Commit closes it.
     virtual void BeginEdit(int32_t caption);
@@ -67,6 +101,9 @@ protected:
 GraphicsToolState* GetGraphicsToolState();
 // Replaces the current document's state (a test's own object, say); the old one goes.
 void SetGraphicsToolState(std::unique_ptr<GraphicsToolState> state);
+
+// The state of a command of the graphics tool's menu in the current document; false for a command not of it.
+bool GraphicsMenuItemState(int32_t command, bool& enabled, int& checked);
 
 // A nudge distance (1/64 MVPU) in whole MVPU, halves away from zero.
 int32_t NudgeToWholeMVPU(int32_t sub);

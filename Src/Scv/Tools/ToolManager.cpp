@@ -4,6 +4,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/TextMenus.h"
+#include "Scv/Tools/GraphicsToolState.h"
 #include "Scv/Tools/NoteMoverTool.h"
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -28,6 +29,7 @@ constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 // The palettes that belong to the palette tools.
 constexpr int kTextToolId = 33015;
 constexpr int kRepeatToolId = 33012;
+constexpr int kGraphicsToolOwnerId = 33076;
 constexpr int kMeasureToolId = 33005;
 constexpr int kNoteMoverToolId = 33071;
 constexpr UINT kSmartShapesPalette = 59439;
@@ -521,6 +523,16 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         bool enabled = false;
         int checked = -1;
         if (!RepeatMenuItemState(static_cast<int>(id), enabled, checked))
+            return false;
+        ui->Enable(enabled);
+        if (checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The graphics tool's menu: what the selected graphic allows, and where new graphics attach.
+    if (int checked = -1; ToolOfMenuCommand(id) == kGraphicsToolOwnerId || InRange(id, 60300, 60301)) {
+        bool enabled = false;
+        if (!GraphicsMenuItemState(static_cast<int32_t>(id), enabled, checked))
             return false;
         ui->Enable(enabled);
         if (checked >= 0)

@@ -5,9 +5,11 @@
 
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/GraphicsToolProc.h"
@@ -72,9 +74,11 @@ protected:
 
 TEST_F(GraphicsToolProcTest, EachMessageReachesItsOperation) {
     UseRecordingState();
-    EXPECT_FALSE(Send(ToolMessage::Activate, 0)) << "the framework's own activation runs";
+    EXPECT_TRUE(Send(ToolMessage::Activate, 0)) << "chosen by the user, the tool takes its own presses";
     EXPECT_FALSE(IsGraphicsToolDelegated());
-    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "activate");
+    log.clear();
     EXPECT_TRUE(Send(ToolMessage::Activate, 2));
     EXPECT_TRUE(IsGraphicsToolDelegated());
 
@@ -181,6 +185,86 @@ TEST_F(GraphicsToolRecordTest, DeleteRemovesTheReportedGraphicsRecord) {
     EXPECT_FALSE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, g));
     EXPECT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 0, g));
     EXPECT_TRUE(GetGraphicsToolState()->Selection().empty());
+}
+
+TEST_F(GraphicsToolRecordTest, ANudgeAMoveAndADeleteAreEachOneUndoStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> changed;
+    };
+    const Case cases[] = {
+        {"nudge",
+         [&] {
+             TM_ITEM_NUDGE_DATA right(kRightKey, item);
+             Send(ToolMessage::OnItemNudge, right);
+         },
+         [] { return Stored(1).left != 100; }},
+        {"move",
+         [&] {
+             GraphicsToolState& state = *GetGraphicsToolState();
+             state.BeginEdit(LibraryString::MoveGraphicCaption);
+             state.MoveSelection(30, 20);
+             state.MoveSelection(5, 0);
+             state.Commit();
+         },
+         [] { return Stored(1).left != 100 || Stored(1).bottom != 200; }},
+        {"delete", [&] { Send(ToolMessage::OnItemDelete, reinterpret_cast<ToolParam>(&item)); },
+         [] {
+             GraphicRecord g;
+             return !LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, g);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectReportedGraphic(item);
+        const uint32_t steps = GetLastUndoStepNumber();
+        c.act();
+        EXPECT_TRUE(c.changed());
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+        UndoStep();
+        EXPECT_FALSE(c.changed()) << "one undo takes it all back";
+    }
+}
+
+TEST_F(GraphicsToolRecordTest, TheMenuFollowsTheSelectedPageGraphicsAlignment) {
+    GraphicRecord g = Stored(1);
+    g.alignFlags = 0x0004 | 0x0010 | 0x0080;
+    ASSERT_GE(SaveGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, g), 0);
+    bool enabled = true;
+    int checked = -1;
+    ASSERT_TRUE(GraphicsMenuItemState(29503, enabled, checked));
+    EXPECT_FALSE(enabled) << "nothing selected";
+    ASSERT_TRUE(GraphicsMenuItemState(29506, enabled, checked));
+    EXPECT_FALSE(enabled);
+
+    SelectReportedGraphic(item);
+    ASSERT_TRUE(GraphicsMenuItemState(29503, enabled, checked));
+    EXPECT_TRUE(enabled);
+    // Left, centre, right, top, middle, bottom, page edges, margins.
+    const int expected[] = {0, 1, 0, 0, 0, 1, 1, 0};
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(GraphicsMenuItemState(29506 + i, enabled, checked));
+        EXPECT_TRUE(enabled) << 29506 + i;
+        EXPECT_EQ(checked, expected[i]) << 29506 + i;
+    }
+    ASSERT_TRUE(GraphicsMenuItemState(29504, enabled, checked));
+    EXPECT_FALSE(enabled);
+    ASSERT_TRUE(GraphicsMenuItemState(60300, enabled, checked));
+    EXPECT_FALSE(enabled) << "outside page view";
+    EXPECT_EQ(checked, 0);
+    ASSERT_TRUE(GraphicsMenuItemState(60301, enabled, checked));
+    EXPECT_EQ(checked, 1);
+    EXPECT_FALSE(GraphicsMenuItemState(29600, enabled, checked)) << "not a command of the tool";
+}
+
+TEST_F(GraphicsToolRecordTest, TheContextCommandsDeleteOrAreNotHandled) {
+    SelectReportedGraphic(item);
+    GraphicsToolState& state = *GetGraphicsToolState();
+    EXPECT_FALSE(state.DoContextCommand(12345, nullptr, false));
+    EXPECT_TRUE(state.DoContextCommand(35582, nullptr, false));
+    GraphicRecord g;
+    EXPECT_FALSE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, g));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 #include <algorithm>
 
@@ -106,6 +108,8 @@ void RemapNoteIdsOfEntry(const NoteIdRemap& remap, int32_t entry) {
                 RemapNoteDetails(remap, tag, entry);
             else if (tag == DetailTag::TieAlterStart)
                 RemapTieAlterations(remap, entry);
+            else if (tag == DetailTag::SmartShapeEntryMark && CountEntryDetailIncis(tag, entry) > 0)
+                Subsystem<LayoutServices>().RemapSmartShapeNoteIds(remap, entry);
         }
 }
 

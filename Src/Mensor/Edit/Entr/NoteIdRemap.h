@@ -24,7 +24,7 @@ int NoteDetailGroupIncis(int16_t tag);
 void RemapNoteDetails(const NoteIdRemap& remap, int16_t tag, int32_t entry);
 // The tie alterations of both ends.
 void RemapTieAlterations(const NoteIdRemap& remap, int32_t entry);
-// Every note-attached detail of the entry.
+// Every note-attached detail of the entry, and the smart shapes attached to its notes (through layout).
 void RemapNoteIdsOfEntry(const NoteIdRemap& remap, int32_t entry);
 // Every per-note detail of note oldId gets a copy under newId (over newId's own record, or appended).
 void CopyNoteDetails(int16_t newId, int32_t entry, int16_t oldId);

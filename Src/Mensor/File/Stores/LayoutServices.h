@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class NoteIdRemap;
 class TGRAF;
 class TENTRY;
 class KeySigInfo;
@@ -64,6 +65,8 @@ public:
     virtual void ConvertStaffSpecs2012() {}
     // Upgrade: every staff style written in the current layout, its masks and name (UTF-16) those of 2012.
     virtual void ConvertStaffStyles2012() {}
+    // The smart shapes attached to the entry's notes follow the renumbered note ids.
+    virtual void RemapSmartShapeNoteIds(const NoteIdRemap& remap, int32_t entry) { (void)remap, (void)entry; }
     // Upgrade: the metatool tables of the layouts before 3.8 become one metatool record per key.
     virtual void ConvertMetatoolTables() {}
     // Upgrade: the alternate-notation codes of the oldest layouts' measures become staff styles over the measures.

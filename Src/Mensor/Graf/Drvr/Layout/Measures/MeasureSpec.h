@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/AssignmentUpgrades.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/EntryChordUpgrade.h"
@@ -102,6 +103,9 @@ inline void RegisterLayoutServices() {
         void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
         void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
         void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }
+        void RemapSmartShapeNoteIds(const NoteIdRemap& remap, int32_t entry) override {
+            SmartShape::RemapNoteIds(remap, entry);
+        }
         void ConvertMetatoolTables() override { ::ConvertMetatoolTables(); }
         void ConvertMeasureAttributesToStaffStyles() override { ::ConvertMeasureAttributesToStaffStyles(); }
         void ConvertSystemStaffLists2011() override { ::ConvertSystemStaffLists2011(); }

@@ -182,6 +182,23 @@ TEST_F(SmartShapeMarksTest, RenumberedNotesCarryTheirShapeEnds) {
     EXPECT_FALSE(SmartShape::RemapNoteIds(none, chord));
 }
 
+TEST_F(SmartShapeMarksTest, RenumberingAnEntrysNotesMovesItsShapeEndsWithItsOtherDetails) {
+    SmartShape slur = EntryShape(SlurAuto, chord, later, 2);
+    slur.startNoteId = chordIds[1];
+    const int16_t id = slur.CreateNew();
+    NoteIdRemap remap;
+    remap.Set(0, chordIds[1], 11);
+    RemapNoteIdsOfEntry(remap, chord);
+    SmartShape back;
+    ASSERT_TRUE(back.Load(id));
+    EXPECT_EQ(back.startNoteId, 11);
+    // An entry the shape is not attached to leaves it alone.
+    remap.Set(0, 11, 12);
+    RemapNoteIdsOfEntry(remap, second);
+    ASSERT_TRUE(back.Load(id));
+    EXPECT_EQ(back.startNoteId, 11);
+}
+
 TEST_F(SmartShapeMarksTest, ResettingClearsOnlyEntrySlursAndLyricShapes) {
     auto adjust = [](SmartShape& shape) {
         shape.startTerm.yOffset = 12;

@@ -1,0 +1,399 @@
+#include "Scv/ScoreDialogs/GraphicAttributesDlg.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Edits/SelectRegionDialog.h"
+#include "Scv/ScoreDialogs/MeasureRangeFields.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+using namespace GraphicAttributesDlgId;
+
+namespace {
+
+constexpr uint16_t kHorizontalBits = 0x0007, kVerticalBits = 0x0038, kReferenceBits = 0x00C0;
+constexpr uint16_t kKeepSizeBit = 0x0100;
+constexpr uint16_t kPageKindBits = 0x000F;
+constexpr uint16_t kKindOnePage = 1, kKindRange = 2, kKindOddPages = 4, kKindEvenPages = 8;
+constexpr int kOnePageItem = 1, kAllPagesItem = 2, kRangeItem = 3, kEvenPagesItem = 4, kOddPagesItem = 5;
+constexpr uint16_t kHorizontalValues[] = {1, 4, 2};
+constexpr uint16_t kVerticalValues[] = {8, 32, 16};
+constexpr uint16_t kReferenceValues[] = {64, 128};
+// The staff list of the score.
+constexpr uint16_t kScoreStaffList = 0;
+// File kind whose files cannot be embedded or linked.
+constexpr int32_t kFixedEmbeddingFileType = 68;
+constexpr int kPercentScale = 100;
+
+struct GraphicAttributesState {
+    XGraphic* graphic = nullptr;
+    GraphicRecord record;
+    GraphicID id;
+    bool fileChanged = false;
+};
+
+template <size_t N> int ItemOfValue(const uint16_t (&values)[N], uint16_t bits) {
+    for (size_t i = 0; i < N; ++i)
+        if (values[i] == bits)
+            return static_cast<int>(i) + 1;
+    return 1;
+}
+
+template <size_t N> uint16_t ValueOfItem(const uint16_t (&values)[N], int item) {
+    return item >= 1 && item <= static_cast<int>(N) ? values[item - 1] : values[0];
+}
+
+int16_t ClampedShort(long value) {
+    return static_cast<int16_t>(std::clamp<long>(value, INT16_MIN, INT16_MAX));
+}
+
+bool Checked(HWND dialog, int item) {
+    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
+}
+
+void SetChecked(HWND dialog, int item, bool on) {
+    CheckDlgButton(dialog, item, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int16_t PercentOf(int16_t size, int16_t natural) {
+    return natural > 0 ? ClampedShort(std::lround(static_cast<double>(size) * kPercentScale / natural)) : int16_t{100};
+}
+
+int SlotOfStaff(int16_t staff) {
+    for (int slot = 1;; ++slot) {
+        const int16_t at = SlotToInst(kScoreStaffList, slot, -1);
+        if (at <= 0)
+            return 1;
+        if (at == staff)
+            return slot;
+    }
+}
+
+void ShowFileTexts(HWND dialog, const GraphicAttributesState& state) {
+    const XFile* file = state.graphic->File();
+    if (file && file->EmbeddedNumber() != 0)
+        SetDlgItemStringId(dialog, kFileName, LibraryString::EmbeddedPictureCaption);
+    else if (file)
+        SetDlgItemTextW(dialog, kFileName, reinterpret_cast<const WCHAR*>(state.graphic->GetFileName().c_str()));
+    else
+        ClearDlgItemText(dialog, kFileName);
+    SetDlgItemTextW(dialog, kDescription, reinterpret_cast<const WCHAR*>(state.graphic->GetKindName().c_str()));
+    SetChecked(dialog, kLinked, file && file->EmbeddedNumber() == 0);
+}
+
+void UpdateEnabling(HWND dialog, const GraphicAttributesState& state) {
+    const bool pages = Checked(dialog, kPagesRadio);
+    const int range = GetDlgComboSelection(dialog, kPageRange);
+    EnableDlgItems(dialog, {kHorizontal, kVertical, kReference, kPageRange, kRightPage, kKeepSize}, pages);
+    EnableDlgItems(dialog, {kFirstPage}, !(pages && range == kAllPagesItem));
+    EnableDlgItems(dialog, {kLastPage}, pages && range >= kRangeItem);
+    EnableDlgItems(dialog, {kMeasure, kStaff}, !pages);
+    EnableDlgItems(dialog, {kRightHorizontal, kRightX, kRightY}, pages && Checked(dialog, kRightPage));
+    const XFile* file = state.graphic->File();
+    const bool missing = !file || file->IsMissing();
+    EnableDlgItems(dialog, {kLinked}, file && file->FileType() != kFixedEmbeddingFileType && !missing);
+    EnableDlgItems(dialog, {kUpdateFile, kFileName, kFileLabel}, Checked(dialog, kLinked));
+    BOOL ok = FALSE;
+    if (pages) {
+        const long first = static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, kFirstPage, &ok, TRUE)));
+        if (ok && first < 1)
+            SetDlgItemInt(dialog, kFirstPage, 1, TRUE);
+        const long last = static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, kLastPage, &ok, TRUE)));
+        if (range == kRangeItem && ok && last < std::max<long>(first, 1))
+            SetDlgItemInt(dialog, kLastPage, static_cast<UINT>(std::max<long>(first, 1)), TRUE);
+    } else {
+        const long measure = static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, kMeasure, &ok, TRUE)));
+        if (ok && measure < 1)
+            SetDlgItemInt(dialog, kMeasure, 1, TRUE);
+    }
+}
+
+void InitGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
+    const GraphicRecord& r = state.record;
+    FillComboFromResource(dialog, kPageRange, kPageRangeList);
+    FillComboFromResource(dialog, kHorizontal, kHorizontalList);
+    FillComboFromResource(dialog, kRightHorizontal, kHorizontalList);
+    FillComboFromResource(dialog, kVertical, kVerticalList);
+    FillComboFromResource(dialog, kReference, kReferenceList);
+    ShowFileTexts(dialog, state);
+    SetChecked(dialog, kKeepSize, r.alignFlags & kKeepSizeBit);
+    const bool pageGraphic = state.id.tag != DetailTag::MeasureGraphic;
+    int16_t staff = 1, measure = 1;
+    if (pageGraphic) {
+        SetChecked(dialog, kPagesRadio, true);
+        SetDlgComboSelection(dialog, kHorizontal, ItemOfValue(kHorizontalValues, r.alignFlags & kHorizontalBits));
+        SetDlgComboSelection(dialog, kVertical, ItemOfValue(kVerticalValues, r.alignFlags & kVerticalBits));
+        SetDlgComboSelection(dialog, kReference, ItemOfValue(kReferenceValues, r.alignFlags & kReferenceBits));
+        const int16_t first = AdjustPageNumberForBlankPages(r.start == 0 ? int16_t{1} : r.start, true, false);
+        SetDlgItemInt(dialog, kFirstPage, static_cast<UINT>(first), TRUE);
+        if (r.end != 0 && (r.displayFlags & kPageKindBits) != kKindOnePage)
+            SetDlgItemInt(dialog, kLastPage, static_cast<UINT>(AdjustPageNumberForBlankPages(r.end, true, false)),
+                          TRUE);
+        const uint16_t kind = r.displayFlags & kPageKindBits;
+        int item = kOnePageItem;
+        if (kind == kKindRange)
+            item = r.start <= 1 && r.end == 0 ? kAllPagesItem : kRangeItem;
+        else if (kind == kKindOddPages)
+            item = kOddPagesItem;
+        else if (kind == kKindEvenPages)
+            item = kEvenPagesItem;
+        SetDlgComboSelection(dialog, kPageRange, item);
+        const bool ownRight = r.rightPgAlignFlags != 0 && (r.rightPgAlignFlags != r.alignFlags ||
+                                                           r.rightPgLeft != r.left || r.rightPgBottom != r.bottom);
+        SetChecked(dialog, kRightPage, ownRight);
+        SetDlgItemUnits16(dialog, kRightX, ownRight ? r.rightPgLeft : r.left, MeasurementUnit::Current);
+        SetDlgItemUnits16(dialog, kRightY, ownRight ? r.rightPgBottom : r.bottom, MeasurementUnit::Current);
+        SetDlgComboSelection(
+            dialog, kRightHorizontal,
+            ItemOfValue(kHorizontalValues, (ownRight ? r.rightPgAlignFlags : r.alignFlags) & kHorizontalBits));
+    } else {
+        SetChecked(dialog, kMeasureRadio, true);
+        staff = state.id.firstKey;
+        measure = state.id.secondKey;
+        SetDlgComboSelection(dialog, kPageRange, kOnePageItem);
+        SetDlgComboSelection(dialog, kHorizontal, 1);
+        SetDlgComboSelection(dialog, kVertical, 1);
+        SetDlgComboSelection(dialog, kReference, 1);
+        SetDlgComboSelection(dialog, kRightHorizontal, 1);
+        SetDlgItemInt(dialog, kFirstPage, 1, TRUE);
+        SetDlgItemUnits16(dialog, kRightX, r.left, MeasurementUnit::Current);
+        SetDlgItemUnits16(dialog, kRightY, r.bottom, MeasurementUnit::Current);
+    }
+    FillStaffCombo(dialog, kStaff, kScoreStaffList, -1, static_cast<int16_t>(SlotOfStaff(staff)));
+    SetDlgItemInt(dialog, kMeasure, static_cast<UINT>(std::max<int16_t>(measure, 1)), TRUE);
+    SetDlgItemUnits16(dialog, kX, r.left, MeasurementUnit::Current);
+    SetDlgItemUnits16(dialog, kY, r.bottom, MeasurementUnit::Current);
+    SetDlgItemUnits16(dialog, kWidth, r.width, MeasurementUnit::Current);
+    SetDlgItemUnits16(dialog, kHeight, r.height, MeasurementUnit::Current);
+    SetDlgItemInt(dialog, kWidthPercent, static_cast<UINT>(PercentOf(r.width, r.origWidth)), TRUE);
+    SetDlgItemInt(dialog, kHeightPercent, static_cast<UINT>(PercentOf(r.height, r.origHeight)), TRUE);
+    UpdateEnabling(dialog, state);
+}
+
+long ReadInt(HWND dialog, int item, long fallback) {
+    BOOL ok = FALSE;
+    const auto value = static_cast<int>(GetDlgItemInt(dialog, item, &ok, TRUE));
+    return ok ? value : fallback;
+}
+
+GraphicAttributeChoices ReadChoices(HWND dialog) {
+    GraphicAttributeChoices c;
+    c.pages = Checked(dialog, kPagesRadio);
+    c.pageRange = std::max(GetDlgComboSelection(dialog, kPageRange), 1);
+    c.firstPage = ClampedShort(ReadInt(dialog, kFirstPage, 0));
+    c.lastPage = ClampedShort(ReadInt(dialog, kLastPage, 0));
+    c.staff = GetComboStaff(dialog, kStaff, kScoreStaffList);
+    c.measure = ClampedShort(ReadInt(dialog, kMeasure, 0));
+    c.horizontal = ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kHorizontal));
+    c.vertical = ValueOfItem(kVerticalValues, GetDlgComboSelection(dialog, kVertical));
+    c.reference = ValueOfItem(kReferenceValues, GetDlgComboSelection(dialog, kReference));
+    c.keepSize = Checked(dialog, kKeepSize);
+    c.x = ClampedShort(GetDlgItemUnits(dialog, kX, MeasurementUnit::Current));
+    c.y = ClampedShort(GetDlgItemUnits(dialog, kY, MeasurementUnit::Current));
+    c.widthPercent = ReadInt(dialog, kWidthPercent, 0);
+    c.heightPercent = ReadInt(dialog, kHeightPercent, 0);
+    c.rightPage = Checked(dialog, kRightPage);
+    c.rightHorizontal = ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kRightHorizontal));
+    c.rightX = ClampedShort(GetDlgItemUnits(dialog, kRightX, MeasurementUnit::Current));
+    c.rightY = ClampedShort(GetDlgItemUnits(dialog, kRightY, MeasurementUnit::Current));
+    return c;
+}
+
+// A new alignment that the stored word does not hold puts the position back at the anchor.
+void ResetPositionForAlignment(HWND dialog, const GraphicAttributesState& state, int popup) {
+    const uint16_t word = state.record.alignFlags;
+    if (popup == kHorizontal && (word & ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kHorizontal))) == 0)
+        SetDlgItemUnits16(dialog, kX, 0, MeasurementUnit::Current);
+    else if (popup == kVertical && (word & ValueOfItem(kVerticalValues, GetDlgComboSelection(dialog, kVertical))) == 0)
+        SetDlgItemUnits16(dialog, kY, 0, MeasurementUnit::Current);
+    else if (popup == kRightHorizontal &&
+             ((state.record.rightPgAlignFlags != 0 ? state.record.rightPgAlignFlags : word) &
+              ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kRightHorizontal))) == 0)
+        SetDlgItemUnits16(dialog, kRightX, 0, MeasurementUnit::Current);
+}
+
+void ShowSizeFromPercent(HWND dialog, const GraphicAttributesState& state, int percentItem) {
+    const long percent = ReadInt(dialog, percentItem, 0);
+    if (percentItem == kWidthPercent)
+        SetDlgItemUnits16(dialog, kWidth, GraphicSizeAtPercent(state.record.origWidth, percent),
+                          MeasurementUnit::Current);
+    else
+        SetDlgItemUnits16(dialog, kHeight, GraphicSizeAtPercent(state.record.origHeight, percent),
+                          MeasurementUnit::Current);
+}
+
+bool AcceptGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
+    GraphicAttributeChoices c = ReadChoices(dialog);
+    c.firstPage = AdjustPageNumberForBlankPages(c.firstPage, false, false);
+    if (c.lastPage != 0)
+        c.lastPage = AdjustPageNumberForBlankPages(c.lastPage, false, false);
+    if (const int wrong = CheckGraphicAttributeChoices(c, PageSpec::CountPages(), MSPEC::CountMeasures()); wrong != 0)
+        return MeasureFieldInError(dialog, wrong);
+    ApplyGraphicAttributeChoices(c, state.record, state.id);
+    // The embedding follows the file.
+    if (const XFile* file = state.graphic->File())
+        state.record.graphicCmper = static_cast<int16_t>(file->EmbeddedNumber());
+    return true;
+}
+
+int GraphicAttributesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* state = static_cast<GraphicAttributesState*>(userData);
+    if (!state)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        InitGraphicAttributes(dialog, *state);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int item = LOWORD(wParam);
+    switch (item) {
+    case kPagesRadio:
+    case kMeasureRadio:
+        SetDlgItemUnits16(dialog, kX, 0, MeasurementUnit::Current);
+        SetDlgItemUnits16(dialog, kY, 0, MeasurementUnit::Current);
+        CheckRadioButton(dialog, kPagesRadio, kMeasureRadio, item);
+        UpdateEnabling(dialog, *state);
+        return 1;
+    case kPageRange:
+        if (HIWORD(wParam) == CBN_SELCHANGE)
+            UpdateEnabling(dialog, *state);
+        return 1;
+    case kHorizontal:
+    case kVertical:
+    case kRightHorizontal:
+        if (HIWORD(wParam) == CBN_SELCHANGE)
+            ResetPositionForAlignment(dialog, *state, item);
+        return 1;
+    case kWidthPercent:
+    case kHeightPercent:
+        if (HIWORD(wParam) == EN_CHANGE)
+            ShowSizeFromPercent(dialog, *state, item);
+        return 1;
+    case kKeepSize:
+    case kRightPage:
+        UpdateEnabling(dialog, *state);
+        return 1;
+    case kUpdateFile:
+        if (XFile* file = state->graphic->File(); file && file->Relink(dialog)) {
+            state->fileChanged = true;
+            ShowFileTexts(dialog, *state);
+        }
+        return 1;
+    case kLinked: {
+        const bool link = Checked(dialog, kLinked);
+        if (!state->graphic->SetEmbedding(false, dialog, !link))
+            SetChecked(dialog, kLinked, !link);
+        ShowFileTexts(dialog, *state);
+        UpdateEnabling(dialog, *state);
+        return 1;
+    }
+    case IDOK:
+        if (AcceptGraphicAttributes(dialog, *state))
+            EndDialogBool(dialog, TRUE);
+        return 1;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int16_t GraphicSizeAtPercent(int16_t natural, int32_t percent) {
+    return ClampedShort(std::lround(static_cast<double>(natural) * percent / kPercentScale));
+}
+
+int CheckGraphicAttributeChoices(const GraphicAttributeChoices& c, int pageCount, int measureCount) {
+    if (c.widthPercent <= 0)
+        return kWidthPercent;
+    if (c.heightPercent <= 0)
+        return kHeightPercent;
+    if (c.pages) {
+        if (c.pageRange == kAllPagesItem)
+            return 0;
+        if (c.firstPage < 1 || c.firstPage > pageCount)
+            return kFirstPage;
+        if (c.pageRange >= kRangeItem && c.lastPage != 0 && c.lastPage < c.firstPage)
+            return kLastPage;
+        return 0;
+    }
+    return c.measure < 1 || c.measure > measureCount ? kMeasure : 0;
+}
+
+void ApplyGraphicAttributeChoices(const GraphicAttributeChoices& c, GraphicRecord& record, GraphicID& id) {
+    record.left = c.x;
+    record.bottom = c.y;
+    record.displayFlags = static_cast<uint16_t>((record.displayFlags & ~kPageKindBits) | kKindOnePage);
+    record.rightPgAlignFlags = 0;
+    record.alignFlags = 0;
+    record.width = GraphicSizeAtPercent(record.origWidth, c.widthPercent);
+    record.height = GraphicSizeAtPercent(record.origHeight, c.heightPercent);
+    if (!c.pages) {
+        record.start = record.end = 0;
+        id = GraphicID(DetailTag::MeasureGraphic, c.staff, c.measure, -1);
+        return;
+    }
+    uint16_t kind = kKindOnePage;
+    record.start = c.firstPage;
+    record.end = c.lastPage;
+    switch (c.pageRange) {
+    case kAllPagesItem:
+        kind = kKindRange;
+        record.start = 1;
+        record.end = 0;
+        break;
+    case kRangeItem:
+        kind = kKindRange;
+        break;
+    case kEvenPagesItem:
+        kind = kKindEvenPages;
+        break;
+    case kOddPagesItem:
+        kind = kKindOddPages;
+        break;
+    default:
+        record.end = record.start;
+        break;
+    }
+    record.displayFlags = static_cast<uint16_t>((record.displayFlags & ~kPageKindBits) | kind);
+    record.alignFlags =
+        static_cast<uint16_t>(c.horizontal | c.vertical | c.reference | (c.keepSize ? kKeepSizeBit : 0));
+    if (c.rightPage) {
+        record.rightPgAlignFlags = static_cast<uint16_t>((record.alignFlags & ~kHorizontalBits) | c.rightHorizontal);
+        record.rightPgLeft = c.rightX;
+        record.rightPgBottom = c.rightY;
+    }
+    id = GraphicID(OtherTag::PageGraphic, kind == kKindOnePage ? record.start : int16_t{0}, kNoSecondKey, -1);
+}
+
+bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic) {
+    GraphicAttributesState state;
+    state.graphic = &graphic;
+    state.record = graphic.Record();
+    state.id = graphic.Id();
+    fileChanged = false;
+    if (!RunModalDialogBool(kDialog, GraphicAttributesProc, window, &state, ResourceLibraryHandle))
+        return false;
+    GraphicID newId = state.id;
+    const GraphicID& old = graphic.Id();
+    const bool moved = newId.tag != old.tag || newId.firstKey != old.firstKey || newId.secondKey != old.secondKey;
+    graphic.UpdateRecord(state.record, moved ? &newId : nullptr, false, nullptr, true, 0);
+    fileChanged = state.fileChanged;
+    return true;
+}
