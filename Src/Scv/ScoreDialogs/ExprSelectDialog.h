@@ -22,6 +22,8 @@ inline constexpr int kCaption = 26, kCategoryPopup = 30, kStaffListButton = 51, 
 inline constexpr int16_t kAllCategories = 0x7FFF;
 // The staff-list choices: every staff, this staff only; above that a staff-list number.
 inline constexpr int16_t kAllStaves = -1, kThisStaffOnly = 0;
+// The staff-list menu's commands; a staff list's is the first plus its number.
+inline constexpr unsigned kAllStavesCommand = 50509, kThisStaffCommand = 50510, kFirstStaffListCommand = 50511;
 // A duplicate's name, the suffix included, stays below this many characters.
 inline constexpr int kNameLimit = 96;
 // Shape-expression definition flags: the shape is a type figure; the expression is offered in the dialog.
@@ -61,11 +63,11 @@ public:
     // (0 when they differ or nothing is selected).
     int16_t CommonCategory();
     // The text of control 26: the category's name, ": " and, with one item selected, its name or text.
-    std::string CaptionText();
+    std::u16string CaptionText();
     void UpdateCaption() override;
     // A duplicate's name: the suffix added after a space unless the name already ends with it, cut so that the
     // whole stays below the name limit.
-    static std::string NameWithCopySuffix(const std::string& name, const std::string& suffix);
+    static std::u16string NameWithCopySuffix(const std::u16string& name, const std::u16string& suffix);
     // The category shown by the popup (kAllCategories for all).
     int16_t Category() const { return category_; }
     void SetCategory(int16_t category);
@@ -76,6 +78,7 @@ public:
 
 private:
     void Refilter();
+    void ChooseStaffList();
     void SaveOrderIfChanged();
     int16_t category_ = ExprSelect::kAllCategories;
     struct Order;

@@ -266,6 +266,11 @@ int EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
         LoadFields(dialog, *state);
         RepaintPreview(dialog);
         EnableKindFields(dialog, state->style.lineType);
+        // The texts are shown; their editor and position editor are not part of the program yet.
+        for (int i = 0; i < kLineStyleTexts; ++i) {
+            SetDlgItemEnabled(dialog, kFirstEditText + kTextStep * i, false);
+            SetDlgItemEnabled(dialog, kFirstTextPosition + i, false);
+        }
         state->ready = true;
         return 1;
     }
