@@ -16,8 +16,8 @@ inline constexpr int32_t kTitle = 7037;
 // The type filter the dialog hands its base.
 inline constexpr int32_t kTypeFilter = 4;
 // Controls of the template beside the base's.
-inline constexpr int kCaption = 26, kCategoryPopup = 30, kStaffListButton = 51, kSpareControl = 46,
-                     kFirstPopup = 49, kSecondPopup = 50;
+inline constexpr int kCaption = 26, kCategoryPopup = 30, kStaffListButton = 51, kSpareControl = 46, kFirstPopup = 49,
+                     kSecondPopup = 50;
 // The category value that lists every expression.
 inline constexpr int16_t kAllCategories = 0x7FFF;
 // The staff-list choices: every staff, this staff only; above that a staff-list number.

@@ -1,8 +1,8 @@
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
 #include "Mensor/File/Records/ExecShapes.h"
-#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"

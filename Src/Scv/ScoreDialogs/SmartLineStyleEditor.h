@@ -18,11 +18,11 @@ inline constexpr int16_t kCharacterLineWidth = 224, kDefaultDash = 1152;
 // Controls of the template.
 inline constexpr int kLineKind = 5, kWidth = 7, kDash = 9, kGap = 11, kCharacter = 13, kChooseCharacter = 14,
                      kCharacterValue = 16, kChooseFont = 17, kFontDescription = 18, kStartNone = 19,
-                     kStartPresetNumber = 23, kStartPresetChoose = 24, kStartCustomNumber = 25,
-                     kStartCustomChoose = 26, kStartHookLength = 27, kEndNone = 28, kEndPresetNumber = 32,
-                     kEndPresetChoose = 33, kEndCustomNumber = 34, kEndCustomChoose = 35, kEndHookLength = 36,
-                     kFirstText = 38, kFirstEditText = 39, kTextStep = 3, kFirstTextPosition = 54, kPreview = 59,
-                     kFirstFlag = 62, kFirstAdjustment = 64, kFlagStep = 3;
+                     kStartPresetNumber = 23, kStartPresetChoose = 24, kStartCustomNumber = 25, kStartCustomChoose = 26,
+                     kStartHookLength = 27, kEndNone = 28, kEndPresetNumber = 32, kEndPresetChoose = 33,
+                     kEndCustomNumber = 34, kEndCustomChoose = 35, kEndHookLength = 36, kFirstText = 38,
+                     kFirstEditText = 39, kTextStep = 3, kFirstTextPosition = 54, kPreview = 59, kFirstFlag = 62,
+                     kFirstAdjustment = 64, kFlagStep = 3;
 // The check boxes 62, 65, 68 and 71 hold these flag bits; setting the first clears kOverriddenFlag.
 inline constexpr int16_t kFlagBits[4] = {0x1, 0x2, 0x8, 0x4};
 inline constexpr int16_t kOverriddenFlag = 0x10;

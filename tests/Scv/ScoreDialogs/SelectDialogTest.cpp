@@ -69,8 +69,8 @@ protected:
     }
     static std::string Buttons(HWND window) {
         std::string text;
-        for (int id : {IDOK, SelectItems::kEdit, SelectItems::kDuplicate, SelectItems::kMoveEarlier,
-                       SelectItems::kMoveLater})
+        for (int id :
+             {IDOK, SelectItems::kEdit, SelectItems::kDuplicate, SelectItems::kMoveEarlier, SelectItems::kMoveLater})
             text += IsWindowEnabled(GetDlgItem(window, id)) ? "1" : "0";
         return text;
     }
@@ -106,10 +106,9 @@ TEST_F(SelectDialogTest, EachKeyMovesTheChoiceWithinTheGrid) {
         uint16_t from;
         WPARAM key;
         uint16_t to;
-    } cases[] = {{1, VK_LEFT, 1},    {2, VK_LEFT, 1},     {8, VK_RIGHT, 8},    {7, VK_RIGHT, 8},
-                 {10, VK_UP, 2},     {3, VK_UP, 3},       {3, VK_DOWN, 11},    {98, VK_DOWN, 98},
-                 {50, VK_HOME, 1},   {5, VK_END, 100},    {3, VK_NEXT, 43},    {90, VK_NEXT, 100},
-                 {45, VK_PRIOR, 5},  {20, VK_PRIOR, 1}};
+    } cases[] = {{1, VK_LEFT, 1},  {2, VK_LEFT, 1},    {8, VK_RIGHT, 8},  {7, VK_RIGHT, 8}, {10, VK_UP, 2},
+                 {3, VK_UP, 3},    {3, VK_DOWN, 11},   {98, VK_DOWN, 98}, {50, VK_HOME, 1}, {5, VK_END, 100},
+                 {3, VK_NEXT, 43}, {90, VK_NEXT, 100}, {45, VK_PRIOR, 5}, {20, VK_PRIOR, 1}};
     for (const Case& c : cases) {
         NumberedSelectDialog dialog(100, c.from, true);
         Run(dialog, [&](HWND window) { SendMessageW(window, WM_KEYDOWN, c.key, 0); });

@@ -2,8 +2,8 @@
 // and decoration, that Cancel keeps the style, that the select dialog creates, duplicates and moves styles each in
 // one undo step, and that the preview draws a line.
 
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Undo/EditTransactions.h"
