@@ -45,6 +45,8 @@ struct SmartLineStyleEditState {
     LineStyleDashed dashed;
     LineStyleCharLine charLine;
     bool ready = false;
+    // Set while the fields are filled: the changes that makes are not the user's typing.
+    bool loading = false;
 };
 
 int LineDecorationIndex(bool start) {
@@ -120,7 +122,15 @@ uint32_t ReadLineCharacter(HWND dialog, uint32_t previous) {
     return text[0];
 }
 
-void LoadLineStyleFields(HWND dialog, const SmartLineStyleEditState& state) {
+void FillLineStyleFields(HWND dialog, const SmartLineStyleEditState& state);
+
+void LoadLineStyleFields(HWND dialog, SmartLineStyleEditState& state) {
+    state.loading = true;
+    FillLineStyleFields(dialog, state);
+    state.loading = false;
+}
+
+void FillLineStyleFields(HWND dialog, const SmartLineStyleEditState& state) {
     const SmartLineStyle& style = state.style;
     SetDlgComboSelection(dialog, LineStyleEditor::kLineKind, style.lineType + 1);
     const int16_t width = style.lineType == kLineDashed ? state.dashed.width : state.solidWidth;
@@ -173,10 +183,11 @@ void ReadLineStyleFields(HWND dialog, SmartLineStyleEditState& state) {
         break;
     }
     for (bool start : {true, false}) {
-        const int checked = GetCheckedRadioButton(dialog, LineDecorationRadio(start),
-                                                  LineDecorationRadio(start) + kLineDecorationKinds - 1);
-        const int16_t decoration =
-            static_cast<int16_t>(checked >= LineDecorationRadio(start) ? checked - LineDecorationRadio(start) : 0);
+        // The radios lie between the value fields: each is asked by its own id.
+        int16_t decoration = LineStyleEditor::kDecorationNone;
+        for (int16_t kind = 0; kind < kLineDecorationKinds; ++kind)
+            if (IsDlgButtonChecked(dialog, LineDecorationRadio(start) + kind) == BST_CHECKED)
+                decoration = kind;
         int32_t value = 0;
         if (decoration == LineStyleEditor::kDecorationHook)
             value = GetDlgItemHiResUnits(dialog, LineDecorationField(start, decoration), LineStyleUnit());
@@ -283,7 +294,7 @@ int LineStyleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
         state->ready = true;
         return 1;
     }
-    if (message != WM_COMMAND || !state->ready)
+    if (message != WM_COMMAND || !state->ready || state->loading)
         return 0;
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {

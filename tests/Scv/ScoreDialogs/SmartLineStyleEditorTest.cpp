@@ -128,6 +128,7 @@ TEST_F(SmartLineStyleEditorTest, SwitchingASolidLineToDashedShowsTheDefaultDashA
     EXPECT_EQ(style.GetDashed().dashOn, Ed::kDefaultDash);
     EXPECT_EQ(style.GetDashed().width, 150);
     EXPECT_EQ(style.flag & 0x1, 0x1);
+    EXPECT_EQ(DecorationKind(style, true), Ed::kDecorationNone) << "the start keeps no decoration";
     EXPECT_EQ(DecorationKind(style, false), Ed::kDecorationCustom);
     EXPECT_EQ(DecorationValue(style, false), 4);
 }
