@@ -662,6 +662,7 @@ void SelectDialog::PaintGrid(HDC dc) {
     bitmap->StrokePath(pen);
     canvas_ = nullptr;
     bitmap->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+    UpdateCaption();
 }
 
 bool SelectDialog::EnsureVisible(int index) {

@@ -83,6 +83,8 @@ public:
     virtual bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) = 0;
     virtual void GetGridSize(int& rows, int& columns);
     virtual int GetItemCount();
+    // Runs after every painting of the grid (the expression dialog shows the selection's caption).
+    virtual void UpdateCaption() {}
     // Whether the cell at the index can be selected (a click or a key lands on it).
     virtual bool IsIndexSelectable(int index);
 

@@ -228,6 +228,13 @@ public:
     bool CanRedoEditing() const { return current_ >= 0 && current_ < static_cast<int>(snapshots_.size()) - 1; }
     uint32_t FirstSnapshotStep() const { return snapshots_.empty() ? 0 : snapshots_.front()->step; }
     uint32_t LastUndoStep() const { return snapshots_.size() < 2 ? 0 : snapshots_[snapshots_.size() - 2]->step; }
+    // The document undo step of the edit that undo (redo) takes back (makes again); 0 when none.
+    uint32_t UndoStepOfCurrent() const {
+        return CanUndoEditing() ? snapshots_[static_cast<size_t>(current_ - 1)]->step : 0;
+    }
+    uint32_t RedoStepOfCurrent() const {
+        return CanRedoEditing() ? snapshots_[static_cast<size_t>(current_)]->step : 0;
+    }
     void ResetEditing();
     int SnapshotCount() const { return static_cast<int>(snapshots_.size()); }
 

@@ -1,10 +1,12 @@
 #include "Scv/Tools/SmartShapeCommands.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SmartShapeDraggers.h"
@@ -328,8 +330,28 @@ bool SetShapeDirection(int code, int16_t shapeId) {
     return shape.SaveSelf();
 }
 
+// The line-style select dialog on the custom lines' default style; OK makes the chosen one the default.
+bool ChooseCustomLineStyle() {
+    int16_t& style = GetDefaultLineStyleNumbers().words[DefaultLineStyleNumbers::kSolid];
+    uint16_t number = static_cast<uint16_t>(std::max<int16_t>(style, 0));
+    bool edited = false;
+    ToolHost* host = GetToolHost();
+    const bool chosen = RunSmartLineStyleSelectDialog(host ? host->MainWindow() : nullptr, number, &edited, true);
+    if (chosen && number != 0 && number != static_cast<uint16_t>(style)) {
+        StartEditTransaction(LibraryString::CustomLineStyleCaption, false, 0, nullptr, nullptr);
+        style = static_cast<int16_t>(number);
+        SaveDefaultLineStyleNumbers();
+        EndEditTransaction(true, true);
+    }
+    if (edited)
+        UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
+}
+
 bool SmartShapeMenuCommand(const TM_MENU_DATA& menu) {
     const int32_t command = menu.commandId;
+    if (command == SmartShapeMenu::CustomLineStyle)
+        return ChooseCustomLineStyle();
     for (int32_t ignored : kSmartShapeIgnoredCommands)
         if (command == ignored)
             return true;

@@ -1,0 +1,310 @@
+#include "Scv/ScoreDialogs/ExpressionSelectItems.h"
+
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/ShapeExpression.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
+#include "Scv/ScoreDialogs/ExprSelectDialog.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <vector>
+
+namespace {
+
+constexpr float kExprCellScale = 100;
+// A text is drawn inside the cell less a twelfth of its width on each side, its baseline at four fifths down.
+constexpr int kExprCellMarginParts = 12, kExprBaselineNumerator = 4, kExprBaselineDenominator = 5;
+// The two top bits of a definition's flag word, cleared for a new miscellaneous marking.
+constexpr uint16_t kExprTopFlagBits = 0xC000;
+constexpr uint8_t kDesignerIsText = 1, kDesignerIsShape = 0;
+
+bool LoadSelectableText(uint16_t number, TextExpression& text) {
+    return number != 0 && number <= kLastExpressionId && text.Load(static_cast<int16_t>(number));
+}
+
+bool LoadSelectableShape(uint16_t number, ShapeExpression& shape) {
+    return number != 0 && number <= kLastExpressionId && shape.Load(static_cast<int16_t>(number));
+}
+
+void DrawExprTextInCell(GdiDC& canvas, TextExpression& text, const RECT& cell) {
+    GState& g = GetGState();
+    if (!g.BeginDrawingOn(&canvas, kExprCellScale, OutputType::Screen, 0))
+        return;
+    {
+        const GStateSaver saver;
+        g.SetUniformScale(kExprCellScale, true, true);
+        g.SetFontScale(kExprCellScale, true);
+        const int32_t width = text.DrawText(0, 0, false);
+        const int cellWidth = cell.right - cell.left, margin = cellWidth / kExprCellMarginParts;
+        const int32_t available = g.DeviceToMVPUX(cellWidth - 2 * margin);
+        int32_t x = g.DeviceToMVPUX(cell.left + margin);
+        if (width > 0 && available < width)
+            g.SetFontScale(static_cast<float>(kExprCellScale * available / width), true);
+        else
+            x += available / 2 - width / 2;
+        const int baseline = cell.top + kExprBaselineNumerator * (cell.bottom - cell.top) / kExprBaselineDenominator;
+        text.DrawText(x, g.DeviceToMVPUY(-baseline), true);
+    }
+    g.EndDrawing();
+}
+
+} // namespace
+
+std::u16string ToWide(const ScvUString& text) {
+    return std::u16string(text.GetText(), static_cast<size_t>(std::max(text.GetStrLength(), 0)));
+}
+
+std::u16string LoadWideString(int id) {
+    return ToWide(ScvUString::FromStringId(static_cast<UINT>(id)));
+}
+
+bool LoadExpressionSummary(const SelectionDialogItem& item, ExpressionSummary& summary) {
+    if (item.kind == ExprSelect::kTextKind) {
+        TextExpression text;
+        if (!LoadSelectableText(item.number, text))
+            return false;
+        summary.category = static_cast<int16_t>(text.GetCategoryId());
+        summary.flags = text.flag;
+        // The text as the reader sees it, without its font and insert commands.
+        STRIPPED_TEXT_STREAM plain;
+        plain.SetTextW(text.GetText().GetText());
+        ScvUString shown;
+        plain.GetTextU(shown);
+        summary.name = ToWide(shown);
+        summary.description = ToWide(text.description);
+        return true;
+    }
+    if (item.kind == ExprSelect::kShapeKind) {
+        ShapeExpression shape;
+        if (!LoadSelectableShape(item.number, shape))
+            return false;
+        summary.category = shape.GetCategory();
+        summary.flags = shape.flag;
+        summary.name = ToWide(shape.description);
+        summary.description = summary.name;
+        return true;
+    }
+    return false;
+}
+
+int DefaultCategoryButtonName(int16_t category) {
+    switch (category) {
+    case CategoryType::Dynamics:
+        return LibraryString::CreateDynamicName;
+    case CategoryType::TempoMarks:
+        return LibraryString::CreateTempoMarkName;
+    case CategoryType::TempoAlterations:
+        return LibraryString::CreateTempoAlterationName;
+    case CategoryType::ExpressiveText:
+        return LibraryString::CreateExpressiveTextName;
+    case CategoryType::TechniqueText:
+        return LibraryString::CreateTechniqueTextName;
+    case CategoryType::RehearsalMarks:
+        return LibraryString::CreateRehearsalMarkName;
+    case CategoryType::Misc:
+        return LibraryString::CreateMiscellaneousName;
+    default:
+        return 0;
+    }
+}
+
+uint16_t DuplicateExpression(const SelectionDialogItem& item) {
+    if (item.number == 0 || item.number > kLastExpressionId)
+        return 0;
+    const int16_t number = static_cast<int16_t>(item.number);
+    const int16_t copy = item.kind == ExprSelect::kTextKind    ? TextExpression::CreateCopy(number, 0)
+                         : item.kind == ExprSelect::kShapeKind ? ShapeExpression::Duplicate(number, 0)
+                                                               : int16_t{0};
+    return copy > 0 ? static_cast<uint16_t>(copy) : 0;
+}
+
+void RenameExpression(const SelectionDialogItem& item, const std::u16string& description) {
+    const ScvUString text(description.c_str(), static_cast<int>(description.size()));
+    const int16_t number = static_cast<int16_t>(item.number);
+    if (item.kind == ExprSelect::kTextKind) {
+        TextExpression expression;
+        if (!LoadSelectableText(item.number, expression))
+            return;
+        expression.description = text;
+        expression.SaveDescription(number);
+    } else if (item.kind == ExprSelect::kShapeKind)
+        ShapeExprDef::SaveDescription(number, text);
+}
+
+bool DrawExpressionInCell(GdiDC& canvas, const SelectionDialogItem& item, const RECT& cell) {
+    if (item.kind == ExprSelect::kTextKind) {
+        TextExpression text;
+        if (!LoadSelectableText(item.number, text))
+            return false;
+        DrawExprTextInCell(canvas, text, cell);
+        return true;
+    }
+    if (item.kind == ExprSelect::kShapeKind) {
+        ShapeExpression shape;
+        if (!LoadSelectableShape(item.number, shape))
+            return false;
+        constexpr int m = LibrarySelect::kCellMargin;
+        DrawShapeFitted(canvas, static_cast<uint16_t>(shape.shapedef),
+                        RECT{cell.left + m, cell.top + m, cell.right - m, cell.bottom - m});
+        return true;
+    }
+    return false;
+}
+
+bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew, int16_t category,
+                              int32_t designerArgument, ExpressionEditOutcome& outcome,
+                              const std::function<void(const SelectionDialogItem&)>& saved) {
+    TextExpression text;
+    ShapeExpression shape;
+    MarkingCategory markings;
+    const bool hasCategory = category != 0 && markings.Load(category);
+    if (category != 0) {
+        text.SetCategory(category, false);
+        shape.SetCategory(category, false);
+    }
+    const bool miscellaneous = hasCategory && markings.GetCategoryType() == CategoryType::Misc;
+    uint8_t isText = kDesignerIsText;
+    bool existing = true;
+    if (item.kind == ExprSelect::kShapeKind && item.number != 0 && LoadSelectableShape(item.number, shape)) {
+        isText = kDesignerIsShape;
+    } else if (!(item.kind != ExprSelect::kShapeKind && item.number != 0 && LoadSelectableText(item.number, text))) {
+        existing = false;
+        if (item.kind == ExprSelect::kShapeKind)
+            shape.flag = static_cast<uint16_t>(shape.flag | ExprSelect::kListedShapeFlag);
+        if (miscellaneous)
+            text.flag = static_cast<uint16_t>(text.flag & ~kExprTopFlagBits);
+        if (hasCategory) {
+            markings.ApplyToTextExpression(text);
+            markings.ApplyToShapeExpression(shape);
+        }
+    }
+    const uint32_t before = GetLastUndoStepNumber();
+    const bool confirmed = RunExpressionDesigner(owner, text, shape, isText, static_cast<int16_t>(designerArgument));
+    const bool moved = GetLastUndoStepNumber() != before;
+    if (!confirmed) {
+        if (moved)
+            UndoToStep(before);
+        return false;
+    }
+    const int32_t caption = isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption;
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    const uint16_t newKind = isText == kDesignerIsText ? ExprSelect::kTextKind : ExprSelect::kShapeKind;
+    const bool kindChanged = existing && newKind != item.kind;
+    if (kindChanged) {
+        const SelectionDialogItem old = item;
+        const int16_t free =
+            newKind == ExprSelect::kTextKind ? TextExprDef::GetFreeId() : ShapeExprDef::GetFreeNumber();
+        if (free <= 0) {
+            EndEditTransaction(false, true);
+            return false;
+        }
+        const int16_t oldNumber = static_cast<int16_t>(old.number);
+        if (old.kind == ExprSelect::kTextKind)
+            ReassignExpressionDefs(oldNumber, free, static_cast<int16_t>(newKind));
+        else
+            ChangeShapeExprInAssignments(oldNumber, free, static_cast<int16_t>(newKind));
+        if (newKind == ExprSelect::kTextKind)
+            text.Save(free);
+        else {
+            shape.flag = static_cast<uint16_t>(shape.flag | ExprSelect::kListedShapeFlag);
+            shape.Save(free);
+        }
+        if (old.kind == ExprSelect::kTextKind)
+            TextExpression::DeleteAndRenumber(oldNumber);
+        else
+            ShapeExpression::DeleteAndCloseGap(oldNumber);
+        item = SelectionDialogItem{static_cast<uint16_t>(free), newKind};
+        outcome.replaced = old;
+    } else {
+        if (!existing && item.number == 0) {
+            const int16_t free =
+                newKind == ExprSelect::kTextKind ? TextExprDef::GetFreeId() : ShapeExprDef::GetFreeNumber();
+            if (free <= 0) {
+                EndEditTransaction(false, true);
+                return false;
+            }
+            item.number = static_cast<uint16_t>(free);
+        }
+        item.kind = newKind;
+        const int16_t number = static_cast<int16_t>(item.number);
+        if (newKind == ExprSelect::kTextKind)
+            text.Save(number);
+        else {
+            ShapeExprDef::DeleteRecord(number);
+            shape.flag = static_cast<uint16_t>(shape.flag | ExprSelect::kListedShapeFlag);
+            shape.Save(number);
+        }
+    }
+    if (saved)
+        saved(item);
+    EndEditTransaction(false, true);
+    if (moved) {
+        const uint32_t first = FindUndoStepAfter(before, true);
+        const uint32_t last = GetLastUndoStepNumber();
+        if (first != 0 && first < last)
+            MergeUndoSteps(first, last, caption);
+    }
+    return true;
+}
+
+bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
+    struct NamedList {
+        std::u16string name;
+        int number = 0;
+    };
+    std::vector<NamedList> lists;
+    SCVLIST<short> numbers;
+    const ShowStaffList probe(SL_TYPE_STAFFLIST);
+    ListOtherCmpers(probe.GetTag(ShowStaffList::kScoreList), 1, kShowStaffListLast, numbers);
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        const ShowStaffList list(SL_TYPE_STAFFLIST, numbers[i], true);
+        std::u16string name = ToWide(ScvUString(list.name));
+        // A menu item's "&" marks its key: the list's own are doubled.
+        for (size_t at = name.find(u'&'); at != std::u16string::npos; at = name.find(u'&', at + 2))
+            name.insert(at, 1, u'&');
+        lists.push_back(NamedList{name, numbers[i]});
+    }
+    const auto byName = [](const NamedList& a, const NamedList& b) {
+        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                            [](char16_t x, char16_t y) { return std::towlower(x) < std::towlower(y); });
+    };
+    if (!std::is_sorted(lists.begin(), lists.end(), byName))
+        std::sort(lists.begin(), lists.end(), byName);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, ExprSelect::kAllStavesCommand,
+                LoadWideString(LibraryString::ExprAllStavesItem).c_str());
+    AppendMenuW(menu, MF_STRING, ExprSelect::kThisStaffCommand,
+                LoadWideString(LibraryString::ExprThisStaffItem).c_str());
+    if (!lists.empty())
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (const NamedList& list : lists)
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ExprSelect::kFirstStaffListCommand + list.number),
+                    list.name.c_str());
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const UINT chosen =
+        static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, 0, owner, nullptr));
+    DestroyMenu(menu);
+    if (chosen == ExprSelect::kAllStavesCommand)
+        choice = ExprSelect::kAllStaves;
+    else if (chosen == ExprSelect::kThisStaffCommand)
+        choice = ExprSelect::kThisStaffOnly;
+    else if (chosen > ExprSelect::kFirstStaffListCommand)
+        choice = static_cast<int16_t>(chosen - ExprSelect::kFirstStaffListCommand);
+    else
+        return false;
+    return true;
+}

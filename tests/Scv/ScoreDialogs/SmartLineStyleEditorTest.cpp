@@ -1,0 +1,229 @@
+// The smart-line style editor and the line-style select dialog: what the fields show and store for each line kind
+// and decoration, that Cancel keeps the style, that the select dialog creates, duplicates and moves styles each in
+// one undo step, and that the preview draws a line.
+
+#include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+
+#include "Mensor/File/Records/SmartLineStyle.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace Ed = LineStyleEditor;
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+class SmartLineStyleEditorTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        savedUnit_ = CurrentMeasurementUnit;
+        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    }
+    void TearDown() override {
+        CurrentMeasurementUnit = savedUnit_;
+        WindowCore::SetDialogRobot(nullptr);
+        ScoreTest::TearDown();
+    }
+    // One script per template; a template without one is cancelled.
+    void Script(std::map<int, std::function<void(HWND)>> scripts) {
+        scripts_ = std::move(scripts);
+        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
+            const auto found = scripts_.find(templateId);
+            if (found == scripts_.end()) {
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            found->second(window);
+        });
+    }
+    static void Ok(HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); }
+    static void Command(HWND window, int id, int code = 0) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, code), 0);
+    }
+    static void ChooseKind(HWND window, int16_t kind) {
+        SetDlgComboSelection(window, Ed::kLineKind, kind + 1);
+        Command(window, Ed::kLineKind, CBN_SELCHANGE);
+    }
+    static std::string Text(HWND window, int id) {
+        char text[64] = {};
+        GetDlgItemTextA(window, id, text, sizeof text);
+        return text;
+    }
+    static int32_t LastCaption() {
+        DocUndoInfo info;
+        return GetUndoStepInfo(GetLastUndoStepNumber(), info) ? info.header.type : 0;
+    }
+
+private:
+    std::map<int, std::function<void(HWND)>> scripts_;
+    int savedUnit_ = 0;
+};
+
+TEST_F(SmartLineStyleEditorTest, DecorationsKeepAHookLengthInBothHalvesAndAnArrowheadNumberInTheLowOne) {
+    struct Case {
+        int16_t kind;
+        int32_t value, stored;
+    } cases[] = {{Ed::kDecorationHook, 0x12345, 0x12345},
+                 {Ed::kDecorationHook, -96, -96},
+                 {Ed::kDecorationPreset, 3, 3},
+                 {Ed::kDecorationCustom, 0x10007, 7},
+                 {Ed::kDecorationNone, 5, 0}};
+    for (const Case& c : cases)
+        for (bool start : {true, false}) {
+            SmartLineStyle style;
+            SetDecoration(style, !start, Ed::kDecorationHook, 11);
+            SetDecoration(style, start, c.kind, c.value);
+            EXPECT_EQ(DecorationKind(style, start), c.kind);
+            EXPECT_EQ(DecorationValue(style, start), c.stored) << c.kind << " " << c.value;
+            EXPECT_EQ(DecorationValue(style, !start), 11) << "the other end stays";
+        }
+    SmartLineStyle hooked;
+    SetHookDecoration(hooked, false, 48 * 64);
+    EXPECT_EQ(hooked.endPointStyleEnd, Ed::kDecorationHook);
+    EXPECT_EQ(DecorationValue(hooked, false), 48 * 64);
+}
+
+TEST_F(SmartLineStyleEditorTest, SwitchingASolidLineToDashedShowsTheDefaultDashAndOkStoresTheFields) {
+    SmartLineStyle style;
+    style.SetSolid(150);
+    std::string dashShown, gapShown, widthShown;
+    bool charFieldsEnabled = true, dashEnabledBefore = true;
+    Script({{static_cast<int>(Ed::kTemplate), [&](HWND d) {
+                 dashEnabledBefore = IsDlgItemEnabled(d, Ed::kDash);
+                 ChooseKind(d, kLineDashed);
+                 dashShown = Text(d, Ed::kDash);
+                 gapShown = Text(d, Ed::kGap);
+                 widthShown = Text(d, Ed::kWidth);
+                 charFieldsEnabled = IsDlgItemEnabled(d, Ed::kChooseCharacter);
+                 CheckDlgButton(d, Ed::kFirstFlag, BST_CHECKED);
+                 Command(d, Ed::kFirstFlag);
+                 // Typing into the end's custom-arrowhead field chooses that decoration.
+                 SetDlgItemTextA(d, Ed::kEndCustomNumber, "4");
+                 Command(d, Ed::kEndCustomNumber, EN_CHANGE);
+                 Ok(d);
+             }}});
+    ASSERT_TRUE(EditSmartLineStyle(nullptr, style));
+    EXPECT_FALSE(dashEnabledBefore);
+    EXPECT_FALSE(charFieldsEnabled);
+    // 1152/64 = 18 MVPU; the width of the solid line carries over.
+    EXPECT_EQ(dashShown.substr(0, 2), "18");
+    EXPECT_EQ(gapShown.substr(0, 2), "18");
+    EXPECT_EQ(widthShown.substr(0, 4), "2.34");
+    EXPECT_EQ(style.lineType, kLineDashed);
+    EXPECT_EQ(style.GetDashed().dashOn, Ed::kDefaultDash);
+    EXPECT_EQ(style.GetDashed().width, 150);
+    EXPECT_EQ(style.flag & 0x1, 0x1);
+    EXPECT_EQ(DecorationKind(style, true), Ed::kDecorationNone) << "the start keeps no decoration";
+    EXPECT_EQ(DecorationKind(style, false), Ed::kDecorationCustom);
+    EXPECT_EQ(DecorationValue(style, false), 4);
+}
+
+TEST_F(SmartLineStyleEditorTest, CancelKeepsTheStyleAndACharacterLineStartsFromTheDocumentsCharacter) {
+    SmartLineStyle style;
+    style.SetSolid(90);
+    const SmartLineStyle before = style;
+    std::string character;
+    Script({{static_cast<int>(Ed::kTemplate), [&](HWND d) {
+                 ChooseKind(d, kLineCharacter);
+                 WCHAR text[4] = {};
+                 GetDlgItemTextW(d, Ed::kCharacter, text, 4);
+                 character = std::to_string(static_cast<unsigned>(text[0]));
+                 PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+             }}});
+    EXPECT_FALSE(EditSmartLineStyle(nullptr, style));
+    EXPECT_TRUE(LineStylesEqual(style, before));
+    EXPECT_EQ(character, std::to_string(DefaultCharLine().lineChar & 0xFFFF));
+}
+
+TEST_F(SmartLineStyleEditorTest, TheSelectDialogCreatesDuplicatesAndMovesStylesEachInOneStep) {
+    SmartLineStyle thin, thick;
+    thin.SetSolid(40);
+    thick.SetSolid(200);
+    SaveLineStyle(thin, 1);
+    SaveLineStyle(thick, 2);
+    const uint32_t steps = GetLastUndoStepNumber();
+
+    // Create: a dashed style under the first free number, chosen.
+    Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }},
+            {static_cast<int>(Ed::kTemplate), [&](HWND d) { ChooseKind(d, kLineDashed), Ok(d); }}});
+    uint16_t chosen = 1;
+    bool edited = true;
+    ASSERT_TRUE(RunSmartLineStyleSelectDialog(nullptr, chosen, &edited, true));
+    EXPECT_EQ(chosen, 3);
+    EXPECT_FALSE(edited) << "creating is not editing";
+    SmartLineStyle stored;
+    ASSERT_TRUE(LoadLineStyle(stored, 3));
+    EXPECT_EQ(stored.lineType, kLineDashed);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(LastCaption(), LibraryString::CreateLibraryItemCaption);
+
+    // Duplicate style 1, then move the first style later: each one step, and undone as one.
+    Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) {
+                 Command(d, SelectItems::kDuplicate);
+                 Ok(d);
+             }}});
+    chosen = 1;
+    ASSERT_TRUE(RunSmartLineStyleSelectDialog(nullptr, chosen, nullptr, false));
+    EXPECT_EQ(chosen, 4);
+    ASSERT_TRUE(LoadLineStyle(stored, 4));
+    EXPECT_EQ(stored.GetWidth(), 40);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
+    EXPECT_EQ(LastCaption(), LibraryString::DuplicateLibraryItemCaption);
+
+    Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) { Command(d, SelectItems::kMoveLater), Ok(d); }}});
+    chosen = 1;
+    ASSERT_TRUE(RunSmartLineStyleSelectDialog(nullptr, chosen, nullptr, false));
+    EXPECT_EQ(chosen, 2) << "the moved style stays chosen at its new place";
+    ASSERT_TRUE(LoadLineStyle(stored, 1));
+    EXPECT_EQ(stored.GetWidth(), 200);
+    ASSERT_TRUE(LoadLineStyle(stored, 2));
+    EXPECT_EQ(stored.GetWidth(), 40);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 3);
+    UndoStep();
+    ASSERT_TRUE(LoadLineStyle(stored, 1));
+    EXPECT_EQ(stored.GetWidth(), 40);
+    UndoStep();
+    EXPECT_FALSE(LineStyleExists(4));
+}
+
+TEST_F(SmartLineStyleEditorTest, ThePreviewOfAStyleWithoutAContinuationTextIsOneLineThroughTheMiddle) {
+    SmartLineStyle style;
+    style.SetSolid(256);
+    const RECT rect{0, 0, 200, 40};
+    // Rows of the bitmap that hold ink.
+    const auto inkRows = [&](const SmartLineStyle& s) {
+        std::unique_ptr<GdiDC> bitmap = GdiDC::CreateBitmap(200, 40);
+        bitmap->FillRect(0, 0, 200, 40, kWhite);
+        DrawLineStylePreview(*bitmap, s, rect);
+        std::string rows;
+        for (int y = 0; y < 40; ++y) {
+            bool ink = false;
+            for (int x = 0; x < 200 && !ink; ++x)
+                ink = bitmap->GetPixel(x, y) != kWhite;
+            rows += ink ? "#" : ".";
+        }
+        return rows;
+    };
+    const std::string one = inkRows(style);
+    // A 4-MVPU line (about 5 pixels) across row 20 and nothing above or below it.
+    EXPECT_EQ(one.substr(0, 15), std::string(15, '.')) << one;
+    EXPECT_EQ(one.substr(26), std::string(14, '.')) << one;
+    EXPECT_NE(one.substr(15, 11).find('#'), std::string::npos) << one;
+}
+
+} // namespace
