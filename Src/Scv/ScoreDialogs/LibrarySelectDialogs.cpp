@@ -1,6 +1,7 @@
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
 #include "Mensor/File/Records/ExecShapes.h"
+#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -10,6 +11,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
+#include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ namespace {
 // The program's string table names no keys for these settings; these are the program's own.
 constexpr char kShapeZoomKey[] = "SelShapeZoom", kExecShapeZoomKey[] = "SelExecShapeZoom";
 constexpr char kShapeRectKey[] = "SelShapeWinpos", kExecShapeRectKey[] = "SelExecShapeWinpos";
+constexpr char kLineStyleZoomKey[] = "SelLineStyleZoom", kLineStyleRectKey[] = "SelLineStyleWinpos";
 constexpr int32_t kFitFullPercent = 100;
 // The percentage a dimension of no size allows (it does not limit the fit).
 constexpr int32_t kUnlimitedPercent = 32767;
@@ -258,6 +261,94 @@ bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint1
 bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kExecShapeKind};
     ExecShapeSelectDialog dialog(owner, &item, singleSelection);
+    const bool confirmed = dialog.DoModal();
+    if (edited)
+        *edited = dialog.edited;
+    if (confirmed)
+        number = dialog.current.number;
+    return confirmed;
+}
+
+SmartLineStylesSelectDialog::SmartLineStylesSelectDialog(HWND owner, const SelectionDialogItem* item,
+                                                         bool singleSelection)
+    : SelectDialog(owner, LibrarySelect::kLineStyleTitle, 0, item, singleSelection) {}
+
+void SmartLineStylesSelectDialog::InitZoomRange() {
+    zoomMinimum_ = LibrarySelect::kLineStyleZoomMinimum;
+    zoomMaximum_ = LibrarySelect::kLineStyleZoomMaximum;
+    zoom_ = LoadZoom();
+}
+
+void SmartLineStylesSelectDialog::SaveZoom(int32_t zoom) {
+    WriteZoom(kLineStyleZoomKey, zoom);
+}
+
+int32_t SmartLineStylesSelectDialog::LoadZoom() {
+    return ReadZoom(kLineStyleZoomKey);
+}
+
+const char* SmartLineStylesSelectDialog::WindowRectKey() {
+    return kLineStyleRectKey;
+}
+
+bool SmartLineStylesSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
+    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, false,
+                         0, nullptr, nullptr);
+    SmartLineStyle style;
+    if (item.number == 0 || !LoadLineStyle(style, item.number)) {
+        if (item.number == 0)
+            item.number = GetFreeLineStyleNumber();
+        style = SmartLineStyle();
+    }
+    // Every number taken: nothing is created.
+    const bool confirmed = item.number != 0 && EditSmartLineStyle(window_, style);
+    if (confirmed)
+        SaveLineStyle(style, item.number);
+    EndEditTransaction(false, true);
+    return confirmed;
+}
+
+bool SmartLineStylesSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
+    const uint16_t copy = DuplicateLineStyle(item.number, 0);
+    newItem = SelectionDialogItem{copy, item.kind};
+    return copy != 0;
+}
+
+bool SmartLineStylesSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    SwapLineStyles(a.number, b.number);
+    currentIndex_ = FindItem(b);
+    EndEditTransaction(false, true);
+    return true;
+}
+
+bool SmartLineStylesSelectDialog::DeleteItem(const SelectionDialogItem& item) {
+    if (!LineStyleExists(item.number))
+        return false;
+    DeleteLineStyleAndCloseGap(item.number);
+    return true;
+}
+
+uint16_t SmartLineStylesSelectDialog::GetItemKind() {
+    return LibrarySelect::kLineStyleKind;
+}
+
+bool SmartLineStylesSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
+    // A style that does not load is drawn from the defaults the load left.
+    SmartLineStyle style;
+    LoadLineStyle(style, item.number);
+    DrawLineStylePreview(Canvas(), style, cell, LineStyleEditor::kAllTexts);
+    return true;
+}
+
+void SmartLineStylesSelectDialog::GetGridSize(int& rows, int& columns) {
+    rows = zoom_ + LibrarySelect::kLineStyleRowsAtZoom0;
+    columns = zoom_ + LibrarySelect::kLineStyleColumnsAtZoom0;
+}
+
+bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
+    const SelectionDialogItem item{number, LibrarySelect::kLineStyleKind};
+    SmartLineStylesSelectDialog dialog(owner, &item, singleSelection);
     const bool confirmed = dialog.DoModal();
     if (edited)
         *edited = dialog.edited;

@@ -7,7 +7,11 @@
 #include <cstdint>
 
 namespace LibrarySelect {
-inline constexpr uint16_t kShapeKind = 214, kExecShapeKind = 136;
+inline constexpr uint16_t kShapeKind = 214, kExecShapeKind = 136, kLineStyleKind = 222;
+inline constexpr int32_t kLineStyleTitle = 7161;
+// The line-style dialog's zoom range; its grid has zoom + 3 rows and zoom + 1 columns.
+inline constexpr int32_t kLineStyleZoomMinimum = 0, kLineStyleZoomMaximum = 3;
+inline constexpr int kLineStyleRowsAtZoom0 = 3, kLineStyleColumnsAtZoom0 = 1;
 // The shape kinds a shape dialog can be limited to; any other filter lists every shape.
 inline constexpr int32_t kOnlyKind7 = 7, kOnlyKind8 = 8;
 // The filter the executable-shape dialog and its shape choice pass.
@@ -65,7 +69,27 @@ public:
     void GetGridSize(int& rows, int& columns) override;
 };
 
+// The smart-line styles of the document, each cell the style's preview.
+class SmartLineStylesSelectDialog : public SelectDialog {
+public:
+    SmartLineStylesSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    void InitZoomRange() override;
+    void SaveZoom(int32_t zoom) override;
+    int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
+    // In one edit: a new or missing style takes the next free number, the editor runs, and on OK it is saved.
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    // The smart shapes that name a style follow it when it is moved or another is removed.
+    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
+    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
+    bool DeleteItem(const SelectionDialogItem& item) override;
+    uint16_t GetItemKind() override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void GetGridSize(int& rows, int& columns) override;
+};
+
 // True for OK, the chosen number then in number; edited (when given) tells whether an item was edited.
 bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint16_t& number, bool* edited,
                           bool singleSelection);
 bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
+bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);

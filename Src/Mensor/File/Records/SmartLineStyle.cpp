@@ -440,12 +440,16 @@ void SaveDefaultLineStyleNumbers() {
     SaveOtherInci(OtherTag::OptionBlock92, kOptionBlockCmper, 0, words);
 }
 
+LineStyleCharLine DefaultCharLine() {
+    return {GetSmartLineChar(), MENSORFONT::OfKind(0), kDefaultBaselineShift};
+}
+
 void CreateDefaultLineStyles(uint32_t layoutVersion) {
     if (LineStyleExists(1))
         return;
     defaultNumbers.words[0] = 0;
     SmartLineStyle style;
-    style.SetCharLine({GetSmartLineChar(), MENSORFONT::OfKind(0), kDefaultBaselineShift});
+    style.SetCharLine(DefaultCharLine());
     Save(style, DefaultLineStyleNumbers::kCharLine, layoutVersion);
     defaultNumbers.words[DefaultLineStyleNumbers::kCharLine] = DefaultLineStyleNumbers::kCharLine;
     style.lineType = kLineSolid;

@@ -88,6 +88,9 @@ public:
 static_assert(sizeof(SmartLineStyle) == 70, "a smart line style is 70 bytes");
 static_assert(sizeof(SmartLineStyle68) == 68, "an older smart line style is 68 bytes");
 
+// The character line a new document's first style has: the document's line character in the default music font.
+LineStyleCharLine DefaultCharLine();
+
 bool LoadLineStyle(SmartLineStyle& style, uint16_t number);
 int SaveLineStyle(const SmartLineStyle& style, uint16_t number);
 bool LoadLineStyle68(SmartLineStyle68& style, uint16_t number);
