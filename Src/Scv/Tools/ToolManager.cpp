@@ -29,6 +29,7 @@ constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 constexpr int kTextToolId = 33015;
 constexpr int kRepeatToolId = 33012;
 constexpr int kMeasureToolId = 33005;
+constexpr int kExpressionToolId = 33011;
 constexpr int kNoteMoverToolId = 33071;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
@@ -521,6 +522,17 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         bool enabled = false;
         int checked = -1;
         if (!RepeatMenuItemState(static_cast<int>(id), enabled, checked))
+            return false;
+        ui->Enable(enabled);
+        if (checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The expression tool's menu: the copies need a selected expression.
+    if (ToolOfMenuCommand(id) == kExpressionToolId) {
+        bool enabled = false;
+        int checked = -1;
+        if (!ExpressionMenuItemState(static_cast<int>(id), enabled, checked))
             return false;
         ui->Enable(enabled);
         if (checked >= 0)

@@ -1,0 +1,382 @@
+#include "Scv/Dynamics/ExpressionCreation.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionSelection.h"
+#include "Scv/Dynrots/ExpressionToolHelpers.h"
+#include "Scv/Tools/Metatools.h"
+#include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool lastExpressionKindIsText = true;
+const GlobalReset lastExpressionKindReset([] { lastExpressionKindIsText = true; });
+
+constexpr uint16_t kExprShapeBit = 0x2000;
+constexpr uint16_t kExprPlaybackStartBits = 0x0600;
+constexpr uint16_t kExprPlaybackStartOne = 0x0200;
+constexpr uint16_t kExprLayerBits = 0x0007;
+// Text definitions of these kinds change playback.
+constexpr uint8_t kPlayingTextKinds[] = {1, 7, 8, 10};
+// Metatool kind word: 1 a text expression, 0 a shape expression.
+constexpr int16_t kMetaTextKind = 1;
+
+bool DefinitionExists(int16_t id, bool isText) {
+    int16_t words[kOtherInciWords] = {};
+    return id > 0 &&
+           LoadOtherInci(isText ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, static_cast<uint16_t>(id), 0, words);
+}
+
+// The last expression assigned, kept in the minus key's metatool; in the caller's edit.
+void RememberLastExpression(int16_t definition, bool isText) {
+    int16_t words[kOtherInciWords] = {};
+    words[0] = definition;
+    words[1] = isText ? kMetaTextKind : 0;
+    SaveOtherInci(OtherTag::MetaDynam, kLastItemMetatool, 0, words);
+}
+
+// The x (page units) of the start of the frame's music.
+int32_t MusicStartX(const IMTRACKER& frame) {
+    return frame.left + frame.MDURToFrameX(0, true, 0);
+}
+
+// The nearest entry of the staff-measure report to the distance from its music start: its position and what is
+// left over; position 0 and the whole distance without entries.
+void SnapToEntries(int32_t report, const IMTRACKER& frame, int32_t distance, int32_t& position, int32_t& rest) {
+    position = 0;
+    rest = distance;
+    const IMTREPORT* stored = GetIMTReportAt(report);
+    if (!stored)
+        return;
+    const int32_t start = MusicStartX(frame);
+    int32_t best = -1;
+    for (const ENTREPORT& entry : stored->entries) {
+        if (entry.IsGrace())
+            continue;
+        const int32_t x = frame.left + frame.MDURToFrameX(entry.elapsedPosition, true, 0) - start;
+        if (best < 0 || std::abs(distance - x) < best) {
+            best = std::abs(distance - x);
+            position = entry.elapsedPosition;
+            rest = distance - x;
+        }
+    }
+}
+
+// The staff of an assignment target: 0 the report's, -1 and -2 the first and last staff of its list.
+int16_t ResolveTargetStaff(int16_t staff, const IMTRACKER& frame) {
+    if (staff == 0)
+        return static_cast<int16_t>(frame.staff);
+    if (staff == kExpressionTopStaff)
+        return SlotToInst(frame.iuList, GetFirstStaffSlot(frame.iuList), kIUPlainStaff);
+    if (staff == kExpressionBottomStaff)
+        return SlotToInst(frame.iuList, CountInstruments(frame.iuList, -1), kIUPlainStaff);
+    return staff;
+}
+
+// An assignment equal to the copy (offsets and the last word aside).
+bool SameButOffsets(ScoreExpressionRecord a, ScoreExpressionRecord b) {
+    a.horzMvpuOff = b.horzMvpuOff = 0;
+    a.vertOff = b.vertOff = 0;
+    a.unused = b.unused = 0;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void SelectOnlyExpressionHandle(int16_t staff, int16_t measure, int16_t index) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    if (SELECTIONS* h = FindExpressionHandle(staff, measure, index)) {
+        if (SELECTIONS* leader = FindGroupLeader(*h, false))
+            h = leader;
+        h->selected = true;
+    }
+}
+
+} // namespace
+
+bool GetLastExpressionKindIsText() {
+    return lastExpressionKindIsText;
+}
+
+void SetLastExpressionKindIsText(bool text) {
+    lastExpressionKindIsText = text;
+}
+
+bool ExpressionAffectsPlayback(const ScoreExpressionRecord& record) {
+    ExpressionPlayback playback;
+    if (record.dynumber == 0 || !LoadExpressionPlayback(record, playback))
+        return false;
+    if (record.IsShape())
+        return playback.executableShape || playback.type != 0;
+    for (const uint8_t kind : kPlayingTextKinds)
+        if (playback.type == kind)
+            return true;
+    return false;
+}
+
+void InvalidatePlaybackFor(const ScoreExpressionRecord& record) {
+    if (ExpressionAffectsPlayback(record))
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+}
+
+bool AddExpressionAssignment(int16_t definition, int32_t report, bool isText, bool /*fromMetatool*/, int32_t mdur,
+                             int32_t mvpu, int32_t vertical, bool convert, int32_t above, int32_t below,
+                             NewExpressionKey* key, int16_t staff, ScoreExpressionRecord* out, bool keepVertical,
+                             bool noLayer) {
+    IMTRACKER frame;
+    if (!GetIMTReport(report, &frame))
+        return false;
+    const int16_t target = ResolveTargetStaff(staff, frame);
+    int32_t targetReport = report;
+    if (target != static_cast<int16_t>(frame.staff)) {
+        IMTRACKER other;
+        targetReport = FindIMTReport(target, frame.measure, &other);
+        if (targetReport < 0) {
+            if (convert)
+                return false;
+            targetReport = report;
+        } else {
+            frame = other;
+        }
+    }
+    MSPEC spec;
+    if (!spec.Load(frame.measure))
+        return false;
+    ScoreExpressionRecord record;
+    record.dynumber = definition;
+    if (isText)
+        record.flag = static_cast<uint16_t>((record.flag & ~(kExprShapeBit | kExprPlaybackStartBits)) |
+                                            kExprPlaybackStartOne);
+    else
+        record.flag |= kExprShapeBit;
+    record.staffAssign = staff < 0 ? staff : target;
+    ExpressionPlacement placement;
+    LoadExpressionPlacement(record, placement);
+    const int16_t layer = ChooseExpressionLayer(target, frame.measure, noLayer);
+    record.flag = static_cast<uint16_t>((record.flag & ~kExprLayerBits) | (layer >= 0 ? layer + 1 : 0));
+    if (placement.IsNoteAligned()) {
+        int32_t position = mdur, rest = mvpu;
+        if (convert)
+            SnapToEntries(targetReport, frame, mvpu, position, rest);
+        record.SetPosition(position);
+        record.horzMvpuOff = static_cast<int16_t>(placement.horizontalMode == 3 ? rest : 0);
+    } else {
+        record.horzMvpuOff = static_cast<int16_t>(mvpu);
+    }
+    if (record.GetPosition() >= spec.GetTimeSig().GetMeasureDuration())
+        record.flag &= static_cast<uint16_t>(~kExprLayerBits);
+    // The vertical place comes from the definition's baseline; the baselines' values and a kept offset move it.
+    (void)above;
+    (void)below;
+    record.vertOff = static_cast<int16_t>(keepVertical ? vertical : 0);
+    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
+    const int index = AppendMeasureExpression(frame.measure, record);
+    if (index >= 0) {
+        spec.Load(frame.measure);
+        if (!(spec.meflag & MeasureFlag::HasExpressions)) {
+            spec.meflag |= MeasureFlag::HasExpressions;
+            spec.Save(frame.measure);
+        }
+        InvalidatePlaybackFor(record);
+    }
+    if (opened)
+        EndEditTransaction(true, true);
+    if (key) {
+        key->system = frame.system;
+        key->staff = target;
+        key->measure = frame.measure;
+        key->group = 0;
+        key->index = static_cast<int16_t>(index);
+        key->definition = definition;
+    }
+    if (out)
+        *out = record;
+    return index >= 0;
+}
+
+bool AssignExpression(int32_t mdur, int32_t mvpu, int32_t vertical, int32_t report, int16_t definition,
+                      bool fromMetatool, bool isText, int32_t above, int32_t below, NewExpressionKey* key,
+                      bool keepVertical) {
+    if (definition == 0)
+        return false;
+    const bool made = AddExpressionAssignment(definition, report, isText, fromMetatool, mdur, mvpu, vertical, true,
+                                              above, below, key, 0, nullptr, keepVertical, false);
+    RememberLastExpression(definition, isText);
+    return made;
+}
+
+bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/, int16_t /*measure*/, int32_t above,
+                             int32_t below) {
+    int16_t definition = 0;
+    bool isText = lastExpressionKindIsText, fromMetatool = false;
+    if (const int16_t metatool = GetClickMetatoolKey(click); metatool != 0) {
+        int16_t words[kOtherInciWords] = {};
+        if (!LoadOtherInci(OtherTag::MetaDynam, static_cast<uint16_t>(metatool), 0, words))
+            return false;
+        isText = words[1] != 0;
+        if (!DefinitionExists(words[0], isText))
+            return false;
+        definition = words[0];
+        fromMetatool = true;
+        lastExpressionKindIsText = isText;
+    } else {
+        bool changed = false;
+        if (!ChooseExpressionDefinition(definition, isText, changed))
+            return false;
+        lastExpressionKindIsText = isText;
+        if (changed)
+            UpdateScoreViews(ViewUpdateHint::Full);
+        if (definition == 0)
+            return false;
+    }
+    const POINT point{click.x, click.y};
+    IMTRACKER frame;
+    int direction = 0;
+    const int32_t report = FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false);
+    if (report < 0)
+        return false;
+    const EPOINT at = WindowPointToReportUnits(point);
+    const int32_t distance = at.x - MusicStartX(frame);
+    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
+    NewExpressionKey key;
+    const bool made = AssignExpression(0, distance, 0, report, definition, fromMetatool, isText, above, below, &key,
+                                       false);
+    if (opened)
+        EndEditTransaction(true, true);
+    if (!made)
+        return false;
+    UpdateScoreViews(ViewUpdateHint::Full);
+    ClearExpressionHandles(false);
+    BuildExpressionHandles();
+    if (SelectionHandleList* list = GetHandleList())
+        list->DeselectAllHandles();
+    SelectOnlyExpressionHandle(key.staff, key.measure, key.index);
+    Notify<PlaybackServices>().MarkMusicChanged(true);
+    RepaintActiveScoreView();
+    return true;
+}
+
+bool ClickOnScore(const TM_MOUSECLICK_DATA& click) {
+    const POINT point{click.x, click.y};
+    if (click.doubleClick || GetClickMetatoolKey(click) != 0) {
+        IMTRACKER frame;
+        int direction = 0;
+        if (FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false) < 0) {
+            MessageBeep(0);
+            return true;
+        }
+        CreateExpressionAtClick(click, static_cast<int16_t>(frame.staff), frame.measure, 0, 0);
+        return true;
+    }
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return true;
+    ScvDragRectHandles band(click.window, point);
+    band.Track(point, TrackAxis::Free);
+    if (!click.shift)
+        list->DeselectAllHandles();
+    bool any = false;
+    list->SelectHandlesInRect(band.rect, GetCurrentReportTable().DrawOrigin(), !click.shift, &any);
+    RepaintActiveScoreView();
+    return true;
+}
+
+bool CopyExpressionToStaff(int16_t staff, int16_t measure, const ScoreExpressionRecord& record) {
+    if (staff < 1 || record.staffList != 0)
+        return false;
+    ScoreExpressionRecord copy = record;
+    copy.staffAssign = staff;
+    int index = -1;
+    ScoreExpressionRecord there;
+    for (int i = 0; LoadMeasureExpression(measure, i, there); ++i)
+        if (SameButOffsets(there, copy)) {
+            index = i;
+            break;
+        }
+    if (index < 0) {
+        index = AppendMeasureExpression(measure, copy);
+        if (index >= 0)
+            InvalidatePlaybackFor(copy);
+    }
+    if (index >= 0)
+        if (SELECTIONS* h = FindExpressionHandle(staff, measure, static_cast<int16_t>(index)))
+            h->selected = true;
+    return true;
+}
+
+bool CopyExpressionUpward(const ScoreExpressionRecord& record, uint16_t list, int slot, int16_t measure, bool onlyOne) {
+    bool copied = false;
+    for (int s = slot - 1; s >= GetFirstStaffSlot(list); --s) {
+        copied = CopyExpressionToStaff(SlotToInst(list, s, kIUPlainStaff), measure, record);
+        if (!copied || onlyOne)
+            break;
+    }
+    return copied;
+}
+
+bool CopyExpressionDownward(const ScoreExpressionRecord& record, uint16_t list, int slot, int16_t measure,
+                            bool onlyOne) {
+    bool copied = false;
+    const int last = CountInstruments(list, -1);
+    for (int s = slot + 1; s <= last; ++s) {
+        copied = CopyExpressionToStaff(SlotToInst(list, s, kIUPlainStaff), measure, record);
+        if (!copied || onlyOne)
+            break;
+    }
+    return copied;
+}
+
+void CopySelectedExpressions(int kind) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    struct Source {
+        ScoreExpressionRecord record;
+        int16_t measure;
+        uint16_t iuList;
+        int slot;
+    };
+    std::vector<Source> sources;
+    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        ScoreExpressionRecord record;
+        IMTRACKER frame;
+        if (!LoadHandleExpression(*h, record) || FindIMTReport(ExprHandleStaff(*h), ExprHandleMeasure(*h), &frame) < 0)
+            continue;
+        const int slot = InstToSlot(frame.iuList, GetExpressionStaff(record), kIUPlainStaff);
+        sources.push_back({record, ExprHandleMeasure(*h), frame.iuList, slot});
+    }
+    if (sources.empty() || StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) == 0)
+        return;
+    for (const Source& s : sources) {
+        if (s.slot < 1)
+            continue;
+        if (kind == 0 || kind == 2)
+            CopyExpressionUpward(s.record, s.iuList, s.slot, s.measure, kind == 0);
+        else
+            CopyExpressionDownward(s.record, s.iuList, s.slot, s.measure, kind == 1);
+    }
+    EndEditTransaction(true, true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    BuildExpressionHandles();
+    RepaintActiveScoreView();
+}

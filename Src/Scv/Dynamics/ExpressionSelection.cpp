@@ -1,0 +1,17 @@
+#include "Scv/Dynamics/ExpressionSelection.h"
+
+#include "Scv/ScoreDialogs/ExprSelectDialog.h"
+#include "Scv/Tools/ToolHost.h"
+
+bool ChooseExpressionDefinition(int16_t& definition, bool& isText, bool& changed, int16_t* staffListChoice) {
+    SelectionDialogItem item;
+    item.number = 0;
+    item.kind = isText ? ExprSelect::kTextKind : ExprSelect::kShapeKind;
+    ToolHost* host = GetToolHost();
+    changed = false;
+    if (!RunExprSelectDialog(host ? host->MainWindow() : nullptr, item, &changed, true, 0, staffListChoice))
+        return false;
+    definition = static_cast<int16_t>(item.number);
+    isText = item.kind == ExprSelect::kTextKind;
+    return true;
+}
