@@ -6,6 +6,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 
 struct EnclosureSpec {
     static constexpr uint16_t kShapeMask = 0x000F;
@@ -37,5 +38,24 @@ struct EnclosureSpec {
 
     bool LoadForTextRepeat(int16_t definition);
     bool SaveForTextRepeat(int16_t definition) const;
+
+    // The shape index of the designer dialogs: 1 none ... 10 octagon, 11 any other combination.
+    static constexpr int kTypeNone = 1, kTypeCustom = 11;
+    int GetTypeIndex() const;
+    // Indices 1 to 10 set the shape and its size bits; any other only clears the size bits.
+    void SetTypeIndex(int index);
+    // "EnclosureSpec: " and the line of its fields.
+    std::string Dump() const;
+
+    // The records of one tag (text expressions, text repeats, the text engine's), by number.
+    bool Load(int16_t tag, uint16_t number);
+    bool Save(int16_t tag, uint16_t number) const;
+    static bool Delete(int16_t tag, uint16_t number);
+    static bool Copy(int16_t tag, uint16_t from, uint16_t to);
+    static bool Move(int16_t tag, uint16_t from, uint16_t to);
+    static bool Exists(int16_t tag, uint16_t number);
+    // The next stored number of the tag in the current part after number (0 starts).
+    static bool Next(int16_t tag, uint16_t& number);
+    bool operator==(const EnclosureSpec&) const = default;
 };
 static_assert(sizeof(EnclosureSpec) == 12, "an enclosure is one 12-byte incident");

@@ -4,6 +4,7 @@
 // closes with OK. A plain modal dialog of the resource library whose control 20 becomes the grid window and
 // control 25 its scroll bar.
 
+#include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Mfc/WinUser.h"
@@ -15,12 +16,6 @@
 
 class GdiDC;
 class GdiFace;
-
-struct SelectionDialogItem {
-    uint16_t number = 0xFFFF;
-    uint16_t kind = 0;
-    bool operator==(const SelectionDialogItem& other) const = default;
-};
 
 namespace SelectItems {
 inline constexpr uint16_t kNoItem = 0xFFFF;
