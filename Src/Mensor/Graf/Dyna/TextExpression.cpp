@@ -71,8 +71,9 @@ TextExpression::TextExpression() {
 
 TextExpression::TextExpression(int16_t id, int16_t measure) : TextExpression() {
     category = ExprCategoryWord::Miscellaneous;
-    if (id != 0)
-        LoadForMeasure(id, measure);
+    // A definition that does not exist reads as the defaults of a constructor from an id: category 7, no flags.
+    if (id != 0 && !LoadForMeasure(id, measure))
+        category = ExprCategoryWord::Miscellaneous;
 }
 
 void TextExpression::ResetToDefaults() {
