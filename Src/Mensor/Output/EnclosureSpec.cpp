@@ -8,6 +8,7 @@
 #include "Mensor/Output/GState.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 void EnclosureSpec::SetDefaults() {
@@ -65,4 +66,90 @@ bool EnclosureSpec::LoadForTextRepeat(int16_t definition) {
 
 bool EnclosureSpec::SaveForTextRepeat(int16_t definition) const {
     return definition > 0 && SaveOtherInci(OtherTag::TextRepeatEnclosure, static_cast<uint16_t>(definition), 0, this);
+}
+
+namespace {
+
+struct EnclosureTypeRow {
+    int index;
+    uint16_t bits;
+};
+// The designer's shape index and the flag bits it stands for (shape and size bits).
+constexpr EnclosureTypeRow kEnclosureTypes[] = {
+    {2, 0x4001}, {3, 0x4002}, {4, 0x1002}, {5, 0x4003}, {6, 0x1001},
+    {7, 0x4005}, {8, 0x4006}, {9, 0x4007}, {10, 0x4008},
+};
+constexpr uint16_t kEnclosureTypeBits = 0x500F;
+constexpr int kEnclosureDumpMax = 127;
+
+} // namespace
+
+int EnclosureSpec::GetTypeIndex() const {
+    const int shape = GetShape();
+    if (shape == kNone)
+        return kTypeNone;
+    const auto bits = static_cast<uint16_t>(flag & kEnclosureTypeBits);
+    for (const EnclosureTypeRow& row : kEnclosureTypes)
+        if (row.bits == bits)
+            return row.index;
+    if (bits == kRectangle)
+        return 6;
+    if (bits == kEllipse)
+        return 4;
+    return kTypeCustom;
+}
+
+void EnclosureSpec::SetTypeIndex(int index) {
+    flag = static_cast<uint16_t>(flag & ~(kNotNarrowerThanTall | kEqualSides));
+    if (index == kTypeNone) {
+        flag = static_cast<uint16_t>(flag & ~kShapeMask);
+        return;
+    }
+    for (const EnclosureTypeRow& row : kEnclosureTypes)
+        if (row.index == index)
+            flag = static_cast<uint16_t>((flag & ~kShapeMask) | row.bits);
+}
+
+std::string EnclosureSpec::Dump() const {
+    char line[kEnclosureDumpMax + 1];
+    std::snprintf(line, sizeof line, "xAdd(%d) yAdd(%d) xMargin(%d) yMargin(%d) lineWidth(%d) flag(%#x)", xAdd, yAdd,
+                  xMargin, yMargin, lineWidth, static_cast<unsigned>(flag));
+    return std::string("EnclosureSpec: ") + line;
+}
+
+bool EnclosureSpec::Load(int16_t tag, uint16_t number) {
+    *this = EnclosureSpec();
+    return LoadOtherInci(tag, number, 0, this);
+}
+
+bool EnclosureSpec::Save(int16_t tag, uint16_t number) const {
+    return SaveOtherInci(tag, number, 0, this);
+}
+
+bool EnclosureSpec::Delete(int16_t tag, uint16_t number) {
+    if (CountOtherIncis(tag, number) <= 0)
+        return false;
+    DeleteOtherRecords(tag, number);
+    return true;
+}
+
+bool EnclosureSpec::Copy(int16_t tag, uint16_t from, uint16_t to) {
+    return Exists(tag, from) && CopyOtherCmper(tag, from, to);
+}
+
+bool EnclosureSpec::Move(int16_t tag, uint16_t from, uint16_t to) {
+    return Exists(tag, from) && MoveOtherCmper(tag, from, to);
+}
+
+bool EnclosureSpec::Exists(int16_t tag, uint16_t number) {
+    return OtherInciExists(tag, number, 0);
+}
+
+bool EnclosureSpec::Next(int16_t tag, uint16_t& number) {
+    constexpr int16_t kPastLastIncident = 0x7FFF;
+    eOtherKey key(tag, number, static_cast<int16_t>(GetCurrentPartId()), kPastLastIncident);
+    if (!NextOtherInci(key, tag) || key.tag != tag)
+        return false;
+    number = static_cast<uint16_t>(key.cmper);
+    return true;
 }

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class IMTRACKER;
+struct IMTREPORT;
 struct SCVREGION;
 
 namespace ScoreExpressionFlag {
@@ -79,7 +79,7 @@ public:
     bool IsHidden() const { return (flag & ScoreExpressionFlag::Hidden) != 0; }
 
     // MVPU between the main entry and the grace note the assignment attaches to.
-    int32_t GetGraceOffset(const IMTRACKER& report) const;
+    int32_t GetGraceOffset(const IMTREPORT& report) const;
 
     // 1, 2 or 3: the assignment's sharing state in the current part.
     static int GetPartState(int16_t measure, int n);

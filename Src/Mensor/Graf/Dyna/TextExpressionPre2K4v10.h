@@ -12,8 +12,8 @@ namespace OlderTextExprFlag {
 inline constexpr uint16_t HiddenText = 0x0200;
 inline constexpr uint16_t InsertMask = 0xC000;
 inline constexpr uint16_t InsertValue = 0x0000;
-inline constexpr uint16_t InsertControl = 0x8000;
-inline constexpr uint16_t InsertPass = 0x4000;
+inline constexpr uint16_t InsertControl = 0x4000;
+inline constexpr uint16_t InsertPass = 0x8000;
 inline constexpr uint16_t InsertNone = 0xC000;
 } // namespace OlderTextExprFlag
 
@@ -39,9 +39,6 @@ class TextExpression_Pre2K4v10 {
 public:
     bool Load(int16_t id);
     bool Save(int16_t id) const;
-    // Draws the text at (x, y) in the definition's font, hidden runs left out unless hidden items are shown, the
-    // selected value at its first single "#"; x after the text.
-    int32_t Draw(int32_t x, int32_t y, bool showHidden) const;
     // The value the "#" shows under the insert bits.
     int32_t GetInsertValue() const;
 

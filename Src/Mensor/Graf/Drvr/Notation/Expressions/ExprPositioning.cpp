@@ -32,6 +32,8 @@ bool ExprPositioning::IsNoteAligned() const {
 
 bool ExprPositioning::LoadForDefinition(bool shape, int16_t id) {
     *this = ExprPositioning{};
+    horizontalMode = kStartOfMusic;
+    verticalMode = kReferenceLine;
     int16_t w[kExprDefWords] = {};
     if (id <= 0 || LoadOtherWords(shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, static_cast<uint16_t>(id),
                                   w, kExprDefWords) <= 0)

@@ -21,10 +21,11 @@ struct ExprPositioning {
     // Justification of the drawn item on its point.
     static constexpr int32_t kJustifyLeft = 0, kJustifyCentre = 1, kJustifyRight = 2;
 
-    int32_t horizontalMode = kStartOfMusic;
+    // Cleared; a definition without a stored set loads modes 3 and 2.
+    int32_t horizontalMode = 0;
     int32_t justification = kJustifyLeft;
     int16_t xOffset = 0;
-    int32_t verticalMode = kReferenceLine;
+    int32_t verticalMode = 0;
     int16_t baselineYOffset = 0;
     int16_t entryYOffset = 0;
 

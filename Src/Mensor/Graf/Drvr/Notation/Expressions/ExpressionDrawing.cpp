@@ -21,6 +21,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 
@@ -32,6 +33,9 @@ constexpr int kExprDrawnItemWord = 0, kExprDefFlagWord = 5;
 constexpr uint16_t kExprDefEnclosed = 0x0800, kShapeDefNoShape = 0x0200;
 constexpr TextColor kHiddenExpressionColor{128, 128, 128, 0};
 constexpr int32_t kStaffSpacesToReferenceLine = 4;
+
+ExpressionInsertValues insertValues = nullptr;
+const GlobalReset insertValuesReset([] { insertValues = nullptr; });
 
 void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RECT* drawn) {
     const auto* spec = static_cast<const EnclosureSpec*>(enclosure);
@@ -85,6 +89,12 @@ bool IsDrawnByAnother(int16_t measure, int index, const ScoreExpressionRecord& r
 }
 
 } // namespace
+
+ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values) {
+    const ExpressionInsertValues previous = insertValues;
+    insertValues = values;
+    return previous;
+}
 
 bool IsExpressionShownHere(const ScoreExpressionRecord& record) {
     if (record.flag & (IsPartCurrent() ? ExpressionAssignFlag::HiddenInParts : ExpressionAssignFlag::HiddenInScore))
@@ -204,6 +214,8 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
             if (hidden)
                 block.defaultStyle.color = kHiddenExpressionColor;
             block.SetAnchor(0, 0, TextAlign::LeftOrTop, TextAlign::LeftOrTop);
+            if (insertValues)
+                insertValues(record.dynumber, measure, block.blockSettings);
             EnclosureSpec enclosure;
             const bool enclosed = (defFlag & kExprDefEnclosed) &&
                                   LoadOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(record.dynumber),

@@ -12,6 +12,7 @@ struct ExprEntryPlace;
 struct MSPEC;
 struct ScoreExpressionRecord;
 struct ShownEntryRange;
+struct TextBlockSettings;
 
 // Bits of an assignment's flag word as drawing reads them.
 namespace ExpressionAssignFlag {
@@ -38,6 +39,13 @@ struct ExpressionStaffPlace {
     // The drawn part of a split measure (music offsets at the staff's size); null for a whole measure.
     const ShownEntryRange* shown = nullptr;
 };
+
+// The values a text expression's inserts show when it is drawn in the measure (playback value, pass, rehearsal
+// style and sequence) put into the block's settings; false for a missing definition. The expressions' library
+// registers it at start-up; until then the inserts show their defaults.
+using ExpressionInsertValues = bool (*)(int16_t id, int16_t measure, TextBlockSettings& settings);
+// The function before.
+ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values);
 
 // Whether the measure's assignment shows in the current context (score or part, hidden items on the screen only).
 bool IsExpressionShownHere(const ScoreExpressionRecord& record);
