@@ -1,0 +1,3 @@
+#include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
+
+void RunCategoryDesigner() {}
