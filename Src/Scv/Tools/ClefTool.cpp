@@ -47,10 +47,10 @@ constexpr int32_t kNoReport = -1;
 
 // The clef of a clef metatool; -1 when the metatool does not exist or holds another clef.
 int16_t ClefOfMetatool(int16_t key) {
-    int16_t words[kOtherInciWords] = {};
-    if (key <= 0 || !LoadOtherInci(OtherTag::MetaClef, static_cast<uint16_t>(key), 0, words))
+    METACLEF meta;
+    if (!meta.Load(key))
         return -1;
-    return words[0] >= 0 && words[0] <= kLastMetatoolClef ? words[0] : int16_t{-1};
+    return meta.clef >= 0 && meta.clef <= kLastMetatoolClef ? meta.clef : int16_t{-1};
 }
 
 // The staff-measure under the client point: its report index (kNoReport when none) copied into the frame.

@@ -196,9 +196,8 @@ void DefineRepeatMetatool(int16_t key) {
     const int16_t element = ChooseRepeatElement(meta.Load(key) ? meta.element : RepeatElement::Forward);
     if (element == 0)
         return;
-    for (int16_t other = FindRepeatMetatoolHolding(element, 0, true); other != 0;
-         other = FindRepeatMetatoolHolding(element, other, true))
-        DeleteRepeatMetatool(other);
+    for (int16_t other = METAREPEAT::Find(element, 0, true); other != 0; other = METAREPEAT::Find(element, other, true))
+        METAREPEAT::Delete(other);
     meta.element = element;
     meta.Save(key);
 }

@@ -10,6 +10,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -156,19 +157,19 @@ TimeSigRebarOptions& GetTimeSigRebarOptions() {
 }
 
 bool LoadTimeSigMetatool(int key, TimeSig& actual, TimeSig& displayed) {
-    TimeSig halves[2];
-    if (key <= 0 || !OtherInciExists(OtherTag::MetaTimeSig, static_cast<uint16_t>(key), 0) ||
-        LoadOtherMultiInci(OtherTag::MetaTimeSig, static_cast<uint16_t>(key), 0, halves, sizeof halves) <
-            static_cast<int>(sizeof halves))
+    METATIMESIG meta;
+    if (key <= 0 || key > INT16_MAX || !meta.Load(static_cast<int16_t>(key)))
         return false;
-    actual = halves[0];
-    displayed = halves[1];
+    actual = meta.time;
+    displayed = meta.display;
     return true;
 }
 
 bool SaveTimeSigMetatool(int key, const TimeSig& actual, const TimeSig& displayed) {
-    const TimeSig halves[2] = {actual, displayed};
-    return SaveOtherMultiInci(OtherTag::MetaTimeSig, static_cast<uint16_t>(key), 0, halves, sizeof halves) > 0;
+    METATIMESIG meta;
+    meta.time = actual;
+    meta.display = displayed;
+    return key > 0 && key <= INT16_MAX && meta.Save(static_cast<int16_t>(key));
 }
 
 bool LoadMeasureTimeSigs(int16_t measure, TimeSig& actual, TimeSig& displayed) {

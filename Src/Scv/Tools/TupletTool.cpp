@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
@@ -527,11 +528,9 @@ bool CreateTuplet(const TupletEntry& at, const TupletDef& def) {
 }
 
 bool CreateTupletAt(int metatoolKey, const TupletEntry& at) {
-    TupletDef def;
-    if (metatoolKey > 0 && OtherInciExists(OtherTag::MetaTuplet, static_cast<uint16_t>(metatoolKey), 0) &&
-        LoadOtherMultiInci(OtherTag::MetaTuplet, static_cast<uint16_t>(metatoolKey), 0, &def, sizeof def) ==
-            static_cast<int>(sizeof def)) {
-        if (!CreateTuplet(at, def))
+    METATUPLET meta;
+    if (metatoolKey > 0 && metatoolKey <= INT16_MAX && meta.Load(static_cast<int16_t>(metatoolKey))) {
+        if (!CreateTuplet(at, meta.tuplet))
             return false;
         RefreshHandlesOf(at);
         return true;
@@ -545,6 +544,7 @@ bool CreateTupletAt(int metatoolKey, const TupletEntry& at) {
                 duration = frame.entries[i].dura;
     if (duration <= 0)
         return false;
+    TupletDef def;
     def.tupNum = kDefaultCount;
     def.refNum = kDefaultReferenceCount;
     def.tupSymDur = def.refDur = duration;

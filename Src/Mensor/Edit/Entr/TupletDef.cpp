@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +71,10 @@ bool TupletDef::DeleteAll(int32_t entry) {
 
 int TupletDef::Count(int32_t entry) {
     return CountEntryDetailIncis(kTupletTag, entry) / kTupletDefIncis;
+}
+
+bool TupletDef::IsEqual(const TupletDef& x, const TupletDef& y) {
+    return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
 bool IsLargerTuplet(const TupletDef& a, const TupletDef& b) {

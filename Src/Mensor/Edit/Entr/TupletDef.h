@@ -72,6 +72,8 @@ struct TupletDef {
     static bool Delete(int32_t entry, int n);
     static bool DeleteAll(int32_t entry);
     static int Count(int32_t entry);
+    // All fifteen words equal.
+    static bool IsEqual(const TupletDef& x, const TupletDef& y);
 };
 static_assert(sizeof(TupletDef) == 30);
 
