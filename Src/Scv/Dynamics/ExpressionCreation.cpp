@@ -7,13 +7,16 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UserInterface.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
 #include "Scv/Dynamics/ExpressionSelection.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
@@ -26,20 +29,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 bool lastExpressionKindIsText = true;
-const GlobalReset lastExpressionKindReset([] { lastExpressionKindIsText = true; });
+// The new expression whose handle the next drawing makes selected (index -1: none).
+NewExpressionKey pendingNewExpression;
+const GlobalReset lastExpressionKindReset([] {
+    lastExpressionKindIsText = true;
+    pendingNewExpression = NewExpressionKey{};
+});
 
-constexpr uint16_t kExprShapeBit = 0x2000;
-constexpr uint16_t kExprPlaybackStartBits = 0x0600;
-constexpr uint16_t kExprPlaybackStartOne = 0x0200;
-constexpr uint16_t kExprLayerBits = 0x0007;
-// Text definitions of these kinds change playback.
-constexpr uint8_t kPlayingTextKinds[] = {1, 7, 8, 10};
-// Metatool kind word: 1 a text expression, 0 a shape expression.
-constexpr int16_t kMetaTextKind = 1;
+constexpr uint16_t kExprLayerBits = ScoreExpressionFlag::LayerMask;
 
 bool DefinitionExists(int16_t id, bool isText) {
     int16_t words[kOtherInciWords] = {};
@@ -47,12 +49,9 @@ bool DefinitionExists(int16_t id, bool isText) {
            LoadOtherInci(isText ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, static_cast<uint16_t>(id), 0, words);
 }
 
-// The last expression assigned, kept in the minus key's metatool; in the caller's edit.
+// The last expression assigned, kept in the minus key's metatool.
 void RememberLastExpression(int16_t definition, bool isText) {
-    int16_t words[kOtherInciWords] = {};
-    words[0] = definition;
-    words[1] = isText ? kMetaTextKind : 0;
-    SaveOtherInci(OtherTag::MetaDynam, kLastItemMetatool, 0, words);
+    METADYNAM(definition, isText ? METADYNAM::kTextExpression : METADYNAM::kShapeExpression).Save(kLastItemMetatool);
 }
 
 // The x (page units) of the start of the frame's music.
@@ -101,15 +100,16 @@ bool SameButOffsets(ScoreExpressionRecord a, ScoreExpressionRecord b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-void SelectOnlyExpressionHandle(int16_t staff, int16_t measure, int16_t index) {
+bool SelectOnlyExpressionHandle(int16_t staff, int16_t measure, int16_t index) {
     SelectionHandleList* list = GetHandleList();
-    if (!list)
-        return;
-    if (SELECTIONS* h = FindExpressionHandle(staff, measure, index)) {
-        if (SELECTIONS* leader = FindGroupLeader(*h, false))
-            h = leader;
-        h->selected = true;
-    }
+    SELECTIONS* h = list ? FindExpressionHandle(staff, measure, index) : nullptr;
+    if (!h)
+        return false;
+    list->DeselectAllHandles();
+    if (SELECTIONS* leader = FindGroupLeader(*h, false))
+        h = leader;
+    h->selected = true;
+    return true;
 }
 
 } // namespace
@@ -122,16 +122,17 @@ void SetLastExpressionKindIsText(bool text) {
     lastExpressionKindIsText = text;
 }
 
+void SelectPendingNewExpression() {
+    if (pendingNewExpression.index < 0)
+        return;
+    BuildExpressionHandles();
+    if (SelectOnlyExpressionHandle(pendingNewExpression.staff, pendingNewExpression.measure,
+                                   pendingNewExpression.index))
+        pendingNewExpression = NewExpressionKey{};
+}
+
 bool ExpressionAffectsPlayback(const ScoreExpressionRecord& record) {
-    ExpressionPlayback playback;
-    if (record.dynumber == 0 || !LoadExpressionPlayback(record, playback))
-        return false;
-    if (record.IsShape())
-        return playback.executableShape || playback.type != 0;
-    for (const uint8_t kind : kPlayingTextKinds)
-        if (playback.type == kind)
-            return true;
-    return false;
+    return ScoreExpression(record).AffectsPlayback();
 }
 
 void InvalidatePlaybackFor(const ScoreExpressionRecord& record) {
@@ -162,13 +163,14 @@ bool AddExpressionAssignment(int16_t definition, int32_t report, bool isText, bo
     MSPEC spec;
     if (!spec.Load(frame.measure))
         return false;
-    ScoreExpressionRecord record;
-    record.dynumber = definition;
-    if (isText)
-        record.flag = static_cast<uint16_t>((record.flag & ~(kExprShapeBit | kExprPlaybackStartBits)) |
-                                            kExprPlaybackStartOne);
-    else
-        record.flag |= kExprShapeBit;
+    ScoreExpression record;
+    if (isText) {
+        record.flag &= static_cast<uint16_t>(~ScoreExpressionFlag::Shape);
+        record.SetPlaybackStart(ExprPlaybackStart::AtMdurPosition);
+    } else {
+        record.flag |= ScoreExpressionFlag::Shape;
+    }
+    record.SetDefinitionId(definition);
     record.staffAssign = staff < 0 ? staff : target;
     ExpressionPlacement placement;
     LoadExpressionPlacement(record, placement);
@@ -190,15 +192,7 @@ bool AddExpressionAssignment(int16_t definition, int32_t report, bool isText, bo
     (void)below;
     record.vertOff = static_cast<int16_t>(keepVertical ? vertical : 0);
     const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
-    const int index = AppendMeasureExpression(frame.measure, record);
-    if (index >= 0) {
-        spec.Load(frame.measure);
-        if (!(spec.meflag & MeasureFlag::HasExpressions)) {
-            spec.meflag |= MeasureFlag::HasExpressions;
-            spec.Save(frame.measure);
-        }
-        InvalidatePlaybackFor(record);
-    }
+    const int index = record.AppendAndMark(frame.measure);
     if (opened)
         EndEditTransaction(true, true);
     if (key) {
@@ -230,13 +224,13 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/,
     int16_t definition = 0;
     bool isText = lastExpressionKindIsText, fromMetatool = false;
     if (const int16_t metatool = GetClickMetatoolKey(click); metatool != 0) {
-        int16_t words[kOtherInciWords] = {};
-        if (!LoadOtherInci(OtherTag::MetaDynam, static_cast<uint16_t>(metatool), 0, words))
+        METADYNAM held;
+        if (!held.Load(metatool))
             return false;
-        isText = words[1] != 0;
-        if (!DefinitionExists(words[0], isText))
+        isText = held.kind != METADYNAM::kShapeExpression;
+        if (!DefinitionExists(held.expression, isText))
             return false;
-        definition = words[0];
+        definition = held.expression;
         fromMetatool = true;
         lastExpressionKindIsText = isText;
     } else {
@@ -265,12 +259,9 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/,
         EndEditTransaction(true, true);
     if (!made)
         return false;
+    pendingNewExpression = key;
     UpdateScoreViews(ViewUpdateHint::Full);
-    ClearExpressionHandles(false);
-    BuildExpressionHandles();
-    if (SelectionHandleList* list = GetHandleList())
-        list->DeselectAllHandles();
-    SelectOnlyExpressionHandle(key.staff, key.measure, key.index);
+    SelectPendingNewExpression();
     Notify<PlaybackServices>().MarkMusicChanged(true);
     RepaintActiveScoreView();
     return true;
@@ -313,11 +304,8 @@ bool CopyExpressionToStaff(int16_t staff, int16_t measure, const ScoreExpression
             index = i;
             break;
         }
-    if (index < 0) {
-        index = AppendMeasureExpression(measure, copy);
-        if (index >= 0)
-            InvalidatePlaybackFor(copy);
-    }
+    if (index < 0)
+        index = ScoreExpression(copy).AppendAndMark(measure);
     if (index >= 0)
         if (SELECTIONS* h = FindExpressionHandle(staff, measure, static_cast<int16_t>(index)))
             h->selected = true;

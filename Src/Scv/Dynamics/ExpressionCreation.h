@@ -19,6 +19,9 @@ struct NewExpressionKey {
 bool GetLastExpressionKindIsText();
 void SetLastExpressionKindIsText(bool text);
 
+// The handle of the expression created last becomes the only selected one once a drawing has made it.
+void SelectPendingNewExpression();
+
 // A press on the score without a handle under it: a rubber band selects the handles inside it; a double-click (or
 // a click with a metatool key) creates an expression in the staff-measure under the point.
 bool ClickOnScore(const TM_MOUSECLICK_DATA& click);

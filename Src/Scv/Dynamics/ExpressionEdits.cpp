@@ -6,10 +6,14 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Dyna/RehearsalMarks.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
 #include "Scv/Dynamics/ExpressionSelection.h"
+#include "Scv/Dynrots/RehearsalMarkSetDialog.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -19,26 +23,11 @@
 
 namespace {
 
-constexpr uint16_t kExprHiddenBit = 0x4000;
-constexpr uint16_t kExprShapeFlag = 0x2000;
-
-void ClearMeasureExpressionFlagWhenEmpty(int16_t measure) {
-    if (CountMeasureExpressions(measure) > 0)
-        return;
-    MSPEC spec;
-    if (spec.Load(measure) && (spec.meflag & MeasureFlag::HasExpressions)) {
-        spec.meflag &= static_cast<uint16_t>(~MeasureFlag::HasExpressions);
-        spec.Save(measure);
-    }
-}
+constexpr uint16_t kExprHiddenBit = ScoreExpressionFlag::Hidden;
 
 // Deletes the assignment at the index, with its reports and handles; the other handles of the measure follow.
 void DeleteOneExpression(int16_t measure, int16_t index) {
-    ScoreExpressionRecord record;
-    const bool loaded = LoadMeasureExpression(measure, index, record);
-    DeleteMeasureExpression(measure, index);
-    if (loaded)
-        InvalidatePlaybackFor(record);
+    ScoreExpression::Delete(measure, index);
     RemoveExpressionReports(measure, index);
     if (SelectionHandleList* list = GetHandleList()) {
         for (int i = list->GetCount() - 1; i >= 0; --i) {
@@ -92,7 +81,7 @@ void DeleteSelectedExpressions() {
                 DeleteOneExpression(pair.measure, static_cast<int16_t>(i));
     }
     for (const Chosen& c : chosen)
-        ClearMeasureExpressionFlagWhenEmpty(c.measure);
+        UpdateMeasureExpressionFlag(c.measure);
     EndEditTransaction(true, true);
     UpdateScoreViews(ViewUpdateHint::Full);
     ClearExpressionHandles(false);
@@ -111,15 +100,13 @@ bool ReplaceSelectedExpressions(int16_t definition, bool isText) {
         ScoreExpressionRecord record;
         if (!LoadHandleExpression(*h, record) || (record.dynumber == definition && record.IsShape() == !isText))
             continue;
-        const bool playedBefore = ExpressionAffectsPlayback(record);
-        record.dynumber = definition;
+        ScoreExpression assignment(record);
+        assignment.SetDefinitionId(definition);
         if (isText)
-            record.flag &= static_cast<uint16_t>(~kExprShapeFlag);
+            assignment.flag &= static_cast<uint16_t>(~ScoreExpressionFlag::Shape);
         else
-            record.flag |= kExprShapeFlag;
-        SaveMeasureExpression(ExprHandleMeasure(*h), ExprHandleIndex(*h), record);
-        if (playedBefore || ExpressionAffectsPlayback(record))
-            Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+            assignment.flag |= ScoreExpressionFlag::Shape;
+        assignment.Save(ExprHandleMeasure(*h), ExprHandleIndex(*h), false);
         replaced = true;
     }
     EndEditTransaction(true, true);
@@ -178,5 +165,54 @@ bool ToggleSelectedExpressionsFlag(const SELECTIONS& handle) {
     EndEditTransaction(true, true);
     UpdateScoreViews(ViewUpdateHint::Full);
     RefreshExpressionHandles(true);
+    return true;
+}
+
+void ApplyPartMasksToSelection() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list || StartEditTransaction(LibraryString::PartExpressionCaption, false, 0, nullptr, nullptr) == 0)
+        return;
+    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        if (IsExpressionHandle(*h))
+            ScoreExpression::SetPartMasks(false, ExprHandleMeasure(*h), ExprHandleIndex(*h), 0);
+    EndEditTransaction(true, true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+bool CanSetRehearsalMarkOffset(const SELECTIONS& handle, int16_t* style) {
+    MSPEC spec;
+    ScoreExpressionRecord record;
+    if (!spec.Load(ExprHandleMeasure(handle)) || !(spec.meflag & MeasureFlag::HasExpressions) ||
+        !LoadHandleExpression(handle, record) || record.IsShape())
+        return false;
+    TextExpression definition;
+    if (!definition.Load(record.dynumber) || !definition.IsRehearsalMark() || definition.GetRehearsalMarkStyle() == 0)
+        return false;
+    if (style)
+        *style = definition.GetRehearsalMarkStyle();
+    return true;
+}
+
+bool SetRehearsalMarkOffset(const SELECTIONS& handle) {
+    int16_t style = 0;
+    ScoreExpressionRecord record;
+    if (!CanSetRehearsalMarkOffset(handle, &style) || !LoadHandleExpression(handle, record))
+        return false;
+    const int16_t measure = ExprHandleMeasure(handle);
+    ToolHost* host = GetToolHost();
+    RehearsalMarkSetDialog dialog(record.rehearsalMarkOffset, CountRehearsalSequence(style, measure, record.dynumber),
+                                  host ? host->MainWindow() : nullptr);
+    dialog.sequenceStyle = style;
+    if (!dialog.DoModal())
+        return false;
+    if (StartEditTransaction(LibraryString::EditExpressionCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    ScoreExpression assignment;
+    for (int i = 0; assignment.Load(measure, i); ++i) {
+        assignment.rehearsalMarkOffset = dialog.chosenValue;
+        assignment.Save(measure, i, false);
+    }
+    EndEditTransaction(true, true);
+    UpdateScoreViews(ViewUpdateHint::Full);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the expression tool does to selected expressions besides moving them: deleting them with their staff groups,
-// giving them another definition, hiding and showing them. Each is one undo
+// giving them another definition, hiding and showing them, making their places part-specific, fixing a rehearsal mark's value. Each is one undo
 // step.
 
 #include <cstdint>
@@ -23,3 +23,10 @@ bool EditExpressionAndRefresh(const SELECTIONS& handle, bool editorAllowed);
 bool ReplaceSelectedExpressions(int16_t definition, bool isText);
 // Hidden or shown: the opposite of the handle's expression's state, for every selected expression.
 bool ToggleSelectedExpressionsFlag(const SELECTIONS& handle);
+// Whether the handle's expression is a rehearsal mark whose value can be fixed (its style given when asked).
+bool CanSetRehearsalMarkOffset(const SELECTIONS& handle, int16_t* style = nullptr);
+// The rehearsal-mark dialog on the handle's mark: on OK every assignment of its measure takes the value chosen (0:
+// automatic); one undo step. True after OK.
+bool SetRehearsalMarkOffset(const SELECTIONS& handle);
+// The selected expressions' positions, offsets and hidden state become the current part's own.
+void ApplyPartMasksToSelection();

@@ -155,12 +155,20 @@ bool ExprToolMenuCommand(int32_t command) {
     case ExprToolCommand::CopyToStavesBelow:
         CopySelectedExpressions(command - ExprToolCommand::CopyToStaffAbove);
         return true;
+    case ExprToolCommand::PartSpecific:
+    case ExprToolCommand::PartSpecificToo:
+        ApplyPartMasksToSelection();
+        return true;
     case ExprToolCommand::ToggleHidden:
         if (SELECTIONS* h = FirstSelectedExpressionHandle())
             ToggleSelectedExpressionsFlag(*h);
         return true;
     case ExprToolCommand::CurrentLayerOption:
         SetExpressionLayerOption(!GetExpressionLayerOption());
+        return true;
+    case ExprToolCommand::RehearsalMarkValue:
+        if (SELECTIONS* h = FirstSelectedExpressionHandle())
+            SetRehearsalMarkOffset(*h);
         return true;
     default:
         return false;
@@ -176,6 +184,15 @@ bool ExprToolMenuState(int commandId, bool& enabled, int& checked) {
     case ExprToolCommand::CopyToStavesBelow:
         enabled = FirstSelectedExpressionHandle() != nullptr;
         return true;
+    case ExprToolCommand::CurrentLayerOption:
+        enabled = true;
+        checked = GetExpressionLayerOption() ? 1 : 0;
+        return true;
+    case ExprToolCommand::RehearsalMarkValue: {
+        const SELECTIONS* h = FirstSelectedExpressionHandle();
+        enabled = h && CountSelectedExpressionHandles() == 1 && CanSetRehearsalMarkOffset(*h);
+        return true;
+    }
     default:
         // The menu's caption.
         enabled = true;
@@ -290,6 +307,7 @@ bool ExpressionToolMessage(int message, ToolParam param) {
         return true;
     case ToolMessage::OnEndRedraw:
         BuildExpressionHandles();
+        SelectPendingNewExpression();
         exprToolScrolled = false;
         return true;
     case ToolMessage::OnRightMouseDown: {

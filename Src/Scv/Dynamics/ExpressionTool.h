@@ -15,7 +15,7 @@ inline constexpr int32_t SelectAll = 10515;
 inline constexpr int32_t CopyToStaffAbove = 26009, CopyToStaffBelow = 26010, CopyToStavesAbove = 26011,
                          CopyToStavesBelow = 26012;
 inline constexpr int32_t PartSpecific = 53123, ToggleHidden = 53124, PartSpecificToo = 53145;
-inline constexpr int32_t CurrentLayerOption = 53190;
+inline constexpr int32_t CurrentLayerOption = 53190, RehearsalMarkValue = 53191;
 } // namespace ExprToolCommand
 
 // The procedure of the expression tool.
