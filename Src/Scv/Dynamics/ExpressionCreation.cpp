@@ -213,9 +213,13 @@ bool AssignExpression(int32_t mdur, int32_t mvpu, int32_t vertical, int32_t repo
                       bool keepVertical) {
     if (definition == 0)
         return false;
+    // The assignment and the metatool that remembers it are one undo step.
+    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
     const bool made = AddExpressionAssignment(definition, report, isText, fromMetatool, mdur, mvpu, vertical, true,
                                               above, below, key, 0, nullptr, keepVertical, false);
     RememberLastExpression(definition, isText);
+    if (opened)
+        EndEditTransaction(true, true);
     return made;
 }
 
@@ -253,8 +257,8 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/,
     const int32_t distance = at.x - MusicStartX(frame);
     const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
     NewExpressionKey key;
-    const bool made = AssignExpression(0, distance, 0, report, definition, fromMetatool, isText, above, below, &key,
-                                       false);
+    const bool made =
+        AssignExpression(0, distance, 0, report, definition, fromMetatool, isText, above, below, &key, false);
     if (opened)
         EndEditTransaction(true, true);
     if (!made)
@@ -353,7 +357,8 @@ void CopySelectedExpressions(int kind) {
         const int slot = InstToSlot(frame.iuList, GetExpressionStaff(record), kIUPlainStaff);
         sources.push_back({record, ExprHandleMeasure(*h), frame.iuList, slot});
     }
-    if (sources.empty() || StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (sources.empty() ||
+        StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) == 0)
         return;
     for (const Source& s : sources) {
         if (s.slot < 1)

@@ -59,9 +59,10 @@ void DeleteSelectedExpressions() {
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) {
         return a.measure != b.measure ? a.measure < b.measure : a.index > b.index;
     });
-    chosen.erase(std::unique(chosen.begin(), chosen.end(),
-                             [](const Chosen& a, const Chosen& b) { return a.measure == b.measure && a.index == b.index; }),
-                 chosen.end());
+    chosen.erase(
+        std::unique(chosen.begin(), chosen.end(),
+                    [](const Chosen& a, const Chosen& b) { return a.measure == b.measure && a.index == b.index; }),
+        chosen.end());
     std::vector<ExprDeletePair> groups;
     for (const Chosen& c : chosen) {
         MSPEC spec;
@@ -136,8 +137,8 @@ bool EditExpressionAndRefresh(const SELECTIONS& handle, bool editorAllowed) {
         return false;
     const SELECTIONS edited = handle;
     list->DeselectAllHandles();
-    if (SELECTIONS* own = FindExpressionHandle(ExprHandleStaff(edited), ExprHandleMeasure(edited),
-                                               ExprHandleIndex(edited)))
+    if (SELECTIONS* own =
+            FindExpressionHandle(ExprHandleStaff(edited), ExprHandleMeasure(edited), ExprHandleIndex(edited)))
         own->selected = true;
     if (!EditExpression(edited, editorAllowed))
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // What the expression tool does to selected expressions besides moving them: deleting them with their staff groups,
-// giving them another definition, hiding and showing them, making their places part-specific, fixing a rehearsal mark's value. Each is one undo
-// step.
+// giving them another definition, hiding and showing them, making their places part-specific, fixing a rehearsal mark's
+// value. Each is one undo step.
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Notation/BeatReports.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
@@ -65,6 +65,19 @@ void FillExprHandle(SELECTIONS& h, const Expression_Object& report, const IMTREP
     h.SetAuxData(aux);
 }
 
+// The handle of the assignment from the last build (hidden while the build runs), else a new one; -1 when the list
+// cannot grow. The offsets the handle carries play no part in finding it.
+int ReuseOrAddExprHandle(SelectionHandleList& list, int16_t measure, int16_t staff, int16_t index) {
+    for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i) {
+        SELECTIONS& h = list[i];
+        if (!h.visible && IsExpressionHandle(h) && h.keyHigh == measure && h.keyLow == staff && h.subKey == index) {
+            h.visible = true;
+            return i;
+        }
+    }
+    return list.AddHandle(measure, staff, kExpressionHandleKind, index, 0);
+}
+
 // The handles of the selected expression handles, in list order.
 std::vector<SELECTIONS*> SelectedExprHandles(SelectionHandleList& list) {
     std::vector<SELECTIONS*> out;
@@ -119,7 +132,8 @@ void SetExprHandleKeys(SELECTIONS& handle, int16_t staff, int16_t measure, int16
 }
 
 bool LoadHandleExpression(const SELECTIONS& handle, ScoreExpressionRecord& record) {
-    return IsExpressionHandle(handle) && LoadMeasureExpression(ExprHandleMeasure(handle), ExprHandleIndex(handle), record);
+    return IsExpressionHandle(handle) &&
+           LoadMeasureExpression(ExprHandleMeasure(handle), ExprHandleIndex(handle), record);
 }
 
 void ClearExpressionHandles(bool turnOff) {
@@ -139,8 +153,8 @@ void BuildExpressionHandles() {
         for (const Expression_Object& report : frame.attached.expressions) {
             if (!ExprReportShown(report))
                 continue;
-            const int index = list->AddHandle(frame.measure, static_cast<int16_t>(frame.staff), kExpressionHandleKind,
-                                              report.incidentIndex, 0);
+            const int index =
+                ReuseOrAddExprHandle(*list, frame.measure, static_cast<int16_t>(frame.staff), report.incidentIndex);
             if (index < 0)
                 continue;
             FillExprHandle((*list)[index], report, frame);
@@ -163,8 +177,8 @@ bool SelectReportedExpression(const HitList_Item& item, SELECTIONS* target, bool
     const auto* report = dynamic_cast<const Expression_Object*>(item.report.get());
     IMTRACKER frame;
     if (report && item.reportIndex >= 0 && GetIMTReport(item.reportIndex, &frame)) {
-        if (SELECTIONS* h = FindExpressionHandle(static_cast<int16_t>(frame.staff), frame.measure,
-                                                 report->incidentIndex)) {
+        if (SELECTIONS* h =
+                FindExpressionHandle(static_cast<int16_t>(frame.staff), frame.measure, report->incidentIndex)) {
             h->selected = true;
             if (target && target != h)
                 *target = *h;
@@ -251,7 +265,8 @@ SELECTIONS* FindGroupLeader(const SELECTIONS& handle, bool selectedOnly) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return nullptr;
-    for (SELECTIONS* h = list->NextHandle(nullptr, selectedOnly, true); h; h = list->NextHandle(h, selectedOnly, true)) {
+    for (SELECTIONS* h = list->NextHandle(nullptr, selectedOnly, true); h;
+         h = list->NextHandle(h, selectedOnly, true)) {
         if (!IsExpressionHandle(*h))
             continue;
         int16_t measure = ExprHandleMeasure(*h), group = ExprHandleGroup(*h);

@@ -29,7 +29,8 @@ int16_t ClampToWord(int32_t value) {
 
 bool AnySelectedAffectsPlayback() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
+         h = list->NextHandle(h, true, true)) {
         ScoreExpressionRecord record;
         if (LoadHandleExpression(*h, record) && ExpressionAffectsPlayback(record))
             return true;
@@ -133,7 +134,8 @@ void MoveGroupMembers() {
         for (int i = 0; LoadMeasureExpression(measure, i, member); ++i) {
             if (i == ExprHandleIndex(*h) || member.staffGroup != aux.group)
                 continue;
-            if (const SELECTIONS* own = FindExpressionHandle(GetExpressionStaff(member), measure, static_cast<int16_t>(i));
+            if (const SELECTIONS* own =
+                    FindExpressionHandle(GetExpressionStaff(member), measure, static_cast<int16_t>(i));
                 own && own->selected)
                 continue;
             member.vertOff = ClampToWord(member.vertOff + leader.vertOff - aux.vertOffset);
@@ -227,8 +229,8 @@ void ResetSelectedExpressions() {
     bool changed = false;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
         ScoreExpressionRecord record;
-        if (!LoadHandleExpression(*h, record) || (record.horzMdurOffHi == 0 && record.horzMdurOffLo == 0 &&
-                                                   record.horzMvpuOff == 0 && record.vertOff == 0))
+        if (!LoadHandleExpression(*h, record) ||
+            (record.horzMdurOffHi == 0 && record.horzMdurOffLo == 0 && record.horzMvpuOff == 0 && record.vertOff == 0))
             continue;
         record.horzMvpuOff = 0;
         if (!IsGroupLeader(*h))

@@ -79,8 +79,8 @@ bool ExprToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     SelectionHandleList* list = GetHandleList();
     SELECTIONS* handle =
         list ? list->FindHandleAtPoint(POINT{click.x, click.y}, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
-    const bool changed = handle && IsExpressionHandle(*handle) ? ClickOnExpressionHandle(click, *handle)
-                                                                : ClickOnScore(click);
+    const bool changed =
+        handle && IsExpressionHandle(*handle) ? ClickOnExpressionHandle(click, *handle) : ClickOnScore(click);
     if (changed)
         RepaintActiveScoreView();
     return true;

@@ -5,6 +5,7 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
@@ -17,7 +18,6 @@
 #include "Scv/Dynamics/ExpressionHandles.h"
 #include "Scv/Dynamics/ExpressionMoves.h"
 #include "Scv/Dynamics/ExpressionTool.h"
-#include "Mensor/File/Options/LayerVisibility.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Dynrots/RehearsalMarkSetDialog.h"
 #include "Scv/Tools/Metatools.h"
@@ -284,8 +284,8 @@ TEST_F(ExpressionToolTest, ANewExpressionTakesTheOnlyLayerWithMusicOrTheCurrentO
         bool allLayers;
         int16_t expected;
     } cases[] = {
-        {1, false, 2, false, 0}, {1, true, 2, false, 0},   {2, false, 2, false, -1},
-        {2, true, 2, false, 2},  {2, true, 1, false, -1},  {2, true, 2, true, -1},
+        {1, false, 2, false, 0}, {1, true, 2, false, 0},  {2, false, 2, false, -1},
+        {2, true, 2, false, 2},  {2, true, 1, false, -1}, {2, true, 2, true, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.measure * 100 + c.current * 10 + c.option);
