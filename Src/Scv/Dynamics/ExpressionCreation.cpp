@@ -20,6 +20,7 @@
 #include "Scv/Dynamics/ExpressionHandles.h"
 #include "Scv/Dynamics/ExpressionSelection.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
+#include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/ToolHost.h"
@@ -27,6 +28,7 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -54,9 +56,9 @@ void RememberLastExpression(int16_t definition, bool isText) {
     METADYNAM(definition, isText ? METADYNAM::kTextExpression : METADYNAM::kShapeExpression).Save(kLastItemMetatool);
 }
 
-// The x (page units) of the start of the frame's music.
-int32_t MusicStartX(const IMTRACKER& frame) {
-    return frame.left + frame.MDURToFrameX(0, true, 0);
+// The x (page units) of a position of the frame's music, spaced as its entries were drawn.
+int32_t PositionX(int32_t report, const IMTRACKER& frame, int32_t position) {
+    return frame.left + frame.MDURToFrameX(position, true, GetLastEntryReference(report));
 }
 
 // The nearest entry of the staff-measure report to the distance from its music start: its position and what is
@@ -67,12 +69,12 @@ void SnapToEntries(int32_t report, const IMTRACKER& frame, int32_t distance, int
     const IMTREPORT* stored = GetIMTReportAt(report);
     if (!stored)
         return;
-    const int32_t start = MusicStartX(frame);
+    const int32_t start = PositionX(report, frame, 0);
     int32_t best = -1;
     for (const ENTREPORT& entry : stored->entries) {
         if (entry.IsGrace())
             continue;
-        const int32_t x = frame.left + frame.MDURToFrameX(entry.elapsedPosition, true, 0) - start;
+        const int32_t x = PositionX(report, frame, entry.elapsedPosition) - start;
         if (best < 0 || std::abs(distance - x) < best) {
             best = std::abs(distance - x);
             position = entry.elapsedPosition;
@@ -253,8 +255,11 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/,
     const int32_t report = FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false);
     if (report < 0)
         return false;
+    // Report units are MVPU at the drawing's zoom; the frame's places are at full size.
     const EPOINT at = WindowPointToReportUnits(point);
-    const int32_t distance = at.x - MusicStartX(frame);
+    const float zoom = frame.drawZoom > 0 ? frame.drawZoom : GetCurrentReportTable().drawZoom;
+    const auto fullX = static_cast<int32_t>(std::lround(at.x * 100.0 / (zoom > 0 ? zoom : 100)));
+    const int32_t distance = fullX - PositionX(report, frame, 0);
     const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
     NewExpressionKey key;
     const bool made =

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 
@@ -60,9 +61,9 @@ void FillExprHandle(SELECTIONS& h, const Expression_Object& report, const IMTREP
     h.keys[ExprHandleField::System] = frame.system;
     h.values[ExprHandleField::DrawingType] = exprHandlesDelegated ? 1 : 0;
     h.values[ExprHandleField::ReportId] = report.reportId;
-    BEAT_AUX_INFO aux = ExprHandleAux(h);
+    ExprAuxValues aux = ExprHandleAux(h);
     aux.layer = report.alignment;
-    h.SetAuxData(aux);
+    SetExprHandleAux(h, aux);
 }
 
 // The handle of the assignment from the last build (hidden while the build runs), else a new one; -1 when the list
@@ -117,10 +118,37 @@ bool IsExpressionHandle(const SELECTIONS& handle) {
     return handle.kind == kExpressionHandleKind;
 }
 
-BEAT_AUX_INFO ExprHandleAux(const SELECTIONS& handle) {
+// The values' places in the aux data's words.
+namespace ExprAuxWord {
+inline constexpr int Layer = 0, Group = 1, GroupAgain = 2, HorzOffset = 3, VertOffset = 4;
+} // namespace ExprAuxWord
+
+ExprAuxValues ExprHandleAux(const SELECTIONS& handle) {
+    ExprAuxValues values;
+    BEAT_AUX_INFO aux;
+    if (!handle.GetAuxData(aux))
+        return values;
+    values.layer = aux.words[ExprAuxWord::Layer];
+    values.staff = aux.staff;
+    values.measure = aux.measure;
+    values.group = aux.words[ExprAuxWord::Group];
+    values.groupAgain = aux.words[ExprAuxWord::GroupAgain];
+    values.horzOffset = aux.words[ExprAuxWord::HorzOffset];
+    values.vertOffset = aux.words[ExprAuxWord::VertOffset];
+    return values;
+}
+
+void SetExprHandleAux(SELECTIONS& handle, const ExprAuxValues& values) {
     BEAT_AUX_INFO aux;
     handle.GetAuxData(aux);
-    return aux;
+    aux.words[ExprAuxWord::Layer] = values.layer;
+    aux.staff = values.staff;
+    aux.measure = values.measure;
+    aux.words[ExprAuxWord::Group] = values.group;
+    aux.words[ExprAuxWord::GroupAgain] = values.groupAgain;
+    aux.words[ExprAuxWord::HorzOffset] = values.horzOffset;
+    aux.words[ExprAuxWord::VertOffset] = values.vertOffset;
+    handle.SetAuxData(aux);
 }
 
 void SetExprHandleKeys(SELECTIONS& handle, int16_t staff, int16_t measure, int16_t index) {
@@ -271,7 +299,7 @@ SELECTIONS* FindGroupLeader(const SELECTIONS& handle, bool selectedOnly) {
             continue;
         int16_t measure = ExprHandleMeasure(*h), group = ExprHandleGroup(*h);
         if (selectedOnly) {
-            const BEAT_AUX_INFO aux = ExprHandleAux(*h);
+            const ExprAuxValues aux = ExprHandleAux(*h);
             measure = aux.measure;
             group = aux.group;
         }
@@ -285,9 +313,9 @@ bool IsGroupLeaderSelected(const SELECTIONS& handle) {
     SelectionHandleList* list = GetHandleList();
     if (!list || ExprHandleGroup(handle) <= 0)
         return false;
-    const BEAT_AUX_INFO mine = ExprHandleAux(handle);
+    const ExprAuxValues mine = ExprHandleAux(handle);
     for (SELECTIONS* h : SelectedExprHandles(*list)) {
-        const BEAT_AUX_INFO aux = ExprHandleAux(*h);
+        const ExprAuxValues aux = ExprHandleAux(*h);
         if (h != &handle && aux.measure == mine.measure && aux.group == mine.group && IsGroupLeader(*h))
             return true;
     }
@@ -319,13 +347,13 @@ void RecordDragOrigins() {
             continue;
         h.values[ExprHandleField::OriginX] = h.x;
         h.values[ExprHandleField::OriginY] = h.y;
-        BEAT_AUX_INFO aux = ExprHandleAux(h);
+        ExprAuxValues aux = ExprHandleAux(h);
         aux.staff = ExprHandleStaff(h);
         aux.measure = ExprHandleMeasure(h);
         aux.group = aux.groupAgain = ExprHandleGroup(h);
         aux.horzOffset = h.keys[ExprHandleField::HorzOffset];
         aux.vertOffset = h.keys[ExprHandleField::VertOffset];
-        h.SetAuxData(aux);
+        SetExprHandleAux(h, aux);
     }
 }
 

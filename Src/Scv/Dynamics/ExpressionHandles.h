@@ -5,10 +5,8 @@
 // placed on several staves share a group number in their measure; the member on the list's top staff leads them.
 
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 struct SELECTIONS;
@@ -26,16 +24,9 @@ inline constexpr int HorzOffset = 0, VertOffset = 1, Staff = 2, Measure = 3, Mdu
 inline constexpr int DrawingType = 0, OriginX = 1, OriginY = 2, ReportId = 6;
 } // namespace ExprHandleField
 
-// The aux data of an expression handle: the expression's layer (-1 none) and, during moves, what the handle stood
-// for before the move.
-class BEAT_AUX_INFO : public SELAUXDATA {
-public:
-    std::unique_ptr<SELAUXDATA> Clone() const override { return std::make_unique<BEAT_AUX_INFO>(*this); }
-    void Assign(const SELAUXDATA& other) override {
-        if (const auto* same = dynamic_cast<const BEAT_AUX_INFO*>(&other); same && same != this)
-            *this = *same;
-    }
-
+// What an expression handle's aux data (a BEAT_AUX_INFO) records: the expression's layer (-1 none) and, during
+// moves, what the handle stood for before the move.
+struct ExprAuxValues {
     int16_t layer = -1;
     int16_t staff = 0, measure = 0, group = 0, groupAgain = 0;
     int16_t horzOffset = 0, vertOffset = 0;
@@ -52,7 +43,8 @@ int16_t ExprHandleIndex(const SELECTIONS& handle);
 int16_t ExprHandleGroup(const SELECTIONS& handle);
 bool IsExpressionHandle(const SELECTIONS& handle);
 // The handle's aux data; the defaults without one.
-BEAT_AUX_INFO ExprHandleAux(const SELECTIONS& handle);
+ExprAuxValues ExprHandleAux(const SELECTIONS& handle);
+void SetExprHandleAux(SELECTIONS& handle, const ExprAuxValues& values);
 // The handle now stands for the assignment at the index of the measure on the staff.
 void SetExprHandleKeys(SELECTIONS& handle, int16_t staff, int16_t measure, int16_t index);
 // The assignment a handle stands for; false when it does not load.

@@ -19,12 +19,28 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
 
 int16_t ClampToWord(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+// A move of device pixels as full-size MVPU (report units are MVPU at the drawing's zoom), y upward, at least one
+// MVPU in the move's direction.
+std::pair<int32_t, int32_t> DeviceMoveToFullSize(int32_t dx, int32_t dy) {
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    const float zoom = GetCurrentReportTable().drawZoom;
+    const double scale = zoom > 0 ? 100.0 / zoom : 1.0;
+    auto full = [scale](int32_t v) {
+        const auto scaled = static_cast<int32_t>(std::lround(v * scale));
+        return scaled == 0 && v != 0 ? (v > 0 ? 1 : -1) : scaled;
+    };
+    return {full(mx), full(my)};
 }
 
 bool AnySelectedAffectsPlayback() {
@@ -95,12 +111,12 @@ void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return;
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    const auto [mx, my] = DeviceMoveToFullSize(dx, dy);
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
         ScoreExpressionRecord record;
         if (!LoadHandleExpression(*h, record))
             continue;
-        const BEAT_AUX_INFO aux = ExprHandleAux(*h);
+        const ExprAuxValues aux = ExprHandleAux(*h);
         const POINT before{h->values[ExprHandleField::OriginX], h->values[ExprHandleField::OriginY]};
         if (!nudge) {
             const POINT now{before.x + dx, before.y + dy};
@@ -128,7 +144,7 @@ void MoveGroupMembers() {
         ScoreExpressionRecord leader;
         if (!LoadHandleExpression(*h, leader))
             continue;
-        const BEAT_AUX_INFO aux = ExprHandleAux(*h);
+        const ExprAuxValues aux = ExprHandleAux(*h);
         const int16_t measure = ExprHandleMeasure(*h);
         ScoreExpressionRecord member;
         for (int i = 0; LoadMeasureExpression(measure, i, member); ++i) {
