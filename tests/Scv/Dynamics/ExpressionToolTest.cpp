@@ -2,7 +2,7 @@
 // expression, a nudge, a reset and a deletion are one undo step each; copies go to the staves above or below unless
 // an equal expression is there; the arrow keys move by at least one MVPU and Backspace returns the offsets to 0.
 
-#include "ToolTestHost.h"
+#include "Tools/ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
