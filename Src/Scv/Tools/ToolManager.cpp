@@ -31,6 +31,7 @@ constexpr int kTextToolId = 33015;
 constexpr int kRepeatToolId = 33012;
 constexpr int kGraphicsToolOwnerId = 33076;
 constexpr int kMeasureToolId = 33005;
+constexpr int kExpressionToolId = 33011;
 constexpr int kNoteMoverToolId = 33071;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
@@ -66,7 +67,7 @@ int ToolOfMenuCommand(UINT id) {
                                            {23000, 23999, 33013}, {24000, 24999, 33009}, {25000, 25999, 33071},
                                            {26000, 26999, 33011}, {27000, 27999, 33006}, {28000, 28999, 33001},
                                            {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015},
-                                           {29750, 29799, 33012}, {29800, 30000, 33005}};
+                                           {29750, 29799, 33012}, {29800, 30000, 33005}, {53190, 53191, 33011}};
     for (const MenuRange& r : ranges)
         if (InRange(id, r.first, r.last))
             return r.tool;
@@ -533,6 +534,17 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     if (int checked = -1; ToolOfMenuCommand(id) == kGraphicsToolOwnerId || InRange(id, 60300, 60301)) {
         bool enabled = false;
         if (!GraphicsMenuItemState(static_cast<int32_t>(id), enabled, checked))
+            return false;
+        ui->Enable(enabled);
+        if (checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The expression tool's menu: the copies need a selected expression.
+    if (ToolOfMenuCommand(id) == kExpressionToolId) {
+        bool enabled = false;
+        int checked = -1;
+        if (!ExpressionMenuItemState(static_cast<int>(id), enabled, checked))
             return false;
         ui->Enable(enabled);
         if (checked >= 0)

@@ -12,10 +12,32 @@
         return false;                                                                                                  \
     }
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
-SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
+
+namespace {
+ToolProc expressionToolBody = nullptr;
+ToolMenuStateProc expressionMenuState = nullptr;
+} // namespace
+
+void RegisterExpressionMenuState(ToolMenuStateProc proc) {
+    expressionMenuState = proc;
+}
+
+bool ExpressionMenuItemState(int commandId, bool& enabled, int& checked) {
+    return expressionMenuState && expressionMenuState(commandId, enabled, checked);
+}
+
+ToolProc RegisterExpressionToolProc(ToolProc proc) {
+    const ToolProc before = expressionToolBody;
+    expressionToolBody = proc;
+    return before;
+}
+
+bool ExpressionToolProc(int message, ToolParam param) {
+    return expressionToolBody && expressionToolBody(message, param);
+}
 
 // The text tool passes its menu's commands to the text menus; with no block edited they change the document's text
 // defaults. It moves and deletes the measure texts the selection tool hands to it. Its clicks, handles and editing in

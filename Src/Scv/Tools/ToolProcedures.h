@@ -14,7 +14,15 @@ bool TapscribeToolProc(int message, ToolParam param);
 // The tuplet tool's clicks, keys and menu (TupletTool.cpp).
 bool TupletToolProc(int message, ToolParam param);
 bool SmartShapeToolProc(int message, ToolParam param);
+// The expression tool's messages, handled by the procedure its subsystem (Scv/Dynamics, above the tool framework)
+// registers at start-up; false while none is registered. Registering answers the procedure before.
 bool ExpressionToolProc(int message, ToolParam param);
+ToolProc RegisterExpressionToolProc(ToolProc proc);
+// The state of a command of the expression tool's menu (enabled, and 1 or 0 checked, -1 without a check mark); false
+// for another command or while the tool's subsystem registered none.
+using ToolMenuStateProc = bool (*)(int commandId, bool& enabled, int& checked);
+void RegisterExpressionMenuState(ToolMenuStateProc proc);
+bool ExpressionMenuItemState(int commandId, bool& enabled, int& checked);
 bool ChordToolProc(int message, ToolParam param);
 // The lyric tool moves and deletes the syllables handed to it (AttachedItems.cpp).
 bool LyricToolProc(int message, ToolParam param);

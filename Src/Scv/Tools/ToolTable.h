@@ -225,6 +225,12 @@ public:
     static constexpr int kSelectAllCommand = 10515;
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
+// The expression tool: its messages go to ExpressionToolProc; of the edit commands only Select All.
+class ExpressionTool : public ScorvoTool {
+public:
+    static constexpr int kSelectAllCommand = 10515;
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+};
 // Scrolls the score view by dragging the page (its procedure does the rest).
 class HandGrabberTool : public ScorvoTool {
 public:
@@ -236,7 +242,7 @@ public:
     X(ArticulationTool, ScorvoTool, 33010, 0, None)                                                                    \
     X(ChordTool, ScorvoTool, 33013, 23000, None)                                                                       \
     X(ClefTool, , 33004, 0, K)                                                                                         \
-    X(ExpressionTool, ScorvoTool, 33011, 26000, None)                                                                  \
+    X(ExpressionTool, , 33011, 26000, None)                                                                            \
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
     X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
     X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \

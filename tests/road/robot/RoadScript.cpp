@@ -361,6 +361,14 @@ private:
             step_.number = from.number, step_.staff = from.staff, step_.percent = from.percent;
             step_.hasPitch = from.hasPitch, step_.pitchStep = from.pitchStep;
         }
+        if (More() && Peek() == "with" && next_ + 1 < words_.size() && words_[next_ + 1] == "key") {
+            next_ += 2;
+            const std::string key = More() ? Peek() : std::string();
+            if (key.size() != 1 || !std::isalnum(static_cast<unsigned char>(key[0])))
+                return "click ... with key: expected a letter or a digit, found " + Found();
+            step_.clickHeldKey = std::toupper(static_cast<unsigned char>(key[0]));
+            ++next_;
+        }
         if (More() && Peek() == "with") {
             ++next_;
             RoadKey held;

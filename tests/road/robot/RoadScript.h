@@ -14,6 +14,7 @@
 //                                   C is C4) in the staff's clef, or the middle of the staff without one
 //   click handle 2                 a left click on the second selection handle in use of the active window
 //   ... with ctrl+shift            after a click: the keys held down during it
+//   ... with key 1                 after a click: a letter or digit key held down during it (a metatool's key)
 //   drag baseline 0 by 0 12        the baseline window's handle (0: the whole score's, 1: this staff in this
 //                                   system) pressed, moved DX, DY window pixels and let go
 //   double-click measure 2 staff 1 a double-click, placed as a click
@@ -110,6 +111,8 @@ struct RoadStep {
     bool hasPitch = false; // click measure: on a pitch's line or space
     int pitchStep = 0;     // diatonic steps from middle C
     unsigned clickModifiers = 0;
+    // click ... with key K: a letter or digit key held down during the click (a metatool's key), 0 for none.
+    int clickHeldKey = 0;
     bool doubleClick = false; // click: the second press of a double-click follows the first
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).

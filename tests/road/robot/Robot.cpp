@@ -627,6 +627,12 @@ std::string Robot::Click(const RoadStep& step) {
         Settle();
         return {};
     }
+    // A held key is pressed before the click and let go after it.
+    if (step.clickHeldKey != 0) {
+        if (!WindowCore::SendSystemKey(step.clickHeldKey, true, 0, 0))
+            return "no window of the program has the keyboard";
+        Settle();
+    }
     // The button comes up while the press is handled, as a quick click's does: a tracking loop of the press finds
     // the release waiting.
     WindowCore::SendSystemMouse(view, step.rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, point, held);
@@ -640,6 +646,10 @@ std::string Robot::Click(const RoadStep& step) {
             WindowCore::SendSystemMouse(view, WM_MOUSEMOVE, to, held | MK_LBUTTON);
         }
         WindowCore::SendSystemMouse(view, WM_LBUTTONUP, to, held);
+        Settle();
+    }
+    if (step.clickHeldKey != 0) {
+        WindowCore::SendSystemKey(step.clickHeldKey, false, 0, 0);
         Settle();
     }
     return {};

@@ -1,0 +1,322 @@
+#include "Scv/Dynamics/ExpressionTool.h"
+
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dynamics/ExpressionCreation.h"
+#include "Scv/Dynamics/ExpressionEdits.h"
+#include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionMoves.h"
+#include "Scv/Dynrots/ExpressionToolHelpers.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+
+#include <new>
+
+namespace {
+
+// The first and last message the procedure answers.
+constexpr int kFirstExprToolMessage = 2, kLastExprToolMessage = 71;
+
+bool exprToolDragging = false;
+bool exprToolScrolled = false;
+const GlobalReset exprToolStateReset([] { exprToolDragging = exprToolScrolled = false; });
+
+template <typename Record> Record* ExprToolRecord(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+bool IsArrowKey(int32_t key) {
+    return key >= (kVirtualKeyMark | VK_LEFT) && key <= (kVirtualKeyMark | VK_DOWN);
+}
+
+// The drawn handles after a change: the views drawn again and the music marked changed.
+void AfterExprToolChange() {
+    RepaintActiveScoreView();
+    Notify<PlaybackServices>().MarkMusicChanged(true);
+}
+
+// The item's handle after a rebuild becomes the only selected one.
+void SelectItemAlone(const HitList_Item& item) {
+    if (SelectionHandleList* list = GetHandleList())
+        list->DeselectAllHandles();
+    SelectReportedExpression(item, nullptr, true);
+}
+
+struct ExpressionToolRegistration {
+    ExpressionToolRegistration() {
+        RegisterExpressionToolProc(&ExpressionToolMessage);
+        RegisterExpressionMenuState(&ExprToolMenuState);
+    }
+};
+const ExpressionToolRegistration expressionToolRegistration;
+
+} // namespace
+
+void ActivateExpressionTool(int mode) {
+    SetExpressionToolDelegated(mode == ToolMode::Delegation);
+    ClearExpressionHandles(!IsExpressionToolDelegated());
+    BuildExpressionHandles();
+    RepaintActiveScoreView();
+}
+
+void DeactivateExpressionTool() {
+    ClearExpressionHandles(!IsExpressionToolDelegated());
+    RepaintActiveScoreView();
+}
+
+bool ExprToolMouseDown(const TM_MOUSECLICK_DATA& click) {
+    SelectionHandleList* list = GetHandleList();
+    SELECTIONS* handle =
+        list ? list->FindHandleAtPoint(POINT{click.x, click.y}, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
+    const bool changed =
+        handle && IsExpressionHandle(*handle) ? ClickOnExpressionHandle(click, *handle) : ClickOnScore(click);
+    if (changed)
+        RepaintActiveScoreView();
+    return true;
+}
+
+bool DoProcessNormalKey(const TM_KEYDOWN_DATA& key, bool& doUpdate) {
+    switch (key.key) {
+    case kVirtualKeyMark | VK_BACK:
+        ResetSelectedExpressions();
+        return true;
+    case kVirtualKeyMark | VK_RETURN:
+        if (!key.alt)
+            if (SELECTIONS* h = FirstSelectedExpressionHandle())
+                EditExpressionAndRefresh(*h, key.ctrl);
+        return true;
+    case kVirtualKeyMark | VK_DELETE:
+        if (!FirstSelectedExpressionHandle()) {
+            doUpdate = false;
+            return true;
+        }
+        DeleteSelectedExpressions();
+        return true;
+    default:
+        break;
+    }
+    if (key.ctrl) {
+        switch (key.key) {
+        case kVirtualKeyMark | VK_HOME:
+            CopySelectedExpressions(2);
+            return true;
+        case kVirtualKeyMark | VK_END:
+            CopySelectedExpressions(3);
+            return true;
+        case kVirtualKeyMark | VK_UP:
+            CopySelectedExpressions(0);
+            return true;
+        case kVirtualKeyMark | VK_DOWN:
+            CopySelectedExpressions(1);
+            return true;
+        default:
+            break;
+        }
+    } else if (IsArrowKey(key.key)) {
+        NudgeSelectedExpressions(key.key);
+        return true;
+    }
+    doUpdate = false;
+    return false;
+}
+
+bool ExprToolKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (!(key.key & kVirtualKeyMark))
+        return false;
+    bool doUpdate = true;
+    const bool consumed = DoProcessNormalKey(key, doUpdate);
+    if (doUpdate)
+        AfterExprToolChange();
+    return consumed;
+}
+
+bool ExprToolMenuCommand(int32_t command) {
+    SelectionHandleList* list = GetHandleList();
+    switch (command) {
+    case ExprToolCommand::SelectAll:
+        if (list)
+            list->SelectAllHandles(false);
+        RepaintActiveScoreView();
+        return true;
+    case ExprToolCommand::CopyToStaffAbove:
+    case ExprToolCommand::CopyToStaffBelow:
+    case ExprToolCommand::CopyToStavesAbove:
+    case ExprToolCommand::CopyToStavesBelow:
+        CopySelectedExpressions(command - ExprToolCommand::CopyToStaffAbove);
+        return true;
+    case ExprToolCommand::PartSpecific:
+    case ExprToolCommand::PartSpecificToo:
+        ApplyPartMasksToSelection();
+        return true;
+    case ExprToolCommand::ToggleHidden:
+        if (SELECTIONS* h = FirstSelectedExpressionHandle())
+            ToggleSelectedExpressionsFlag(*h);
+        return true;
+    case ExprToolCommand::CurrentLayerOption:
+        SetExpressionLayerOption(!GetExpressionLayerOption());
+        return true;
+    case ExprToolCommand::RehearsalMarkValue:
+        if (SELECTIONS* h = FirstSelectedExpressionHandle())
+            SetRehearsalMarkOffset(*h);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ExprToolMenuState(int commandId, bool& enabled, int& checked) {
+    checked = -1;
+    switch (commandId) {
+    case ExprToolCommand::CopyToStaffAbove:
+    case ExprToolCommand::CopyToStaffBelow:
+    case ExprToolCommand::CopyToStavesAbove:
+    case ExprToolCommand::CopyToStavesBelow:
+        enabled = FirstSelectedExpressionHandle() != nullptr;
+        return true;
+    case ExprToolCommand::CurrentLayerOption:
+        enabled = true;
+        checked = GetExpressionLayerOption() ? 1 : 0;
+        return true;
+    case ExprToolCommand::RehearsalMarkValue: {
+        const SELECTIONS* h = FirstSelectedExpressionHandle();
+        enabled = h && CountSelectedExpressionHandles() == 1 && CanSetRehearsalMarkOffset(*h);
+        return true;
+    }
+    default:
+        // The menu's caption.
+        enabled = true;
+        return commandId >= 26000 && commandId <= 26999;
+    }
+}
+
+bool ExpressionToolMessage(int message, ToolParam param) {
+    if (message < kFirstExprToolMessage || message > kLastExprToolMessage)
+        return false;
+    switch (message) {
+    case ToolMessage::UpdateMenus:
+        return true;
+    case ToolMessage::Deactivate:
+        DeactivateExpressionTool();
+        return true;
+    case ToolMessage::Activate:
+        ActivateExpressionTool(static_cast<int>(param));
+        return true;
+    case ToolMessage::OnKeyDown: {
+        const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);
+        return key && ExprToolKeyDown(*key);
+    }
+    case ToolMessage::OnKeyUp: {
+        const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);
+        return key && (key->key & kVirtualKeyMark) != 0;
+    }
+    case ToolMessage::OnLayerChanged:
+        ClearExpressionHandles(true);
+        BuildExpressionHandles();
+        RepaintActiveScoreView();
+        return true;
+    case ToolMessage::OnMenuCommand: {
+        const auto* menu = ExprToolRecord<TM_MENU_DATA>(param);
+        return menu && ExprToolMenuCommand(menu->commandId);
+    }
+    case ToolMessage::OnMouseDown: {
+        const auto* click = ExprToolRecord<TM_MOUSECLICK_DATA>(param);
+        return click && ExprToolMouseDown(*click);
+    }
+    case ToolMessage::OnViewScrolled:
+        exprToolScrolled = true;
+        ClearExpressionHandles(true);
+        return true;
+    case ToolMessage::SelectReportedItem:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            SelectReportedExpression(*item, nullptr, true);
+        return true;
+    case ToolMessage::OnItemDragBegin: {
+        auto* record = ExprToolRecord<TM_ITEM_DRAG_BEGIN_DATA>(param);
+        if (!record)
+            return true;
+        SelectReportedExpression(record->item, nullptr, !exprToolDragging);
+        StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr);
+        std::vector<uint32_t> ids;
+        SelectGroupMembers(true, &ids);
+        for (const uint32_t id : ids)
+            record->extraIds.push_back(static_cast<int32_t>(id));
+        auto* helper = new (std::nothrow) ExpressionDragHelper;
+        if (helper) {
+            helper->startX = record->x;
+            helper->startY = record->y;
+            RecordDragOrigins();
+        }
+        record->dragHelper = helper;
+        exprToolDragging = true;
+        return true;
+    }
+    case ToolMessage::OnItemDrag: {
+        const auto* record = ExprToolRecord<TM_ITEM_DRAG_DATA>(param);
+        auto* helper = record ? dynamic_cast<ExpressionDragHelper*>(record->dragHelper) : nullptr;
+        return helper && helper->DragTo(record->deviceDX, record->deviceDY);
+    }
+    case ToolMessage::OnItemDragEnd: {
+        auto* record = ExprToolRecord<TM_ITEM_DRAG_END_DATA>(param);
+        if (!record)
+            return true;
+        if (dynamic_cast<ExpressionDragHelper*>(record->dragHelper)) {
+            delete record->dragHelper;
+            record->dragHelper = nullptr;
+        }
+        exprToolDragging = false;
+        EndEditTransaction(true, true);
+        if (SELECTIONS* h = FirstSelectedExpressionHandle())
+            if (auto* report = dynamic_cast<Expression_Object*>(record->item.report.get()))
+                report->incidentIndex = ExprHandleIndex(*h);
+        return true;
+    }
+    case ToolMessage::OnItemNudge: {
+        const auto* record = ExprToolRecord<TM_ITEM_NUDGE_DATA>(param);
+        if (!record)
+            return true;
+        SelectItemAlone(record->item);
+        NudgeSelectedExpressions(record->key);
+        return true;
+    }
+    case ToolMessage::OnItemDelete:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param)) {
+            SelectItemAlone(*item);
+            DeleteSelectedExpressions();
+        }
+        return true;
+    case ToolMessage::OnItemBackspace:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param)) {
+            SelectItemAlone(*item);
+            ResetSelectedExpressions();
+        }
+        return true;
+    case ToolMessage::OnBeginRedraw:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DropHandleBackgrounds();
+        return true;
+    case ToolMessage::OnEndRedraw:
+        BuildExpressionHandles();
+        SelectPendingNewExpression();
+        exprToolScrolled = false;
+        return true;
+    case ToolMessage::OnRightMouseDown: {
+        const auto* click = ExprToolRecord<TM_MOUSECLICK_DATA>(param);
+        SelectionHandleList* list = GetHandleList();
+        return click && list &&
+               list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
+    }
+    default:
+        return false;
+    }
+}

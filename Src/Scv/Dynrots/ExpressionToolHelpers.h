@@ -1,0 +1,23 @@
+#pragma once
+// Small helpers of the expression tool: the layer a new expression is attached to, moving an assignment to another
+// position, measure or staff, and the tool's current-layer option.
+
+#include <cstdint>
+
+struct ScoreExpressionRecord;
+
+// The current-layer option: a new expression prefers the current layer when it has music.
+bool GetExpressionLayerOption();
+void SetExpressionLayerOption(bool on);
+
+// The layer (0-3) of a new expression on the staff in the measure, -1 for every layer: the only layer with a frame,
+// else the current layer when the option is on and it has a frame; -1 with allLayers.
+int16_t ChooseExpressionLayer(int16_t staff, int16_t measure, bool allLayers);
+
+// The assignment (the caller's copy, at oldIncident of oldMeasure) takes the position and, with setStaff, the staff
+// (an assignment to the top or bottom staff keeps that form while it still resolves to the staff); within its
+// measure nothing is written and the old incident is answered. Into another measure it is deleted from the old one
+// and appended to the new one, its layer checked against the layers with music there; the new incident, -1 when
+// that failed.
+int MoveExpressionAssignment(int32_t position, int16_t newMeasure, ScoreExpressionRecord& record, int16_t oldMeasure,
+                             int oldIncident, int16_t staff, bool setStaff);

@@ -1,0 +1,330 @@
+// The expression tool: its handles come from the drawn expressions and keep their selection across redraws; a new
+// expression, a nudge, a reset and a deletion are one undo step each; copies go to the staves above or below unless
+// an equal expression is there; the arrow keys move by at least one MVPU and Backspace returns the offsets to 0.
+
+#include "Tools/ToolTestHost.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dynamics/ExpressionCreation.h"
+#include "Scv/Dynamics/ExpressionEdits.h"
+#include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionMoves.h"
+#include "Scv/Dynamics/ExpressionTool.h"
+#include "Scv/Dynrots/ExpressionToolHelpers.h"
+#include "Scv/Dynrots/RehearsalMarkSetDialog.h"
+#include "Scv/Tools/Metatools.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/Graf/Dyna/ExpressionScores.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace expression_tool_test {
+
+constexpr int kExpressionTool = 33011;
+
+class ExpressionToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        ScoreBuilder b;
+        b.Measures(3).Staff(1).Staff(2);
+        for (int16_t staff = 1; staff <= 2; ++staff)
+            for (int16_t m = 1; m <= 3; ++m)
+                b.Layer(staff, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {1}), Note(QUARTER, {2}), Note(QUARTER, {3})});
+        ASSERT_EQ(LoadResourceLibrary(), 0);
+        ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+        forte = AddTextExpression(u"^fontMus(Engraver Font Set,0)^size(24)mf", 1);
+        EndEditTransaction(true, true);
+        ASSERT_GT(forte, 0);
+        previousHandles = GetHandleList();
+        SetHandleList(&handles);
+        ASSERT_TRUE(SelectToolByID(kExpressionTool));
+    }
+    void TearDown() override {
+        SetHandleList(previousHandles);
+        ToolWindowTest::TearDown();
+    }
+    // An assignment made as a test score makes it, outside the undo history.
+    int Assign(int16_t measure, int16_t staff, int32_t position = 0) {
+        EXPECT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+        const int index = AssignMeasureExpression(measure, staff, forte, position);
+        EndEditTransaction(true, true);
+        return index;
+    }
+    // The page drawn again and the handles built from it.
+    void Redraw() {
+        DrawPageOneIntoReports();
+        BuildExpressionHandles();
+    }
+    SELECTIONS* Handle(int16_t staff, int16_t measure, int16_t index) {
+        return FindExpressionHandle(staff, measure, index);
+    }
+    ScoreExpressionRecord Record(int16_t measure, int index) {
+        ScoreExpressionRecord record;
+        EXPECT_TRUE(LoadMeasureExpression(measure, index, record));
+        return record;
+    }
+
+    int16_t forte = 0;
+    SelectionHandleList handles;
+    SelectionHandleList* previousHandles = nullptr;
+};
+
+TEST_F(ExpressionToolTest, HandlesRebuiltAcrossRedrawsKeepTheSelection) {
+    Assign(1, 1);
+    Redraw();
+    ASSERT_EQ(handles.CountHandles(kExpressionHandleKind, false), 1);
+    SELECTIONS* first = Handle(1, 1, 0);
+    ASSERT_NE(first, nullptr);
+    first->selected = true;
+    // A redraw of the unchanged score makes no new handle and keeps the selected one selected.
+    Redraw();
+    EXPECT_EQ(handles.CountHandles(kExpressionHandleKind, false), 1);
+    EXPECT_EQ(CountSelectedExpressionHandles(), 1);
+    // A second expression gets a handle of its own, not selected.
+    Assign(2, 2);
+    Redraw();
+    EXPECT_EQ(handles.CountHandles(kExpressionHandleKind, false), 2);
+    ASSERT_NE(Handle(1, 1, 0), nullptr);
+    EXPECT_TRUE(Handle(1, 1, 0)->selected);
+    ASSERT_NE(Handle(2, 2, 0), nullptr);
+    EXPECT_FALSE(Handle(2, 2, 0)->selected);
+    // An expression hidden in the score gets none.
+    ScoreExpressionRecord hidden = Record(2, 0);
+    hidden.flag |= 0x1000;
+    ASSERT_TRUE(SaveMeasureExpression(2, 0, hidden));
+    Redraw();
+    EXPECT_EQ(handles.CountHandles(kExpressionHandleKind, false), 1);
+}
+
+TEST_F(ExpressionToolTest, CreatingNudgingAndDeletingAreOneUndoStepEach) {
+    DrawPageOneIntoReports();
+    const std::string opened = ScoreBuilder::Dump();
+    IMTRACKER frame;
+    const int32_t report = FindIMTReport(1, 2, &frame);
+    ASSERT_GE(report, 0);
+    const uint32_t before = GetLastUndoStepNumber();
+    NewExpressionKey key;
+    ASSERT_TRUE(AssignExpression(0, 5, 0, report, forte, false, true, 0, 0, &key, false));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    EXPECT_EQ(key.measure, 2);
+    EXPECT_EQ(key.staff, 1);
+    ASSERT_EQ(CountMeasureExpressions(2), 1);
+    EXPECT_EQ(Record(2, 0).dynumber, forte);
+    EXPECT_EQ(Record(2, 0).GetPosition(), 0);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    EXPECT_TRUE(spec.meflag & MeasureFlag::HasExpressions);
+    // The minus key's metatool holds the expression placed last.
+    METADYNAM last;
+    ASSERT_TRUE(last.Load(kLastItemMetatool));
+    EXPECT_EQ(last.expression, forte);
+    EXPECT_EQ(last.kind, METADYNAM::kTextExpression);
+
+    Redraw();
+    SELECTIONS* h = Handle(1, 2, 0);
+    ASSERT_NE(h, nullptr);
+    h->selected = true;
+    NudgeSelectedExpressions(kVirtualKeyMark | VK_RIGHT);
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 2);
+    EXPECT_GE(Record(2, 0).horzMvpuOff, 5 + 1);
+
+    Redraw();
+    ASSERT_NE(Handle(1, 2, 0), nullptr);
+    Handle(1, 2, 0)->selected = true;
+    DeleteSelectedExpressions();
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 3);
+    EXPECT_EQ(CountMeasureExpressions(2), 0);
+    ASSERT_TRUE(spec.Load(2));
+    EXPECT_FALSE(spec.meflag & MeasureFlag::HasExpressions);
+    EXPECT_EQ(handles.CountHandles(kExpressionHandleKind, false), 0);
+
+    // Undo takes each step back: the expression comes back, then its first place, then the score as opened.
+    UndoStep();
+    ASSERT_EQ(CountMeasureExpressions(2), 1);
+    UndoStep();
+    EXPECT_EQ(Record(2, 0).horzMvpuOff, 5);
+    UndoStep();
+    EXPECT_EQ(CountMeasureExpressions(2), 0);
+    EXPECT_EQ(ScoreBuilder::Dump(), opened);
+}
+
+TEST_F(ExpressionToolTest, DeletingAGroupMemberDeletesTheWholeGroup) {
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    MeasureExpressionSpec member;
+    member.measure = 1;
+    member.definition = forte;
+    member.staffGroup = 1;
+    member.staff = 1;
+    AssignMeasureExpression(member);
+    member.staff = 2;
+    AssignMeasureExpression(member);
+    member.staff = 1;
+    member.staffGroup = 0;
+    member.position = QUARTER;
+    AssignMeasureExpression(member);
+    EndEditTransaction(true, true);
+    Redraw();
+    ASSERT_NE(Handle(2, 1, 1), nullptr);
+    Handle(2, 1, 1)->selected = true;
+    DeleteSelectedExpressions();
+    // Only the expression outside the group is left, now the measure's first.
+    ASSERT_EQ(CountMeasureExpressions(1), 1);
+    EXPECT_EQ(Record(1, 0).staffGroup, 0);
+    EXPECT_EQ(Record(1, 0).GetPosition(), QUARTER);
+}
+
+TEST_F(ExpressionToolTest, CopiesGoToTheStaffBelowOnceAndNeverForAStaffList) {
+    Assign(1, 1, QUARTER);
+    Redraw();
+    ASSERT_NE(Handle(1, 1, 0), nullptr);
+    Handle(1, 1, 0)->selected = true;
+    const uint32_t before = GetLastUndoStepNumber();
+    CopySelectedExpressions(1);
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    ASSERT_EQ(CountMeasureExpressions(1), 2);
+    ScoreExpressionRecord copy = Record(1, 1);
+    EXPECT_EQ(copy.staffAssign, 2);
+    EXPECT_EQ(copy.dynumber, forte);
+    EXPECT_EQ(copy.GetPosition(), QUARTER);
+    // An equal expression (offsets aside) is there already: nothing new.
+    copy.horzMvpuOff = 30;
+    ASSERT_TRUE(SaveMeasureExpression(1, 1, copy));
+    CopySelectedExpressions(1);
+    EXPECT_EQ(CountMeasureExpressions(1), 2);
+    // The staff above the top staff: nothing.
+    CopySelectedExpressions(0);
+    EXPECT_EQ(CountMeasureExpressions(1), 2);
+    // An expression placed through a staff list is never copied.
+    ScoreExpressionRecord listed = Record(1, 0);
+    listed.staffList = 1;
+    EXPECT_FALSE(CopyExpressionToStaff(2, 2, listed));
+    EXPECT_EQ(CountMeasureExpressions(2), 0);
+}
+
+TEST_F(ExpressionToolTest, ArrowKeysNudgeAndBackspaceResetsTheOffsets) {
+    struct Case {
+        int key;
+        int horizontalSign, verticalSign;
+    } cases[] = {
+        {VK_LEFT, -1, 0},
+        {VK_RIGHT, 1, 0},
+        {VK_UP, 0, 1},
+        {VK_DOWN, 0, -1},
+    };
+    Assign(1, 1, QUARTER);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Redraw();
+        ASSERT_NE(Handle(1, 1, 0), nullptr);
+        Handle(1, 1, 0)->selected = true;
+        const ScoreExpressionRecord before = Record(1, 0);
+        TM_KEYDOWN_DATA key;
+        key.key = kVirtualKeyMark | c.key;
+        bool doUpdate = true;
+        EXPECT_TRUE(DoProcessNormalKey(key, doUpdate));
+        EXPECT_TRUE(doUpdate);
+        const ScoreExpressionRecord after = Record(1, 0);
+        const int dh = after.horzMvpuOff - before.horzMvpuOff, dv = after.vertOff - before.vertOff;
+        EXPECT_EQ(dh > 0 ? 1 : dh < 0 ? -1 : 0, c.horizontalSign);
+        EXPECT_EQ(dv > 0 ? 1 : dv < 0 ? -1 : 0, c.verticalSign);
+    }
+    // Backspace: the offsets go back to 0; the position stays.
+    Redraw();
+    Handle(1, 1, 0)->selected = true;
+    TM_KEYDOWN_DATA back;
+    back.key = kVirtualKeyMark | VK_BACK;
+    bool doUpdate = true;
+    EXPECT_TRUE(DoProcessNormalKey(back, doUpdate));
+    EXPECT_TRUE(doUpdate);
+    EXPECT_EQ(Record(1, 0).horzMvpuOff, 0);
+    EXPECT_EQ(Record(1, 0).vertOff, 0);
+    EXPECT_EQ(Record(1, 0).GetPosition(), QUARTER);
+}
+
+TEST_F(ExpressionToolTest, KeysThatAreNotTheToolsAreLeftAlone) {
+    // Delete with nothing selected is taken and changes nothing; Tab is not the tool's.
+    TM_KEYDOWN_DATA key;
+    key.key = kVirtualKeyMark | VK_DELETE;
+    bool doUpdate = true;
+    EXPECT_TRUE(DoProcessNormalKey(key, doUpdate));
+    EXPECT_FALSE(doUpdate);
+    key.key = kVirtualKeyMark | VK_TAB;
+    doUpdate = true;
+    EXPECT_FALSE(DoProcessNormalKey(key, doUpdate));
+    EXPECT_FALSE(doUpdate);
+    // The key-up of a virtual key is answered, a character's is not.
+    key.key = kVirtualKeyMark | VK_LEFT;
+    EXPECT_TRUE(ExpressionToolMessage(ToolMessage::OnKeyUp, reinterpret_cast<ToolParam>(&key)));
+    key.key = 'a';
+    EXPECT_FALSE(ExpressionToolMessage(ToolMessage::OnKeyUp, reinterpret_cast<ToolParam>(&key)));
+}
+
+TEST_F(ExpressionToolTest, ANewExpressionTakesTheOnlyLayerWithMusicOrTheCurrentOneWhenAsked) {
+    // Measure 2 of staff 1 has music in layers 1 and 3; measure 1 only in layer 1.
+    ScoreBuilder b;
+    b.Layer(1, 2, 2, {Note(HALF, {0}), Note(HALF, {1})});
+    struct Case {
+        int16_t measure;
+        bool option;
+        int16_t current;
+        bool allLayers;
+        int16_t expected;
+    } cases[] = {
+        {1, false, 2, false, 0}, {1, true, 2, false, 0},  {2, false, 2, false, -1},
+        {2, true, 2, false, 2},  {2, true, 1, false, -1}, {2, true, 2, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measure * 100 + c.current * 10 + c.option);
+        SetExpressionLayerOption(c.option);
+        SetCurrentLayer(c.current);
+        EXPECT_EQ(ChooseExpressionLayer(1, c.measure, c.allLayers), c.expected);
+    }
+    SetExpressionLayerOption(false);
+    SetCurrentLayer(0);
+}
+
+TEST_F(ExpressionToolTest, MovingAnAssignmentWithinItsMeasureWritesNothing) {
+    Assign(1, 1);
+    const std::string before = ScoreBuilder::Dump();
+    ScoreExpressionRecord record = Record(1, 0);
+    EXPECT_EQ(MoveExpressionAssignment(QUARTER, 1, record, 1, 0, 2, true), 0);
+    EXPECT_EQ(record.GetPosition(), QUARTER);
+    EXPECT_EQ(record.staffAssign, 2);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    // Into another measure it leaves the old one and is appended to the new one.
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(MoveExpressionAssignment(0, 3, record, 1, 0, 2, true), 0);
+    EndEditTransaction(true, true);
+    EXPECT_EQ(CountMeasureExpressions(1), 0);
+    ASSERT_EQ(CountMeasureExpressions(3), 1);
+    EXPECT_EQ(Record(3, 0).staffAssign, 2);
+}
+
+TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {
+    const struct {
+        int32_t style, value;
+        const char16_t* text;
+    } cases[] = {{1, 3, u"C"}, {5, 12, u"12"}, {3, 2, u"b"}};
+    for (const auto& c : cases) {
+        char16_t text[16] = {};
+        FormatRehearsalValue(c.style, c.value, text, 16);
+        EXPECT_EQ(std::u16string(text), std::u16string(c.text));
+        EXPECT_EQ(ParseRehearsalValue(c.style, text), c.value);
+    }
+}
+
+} // namespace expression_tool_test
