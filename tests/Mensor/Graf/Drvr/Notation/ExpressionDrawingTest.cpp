@@ -272,6 +272,44 @@ TEST_F(ExpressionDrawingTest, EachAssignmentIsDrawnOnceOnTheStaffItResolvesTo) {
     }
 }
 
+// A staff-measure drawn on its own draws its measure's expressions again only when the drawing flags show expressions
+// and the measure is marked as holding some.
+TEST_F(ExpressionDrawingTest, AStaffMeasureDrawnAgainRedrawsMarkedExpressions) {
+    StartAfresh(kMarkings);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_FALSE(table.systems.empty());
+    const StaffSystemInfo& system = table.systems.front();
+    const auto report = std::find_if(system.measures.begin(), system.measures.end(),
+                                     [](const MeasureReport& r) { return r.measure == 1; });
+    ASSERT_NE(report, system.measures.end());
+    ExpressionStaffPlace place;
+    place.staff = 1;
+    place.measure = 1;
+    place.left = report->x;
+    place.width = report->width;
+    place.staffTop = system.StaffTop(0);
+    struct Case {
+        bool showExpressions, marked;
+        int drawn;
+    } cases[] = {{true, true, 3}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const Case& c : cases) {
+        MSPEC spec(1);
+        spec.meflag = static_cast<uint16_t>(c.marked ? spec.meflag | MeasureFlag::HasExpressions
+                                                     : spec.meflag & ~MeasureFlag::HasExpressions);
+        const uint16_t base = static_cast<uint16_t>(GetDrawFlags() & ~DrawFlag::ScrollExpressions);
+        const uint16_t flags = SetDrawFlags(c.showExpressions ? base | DrawFlag::ScrollExpressions : base);
+        DISPLIST list;
+        list.BeginRecording(100);
+        EXPECT_EQ(DrawMeasureExpressionsAndChords(spec, system, place), c.drawn > 0);
+        list.EndRecording();
+        SetDrawFlags(flags);
+        EXPECT_EQ(CountOccurrences(list.Dump("redraw"), "OBJECT:\tMEAS_EXPR"), c.drawn)
+            << c.showExpressions << " " << c.marked;
+    }
+}
+
 TEST_F(ExpressionDrawingTest, MarkingsShowOnScreenAndInThePdf) {
     StartAfresh(kMarkings);
     ExpectPdfMatchesScreen("page-ExpressionDrawing-Markings", 150);

@@ -240,3 +240,11 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
     }
     SetExpressionEnclosureDrawer(previousDrawer);
 }
+
+bool DrawMeasureExpressionsAndChords(const MSPEC& spec, const StaffSystemInfo& system,
+                                     const ExpressionStaffPlace& place) {
+    if (!(GetDrawFlags() & DrawFlag::ScrollExpressions) || !(spec.meflag & MeasureFlag::HasExpressions))
+        return false;
+    DrawStaffMeasureExpressions(system, place, spec);
+    return true;
+}
