@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Dyna/StaffExpression.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,6 +55,25 @@ std::u16string Utf16OfBytes(const std::string& bytes) {
 }
 
 } // namespace
+
+void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RECT* drawn) {
+    if (!enclosure)
+        return;
+    RECT frame{};
+    if (static_cast<const EnclosureSpec*>(enclosure)->Draw(box.left, box.top, box.right, box.bottom, true, &frame) &&
+        drawn)
+        *drawn = frame;
+}
+
+// Expression texts draw their enclosures wherever the program or a test draws them.
+static const GlobalReset expressionEnclosureDrawerRegistered([] { SetExpressionEnclosureDrawer(DrawExpressionEnclosure); },
+                                                             ResetRound::StartUp);
+
+int32_t DrawExpressionText(TextExpression& expression, int32_t x, int32_t y, int alignment, bool scale,
+                           RECT* enclosureBounds, const float* scaling) {
+    const ExpressionTextSource source{expression.flag, &expression.enclosure, &expression.textBlock};
+    return DrawExpressionText(source, x, y, alignment, scale, enclosureBounds, scaling);
+}
 
 int16_t LoadMarkingCategoryType(int16_t category) {
     if (category == 0)
