@@ -350,13 +350,43 @@ ScvUString TextExpression::GetText() const {
     return text;
 }
 
-void TextExpression::UseCategoryFonts() {
-    if (category & ExprCategoryWord::UsesFonts)
-        BindCategoryFonts(static_cast<int16_t>(GetCategoryId()));
+bool LoadMarkingCategoryFonts(int16_t category, MarkingCategoryFonts& fonts) {
+    // The record's words: the type, then the text, music and number fonts (three words each); word 16 the flags.
+    constexpr int kCategoryWords = 3 * kOtherInciWords;
+    constexpr int kTextFontWord = 1, kMusicFontWord = 4, kNumberFontWord = 7, kFlagsWord = 16;
+    constexpr uint16_t kUsesMusicFont = 0x0002, kUsesNumberFont = 0x0004;
+    fonts = MarkingCategoryFonts();
+    fonts.kind = LoadMarkingCategoryType(category);
+    int16_t words[kCategoryWords] = {};
+    if (LoadOtherIncis(OtherTag::MarkingCategory, static_cast<uint16_t>(category == 0 ? 7 : category), 0, 3, words) <= 0)
+        return false;
+    const auto font = [&](int word) {
+        return MENSORFONT{words[word], words[word + 1], static_cast<uint16_t>(words[word + 2])};
+    };
+    fonts.textFont = font(kTextFontWord);
+    fonts.musicFont = font(kMusicFontWord);
+    fonts.numberFont = font(kNumberFontWord);
+    const auto flags = static_cast<uint16_t>(words[kFlagsWord]);
+    fonts.hasMusicFont = (flags & kUsesMusicFont) != 0;
+    fonts.hasNumberFont = (flags & kUsesNumberFont) != 0;
+    return true;
 }
 
-void TextExpression::BindCategoryFonts(int16_t) {
-    // The category's fonts come with the marking categories; until a category names fonts the text keeps its own.
+void TextExpression::UseCategoryFonts() {
+    MarkingCategoryFonts fonts;
+    if (!(category & ExprCategoryWord::UsesFonts) ||
+        !LoadMarkingCategoryFonts(static_cast<int16_t>(GetCategoryId()), fonts))
+        return;
+    textBlock.ApplyCategoryFonts(fonts);
+    textBlock.Layout();
+}
+
+void TextExpression::BindCategoryFonts(int16_t id) {
+    MarkingCategoryFonts fonts;
+    if (!LoadMarkingCategoryFonts(id, fonts))
+        return;
+    textBlock.ClassifyCategoryFonts(fonts);
+    textBlock.Layout();
 }
 
 int32_t TextExpression::DrawText(int32_t x, int32_t y, bool draw) {

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Nutx/ExpressionText.h"
+#include "Mensor/Nutx/MarkingCategoryFonts.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
@@ -131,5 +132,7 @@ int32_t DrawExpressionText(TextExpression& expression, int32_t x, int32_t y, int
 // Draws an expression's enclosure record around a text box: the drawer that expression texts use.
 void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t baselineOffset, RECT* drawn);
 
+// The fonts of a marking category as text runs take them; false when the category has no record.
+bool LoadMarkingCategoryFonts(int16_t category, MarkingCategoryFonts& fonts);
 // The category type (1 dynamics ... 6 rehearsal marks, 7 miscellaneous) of a marking category.
 int16_t LoadMarkingCategoryType(int16_t category);
