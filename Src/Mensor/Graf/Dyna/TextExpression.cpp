@@ -24,7 +24,8 @@ namespace {
 constexpr int kMarkingCategoryTypeWord = 0;
 constexpr int16_t kFirstBuiltInCategory = 1;
 constexpr int16_t kLastBuiltInCategory = 7;
-constexpr int32_t kExprPatchProgramMask = 0x7F;
+// A patch keeps its program in the low byte of its first word.
+constexpr int32_t kExprPatchProgramMask = 0xFF;
 constexpr int32_t kExprPitchWheelCentre = 8192;
 // Horizontal modes whose MDUR offset is a place between the entries.
 constexpr uint16_t kExprShapeAssignment = ScoreExpressionFlag::Shape;
@@ -66,8 +67,9 @@ void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RE
 }
 
 // Expression texts draw their enclosures wherever the program or a test draws them.
-static const GlobalReset expressionEnclosureDrawerRegistered([] { SetExpressionEnclosureDrawer(DrawExpressionEnclosure); },
-                                                             ResetRound::StartUp);
+static const GlobalReset
+    expressionEnclosureDrawerRegistered([] { SetExpressionEnclosureDrawer(DrawExpressionEnclosure); },
+                                        ResetRound::StartUp);
 
 int32_t DrawExpressionText(TextExpression& expression, int32_t x, int32_t y, int alignment, bool scale,
                            RECT* enclosureBounds, const float* scaling) {
@@ -82,7 +84,7 @@ int16_t LoadMarkingCategoryType(int16_t category) {
     if (LoadOtherInci(OtherTag::MarkingCategory, static_cast<uint16_t>(category), 0, words))
         return words[kMarkingCategoryTypeWord];
     return category >= kFirstBuiltInCategory && category <= kLastBuiltInCategory ? category
-                                                                                    : ExprCategoryWord::Miscellaneous;
+                                                                                 : ExprCategoryWord::Miscellaneous;
 }
 
 TextExpression::TextExpression() {
@@ -184,8 +186,8 @@ bool TextExpression::LoadWithText(int16_t id) {
         textBlock.blockId = static_cast<uint16_t>(textIDKey);
         ScvUString text;
         if (textBlock.definition.textID != 0 &&
-            LoadTextUString(static_cast<uint16_t>(TextTag::Expression), static_cast<uint16_t>(textBlock.definition.textID),
-                            text))
+            LoadTextUString(static_cast<uint16_t>(TextTag::Expression),
+                            static_cast<uint16_t>(textBlock.definition.textID), text))
             textBlock.SetTextKeepFormat(text.GetText());
     }
     return loaded;
@@ -309,8 +311,7 @@ int32_t TextExpression::GetDisplayValue() const {
     case ExprPlaybackKind::Program:
         return value + 1;
     case ExprPlaybackKind::LinkedItem:
-        return value > 0 && OtherInciExists(OtherTag::PercussionMidiMap, static_cast<uint16_t>(value), 0) ? value
-                                                                                                           : -1;
+        return value > 0 && OtherInciExists(OtherTag::PercussionMidiMap, static_cast<uint16_t>(value), 0) ? value : -1;
     case ExprPlaybackKind::Patch:
         return (value & kExprPatchProgramMask) + 1;
     case ExprPlaybackKind::PitchWheel:
@@ -358,7 +359,8 @@ bool LoadMarkingCategoryFonts(int16_t category, MarkingCategoryFonts& fonts) {
     fonts = MarkingCategoryFonts();
     fonts.kind = LoadMarkingCategoryType(category);
     int16_t words[kCategoryWords] = {};
-    if (LoadOtherIncis(OtherTag::MarkingCategory, static_cast<uint16_t>(category == 0 ? 7 : category), 0, 3, words) <= 0)
+    if (LoadOtherIncis(OtherTag::MarkingCategory, static_cast<uint16_t>(category == 0 ? 7 : category), 0, 3, words) <=
+        0)
         return false;
     const auto font = [&](int word) {
         return MENSORFONT{words[word], words[word + 1], static_cast<uint16_t>(words[word + 2])};

@@ -74,8 +74,7 @@ TEST_F(ExpressionPlaybackTest, MovingAPlayingAssignmentDropsTheDataOnlyInPlaybac
     for (const Case& c : cases) {
         assignment.flag = 0;
         assignment.SetPlaybackStart(c.mode);
-        EXPECT_EQ(Invalidates([&] { assignment.SetHorzMDUROffset(assignment.GetPosition() + 256); }), c.mdur)
-            << c.mode;
+        EXPECT_EQ(Invalidates([&] { assignment.SetHorzMDUROffset(assignment.GetPosition() + 256); }), c.mdur) << c.mode;
         EXPECT_EQ(Invalidates([&] { assignment.SetHorzMvpuOffset(static_cast<int16_t>(assignment.horzMvpuOff + 5)); }),
                   c.mvpu)
             << c.mode;

@@ -29,9 +29,8 @@ TEST_F(RehearsalMarksTest, EachStyleWritesItsNumber) {
         int32_t n;
         std::u16string text;
     } cases[] = {
-        {1, 1, u"A"},        {1, 27, u"AA"},     {1, 135, u"EEEEE"}, {1, 161, u"EEEEE+"}, {3, 111, u"ggggg"},
-        {2, 689, u"M26"},    {2, 26, u"Z"},      {2, 27, u"A1"},     {4, 28, u"b1"},      {5, 12345, u"12345"},
-        {6, 17, u"17"},      {7, 3, u""},
+        {1, 1, u"A"},  {1, 27, u"AA"}, {1, 135, u"EEEEE"}, {1, 161, u"EEEEE+"},  {3, 111, u"ggggg"}, {2, 689, u"M26"},
+        {2, 26, u"Z"}, {2, 27, u"A1"}, {4, 28, u"b1"},     {5, 12345, u"12345"}, {6, 17, u"17"},     {7, 3, u""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(c.style, c.n), c.text) << c.style << " " << c.n;
@@ -46,8 +45,8 @@ TEST_F(RehearsalMarksTest, AMarkTextReadsBackAsItsNumber) {
         std::u16string text;
         int16_t n;
     } cases[] = {
-        {1, u"B", 2},   {1, u"c", 3},   {1, u"BBBB", 80}, {2, u"B", 2}, {2, u"c", 3}, {2, u"D12", 316},
-        {5, u"12", 12}, {1, u" b b ", 28}, {1, u"", 1},   {6, u"9", 1}, {1, u"7", 1},
+        {1, u"B", 2},   {1, u"c", 3},      {1, u"BBBB", 80}, {2, u"B", 2}, {2, u"c", 3}, {2, u"D12", 316},
+        {5, u"12", 12}, {1, u" b b ", 28}, {1, u"", 1},      {6, u"9", 1}, {1, u"7", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RehearsalMarkSequenceFromText(c.style, ScvUString(c.text.c_str())), c.n)

@@ -102,7 +102,8 @@ TEST_F(TextExpressionTest, PositioningSetsCopyTheirSixFields) {
     struct Case {
         int kind;
         bool plays;
-    } cases[] = {{0, false}, {1, true}, {2, false}, {6, false}, {7, true}, {8, true}, {9, false}, {10, true}, {11, false}};
+    } cases[] = {{0, false}, {1, true},  {2, false}, {6, false}, {7, true},
+                 {8, true},  {9, false}, {10, true}, {11, false}};
     for (const Case& c : cases)
         EXPECT_EQ(TextExprDef::KindAffectsPlayback(c.kind), c.plays) << c.kind;
 }
