@@ -106,7 +106,7 @@ ShortcutCommandInfo SimpleEntryCommandRow(int32_t command, int32_t nameId, int k
 }
 
 // Each command has one name, whatever the kind: the names of the 10000s from 8600 (8632-8637 unused), of the
-// 13000s from 8800 and of the 14000s from 9000.
+// 13000s from 8800 and of the 14000s from 9400.
 int32_t NameIdOf(int32_t command) {
     if (command < 10033)
         return 8600 + command - 10001;
@@ -114,7 +114,7 @@ int32_t NameIdOf(int32_t command) {
         return 8638 + command - 10033;
     if (command < 14000)
         return 8800 + command - 13001;
-    return 9000 + command - 14001;
+    return 9400 + command - 14001;
 }
 
 using CommandRanges = std::vector<std::pair<int32_t, int32_t>>;
