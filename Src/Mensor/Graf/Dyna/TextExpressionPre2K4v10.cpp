@@ -80,7 +80,8 @@ std::string ConvertOlderExpressionText(const TextExpression_Pre2K4v10& older) {
     font.font = older.definition.fontNumber;
     font.size = older.definition.pointSize;
     font.efx = static_cast<uint16_t>(older.definition.efx);
-    return ConvertOlderExprText(font, older.definition.flag, std::string(older.text, strnlen(older.text, kOlderExprTextMax)));
+    return ConvertOlderExprText(font, older.definition.flag,
+                                std::string(older.text, strnlen(older.text, kOlderExprTextMax)));
 }
 
 TextExpression::TextExpression(const TextExpression_Pre2K4v10& older) : TextExpression() {
@@ -104,9 +105,9 @@ void TextExpression::ConvertFromPre2K4v10(const TextExpression_Pre2K4v10& older)
     enclosure = older.enclosure;
     const std::string text = ConvertOlderExpressionText(older);
     const uint16_t number = AddText(text.c_str(), TextTag::Expression);
-    textIDKey = number != 0 ? static_cast<int16_t>(Subsystem<TextEngineServices>().CreateTextBlock(TextTag::Expression,
-                                                                                                   number))
-                            : int16_t{0};
+    textIDKey = number != 0
+                    ? static_cast<int16_t>(Subsystem<TextEngineServices>().CreateTextBlock(TextTag::Expression, number))
+                    : int16_t{0};
     DeleteOtherRecords(OtherTag::TextExprDef, static_cast<uint16_t>(ownId));
     TextExprDef::Save(ownId);
     textBlock.LoadWithDefinition(static_cast<uint16_t>(textIDKey), TextTag::Expression, TextColor{});

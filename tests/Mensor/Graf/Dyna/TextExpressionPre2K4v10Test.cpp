@@ -59,9 +59,8 @@ TEST_F(TextExpressionPre2K4v10Test, TheValueSignBecomesTheInsertTheFlagsSelect) 
         uint16_t flag;
         std::string end;
     } cases[] = {
-        {"p #", 0x0000, "p ^value()"},          {"p #", 0x4000, "p ^control()"},
-        {"p #", 0x8000, "p ^pass()"},           {"p #", 0xC000, "p #"},
-        {"## and #", 0x0000, "# and ^value()"}, {"a^b", 0xC000, "a^^b"},
+        {"p #", 0x0000, "p ^value()"}, {"p #", 0x4000, "p ^control()"},        {"p #", 0x8000, "p ^pass()"},
+        {"p #", 0xC000, "p #"},        {"## and #", 0x0000, "# and ^value()"}, {"a^b", 0xC000, "a^^b"},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(EndsWith(ConvertOlderExpressionText(Older(1, c.text, c.flag)), c.end))

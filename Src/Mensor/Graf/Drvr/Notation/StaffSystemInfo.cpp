@@ -884,6 +884,8 @@ void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
     static_cast<IMTRACKER&>(*target) = frame;
     target->attached.staff = frame.staff;
     target->attached.measure = frame.measure;
+    // Its expressions are drawn again after the frame, each reporting anew; one deleted since leaves no report.
+    target->attached.expressions.clear();
 }
 
 void IMTReportTable::AddMultiPointReport(const Tuplet_Object& report) {

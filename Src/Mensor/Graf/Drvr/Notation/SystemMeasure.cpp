@@ -186,7 +186,11 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
         expressionPlace.staffTop = at.top;
         expressionPlace.percent = spec.GetStaffPercent(staff);
         expressionPlace.shown = range;
-        DrawStaffMeasureExpressions(*this, expressionPlace, mspec);
+        // A staff-measure drawn again on its own redraws the expressions of a measure marked as holding some.
+        if (selective)
+            DrawMeasureExpressionsAndChords(mspec, *this, expressionPlace);
+        else
+            DrawStaffMeasureExpressions(*this, expressionPlace, mspec);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
                                     at.right, repeatFrom, repeat, at.left, at.top, measure);

@@ -107,10 +107,10 @@ TEST_F(ExpressionDrawingTest, HorizontalModesPlaceFromTheMeasuresGeometry) {
     struct Case {
         int32_t mode, a, b, c, e, front, back, expected;
     } cases[] = {
-        {0, 50, 20, 0, 0, 0, 0, 240},       {1, 50, 0, 0, 0, 500, 0, 1300},    {1, 50, 0, 100, 0, 500, 0, 400},
-        {2, 50, 0, 0, 0, 0, 0, 300},        {8, 50, 0, 0, 0, 0, 0, 300},       {4, 50, 200, 0, 1000, 0, 0, 1450},
-        {5, 50, 0, 0, 1000, 250, 100, 1450}, {6, 50, 0, 0, 500, 0, 0, 1300},   {7, 50, 0, 0, 0, 200, 0, 700},
-        {12, 50, 0, 0, 0, 200, 0, 700},     {3, 50, 0, 0, 0, 200, 0, 700},     {17, 50, 0, 0, 0, 0, 0, 300},
+        {0, 50, 20, 0, 0, 0, 0, 240},        {1, 50, 0, 0, 0, 500, 0, 1300}, {1, 50, 0, 100, 0, 500, 0, 400},
+        {2, 50, 0, 0, 0, 0, 0, 300},         {8, 50, 0, 0, 0, 0, 0, 300},    {4, 50, 200, 0, 1000, 0, 0, 1450},
+        {5, 50, 0, 0, 1000, 250, 100, 1450}, {6, 50, 0, 0, 500, 0, 0, 1300}, {7, 50, 0, 0, 0, 200, 0, 700},
+        {12, 50, 0, 0, 0, 200, 0, 700},      {3, 50, 0, 0, 0, 200, 0, 700},  {17, 50, 0, 0, 0, 0, 0, 300},
     };
     for (const Case& c : cases) {
         MSPEC spec(1);
@@ -181,10 +181,10 @@ TEST_F(ExpressionDrawingTest, VerticalModesAddTheStaffsBaselines) {
         bool withEntries;
         int32_t expected;
     } cases[] = {
-        {0, 1, false, 1100 + 5},   {0, 2, false, 1123 + 5}, {1, 2, false, 850 + 5}, {2, 1, true, 909},
-        {3, 1, false, 909},        {4, 1, true, 1080 + 7},  {5, 1, true, 910 + 7},  {6, 1, true, 1100 + 7},
-        {7, 1, true, 900 + 7},     {8, 1, true, 1107},      {9, 1, true, 855},      {4, 1, false, 909},
-        {8, 1, false, 1105},       {9, 1, false, 855},      {10, 1, true, 0},
+        {0, 1, false, 1100 + 5}, {0, 2, false, 1123 + 5}, {1, 2, false, 850 + 5}, {2, 1, true, 909},
+        {3, 1, false, 909},      {4, 1, true, 1080 + 7},  {5, 1, true, 910 + 7},  {6, 1, true, 1100 + 7},
+        {7, 1, true, 900 + 7},   {8, 1, true, 1107},      {9, 1, true, 855},      {4, 1, false, 909},
+        {8, 1, false, 1105},     {9, 1, false, 855},      {10, 1, true, 0},
     };
     for (const Case& c : cases) {
         ExprPositioning p;
@@ -218,6 +218,11 @@ TEST_F(ExpressionDrawingTest, ADrawnMeasureShowsItsMarkingsAndReportsThem) {
     const float left = static_cast<float>(measure1->left) * zoom, top = static_cast<float>(measure1->topLine) * zoom;
     // The tempo mark starts at the measure's left edge above the staff; p lies below the staff, mf above it.
     EXPECT_NEAR(allegro->bounds.left, left, 3 * zoom);
+    // The tools place by the staff-measure's report as the drawing placed it.
+    ExprPositioning allegroPlace;
+    ASSERT_TRUE(allegroPlace.LoadForDefinition(false, kAllegro));
+    EXPECT_NEAR(allegro->bounds.left, static_cast<float>(CalcXPosForReport(allegroPlace, *measure1, {})) * zoom,
+                2 * zoom);
     EXPECT_GT(allegro->bounds.bottom, top);
     EXPECT_LT(piano->bounds.top, top - 96 * zoom);
     EXPECT_GT(mf->bounds.bottom, top);
@@ -245,11 +250,13 @@ TEST_F(ExpressionDrawingTest, EachAssignmentIsDrawnOnceOnTheStaffItResolvesTo) {
         std::function<void()> assign;
         std::vector<int16_t> drawnOn;
     } cases[] = {
-        {"top staff and the same on staff 1", [] { Assign(1, kPiano, kExpressionTopStaff), Assign(1, kPiano, 1); },
+        {"top staff and the same on staff 1",
+         [] { Assign(1, kPiano, kExpressionTopStaff), Assign(1, kPiano, 1); },
          {1}},
         {"bottom staff", [] { Assign(1, kPiano, kExpressionBottomStaff); }, {3}},
         {"explicit staves", [] { Assign(1, kPiano, 2), Assign(1, kAllegro, 3); }, {2, 3}},
-        {"top staff, another position", [] { Assign(1, kPiano, kExpressionTopStaff), Assign(1, kPiano, 1, 512); },
+        {"top staff, another position",
+         [] { Assign(1, kPiano, kExpressionTopStaff), Assign(1, kPiano, 1, 512); },
          {1, 1}},
     };
     for (const Case& c : cases) {
@@ -269,6 +276,44 @@ TEST_F(ExpressionDrawingTest, EachAssignmentIsDrawnOnceOnTheStaffItResolvesTo) {
         std::sort(staves.begin(), staves.end());
         EXPECT_EQ(staves, c.drawnOn);
         GetGState().EndDrawing();
+    }
+}
+
+// A staff-measure drawn on its own draws its measure's expressions again only when the drawing flags show expressions
+// and the measure is marked as holding some.
+TEST_F(ExpressionDrawingTest, AStaffMeasureDrawnAgainRedrawsMarkedExpressions) {
+    StartAfresh(kMarkings);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_FALSE(table.systems.empty());
+    const StaffSystemInfo& system = table.systems.front();
+    const auto report = std::find_if(system.measures.begin(), system.measures.end(),
+                                     [](const MeasureReport& r) { return r.measure == 1; });
+    ASSERT_NE(report, system.measures.end());
+    ExpressionStaffPlace place;
+    place.staff = 1;
+    place.measure = 1;
+    place.left = report->x;
+    place.width = report->width;
+    place.staffTop = system.StaffTop(0);
+    struct Case {
+        bool showExpressions, marked;
+        int drawn;
+    } cases[] = {{true, true, 3}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const Case& c : cases) {
+        MSPEC spec(1);
+        spec.meflag = static_cast<uint16_t>(c.marked ? spec.meflag | MeasureFlag::HasExpressions
+                                                     : spec.meflag & ~MeasureFlag::HasExpressions);
+        const uint16_t base = static_cast<uint16_t>(GetDrawFlags() & ~DrawFlag::ScrollExpressions);
+        const uint16_t flags = SetDrawFlags(c.showExpressions ? base | DrawFlag::ScrollExpressions : base);
+        DISPLIST list;
+        list.BeginRecording(100);
+        EXPECT_EQ(DrawMeasureExpressionsAndChords(spec, system, place), c.drawn > 0);
+        list.EndRecording();
+        SetDrawFlags(flags);
+        EXPECT_EQ(CountOccurrences(list.Dump("redraw"), "OBJECT:\tMEAS_EXPR"), c.drawn)
+            << c.showExpressions << " " << c.marked;
     }
 }
 

@@ -5,6 +5,9 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
@@ -35,8 +38,8 @@ bool ExprPositioning::LoadForDefinition(bool shape, int16_t id) {
     horizontalMode = kStartOfMusic;
     verticalMode = kReferenceLine;
     int16_t w[kExprDefWords] = {};
-    if (id <= 0 || LoadOtherWords(shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, static_cast<uint16_t>(id),
-                                  w, kExprDefWords) <= 0)
+    if (id <= 0 || LoadOtherWords(shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, static_cast<uint16_t>(id), w,
+                                  kExprDefWords) <= 0)
         return false;
     horizontalMode = w[kMeasAlignWord];
     justification = w[kMeasExprAlignWord];
@@ -96,6 +99,20 @@ int32_t CalcXPos(const ExprPositioning& p, int32_t a, int32_t b, float x, int32_
     default:
         return r + off;
     }
+}
+
+int32_t CalcXPosForReport(const ExprPositioning& positioning, const IMTRACKER& staffMeasure,
+                          const std::vector<ExprEntryPlace>& entries) {
+    constexpr int32_t kFullSize = 100;
+    StaffSystemSpec system;
+    int32_t percent = kFullSize;
+    if (system.Load(staffMeasure.system))
+        percent = system.GetStaffPercent(static_cast<int16_t>(staffMeasure.staff));
+    if (percent <= 0)
+        percent = kFullSize;
+    const int32_t left = ScaleByPercent(staffMeasure.left, percent);
+    const int32_t width = ScaleByPercent(staffMeasure.width, percent);
+    return CalcXPos(positioning, left, left, static_cast<float>(percent), 0, staffMeasure.measure, width, entries);
 }
 
 int32_t GetExpressionBaseline(int16_t kind, int16_t system, int16_t staff) {

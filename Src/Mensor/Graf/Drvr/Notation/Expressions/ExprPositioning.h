@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+class IMTRACKER;
+
 // The measure positioning set of a text or shape definition (both keep it in the same words).
 struct ExprPositioning {
     // Horizontal modes.
     static constexpr int32_t kLeftEdge = 0, kTimeSignature = 1, kAfterSignatures = 2, kStartOfMusic = 3,
-                             kBarlineCentre = 4, kMusicCentre = 5, kRightEdge = 6, kManual = 7,
-                             kFirstNoteMode = 9, kLeftOfEntries = 9, kEntryAnchor = 10, kEntryCentre = 11,
-                             kEntriesCentre = 12, kEntryStart = 13, kRightOfEntries = 14, kLastNoteMode = 14;
+                             kBarlineCentre = 4, kMusicCentre = 5, kRightEdge = 6, kManual = 7, kFirstNoteMode = 9,
+                             kLeftOfEntries = 9, kEntryAnchor = 10, kEntryCentre = 11, kEntriesCentre = 12,
+                             kEntryStart = 13, kRightOfEntries = 14, kLastNoteMode = 14;
     // Vertical modes.
     static constexpr int32_t kAboveStaff = 0, kBelowStaff = 1, kReferenceLine = 2, kReferenceLineToo = 3,
                              kLastNotes = 4, kFirstNotes = 5, kEntriesTop = 6, kEntriesBottom = 7,
@@ -56,6 +58,10 @@ struct ExprEntryPlace {
 // percent; c: the time signature's place (0: none); d: the measure; e: the distance from a to the right edge.
 int32_t CalcXPos(const ExprPositioning& positioning, int32_t a, int32_t b, float x, int32_t c, int16_t d, int32_t e,
                  const std::vector<ExprEntryPlace>& entries);
+// CalcXPos for a drawn staff-measure: its left edge and width from the report, at the staff's size in its system
+// (the places of a resized staff are taken back to the page).
+int32_t CalcXPosForReport(const ExprPositioning& positioning, const IMTRACKER& staffMeasure,
+                          const std::vector<ExprEntryPlace>& entries);
 // The vertical place in MVPU; scale: the drawing state's scale in percent, which entry rectangles are divided by.
 int32_t CalcYPos(const ExprPositioning& positioning, int16_t system, int16_t staff, int32_t referenceLineY,
                  int32_t topLineY, const std::vector<ExprEntryPlace>& entries, float scale = 100);

@@ -19,6 +19,7 @@
 #include "Mensor/Nutx/ExpressionText.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -33,6 +34,8 @@ constexpr int kExprDrawnItemWord = 0, kExprDefFlagWord = 5;
 constexpr uint16_t kExprDefEnclosed = 0x0800, kShapeDefNoShape = 0x0200;
 constexpr TextColor kHiddenExpressionColor{128, 128, 128, 0};
 constexpr int32_t kStaffSpacesToReferenceLine = 4;
+// The display colour category of expressions.
+constexpr int32_t kExpressionColorCategory = 6;
 
 ExpressionInsertValues insertValues = nullptr;
 const GlobalReset insertValuesReset([] { insertValues = nullptr; });
@@ -195,13 +198,14 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
         const int32_t y = CalcYPos(positioning, system.system, place.staff, reference, top, entries, percent);
         int32_t offset = placed(record.horzMvpuOff);
         if (positioning.horizontalMode == ExprPositioning::kStartOfMusic ||
-            positioning.horizontalMode == ExprPositioning::kManual ||
-            (positioning.IsNoteAligned() && entries.empty()))
+            positioning.horizontalMode == ExprPositioning::kManual || (positioning.IsNoteAligned() && entries.empty()))
             offset += MeasureOffsetOfPosition(measure, std::max<int32_t>(position, 0), musicWidth);
         if (place.shown && !place.shown->Holds(x + offset - musicStart))
             continue;
         const bool hidden = (record.flag & ExpressionAssignFlag::Hidden) != 0;
         const MarkerKey marker = BeginObjectMarker(ObjectKind::Expression, kNewMarker);
+        const COLORREF savedColor = GetDrawColor();
+        SetDisplayColor(kExpressionColorCategory, hidden, false, static_cast<int16_t>(layer));
         BoundsRecorder recorder;
         recorder.Start(BoundsKind::Character);
         RECT enclosureBounds{};
@@ -211,23 +215,28 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
                             100);
         } else if (words[kExprDrawnItemWord] > 0) {
             ALIGNED_TEXT_BLOCK block;
-            if (hidden)
-                block.defaultStyle.color = kHiddenExpressionColor;
+            // The text takes the colour of expressions, as the enclosure does.
+            const COLORREF color = GetDrawColor();
+            block.defaultStyle.color =
+                hidden ? kHiddenExpressionColor
+                       : TextColor{static_cast<uint8_t>(RedOf(color)), static_cast<uint8_t>(GreenOf(color)),
+                                   static_cast<uint8_t>(BlueOf(color)), 0};
             block.SetAnchor(0, 0, TextAlign::LeftOrTop, TextAlign::LeftOrTop);
             if (insertValues)
                 insertValues(record.dynumber, measure, block.blockSettings);
             EnclosureSpec enclosure;
-            const bool enclosed = (defFlag & kExprDefEnclosed) &&
-                                  LoadOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(record.dynumber),
-                                                0, &enclosure);
+            const bool enclosed =
+                (defFlag & kExprDefEnclosed) &&
+                LoadOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(record.dynumber), 0, &enclosure);
             if (block.LoadTextBlockCurrent(static_cast<uint16_t>(words[kExprDrawnItemWord]))) {
-                const ExpressionTextSource source{enclosed ? ExpressionTextFlag::HasEnclosure : uint16_t{0},
-                                                  &enclosure, &block};
+                const ExpressionTextSource source{enclosed ? ExpressionTextFlag::HasEnclosure : uint16_t{0}, &enclosure,
+                                                  &block};
                 DrawExpressionText(source, x + offset, y + record.vertOff, positioning.justification, false,
                                    &enclosureBounds, nullptr);
             }
         }
         recorder.Stop(true);
+        SetDrawColor(savedColor);
         AddDisplayListMarkerEnd();
         if (GetDrawFlags() & DrawFlag::HitReports) {
             Expression_Object report;
@@ -239,4 +248,12 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
         }
     }
     SetExpressionEnclosureDrawer(previousDrawer);
+}
+
+bool DrawMeasureExpressionsAndChords(const MSPEC& spec, const StaffSystemInfo& system,
+                                     const ExpressionStaffPlace& place) {
+    if (!(GetDrawFlags() & DrawFlag::ScrollExpressions) || !(spec.meflag & MeasureFlag::HasExpressions))
+        return false;
+    DrawStaffMeasureExpressions(system, place, spec);
+    return true;
 }
