@@ -210,8 +210,8 @@ BOOL SVMarkingDesignerPage::OnInitDialog() {
         } else {
             std::u16string caption = ScvUString(ScvString::FromStringId(kUseCategoryFontsText)).GetText();
             const std::u16string name = category.GetName().GetText() ? category.GetName().GetText() : u"";
-            if (const size_t at = caption.find(u'%'); at != std::u16string::npos)
-                caption.replace(at, 1, name);
+            if (const size_t at = caption.find(u"%s"); at != std::u16string::npos)
+                caption.replace(at, 2, name);
             SetItemTextW(MarkingPageItem::UseCategoryFonts, caption.c_str());
         }
     }
