@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/StaffLayerSettings.h"
@@ -176,6 +177,8 @@ void InitNewDocumentRecords() {
     SaveClefMetatools();
     ResetTablatureClefs();
     SVPartDefinition().CreateScoreDefinition(u"", false);
+    // After the default fonts: the built-in marking categories follow the music font.
+    InitMarkingCategories();
 
     SaveDocumentOptions();
     SetDocumentDirty(kDocumentUnchanged);

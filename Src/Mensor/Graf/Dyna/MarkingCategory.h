@@ -66,9 +66,6 @@ inline constexpr int Music = 2;
 inline constexpr int Number = 3;
 } // namespace CategoryFontRole
 
-// The kind of show-staff list a category's staff list is.
-inline constexpr int SL_TYPE_CATEGORY = 1;
-
 class MarkingCategory {
 public:
     // Flag bits of the record.

@@ -15,8 +15,8 @@ constexpr int kRehearsalAlphabet = 26;
 constexpr int kRehearsalMostRepeats = 5;
 
 const LibraryString::Id kRehearsalStyleNames[] = {
-    LibraryString::RehearsalStyleLetters,       LibraryString::RehearsalStyleLetters,
-    LibraryString::RehearsalStyleLetterNumber,  LibraryString::RehearsalStyleLowerLetters,
+    LibraryString::RehearsalStyleLetters,           LibraryString::RehearsalStyleLetters,
+    LibraryString::RehearsalStyleLetterNumber,      LibraryString::RehearsalStyleLowerLetters,
     LibraryString::RehearsalStyleLowerLetterNumber, LibraryString::RehearsalStyleNumbers,
     LibraryString::RehearsalStyleMeasureNumber,
 };

@@ -260,17 +260,17 @@ void ScoreExpression::SetHorzMDUROffset(int32_t value) {
         return;
     }
     const int mode = GetPlaybackStart();
-    if ((mode == ExprPlaybackStart::AtMdurPosition || mode == ExprPlaybackStart::AtOffsets) &&
-        value != GetPosition() && AffectsPlayback())
+    if ((mode == ExprPlaybackStart::AtMdurPosition || mode == ExprPlaybackStart::AtOffsets) && value != GetPosition() &&
+        AffectsPlayback())
         InvalidateAssignmentPlayback();
     SetPosition(value);
 }
 
 void ScoreExpression::SetPlaybackStart(int mode) {
     const int old = GetPlaybackStart();
-    flag = static_cast<uint16_t>((flag & ~ScoreExpressionFlag::PlaybackStartMask) |
-                                 ((mode << ScoreExpressionFlag::PlaybackStartShift) &
-                                  ScoreExpressionFlag::PlaybackStartMask));
+    flag = static_cast<uint16_t>(
+        (flag & ~ScoreExpressionFlag::PlaybackStartMask) |
+        ((mode << ScoreExpressionFlag::PlaybackStartShift) & ScoreExpressionFlag::PlaybackStartMask));
     if (old != mode && AffectsPlayback())
         InvalidateAssignmentPlayback();
 }

@@ -149,7 +149,7 @@ void ResetAssignmentsForDefinitionChange(const ShapeExprDef& old, const ShapeExp
 void ClearShapeExprEntryOffsets();
 void ConvertShapeExprDescriptions();
 
-// Draws (draw true) or measures one placed shape expression at (x, y) at the scale (per mille); the shape passed, or
+// Draws (draw true) or measures one placed shape expression at (x, y) at the zoom scale (percent); the shape passed, or
 // the definition's shape when null. Justification 1 or 2 moves it left by half or all of its width. The bounding
 // box of the drawn shape is in the shape afterwards.
 void DrawShapeExpression(const ShapeExprDef& definition, int16_t number, int32_t x, int32_t y, int32_t scale,

@@ -49,9 +49,9 @@ void StaffExpression::Save(int32_t entry, int i, bool propagate) const {
             unlink = true;
         }
         if (unlink)
-            manager->SaveMaskInci(eDetailKey(kNoteExprTag, EntryHigh(entry), EntryLow(entry), part,
-                                             static_cast<int16_t>(i)),
-                                  &mask, manager->GetUndoTarget());
+            manager->SaveMaskInci(
+                eDetailKey(kNoteExprTag, EntryHigh(entry), EntryLow(entry), part, static_cast<int16_t>(i)), &mask,
+                manager->GetUndoTarget());
     }
     SaveEntryDetailInci(kNoteExprTag, entry, static_cast<int16_t>(i), this);
 }

@@ -23,7 +23,8 @@ bool TextExprDef::Load(int16_t id) {
         return false;
     uint8_t bytes[kTextExprDefStored] = {};
     int16_t total = 0;
-    const int read = LoadOtherIncis(OtherTag::TextExprDef, static_cast<uint16_t>(id), 0, kTextExprDefIncis, bytes, &total);
+    const int read =
+        LoadOtherIncis(OtherTag::TextExprDef, static_cast<uint16_t>(id), 0, kTextExprDefIncis, bytes, &total);
     if (read <= 0)
         return false;
     std::memcpy(static_cast<void*>(this), bytes, kTextExprDefBytes);

@@ -62,7 +62,7 @@ int16_t LoadMarkingCategoryType(int16_t category) {
     if (LoadOtherInci(OtherTag::MarkingCategory, static_cast<uint16_t>(category), 0, words))
         return words[kMarkingCategoryTypeWord];
     return category >= kFirstBuiltInCategory && category <= kLastBuiltInCategory ? category
-                                                                                    : ExprCategoryWord::Miscellaneous;
+                                                                                 : ExprCategoryWord::Miscellaneous;
 }
 
 TextExpression::TextExpression() {
@@ -71,8 +71,9 @@ TextExpression::TextExpression() {
 
 TextExpression::TextExpression(int16_t id, int16_t measure) : TextExpression() {
     category = ExprCategoryWord::Miscellaneous;
-    if (id != 0)
-        LoadForMeasure(id, measure);
+    // A definition that does not exist reads as the defaults of a constructor from an id: category 7, no flags.
+    if (id != 0 && !LoadForMeasure(id, measure))
+        category = ExprCategoryWord::Miscellaneous;
 }
 
 void TextExpression::ResetToDefaults() {
@@ -163,8 +164,8 @@ bool TextExpression::LoadWithText(int16_t id) {
         textBlock.blockId = static_cast<uint16_t>(textIDKey);
         ScvUString text;
         if (textBlock.definition.textID != 0 &&
-            LoadTextUString(static_cast<uint16_t>(TextTag::Expression), static_cast<uint16_t>(textBlock.definition.textID),
-                            text))
+            LoadTextUString(static_cast<uint16_t>(TextTag::Expression),
+                            static_cast<uint16_t>(textBlock.definition.textID), text))
             textBlock.SetTextKeepFormat(text.GetText());
     }
     return loaded;
@@ -288,8 +289,7 @@ int32_t TextExpression::GetDisplayValue() const {
     case ExprPlaybackKind::Program:
         return value + 1;
     case ExprPlaybackKind::LinkedItem:
-        return value > 0 && OtherInciExists(OtherTag::PercussionMidiMap, static_cast<uint16_t>(value), 0) ? value
-                                                                                                           : -1;
+        return value > 0 && OtherInciExists(OtherTag::PercussionMidiMap, static_cast<uint16_t>(value), 0) ? value : -1;
     case ExprPlaybackKind::Patch:
         return (value & kExprPatchProgramMask) + 1;
     case ExprPlaybackKind::PitchWheel:

@@ -3,6 +3,7 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
@@ -82,9 +83,10 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     document->SetPathName(path, addToRecentList);
     document->SetTitle(record.title);
     // The layout is brought up to date before the window first paints. The score as it opens is where its undo
-    // starts: this update is no step of the user's to take back.
+    // starts: this update is no step of the user's to take back, nor is bringing its marking categories up to date.
     {
         const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+        InitMarkingCategories();
         UpdateWholeLayout(LibraryString::ChangeCaption);
     }
     SetDocumentDirtyValue(key, record.dirty);
@@ -103,6 +105,13 @@ CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists,
         InitNewDocumentRecords();
     if (key < 1)
         return nullptr;
+    // A document made from a template keeps its state while its marking categories are brought up to date.
+    if (exists && path && *path) {
+        const int32_t dirty = EDOCREC(key).dirty;
+        const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+        InitMarkingCategories();
+        SetDocumentDirtyValue(key, dirty);
+    }
     CFrameWnd* frame = nullptr;
     CScorvoDoc* document = MakeNewShell(key, frame);
     if (!document)

@@ -1,0 +1,149 @@
+// Text-expression definitions: defaults, round trips, descriptions, copies, renumbering and the duplicate test.
+
+#include "Mensor/Graf/Dyna/TextExpression.h"
+
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "support/Mensor/Graf/Dyna/ExpressionScores.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TextExpressionTest : public ScoreTest {};
+
+std::u16string TextOf(const TextExpression& expression) {
+    const ScvUString text = expression.GetText();
+    return std::u16string(text.GetText());
+}
+
+bool EndsWith(const std::u16string& text, const std::u16string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+TEST_F(TextExpressionTest, ADefinitionNeverSavedReadsAsTheDefaults) {
+    ScoreBuilder().Measures(2).Staff(1);
+    const TextExpression missing(5);
+    EXPECT_EQ(missing.measAlign, 3);
+    EXPECT_EQ(missing.noteAlign, 1);
+    EXPECT_EQ(missing.vertMeasAlign, 2);
+    EXPECT_EQ(missing.vertNoteAlign, 3);
+    EXPECT_EQ(missing.category, 7);
+    EXPECT_EQ(missing.ownId, 0);
+    const TextExpression fresh;
+    EXPECT_EQ(fresh.category, 0xC007);
+    TextExprDef definition;
+    EXPECT_FALSE(definition.Load(0));
+    EXPECT_FALSE(definition.Load(5));
+}
+
+TEST_F(TextExpressionTest, ADefinitionComesBackWithItsFieldsTextEnclosureAndUtf16Description) {
+    ScoreBuilder().Measures(2).Staff(1);
+    TextExpressionSpec spec;
+    spec.text = u"Allegro";
+    spec.category = 3;
+    spec.enclosureType = 6;
+    spec.playbackKind = 2;
+    spec.value = 120;
+    spec.description = u"Tempo \u00e9l\u00e8ve \u266a";
+    const int16_t id = AddTextExpression(spec);
+    ASSERT_EQ(id, 1);
+    const TextExpression loaded(id);
+    EXPECT_EQ(loaded.ownId, id);
+    EXPECT_EQ(loaded.GetCategoryId(), 3);
+    EXPECT_EQ(loaded.value, 120);
+    EXPECT_EQ(loaded.GetPlaybackKind(), 2);
+    EXPECT_TRUE(loaded.HasEnclosure());
+    EXPECT_EQ(loaded.enclosure.GetTypeIndex(), 6);
+    EXPECT_EQ(loaded.enclosure.xMargin, 9);
+    EXPECT_EQ(std::u16string(loaded.description.GetText()), spec.description);
+    EXPECT_TRUE(EndsWith(TextOf(loaded), u"Allegro")) << std::string(TextOf(loaded).begin(), TextOf(loaded).end());
+    EXPECT_NE(loaded.textIDKey, 0);
+    // 34 bytes over three incidents.
+    EXPECT_TRUE(OtherInciExists(OtherTag::TextExprDef, 1, 2));
+    TextExpression again(id);
+    EXPECT_TRUE(again == loaded);
+    again.measXadjust = 40;
+    EXPECT_FALSE(again == loaded);
+}
+
+TEST_F(TextExpressionTest, AMissingEnclosureRecordClearsTheEnclosureBit) {
+    ScoreBuilder().Measures(2).Staff(1);
+    TextExpressionSpec spec;
+    spec.text = u"A";
+    spec.enclosureType = 2;
+    const int16_t id = AddTextExpression(spec);
+    DeleteOtherRecords(OtherTag::TextExprEnclosure, static_cast<uint16_t>(id));
+    const TextExpression loaded(id);
+    EXPECT_FALSE(loaded.HasEnclosure());
+    EXPECT_EQ(loaded.enclosure.flag, 0x1001);
+}
+
+TEST_F(TextExpressionTest, PositioningSetsCopyTheirSixFields) {
+    TextExprDef definition;
+    definition.SetMeasPositioning({9, 1, 30, 5, -12, 7});
+    const ExprPositioning measure = definition.GetMeasPositioning();
+    EXPECT_EQ(measure.horizontalMode, 9);
+    EXPECT_EQ(measure.justification, 1);
+    EXPECT_EQ(measure.xOffset, 30);
+    EXPECT_EQ(measure.verticalMode, 5);
+    EXPECT_EQ(measure.baselineYOffset, -12);
+    EXPECT_EQ(measure.entryYOffset, 7);
+    const ExprPositioning note = definition.GetNotePositioning();
+    EXPECT_EQ(note.horizontalMode, 1);
+    EXPECT_EQ(note.baselineYOffset, -12);
+    struct Case {
+        int kind;
+        bool plays;
+    } cases[] = {{0, false}, {1, true},  {2, false}, {6, false}, {7, true},
+                 {8, true},  {9, false}, {10, true}, {11, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TextExprDef::KindAffectsPlayback(c.kind), c.plays) << c.kind;
+}
+
+TEST_F(TextExpressionTest, ACopyHasItsOwnTextBlockAndTheSameContent) {
+    ScoreBuilder().Measures(2).Staff(1);
+    const int16_t source = AddTextExpression(u"mf", 1);
+    const int16_t copy = TextExpression::CreateCopy(source, 0);
+    ASSERT_EQ(copy, 2);
+    const TextExpression a(source), b(copy);
+    EXPECT_NE(a.textIDKey, b.textIDKey);
+    EXPECT_EQ(TextOf(a), TextOf(b));
+    EXPECT_TRUE(a.IsSameAs(b));
+    TextExpression c(copy);
+    c.SetText(ScvUString(u"p"));
+    c.SaveToOwnId();
+    EXPECT_FALSE(a.IsSameAs(TextExpression(copy)));
+}
+
+TEST_F(TextExpressionTest, DeletingAndRenumberingKeepsIdsDenseAndAssignmentsPointingRight) {
+    ScoreBuilder().Measures(6).Staff(1);
+    const std::u16string texts[] = {u"one", u"two", u"three", u"four", u"five"};
+    for (const std::u16string& text : texts)
+        AddTextExpression(text);
+    for (int16_t id = 1; id <= 5; ++id)
+        AssignMeasureExpression(id, 1, id);
+    TextExpression::DeleteAndRenumber(3);
+    EXPECT_FALSE(OtherInciExists(OtherTag::TextExprDef, 5, 0));
+    EXPECT_TRUE(EndsWith(TextOf(TextExpression(3)), u"four"));
+    EXPECT_TRUE(EndsWith(TextOf(TextExpression(4)), u"five"));
+    EXPECT_EQ(ScoreExpression::Fetch(4, 0).dynumber, 3);
+    EXPECT_EQ(ScoreExpression::Fetch(5, 0).dynumber, 4);
+    EXPECT_EQ(ScoreExpression::Fetch(2, 0).dynumber, 2);
+}
+
+TEST_F(TextExpressionTest, SwappingWithAMissingIdMovesTheDefinition) {
+    ScoreBuilder().Measures(2).Staff(1);
+    const int16_t id = AddTextExpression(u"dolce");
+    AssignMeasureExpression(1, 1, id);
+    TextExpression::SwapIds(1, 4);
+    EXPECT_FALSE(OtherInciExists(OtherTag::TextExprDef, 1, 0));
+    EXPECT_TRUE(EndsWith(TextOf(TextExpression(4)), u"dolce"));
+    EXPECT_EQ(ScoreExpression::Fetch(1, 0).dynumber, 4);
+}
