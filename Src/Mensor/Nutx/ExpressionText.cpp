@@ -7,7 +7,7 @@
 namespace {
 
 ExpressionEnclosureDrawer enclosureDrawer = nullptr;
-const GlobalReset drawerReset([] { enclosureDrawer = nullptr; }, ResetRound::StartUp);
+const GlobalReset drawerReset([] { enclosureDrawer = nullptr; }, ResetRound::Clear);
 
 constexpr float kUnscaled = 100;
 

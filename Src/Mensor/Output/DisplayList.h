@@ -61,6 +61,7 @@ inline constexpr int32_t KeySig = 41;
 inline constexpr int32_t Lyric = 42;
 inline constexpr int32_t Measure = 43;
 inline constexpr int32_t MeasureNumber = 44;
+inline constexpr int32_t Expression = 45;
 inline constexpr int32_t MeasureOssia = 46;
 inline constexpr int32_t MeasureText = 47;
 inline constexpr int32_t Page = 48;

@@ -76,7 +76,7 @@ struct EnclosureTypeRow {
 };
 // The designer's shape index and the flag bits it stands for (shape and size bits).
 constexpr EnclosureTypeRow kEnclosureTypes[] = {
-    {2, 0x4001}, {3, 0x4002}, {4, 0x1002}, {5, 0x4003}, {6, 0x1001},
+    {2, 0x4001}, {3, 0x4002}, {4, 0x1002}, {5, 0x4003},  {6, 0x1001},
     {7, 0x4005}, {8, 0x4006}, {9, 0x4007}, {10, 0x4008},
 };
 constexpr uint16_t kEnclosureTypeBits = 0x500F;

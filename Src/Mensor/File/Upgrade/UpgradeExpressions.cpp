@@ -199,6 +199,24 @@ void DeleteEmptyExpressionAssignments() {
     }
 }
 
+std::string ConvertOlderExprText(const MENSORFONT& font, uint16_t flags, const std::string& oldText) {
+    TextEngineServices& text = Subsystem<TextEngineServices>();
+    std::string body;
+    for (char c : oldText) {
+        body += c;
+        if (c == '^')
+            body += '^';
+    }
+    if (flags & kHiddenRunsFlag)
+        body = RewriteHiddenRuns(body, text.EffectsCaretCommand(font.efx | kEffectsHiddenBit),
+                                 text.EffectsCaretCommand(font.efx));
+    body = PlacePlaybackInsert(body, PlaybackInsert(flags));
+    std::string converted = text.FontCaretCommands(font) + body;
+    if (converted.size() > kExprTextBuffer)
+        converted.resize(kExprTextBuffer);
+    return converted;
+}
+
 void UpgradeTextExpressionsPre2K4v10() {
     AdvanceUpgradeProgress();
     TextEngineServices& text = Subsystem<TextEngineServices>();
@@ -214,20 +232,8 @@ void UpgradeTextExpressionsPre2K4v10() {
         font.font = static_cast<int16_t>(static_cast<uint16_t>(old.w[0]) & 0xFF);
         font.size = static_cast<int16_t>(static_cast<uint16_t>(old.w[0]) >> 8);
         font.efx = static_cast<uint16_t>(old.w[1]);
-        std::string body;
-        for (char c : oldText) {
-            body += c;
-            if (c == '^')
-                body += '^';
-        }
-        if (flags & kHiddenRunsFlag)
-            body = RewriteHiddenRuns(body, text.EffectsCaretCommand(font.efx | kEffectsHiddenBit),
-                                     text.EffectsCaretCommand(font.efx));
-        body = PlacePlaybackInsert(body, PlaybackInsert(flags));
+        const std::string converted = ConvertOlderExprText(font, flags, oldText);
         flags &= static_cast<uint16_t>(~kInsertPlacementBits);
-        std::string converted = text.FontCaretCommands(font) + body;
-        if (converted.size() > kExprTextBuffer)
-            converted.resize(kExprTextBuffer);
         const uint16_t textNumber = AddText(converted.c_str(), TextTag::Expression);
         int16_t first[kOldExprDefWords] = {0, 0, old.w[2], old.w[3], old.w[4], static_cast<int16_t>(flags)};
         if (textNumber != 0)

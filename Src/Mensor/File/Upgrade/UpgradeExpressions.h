@@ -2,6 +2,8 @@
 // Upgrades of the expression records: the measure assignments (Others MeasureExpression), the text and shape
 // expression definitions (Others TextExprDef and ShapeExprDef) and the older texts of the definitions.
 
+#include "Mensor/Util/MensorFont.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,11 @@ void SplitExpressionAssignmentFlags();
 void UpgradeExpressionCategoryKinds();
 // 2011: entries lose their note-expression mark and every note expression goes.
 void ClearDanglingNoteExpressions();
+
+// The current text of an older text expression in the older font: its font, size and effects commands, the text with
+// every caret doubled, its hidden runs (when the flags mark them) between effects commands, and its first lone "#"
+// as the insert that the flags select; at most 352 bytes.
+std::string ConvertOlderExprText(const MENSORFONT& font, uint16_t flags, const std::string& text);
 
 // The flag word of an assignment of the layouts before 3.6b3 in its later form.
 uint16_t UpgradeAssignmentFlagWord(uint16_t flags);

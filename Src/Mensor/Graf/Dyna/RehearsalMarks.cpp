@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <string>
 
@@ -74,6 +75,9 @@ private:
 RehearsalInsertSources rehearsalInsertSources;
 
 } // namespace
+
+// Texts show their rehearsal numbers wherever the program or a test draws them.
+static const GlobalReset rehearsalInsertsRegistered(RegisterRehearsalMarkInserts, ResetRound::StartUp);
 
 ScvUString RehearsalMarkStyleName(int16_t style) {
     if (style < 0 || style > RehearsalMarkStyle::MeasureNumber)

@@ -4,15 +4,9 @@
 
 #include <cstdint>
 
-// A positioning set of a definition: the measure set (used by every measure assignment) or the note set.
-struct ExprPositioning {
-    int32_t horizontalMode = 0;
-    int32_t justification = 0;
-    int16_t xOffset = 0;
-    int32_t verticalMode = 0;
-    int16_t baselineYOffset = 0;
-    int16_t entryYOffset = 0;
-};
+// A positioning set of a definition (the measure set, used by every measure assignment, or the note set) is an
+// ExprPositioning of the expression placement.
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 
 // What the designer exchanges of a definition's playback.
 struct PlaybackSetting {

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Dyna/StaffExpression.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +24,8 @@ namespace {
 constexpr int kMarkingCategoryTypeWord = 0;
 constexpr int16_t kFirstBuiltInCategory = 1;
 constexpr int16_t kLastBuiltInCategory = 7;
-constexpr int32_t kExprPatchProgramMask = 0x7F;
+// A patch keeps its program in the low byte of its first word.
+constexpr int32_t kExprPatchProgramMask = 0xFF;
 constexpr int32_t kExprPitchWheelCentre = 8192;
 // Horizontal modes whose MDUR offset is a place between the entries.
 constexpr uint16_t kExprShapeAssignment = ScoreExpressionFlag::Shape;
@@ -54,6 +56,26 @@ std::u16string Utf16OfBytes(const std::string& bytes) {
 }
 
 } // namespace
+
+void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RECT* drawn) {
+    if (!enclosure)
+        return;
+    RECT frame{};
+    if (static_cast<const EnclosureSpec*>(enclosure)->Draw(box.left, box.top, box.right, box.bottom, true, &frame) &&
+        drawn)
+        *drawn = frame;
+}
+
+// Expression texts draw their enclosures wherever the program or a test draws them.
+static const GlobalReset
+    expressionEnclosureDrawerRegistered([] { SetExpressionEnclosureDrawer(DrawExpressionEnclosure); },
+                                        ResetRound::StartUp);
+
+int32_t DrawExpressionText(TextExpression& expression, int32_t x, int32_t y, int alignment, bool scale,
+                           RECT* enclosureBounds, const float* scaling) {
+    const ExpressionTextSource source{expression.flag, &expression.enclosure, &expression.textBlock};
+    return DrawExpressionText(source, x, y, alignment, scale, enclosureBounds, scaling);
+}
 
 int16_t LoadMarkingCategoryType(int16_t category) {
     if (category == 0)
@@ -329,13 +351,44 @@ ScvUString TextExpression::GetText() const {
     return text;
 }
 
-void TextExpression::UseCategoryFonts() {
-    if (category & ExprCategoryWord::UsesFonts)
-        BindCategoryFonts(static_cast<int16_t>(GetCategoryId()));
+bool LoadMarkingCategoryFonts(int16_t category, MarkingCategoryFonts& fonts) {
+    // The record's words: the type, then the text, music and number fonts (three words each); word 16 the flags.
+    constexpr int kCategoryWords = 3 * kOtherInciWords;
+    constexpr int kTextFontWord = 1, kMusicFontWord = 4, kNumberFontWord = 7, kFlagsWord = 16;
+    constexpr uint16_t kUsesMusicFont = 0x0002, kUsesNumberFont = 0x0004;
+    fonts = MarkingCategoryFonts();
+    fonts.kind = LoadMarkingCategoryType(category);
+    int16_t words[kCategoryWords] = {};
+    if (LoadOtherIncis(OtherTag::MarkingCategory, static_cast<uint16_t>(category == 0 ? 7 : category), 0, 3, words) <=
+        0)
+        return false;
+    const auto font = [&](int word) {
+        return MENSORFONT{words[word], words[word + 1], static_cast<uint16_t>(words[word + 2])};
+    };
+    fonts.textFont = font(kTextFontWord);
+    fonts.musicFont = font(kMusicFontWord);
+    fonts.numberFont = font(kNumberFontWord);
+    const auto flags = static_cast<uint16_t>(words[kFlagsWord]);
+    fonts.hasMusicFont = (flags & kUsesMusicFont) != 0;
+    fonts.hasNumberFont = (flags & kUsesNumberFont) != 0;
+    return true;
 }
 
-void TextExpression::BindCategoryFonts(int16_t) {
-    // The category's fonts come with the marking categories; until a category names fonts the text keeps its own.
+void TextExpression::UseCategoryFonts() {
+    MarkingCategoryFonts fonts;
+    if (!(category & ExprCategoryWord::UsesFonts) ||
+        !LoadMarkingCategoryFonts(static_cast<int16_t>(GetCategoryId()), fonts))
+        return;
+    textBlock.ApplyCategoryFonts(fonts);
+    textBlock.Layout();
+}
+
+void TextExpression::BindCategoryFonts(int16_t id) {
+    MarkingCategoryFonts fonts;
+    if (!LoadMarkingCategoryFonts(id, fonts))
+        return;
+    textBlock.ClassifyCategoryFonts(fonts);
+    textBlock.Layout();
 }
 
 int32_t TextExpression::DrawText(int32_t x, int32_t y, bool draw) {

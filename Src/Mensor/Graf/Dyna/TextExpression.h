@@ -6,6 +6,8 @@
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
+#include "Mensor/Nutx/ExpressionText.h"
+#include "Mensor/Nutx/MarkingCategoryFonts.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
@@ -122,5 +124,15 @@ bool IsTextExprDefUsed(int16_t id);
 bool DeleteTextExprAssignments(int16_t id);
 // Whether some definition names the text block, or a block of that text tag and number.
 bool FindExpressionUsingText(int16_t textBlockId, int16_t textTag, int16_t textNumber);
+// The expression's text at (x, y), aligned on x (0 left, 1 centre, 2 right), inside its enclosure when it has one;
+// the x after the text. scaling: the percentage that applies when scale is set; enclosureBounds takes what the
+// enclosure drew.
+int32_t DrawExpressionText(TextExpression& expression, int32_t x, int32_t y, int alignment, bool scale,
+                           RECT* enclosureBounds, const float* scaling);
+// Draws an expression's enclosure record around a text box: the drawer that expression texts use.
+void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t baselineOffset, RECT* drawn);
+
+// The fonts of a marking category as text runs take them; false when the category has no record.
+bool LoadMarkingCategoryFonts(int16_t category, MarkingCategoryFonts& fonts);
 // The category type (1 dynamics ... 6 rehearsal marks, 7 miscellaneous) of a marking category.
 int16_t LoadMarkingCategoryType(int16_t category);

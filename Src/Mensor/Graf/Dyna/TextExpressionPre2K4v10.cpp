@@ -3,39 +3,19 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Stores/TextEngineServices.h"
 #include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeSteps2012.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
-#include "Mensor/Nutx/CaretProcessor.h"
-#include "Mensor/Nutx/DefaultFontCarets.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int16_t kOlderTextIncident = 1;
-constexpr uint16_t kOlderHiddenEffect = 0x80;
-
-std::string OlderEffectsCommand(uint16_t efx) {
-    char command[32];
-    std::snprintf(command, sizeof command, "^nfx(%u)", static_cast<unsigned>(efx));
-    return command;
-}
-
-std::string OlderFontCommands(const TextExprDef_Pre2K4v10& definition) {
-    MENSORFONT font = DefaultFontForTextKind(TextTag::Expression);
-    font.font = definition.fontNumber;
-    char size[32];
-    std::snprintf(size, sizeof size, "^size(%d)", static_cast<int>(definition.pointSize));
-    std::string commands = FontCaretCommands(font);
-    // The font command alone: size and effects follow from the older record.
-    const size_t sizeAt = commands.find("^size(");
-    if (sizeAt != std::string::npos)
-        commands.resize(sizeAt);
-    return commands + size + OlderEffectsCommand(static_cast<uint16_t>(definition.efx));
-}
 
 } // namespace
 
@@ -96,57 +76,12 @@ int32_t TextExpression_Pre2K4v10::GetInsertValue() const {
 }
 
 std::string ConvertOlderExpressionText(const TextExpression_Pre2K4v10& older) {
-    const auto efx = static_cast<uint16_t>(older.definition.efx);
-    std::string body;
-    const size_t length = strnlen(older.text, kOlderExprTextMax);
-    if (older.definition.flag & OlderTextExprFlag::HiddenText) {
-        int depth = 0;
-        for (size_t i = 0; i < length; ++i) {
-            const char c = older.text[i];
-            if (c == '\\' && i + 1 < length && (older.text[i + 1] == '<' || older.text[i + 1] == '>')) {
-                body.push_back(older.text[++i]);
-            } else if (c == '<') {
-                if (depth++ == 0)
-                    body += OlderEffectsCommand(static_cast<uint16_t>(efx | kOlderHiddenEffect));
-            } else if (c == '>' && depth > 0) {
-                if (--depth == 0)
-                    body += OlderEffectsCommand(efx);
-            } else {
-                body.push_back(c);
-            }
-        }
-    } else {
-        body.assign(older.text, length);
-    }
-    // Carets are commands in the current texts: a literal one is doubled.
-    std::string escaped;
-    for (size_t i = 0; i < body.size(); ++i) {
-        const bool command = body.compare(i, 5, "^nfx(") == 0;
-        if (body[i] == '^' && !command)
-            escaped += "^^";
-        else
-            escaped.push_back(body[i]);
-    }
-    const uint16_t insert = older.definition.flag & OlderTextExprFlag::InsertMask;
-    std::string out;
-    bool replaced = false;
-    for (size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] == '#' && i + 1 < escaped.size() && escaped[i + 1] == '#') {
-            out.push_back('#');
-            ++i;
-        } else if (escaped[i] == '#' && !replaced && insert != OlderTextExprFlag::InsertNone) {
-            out += insert == OlderTextExprFlag::InsertControl ? "^control()"
-                   : insert == OlderTextExprFlag::InsertPass  ? "^pass()"
-                                                              : "^value()";
-            replaced = true;
-        } else {
-            out.push_back(escaped[i]);
-        }
-    }
-    std::string whole = OlderFontCommands(older.definition) + out;
-    if (whole.size() > static_cast<size_t>(kExpressionTextMax))
-        whole.resize(kExpressionTextMax);
-    return whole;
+    MENSORFONT font{};
+    font.font = older.definition.fontNumber;
+    font.size = older.definition.pointSize;
+    font.efx = static_cast<uint16_t>(older.definition.efx);
+    return ConvertOlderExprText(font, older.definition.flag,
+                                std::string(older.text, strnlen(older.text, kOlderExprTextMax)));
 }
 
 TextExpression::TextExpression(const TextExpression_Pre2K4v10& older) : TextExpression() {
@@ -169,14 +104,10 @@ void TextExpression::ConvertFromPre2K4v10(const TextExpression_Pre2K4v10& older)
     description.Clear();
     enclosure = older.enclosure;
     const std::string text = ConvertOlderExpressionText(older);
-    std::u16string wide(text.begin(), text.end());
-    for (char16_t& c : wide)
-        c = static_cast<char16_t>(static_cast<unsigned char>(c));
-    const uint16_t number = AddTextW(ScvUString(wide.c_str()), static_cast<uint16_t>(TextTag::Expression));
-    TextBlockDef block;
-    block.SetTextTag(TextTag::Expression);
-    block.textID = static_cast<int16_t>(number);
-    textIDKey = static_cast<int16_t>(block.Save(0));
+    const uint16_t number = AddText(text.c_str(), TextTag::Expression);
+    textIDKey = number != 0
+                    ? static_cast<int16_t>(Subsystem<TextEngineServices>().CreateTextBlock(TextTag::Expression, number))
+                    : int16_t{0};
     DeleteOtherRecords(OtherTag::TextExprDef, static_cast<uint16_t>(ownId));
     TextExprDef::Save(ownId);
     textBlock.LoadWithDefinition(static_cast<uint16_t>(textIDKey), TextTag::Expression, TextColor{});

@@ -12,8 +12,8 @@ namespace OlderTextExprFlag {
 inline constexpr uint16_t HiddenText = 0x0200;
 inline constexpr uint16_t InsertMask = 0xC000;
 inline constexpr uint16_t InsertValue = 0x0000;
-inline constexpr uint16_t InsertControl = 0x8000;
-inline constexpr uint16_t InsertPass = 0x4000;
+inline constexpr uint16_t InsertControl = 0x4000;
+inline constexpr uint16_t InsertPass = 0x8000;
 inline constexpr uint16_t InsertNone = 0xC000;
 } // namespace OlderTextExprFlag
 

@@ -139,3 +139,26 @@ TEST_F(ExpressionAssignmentsTest, EnclosureShapesHaveTheirDesignerIndex) {
     EnclosureSpec dumped{1, -2, 9, 9, 64, 0x1001};
     EXPECT_EQ(dumped.Dump(), "EnclosureSpec: xAdd(1) yAdd(-2) xMargin(9) yMargin(9) lineWidth(64) flag(0x1001)");
 }
+
+TEST_F(ExpressionAssignmentsTest, AnEnclosureFramesTheTextBoxByItsSizeBits) {
+    struct Case {
+        uint16_t flag;
+        RECT box;
+    } cases[] = {
+        {0x0001, {-9, 49, 109, -9}}, {0x1001, {-9, 49, 109, -9}}, {0x4001, {-9, 79, 109, -39}},
+        {0x0801, {41, 29, 59, 11}},  {0x1002, {-9, 49, 109, -9}},
+    };
+    for (const Case& c : cases) {
+        EnclosureSpec enclosure{0, 0, 9, 9, 64, c.flag};
+        RECT box{};
+        ASSERT_TRUE(enclosure.Draw(0, 40, 100, 0, false, &box));
+        EXPECT_EQ(box.right - box.left, c.box.right - c.box.left) << std::hex << c.flag;
+        EXPECT_EQ(box.top - box.bottom, c.box.top - c.box.bottom) << std::hex << c.flag;
+        EXPECT_EQ(box.left, c.box.left) << std::hex << c.flag;
+        EXPECT_EQ(box.top, c.box.top) << std::hex << c.flag;
+    }
+    EnclosureSpec none{0, 0, 9, 9, 64, 0};
+    RECT untouched{1, 2, 3, 4};
+    EXPECT_FALSE(none.Draw(0, 40, 100, 0, false, &untouched));
+    EXPECT_EQ(untouched.left, 1);
+}

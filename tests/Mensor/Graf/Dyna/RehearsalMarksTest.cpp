@@ -3,6 +3,8 @@
 #include "Mensor/Graf/Dyna/RehearsalMarks.h"
 
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Nutx/TextInserts.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -75,4 +77,34 @@ TEST_F(RehearsalMarksTest, MarksCountTheMeasuresThatCarryThemAndRestartAtAnOffse
     at12.Save(12, 0, true);
     EXPECT_EQ(CountRehearsalSequence(1, 12, mark), 5);
     EXPECT_EQ(CountRehearsalSequence(1, 20, mark), 6);
+}
+
+TEST_F(RehearsalMarksTest, AMarkLoadedForDrawingCarriesItsStyleAndSequenceToItsText) {
+    ScoreBuilder().Measures(12).Staff(1);
+    TextExpressionSpec spec;
+    spec.text = u"^rehearsal()";
+    spec.category = 6;
+    spec.rehearsalStyle = 1;
+    const int16_t mark = AddTextExpression(spec);
+    for (const int16_t measure : {4, 9})
+        AssignMeasureExpression(measure, 1, mark);
+    TextExpression expression;
+    ASSERT_TRUE(expression.LoadForDrawing(mark, 9));
+    EXPECT_TRUE(expression.IsRehearsalMark());
+    EXPECT_EQ(expression.GetRehearsalMarkStyle(), 1);
+    // The settings are packed: read by value.
+    const int style = expression.textBlock.blockSettings.rehearsalFirst;
+    const int sequence = expression.textBlock.blockSettings.rehearsalSecond;
+    EXPECT_EQ(style, 1);
+    EXPECT_EQ(sequence, 2);
+    std::u16string shown;
+    EXPECT_TRUE(GetTextInsertSources().RehearsalMark(1, 2, shown));
+    EXPECT_EQ(shown, u"B");
+    // Another category's expression keeps no style.
+    const int16_t plain = AddTextExpression(u"rit.", 2);
+    TextExpression other(plain);
+    other.SetRehearsalMarkStyle(3);
+    EXPECT_EQ(other.GetRehearsalMarkStyle(), 0);
+    EXPECT_TRUE(std::u16string(RehearsalMarkStyleNameOf(other).GetText()).empty());
+    EXPECT_FALSE(std::u16string(RehearsalMarkStyleNameOf(expression).GetText()).empty());
 }

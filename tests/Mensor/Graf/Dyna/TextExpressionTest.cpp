@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,4 +147,31 @@ TEST_F(TextExpressionTest, SwappingWithAMissingIdMovesTheDefinition) {
     EXPECT_FALSE(OtherInciExists(OtherTag::TextExprDef, 1, 0));
     EXPECT_TRUE(EndsWith(TextOf(TextExpression(4)), u"dolce"));
     EXPECT_EQ(ScoreExpression::Fetch(1, 0).dynumber, 4);
+}
+
+TEST_F(TextExpressionTest, ATextBoundToItsCategoryTakesTheCategorysTextFont) {
+    ScoreBuilder().Measures(2).Staff(1);
+    // Category 4: type 4, text font of size 19 with effects 2.
+    int16_t record[3 * kOtherInciWords] = {4, 0, 19, 2};
+    ASSERT_EQ(SaveOtherIncis(OtherTag::MarkingCategory, 4, 0, 3, record), true);
+    const int16_t id = AddTextExpression(u"espr.", 4);
+    TextExpression expression(id);
+    const auto sizes = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < expression.textBlock.styles.GetSize(); ++i)
+            out.push_back(expression.textBlock.styles[i].style.font.size);
+        return out;
+    };
+    ASSERT_FALSE(sizes().empty());
+    for (const int size : sizes())
+        EXPECT_NE(size, 19);
+    expression.BindCategoryFonts(4);
+    bool bound = false;
+    for (const int size : sizes())
+        bound = bound || size == 19;
+    EXPECT_TRUE(bound);
+    MarkingCategoryFonts fonts;
+    EXPECT_FALSE(LoadMarkingCategoryFonts(30, fonts));
+    EXPECT_EQ(LoadMarkingCategoryType(6), 6);
+    EXPECT_EQ(LoadMarkingCategoryType(30), 7);
 }

@@ -21,6 +21,9 @@ bool SameItem(const Tuplet_Object& a, const Tuplet_Object& b) {
 bool SameItem(const Tie_Object& a, const Tie_Object& b) {
     return a.startEntry == b.startEntry && a.startNoteId == b.startNoteId;
 }
+bool SameItem(const Expression_Object& a, const Expression_Object& b) {
+    return a.staff == b.staff && a.measure == b.measure && a.incidentIndex == b.incidentIndex;
+}
 bool SameItem(const ENTREPORT& a, const ENTREPORT& b) {
     return a.entryNumber == b.entryNumber;
 }
@@ -73,7 +76,13 @@ void IMTAttachedReportLists::AddOrReplaceTimeSig(const Time_Sig_Object& report) 
     AddOrReplaceSame(timeSigs, report);
 }
 
+void IMTAttachedReportLists::AddOrReplaceExpression(const Expression_Object& report) {
+    AddOrReplaceSame(expressions, report);
+}
+
 const Report_Object* IMTAttachedReportLists::FindReport(const Report_Object& report) const {
+    if (const auto* expression = dynamic_cast<const Expression_Object*>(&report))
+        return FindSame(expressions, *expression);
     if (const auto* clef = dynamic_cast<const Clef_Object*>(&report))
         return FindSame(clefs, *clef);
     if (const auto* key = dynamic_cast<const Key_Sig_Object*>(&report))

@@ -2,6 +2,7 @@
 // The stored report of one drawn staff-measure in the report table: the frame's tracker data, the reports of the
 // entries drawn in it and the reports of the signs attached to it.
 
+#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
@@ -16,6 +17,8 @@ struct IMTAttachedReportLists {
     void AddOrReplaceClef(const Clef_Object& report);
     void AddOrReplaceKeySig(const Key_Sig_Object& report);
     void AddOrReplaceTimeSig(const Time_Sig_Object& report);
+    // An expression is one item per assignment (measure and index) drawn on its staff.
+    void AddOrReplaceExpression(const Expression_Object& report);
     // The stored item with the report's identity, null for none or a kind the block does not hold.
     const Report_Object* FindReport(const Report_Object& report) const;
     // Takes the stored item with the report's identity out; the later mid-measure clefs are numbered one lower, as
@@ -27,6 +30,7 @@ struct IMTAttachedReportLists {
     std::vector<Clef_Object> clefs;
     std::vector<Key_Sig_Object> keySigs;
     std::vector<Time_Sig_Object> timeSigs;
+    std::vector<Expression_Object> expressions;
 };
 
 // The items of the drawn page that span from one point to another, in the order the hit list tests them.

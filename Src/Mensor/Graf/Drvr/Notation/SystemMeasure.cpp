@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
@@ -176,6 +177,16 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
                                 MeasureNumberFrame{repeatPlace.xLeft, repeatPlace.xRight, size.Place(leftX), at.top,
                                                    part.partial, part.partStart, part.partEnd, storedWidth});
         DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, at.top, at.left, at.musicWidth);
+        ExpressionStaffPlace expressionPlace;
+        expressionPlace.slot = slot;
+        expressionPlace.staff = staff;
+        expressionPlace.measure = measure;
+        expressionPlace.left = x;
+        expressionPlace.width = report.width;
+        expressionPlace.staffTop = at.top;
+        expressionPlace.percent = spec.GetStaffPercent(staff);
+        expressionPlace.shown = range;
+        DrawStaffMeasureExpressions(*this, expressionPlace, mspec);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
                                     at.right, repeatFrom, repeat, at.left, at.top, measure);

@@ -1,0 +1,242 @@
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
+
+#include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
+#include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Nutx/ExpressionText.h"
+#include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/EnclosureSpec.h"
+#include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+
+namespace {
+
+// The definition's words: the text block (text) or shape (shape) it draws, its flag word.
+constexpr int kExprDrawnItemWord = 0, kExprDefFlagWord = 5;
+// Flag bits of the definitions: a text's enclosure, a shape definition without a shape to draw.
+constexpr uint16_t kExprDefEnclosed = 0x0800, kShapeDefNoShape = 0x0200;
+constexpr TextColor kHiddenExpressionColor{128, 128, 128, 0};
+constexpr int32_t kStaffSpacesToReferenceLine = 4;
+
+ExpressionInsertValues insertValues = nullptr;
+const GlobalReset insertValuesReset([] { insertValues = nullptr; });
+
+void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RECT* drawn) {
+    const auto* spec = static_cast<const EnclosureSpec*>(enclosure);
+    RECT frame{};
+    if (spec && spec->Draw(box.left, box.top, box.right, box.bottom, true, &frame) && drawn)
+        *drawn = frame;
+}
+
+bool IsPartCurrent() {
+    return GetCurrentPartId() != SCORE_PART_ID;
+}
+
+// The slot (0-based) of the staff in the system's list, -1 when it does not hold it.
+int SlotOfExpressionStaff(const StaffSystemInfo& system, int16_t staff) {
+    for (int slot = 0; slot < system.iuList.GetSize(); ++slot)
+        if (system.iuList[slot].inst == staff)
+            return slot;
+    return -1;
+}
+
+// The staff of a top- or bottom-staff assignment in the system: its first or last shown plain staff.
+int16_t ResolveSystemStaff(const StaffSystemInfo& system, int16_t assigned) {
+    if (assigned > 0)
+        return assigned;
+    int16_t found = 0;
+    for (int slot = 0; slot < system.iuList.GetSize(); ++slot) {
+        const INSTUSED& entry = system.iuList[slot];
+        if (entry.inst <= 0 || entry.kind != kIUPlainStaff || !system.IsStaffShown(slot))
+            continue;
+        found = entry.inst;
+        if (assigned == kExpressionTopStaff)
+            break;
+    }
+    return found;
+}
+
+// Another assignment of the measure that already draws this top- or bottom-staff assignment on its staff.
+bool IsDrawnByAnother(int16_t measure, int index, const ScoreExpressionRecord& record, int16_t staff) {
+    ScoreExpressionRecord other;
+    for (int i = 0; LoadMeasureExpression(measure, i, other); ++i) {
+        if (i == index || other.staffAssign != staff || !IsExpressionShownHere(other))
+            continue;
+        if (record.staffGroup == 0 && other.staffGroup == 0 && other.dynumber == record.dynumber &&
+            other.IsShape() == record.IsShape() && other.GetPosition() == record.GetPosition() &&
+            other.horzMvpuOff == record.horzMvpuOff && other.vertOff == record.vertOff)
+            return true;
+        if (record.staffGroup != 0 && other.staffGroup == record.staffGroup)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values) {
+    const ExpressionInsertValues previous = insertValues;
+    insertValues = values;
+    return previous;
+}
+
+bool IsExpressionShownHere(const ScoreExpressionRecord& record) {
+    if (record.flag & (IsPartCurrent() ? ExpressionAssignFlag::HiddenInParts : ExpressionAssignFlag::HiddenInScore))
+        return false;
+    return !(record.flag & ExpressionAssignFlag::Hidden) || IsScreenOutput();
+}
+
+int16_t GetExpressionDrawingStaff(const StaffSystemInfo& system, int16_t measure, int index,
+                                  const ScoreExpressionRecord& record) {
+    if (record.dynumber == 0 || !IsExpressionShownHere(record))
+        return 0;
+    const int16_t staff = ResolveSystemStaff(system, record.staffAssign);
+    if (staff <= 0)
+        return 0;
+    if (record.staffAssign < 0)
+        return IsDrawnByAnother(measure, index, record, staff) ? 0 : staff;
+    const int slot = SlotOfExpressionStaff(system, staff);
+    if (slot >= 0 && system.IsStaffShown(slot))
+        return staff;
+    // A staff this system leaves out: a group's expression moves to the next staff below that it shows.
+    if (record.staffGroup == 0 || slot < 0)
+        return 0;
+    for (int below = slot + 1; below < system.iuList.GetSize(); ++below)
+        if (system.iuList[below].inst > 0 && system.IsStaffShown(below))
+            return system.iuList[below].inst;
+    return 0;
+}
+
+std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure, int32_t position, int layer,
+                                                  int16_t graceIndex, int32_t musicStart) {
+    std::vector<ExprEntryPlace> places;
+    if (!(GetDrawFlags() & DrawFlag::HitReports))
+        return places;
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(staff, measure);
+    std::vector<const ENTREPORT*> at;
+    for (const ENTREPORT& entry : block.entries)
+        if (entry.elapsedPosition == position && (layer < 0 || entry.layer == layer) && entry.HasBounds())
+            at.push_back(&entry);
+    if (graceIndex > 0) {
+        if (graceIndex >= static_cast<int16_t>(at.size()))
+            return places;
+        at = {at[static_cast<size_t>(graceIndex)]};
+    }
+    for (const ENTREPORT* entry : at) {
+        ExprEntryPlace place;
+        place.rect64 = entry->entryRect;
+        place.x = Round64(entry->entryRect.left) - musicStart;
+        place.left = Round64(entry->entryRect.left + entry->noteheadOffset) - musicStart;
+        place.anchor = place.left;
+        place.right = Round64(entry->entryRect.right) - musicStart;
+        if (entry->noteCount > 0) {
+            place.firstNoteY = entry->verticalBase + entry->notes[0].y;
+            place.lastNoteY = entry->verticalBase + entry->notes[entry->noteCount - 1].y;
+        } else {
+            place.firstNoteY = place.lastNoteY = Round64(entry->entryRect.bottom);
+        }
+        places.push_back(place);
+    }
+    return places;
+}
+
+void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec) {
+    if (!(GetDrawFlags() & DrawFlag::ScrollExpressions))
+        return;
+    const int16_t measure = place.measure;
+    const int count = CountMeasureExpressions(measure);
+    if (count == 0)
+        return;
+    const float percent = static_cast<float>(place.percent > 0 ? place.percent : 100);
+    auto placed = [&](int32_t v) { return DivideByPercent(v, place.percent > 0 ? place.percent : 100); };
+    const int32_t front = GetMeasureFrontSpace(spec), back = GetMeasureBackSpace(spec);
+    const int32_t musicStart = placed(front) + placed(place.left);
+    const int32_t musicWidth = std::max(placed(place.left + place.width) - placed(back) - musicStart, 0);
+    const ExpressionEnclosureDrawer previousDrawer = SetExpressionEnclosureDrawer(DrawExpressionEnclosure);
+    ScoreExpressionRecord record;
+    for (int index = 0; index < count && LoadMeasureExpression(measure, index, record); ++index) {
+        if (GetExpressionDrawingStaff(system, measure, index, record) != place.staff)
+            continue;
+        const int32_t position = record.GetPosition();
+        const StaffSpec staffSpec(place.staff, MeasPoint{measure, position});
+        if (staffSpec.IsHidden())
+            continue;
+        ExprPositioning positioning;
+        positioning.LoadForDefinition(record.IsShape(), record.dynumber);
+        int16_t words[kExprDefWords] = {};
+        if (LoadOtherWords(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef,
+                           static_cast<uint16_t>(record.dynumber), words, kExprDefWords) <= 0)
+            continue;
+        const auto defFlag = static_cast<uint16_t>(words[kExprDefFlagWord]);
+        const int layer = record.GetLayer() - 1;
+        const std::vector<ExprEntryPlace> entries =
+            positioning.IsNoteAligned() || positioning.verticalMode >= ExprPositioning::kLastNotes
+                ? FindExpressionEntries(place.staff, measure, position, layer, record.graceNoteIndex, musicStart)
+                : std::vector<ExprEntryPlace>();
+        const int32_t x = CalcXPos(positioning, place.left, place.left, percent, 0, measure, place.width, entries);
+        const int32_t top = staffSpec.GetTopLineY(place.staffTop);
+        const int32_t reference = place.staffTop - kStaffSpacesToReferenceLine * staffSpec.GetEvenLineSpace();
+        const int32_t y = CalcYPos(positioning, system.system, place.staff, reference, top, entries, percent);
+        int32_t offset = placed(record.horzMvpuOff);
+        if (positioning.horizontalMode == ExprPositioning::kStartOfMusic ||
+            positioning.horizontalMode == ExprPositioning::kManual ||
+            (positioning.IsNoteAligned() && entries.empty()))
+            offset += MeasureOffsetOfPosition(measure, std::max<int32_t>(position, 0), musicWidth);
+        if (place.shown && !place.shown->Holds(x + offset - musicStart))
+            continue;
+        const bool hidden = (record.flag & ExpressionAssignFlag::Hidden) != 0;
+        const MarkerKey marker = BeginObjectMarker(ObjectKind::Expression, kNewMarker);
+        BoundsRecorder recorder;
+        recorder.Start(BoundsKind::Character);
+        RECT enclosureBounds{};
+        if (record.IsShape()) {
+            if (!(defFlag & kShapeDefNoShape) && words[kExprDrawnItemWord] > 0)
+                DrawShapeAt(nullptr, x + offset, y + record.vertOff, words[kExprDrawnItemWord], nullptr, true, 100,
+                            100);
+        } else if (words[kExprDrawnItemWord] > 0) {
+            ALIGNED_TEXT_BLOCK block;
+            if (hidden)
+                block.defaultStyle.color = kHiddenExpressionColor;
+            block.SetAnchor(0, 0, TextAlign::LeftOrTop, TextAlign::LeftOrTop);
+            if (insertValues)
+                insertValues(record.dynumber, measure, block.blockSettings);
+            EnclosureSpec enclosure;
+            const bool enclosed = (defFlag & kExprDefEnclosed) &&
+                                  LoadOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(record.dynumber),
+                                                0, &enclosure);
+            if (block.LoadTextBlockCurrent(static_cast<uint16_t>(words[kExprDrawnItemWord]))) {
+                const ExpressionTextSource source{enclosed ? ExpressionTextFlag::HasEnclosure : uint16_t{0},
+                                                  &enclosure, &block};
+                DrawExpressionText(source, x + offset, y + record.vertOff, positioning.justification, false,
+                                   &enclosureBounds, nullptr);
+            }
+        }
+        recorder.Stop(true);
+        AddDisplayListMarkerEnd();
+        if (GetDrawFlags() & DrawFlag::HitReports) {
+            Expression_Object report;
+            report.Init(measure, static_cast<int16_t>(index), record);
+            report.staff = place.staff;
+            report.reportId = static_cast<int32_t>(marker.id);
+            report.SetBoundsFromIntRect(recorder.GetBounds());
+            GetCurrentReportTable().StaffMeasureBlock(place.staff, measure).attached.AddOrReplaceExpression(report);
+        }
+    }
+    SetExpressionEnclosureDrawer(previousDrawer);
+}

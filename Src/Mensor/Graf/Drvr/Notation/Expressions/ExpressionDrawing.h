@@ -1,0 +1,62 @@
+#pragma once
+// The measure expressions of a staff system: which assignments of a measure show on which staff, drawn at the point
+// their positioning gives, each in its own display-list object and recorded as an expression report of the
+// staff-measure.
+
+#include <cstdint>
+#include <vector>
+
+class StaffSystemInfo;
+class Expression_Object;
+struct ExprEntryPlace;
+struct MSPEC;
+struct ScoreExpressionRecord;
+struct ShownEntryRange;
+struct TextBlockSettings;
+
+// Bits of an assignment's flag word as drawing reads them.
+namespace ExpressionAssignFlag {
+inline constexpr uint16_t LayerMask = 0x0007;
+// The entry kind the assignment's position looks for (grace entries).
+inline constexpr uint16_t GraceEntry = 0x0008;
+// The expression keeps its own size beside a resized entry.
+inline constexpr uint16_t KeepOwnSize = 0x0100;
+inline constexpr uint16_t HiddenInParts = 0x0800;
+inline constexpr uint16_t HiddenInScore = 0x1000;
+inline constexpr uint16_t Hidden = 0x4000;
+} // namespace ExpressionAssignFlag
+
+// One drawn staff-measure as the expressions of its measure are placed on it: page places at full size (measure
+// left edge, width, the staff's top line) and the staff's percentage in the system.
+struct ExpressionStaffPlace {
+    int slot = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t left = 0;
+    int32_t width = 0;
+    int32_t staffTop = 0;
+    int32_t percent = 100;
+    // The drawn part of a split measure (music offsets at the staff's size); null for a whole measure.
+    const ShownEntryRange* shown = nullptr;
+};
+
+// The values a text expression's inserts show when it is drawn in the measure (playback value, pass, rehearsal
+// style and sequence) put into the block's settings; false for a missing definition. The expressions' library
+// registers it at start-up; until then the inserts show their defaults.
+using ExpressionInsertValues = bool (*)(int16_t id, int16_t measure, TextBlockSettings& settings);
+// The function before.
+ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values);
+
+// Whether the measure's assignment shows in the current context (score or part, hidden items on the screen only).
+bool IsExpressionShownHere(const ScoreExpressionRecord& record);
+// The staff of the system that draws the assignment: the top or bottom staff the system shows for -1 and -2, an
+// explicit staff when the system shows it, else (only with a staff group) the next staff below that it shows; 0
+// when the assignment is not drawn in this system (a duplicate of a top- or bottom-staff assignment included).
+int16_t GetExpressionDrawingStaff(const StaffSystemInfo& system, int16_t measure, int index,
+                                  const ScoreExpressionRecord& record);
+// The measure's expressions that the system draws on the staff of the place; nothing when the drawing flags leave
+// expressions out or the measure holds none.
+void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec);
+// The entries of the staff-measure drawn last at the position (k-th entry from the first with a grace index).
+std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure, int32_t position, int layer,
+                                                  int16_t graceIndex, int32_t musicStart);

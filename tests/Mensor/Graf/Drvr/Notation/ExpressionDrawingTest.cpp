@@ -1,0 +1,280 @@
+// Measure expressions on the page: the places their positioning modes give, the drawing of a measure with dynamics
+// above and below, a tempo mark at the measure's start, a note-aligned marking and an enclosed rehearsal mark (kept
+// as an expected display list), the reports they leave, and which staff of a system draws an assignment.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/File/Records/BaselineRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/EnclosureSpec.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace expression_drawing_test {
+
+// A text definition under id: its text block, positioning set and, when given, its enclosure.
+void DefineText(int16_t id, const char16_t* text, int16_t horizontal, int16_t justification, int16_t vertical,
+                int16_t baselineOffset = 0, const EnclosureSpec* enclosure = nullptr) {
+    int16_t w[kExprDefWords] = {};
+    w[0] = PageLayoutTest::SaveTextBlockFor(text, {1, 14, 0});
+    ASSERT_NE(w[0], 0);
+    w[5] = static_cast<int16_t>(enclosure ? 0x0800 : 0);
+    w[6] = horizontal;
+    w[7] = justification;
+    w[12] = vertical;
+    w[13] = 7;
+    w[15] = baselineOffset;
+    SaveOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(id), w, kExprDefWords);
+    if (enclosure) {
+        ASSERT_TRUE(SaveOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(id), 0, enclosure));
+    }
+}
+
+void Assign(int16_t measure, int16_t id, int16_t staff, int32_t position = 0, int16_t group = 0) {
+    ScoreExpressionRecord record;
+    record.dynumber = id;
+    record.staffAssign = staff;
+    record.staffGroup = group;
+    record.SetPosition(position);
+    ASSERT_GE(AppendMeasureExpression(measure, record), 0);
+    MSPEC spec(measure);
+    spec.meflag |= MeasureFlag::HasExpressions;
+    ASSERT_TRUE(spec.Save());
+}
+
+void QuarterNotes(ScoreBuilder& b, int16_t staves, int16_t measures) {
+    b.Measures(measures);
+    for (int16_t staff = 1; staff <= staves; ++staff) {
+        b.Staff(staff);
+        for (int16_t m = 1; m <= measures; ++m)
+            b.Layer(staff, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0})});
+    }
+}
+
+enum ExprId : int16_t { kPiano = 1, kMezzoForte, kAllegro, kRehearsalA };
+
+const NamedScore kMarkings{"Markings", [](ScoreBuilder& b) {
+                               QuarterNotes(b, 1, 2);
+                               BaselineRecord below;
+                               below.offset = -200;
+                               ASSERT_TRUE(SaveBaseline(below, BaselineType::ExpressionBelow, 0, 0, true));
+                               // p below the staff at the music's start, mf above on the second beat's note.
+                               DefineText(kPiano, u"^fontMus(Engraver Font Set,0)^size(24)p", 3, 0, 1);
+                               DefineText(kMezzoForte, u"^fontMus(Engraver Font Set,0)^size(24)mf",
+                                          ExprPositioning::kEntryAnchor, 1, 0, 40);
+                               // Allegro at the measure's left edge, above the staff.
+                               DefineText(kAllegro, u"Allegro", 0, 0, 0, 120);
+                               EnclosureSpec box;
+                               box.SetDefaults();
+                               DefineText(kRehearsalA, u"A", 0, 1, 0, 250, &box);
+                               Assign(1, kPiano, 1);
+                               Assign(1, kMezzoForte, 1, QUARTER);
+                               Assign(1, kAllegro, 1);
+                               Assign(2, kRehearsalA, 1);
+                           }};
+
+class ExpressionDrawingTest : public PageLayoutTest {
+protected:
+    const Expression_Object* FindDrawn(int16_t measure, int16_t id, int16_t staff = 1) {
+        const IMTReportTable& table = GetCurrentReportTable();
+        for (const IMTREPORT& block : table.reports)
+            if (block.staff == staff && block.measure == measure)
+                for (const Expression_Object& e : block.attached.expressions)
+                    if (e.definition == id)
+                        return &e;
+        return nullptr;
+    }
+    int CountDrawn() {
+        int n = 0;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            n += static_cast<int>(block.attached.expressions.size());
+        return n;
+    }
+};
+
+TEST_F(ExpressionDrawingTest, HorizontalModesPlaceFromTheMeasuresGeometry) {
+    QuarterNotes(*std::make_unique<ScoreBuilder>(), 1, 1);
+    // x = 50 doubles every length; the x offset 200 is added unscaled.
+    struct Case {
+        int32_t mode, a, b, c, e, front, back, expected;
+    } cases[] = {
+        {0, 50, 20, 0, 0, 0, 0, 240},       {1, 50, 0, 0, 0, 500, 0, 1300},    {1, 50, 0, 100, 0, 500, 0, 400},
+        {2, 50, 0, 0, 0, 0, 0, 300},        {8, 50, 0, 0, 0, 0, 0, 300},       {4, 50, 200, 0, 1000, 0, 0, 1450},
+        {5, 50, 0, 0, 1000, 250, 100, 1450}, {6, 50, 0, 0, 500, 0, 0, 1300},   {7, 50, 0, 0, 0, 200, 0, 700},
+        {12, 50, 0, 0, 0, 200, 0, 700},     {3, 50, 0, 0, 0, 200, 0, 700},     {17, 50, 0, 0, 0, 0, 0, 300},
+    };
+    for (const Case& c : cases) {
+        MSPEC spec(1);
+        spec.frontSpaceExtra = static_cast<int16_t>(c.front - GetDefaultMeasureFrontSpace());
+        spec.backSpaceExtra = static_cast<int16_t>(c.back - GetDefaultMeasureBackSpace());
+        ASSERT_TRUE(spec.Save());
+        ExprPositioning p;
+        p.horizontalMode = c.mode;
+        p.xOffset = 200;
+        EXPECT_EQ(CalcXPos(p, c.a, c.b, 50, c.c, 1, c.e, {}), c.expected) << "mode " << c.mode;
+    }
+}
+
+TEST_F(ExpressionDrawingTest, NoteAlignedModesFollowTheEntriesAtThePosition) {
+    QuarterNotes(*std::make_unique<ScoreBuilder>(), 1, 1);
+    MSPEC spec(1);
+    spec.frontSpaceExtra = static_cast<int16_t>(100 - GetDefaultMeasureFrontSpace());
+    ASSERT_TRUE(spec.Save());
+    // Music from 100 + 400 = 500; two entries at 10..60 (notehead from 20) and 30..90.
+    ExprEntryPlace first, second;
+    first.x = 10, first.left = 20, first.anchor = 25, first.right = 60;
+    second.x = 30, second.left = 30, second.anchor = 30, second.right = 90;
+    const std::vector<ExprEntryPlace> entries{first, second};
+    struct Case {
+        int32_t mode, expected;
+    } cases[] = {{9, 520}, {10, 525}, {11, 510 + (590 - 525) / 2}, {12, 520 + 35}, {13, 525}, {14, 590}};
+    for (const Case& c : cases) {
+        ExprPositioning p;
+        p.horizontalMode = c.mode;
+        EXPECT_EQ(CalcXPos(p, 400, 400, 100, 0, 1, 1000, entries), c.expected) << "mode " << c.mode;
+        EXPECT_TRUE(p.UsesBeatPosition());
+    }
+    ExprPositioning shifted;
+    shifted.horizontalMode = ExprPositioning::kEntryStart;
+    std::vector<ExprEntryPlace> moved{first};
+    moved[0].shifted = true;
+    EXPECT_EQ(CalcXPos(shifted, 400, 400, 100, 0, 1, 1000, moved), 520);
+    shifted.horizontalMode = ExprPositioning::kEntryCentre;
+    EXPECT_EQ(CalcXPos(shifted, 400, 400, 100, 0, 1, 1000, moved), 510 + (525 - 520) / 2);
+    for (int32_t mode : {0, 1, 2, 4, 5, 6, 8}) {
+        ExprPositioning p;
+        p.horizontalMode = mode;
+        EXPECT_FALSE(p.UsesBeatPosition()) << mode;
+    }
+}
+
+TEST_F(ExpressionDrawingTest, VerticalModesAddTheStaffsBaselines) {
+    QuarterNotes(*std::make_unique<ScoreBuilder>(), 2, 1);
+    ExprEntryPlace low, high;
+    low.rect64 = {0, 64 * 1000, 0, 64 * 900};
+    low.firstNoteY = 910, low.lastNoteY = 950;
+    high.rect64 = {0, 64 * 1100, 0, 64 * 950};
+    high.firstNoteY = 960, high.lastNoteY = 1080;
+    const std::vector<ExprEntryPlace> entries{low, high};
+    const int32_t top = 1000, reference = 904;
+    BaselineRecord r;
+    r.offset = 100;
+    ASSERT_TRUE(SaveBaseline(r, BaselineType::ExpressionAbove, 0, 0, true));
+    r.offset = 20;
+    ASSERT_TRUE(SaveBaseline(r, BaselineType::ExpressionAbove, 0, 2, true));
+    r.offset = 3;
+    ASSERT_TRUE(SaveBaseline(r, BaselineType::ExpressionAbove, 1, 2, true));
+    r.offset = -150;
+    ASSERT_TRUE(SaveBaseline(r, BaselineType::ExpressionBelow, 0, 0, true));
+    struct Case {
+        int32_t mode;
+        int16_t staff;
+        bool withEntries;
+        int32_t expected;
+    } cases[] = {
+        {0, 1, false, 1100 + 5},   {0, 2, false, 1123 + 5}, {1, 2, false, 850 + 5}, {2, 1, true, 909},
+        {3, 1, false, 909},        {4, 1, true, 1080 + 7},  {5, 1, true, 910 + 7},  {6, 1, true, 1100 + 7},
+        {7, 1, true, 900 + 7},     {8, 1, true, 1107},      {9, 1, true, 855},      {4, 1, false, 909},
+        {8, 1, false, 1105},       {9, 1, false, 855},      {10, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        ExprPositioning p;
+        p.verticalMode = c.mode;
+        p.baselineYOffset = 5;
+        p.entryYOffset = 7;
+        EXPECT_EQ(CalcYPos(p, 1, c.staff, reference, top, c.withEntries ? entries : std::vector<ExprEntryPlace>()),
+                  c.expected)
+            << "mode " << c.mode << " staff " << c.staff;
+    }
+}
+
+TEST_F(ExpressionDrawingTest, ADrawnMeasureShowsItsMarkingsAndReportsThem) {
+    StartAfresh(kMarkings);
+    BeginBitmap(96);
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/expressions/Markings.txt");
+    EXPECT_EQ(CountOccurrences(dump, "OBJECT:\tMEAS_EXPR"), 4);
+    ASSERT_EQ(CountDrawn(), 4);
+    const IMTREPORT* measure1 = nullptr;
+    for (const IMTREPORT& block : GetCurrentReportTable().reports)
+        if (block.staff == 1 && block.measure == 1)
+            measure1 = &block;
+    ASSERT_NE(measure1, nullptr);
+    const Expression_Object* allegro = FindDrawn(1, kAllegro);
+    const Expression_Object* piano = FindDrawn(1, kPiano);
+    const Expression_Object* mf = FindDrawn(1, kMezzoForte);
+    const Expression_Object* a = FindDrawn(2, kRehearsalA);
+    ASSERT_TRUE(allegro && piano && mf && a);
+    const float zoom = measure1->drawZoom / 100;
+    const float left = static_cast<float>(measure1->left) * zoom, top = static_cast<float>(measure1->topLine) * zoom;
+    // The tempo mark starts at the measure's left edge above the staff; p lies below the staff, mf above it.
+    EXPECT_NEAR(allegro->bounds.left, left, 3 * zoom);
+    EXPECT_GT(allegro->bounds.bottom, top);
+    EXPECT_LT(piano->bounds.top, top - 96 * zoom);
+    EXPECT_GT(mf->bounds.bottom, top);
+    // mf is centred on the second note, right of p.
+    EXPECT_GT(mf->bounds.left, piano->bounds.right);
+    EXPECT_EQ(mf->position, QUARTER);
+    EXPECT_EQ(piano->staffAssignment, 1);
+    // The enclosure frames the letter.
+    EXPECT_GT(a->bounds.right - a->bounds.left, 18 * zoom);
+}
+
+TEST_F(ExpressionDrawingTest, WithExpressionsOffNoneIsDrawnOrReported) {
+    StartAfresh(kMarkings);
+    const uint16_t flags = SetDrawFlags(static_cast<uint16_t>(GetDrawFlags() & ~DrawFlag::ScrollExpressions));
+    BeginBitmap(96);
+    const std::string dump = DrawAndDump(1);
+    SetDrawFlags(flags);
+    EXPECT_EQ(CountOccurrences(dump, "OBJECT:\tMEAS_EXPR"), 0);
+    EXPECT_EQ(CountDrawn(), 0);
+}
+
+TEST_F(ExpressionDrawingTest, EachAssignmentIsDrawnOnceOnTheStaffItResolvesTo) {
+    struct Case {
+        const char* name;
+        std::function<void()> assign;
+        std::vector<int16_t> drawnOn;
+    } cases[] = {
+        {"top staff and the same on staff 1", [] { Assign(1, kPiano, kExpressionTopStaff), Assign(1, kPiano, 1); },
+         {1}},
+        {"bottom staff", [] { Assign(1, kPiano, kExpressionBottomStaff); }, {3}},
+        {"explicit staves", [] { Assign(1, kPiano, 2), Assign(1, kAllegro, 3); }, {2, 3}},
+        {"top staff, another position", [] { Assign(1, kPiano, kExpressionTopStaff), Assign(1, kPiano, 1, 512); },
+         {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAfresh({"Staves", [&c](ScoreBuilder& b) {
+                         QuarterNotes(b, 3, 1);
+                         DefineText(kPiano, u"p", 3, 0, 1);
+                         DefineText(kAllegro, u"Allegro", 0, 0, 0);
+                         c.assign();
+                     }});
+        BeginBitmap(96);
+        DrawAndDump(1);
+        std::vector<int16_t> staves;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            for (const Expression_Object& e : block.attached.expressions)
+                staves.push_back(e.staff);
+        std::sort(staves.begin(), staves.end());
+        EXPECT_EQ(staves, c.drawnOn);
+        GetGState().EndDrawing();
+    }
+}
+
+TEST_F(ExpressionDrawingTest, MarkingsShowOnScreenAndInThePdf) {
+    StartAfresh(kMarkings);
+    ExpectPdfMatchesScreen("page-ExpressionDrawing-Markings", 150);
+}
+
+} // namespace expression_drawing_test
