@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Clipboard.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"

@@ -169,10 +169,10 @@ BOOL CategoryDesignerDlg::OnInitDialog() {
     sizes_.AttachNumbers(m_hWnd, CategoryDesignerItem::FontSize);
     slots_.Bind(m_hWnd, CategoryDesignerItem::FontSlot);
     justification_.Attach(m_hWnd, CategoryDesignerItem::Justification, kJustificationList);
-    horizontal_.Attach(m_hWnd, CategoryDesignerItem::HorzAlign, kHorizontalList);
+    horizontal_.AttachWithValues(m_hWnd, CategoryDesignerItem::HorzAlign, kHorizontalList, false);
     for (int i = 0; i < static_cast<int>(std::size(kHorizontalValues)); ++i)
         horizontal_.SetItemValue(i + 1, kHorizontalValues[i]);
-    vertical_.Attach(m_hWnd, CategoryDesignerItem::VertAlign, kVerticalList);
+    vertical_.AttachWithValues(m_hWnd, CategoryDesignerItem::VertAlign, kVerticalList, false);
     for (int i = 0; i < static_cast<int>(std::size(kVerticalValues)); ++i)
         vertical_.SetItemValue(i + 1, kVerticalValues[i]);
     for (int id = CategoryDesignerItem::FirstPicture; id <= CategoryDesignerItem::LastPicture; ++id)
@@ -349,6 +349,7 @@ void CategoryDesignerDlg::OnNew() {
     const int16_t id = MarkingCategory::GetFreeNumber();
     if (id <= 0 || created.Save(id) <= 0)
         return;
+    created.SetNumber(id);
     categories_.Fill();
     categories_.SelectId(id);
     currentId = categories_.GetSelectedId();
