@@ -8,6 +8,8 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -199,6 +201,30 @@ TEST_F(ExpressionDesignerTest, TheDesignerReopensOnThePageLeftWithOkButNotWithCa
     EXPECT_EQ(openOn(IDCANCEL, 0), 1) << "after OK on the playback page";
     EXPECT_EQ(openOn(IDOK, 0), 1) << "Cancel did not change the remembered page";
     EXPECT_EQ(openOn(IDOK, 0), 0);
+}
+
+TEST_F(ExpressionDesignerTest, TheMenuBarOffersTheTextCommandsOnlyWhileTheEditorHasTheFocus) {
+    TextExpression text = Marking(u"Vivace");
+    ShapeExpression shape;
+    SVExpressionDesignerDlg sheet(ExpressionDesigner::kCaption, nullptr, 0);
+    sheet.SetDefinitions(text, shape, 1, -1);
+    auto grey = [&](UINT command) { return (GetMenuState(sheet.menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    bool boldInEditor = false, alwaysGreyInEditor = false, boldOutside = true, selectAllInEditor = false;
+    Run(sheet, IDCANCEL, [&](SVExpressionDesignerDlg& s) {
+        ASSERT_NE(s.menu, nullptr);
+        SetFocus(s.textPage.EditorWindow());
+        s.UpdateMenuBar();
+        boldInEditor = !grey(29660);
+        selectAllInEditor = !grey(EditTextCommand::SelectAll);
+        alwaysGreyInEditor = grey(ExpressionDesigner::kAlwaysGreyCommand);
+        SetFocus(GetDlgItem(s.textPage.m_hWnd, MarkingPageItem::Bold));
+        s.UpdateMenuBar();
+        boldOutside = !grey(29660);
+    });
+    EXPECT_TRUE(boldInEditor);
+    EXPECT_TRUE(selectAllInEditor);
+    EXPECT_TRUE(alwaysGreyInEditor) << "command 29622 is grey in every case";
+    EXPECT_FALSE(boldOutside);
 }
 
 } // namespace
