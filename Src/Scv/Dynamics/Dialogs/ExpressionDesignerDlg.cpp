@@ -3,6 +3,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
 
 #include <iterator>
 
@@ -73,6 +74,24 @@ void SVExpressionDesignerDlg::EnableEditMenu(bool enable) {
     for (UINT command : kTrailingCommands)
         EnableMenuItem(menu, command, MF_BYCOMMAND | state);
     EnableMenuItem(menu, ExpressionDesigner::kAlwaysGreyCommand, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void SVExpressionDesignerDlg::UpdateMenuBar() {
+    const bool editing = GetActiveIndex() == 0 && textPage.EditorWindow() && GetFocus() == textPage.EditorWindow();
+    EnableEditMenu(editing);
+    if (!editing || !menu)
+        return;
+    EDIT_TEXT_SCROLLER& editor = textPage.Editor();
+    for (UINT command : {EditTextCommand::Undo, EditTextCommand::Redo, EditTextCommand::Cut, EditTextCommand::Copy,
+                         EditTextCommand::Paste, EditTextCommand::SelectAll})
+        EnableMenuItem(menu, command,
+                       MF_BYCOMMAND | (editor.IsCommandEnabled(command, true, true) ? MF_ENABLED : MF_GRAYED));
+}
+
+LRESULT SVExpressionDesignerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITMENU || message == WM_MENUSELECT)
+        UpdateMenuBar();
+    return SVScvPropertySheet::WindowProc(message, wParam, lParam);
 }
 
 BOOL SVExpressionDesignerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

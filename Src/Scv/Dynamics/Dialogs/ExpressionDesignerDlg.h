@@ -31,6 +31,9 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The menu bar's states as the text editor's focus and selection allow.
+    void UpdateMenuBar();
     // The text commands of the sheet's menu bar: on while the text editor has the focus.
     void EnableEditMenu(bool enable);
 

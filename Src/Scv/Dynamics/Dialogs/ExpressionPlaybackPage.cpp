@@ -94,7 +94,7 @@ int SVExpressionPlaybackPage::PresetCommandToTempo(UINT command) {
 BOOL SVExpressionPlaybackPage::OnInitDialog() {
     kindPopup_.Attach(m_hWnd, PlaybackPageItem::KindPopup, kKindListResource);
     kindPopup_.SetSelection(1);
-    kindFifteenPopup_.Attach(m_hWnd, PlaybackPageItem::KindFifteenPopup, kKindFifteenListResource);
+    kindFifteenPopup_.AttachWithValues(m_hWnd, PlaybackPageItem::KindFifteenPopup, kKindFifteenListResource, false);
     for (int i = 0; i < static_cast<int>(std::size(kKindFifteenValues)); ++i)
         kindFifteenPopup_.SetItemValue(i + 1, kKindFifteenValues[i]);
     kindFifteenPopup_.SetSelection(1);

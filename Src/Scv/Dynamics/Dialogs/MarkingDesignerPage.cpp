@@ -210,8 +210,8 @@ BOOL SVMarkingDesignerPage::OnInitDialog() {
         } else {
             std::u16string caption = ScvUString(ScvString::FromStringId(kUseCategoryFontsText)).GetText();
             const std::u16string name = category.GetName().GetText() ? category.GetName().GetText() : u"";
-            if (const size_t at = caption.find(u'%'); at != std::u16string::npos)
-                caption.replace(at, 1, name);
+            if (const size_t at = caption.find(u"%s"); at != std::u16string::npos)
+                caption.replace(at, 2, name);
             SetItemTextW(MarkingPageItem::UseCategoryFonts, caption.c_str());
         }
     }
@@ -222,7 +222,12 @@ BOOL SVMarkingDesignerPage::OnInitDialog() {
 
 BOOL SVMarkingDesignerPage::OnSetActive() {
     if (!notifyModified_ && text_) {
-        const ScvUString text = text_->GetText();
+        // The working copy's own text: the stored one only until the page first gave it the editor's text.
+        ScvUString text;
+        if (text_->textBlock.GetSize() > 0)
+            text_->textBlock.GetRangeU(0, text_->textBlock.GetSize(), text, true);
+        else
+            text = text_->GetText();
         editor_->LoadString(text.GetText() ? text.GetText() : u"", EditTextTag::KindEight, 8,
                             text_->textBlock.defaultStyle.font);
         if (playbackPage_)
@@ -341,7 +346,7 @@ void SVMarkingDesignerPage::FillFontPopup(bool useCategoryFonts, const TextStyle
             ShowItem(MarkingPageItem::StyleText, true);
         } else {
             if (!fontPopupHoldsCategory_) {
-                fontPopup_.RemoveAll();
+                fontPopup_.Clear();
                 ScvString description;
                 if (category.DescribeTextFont(description))
                     fontPopup_.AddItem(ScvUString(description), 0);

@@ -66,6 +66,7 @@ public:
     static const char16_t* NoteValueCharacters(int item);
 
     EDIT_TEXT_SCROLLER& Editor() { return *editor_; }
+    HWND EditorWindow() const { return editorWindow_; }
     bool modified = false;
 
 private:

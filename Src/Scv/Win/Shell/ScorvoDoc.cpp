@@ -8,6 +8,7 @@
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "Scv/Tools/LeftBarlineOption.h"
 #include "Scv/Tools/ToolHost.h"
@@ -46,6 +47,7 @@ ON_COMMAND(kNewWindowCommand, &CScorvoDoc::OnWindowNew)
 ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
 ON_COMMAND(kExportGraphicCommand, &CScorvoDoc::OnExportGraphic)
 ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
+ON_COMMAND(kCategoryDesignerCommand, &CScorvoDoc::OnCategoryDesigner)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
@@ -163,6 +165,10 @@ void CScorvoDoc::OnExportPdf() {
     RunGraphicExport(exporter);
     if (previous > 0)
         SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnCategoryDesigner() {
+    RunCategoryDesigner();
 }
 
 void CScorvoDoc::OnLeftBarlineOption() {

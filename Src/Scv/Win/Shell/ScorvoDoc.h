@@ -45,6 +45,7 @@ private:
     void RunGraphicExport(ExportGraphic& exporter);
     void OnNothing() {}
     void OnLeftBarlineOption();
+    void OnCategoryDesigner();
     void OnUpdateLeftBarlineOption(CCmdUI* ui);
 
     int16_t documentKey_ = 0;
