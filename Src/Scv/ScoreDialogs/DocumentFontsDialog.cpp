@@ -1,5 +1,6 @@
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -8,7 +9,8 @@
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Views/ScoreViews.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -117,7 +119,11 @@ void SVDocumentFontsDlg::OnDefaultMusicFont() {
     MENSORFONT font = block.fonts[FontKind::Music];
     if (!RunFontDialog(m_hWnd, font, ScvUString(u""), true, true))
         return;
+    const FontOptionsBlock before = block;
     SetDefaultMusicFont(block, font);
+    // A new size or style of the music font is stored like any other changed font.
+    if (!std::equal(std::begin(before.fonts), std::end(before.fonts), std::begin(block.fonts)))
+        fontsChanged = true;
     ShowFonts();
 }
 
@@ -154,9 +160,13 @@ bool RunDocumentFontsDialog(CWnd* parent) {
     FontOptionsBlock block;
     block.FromGlobals();
     SVDocumentFontsDlg dialog(block, parent);
-    const bool changed = dialog.DoModal() == IDOK && dialog.stored;
-    EndEditTransaction(changed, true);
-    if (changed)
-        UpdateScoreViews(0);
-    return changed;
+    if (dialog.DoModal() != IDOK || !dialog.stored) {
+        // A music font chosen and then cancelled leaves no font name behind.
+        CancelEditTransaction();
+        RefreshFontData();
+        return false;
+    }
+    EndEditTransaction(true, true);
+    UpdateScoreViews(0);
+    return true;
 }

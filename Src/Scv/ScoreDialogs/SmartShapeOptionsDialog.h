@@ -3,9 +3,9 @@
 // the width, dash and gap of smart lines, the length of their hooks and whether octave signs are drawn as digits of
 // text. Distances are shown in a unit the dialog keeps between openings.
 
+#include "Mensor/Util/MensorFont.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
-#include "Mensor/Util/MensorFont.h"
 
 #include <array>
 #include <cstdint>

@@ -36,10 +36,12 @@ constexpr int kFontCharacters[FontOptionsBlock::kCharacters] = {symFlgUp,   symF
 // Option words B: the rest drops, the stem lift (word 7) and the values beside them.
 constexpr int kStemLiftWordB = 7;
 constexpr Int16Option kFontOptionsB[FontOptionsBlock::kOptionWordsB] = {
-    &DOCOPTIONBLOCK::drop8thRest,    &DOCOPTIONBLOCK::drop16thRest,   &DOCOPTIONBLOCK::drop32ndRest,
-    &DOCOPTIONBLOCK::drop64thRest,      &DOCOPTIONBLOCK::drop128thRest,     &DOCOPTIONBLOCK::musicFontT36W4,
-    &DOCOPTIONBLOCK::musicFontT36W5,    nullptr,                            &DOCOPTIONBLOCK::musicFontT111I2W3,
-    &DOCOPTIONBLOCK::musicFontT111I2W4, &DOCOPTIONBLOCK::musicFontT111I2W5, &DOCOPTIONBLOCK::musicFontT111W4};
+    &DOCOPTIONBLOCK::drop8thRest,       &DOCOPTIONBLOCK::drop16thRest,
+    &DOCOPTIONBLOCK::drop32ndRest,      &DOCOPTIONBLOCK::drop64thRest,
+    &DOCOPTIONBLOCK::drop128thRest,     &DOCOPTIONBLOCK::musicFontT36W4,
+    &DOCOPTIONBLOCK::musicFontT36W5,    nullptr,
+    &DOCOPTIONBLOCK::musicFontT111I2W3, &DOCOPTIONBLOCK::musicFontT111I2W4,
+    &DOCOPTIONBLOCK::musicFontT111I2W5, &DOCOPTIONBLOCK::musicFontT111W4};
 
 // The font kinds that take the music font itself.
 constexpr int kMusicFontKinds[] = {0, 1, 2, 3, 5, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 34, 35, 36, 37, 38};

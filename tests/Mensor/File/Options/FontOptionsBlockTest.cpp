@@ -90,7 +90,7 @@ TEST_F(FontOptionsBlockTest, EqualComparesOptionWordsAndCharactersOnly) {
 TEST_F(FontOptionsBlockTest, ANewMusicFontSetsTheValuesOfItsFamily) {
     struct Case {
         const char* face;
-        bool known;          // the option words and characters change
+        bool known; // the option words and characters change
         int16_t a0, a10, a16;
         int32_t c2, c6;
         int16_t b0, b7, b11;

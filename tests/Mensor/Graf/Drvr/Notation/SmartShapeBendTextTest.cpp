@@ -36,10 +36,9 @@ TEST_F(SmartShapeBendTextTest, EachAmountWritesItsTextInItsFont) {
         bool visible;
     };
     const Case cases[] = {
-        {"QuarterStep", 0, true, true},      {"HalfStep", 1, true, true},
-        {"WholeStepAsWord", 2, true, true},  {"WholeStepAsNumber", 2, false, true},
-        {"OneAndAHalf", 3, true, true},      {"TwoSteps", 4, true, true},
-        {"NegativeAmount", -1, true, true},  {"NotVisible", 1, true, false},
+        {"QuarterStep", 0, true, true},        {"HalfStep", 1, true, true},    {"WholeStepAsWord", 2, true, true},
+        {"WholeStepAsNumber", 2, false, true}, {"OneAndAHalf", 3, true, true}, {"TwoSteps", 4, true, true},
+        {"NegativeAmount", -1, true, true},    {"NotVisible", 1, true, false},
     };
     std::string dump;
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 
