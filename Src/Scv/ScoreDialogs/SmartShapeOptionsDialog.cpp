@@ -1,12 +1,21 @@
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
 
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/Text/FontDialogs.h"
 
 #include <algorithm>
+
+const int SmartShapeOptionValues::kSymbolFontKinds[SmartShapeOptions::kSymbols] = {29, 34, 35, 36, 37, 38};
+const int SmartShapeOptionValues::kSymbolCharacters[SmartShapeOptions::kSymbols] = {
+    symEightVaUp, symEightVbDown, symFifteenMaUp, symFifteenMbDown, symTrillChar, symWiggleChar};
 
 void SmartShapeOptionValues::FromOptions() {
     const DOCOPTIONBLOCK& o = GetDocOptions();
@@ -18,6 +27,10 @@ void SmartShapeOptionValues::FromOptions() {
     dashGap = o.smartDashGap;
     hookLength = o.smartHookLength;
     octaveAsText = o.octaveDigitsAsText;
+    for (int k = 0; k < SmartShapeOptions::kSymbols; ++k) {
+        GetDefaultFont(kSymbolFontKinds[k], fonts[k]);
+        characters[k] = GetMusicCharacters()[kSymbolCharacters[k]];
+    }
 }
 
 void SmartShapeOptionValues::ToOptions() const {
@@ -30,6 +43,10 @@ void SmartShapeOptionValues::ToOptions() const {
     o.smartDashGap = dashGap;
     o.smartHookLength = hookLength;
     o.octaveDigitsAsText = octaveAsText;
+    for (int k = 0; k < SmartShapeOptions::kSymbols; ++k) {
+        StoreDefaultFont(kSymbolFontKinds[k], fonts[k]);
+        GetMusicCharacters()[kSymbolCharacters[k]] = characters[k];
+    }
 }
 
 int& SmartShapeOptionsUnit() {
@@ -41,6 +58,10 @@ int& SmartShapeOptionsUnit() {
 
 BEGIN_MESSAGE_MAP(SVSmartShapeOptionsDlg, SVScorvoDialog)
 ON_CBN_SELCHANGE(SmartShapeOptions::kUnitPopup, &SVSmartShapeOptionsDlg::OnUnitChange)
+ON_CBN_SELCHANGE(SmartShapeOptions::kSymbolPopup, &SVSmartShapeOptionsDlg::OnSymbolChange)
+ON_BN_CLICKED(SmartShapeOptions::kSymbolButton, &SVSmartShapeOptionsDlg::OnSymbolCharacter)
+ON_BN_CLICKED(SmartShapeOptions::kFontButton, &SVSmartShapeOptionsDlg::OnSymbolFont)
+ON_BN_CLICKED(SmartShapeOptions::kOctaveAsText, &SVSmartShapeOptionsDlg::OnOctaveAsText)
 END_MESSAGE_MAP()
 
 SVSmartShapeOptionsDlg::SVSmartShapeOptionsDlg(const SmartShapeOptionValues& start, CWnd* parent)
@@ -50,8 +71,52 @@ BOOL SVSmartShapeOptionsDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
     units_.Attach(m_hWnd, SmartShapeOptions::kUnitPopup, SmartShapeOptions::kUnitList);
     units_.SetSelection(std::clamp(SmartShapeOptionsUnit(), MeasurementUnit::Mvpu, units_.GetCount()));
+    symbols_.Attach(m_hWnd, SmartShapeOptions::kSymbolPopup, SmartShapeOptions::kSymbolList);
+    symbols_.SetSelection(1);
     ShowValues();
+    ShowSymbol();
     return TRUE;
+}
+
+int SVSmartShapeOptionsDlg::SymbolIndex() const {
+    return std::clamp(symbols_.GetSelection(), 1, SmartShapeOptions::kSymbols) - 1;
+}
+
+// The octave signs drawn as digits need no character: the chooser waits while that box is on; the trill and its
+// wiggle always draw their characters.
+void SVSmartShapeOptionsDlg::ShowSymbol() {
+    namespace I = SmartShapeOptions;
+    const int n = SymbolIndex();
+    char text[256] = {};
+    FontDescriptionText(values.fonts[n], text, static_cast<int>(sizeof text), true, true);
+    SetItemTextA(I::kFontText, text);
+    const bool octave = n + 1 < I::kFirstNonOctaveSymbol;
+    EnableItem(I::kOctaveAsText, octave);
+    EnableItem(I::kSymbolButton, !octave || !IsItemChecked(I::kOctaveAsText));
+}
+
+void SVSmartShapeOptionsDlg::OnSymbolChange() {
+    ShowSymbol();
+}
+
+void SVSmartShapeOptionsDlg::OnSymbolCharacter() {
+    const int n = SymbolIndex();
+    int32_t character = values.characters[n];
+    if (RunSymbolSelectDialog(m_hWnd, character, values.fonts[n]))
+        values.characters[n] = character;
+}
+
+void SVSmartShapeOptionsDlg::OnSymbolFont() {
+    const int n = SymbolIndex();
+    MENSORFONT font = values.fonts[n];
+    if (RunFontDialog(m_hWnd, font, ScvUString(u""), true, true)) {
+        values.fonts[n] = font;
+        ShowSymbol();
+    }
+}
+
+void SVSmartShapeOptionsDlg::OnOctaveAsText() {
+    ShowSymbol();
 }
 
 void SVSmartShapeOptionsDlg::ShowValues() {

@@ -3,6 +3,7 @@
 // the width, dash and gap of smart lines, the length of their hooks and whether octave signs are drawn as digits of
 // text. Distances are shown in a unit the dialog keeps between openings.
 
+#include "Mensor/Util/MensorFont.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
 
@@ -12,7 +13,15 @@
 namespace SmartShapeOptions {
 inline constexpr UINT kTemplate = 284;
 inline constexpr UINT kCommand = 12145;
+inline constexpr int kSymbolPopup = 5;
+inline constexpr int kSymbolButton = 6;
+inline constexpr int kFontButton = 7;
 inline constexpr int kOctaveAsText = 8;
+inline constexpr int kFontText = 9;
+inline constexpr int kSymbolList = 1074;
+// The entries of the symbol popup from the first that octave signs as text do not draw (1-based).
+inline constexpr int kFirstNonOctaveSymbol = 5;
+inline constexpr int kSymbols = 6;
 inline constexpr int kHairpinOpening = 14;
 inline constexpr int kHairpinWidth = 16;
 inline constexpr int kHorizontalHairpins = 17;
@@ -24,8 +33,11 @@ inline constexpr int kHookLength = 28;
 inline constexpr int kUnitList = 1004;
 } // namespace SmartShapeOptions
 
-// The options as the dialog edits them: MVPU, widths in 1/64 MVPU.
+// The options as the dialog edits them: MVPU, widths in 1/64 MVPU; the octave signs, the trill and its wiggle
+// with the font and character of each.
 struct SmartShapeOptionValues {
+    static const int kSymbolFontKinds[SmartShapeOptions::kSymbols];
+    static const int kSymbolCharacters[SmartShapeOptions::kSymbols];
     int16_t hairpinOpening = 0;
     int16_t hairpinWidth = 0;
     bool horizontalHairpins = false;
@@ -34,6 +46,8 @@ struct SmartShapeOptionValues {
     int32_t dashGap = 0;
     int16_t hookLength = 0;
     bool octaveAsText = false;
+    std::array<MENSORFONT, SmartShapeOptions::kSymbols> fonts{};
+    std::array<int32_t, SmartShapeOptions::kSymbols> characters{};
 
     void FromOptions();
     void ToOptions() const;
@@ -46,6 +60,10 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnUnitChange();
+    void OnSymbolChange();
+    void OnSymbolCharacter();
+    void OnSymbolFont();
+    void OnOctaveAsText();
 
     SmartShapeOptionValues values;
 
@@ -54,7 +72,10 @@ public:
 private:
     void ShowValues();
     void ReadValues();
+    void ShowSymbol();
+    int SymbolIndex() const; // 0-based
     DlgPopupControl units_;
+    DlgPopupControl symbols_;
 };
 
 // The unit the dialog shows its distances in, kept while the program runs.

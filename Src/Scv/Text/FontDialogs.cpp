@@ -393,6 +393,10 @@ void SetFontAnnotationEditorRunner(FontAnnotationEditorRunner runner) {
     annotationEditorRunner = runner;
 }
 
+bool RunRegisteredFontAnnotationEditor(HWND owner) {
+    return annotationEditorRunner && annotationEditorRunner(owner);
+}
+
 bool GetPrinterFontsFlag() {
     return printerFonts;
 }

@@ -51,6 +51,8 @@ bool RunTextStyleFontDialog(HWND owner, TextStyle& style, const ScvUString& samp
 // does nothing). True when it ended with OK; the score views are then redrawn.
 using FontAnnotationEditorRunner = bool (*)(HWND owner);
 void SetFontAnnotationEditorRunner(FontAnnotationEditorRunner runner);
+// Runs the registered editor; false when none is registered or it did not end with OK.
+bool RunRegisteredFontAnnotationEditor(HWND owner);
 
 bool GetPrinterFontsFlag();
 void SetPrinterFontsFlag(bool on);

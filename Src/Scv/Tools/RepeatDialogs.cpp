@@ -26,7 +26,7 @@
 namespace {
 
 constexpr WORD kBackRepeatTemplate = 259, kDefinitionTemplate = 260, kSelectTemplate = 261, kEndingTemplate = 262,
-               kAssignTemplate = 263;
+               kAssignTemplate = 265;
 constexpr int kTargetList = 1277, kActionList = 1279, kAssignTargetList = 1276, kPlaceholderList = 1278,
               kEnclosureList = 1078;
 // The largest show-staff list number the staff-list popups offer.
@@ -577,7 +577,7 @@ struct TextRepeatDefinitionDialog {
     }
 };
 
-// --- Text repeat at a measure (263) ---
+// --- Text repeat at a measure (265) ---
 
 struct TextRepeatAssignDialog {
     static constexpr int kDefinition = 6, kTargetCombo = 9, kFollows = 10, kTarget = 11, kBackLabel = 12, kNoJump = 15,

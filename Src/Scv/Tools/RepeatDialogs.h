@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs of the repeat elements: the backward repeat (259), the ending (262), the choice of an element to place
 // (261) with the definitions of text repeats (260) and their enclosures, and the text repeat placed at a measure
-// (263). Each works on the caller's copy of the record, which the caller saves when the dialog ends with OK.
+// (265). Each works on the caller's copy of the record, which the caller saves when the dialog ends with OK.
 
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"

@@ -105,6 +105,47 @@ template <typename Change> bool ChangeTargetShapes(Change change) {
     return changed;
 }
 
+// The shape whose handle the context menu was opened on: the one the alignment commands align the others with.
+struct ContextReference {
+    int16_t shapeId = 0;
+    int16_t system = 0;
+};
+ContextReference contextReference;
+
+constexpr int32_t kAlignPositionsCommand = 15110, kAlignHeightsCommand = 15112;
+constexpr int kCopyBothPositions = 3, kCopyMiddleHeight = 5;
+
+// Every other selected shape takes the reference shape's positions (on its system only) or middle height; one
+// undo step.
+bool AlignSelectedShapes(int32_t command) {
+    SmartShape reference;
+    SelectionHandleList* list = GetHandleList();
+    if (!list || contextReference.shapeId == 0 || !reference.Load(contextReference.shapeId))
+        return false;
+    const bool positions = command == kAlignPositionsCommand;
+    bool changed = false;
+    StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
+    std::vector<int16_t> done;
+    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        if (!IsSmartShapeHandle(*h))
+            continue;
+        const int16_t id = SmartHandleShapeId(*h);
+        if (id == contextReference.shapeId || std::find(done.begin(), done.end(), id) != done.end())
+            continue;
+        if (positions && SmartHandleSystem(*h) != contextReference.system)
+            continue;
+        done.push_back(id);
+        SmartShape shape;
+        if (shape.Load(id) && shape.CopyHandleValue(reference, positions ? kCopyBothPositions : kCopyMiddleHeight) &&
+            shape.SaveSelf())
+            changed = true;
+    }
+    EndEditTransaction(changed, true);
+    if (changed)
+        UpdateScoreViews(ViewUpdateHint::Full);
+    return changed;
+}
+
 bool SetModeBits(SmartShape& shape, uint32_t mask, uint32_t value) {
     if (!shape.IsSlur() || !shape.IsEntryBased() || (shape.flags & mask) == value)
         return false;
@@ -275,6 +316,9 @@ bool DoShapeContextCommand(int32_t command) {
             return true;
         });
     }
+    case kAlignPositionsCommand:
+    case kAlignHeightsCommand:
+        return AlignSelectedShapes(command);
     case 15151:
         return ResetEditedAdjustments();
     case 15154:
@@ -305,6 +349,7 @@ bool SmartShapeContextMenu(const TM_MOUSECLICK_DATA& mouse) {
         list->DeselectAllHandles();
         handle->selected = true;
     }
+    contextReference = {SmartHandleShapeId(*handle), SmartHandleSystem(*handle)};
     DrawSmartShapeHandles();
     const int32_t command = TrackContextSubmenu(mouse.window, point, kSmartShapeContextMenu);
     if (command != kNoMenuCommand)

@@ -14,6 +14,7 @@
 #include "Scv/Edits/MassEditCommands.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/UpdateLayoutCommand.h"
+#include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
@@ -101,6 +102,7 @@ ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateG
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
 ON_COMMAND(SmartShapeOptions::kCommand, &CScorvoChildFrame::OnSmartShapeOptions)
+ON_COMMAND(DocumentFonts::kCommand, &CScorvoChildFrame::OnDocumentFonts)
 ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
 ON_UPDATE_COMMAND_UI(kAppendMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
@@ -578,6 +580,14 @@ void CScorvoChildFrame::OnManageParts() {
 
 void CScorvoChildFrame::OnSmartShapeOptions() {
     if (!RunSmartShapeOptionsDialog(this))
+        return;
+    if (DocWindowState* state = GetWindowState())
+        state->view.RequestRedraw(RedrawLevel::Rebuild);
+    UpdateViews(kPageHint);
+}
+
+void CScorvoChildFrame::OnDocumentFonts() {
+    if (!RunDocumentFontsDialog(this))
         return;
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);

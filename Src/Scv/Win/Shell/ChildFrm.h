@@ -132,6 +132,7 @@ private:
     void OnUpdateGuideCommand(CCmdUI* ui);
     void OnManageParts();
     void OnSmartShapeOptions();
+    void OnDocumentFonts();
     void OnPlaybackOrder();
     void OnConvertTextFromMac();
     void OnUpdateMassEdit(CCmdUI* ui);

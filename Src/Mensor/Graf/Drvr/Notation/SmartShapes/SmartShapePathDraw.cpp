@@ -4,6 +4,7 @@
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeBendText.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePaths.h"
@@ -163,7 +164,8 @@ void DrawBendHat(const SmartShape& shape, int32_t a, int32_t b, const SmartShape
 }
 
 void DrawBendCurve(const SmartShape& shape, int32_t a, int32_t b, const SmartShapeSegmentPoints& points,
-                   int segmentKind, const float scale[2], int32_t extra, [[maybe_unused]] int32_t amount, bool draw,
+                   int segmentKind, const float scale[2], int32_t extra, int32_t amount, bool draw,
                    SCVLIST<EPOINT>& handles, int32_t e) {
     DrawPathPiece(shape, a, b, points, segmentKind, scale, extra, draw, handles, e, PathHook::BendCurve, true);
+    DrawBendText(amount, PieceEnd(points), draw);
 }
