@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Dyna/CategoryStaffLists.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
@@ -233,6 +234,9 @@ bool RemoveAssignmentHandle(int16_t measure, int16_t index) {
         }
     }
     if (found < 0)
+        return false;
+    // Only a measure that still exists keeps a list to fix.
+    if (MSPEC spec; !spec.Load(measure))
         return false;
     list->RemoveHandle(found);
     for (int i = 0; i < list->GetCount(); ++i) {

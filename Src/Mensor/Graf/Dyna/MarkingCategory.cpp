@@ -257,6 +257,17 @@ int MarkingCategory::CountFontsUsed() const {
     return (GetUsesTextFont() ? 1 : 0) + (GetUsesMusicFont() ? 1 : 0) + (GetUsesNumberFont() ? 1 : 0);
 }
 
+MarkingCategoryFonts MarkingCategory::GetTextStyleFonts() const {
+    MarkingCategoryFonts fonts;
+    fonts.kind = record.categoryType;
+    fonts.textFont = GetTextFont();
+    fonts.musicFont = GetMusicFont();
+    fonts.numberFont = GetNumberFont();
+    fonts.hasMusicFont = GetUsesMusicFont();
+    fonts.hasNumberFont = GetUsesNumberFont();
+    return fonts;
+}
+
 bool MarkingCategory::DescribeFont(int role, uint16_t useBit, ScvString& text) const {
     if (!Has(useBit))
         return false;

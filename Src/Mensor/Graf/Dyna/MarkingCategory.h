@@ -4,6 +4,7 @@
 // shape expression definitions of the category share. Numbers 1-7 are the seven built-in kinds, user categories
 // take numbers from 25 on.
 
+#include "Mensor/Nutx/MarkingCategoryFonts.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
@@ -150,6 +151,8 @@ public:
     bool GetBreakMultimeasureRest() const { return Has(kBreakMultimeasureRest); }
 
     int CountFontsUsed() const;
+    // The fonts as text styles take them (the text engine's form).
+    MarkingCategoryFonts GetTextStyleFonts() const;
     // When the role's font applies: the string becomes the role's caption, " (", the font's description, ")".
     bool DescribeTextFont(ScvString& text) const;
     bool DescribeMusicFont(ScvString& text) const;
