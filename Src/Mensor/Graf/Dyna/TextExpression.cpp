@@ -47,6 +47,21 @@ template <class Callback> bool ForEachMeasureAssignment(Callback&& callback) {
     return any;
 }
 
+// Two linked records of the item table name the same item: their incidents are equal.
+bool LinkedItemsEqual(uint16_t a, uint16_t b) {
+    const int count = CountOtherIncis(OtherTag::PercussionMidiMap, a);
+    if (a == 0 || b == 0 || count <= 0 || count != CountOtherIncis(OtherTag::PercussionMidiMap, b))
+        return false;
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t x[kOtherInciWords] = {}, y[kOtherInciWords] = {};
+        LoadOtherInci(OtherTag::PercussionMidiMap, a, i, x);
+        LoadOtherInci(OtherTag::PercussionMidiMap, b, i, y);
+        if (!std::equal(std::begin(x), std::end(x), std::begin(y)))
+            return false;
+    }
+    return true;
+}
+
 std::u16string Utf16OfBytes(const std::string& bytes) {
     std::u16string out;
     out.reserve(bytes.size());
@@ -57,7 +72,7 @@ std::u16string Utf16OfBytes(const std::string& bytes) {
 
 } // namespace
 
-void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RECT* drawn) {
+void DrawTextExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RECT* drawn) {
     if (!enclosure)
         return;
     RECT frame{};
@@ -68,7 +83,7 @@ void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t, RE
 
 // Expression texts draw their enclosures wherever the program or a test draws them.
 static const GlobalReset
-    expressionEnclosureDrawerRegistered([] { SetExpressionEnclosureDrawer(DrawExpressionEnclosure); },
+    expressionEnclosureDrawerRegistered([] { SetExpressionEnclosureDrawer(DrawTextExpressionEnclosure); },
                                         ResetRound::StartUp);
 
 int32_t DrawExpressionText(TextExpression& expression, int32_t x, int32_t y, int alignment, bool scale,
@@ -414,7 +429,9 @@ bool TextExpression::IsSameAs(const TextExpression& other, bool strict) const {
         return false;
     if (value != other.value) {
         const bool shapesEqual = ExecutesShape() && std::memcmp(&execShape, &other.execShape, sizeof execShape) == 0;
-        if (!shapesEqual)
+        const bool itemsEqual = GetPlaybackKind() == ExprPlaybackKind::LinkedItem &&
+                                LinkedItemsEqual(static_cast<uint16_t>(value), static_cast<uint16_t>(other.value));
+        if (!shapesEqual && !itemsEqual)
             return false;
     }
     if (textIDKey != other.textIDKey) {
@@ -464,8 +481,17 @@ int16_t TextExpression::CreateCopy(int16_t source, int16_t target) {
         copy.value = static_cast<int16_t>(DuplicateExecShape(static_cast<uint16_t>(copy.value)));
         LoadExecShapeRec(copy.execShape, static_cast<uint16_t>(copy.value));
     }
-    if (copy.GetPlaybackKind() == ExprPlaybackKind::LinkedItem)
-        copy.value = 0;
+    if (copy.GetPlaybackKind() == ExprPlaybackKind::LinkedItem) {
+        // The copy names the same item through a linked record of its own.
+        const auto linked = static_cast<uint16_t>(copy.value);
+        uint16_t own = 0;
+        if (copy.value > 0 && CountOtherIncis(OtherTag::PercussionMidiMap, linked) > 0) {
+            own = GetFreeOtherCmper(OtherTag::PercussionMidiMap, 1, kLastExpressionId, true);
+            if (own != 0 && !CopyOtherCmper(OtherTag::PercussionMidiMap, linked, own))
+                own = 0;
+        }
+        copy.value = static_cast<int16_t>(own);
+    }
     copy.Save(target);
     return target;
 }

@@ -130,7 +130,7 @@ bool FindExpressionUsingText(int16_t textBlockId, int16_t textTag, int16_t textN
 int32_t DrawExpressionText(TextExpression& expression, int32_t x, int32_t y, int alignment, bool scale,
                            RECT* enclosureBounds, const float* scaling);
 // Draws an expression's enclosure record around a text box: the drawer that expression texts use.
-void DrawExpressionEnclosure(const void* enclosure, const RECT& box, int32_t baselineOffset, RECT* drawn);
+void DrawTextExpressionEnclosure(const void* enclosure, const RECT& box, int32_t baselineOffset, RECT* drawn);
 
 // The fonts of a marking category as text runs take them; false when the category has no record.
 bool LoadMarkingCategoryFonts(int16_t category, MarkingCategoryFonts& fonts);

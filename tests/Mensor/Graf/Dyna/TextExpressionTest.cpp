@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Dyna/TextExpression.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
@@ -174,4 +175,62 @@ TEST_F(TextExpressionTest, ATextBoundToItsCategoryTakesTheCategorysTextFont) {
     EXPECT_FALSE(LoadMarkingCategoryFonts(30, fonts));
     EXPECT_EQ(LoadMarkingCategoryType(6), 6);
     EXPECT_EQ(LoadMarkingCategoryType(30), 7);
+}
+
+TEST_F(TextExpressionTest, AssignmentsOfADefinitionAreFoundResetAndDeleted) {
+    ScoreBuilder().Measures(4).Staff(1);
+    const int16_t used = AddTextExpression(u"pizz."), unused = AddTextExpression(u"arco");
+    MeasureExpressionSpec spec;
+    spec.measure = 2, spec.definition = used, spec.position = 512, spec.horzMvpuOff = 30, spec.vertOff = 40;
+    AssignMeasureExpression(spec);
+    spec.measure = 3;
+    AssignMeasureExpression(spec);
+    EXPECT_TRUE(IsTextExprDefUsed(used));
+    EXPECT_FALSE(IsTextExprDefUsed(unused));
+    const TextExpression definition(used);
+    EXPECT_TRUE(FindExpressionUsingText(definition.textIDKey, 0, 0));
+    EXPECT_TRUE(FindExpressionUsingText(-5, TextTag::Expression, definition.textBlock.definition.textID));
+    EXPECT_FALSE(FindExpressionUsingText(-5, TextTag::Expression, 999));
+
+    // A vertical mode change resets only the vertical offsets; leaving the note-aligned modes resets the rest.
+    TextExpression changed(used);
+    changed.vertMeasAlign = 5;
+    TextExpression::UpdateAssignmentsAfterAlignChange(definition, changed);
+    ScoreExpression after = ScoreExpression::Fetch(2, 0);
+    EXPECT_EQ(after.vertOff, 0);
+    EXPECT_EQ(after.GetPosition(), 512);
+    EXPECT_EQ(after.horzMvpuOff, 30);
+    changed.measAlign = 4;
+    TextExpression::UpdateAssignmentsAfterAlignChange(definition, changed);
+    after = ScoreExpression::Fetch(3, 0);
+    EXPECT_EQ(after.GetPosition(), 0);
+    EXPECT_EQ(after.horzMvpuOff, 0);
+
+    EXPECT_TRUE(DeleteTextExprAssignments(used));
+    EXPECT_FALSE(IsTextExprDefUsed(used));
+    EXPECT_EQ(ScoreExpression::Count(2), 0);
+    EXPECT_FALSE(MSPEC(3).meflag & MeasureFlag::HasExpressions);
+}
+
+TEST_F(TextExpressionTest, ACopyOfALinkedItemExpressionNamesTheSameItemThroughItsOwnRecord) {
+    ScoreBuilder().Measures(1).Staff(1);
+    const int16_t item[kOtherInciWords] = {3, 1, 4, 1, 5, 9};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::PercussionMidiMap, 8, 0, item));
+    TextExpressionSpec spec;
+    spec.text = u"perc";
+    spec.playbackKind = 19;
+    spec.value = 8;
+    const int16_t source = AddTextExpression(spec);
+    const int16_t copy = TextExpression::CreateCopy(source, 0);
+    const TextExpression a(source), b(copy);
+    EXPECT_NE(b.value, 8);
+    EXPECT_GT(b.value, 0);
+    EXPECT_TRUE(a.IsSameAs(b));
+    // Saving another kind over a linked item releases the item.
+    TextExpression other(copy);
+    const uint16_t released = static_cast<uint16_t>(other.value);
+    other.SetPlaybackKind(2);
+    other.SaveToOwnId();
+    EXPECT_FALSE(OtherInciExists(OtherTag::PercussionMidiMap, released, 0));
+    EXPECT_TRUE(OtherInciExists(OtherTag::PercussionMidiMap, 8, 0));
 }
