@@ -50,6 +50,32 @@
 
 namespace {
 
+// A linked file's path (Others 139) that lies in the build's fixtures folder is dumped as "<fixtures>/NAME", so that
+// an expected dump holds wherever the tree is built.
+std::string WithFixturesFolderNamed(const std::string& dump, const std::filesystem::path& fixtures) {
+    std::error_code error;
+    const std::string folder =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(fixtures), error).string() + "/";
+    std::istringstream lines(dump);
+    std::string result;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t hex = line.find(": ");
+        if (line.rfind("O 139 ", 0) == 0 && hex != std::string::npos) {
+            std::string path;
+            for (size_t i = hex + 2; i + 1 < line.size(); i += 2) {
+                const char c = static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+                if (c == '\0')
+                    break;
+                path += c;
+            }
+            if (path.rfind(folder, 0) == 0)
+                line = line.substr(0, hex + 2) + "<fixtures>/" + path.substr(folder.size());
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
 // An item of a dialog set as the user sets it, and the dialog told as the control tells it.
 void SetDialogItem(HWND dialog, int id, int value) {
     HWND item = GetDlgItem(dialog, id);
@@ -712,7 +738,7 @@ std::string Robot::ExpectDump(const RoadStep& step) {
         return "no score window is active";
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(document->GetDocumentKey());
-    const std::string dump = DumpDocumentRecords();
+    const std::string dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
     if (previous > 0)
         SetCurrentDocument(previous);
     const std::string path = Resolve(step.text);
