@@ -372,6 +372,12 @@ void CDialog::EndDialog(int result) {
         ::DestroyWindow(m_hWnd);
 }
 
+namespace {
+// The sheet's layout in pixels: margins, the row of page choosers above the pages, and the two buttons.
+constexpr int kSheetMargin = 6, kSheetPageInset = 4, kSheetChooserHeight = 24, kSheetChooserWidth = 140;
+constexpr int kSheetButtonWidth = 80, kSheetButtonHeight = 26, kSheetMinimumWidth = 420, kSheetMinimumHeight = 300;
+} // namespace
+
 BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
 END_MESSAGE_MAP()
 
@@ -394,6 +400,25 @@ CPropertyPage* CPropertySheet::GetPage(int index) const {
     return index >= 0 && index < GetPageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
 }
 
+bool CPropertySheet::CreatePageWindow(CPropertyPage* page) {
+    if (page->m_hWnd)
+        return true;
+    page->Create(page->m_nIDHelp, this);
+    if (!page->m_hWnd)
+        return false;
+    ::SetWindowLongW(page->m_hWnd, GWL_STYLE,
+                     (::GetWindowLongW(page->m_hWnd, GWL_STYLE) & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE)) | WS_CHILD);
+    ::SetParent(page->m_hWnd, m_hWnd);
+    RECT tab;
+    ::GetWindowRect(::GetDlgItem(m_hWnd, kTabControlId), &tab);
+    POINT origin{tab.left, tab.top};
+    ::ScreenToClient(m_hWnd, &origin);
+    ::SetWindowPos(page->m_hWnd, nullptr, origin.x + kSheetPageInset, origin.y + kSheetChooserHeight, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER);
+    ::ShowWindow(page->m_hWnd, SW_HIDE);
+    return true;
+}
+
 BOOL CPropertySheet::SetActivePage(int index) {
     CPropertyPage* next = GetPage(index);
     if (!next || !m_hWnd)
@@ -401,25 +426,17 @@ BOOL CPropertySheet::SetActivePage(int index) {
     CPropertyPage* current = GetPage(active_);
     if (current && current->m_hWnd && current != next && !current->OnKillActive())
         return FALSE;
-    if (!next->m_hWnd) {
-        next->Create(next->m_nIDHelp, this);
-        if (!next->m_hWnd)
-            return FALSE;
-        ::SetWindowLongW(next->m_hWnd, GWL_STYLE,
-                         (::GetWindowLongW(next->m_hWnd, GWL_STYLE) & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD);
-        ::SetParent(next->m_hWnd, m_hWnd);
-        RECT tab;
-        ::GetWindowRect(::GetDlgItem(m_hWnd, kTabControlId), &tab);
-        POINT origin{tab.left, tab.top};
-        ::ScreenToClient(m_hWnd, &origin);
-        ::SetWindowPos(next->m_hWnd, nullptr, origin.x + 4, origin.y + 24, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    }
+    if (!CreatePageWindow(next))
+        return FALSE;
     if (!next->OnSetActive())
         return FALSE;
     if (current && current != next && current->m_hWnd)
         ::ShowWindow(current->m_hWnd, SW_HIDE);
     ::ShowWindow(next->m_hWnd, SW_SHOW);
     active_ = index;
+    if (GetPageCount() > 1)
+        for (int i = 0; i < GetPageCount(); ++i)
+            ::CheckDlgButton(m_hWnd, kFirstPageChooserId + i, i == index ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
 
@@ -430,6 +447,13 @@ BOOL CPropertySheet::OnInitDialog() {
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (CWnd::OnCommand(wParam, lParam))
         return TRUE;
+    // A page chooser of the tab strip: a page that refuses to leave keeps its chooser checked.
+    if (const int page = static_cast<int>(LOWORD(wParam)) - kFirstPageChooserId;
+        GetPageCount() > 1 && page >= 0 && page < GetPageCount()) {
+        if (!SetActivePage(page))
+            SetActivePage(active_);
+        return TRUE;
+    }
     if (LOWORD(wParam) == IDOK) {
         CPropertyPage* page = GetActivePage();
         if (page && !page->OnKillActive())
@@ -454,29 +478,60 @@ void CPropertySheet::EndDialog(int result) {
 }
 
 intptr_t CPropertySheet::DoModal() {
-    // The sheet is a dialog of its own making: a tab strip over the pages and the two buttons below.
-    int width = 0, height = 0;
-    for (CPropertyPage* page : pages_) {
-        (void)page;
-        width = std::max(width, 420);
-        height = std::max(height, 300);
-    }
+    // The sheet is a dialog of its own making: a tab strip (a row of page choosers over the pages) and the two
+    // buttons below, sized to the largest page once every page is made.
     HWND parent = parent_ ? parent_->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     CString caption;
     if (captionId_)
         caption.LoadString(captionId_);
-    RECT rect{0, 0, width, height + 60};
+    RECT rect{0, 0, kSheetMinimumWidth, kSheetMinimumHeight};
     if (!CreateEx(0, WC_DIALOG, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU, rect, nullptr, 0))
         return -1;
     if (parent)
         ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent));
-    CreateWindowExW(0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE, 6, 6, width - 12, height - 6, m_hWnd,
-                    reinterpret_cast<HMENU>(static_cast<intptr_t>(kTabControlId)), nullptr, nullptr);
-    CreateWindowExW(0, WC_BUTTON, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, width - 180,
-                    height + 20, 80, 26, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDOK)), nullptr,
-                    nullptr);
-    CreateWindowExW(0, WC_BUTTON, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, width - 90, height + 20, 80, 26,
-                    m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDCANCEL)), nullptr, nullptr);
+    HWND tab = CreateWindowExW(0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE, kSheetMargin, kSheetMargin, 0, 0, m_hWnd,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(kTabControlId)), nullptr, nullptr);
+    int pageWidth = kSheetMinimumWidth - 2 * (kSheetMargin + kSheetPageInset);
+    int pageHeight = kSheetMinimumHeight - kSheetChooserHeight;
+    for (CPropertyPage* page : pages_) {
+        RECT r{};
+        if (CreatePageWindow(page) && ::GetWindowRect(page->m_hWnd, &r)) {
+            pageWidth = std::max(pageWidth, static_cast<int>(r.right - r.left));
+            pageHeight = std::max(pageHeight, static_cast<int>(r.bottom - r.top));
+        }
+    }
+    const int tabWidth = pageWidth + 2 * kSheetPageInset, tabHeight = pageHeight + kSheetChooserHeight;
+    ::SetWindowPos(tab, nullptr, 0, 0, tabWidth, tabHeight, SWP_NOMOVE | SWP_NOZORDER);
+    if (GetPageCount() > 1)
+        for (int i = 0; i < GetPageCount(); ++i) {
+            const CString title = pages_[static_cast<size_t>(i)]->GetWindowText();
+            CreateWindowExW(0, WC_BUTTON, title.Str().c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+                            kSheetMargin + kSheetPageInset + i * kSheetChooserWidth, kSheetMargin, kSheetChooserWidth,
+                            kSheetChooserHeight - 4, m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstPageChooserId + i)), nullptr, nullptr);
+        }
+    const int buttonsTop = kSheetMargin + tabHeight + kSheetMargin;
+    const int width = std::max(kSheetMinimumWidth, tabWidth + 2 * kSheetMargin);
+    CreateWindowExW(0, WC_BUTTON, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                    width - 2 * (kSheetButtonWidth + kSheetMargin), buttonsTop, kSheetButtonWidth, kSheetButtonHeight,
+                    m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDOK)), nullptr, nullptr);
+    CreateWindowExW(0, WC_BUTTON, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                    width - kSheetButtonWidth - kSheetMargin, buttonsTop, kSheetButtonWidth, kSheetButtonHeight, m_hWnd,
+                    reinterpret_cast<HMENU>(static_cast<intptr_t>(IDCANCEL)), nullptr, nullptr);
+    // The window's frame around a client area that holds it all.
+    RECT client{0, 0, width, buttonsTop + kSheetButtonHeight + kSheetMargin}, frame{}, inner{};
+    ::GetWindowRect(m_hWnd, &frame);
+    ::GetClientRect(m_hWnd, &inner);
+    const int frameWidth = client.right + (frame.right - frame.left) - inner.right;
+    const int frameHeight = client.bottom + (frame.bottom - frame.top) - inner.bottom;
+    // Over the middle of the window it belongs to.
+    RECT over{0, 0, frameWidth, frameHeight};
+    if (parent)
+        ::GetWindowRect(::GetAncestor(parent, GA_ROOT), &over);
+    ::SetWindowPos(m_hWnd, nullptr, std::max(0, static_cast<int>(over.left + over.right - frameWidth) / 2),
+                   std::max(0, static_cast<int>(over.top + over.bottom - frameHeight) / 2), frameWidth, frameHeight,
+                   SWP_NOZORDER);
     SetActivePage(std::clamp(active_, 0, std::max(GetPageCount() - 1, 0)));
     OnInitDialog();
     HWND owner = parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;

@@ -293,14 +293,18 @@ public:
     void EndDialog(int result);
     // The robot of the sheet's modal loop: the template id it is told is this one.
     static constexpr int kSheetTemplateId = 0x7FFF;
-    // The tab strip's id, as the framework gives it.
+    // The tab strip's id, as the framework gives it; the page choosers in it take the ids that follow.
     static constexpr int kTabControlId = 0x3020;
+    static constexpr int kFirstPageChooserId = kTabControlId + 1;
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // Makes the page's window from its template, inside the tab strip; false when the template fails.
+    bool CreatePageWindow(CPropertyPage* page);
+
     std::vector<CPropertyPage*> pages_;
     int active_ = -1;
     UINT captionId_;

@@ -83,8 +83,9 @@ void ExprSelectDialog::SetCategory(int16_t category) {
     category_ = category;
     const auto& ids = order_->popupCategories;
     const auto at = std::find(ids.begin(), ids.end(), category);
+    // The popup's positions count from 1.
     if (window_ && at != ids.end())
-        SetDlgComboSelection(window_, ExprSelect::kCategoryPopup, static_cast<int>(at - ids.begin()));
+        SetDlgComboSelection(window_, ExprSelect::kCategoryPopup, static_cast<int>(at - ids.begin()) + 1);
 }
 
 void ExprSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
@@ -308,7 +309,7 @@ void ExprSelectDialog::ChooseStaffList() {
 }
 
 void ExprSelectDialog::Refilter() {
-    const int at = GetDlgComboSelection(window_, ExprSelect::kCategoryPopup);
+    const int at = GetDlgComboSelection(window_, ExprSelect::kCategoryPopup) - 1;
     const auto& ids = order_->popupCategories;
     category_ =
         at >= 0 && at < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(at)] : ExprSelect::kAllCategories;

@@ -59,7 +59,7 @@ protected:
             SendMessageW(GetDlgItem(window, ExprSelect::kCategoryPopup), CB_GETLBTEXT, static_cast<WPARAM>(i),
                          reinterpret_cast<LPARAM>(text));
             if (name == text) {
-                SetDlgComboSelection(window, ExprSelect::kCategoryPopup, i);
+                SetDlgComboSelection(window, ExprSelect::kCategoryPopup, i + 1);
                 SendMessageW(window, WM_COMMAND, MAKEWPARAM(ExprSelect::kCategoryPopup, CBN_SELCHANGE), 0);
                 return;
             }

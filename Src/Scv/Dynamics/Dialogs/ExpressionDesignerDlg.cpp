@@ -51,8 +51,16 @@ void SVExpressionDesignerDlg::GetDefinitions(TextExpression& text, ShapeExpressi
 BOOL SVExpressionDesignerDlg::OnInitDialog() {
     SVScvPropertySheet::OnInitDialog();
     menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(ExpressionDesigner::kMenu));
-    if (menu)
+    if (menu) {
+        // The menu bar takes its height from the client area: the sheet grows by it so the buttons stay shown.
+        RECT before{}, after{}, frame{};
+        ::GetClientRect(m_hWnd, &before);
         SetMenu(m_hWnd, menu);
+        ::GetClientRect(m_hWnd, &after);
+        ::GetWindowRect(m_hWnd, &frame);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left,
+                       frame.bottom - frame.top + (before.bottom - after.bottom), SWP_NOMOVE | SWP_NOZORDER);
+    }
     if (startPage != 0)
         LastActivePageIndex() = startPage;
     const int last = LastActivePageIndex();
