@@ -204,22 +204,8 @@ bool ClickOnExpressionHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle
 
 void NudgeSelectedExpressions(int32_t key) {
     int32_t dx = 0, dy = 0;
-    switch (key) {
-    case kVirtualKeyMark | VK_LEFT:
-        dx = -1;
-        break;
-    case kVirtualKeyMark | VK_UP:
-        dy = -1;
-        break;
-    case kVirtualKeyMark | VK_RIGHT:
-        dx = 1;
-        break;
-    case kVirtualKeyMark | VK_DOWN:
-        dy = 1;
-        break;
-    default:
+    if (!ArrowKeyStep(key, dx, dy))
         return;
-    }
     if (!FirstSelectedExpressionHandle())
         return;
     RefreshHandleOffsets();

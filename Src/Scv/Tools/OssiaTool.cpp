@@ -510,22 +510,8 @@ bool MoveSelectedOssias(int32_t dx, int32_t dy) {
 
 bool NudgeOssias(int32_t key) {
     int32_t dx = 0, dy = 0;
-    switch (key) {
-    case kVirtualKeyMark | VK_LEFT:
-        dx = -1;
-        break;
-    case kVirtualKeyMark | VK_UP:
-        dy = -1;
-        break;
-    case kVirtualKeyMark | VK_RIGHT:
-        dx = 1;
-        break;
-    case kVirtualKeyMark | VK_DOWN:
-        dy = 1;
-        break;
-    default:
+    if (!ArrowKeyStep(key, dx, dy))
         return false;
-    }
     return MoveOssiasInOneStep(LibraryString::NudgeOssiaCaption, dx, dy);
 }
 

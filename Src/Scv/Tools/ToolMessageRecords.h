@@ -10,6 +10,12 @@
 // Key codes of key records: a virtual key of a key message carries this mark; a character message's code does not.
 inline constexpr int32_t kVirtualKeyMark = 0x10000;
 inline constexpr int32_t kEscapeKeyCode = kVirtualKeyMark | VK_ESCAPE;
+// The one-unit step an arrow key's code nudges by (x to the right, y down); false for any other key.
+inline bool ArrowKeyStep(int32_t key, int32_t& dx, int32_t& dy) {
+    dx = key == (kVirtualKeyMark | VK_RIGHT) ? 1 : key == (kVirtualKeyMark | VK_LEFT) ? -1 : 0;
+    dy = key == (kVirtualKeyMark | VK_DOWN) ? 1 : key == (kVirtualKeyMark | VK_UP) ? -1 : 0;
+    return dx != 0 || dy != 0;
+}
 // Which key a modifier-key record names.
 inline constexpr int32_t kModifierShift = 1;
 inline constexpr int32_t kModifierCtrl = 2;
