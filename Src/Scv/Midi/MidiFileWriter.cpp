@@ -1,5 +1,6 @@
 #include "Scv/Midi/MidiFileWriter.h"
 
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Scv/Midi/ChannelDevices.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -226,6 +227,8 @@ public:
             state.level = ClampMidiDataByte(GetDocOptions().playbackT50W5);
             if (options_.sendSetup && !Patch(state, 0, record.patch))
                 return false;
+            if (!ChannelSettings(state, record.channel))
+                return false;
         }
         return true;
     }
@@ -285,6 +288,19 @@ private:
         std::vector<uint8_t> bytes{static_cast<uint8_t>(status | state.channel)};
         bytes.insert(bytes.end(), data);
         return track_.Event(time, bytes);
+    }
+
+    // The route's channel starts with the volume, pan and reverb its stored settings give (a channel without them
+    // starts with none): the reverb as its send level after the effect type of controller 12.
+    bool ChannelSettings(const RouteState& state, int16_t channel) {
+        constexpr uint8_t kVolume = 7, kPan = 10, kEffectType = 12, kReverb = 91, kReverbEffect = 2;
+        ChannelSetupControllers c;
+        if (!GetChannelSetupControllers(channel, c))
+            return true;
+        return (!c.volumeOn || Channel(state, 0, 0xB0, {kVolume, c.volume})) &&
+               (!c.panOn || Channel(state, 0, 0xB0, {kPan, c.pan})) &&
+               (!c.reverbOn || (Channel(state, 0, 0xB0, {kEffectType, kReverbEffect}) &&
+                                Channel(state, 0, 0xB0, {kReverb, c.reverb})));
     }
 
     bool Patch(const RouteState& state, int32_t time, const ScvPatch& p) {

@@ -1,5 +1,7 @@
 #include "Scv/Win/Shell/MainFrm.h"
 
+#include "Scv/Mixer/MixerListener.h"
+
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -569,6 +571,7 @@ void CMainFrame::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnActivateApp(WPARAM active, LPARAM) {
     if (active)
         ::SetFocus(m_hWnd);
+    MixerActivateApp(active != 0);
     if (active)
         ScorvoTool::AppActivate();
     else

@@ -1,5 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 
+#include "Scv/Mixer/MixerDlg.h"
+#include "Scv/Mixer/MixerListener.h"
+
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
@@ -260,6 +263,12 @@ BOOL SVScorvoApp::InitInstance() {
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     InstallDialogLayerServices();
     LateSetUp(*frame);
+    SetActiveFrameQuery([]() -> HWND {
+        CFrameWnd* active = GetActiveChildFrame();
+        return active ? active->m_hWnd : nullptr;
+    });
+    if (!CreateMixerModel())
+        AlertBox(nullptr, MB_OK | MB_ICONERROR, LibraryString::MixerModelFailedAlert);
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
     OpenCommandLineFiles();
@@ -457,6 +466,8 @@ BOOL SVScorvoApp::OnIdle(long count) {
 }
 
 int SVScorvoApp::ExitInstance() {
+    DestroyMixerModel();
+    SetActiveFrameQuery(nullptr);
     GetDialogLayerServices() = DialogLayerServices();
     RemoveMessageFilterHook();
     channel_.reset();
