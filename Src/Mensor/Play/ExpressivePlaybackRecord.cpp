@@ -74,10 +74,13 @@ bool StyleSetsSwing(int16_t key, int16_t* swing) {
     return true;
 }
 
+bool ReadExpressivePlaybackSettings(ExpressivePlaybackRecord& record) {
+    return LoadOtherMultiInci(OtherTag::PlaybackStyle, kRecordCmper, 0, record.bytes,
+                              ExpressivePlaybackRecord::kBytes) >= ExpressivePlaybackRecord::kBytes;
+}
+
 bool LoadExpressivePlaybackSettings(ExpressivePlaybackRecord& record) {
-    const int read =
-        LoadOtherMultiInci(OtherTag::PlaybackStyle, kRecordCmper, 0, record.bytes, ExpressivePlaybackRecord::kBytes);
-    if (read >= ExpressivePlaybackRecord::kBytes)
+    if (ReadExpressivePlaybackSettings(record))
         return true;
     record = ExpressivePlaybackRecord{};
     int16_t style = PlaybackStyle::kNone;

@@ -39,6 +39,8 @@ bool StyleSetsSwing(int16_t key, int16_t* swing);
 // The record of the current document: true when all 36 bytes were there. Otherwise the style becomes 1 when
 // expressive playback is off by default, else 18 without swing and 5 with it, stored in its own edit, and false.
 bool LoadExpressivePlaybackSettings(ExpressivePlaybackRecord& record);
+// The record as stored (zeros where missing), nothing written; true when all 36 bytes were there.
+bool ReadExpressivePlaybackSettings(ExpressivePlaybackRecord& record);
 bool SaveExpressivePlaybackSettings(const ExpressivePlaybackRecord& record);
 // The program's choice for documents without a record (off at start).
 bool GetExpressivePlaybackByDefault();

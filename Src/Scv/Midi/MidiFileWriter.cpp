@@ -1,8 +1,5 @@
 #include "Scv/Midi/MidiFileWriter.h"
 
-#include "Mensor/Play/ChannelPlaySpec.h"
-#include "Scv/Midi/ChannelDevices.h"
-
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/Bookmarks.h"
@@ -14,6 +11,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -23,6 +21,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
 #include "Tutorio/MidiVarLen.h"
 
@@ -32,6 +31,9 @@
 #include <string>
 
 namespace {
+
+bool rangeOnly = false;
+const GlobalReset rangeOnlyReset([] { rangeOnly = false; });
 
 constexpr uint16_t kDivision = 1024;
 constexpr uint8_t kMeta = 0xFF;
@@ -452,6 +454,14 @@ bool BuildStandardMidiFile(const PLAYPACKET_LIST& captured, const MidiExportOpti
     return true;
 }
 
+bool GetMidiFileRangeFlag() {
+    return rangeOnly;
+}
+
+void SetMidiFileRangeFlag(bool on) {
+    rangeOnly = on;
+}
+
 MidiExportOptions MidiExportOptionsFor(int16_t mode) {
     MidiExportOptions options;
     options.markers = mode == MidiExportMode::kSave;
@@ -469,8 +479,15 @@ int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode) {
     request.runType = RunType::kCaptureLast;
     request.capture = &packets;
     request.list = kFirstSpecialIUList;
+    MusicPoint start{1, 0};
+    if (rangeOnly && mode == MidiExportMode::kSave) {
+        const PlaybackRange& range = GetDocOptions().playbackRange;
+        start = MusicPoint{std::max<int16_t>(range.start.measure, 1), std::max(range.start.position, 0)};
+        if (!range.toEnd)
+            request.end = MusicPoint{range.end.measure, range.end.position};
+    }
     std::vector<uint8_t> bytes;
-    const OfflineRender rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
+    const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
     const bool built = rendered == OfflineRender::kDone && BuildStandardMidiFile(packets, options, bytes);
     CancelEditTransaction();
     if (rendered == OfflineRender::kCancelled)

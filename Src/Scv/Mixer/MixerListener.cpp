@@ -390,6 +390,11 @@ void RefreshMixerMeters() {
         theMixer->Window()->RefreshMeters(-1);
 }
 
+void ResetMixerMeters() {
+    if (theMixer && theMixer->Window())
+        theMixer->Window()->RefreshMeters(0);
+}
+
 bool CreateMixerControlListener() {
     if (!MixerFontsExist() && !CreateMixerFonts())
         return false;

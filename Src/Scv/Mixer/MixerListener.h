@@ -66,8 +66,9 @@ void InvalidateMixer();
 void MixerActivateApp(bool activated);
 // The master fader reads the model's master volume again; guarded against re-entry.
 void SyncMasterVolume();
-// The mixer window's live meters, while a performance plays.
+// The mixer window's live meters, while a performance plays; and at rest when it has ended.
 void RefreshMixerMeters();
+void ResetMixerMeters();
 
 // The control bars' listener: created at start-up (false and alert 8322 when their fonts cannot be made).
 bool CreateMixerControlListener();

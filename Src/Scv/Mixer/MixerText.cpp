@@ -240,10 +240,10 @@ void CBitText::Paint() {
         SetTextColor(dc, MixerFontColour(font_));
         SIZE size{};
         GetTextExtentPoint32W(dc, text_.c_str(), static_cast<int>(text_.size()), &size);
-        if (size.cx > width_ + 1)
-            SetText(FitMixerText(text_, width_, MeasureInDc, dc));
+        // The text is fitted each time from the whole of it: a fitted text fitted again would lose more letters.
+        const std::u16string shown = size.cx > width_ + 1 ? FitMixerText(text_, width_, MeasureInDc, dc) : text_;
         RECT box{0, 0, width_, client.bottom};
-        DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &box, DT_SINGLELINE);
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, DT_SINGLELINE);
         SelectObject(dc, previous);
     }
     EndPaint(m_hWnd, &ps);

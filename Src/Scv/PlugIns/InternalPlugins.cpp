@@ -9,8 +9,8 @@
 
 namespace {
 
-std::array<InternalPluginRecord, 8>& BuiltInPlugins() {
-    static std::array<InternalPluginRecord, 8> list = {
+std::array<InternalPluginRecord, 9>& BuiltInPlugins() {
+    static std::array<InternalPluginRecord, 9> list = {
         InternalPluginRecord(InternalPluginKind::PracticeFiles, u"Practice Files"),
         InternalPluginRecord(InternalPluginKind::Markers, u"TKMarkersPlugin"),
         InternalPluginRecord(InternalPluginKind::XmlBridge, u"xmlbridge"),
@@ -18,6 +18,7 @@ std::array<InternalPluginRecord, 8>& BuiltInPlugins() {
         InternalPluginRecord(InternalPluginKind::Grooves, u"groovemaker"),
         InternalPluginRecord(InternalPluginKind::Dividers, u"splitmark"),
         InternalPluginRecord(InternalPluginKind::CodaSystems, u"codabuilder"),
+        InternalPluginRecord(InternalPluginKind::ExpressivePlayback, u"VivenzaPlayback"),
         InternalPluginRecord(InternalPluginKind::PartsJoin, u"partsjoin"),
     };
     return list;

@@ -18,6 +18,7 @@ inline constexpr int Harmonizer = 4;
 inline constexpr int Grooves = 5;
 inline constexpr int Dividers = 7;
 inline constexpr int CodaSystems = 8;
+inline constexpr int ExpressivePlayback = 10;
 inline constexpr int PartsJoin = 13;
 } // namespace InternalPluginKind
 

@@ -264,4 +264,15 @@ TEST_F(RepeatPlayOrderTest, PlaybackSettingsKeepTheirDefaultsAndSyncMode) {
         EXPECT_EQ(loaded.startMode, RunStartMode::kRestore);
         EXPECT_EQ(loaded.flags & ~PlaybackSettingFlag::kSyncModeMask, 0x0CB3);
     }
+    // The performance flags go off together and come back together, also from a mixed state.
+    settings.SetSyncMode(1);
+    ASSERT_TRUE(SavePlaybackSettings(settings));
+    for (uint16_t expected : {0x0C10, 0x0CB3}) {
+        ASSERT_TRUE(TogglePlaybackFlagGroup());
+        ASSERT_TRUE(LoadPlaybackSettings(settings));
+        EXPECT_EQ(settings.flags, expected);
+    }
+    settings.flags = 0x0C11;
+    TogglePerformanceFlags(settings);
+    EXPECT_EQ(settings.flags, 0x0CB3);
 }
