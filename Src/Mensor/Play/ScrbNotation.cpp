@@ -2,13 +2,19 @@
 
 #include "Mensor/Edit/Entr/DurationSplitter.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -645,6 +651,47 @@ void SaveAttachedDetails(const TGRAF& graph, const ScrbEntryDetails& attached) {
     }
 }
 
+// The notes of a percussion staff are the note types that their General MIDI keys play: each carries its type as
+// its note code and stands where the staff's map places the type. True when a note code was written.
+bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
+    const bool mode = SetPercussionMapMode(false);
+    const KeySigInfo& cMajor = GetCMajorKeySigInfo();
+    std::vector<uint16_t> types;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& entry = *graph.GetEntry(i);
+        const NotePitchContext context(&cMajor, entry.ef, 0);
+        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n)
+            types.push_back(entry.IsNote() ? GeneralMidiPercussionType(cMajor.NoteToMidi(entry.notes[n], context, 0, 0))
+                                           : uint16_t{0});
+    }
+    SelectPercussionMap(spec);
+    bool any = false;
+    size_t next = 0;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& entry = *graph.GetEntry(i);
+        bool coded = false;
+        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
+            const uint16_t type = types[next++];
+            int16_t position = 0;
+            if (type == 0 || entry.entnum == 0 || !GetPercussionNotePosition(type, position))
+                continue;
+            NoteCodeRec code;
+            code.noteType = type;
+            if (code.SaveForNote(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())) < 0)
+                continue;
+            entry.notes[n].SetToneCode(position, 0, false, nullptr);
+            coded = true;
+        }
+        if (coded) {
+            entry.ef |= EntryFlag::NoteDetails;
+            entry.SortNotes();
+            any = true;
+        }
+    }
+    SetPercussionMapMode(mode);
+    return any;
+}
+
 } // namespace
 
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
@@ -665,7 +712,11 @@ bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int
     holder.data.clef = clef;
     if (AttachBeatTuplets(graph))
         graph.CalcElapsedDurations(0);
+    // Beams start on the beats of the measure's time signature.
+    RebeamFrameByTimeSig(graph, MSPEC(measure).GetTimeSig(), 0, INT_MAX, false, true);
     graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
+    if (const StaffSpec spec(staff, MeasPoint{measure, 0}); spec.IsPercussion() && SavePercussionNoteCodes(graph, spec))
+        graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
     if (attached)
         SaveAttachedDetails(graph, *attached);
     return true;

@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
@@ -174,6 +175,9 @@ void MidiFile::CreateStaves() {
                 spec.flag &= static_cast<uint16_t>(~StaffFlag::Tablature);
             }
             spec.Save(staff);
+            // A new score holds no percussion map: the drums of channel 10 get the General MIDI kit's.
+            if (setup->percussion[s] && IsNewDocument() && !PercussionMapExists(setup->percussionMaps[s]))
+                CreateGeneralMidiPercussionMap(setup->percussionMaps[s]);
             if (setup->percussion[s] && PercussionMapExists(setup->percussionMaps[s])) {
                 DrumStaffRec drums;
                 drums.mapId = setup->percussionMaps[s];
