@@ -3,6 +3,7 @@
 #include "MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
@@ -219,6 +220,9 @@ bool MidiFile::Import() {
     scale = kMidiDefaultScale;
     if (!ReadHeader())
         return false;
+    // A new score spaces its music by the room each duration gets, as a new document does.
+    if (IsNewDocument())
+        CreateDefaultDurationAllotment();
     const MidiImportOptions& options = GetMidiImportOptions();
     // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
     const bool asked = options.trackSetupMode >= kMidiDialogSetupMode && trackSetupDialog;
