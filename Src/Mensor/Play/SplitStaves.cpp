@@ -362,6 +362,41 @@ void SplitByHandLines(ScrbList& source, ScrbList& target, HandLines& lines) {
                 [&lines](HandChordNote* chord, int n, int32_t) { return ChooseHandLineSplit(chord, n, lines); });
 }
 
+void AssignVoices(ScrbList& list, const uint8_t* digits, int staffCount) {
+    constexpr int kDigits = 8, kDigitBase = 10;
+    const int staves = std::max(staffCount, 1);
+    bool anyDigit = false;
+    for (int d = 0; d < kDigits; ++d)
+        anyDigit = anyDigit || digits[d] % kDigitBase != 0;
+    for (int i = 0, end = list.EndIndex(); i < end;) {
+        int j = i;
+        while (j < end && list[j].attack == list[i].attack && j - i < kChordLimit)
+            ++j;
+        std::vector<int> byKey;
+        for (int k = i; k < j; ++k)
+            if (!list[k].IsMarker())
+                byKey.push_back(k);
+        std::stable_sort(byKey.begin(), byKey.end(),
+                         [&](int a, int b) { return list[a].notationKey > list[b].notationKey; });
+        int voice = 1;
+        for (size_t k = 0; k < byKey.size(); ++k) {
+            if (!anyDigit)
+                voice = static_cast<int>(k) + 1;
+            else if (k < size_t(kDigits) && digits[k] % kDigitBase != 0)
+                voice = digits[k] % kDigitBase;
+            list[byKey[k]].voiceNumber = static_cast<int16_t>(std::min(voice, staves));
+        }
+        i = j;
+    }
+}
+
+void MoveOtherVoices(ScrbList& list, ScrbList& target, int voice) {
+    EmptyTarget(target);
+    MoveWhere(
+        list, target, [voice](const SCRBRECORD& r) { return r.voiceNumber != voice; },
+        [](const SCRBRECORD&) { return false; });
+}
+
 void SplitScrbList(int method, int keyOrChannel, ScrbList& source, ScrbList& target, int32_t timeOffset,
                    bool copyChannel) {
     EmptyTarget(target);

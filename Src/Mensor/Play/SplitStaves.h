@@ -45,6 +45,15 @@ struct HandChordNote {
 // How many of the chord's lowest notes (sorted by key) go to the lower staff; updates the hand memories.
 int ChooseHandSplit(HandChordNote* notes, int n, int32_t attack, int32_t timeOffset);
 
+// The voices of a performance written onto staves of their own (the MIDI import's split by voices): of each group
+// of notes with one attack (at most kChordLimit read), the k-th note from the top takes the voice that digit k of
+// the eight digits names (1-9), or the voice of the last digit that names one; without digits, the k-th note from
+// the top takes voice k + 1. Voices past the staff count take the last staff's. Only the voice numbers change.
+void AssignVoices(ScrbList& list, const uint8_t* digits, int staffCount);
+// Keeps the notes of the voice in the list and moves all others into the target (emptied first); markers stay and
+// are copied.
+void MoveOtherVoices(ScrbList& list, ScrbList& target, int voice);
+
 // What the split by the hands' lines remembers of each hand: the keys it played last, the newest last. It lives as
 // long as the performance it follows (a MIDI file's staff set-up record keeps one through all its measures).
 struct HandLines {

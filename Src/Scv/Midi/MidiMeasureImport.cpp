@@ -644,18 +644,30 @@ bool BuildBeatMap(int16_t measure, int32_t measureLength, int32_t beatLength) {
     return true;
 }
 
-void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
-                const KeySigInfo& key) {
+// Chords a player struck a little apart are one chord before their beats are analysed.
+void QuantiseMeasure(ScrbList& list, int16_t measure, int32_t measureLength, const TimeSig& ts) {
+    GatherChordAttacks(list, GetQuantiseOptions().resolution / 2);
+    Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
+}
+
+// The quantised notes of the list written into the staff.
+void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength,
+                         const TimeSig& ts, const KeySigInfo& key) {
     // A staff past the most an import makes was never created.
     if (staff.staff <= 0)
         return;
-    // Chords a player struck a little apart are one chord before their beats are analysed.
-    GatherChordAttacks(list, GetQuantiseOptions().resolution / 2);
-    Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
     TGRAF graph;
     ScrbEntryDetails syllables;
     NotateScrbList(list, graph, staff.clef, measureLength, ts, key, &syllables);
     WriteScrbFrame(graph, staff.staff, measure, kTranscribedLayer, staff.clef, &syllables);
+}
+
+void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
+                const KeySigInfo& key) {
+    if (staff.staff <= 0)
+        return;
+    QuantiseMeasure(list, measure, measureLength, ts);
+    WriteQuantisedStaff(list, staff, measure, measureLength, ts, key);
 }
 
 } // namespace
@@ -709,6 +721,19 @@ void MidiFile::TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list
         };
         setup.SetHandValue(0, average(lines.upper, hands.upperHandPosition));
         setup.SetHandValue(1, average(lines.lower, hands.lowerHandPosition));
+        break;
+    }
+    case MidiSplitMode::kVoices: {
+        // The whole performance is quantised once; each voice is written into its staff.
+        QuantiseMeasure(list, measure, measureLength, ts);
+        const int staves = std::clamp<int>(setup.staffCount, 1, kMidiSetupStaves);
+        AssignVoices(list, setup.ranges, staves);
+        ScrbList others;
+        for (int v = 1; v <= staves; ++v) {
+            MoveOtherVoices(list, others, v);
+            WriteQuantisedStaff(list, setup.staves[v - 1], measure, measureLength, ts, key);
+            std::swap(list, others);
+        }
         break;
     }
     default:

@@ -299,7 +299,7 @@ int16_t SingleStaffClef(const bool* octaves, int averageKey) {
     return probe.staves[0].clef;
 }
 
-// A keyboard part written as two tracks, the higher hand first, becomes one record of two staves, one per track;
+// A keyboard part written as two tracks becomes one record of two staves, one per track, the higher hand above;
 // the records after it move up. The new record count.
 int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits) {
     const int percussionChannel = GetMidiImportOptions().percussionChannel;
@@ -311,8 +311,13 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
                (s.splitMode == MidiSplitMode::kOneStaff || s.splitMode == MidiSplitMode::kTwoHands);
     };
     for (int n = 0; n + 1 < count; ++n) {
-        if (!single(n) || !single(n + 1) || traits[size_t(n)].averageKey <= traits[size_t(n + 1)].averageKey)
+        if (!single(n) || !single(n + 1) || traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey)
             continue;
+        // The higher hand takes the upper staff, whichever track comes first.
+        if (traits[size_t(n)].averageKey < traits[size_t(n + 1)].averageKey) {
+            std::swap(*file.GetStaffSetup(n), *file.GetStaffSetup(n + 1));
+            std::swap(traits[size_t(n)], traits[size_t(n + 1)]);
+        }
         MidiStaffSetup& upper = *file.GetStaffSetup(n);
         const MidiStaffSetup& lower = *file.GetStaffSetup(n + 1);
         upper.tracks[1] = lower.tracks[0];
@@ -392,7 +397,9 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
             }
             trait.keyboard = IsKeyboard(sweep.program, name);
             trait.averageKey = sweep.AverageKey(channel);
-            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit);
+            // Drums take one staff however far their keys lie apart.
+            const bool drums = options.percussionDetection && setup.firstChannels[0] == options.percussionChannel;
+            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit && !drums);
             // A viola reads the alto clef.
             constexpr int kGMViola = 41;
             if (sweep.program == kGMViola && setup.splitMode == MidiSplitMode::kOneStaff)

@@ -4,6 +4,7 @@
 // measures, staves have their names, the drums stand on a percussion staff, chromatic notes are spelled as their
 // line moves, and no drawn item of one voice lies over an item of another.
 #include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -335,6 +336,48 @@ TEST_F(MidiPiecesTest, ChromaticNeighboursAreSpelledByTheirLine) {
     for (int i = 0; i < 4 && i < graph.GetEntryCount(); ++i)
         line.push_back(SpelledName(graph.GetEntry(i)->notes[0], *graph.GetEntry(i), key));
     EXPECT_EQ(line, (std::vector<std::string>{"D5", "C#5", "D5", "A4"}));
+}
+
+// A chorale of four voices on one track, set up in the track set-up to split by voices onto two staves: the top
+// note of each chord goes to the upper staff (digit 1), the three below it to the lower staff (digit 2).
+TEST_F(MidiPiecesTest, ASplitByVoicesWritesEachVoiceOntoItsStaff) {
+    using midi_pieces::kQ;
+    midi_pieces::Performance choir;
+    choir.Name("Choir").Meta(0, 0x58, midi_pieces::TimeSignature(4, 2));
+    const std::initializer_list<uint8_t> chords[] = {
+        {48, 55, 64, 72}, {53, 57, 65, 72}, {55, 59, 62, 71}, {48, 55, 64, 72}};
+    for (int i = 0; i < 4; ++i)
+        choir.Chord(0, i * kQ, kQ - 20, chords[i]);
+    GetMidiImportOptions().trackSetupMode = kMidiDialogSetupMode;
+    SetTrackSetupDialogRunner([](MidiFile& file, int) {
+        MidiStaffSetup& setup = *file.GetStaffSetup(0);
+        setup.splitMode = MidiSplitMode::kVoices;
+        setup.staffCount = 2;
+        const uint8_t digits[8] = {1, 2, 2, 2, 2, 2, 2, 2};
+        std::copy(std::begin(digits), std::end(digits), setup.ranges);
+        setup.staves[0].clef = kMidiTrebleClef;
+        setup.staves[1].clef = kMidiBassClef;
+        return true;
+    });
+    const bool imported = Import(midi_pieces::MakePiece("choir", {&choir}).bytes);
+    SetTrackSetupDialogRunner(nullptr);
+    ASSERT_TRUE(imported);
+    const std::vector<int16_t> staves = ScoreStaves();
+    ASSERT_EQ(staves.size(), 2u);
+    auto keys = [](int16_t staff) {
+        std::vector<int> out;
+        const TGRAF graph = LoadedLayer(staff, 1, 0);
+        const KeySigInfo key(0);
+        for (int i = 0; i < graph.GetEntryCount(); ++i) {
+            const TENTRY& e = *graph.GetEntry(i);
+            const NotePitchContext context(&key, e.ef, e.entnum);
+            for (int n = 0; e.IsValid() && e.IsNote() && n < e.numNotes; ++n)
+                out.push_back(key.NoteToMidi(e.notes[n], context, 0, e.entnum));
+        }
+        return out;
+    };
+    EXPECT_EQ(keys(staves[0]), (std::vector<int>{72, 72, 71, 72}));
+    EXPECT_EQ(keys(staves[1]), (std::vector<int>{48, 55, 64, 53, 57, 65, 55, 59, 62, 48, 55, 64}));
 }
 
 } // namespace
