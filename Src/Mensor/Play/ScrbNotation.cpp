@@ -450,6 +450,44 @@ void MarkUpperVoices(TGRAF& graph, int16_t clef) {
     }
 }
 
+// The MIDI key six staff steps beyond the key, downward or upward, on a white key.
+int SixStepsFrom(int key, bool down) {
+    constexpr int kSixSteps = 10;
+    constexpr bool kBlack[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+    int k = std::clamp(key + (down ? -kSixSteps : kSixSteps), 0, 127);
+    if (kBlack[k % 12])
+        k += down ? -1 : 1;
+    return k;
+}
+
+// The rests of a second voice stand six steps beyond the notes of the voice that holds them: below an upper voice's
+// lowest note, above a lower voice's highest; while the notes still carry their MIDI keys.
+void PlaceSecondVoiceRests(TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& opening = *graph.GetEntry(i);
+        if (!opening.IsNote() || !opening.IsVoice2Launch() || opening.numNotes == 0)
+            continue;
+        int low = opening.notes[0].tcd, high = opening.notes[0].tcd;
+        for (int n = 1; n < opening.numNotes; ++n) {
+            low = std::min<int>(low, opening.notes[n].tcd);
+            high = std::max<int>(high, opening.notes[n].tcd);
+        }
+        const bool upper = (opening.ef & EntryFlag::StemUp) != 0;
+        const auto key = static_cast<int16_t>(SixStepsFrom(upper ? low : high, upper));
+        for (int k = i + 1; k < graph.GetEntryCount() && graph.GetEntry(k)->IsVoice2(); ++k) {
+            TENTRY& rest = *graph.GetEntry(k);
+            if (rest.IsNote())
+                continue;
+            rest.ef &= ~EntryFlag::FloatingRest;
+            rest.numNotes = 1;
+            rest.notes[0] = NoteRec{};
+            rest.notes[0].tcd = key;
+            rest.notes[0].flags = NoteFlag::Present;
+            rest.notes[0].SetNoteID(1);
+        }
+    }
+}
+
 } // namespace
 
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
@@ -524,6 +562,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
         i = g.end;
     }
     MarkUpperVoices(graph, clef);
+    PlaceSecondVoiceRests(graph);
     // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
     if (!writer.anyTupletPiece)
         graph.CalcElapsedDurations(0);
