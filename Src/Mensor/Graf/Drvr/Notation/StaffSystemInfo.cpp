@@ -1,7 +1,5 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
-#include <cstdio>
-#include <cstdlib>
 
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -162,11 +160,6 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
     systemRect = RECT{leftX, topY, rightX, bottomY};
     // The next system goes on from this one's bottom on the page, whatever this one's reduction.
     newY = pageBottom;
-    if (getenv("SCV_DEBUG_FIT"))
-        fprintf(stderr,
-                "sys %d y %d pageTop %d depth %d bottom %d between %d top %d pageBottom %d margin %ld..%ld scale %f\n",
-                n, y, pageTop, depth, spec.bottom, spec.betweenSystems, spec.top, pageBottom, (long)margin.top,
-                (long)margin.bottom, r);
     if (!firstOnPage && pageBottom < margin.bottom)
         return false;
     if (split.preSplitMeas != 0 || split.postSplitMeas != 0)
