@@ -6,13 +6,19 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
@@ -20,6 +26,7 @@
 #include "Scv/Dynamics/ExpressionTool.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Dynrots/RehearsalMarkSetDialog.h"
+#include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/Metatools.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
@@ -54,6 +61,8 @@ protected:
         ASSERT_TRUE(SelectToolByID(kExpressionTool));
     }
     void TearDown() override {
+        ExprAboveBaseLineWindow.Close();
+        ExprBelowBaseLineWindow.Close();
         SetHandleList(previousHandles);
         ToolWindowTest::TearDown();
     }
@@ -312,6 +321,144 @@ TEST_F(ExpressionToolTest, MovingAnAssignmentWithinItsMeasureWritesNothing) {
     EXPECT_EQ(CountMeasureExpressions(1), 0);
     ASSERT_EQ(CountMeasureExpressions(3), 1);
     EXPECT_EQ(Record(3, 0).staffAssign, 2);
+}
+
+TEST_F(ExpressionToolTest, TheBaselineCommandsOpenSwitchAndCloseTheWindows) {
+    Redraw();
+    struct Step {
+        int32_t command;
+        bool above, below;
+    } steps[] = {
+        {ExprToolCommand::AboveBaseline, true, false},
+        {ExprToolCommand::BelowBaseline, false, true},
+        {ExprToolCommand::BelowBaseline, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(ExprToolMenuCommand(step.command));
+        EXPECT_EQ(ExprAboveBaseLineWindow.IsOpen(), step.above);
+        EXPECT_EQ(ExprBelowBaseLineWindow.IsOpen(), step.below);
+        bool enabled = false;
+        int checked = -1;
+        ASSERT_TRUE(ExprToolMenuState(ExprToolCommand::AboveBaseline, enabled, checked));
+        EXPECT_EQ(checked, step.above ? 1 : 0);
+    }
+    // The window chosen last reopens with the next activation, and a deactivation closes it but keeps the choice.
+    ExprToolMenuCommand(ExprToolCommand::AboveBaseline);
+    DeactivateExpressionTool();
+    EXPECT_FALSE(ExprAboveBaseLineWindow.IsOpen());
+    EXPECT_EQ(GetActiveExprBaselineKind(), ExprBaselineKind::Above);
+    ActivateExpressionTool(0);
+    EXPECT_TRUE(ExprAboveBaseLineWindow.IsOpen());
+    EXPECT_EQ(ExprAboveBaseLineWindow.GetType(), BaselineType::ExpressionAbove);
+    SetActiveExprBaselineKind(ExprBaselineKind::None);
+}
+
+TEST_F(ExpressionToolTest, ContextCommandsResetAndDeleteTheExpression) {
+    Assign(1, 1, QUARTER);
+    ScoreExpressionRecord moved = Record(1, 0);
+    moved.horzMvpuOff = 12;
+    moved.vertOff = -7;
+    ASSERT_TRUE(SaveMeasureExpression(1, 0, moved));
+    Redraw();
+    SELECTIONS* h = Handle(1, 1, 0);
+    ASSERT_NE(h, nullptr);
+    h->selected = true;
+    DoExpressionContextCommand(*h, ExprToolCommand::ResetText);
+    EXPECT_EQ(Record(1, 0).horzMvpuOff, 0);
+    EXPECT_EQ(Record(1, 0).vertOff, 0);
+    Redraw();
+    ASSERT_NE(Handle(1, 1, 0), nullptr);
+    Handle(1, 1, 0)->selected = true;
+    DoExpressionContextCommand(*Handle(1, 1, 0), ExprToolCommand::DeleteText);
+    EXPECT_EQ(CountMeasureExpressions(1), 0);
+}
+
+TEST_F(ExpressionToolTest, ACategoryStaffListPlacesOneGroupMemberPerListedStaff) {
+    // A category whose list shows staves 1 and 2 in the score and staff 1 in the parts.
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ShowStaffList staves(SL_TYPE_CATEGORY);
+    staves.lists[ShowStaffList::kScoreList].Append(1);
+    staves.lists[ShowStaffList::kScoreList].Append(2);
+    staves.lists[ShowStaffList::kPartList].Append(1);
+    ASSERT_EQ(staves.Save(5), 5);
+    MarkingCategory category;
+    category.SetCategoryType(4);
+    category.SetName(ScvUString(u"Listed"));
+    category.SetStaffList(5);
+    const int16_t number = category.Save(0);
+    ASSERT_GT(number, 0);
+    const int16_t listed = AddTextExpression(u"espr.", number);
+    EndEditTransaction(true, true);
+    DrawPageOneIntoReports();
+    IMTRACKER frame;
+    const int32_t report = FindIMTReport(1, 2, &frame);
+    ASSERT_GE(report, 0);
+    const uint32_t before = GetLastUndoStepNumber();
+    NewExpressionKey key;
+    ASSERT_TRUE(AssignExpression(0, 0, 0, report, listed, false, true, 0, 0, &key, false));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    ASSERT_EQ(CountMeasureExpressions(2), 2);
+    const ScoreExpressionRecord first = Record(2, 0), second = Record(2, 1);
+    EXPECT_EQ(first.staffAssign, 1);
+    EXPECT_EQ(second.staffAssign, 2);
+    EXPECT_GT(first.staffGroup, 0);
+    EXPECT_EQ(second.staffGroup, first.staffGroup);
+    EXPECT_EQ(key.group, first.staffGroup);
+    EXPECT_EQ(first.staffList, 5);
+    EXPECT_EQ(second.GetPosition(), first.GetPosition());
+    EXPECT_EQ(second.horzMvpuOff, first.horzMvpuOff);
+    // Staff 1 shows it everywhere; staff 2 in the score only.
+    EXPECT_EQ(first.flag & (ScoreExpressionFlag::HiddenInParts | ScoreExpressionFlag::HiddenInScore), 0);
+    EXPECT_EQ(second.flag & ScoreExpressionFlag::HiddenInParts, ScoreExpressionFlag::HiddenInParts);
+}
+
+TEST_F(ExpressionToolTest, ABandOverEmptyScorePlacesTheMetatoolsExpressionOnEveryStaff) {
+    ASSERT_TRUE(METADYNAM(forte, METADYNAM::kTextExpression).Save('4'));
+    DrawPageOneIntoReports();
+    IMTRACKER top, bottom;
+    ASSERT_GE(FindIMTReport(1, 2, &top), 0);
+    ASSERT_GE(FindIMTReport(2, 2, &bottom), 0);
+    const RECT upper = ReportRectToWindow(top.frameRect), lower = ReportRectToWindow(bottom.frameRect);
+    const RECT band{upper.left + 2, upper.top, upper.left + 30, lower.bottom};
+    TM_MOUSECLICK_DATA click;
+    click.window = host->view;
+    click.heldKey = '4';
+    const uint32_t before = GetLastUndoStepNumber();
+    ASSERT_TRUE(AssignExpressionToRegion(click, band));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    ASSERT_EQ(CountMeasureExpressions(2), 2);
+    EXPECT_EQ(Record(2, 0).staffAssign, 1);
+    EXPECT_EQ(Record(2, 1).staffAssign, 2);
+    EXPECT_EQ(Record(2, 1).GetPosition(), Record(2, 0).GetPosition());
+    EXPECT_EQ(Record(2, 1).horzMvpuOff, Record(2, 0).horzMvpuOff);
+}
+
+TEST_F(ExpressionToolTest, AnExpressionOnTheReferenceLineStandsWhereItWasPlaced) {
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    const int16_t misc = AddTextExpression(u"rit.", 7);
+    EndEditTransaction(true, true);
+    ExprPositioning positioning;
+    ASSERT_TRUE(positioning.LoadForDefinition(false, misc));
+    ASSERT_EQ(positioning.verticalMode, ExprPositioning::kReferenceLine);
+    DrawPageOneIntoReports();
+    IMTRACKER frame;
+    const int32_t report = FindIMTReport(1, 1, &frame);
+    ASSERT_GE(report, 0);
+    // Half an inch above the staff's top line, in page units at full size.
+    const int32_t pageY = frame.topLine + 144;
+    ASSERT_TRUE(AssignExpression(0, 10, pageY, report, misc, false, true, 0, 0, nullptr, false));
+    DrawPageOneIntoReports();
+    const Expression_Object* drawn = nullptr;
+    for (const IMTREPORT& block : GetCurrentReportTable().reports)
+        if (block.staff == 1 && block.measure == 1 && !block.attached.expressions.empty())
+            drawn = &block.attached.expressions.front();
+    ASSERT_NE(drawn, nullptr);
+    const auto y64 = static_cast<int32_t>(int64_t{pageY} * 64 * frame.vScale / 100);
+    const int32_t placed = ReportRectToWindow(EHRECT{0, y64, 1, y64}).top;
+    const RECT bounds = ReportRectToWindow(drawn->GetHiResRect());
+    EXPECT_GE(placed, bounds.top - 1);
+    EXPECT_LE(placed, bounds.bottom + 1);
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {
