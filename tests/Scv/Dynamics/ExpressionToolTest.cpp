@@ -10,6 +10,8 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
@@ -27,7 +29,9 @@
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Dynrots/RehearsalMarkSetDialog.h"
 #include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/Metatools.h"
+#include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -459,6 +463,83 @@ TEST_F(ExpressionToolTest, AnExpressionOnTheReferenceLineStandsWhereItWasPlaced)
     const RECT bounds = ReportRectToWindow(drawn->GetHiResRect());
     EXPECT_GE(placed, bounds.top - 1);
     EXPECT_LE(placed, bounds.bottom + 1);
+}
+
+TEST_F(ExpressionToolTest, ADraggedExpressionBelongsToTheStaffMeasureItIsDroppedOver) {
+    struct Case {
+        const char* name;
+        int16_t toStaff, toMeasure;
+        bool keepMeasure;
+        int16_t expectedStaff, expectedMeasure;
+    } cases[] = {
+        {"into the next measure", 1, 2, false, 1, 2},
+        {"onto the staff below", 2, 1, false, 2, 1},
+        {"with the option off it stays", 1, 2, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (CountMeasureExpressions(1) + CountMeasureExpressions(2) > 0)
+            ScoreExpression::Delete(CountMeasureExpressions(1) > 0 ? 1 : 2, 0);
+        Assign(1, 1, QUARTER);
+        Redraw();
+        IMTRACKER from, to;
+        ASSERT_GE(FindIMTReport(1, 1, &from), 0);
+        ASSERT_GE(FindIMTReport(c.toStaff, c.toMeasure, &to), 0);
+        const RECT a = ReportRectToWindow(from.frameRect), b = ReportRectToWindow(to.frameRect);
+        SELECTIONS* h = Handle(1, 1, 0);
+        ASSERT_NE(h, nullptr);
+        handles.DeselectAllHandles();
+        h->selected = true;
+        RecordDragOrigins();
+        SetExpressionReattachOption(!c.keepMeasure);
+        ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+        MoveSelectedExpressions(b.left - a.left, b.top - a.top, false, false, true);
+        EndEditTransaction(true, true);
+        SetExpressionReattachOption(true);
+        ASSERT_EQ(CountMeasureExpressions(c.expectedMeasure), 1);
+        const ScoreExpressionRecord moved = Record(c.expectedMeasure, 0);
+        EXPECT_EQ(GetExpressionStaff(moved), c.expectedStaff);
+        // The handle follows its expression.
+        EXPECT_EQ(ExprHandleMeasure(*h), c.expectedMeasure);
+    }
+}
+
+TEST_F(ExpressionToolTest, ADraggedPointSnapsToTheGridAndToAGuideWithinReach) {
+    host->viewMode = ViewMode::Page;
+    DrawPageOneIntoReports();
+    PageSpec spec;
+    ASSERT_TRUE(spec.Load(1));
+    // Page 1 shown 300 pixels wide from (20, 10), half an inch of grid: steps of 300 * 144 / width pixels.
+    ArrangedPage shown;
+    shown.page = 1;
+    const int32_t height = static_cast<int32_t>(int64_t{300} * spec.height / spec.width);
+    shown.device = RECT{20, 10, 320, 10 + height};
+    GetCurrentReportTable().pageObjects = {shown};
+    GridsAndGuides& gg = GetGridsAndGuides();
+    gg.showGrid = 1;
+    gg.gridSpacingX = gg.gridSpacingY = 144 * 64;
+    const double step = 300.0 * 144 / spec.width;
+    const RECT& page = GetCurrentReportTable().pageObjects.front().device;
+    POINT at{page.left + static_cast<int32_t>(step * 2 + 3), page.top + static_cast<int32_t>(step - 2)};
+    ASSERT_TRUE(SnapToGridAndGuides(SnapItem::Expressions, at));
+    EXPECT_NEAR(at.x, page.left + step * 2, 1);
+    EXPECT_NEAR(at.y, page.top + step, 1);
+    // The item's switch off, or the grid hidden: the point stays.
+    gg.gridItems[SnapItem::Expressions] = 0;
+    POINT kept{page.left + 7, page.top + 9};
+    EXPECT_FALSE(SnapToGridAndGuides(SnapItem::Expressions, kept));
+    gg.gridItems[SnapItem::Expressions] = 1;
+    gg.showGrid = 0;
+    EXPECT_FALSE(SnapToGridAndGuides(SnapItem::Expressions, kept));
+    // A vertical guide two pixels away takes the x.
+    gg.showGuides = 1;
+    gg.Guides(GuideList::Vertical).push_back(Guide{false, spec.width * 64 / 3});
+    const int32_t guideX = page.left + 100;
+    POINT nearGuide{guideX + 2, page.top + 40};
+    EXPECT_TRUE(SnapToGridAndGuides(SnapItem::Expressions, nearGuide));
+    EXPECT_EQ(nearGuide.x, guideX);
+    EXPECT_EQ(nearGuide.y, page.top + 40);
+    gg.Reset();
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {
