@@ -10,6 +10,7 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -53,6 +55,22 @@ int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h) {
     if (w == 0 && h == 0)
         return kFitFullPercent;
     return std::max(1, std::min(RoundedPercent(W, w), RoundedPercent(H, h)));
+}
+
+void PaintShapePreviewWindow(HWND window, uint16_t shape, int32_t margin) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
+    if (std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height)) {
+        memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
+        if (shape != 0 && width > 2 * margin && height > 2 * margin)
+            DrawShapeFitted(*memory, shape, RECT{margin, margin, width - margin, height - margin});
+        memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+    }
+    EndPaint(window, &ps);
+    ValidateRect(window, nullptr);
 }
 
 void DrawShapeFitted(GdiDC& canvas, uint16_t number, const RECT& cell) {
