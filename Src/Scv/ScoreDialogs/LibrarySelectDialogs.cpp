@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
+#include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -159,10 +160,24 @@ bool ShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, Selection
     return copy != 0;
 }
 
-void ShapeSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
-    SelectDialog::OnInitDialog(window, selectCurrent);
-    for (int id : {SelectItems::kRemove, SelectItems::kMoveEarlier, SelectItems::kMoveLater})
-        DestroyDlgItem(window, id);
+bool ShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    // The two shapes change numbers, and every record that names one of them follows it.
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    SwapShapes(static_cast<int16_t>(a.number), static_cast<int16_t>(b.number));
+    currentIndex_ = FindItem(b);
+    EndEditTransaction(false, true);
+    return true;
+}
+
+bool ShapeSelectDialog::DeleteItem(const SelectionDialogItem& item) {
+    // A shape that a record names stays: the later shapes move down a number, and a reference to it would name
+    // the next shape.
+    if (!Shape::Exists(item.number) || IsShapeUsed(static_cast<int16_t>(item.number))) {
+        MessageBeep(0);
+        return false;
+    }
+    DeleteShapeAndCloseGap(static_cast<int16_t>(item.number));
+    return true;
 }
 
 uint16_t ShapeSelectDialog::GetItemKind() {

@@ -46,10 +46,10 @@ public:
     bool FillItems() override;
     void AddItem(const SelectionDialogItem& item) override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    // Shapes are duplicated only: other records name them by number, and only the shapes' own upkeep renumbers
-    // those, so the remove and move buttons are taken away.
     bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
-    void OnInitDialog(HWND window, bool selectCurrent) override;
+    // Moving swaps two shapes with every reference to them; a shape that a record names is not removed.
+    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
+    bool DeleteItem(const SelectionDialogItem& item) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
