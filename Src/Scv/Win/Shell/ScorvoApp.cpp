@@ -22,6 +22,7 @@
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
@@ -281,7 +282,8 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RebuildPercMIDIMapMenus();
     LoadCurrentShortcutTable();
     InstallEditTransactionHooks();
-    return true;
+    RegisterInstrumentServices();
+    return CheckInstrumentDatabase(nullptr);
 }
 
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
