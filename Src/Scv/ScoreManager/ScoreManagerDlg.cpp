@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -18,7 +19,7 @@ using namespace ScoreManagerIds;
 
 SVScoreManagerDlg* window = nullptr;
 
-constexpr int kColumnWidths[SVScoreInstrumentsPage::kColumnCount] = {130, 130, 70, 120, 150, 50};
+constexpr int kColumnWidths[SVScoreInstrumentsPage::kColumnCount] = {110, 110, 60, 120, 130, 60};
 const UINT kColumnTitles[SVScoreInstrumentsPage::kColumnCount] = {
     LibraryString::ScoreManagerInstrumentColumn, LibraryString::ScoreManagerNameColumn,
     LibraryString::ScoreManagerClefColumn,       LibraryString::ScoreManagerTranspositionColumn,
@@ -50,6 +51,7 @@ ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kFullName, &SVScoreInstrumentsPage::On
 ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kAbbreviatedName, &SVScoreInstrumentsPage::OnApplyAbbreviatedName)
 ON_CBN_SELCHANGE(ScoreManagerIds::kTransposition, &SVScoreInstrumentsPage::OnTranspositionChanged)
 ON_CBN_SELCHANGE(ScoreManagerIds::kClef, &SVScoreInstrumentsPage::OnClefChanged)
+ON_CBN_SELCHANGE(ScoreManagerIds::kScoreOrder, &SVScoreInstrumentsPage::OnScoreOrderChanged)
 ON_NOTIFY(LVN_ITEMCHANGED, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::OnSelectionChanged)
 END_MESSAGE_MAP()
 
@@ -73,6 +75,10 @@ BOOL SVScoreInstrumentsPage::OnInitDialog() {
     }
     FillComboFromResource(m_hWnd, kTransposition, kTranspositionList);
     FillComboFromResource(m_hWnd, kClef, kClefList);
+    AddComboEntry(m_hWnd, kScoreOrder, ScvUString::FromStringId(LibraryString::NoScoreOrderEntry).GetText());
+    for (const ScoreOrder* order : GetInstrumentDatabase()->GetAllScoreOrders())
+        AddComboEntry(m_hWnd, kScoreOrder, ScvUString(order->name).GetText());
+    SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_SETCURSEL, 0, 0);
     initialised_ = true;
     if (controller)
         controller->InitView();
@@ -189,6 +195,12 @@ void SVScoreInstrumentsPage::OnApplyAbbreviatedName() {
 void SVScoreInstrumentsPage::OnTranspositionChanged() {
     if (controller && !filling_)
         controller->SetStaffTransposition(CurrentNode(), ComboSelection(m_hWnd, kTransposition) + 1);
+}
+
+void SVScoreInstrumentsPage::OnScoreOrderChanged() {
+    const int choice = ComboSelection(m_hWnd, kScoreOrder);
+    if (controller && !filling_ && choice > 0)
+        controller->ApplyScoreOrder(choice - 1);
 }
 
 void SVScoreInstrumentsPage::OnClefChanged() {

@@ -13,8 +13,9 @@
 namespace ScoreManagerIds {
 inline constexpr UINT kInstrumentsTemplate = 1863;
 inline constexpr UINT kFileInfoTemplate = 1864;
-inline constexpr int kTable = 1686, kAddInstrument = 1671, kFullName = 1192, kAbbreviatedName = 1193,
-                     kApplyFullName = 1697, kApplyAbbreviatedName = 1699, kTransposition = 1706, kClef = 1708;
+inline constexpr int kTable = 1686, kAddInstrument = 1671, kScoreOrder = 1670, kFullName = 1192,
+                     kAbbreviatedName = 1193, kApplyFullName = 1697, kApplyAbbreviatedName = 1699,
+                     kTransposition = 1706, kClef = 1708;
 inline constexpr int kFileInfoFields[ScoreManagerFileInfoView::kTexts] = {9, 27, 10, 29, 31, 11, 50166};
 // The string lists of the transposition and clef choices.
 inline constexpr UINT kTranspositionList = 1089, kClefList = 1707;
@@ -50,6 +51,7 @@ public:
     void OnApplyAbbreviatedName();
     void OnTranspositionChanged();
     void OnClefChanged();
+    void OnScoreOrderChanged();
     void OnSelectionChanged(NMHDR*, LRESULT* result);
 
     DECLARE_MESSAGE_MAP()

@@ -17,7 +17,10 @@
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -201,6 +204,54 @@ bool ScoreManagerInstrumentsController::SetStaffClef(const ScoreManagerTreeNode*
     if (changed && view)
         view->Rebuild();
     return changed;
+}
+
+bool ScoreManagerInstrumentsController::ApplyScoreOrder(int order) {
+    const std::vector<ScoreOrder*> orders = GetInstrumentDatabase()->GetAllScoreOrders();
+    if (order < 0 || order >= static_cast<int>(orders.size()))
+        return false;
+    const ScoreOrder& chosen = *orders[static_cast<size_t>(order)];
+    auto root = BuildScoreManagerTree();
+    std::vector<std::pair<int, std::vector<int16_t>>> instruments;
+    for (const auto& node : root->children) {
+        const SVInstrumentData* instrument =
+            GetInstrumentDatabase()->FindInstrumentByUuid(StaffSpec(node->GetStaffID()).instUuid);
+        instruments.emplace_back(instrument ? chosen.GetInstrumentPosition(instrument->instrumentId)
+                                            : static_cast<int>(chosen.instrumentIds.size()) + 1,
+                                 node->GetStaffList());
+    }
+    std::stable_sort(instruments.begin(), instruments.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const IULIST before(kScoreIUList);
+    IULIST after(kScoreIUList);
+    // The staves in their new order keep the distance each had to the staff above it.
+    int slot = 0;
+    for (const auto& [position, staves] : instruments)
+        for (const int16_t staff : staves) {
+            const int from = before.FindStaff(staff, -1);
+            if (from == 0)
+                continue;
+            INSTUSED entry = before[from - 1];
+            const int32_t gap = from > 1 ? before[from - 2].separ - entry.separ : -GetDefaultStaffSeparation();
+            entry.separ = slot == 0 ? before[0].separ : after[slot - 1].separ - gap;
+            after[slot++] = entry;
+        }
+    // Special staves, which are no instruments, keep the order as it is.
+    if (slot != before.GetSize())
+        return false;
+    bool moved = false;
+    for (int i = 0; i < slot; ++i)
+        moved = moved || after[i].inst != before[i].inst;
+    if (!moved)
+        return false;
+    StartEditTransaction(LibraryString::ScoreOrderCaption, false, 0, nullptr, nullptr);
+    after.SaveAll(kScoreIUList, true);
+    ReorderIUListsLikeScore(true);
+    RedrawAndRelayout();
+    EndEditTransaction(false, true);
+    if (view)
+        view->Rebuild();
+    return true;
 }
 
 void ScoreManagerInstrumentsController::ReassignPlaybackSounds(bool) {

@@ -42,6 +42,9 @@ public:
     bool SetStaffTransposition(const ScoreManagerTreeNode* node, int entry);
     // The staff takes the clef (0-17), as one edit; the music of its measures is laid out again.
     bool SetStaffClef(const ScoreManagerTreeNode* node, int clef);
+    // The instruments put in the order of the instrument database's score order at that position (0-based), as one
+    // edit; false when nothing moved.
+    bool ApplyScoreOrder(int order);
     // Every staff's playback route takes the default sound of its instrument again.
     void ReassignPlaybackSounds(bool keepPatches);
     void AutoGroupInstruments() {}

@@ -115,8 +115,10 @@ TEST(InstrumentDatabaseTest, FamiliesFiltersScoreOrdersAndRanges) {
     const std::vector<InstrumentFamily*> top = db.GetTopFamilies(InstrumentDatabase::kAllInstrumentsFilter);
     ASSERT_FALSE(top.empty());
     EXPECT_EQ(Text(top.front()->familyName), "Woodwinds");
-    ASSERT_EQ(top.front()->children.size(), 1u);
-    EXPECT_EQ(Text(top.front()->children.front()->familyName), "Saxophones");
+    // Every family of the catalogue is a top family, so that the instrument chooser offers all of them.
+    ASSERT_GE(top.size(), 2u);
+    EXPECT_TRUE(top.front()->children.empty());
+    EXPECT_EQ(Text(top[1]->familyName), "Saxophones");
     EXPECT_EQ(Text(top.front()->instruments.front()->instrumentName), "Piccolo");
     const std::vector<InstrumentFamily*> families = Named("Flute").GetFamilies();
     ASSERT_EQ(families.size(), 1u);
