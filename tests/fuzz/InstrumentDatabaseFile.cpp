@@ -5,15 +5,15 @@
 
 #include "Scv/Instruments/InstrumentDatabase.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A folder of this process's own.
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("scv-fuzz-instruments-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() /
+        ("scv-fuzz-instruments-" + std::filesystem::read_symlink("/proc/self").string());
     std::filesystem::create_directories(folder);
     {
         std::ofstream out(folder / InstrumentDatabase::kFileName, std::ios::binary | std::ios::trunc);

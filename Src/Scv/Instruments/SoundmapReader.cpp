@@ -134,6 +134,8 @@ private:
             sound_ = found == sounds_.end() ? nullptr : found->second;
             return;
         }
+        if (owned_)
+            soundmap_.innerSounds.push_back(owned_);
         auto* sound = new SVSound(&soundmap_);
         sound->id = ScvStringUTF8(id.c_str());
         sound->uuid = UuidOf(uuid.c_str());
@@ -164,11 +166,14 @@ private:
             StartSound(attributes);
         else if (Named(name, "ScvInstrument"))
             StartInstrument(attributes);
-        else if (Named(name, "MapSounds"))
+        else if (Named(name, "MapSounds")) {
+            // A mapping still open is not appended anywhere.
+            delete mapping_;
             mapping_ = new SVInstrumentSounds;
-        else if (Named(name, "SoundGroup"))
+        } else if (Named(name, "SoundGroup")) {
+            delete group_;
             group_ = new SVSoundGroup;
-        else if (Named(name, "PatchMIDICommands"))
+        } else if (Named(name, "PatchMIDICommands"))
             logger_ = UMIDICommandsLogger();
         else if (Named(name, "ControlChange")) {
             const char* control = Attribute(attributes, "Control");
