@@ -238,6 +238,9 @@ SVSound* InstrumentDatabase::GetDefaultSound(const SVInstrumentData* instrument,
             return FirstSound(soundmap);
     }
     SVSoundmap* generalMidi = FindDefaultSoundmap(false);
+    // Without the General MIDI soundmap (soundmaps not loaded yet) the two choices would ask each other for ever.
+    if (!generalMidi)
+        return FirstSound(soundmap);
     SVSound* sound = GetSoundForInstrument(instrument, generalMidi, true);
     if (host)
         return sound ? FindSoundByUuid(sound->uuid) : nullptr;

@@ -238,6 +238,8 @@ TEST(InstrumentDatabaseLoad, AMissingOrIncompleteDatabaseIsNotLoaded) {
         InstrumentDatabase alone(folder.Path().string());
         EXPECT_TRUE(alone.IsLoaded());
         EXPECT_FALSE(alone.LoadSoundmaps(folder.Path().string()));
+        // Without soundmaps no sound is chosen, and the choice ends.
+        EXPECT_EQ(alone.GetSoundForInstrument(alone.FindInstrumentByName("Flute"), nullptr, false), nullptr);
         // Rows go into the copy in memory, not into the file.
         SQLiteStatement count("SELECT count(*) FROM soundmaps", alone.Connection());
         ASSERT_EQ(count.Step(), SQLiteResult::Row);

@@ -35,6 +35,9 @@ protected:
     void SetUp() override {
         ScoreTest::SetUp();
         RegisterInstrumentServices();
+        // As start-up's check loads them, once.
+        static const bool soundmaps = GetInstrumentDatabase()->LoadSoundmaps();
+        ASSERT_TRUE(soundmaps);
         ScoreBuilder().Measures(2).Staff(1);
         ConnectMVC(controller, view);
     }
