@@ -401,7 +401,7 @@ std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForNode(const RouteNode&
 }
 
 void AssignNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t& route, bool purge, bool forceNew) {
-    const KeptEdit edit(LibraryString::AssignRoutesCaption);
+    const KeptEdit edit(LibraryString::ReassignSoundsCaption);
     switch (node.GetKind()) {
     case RouteNode::Kind::StaffStyle:
         route = handler.AssignStaffRoute(node.Number(), true, node.CurrentRoute(), forceNew);
@@ -514,7 +514,7 @@ void SetNodePercussionMap(RouteNode& node, int map) {
 }
 
 void ClearNodeRoutes(PlaybackRouteHandler& handler, RouteNode& node) {
-    const KeptEdit edit(LibraryString::AssignRoutesCaption);
+    const KeptEdit edit(LibraryString::ReassignSoundsCaption);
     int16_t route = -1;
     ShareNodeRoute(handler, node, -1, route);
     PurgeUnusedRoutesAndRefresh(true);

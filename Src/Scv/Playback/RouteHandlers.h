@@ -60,6 +60,8 @@ public:
 };
 void SetRouteSoundServices(RouteSoundServices* services);
 RouteSoundServices* GetRouteSoundServices();
+// The instrument database gives the sounds (at start-up).
+void RegisterDatabaseRouteSounds();
 
 class PlaybackRouteHandler {
 public:

@@ -42,6 +42,7 @@ private:
     // Dispatches what waits, as the program's message loop does (its pre-translation and idle work included),
     // until nothing is left.
     void Settle();
+    std::string Press(const RoadStep& step);
     // One step; an empty text when it passed, else what went wrong.
     std::string Run(const RoadStep& step);
     // The menu step; with expectState the last item's state is compared with the step's instead of choosing it.
@@ -52,6 +53,9 @@ private:
     std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
+    std::string ExpectPlayback(const RoadStep& step);
+    // The text against the expected file (written instead with SCV_UPDATE_EXPECTED=1); empty when they agree.
+    std::string CompareWithExpected(const std::string& dump, const std::string& file);
     std::string ExpectPdfText(const RoadStep& step);
     std::string ExpectPdfPageSize(const RoadStep& step);
     std::string ExpectPdfInk(const RoadStep& step);
@@ -64,8 +68,6 @@ private:
     std::string ExpectMidiExport(const RoadStep& step);
     std::string ExpectAudio(const RoadStep& step);
     std::string ExpectControlText(const RoadStep& step);
-    // A text compared with an expected file (written instead with SCV_UPDATE_EXPECTED=1); an empty text when equal.
-    std::string CompareWithFile(const std::string& text, const std::string& file);
     // The point of the click in the active score view's client area; an empty text when found.
     std::string ClickPoint(const RoadStep& step, HWND& view, POINT& point);
     // The item of a popup menu the next answer-menu names (0 and a fault when none is waiting or it is not there).

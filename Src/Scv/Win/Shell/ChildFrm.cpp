@@ -20,6 +20,7 @@
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/EditSelectCommands.h"
@@ -104,6 +105,9 @@ ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGui
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(kScoreManagerCommand, &CScorvoChildFrame::OnToggleScoreManager)
+ON_UPDATE_COMMAND_UI(kScoreManagerCommand, &CScorvoChildFrame::OnUpdateScoreManager)
+ON_COMMAND(kReassignSoundsCommand, &CScorvoChildFrame::OnReassignSounds)
 ON_COMMAND(SmartShapeOptions::kCommand, &CScorvoChildFrame::OnSmartShapeOptions)
 ON_COMMAND(DocumentFonts::kCommand, &CScorvoChildFrame::OnDocumentFonts)
 ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
@@ -153,9 +157,11 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
     if (activate && GetActiveView())
         GetCurrentTool().Reactivate();
-    if (activate)
+    if (activate) {
         if (Mixer* mixer = GetMixer())
             mixer->ReattachToFrame(m_hWnd, 0);
+        ScoreManagerDocumentChanged(0, true);
+    }
 }
 
 void CScorvoChildFrame::OnDestroy() {
@@ -171,6 +177,19 @@ void CScorvoChildFrame::OnToggleMixer() {
 
 void CScorvoChildFrame::OnUpdateToggleMixer(CCmdUI* ui) {
     ui->SetCheck(IsMixerShown() ? 1 : 0);
+}
+
+void CScorvoChildFrame::OnToggleScoreManager() {
+    ToggleScoreManager(false);
+}
+
+void CScorvoChildFrame::OnUpdateScoreManager(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(IsScoreManagerShown());
+}
+
+void CScorvoChildFrame::OnReassignSounds() {
+    AskAndReassignPlaybackSounds(m_hWnd);
 }
 
 int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
