@@ -89,14 +89,17 @@ int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrume
         return -1;
     const SVSound* sound = database.GetSoundForInstrument(instrument, nullptr, false);
     int16_t route = newRoute ? kNoRoute : GetPlaySpecCommonRoute(static_cast<uint16_t>(staff), isStyle);
-    if (route < 0)
+    const bool shared = route >= 0 && RouteExists(route);
+    if (!shared)
         route = FirstFreeRoute();
     if (route == kNoRoute)
         return -1;
     PlaybackRoute record = LoadRoute(route);
-    // Percussion plays on the percussion channel; the others take a free channel around it.
-    record.channel =
-        instrument->GetNotationKind() == 2 ? static_cast<int16_t>(kPercussionChannel) : FirstFreeChannel(0, true);
+    // A route the staff has keeps its channel. Percussion plays on the percussion channel; the others take a free
+    // channel around it.
+    if (!shared || record.channel < 0)
+        record.channel =
+            instrument->GetNotationKind() == 2 ? static_cast<int16_t>(kPercussionChannel) : FirstFreeChannel(0, true);
     if (record.channel < 0)
         record.channel = 0;
     if (sound) {

@@ -268,8 +268,6 @@ BOOL SVScorvoApp::InitInstance() {
     OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
-    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
-    GetScoreManagerController();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
     return TRUE;
@@ -294,6 +292,8 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     const bool firstRun = ReadSettingInt(Setting::Init, 0) == 0;
     InstallMessageFilterHook();
+    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
+    GetScoreManagerController();
     if (TavikOption)
         frame.InsertToolMenu(kDebugMenu);
     // Without the system's MIDI the start said so already; the set-up would only say it again.
