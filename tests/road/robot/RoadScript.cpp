@@ -180,6 +180,8 @@ public:
             return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
         if (verb == "expect-dump")
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
+        if (verb == "expect-playback")
+            return PathAnswer(RoadStep::Kind::ExpectPlayback, verb, false);
         if (verb == "expect-pdf-text")
             return PdfText();
         if (verb == "expect-pdf-page-size")

@@ -44,6 +44,8 @@
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
 //   expect-dump PATH               the record dump of the active document equals the file
+//   expect-playback PATH           what the active document plays (its packets as the MIDI file export generates
+//                                   them: time, kind, route, count, values) equals the file
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
@@ -95,6 +97,7 @@ struct RoadStep {
         ExpectCommand,
         ExpectFile,
         ExpectDump,
+        ExpectPlayback,
         ExpectPdfText,
         ExpectPdfPageSize,
         ExpectSimpleCaret,

@@ -3,10 +3,12 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -15,6 +17,10 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontAnnotation.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
@@ -484,6 +490,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectCommand(step);
     case Kind::ExpectDump:
         return ExpectDump(step);
+    case Kind::ExpectPlayback:
+        return ExpectPlayback(step);
     case Kind::ExpectPdfText:
         return ExpectPdfText(step);
     case Kind::ExpectPdfPageSize:
@@ -828,7 +836,44 @@ std::string Robot::ExpectDump(const RoadStep& step) {
     const std::string dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
     if (previous > 0)
         SetCurrentDocument(previous);
-    const std::string path = Resolve(step.text);
+    return CompareWithExpected(dump, step.text);
+}
+
+std::string Robot::ExpectPlayback(const RoadStep& step) {
+    CScorvoDoc* document = GetActiveScoreDocument();
+    if (!document)
+        return "no score window is active";
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(document->GetDocumentKey());
+    // What the program would play, generated as the MIDI file export does, without sounding; what the capture
+    // needs of the document is taken back.
+    PLAYPACKET_LIST packets;
+    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    RunRequest request;
+    ApplyPlaybackSettings(request);
+    request.runType = RunType::kCaptureLast;
+    request.capture = &packets;
+    request.list = kFirstSpecialIUList;
+    const OfflineRender rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
+    CancelEditTransaction();
+    if (previous > 0)
+        SetCurrentDocument(previous);
+    if (rendered != OfflineRender::kDone)
+        return "the playback could not be generated";
+    // One packet a line: time, kind, route, count and the values.
+    std::string dump;
+    for (int i = 0; i < packets.GetSize(); ++i) {
+        const PLAYPACKET& p = packets[i];
+        dump += std::to_string(p.time) + " " + std::to_string(p.kind) + " " + std::to_string(p.route) + " " +
+                std::to_string(p.count) + " " + std::to_string(p.value1) + " " + std::to_string(p.value2) + " " +
+                std::to_string(p.value3) + " " + std::to_string(p.value4) + "\n";
+    }
+    return CompareWithExpected(dump, step.text);
+}
+
+std::string Robot::CompareWithExpected(const std::string& dump, const std::string& file) {
+    const std::string path = Resolve(file);
     if (const char* update = std::getenv("SCV_UPDATE_EXPECTED"); update && *update == '1') {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << dump;

@@ -50,6 +50,9 @@ private:
     std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
+    std::string ExpectPlayback(const RoadStep& step);
+    // The text against the expected file (written instead with SCV_UPDATE_EXPECTED=1); empty when they agree.
+    std::string CompareWithExpected(const std::string& dump, const std::string& file);
     std::string ExpectPdfText(const RoadStep& step);
     std::string ExpectPdfPageSize(const RoadStep& step);
     std::string ExpectPdfInk(const RoadStep& step);
