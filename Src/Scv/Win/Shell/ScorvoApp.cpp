@@ -1,6 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 
+#include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Output/FontAnnotation.h"
@@ -42,6 +44,7 @@
 #include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -262,6 +265,13 @@ BOOL SVScorvoApp::InitInstance() {
     LateSetUp(*frame);
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
+    // The self-checks the command line or the debug options ask for; with the switch that ends after them, the
+    // program ends here with their outcome.
+    bool passed = true;
+    if (Notify<DebugMenuServices>().RunSelfChecksAtLaunch(passed) && GetExitAfterUnitTests()) {
+        exitCode_ = passed ? ExitCode::Ok : ExitCode::SelfChecksFailed;
+        return FALSE;
+    }
     OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
@@ -288,10 +298,12 @@ void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     const bool firstRun = ReadSettingInt(Setting::Init, 0) == 0;
     InstallMessageFilterHook();
     if (TavikOption)
-        frame.InsertToolMenu(kDebugMenu);
+        if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
+            Notify<DebugMenuServices>().DebugMenuInserted(debug);
     // Without the system's MIDI the start said so already; the set-up would only say it again.
     if (commandLine_->startMidiDriver && StartMIDIDriver(true) && firstRun && CurrentMidiBackend().Available())
         ShowMIDIDriverSetup(frame.m_hWnd, 0);
+    Notify<PlugInHostServices>().LoadPlugIns(frame.m_hWnd, commandLine_->scanPlugIns);
 }
 
 namespace {
@@ -457,6 +469,7 @@ BOOL SVScorvoApp::OnIdle(long count) {
 }
 
 int SVScorvoApp::ExitInstance() {
+    Notify<PlugInHostServices>().UnloadBuiltInPlugIns();
     GetDialogLayerServices() = DialogLayerServices();
     RemoveMessageFilterHook();
     channel_.reset();
