@@ -7,6 +7,7 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/Host/PlugInList.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -80,6 +81,15 @@ TEST_F(PlugInHostTest, TheHandshakeAcceptsTheVersionsFromTheOldestToTheHostsAndN
             accepted[0].Unload(nullptr);
         }
         EXPECT_TRUE(ui->messages.empty()) << "a refused file shows nothing: " << c.form;
+        // It is named with the reason in the debugger output.
+        std::string output;
+        for (const std::u16string& line : ui->debugOutput)
+            output += Utf16ToUtf8(line);
+        ui->debugOutput.clear();
+        EXPECT_EQ(output.find(" skipped: ") != std::string::npos, !c.accepted) << c.form << ": " << output;
+        if (std::string(c.form) == "too-new") {
+            EXPECT_NE(output.find("answers the version 0x11000001"), std::string::npos) << output;
+        }
     }
 }
 
@@ -106,7 +116,7 @@ TEST_F(PlugInHostTest, TheScanLoadsTheFilesOfOneFolderAndNumbersTheirItems) {
     EXPECT_EQ(module, GetPlugInList()[0].GetModule());
     std::u16string prompt;
     EXPECT_TRUE(GetPlugInMessageString(kFirstPlugInCommand, prompt));
-    EXPECT_EQ(prompt, u"Adds a measure with a whole note at the end of the score");
+    EXPECT_EQ(prompt, u"Adds a measure with a dotted half note at the end of the score");
     EXPECT_FALSE(FindPlugInCommand(kFirstPlugInCommand + 3, nullptr, nullptr));
 }
 
@@ -133,7 +143,7 @@ TEST_F(PlugInRunTest, ChangingCallsOfOneRunAreOneUndoStepWithTheItemsCaption) {
     EXPECT_EQ(MSPEC::CountMeasures(), 5);
     const TGRAF added = LoadedLayer(1, 5, 0);
     ASSERT_EQ(added.GetEntryCount(), 1);
-    EXPECT_EQ(added.entries[0].dura, WHOLE);
+    EXPECT_EQ(added.entries[0].dura, HALF + QUARTER);
     EXPECT_EQ(added.entries[0].notes[0].tcd, 7 << 4);
     EXPECT_EQ(GetEditTransactionDepth(), 0) << "the run's end closed the edit";
     EXPECT_NE(GetLastUndoStepNumber(), before);

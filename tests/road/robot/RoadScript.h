@@ -50,7 +50,7 @@
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
-//   expect-file-line PATH "text"   the text file holds the line
+//   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 

@@ -195,6 +195,32 @@ std::string Robot::Resolve(const std::string& path) const {
     return (folders_.script / path).lexically_normal().string();
 }
 
+namespace {
+
+// Whether the line is the text, where a * of the text stands for any characters.
+bool MatchesWithStars(const std::string& line, const std::string& text) {
+    size_t l = 0, t = 0, star = std::string::npos, resume = 0;
+    while (l < line.size()) {
+        if (t < text.size() && text[t] == '*') {
+            star = t++;
+            resume = l;
+        } else if (t < text.size() && text[t] == line[l]) {
+            ++t;
+            ++l;
+        } else if (star != std::string::npos) {
+            t = star + 1;
+            l = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (t < text.size() && text[t] == '*')
+        ++t;
+    return t == text.size();
+}
+
+} // namespace
+
 bool Robot::Start() {
     // The start-up round of the program's main: its registrations, then our questions' answers.
     ResetRegisteredGlobals();
@@ -364,7 +390,7 @@ std::string Robot::Run(const RoadStep& step) {
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            if (line == step.text2)
+            if (MatchesWithStars(line, step.text2))
                 return {};
             lines += (lines.empty() ? "" : " | ") + line;
         }

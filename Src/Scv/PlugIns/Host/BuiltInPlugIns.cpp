@@ -47,7 +47,11 @@ void LoadInternalPlugin(InternalPlugin& entry) {
     entry.plugin = new ScvPlugIn(path.c_str());
     if (entry.plugin->Load(GetPlugInOwnerWindow()))
         return;
-    if (entry.GetWarnOnInitialize() && GetInternalPluginWarnings())
+    // A program without its built-in folder has none of them installed: only a file missing from the folder is
+    // worth the warning.
+    const DWORD folder = GetFileAttributesW(ProgramFolders.components);
+    const bool installed = folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY);
+    if (entry.GetWarnOnInitialize() && GetInternalPluginWarnings() && installed)
         AlertBoxA(nullptr, MB_ICONERROR, static_cast<UINT>(entry.GetNotFoundID()), entry.GetName().GetText());
     // The record only: a library that was bound stays as the loader left it.
     FreeEntry(entry);

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/Host/PlugInList.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/DebugOutput.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/FindFiles.h"
@@ -57,6 +58,17 @@ bool LoadPlugInFile(HWND main, const WCHAR* path, SCVLIST<ScvPlugIn>& target) {
         target.Append(plugin);
         return true;
     }
+    // Skipped: the reason goes to the debugger output, no message box.
+    std::string name;
+    PathToUtf8(path, name);
+    const uint32_t version = plugin.GetEntries().version;
+    if (!plugin.IsLoaded())
+        DebugPrintf("plug-in %s skipped: it cannot be loaded or lacks an entry point\n", name.c_str());
+    else if (version < kOldestPlugInVersion || version > kPlugInHostVersion)
+        DebugPrintf("plug-in %s skipped: it answers the version 0x%08X\n", name.c_str(),
+                    static_cast<unsigned>(version));
+    else
+        DebugPrintf("plug-in %s skipped: it refused to start\n", name.c_str());
     plugin.Unload(main);
     return false;
 }

@@ -161,6 +161,8 @@ private:
     void OnScanAndImport();
     void OnScannerSettings();
     void OnExportInterchange();
+    void OnImportInterchange();
+    void OnUpdateExportInterchange(CCmdUI* ui);
     void OnUpdateAutoMusicSpacing(CCmdUI* ui);
     void OnShowWindow(WPARAM shown, LPARAM);
 

@@ -84,6 +84,8 @@ constexpr UINT kFramePageSetupCommand = ID_FILE_PRINT_SETUP;
 constexpr UINT kPageSetupCommand = 10027;
 // The debug menu, put into the menu bar when the program option asks for it.
 constexpr UINT kDebugMenu = 14000;
+// The debug menu's insert and delete timing, which the timing run of the command line starts with.
+constexpr UINT kAutomatedTimingCommand = 49022;
 
 } // namespace
 
@@ -277,6 +279,9 @@ BOOL SVScorvoApp::InitInstance() {
     frame->RefreshPaletteImages();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
+    // The timing run of the command line: the message loop starts with the debug menu's insert and delete timing.
+    if (IsAutomatedTiming() && m_pMainWnd)
+        m_pMainWnd->PostMessage(WM_COMMAND, kAutomatedTimingCommand);
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 // A plug-in of the tests, built in several forms (the TEST_PLUGIN_... definitions): it answers the handshake with
 // the version it is built with, may leave out an entry point or refuse its start, and describes three items:
-//   0 "Add a Measure": appends a measure through the record calls, writes a whole note C5 into its first staff
+//   0 "Add a Measure": appends a measure through the record calls, writes a dotted half note C5 into its first staff
 //     through an entry frame and brings the layout up to date (several changing calls: one undo step);
 //   1 "Count the Measures": only reads records;
 //   2 "Needs a Selection": runs only on a selection, and changes nothing.
@@ -51,7 +51,7 @@ struct Item {
     int16_t hasStatus;
 };
 constexpr Item kItems[] = {
-    {u"Add a Measure", u"Adds a measure with a whole note at the end of the score", u"Add a Measure", 0, 0},
+    {u"Add a Measure", u"Adds a measure with a dotted half note at the end of the score", u"Add a Measure", 0, 0},
     {u"Count the Measures", u"Counts the measures of the score", u"", 0, 1},
     {u"Needs a Selection", u"Runs on the selected music", u"", 1, 0},
 };
@@ -100,8 +100,8 @@ int16_t AddMeasure() {
         return -1;
     }
     EXENTRY& entry = *reinterpret_cast<EXENTRY*>(bytes + sizeof(int32_t));
-    entry.notatedDuration = 4096;
-    entry.actualDuration = 4096;
+    entry.notatedDuration = 3072;
+    entry.actualDuration = 3072;
     entry.flags = 0xC0000000;
     entry.noteCount = 1;
     entry.notes[0].displacement = 7;
