@@ -62,6 +62,17 @@ struct PlugInRegion {
     PlugInMusicPoint start;
     PlugInMusicPoint end;
 };
+// A beam pattern: beams grouped as the time signature of that many beats of that duration (MDUR) would.
+struct PlugInBeamPattern {
+    int16_t beats;
+    int16_t beatDuration;
+    int16_t reserved;
+};
+// A list of part ids: the count, then that many ids (the caller's array holds as many as it needs).
+struct PlugInPartList {
+    int16_t count;
+    int16_t parts[1];
+};
 #pragma pack(pop)
 static_assert(sizeof(PlugInItemDescriptionA) == 206);
 static_assert(sizeof(PlugInItemDescription) == 782);
