@@ -68,6 +68,29 @@ struct PlugInBeamPattern {
     int16_t beatDuration;
     int16_t reserved;
 };
+// One document window: the path of its document (UTF-16, or 8-bit text in the older form), the handle of its frame,
+// the document's number, whether its view is the current one, whether it shows the page view, its zoom, its page
+// and its scroll position.
+struct PlugInDocWindow {
+    char16_t path[260];
+    uint32_t window;
+    int16_t document;
+    int16_t current;
+    int16_t pageView;
+    int16_t zoom;
+    int16_t position;
+    int16_t scroll;
+};
+struct PlugInDocWindowA {
+    char path[260];
+    uint32_t window;
+    int16_t document;
+    int16_t current;
+    int16_t pageView;
+    int16_t zoom;
+    int16_t position;
+    int16_t scroll;
+};
 // A list of part ids: the count, then that many ids (the caller's array holds as many as it needs).
 struct PlugInPartList {
     int16_t count;
@@ -77,6 +100,8 @@ struct PlugInPartList {
 static_assert(sizeof(PlugInItemDescriptionA) == 206);
 static_assert(sizeof(PlugInItemDescription) == 782);
 static_assert(sizeof(PlugInRegion) == 20);
+static_assert(sizeof(PlugInDocWindow) == 536);
+static_assert(sizeof(PlugInDocWindowA) == 276);
 
 // The entry points, by these names.
 inline constexpr char kPlugInVersionEntry[] = "ScorvoExtensionVersion";

@@ -10,6 +10,7 @@
 
 struct EXTGF2005a;
 struct MENSORFONT;
+struct SCVREGION;
 
 // Record access by four-character code (PlugInRecords.cpp).
 SX_EXPORT int16_t SX_LoadEData(uint32_t code, void* key, void* buffer, int32_t* count, uint32_t version);
@@ -75,6 +76,21 @@ SX_EXPORT int32_t SX_GetTKPParts(PlugInPartList* parts, uint32_t version);
 // on, else 8-bit text; false for another kind.
 SX_EXPORT int16_t SX_GetScorvoPath(uint32_t kind, void* buffer, uint32_t version);
 SX_EXPORT int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int32_t effects, uint32_t version);
+
+// Document files and window lists (PlugInFiles.cpp); paths UTF-16 from the host's layout on, else 8-bit text.
+SX_EXPORT int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t version);
+// The new document's number, 0 when the file could not be opened; with a window as the File menu opens it.
+SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16_t untitledTemplates, int16_t open,
+                                  int16_t confirmConversion, int16_t withWindow, uint32_t version);
+// To the path, or (null) to the document's own file.
+SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t asTemplate, uint32_t version);
+// PlugInDocWindow records (PlugInDocWindowA for older layouts), at most capacity.
+SX_EXPORT int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t version);
+SX_EXPORT int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version);
+// Clip files of music cut or copied for plug-ins: not kept yet (no token, nothing merged).
+SX_EXPORT int32_t SX_CopyCutMusic(const SCVREGION* region, int16_t cut, uint32_t version);
+SX_EXPORT int16_t SX_InsertMergeMusic(int32_t token, const SCVREGION* region, int16_t flag, uint32_t version);
+SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t token, uint32_t version);
 
 // Dialogs and controls (PlugInDialogs.cpp). SX_Dialog takes the template from the calling plug-in's module: modes 1
 // and 3 run it modally and answer its end code, other modes make it modeless (mode 2 hidden) and answer its window.
