@@ -23,5 +23,7 @@ const RecordHandler* FindCodeHandler(uint32_t code) {
         return handler;
     if (const RecordHandler* handler = FindExpressionHandler(code))
         return handler;
+    if (const RecordHandler* handler = FindNotationHandler(code))
+        return handler;
     return FindSubsystemHandler(code);
 }

@@ -55,3 +55,5 @@ const RecordHandler* FindDetailsTagHandler(int16_t tag);
 const RecordHandler* FindStructuralHandler(uint32_t code);
 const RecordHandler* FindExpressionHandler(uint32_t code);
 const RecordHandler* FindSubsystemHandler(uint32_t code);
+// Measure-number regions and note-shape tables (NotationRecords.cpp).
+const RecordHandler* FindNotationHandler(uint32_t code);
