@@ -4,6 +4,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/MeasNumbRegionOlder.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
@@ -79,6 +80,50 @@ TEST_F(NotationRecordsTest, WritingOneClassOfNoteShapesKeepsTheOthers) {
     EXPECT_EQ(read[2], 0u);
     key[1] = 5;
     EXPECT_EQ(SX_LoadEData(kShapesCode, key, read, &count, kPlugInHostVersion), 0) << "classes are 0-3";
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint32_t kPercEntryCode = MakeRecordCode('S', 'O', 'D', 'i');
+
+TEST_F(NotationRecordsTest, PercussionEntriesAreAppendedSteppedAndDeletedInTheLayoutOfTheCaller) {
+    ASSERT_TRUE(SavePercussionMapName(1, ScvUString(u"Drums")));
+    PercussionNoteInfo snare;
+    snare.noteType = 38;
+    snare.staffPosition = 4;
+    snare.noteheads[0] = 0xE0A4;
+    int16_t key[4] = {1, 0, 0, 0};
+    ASSERT_EQ(SX_CreateEData(kPercEntryCode, key, &snare, kPercussionNoteInfoStoredBytes, kPlugInHostVersion), 1);
+    EXPECT_EQ(key[1], 0);
+    PercussionNoteInfo kick = snare;
+    kick.noteType = 36;
+    ASSERT_EQ(SX_CreateEData(kPercEntryCode, key, &kick, kPercussionNoteInfoStoredBytes, kPlugInHostVersion), 1);
+    EXPECT_EQ(key[1], 1);
+
+    // An older plug-in reads the 12-byte entry; a size of the other layout is refused.
+    uint16_t older[6] = {};
+    int32_t count = sizeof older;
+    key[1] = 0;
+    ASSERT_EQ(SX_LoadEData(kPercEntryCode, key, older, &count, 0x10000000), 1);
+    EXPECT_EQ(older[0], 38);
+    EXPECT_EQ(older[1], 4);
+    count = sizeof older;
+    EXPECT_EQ(SX_LoadEData(kPercEntryCode, key, older, &count, kPlugInHostVersion), 0);
+
+    PercussionNoteInfo read;
+    ASSERT_EQ(SX_NextEData(kPercEntryCode, key, &read, kPercussionNoteInfoStoredBytes, kPlugInHostVersion), 1);
+    EXPECT_EQ(key[1], 1);
+    EXPECT_EQ(read.noteType, 36);
+    EXPECT_EQ(SX_NextEData(kPercEntryCode, key, &read, kPercussionNoteInfoStoredBytes, kPlugInHostVersion), 0);
+
+    key[1] = 0;
+    EXPECT_EQ(SX_DeleteEData(kPercEntryCode, key, kPlugInHostVersion), 1);
+    PercussionNoteInfo left;
+    ASSERT_TRUE(LoadPercussionEntry(1, 0, left));
+    EXPECT_EQ(left.noteType, 36) << "the later entry moves down";
+    EXPECT_FALSE(LoadPercussionEntry(1, 1, left));
 }
 
 } // namespace

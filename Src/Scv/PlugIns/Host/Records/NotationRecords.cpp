@@ -2,16 +2,20 @@
 // (D 0x15 HI for the document's and staves' tables, D 0x15 HY for staff styles': key owner, class 0-3 and
 // incident; class 4 the table's flag). Plug-ins of the host's layout exchange the stored forms: the 350-byte region
 // and 101 code points a class; older plug-ins write the 94- and 196-byte regions, which are converted as the upgrade
-// converts them, and 8-bit characters of the notehead font.
+// converts them, and 8-bit characters of the notehead font. Percussion-map entries (Others 313: key map id and entry
+// index) go as the 20-byte entry, or as the older 12-byte entry of 8-bit characters for plug-ins before layout 17.
 
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextEngineServices.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/MeasNumbRegionOlder.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "Scv/PlugIns/Host/Records/RecordHandlers.h"
@@ -252,7 +256,165 @@ constexpr RecordHandler kShapesHandler{
     [](RecordCall& call) { return StepShapes(call, true); },
 };
 
+// ---- Percussion-map entries.
+
+constexpr int32_t kPercEntrySize = kPercussionNoteInfoStoredBytes;
+constexpr int32_t kOldPercEntrySize = sizeof(OldPercussionEntry);
+constexpr uint32_t kPercEntryLayout = 0x10FFFFFF;
+constexpr uint16_t kNoMap = 0xFFFF;
+// The font kind of percussion noteheads.
+constexpr int kPercussionFontKind = 28;
+
+bool CurrentPercLayout(const RecordCall& call) {
+    return call.version > kPercEntryLayout;
+}
+
+// While a document of the older entry layout is converted, its entries are not the plug-ins'.
+bool OlderEntriesInForce() {
+    return IsConvertingDocument() && GetDataVersion() <= kLastOldPercussionEntryVersion;
+}
+
+int16_t PercussionFont() {
+    return MENSORFONT::OfKind(kPercussionFontKind).font;
+}
+
+// The plug-in's record as an entry; false for a size of another layout.
+bool EntryFromCaller(const RecordCall& call, PercussionNoteInfo& entry) {
+    entry = PercussionNoteInfo();
+    if (!call.buffer)
+        return true;
+    if (CurrentPercLayout(call)) {
+        if (call.count != kPercEntrySize)
+            return false;
+        std::memcpy(static_cast<void*>(&entry), call.buffer, kPercEntrySize);
+        return true;
+    }
+    if (call.count != kOldPercEntrySize)
+        return false;
+    OldPercussionEntry old;
+    std::memcpy(&old, call.buffer, sizeof old);
+    entry = ConvertOldPercussionEntry(old);
+    return true;
+}
+
+bool LoadPercEntry(RecordCall& call) {
+    call.ReportSize(CurrentPercLayout(call) ? kPercEntrySize : kOldPercEntrySize);
+    PercussionNoteInfo entry;
+    if (!call.buffer)
+        return !OlderEntriesInForce() && LoadPercussionEntry(call.K(0), call.K(1), entry);
+    if (!LoadPercussionEntry(call.K(0), call.K(1), entry))
+        return false;
+    if (CurrentPercLayout(call)) {
+        if (call.count != kPercEntrySize)
+            return false;
+        std::memcpy(call.buffer, &entry, kPercEntrySize);
+        return true;
+    }
+    if (call.count != kOldPercEntrySize)
+        return false;
+    OldPercussionEntry old;
+    old.noteType = entry.noteType;
+    old.staffPosition = entry.staffPosition;
+    TextEngineServices& text = Notify<TextEngineServices>();
+    for (int i = 0; i < 4; ++i)
+        old.noteheads[i] = entry.noteheads[i] ? static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(
+                                                    text.UnicodeToFontChar(entry.noteheads[i], PercussionFont()))))
+                                              : 0;
+    std::memcpy(call.buffer, &old, sizeof old);
+    return true;
+}
+
+bool SavePercEntry(RecordCall& call) {
+    PercussionNoteInfo entry;
+    if (!call.buffer || !EntryFromCaller(call, entry))
+        return false;
+    if (call.K(1) & 0x8000)
+        return true;
+    return SavePercussionEntry(call.K(0), call.K(1), entry);
+}
+
+bool CreatePercEntry(RecordCall& call) {
+    if (static_cast<uint16_t>(call.K(0)) == kNoMap)
+        return false;
+    PercussionNoteInfo entry;
+    if (!EntryFromCaller(call, entry))
+        return false;
+    const int index = OlderEntriesInForce() ? -1 : AppendPercussionEntry(call.K(0), entry);
+    call.SetK(1, static_cast<int16_t>(index));
+    return index >= 0;
+}
+
+bool DeletePercEntry(RecordCall& call) {
+    if (OlderEntriesInForce())
+        return false;
+    const int16_t id = call.K(0);
+    PercussionMap map;
+    map.Load(id);
+    const int index = call.K(1);
+    if (index < 0 || index >= map.GetEntryCount())
+        return false;
+    PercussionMap kept = map;
+    kept.ClearEntries();
+    for (int i = 0; i < map.GetEntryCount(); ++i) {
+        PercussionNoteInfo entry;
+        if (i != index && map.GetEntry(i, entry))
+            kept.AddEntry(entry);
+    }
+    DeletePercussionEntries(id);
+    for (int i = 0; i < kept.GetEntryCount(); ++i) {
+        PercussionNoteInfo entry;
+        kept.GetEntry(i, entry);
+        AppendPercussionEntry(id, entry);
+    }
+    return true;
+}
+
+// The entries in map-id order, each map's entries in index order.
+int EntryCountOf(int16_t id) {
+    PercussionMap map;
+    map.Load(id);
+    return map.GetEntryCount();
+}
+
+bool StepPercEntry(RecordCall& call, bool forward) {
+    int16_t id = call.K(0);
+    int index = call.K(1) + (forward ? 1 : -1);
+    if (forward) {
+        while (!(id > 0 && PercussionMapExists(id) && index < EntryCountOf(id))) {
+            if (!GetNextPercussionMapId(id))
+                return false;
+            index = 0;
+        }
+    } else {
+        while (index < 0) {
+            int16_t previous = 0;
+            for (int16_t walk = 0; GetNextPercussionMapId(walk) && walk < id;)
+                previous = walk;
+            if (previous == 0)
+                return false;
+            id = previous;
+            index = EntryCountOf(id) - 1;
+        }
+    }
+    call.SetK(0, id);
+    call.SetK(1, static_cast<int16_t>(index));
+    return !call.buffer || LoadPercEntry(call);
+}
+
+constexpr RecordHandler kPercEntryHandler{
+    LoadPercEntry,
+    SavePercEntry,
+    CreatePercEntry,
+    DeletePercEntry,
+    [](RecordCall& call) { return StepPercEntry(call, false); },
+    [](RecordCall& call) { return StepPercEntry(call, true); },
+};
+
 } // namespace
+
+const RecordHandler* FindPercussionEntryHandler() {
+    return &kPercEntryHandler;
+}
 
 const RecordHandler* FindNotationHandler(uint32_t code) {
     switch (code) {

@@ -57,3 +57,5 @@ const RecordHandler* FindExpressionHandler(uint32_t code);
 const RecordHandler* FindSubsystemHandler(uint32_t code);
 // Measure-number regions and note-shape tables (NotationRecords.cpp).
 const RecordHandler* FindNotationHandler(uint32_t code);
+// The entries of percussion maps (Others 313).
+const RecordHandler* FindPercussionEntryHandler();

@@ -286,6 +286,8 @@ const RecordHandler* FindStructuralHandler(uint32_t code) {
 const RecordHandler* FindOthersTagHandler(int16_t tag) {
     if (tag == OtherTag::ChannelProgram)
         return &kChannelRoutingHandler;
+    if (tag == OtherTag::PercussionNote)
+        return FindPercussionEntryHandler();
     return nullptr;
 }
 
