@@ -27,7 +27,7 @@ void ShowPreparing() {
 } // namespace
 
 bool IsExpressivePlaybackLoaded() {
-    return GetInternalPlugin(InternalPluginKind::ExpressivePlayback) != nullptr;
+    return IsInternalPluginLoaded(InternalPluginKind::VivenzaPlayback);
 }
 
 void PlaybackSettingsSnapshot::CaptureSettings() {
@@ -114,7 +114,7 @@ bool ApplyExpressivePlayback() {
     if (record.Style() == PlaybackStyle::kNone)
         return false;
     StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
-    InvokeInternalPlugin(InternalPluginKind::ExpressivePlayback, kApplyStyleCommand, 0, nullptr);
+    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kApplyStyleCommand, 0, nullptr);
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);
     settings.flags |= PlaybackSettingFlag::kPerformance;
@@ -127,7 +127,7 @@ bool ApplyExpressivePlayback() {
         range.startChoice = 2;
         SaveDocumentOptions();
     }
-    InvokeInternalPlugin(InternalPluginKind::ExpressivePlayback, kPerformCommand, 0, nullptr);
+    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kPerformCommand, 0, nullptr);
     LoadDocumentOptions();
     return true;
 }
@@ -151,7 +151,7 @@ bool SetExpressivePlaybackStyle(int index) {
     const int16_t key = StyleKeyOfIndex(index);
     record.SetStyle(key);
     SaveExpressivePlaybackSettings(record);
-    InvokeInternalPlugin(InternalPluginKind::ExpressivePlayback, kApplyStyleCommand, 0, nullptr);
+    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kApplyStyleCommand, 0, nullptr);
     int16_t swing = 0;
     if (key != PlaybackStyle::kCustom) {
         StyleSetsSwing(key, &swing);

@@ -37,7 +37,7 @@ protected:
     }
     // The plug-in's performance: a record of its own.
     void LoadPlugin() {
-        SetInternalPluginCommand(InternalPluginKind::ExpressivePlayback, [this](int command, MENSORFILE*) {
+        SetInternalPluginCommand(InternalPluginKind::VivenzaPlayback, [this](int command, MENSORFILE*) {
             commands.push_back(command);
             if (command == 1) {
                 const unsigned char performance[12] = {kGeneratedByte};

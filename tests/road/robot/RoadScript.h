@@ -62,8 +62,12 @@
 //   expect-audio PATH quieter than PATH2   the audio file's loudness (RMS of each channel) lies below the other's;
 //                                   "right-quieter" compares the right channel alone
 //   expect-control-text 9914 "text"  the text of a window of the program with the control id
+//   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
+//                                   beginning with scratch/ or fixtures/ is that path)
+//   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
+//   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
-// makes; any other is relative to the script's folder.
+// makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
 #include <cstdint>
 #include <string>
@@ -127,6 +131,9 @@ struct RoadStep {
         ExpectMidiExport,
         ExpectAudio,
         ExpectControlText,
+        StartSetting,
+        StartPlugInScan,
+        ExpectFileLine,
         Press,
         ViewPart,
     };

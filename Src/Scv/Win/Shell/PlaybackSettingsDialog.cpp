@@ -39,7 +39,7 @@ constexpr int kSwingDecimals = 2;
 constexpr int16_t kLowestVelocity = 0, kHighestVelocity = 127;
 
 bool ExpressivePluginLoaded() {
-    return GetInternalPlugin(InternalPluginKind::ExpressivePlayback) != nullptr;
+    return IsInternalPluginLoaded(InternalPluginKind::VivenzaPlayback);
 }
 
 int SwingDisplayMode() {
@@ -270,7 +270,7 @@ void SVPlaybackSettings::StyleChanged() {
     int16_t key = StyleKeyOfIndex(selection);
     if (ExpressivePluginLoaded() && key == PlaybackStyle::kCustom) {
         // The custom-style editor stores the style it makes; the dialog follows it.
-        InvokeInternalPlugin(InternalPluginKind::ExpressivePlayback, kCustomStyleCommand, 0, nullptr);
+        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kCustomStyleCommand, 0, nullptr);
         if (ReadExpressivePlaybackSettings(record)) {
             key = record.Style();
             SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_SETCURSEL, static_cast<WPARAM>(StyleIndexOfKey(key)), 0);
@@ -386,7 +386,7 @@ void SVPlaybackSettings::OnOK() {
         ReadExpressivePlaybackSettings(record);
         record.SetStyle(StyleKeyOfIndex(styleItem_ - 1));
         SaveExpressivePlaybackSettings(record);
-        InvokeInternalPlugin(InternalPluginKind::ExpressivePlayback, kApplyStyleCommand, 0, nullptr);
+        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kApplyStyleCommand, 0, nullptr);
     }
     const auto velocity =
         static_cast<int16_t>(std::clamp<int32_t>(GetItemInt(Item::kVelocity), kLowestVelocity, kHighestVelocity));
@@ -412,7 +412,7 @@ BOOL SVPlaybackSettings::OnCmdMsg(UINT id, int code, void* extra) {
             ChooseSwingPreset();
             return TRUE;
         case Item::kStyleOptions:
-            InvokeInternalPlugin(InternalPluginKind::ExpressivePlayback, kPreferencesCommand, 0, nullptr);
+            InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kPreferencesCommand, 0, nullptr);
             return TRUE;
         default:
             break;
