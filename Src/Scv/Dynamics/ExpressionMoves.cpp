@@ -91,7 +91,7 @@ public:
 void SettleMovedExpressions(bool playbackRelevant) {
     if (playbackRelevant)
         Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     BuildExpressionHandles();
     RefreshHandleOffsets();
     KeepGroupLeadersSelected();
@@ -183,17 +183,15 @@ int32_t ChooseDropFrame(POINT from, POINT at, int32_t oldReport, const IMTRACKER
 
 // The place of a dragged expression in its new staff-measure: the new position and horizontal offset, with the
 // drawn point kept where the handle went (the full-size move mx from where it stood in the old frame).
-void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_t oldReport, int32_t newReport,
-                     const IMTRACKER& chosen, int32_t startHorz, int32_t mx, int32_t& position, int32_t& offset) {
+void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_t newReport, const IMTRACKER& chosen,
+                     int32_t startHorz, int32_t mx, int32_t& position, int32_t& offset) {
     ExprPositioning positioning;
     positioning.LoadForDefinition(record.IsShape(), record.dynumber);
     const int32_t oldX = CalcXPosForReport(positioning, old, {});
     const int32_t newX = CalcXPosForReport(positioning, chosen, {});
     // A note-aligned expression is drawn from its position's place in the old frame.
-    const int32_t oldPlace = positioning.IsNoteAligned()
-                                 ? old.MDURToFrameX(record.GetPosition(), true, GetLastEntryReference(oldReport)) -
-                                       old.MDURToFrameX(0, true, GetLastEntryReference(oldReport))
-                                 : 0;
+    const int32_t oldPlace =
+        positioning.IsNoteAligned() ? old.MDURToDrawnFrameX(record.GetPosition()) - old.MDURToDrawnFrameX(0) : 0;
     // The drawn x at full size from the new frame's place.
     const int32_t drawn = oldX + oldPlace + startHorz + mx - newX;
     position = 0;
@@ -208,8 +206,8 @@ void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_
     for (const ENTREPORT& entry : stored->entries) {
         if (entry.IsGrace())
             continue;
-        const int32_t x = chosen.MDURToFrameX(entry.elapsedPosition, true, GetLastEntryReference(newReport));
-        const int32_t start = chosen.MDURToFrameX(0, true, GetLastEntryReference(newReport));
+        const int32_t x = chosen.MDURToDrawnFrameX(entry.elapsedPosition);
+        const int32_t start = chosen.MDURToDrawnFrameX(0);
         const int32_t distance = std::abs(drawn - (x - start));
         if (best < 0 || distance < best) {
             best = distance;
@@ -283,7 +281,7 @@ void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool
             continue;
         }
         int32_t position = 0, offset = 0;
-        PlaceInNewFrame(record, old, oldReport, newReport, chosen, startHorz, dx != 0 ? mx : 0, position, offset);
+        PlaceInNewFrame(record, old, newReport, chosen, startHorz, dx != 0 ? mx : 0, position, offset);
         record.horzMvpuOff = ClampToWord(offset);
         // The height on the page stays: the offset carries the distance between the two staves.
         record.vertOff = ClampToWord(startVert + (dy != 0 ? my : 0) + old.staffTop - chosen.staffTop);
