@@ -64,6 +64,14 @@ struct RoadKey {
     char16_t character = 0;
 };
 
+// An item that answer-dialog sets before its button: a number (a choice, a check, a field's value) or a text.
+struct RoadDialogItem {
+    int id = 0;
+    int value = 0;
+    bool isText = false;
+    std::string text;
+};
+
 struct RoadStep {
     enum class Kind {
         Menu,
@@ -99,6 +107,8 @@ struct RoadStep {
         DragBaseline,
         ExpectAttachmentLines,
         ExpectPdfInk,
+        Press,
+        ViewPart,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -119,7 +129,7 @@ struct RoadStep {
     bool doubleClick = false; // click: the second press of a double-click follows the first
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
-    std::vector<std::pair<int, int>> dialogItems;
+    std::vector<RoadDialogItem> dialogItems;
     bool rightButton = false; // right-click
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;

@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -83,7 +84,28 @@ std::string WithFixturesFolderNamed(const std::string& dump, const std::filesyst
 }
 
 // An item of a dialog set as the user sets it, and the dialog told as the control tells it.
-void SetDialogItem(HWND dialog, int id, int value) {
+HTREEITEM TreeStep(HWND tree, UINT relation, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+// The n-th item (from 1) of a tree control in the order it shows them, children after their parent.
+HTREEITEM NthTreeItem(HWND tree, int n) {
+    HTREEITEM item = TreeStep(tree, TVGN_ROOT, nullptr);
+    while (item && --n > 0) {
+        if (HTREEITEM child = TreeStep(tree, TVGN_CHILD, item)) {
+            item = child;
+            continue;
+        }
+        while (item && !TreeStep(tree, TVGN_NEXT, item))
+            item = TreeStep(tree, TVGN_PARENT, item);
+        if (item)
+            item = TreeStep(tree, TVGN_NEXT, item);
+    }
+    return item;
+}
+
+void SetDialogItem(HWND dialog, const RoadDialogItem& answer) {
+    const int id = answer.id, value = answer.value;
     HWND item = GetDlgItem(dialog, id);
     if (!item)
         return;
@@ -91,7 +113,16 @@ void SetDialogItem(HWND dialog, int id, int value) {
     GetClassNameW(item, kind, 32);
     const std::u16string name(kind);
     const auto control = reinterpret_cast<LPARAM>(item);
-    if (name == u"ComboBox") {
+    if (answer.isText) {
+        // A field typed into and left.
+        const std::u16string text = Utf8ToUtf16(answer.text);
+        SetWindowTextW(item, text.c_str());
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), control);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);
+    } else if (name == u"SysTreeView32") {
+        if (HTREEITEM chosen = NthTreeItem(item, value))
+            SendMessageW(item, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chosen));
+    } else if (name == u"ComboBox") {
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
     } else if (name == u"ListBox") {
@@ -201,14 +232,20 @@ bool Robot::Start() {
     WindowCore::SetMenuRobot([this](HMENU menu) { return ChooseFromPopup(menu); });
     WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
         CWnd* main = AfxGetMainWnd();
-        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
-                           !IsWindowEnabled(main->m_hWnd);
+        // A dialog is modal when the window it belongs to waits for it: the main window, or a modeless window of
+        // the program (the Score Manager) that opened it.
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        if (!owner)
+            owner = GetParent(dialog);
+        const bool ownerWaits = owner && GetAncestor(owner, GA_ROOT) && !IsWindowEnabled(GetAncestor(owner, GA_ROOT));
+        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) &&
+                           ((main && main->m_hWnd && !IsWindowEnabled(main->m_hWnd)) || ownerWaits);
         if (!modal)
             return;
-        std::vector<std::pair<int, int>> items;
+        std::vector<RoadDialogItem> items;
         const int button = ui_.AnswerDialog(templateId, &items);
-        for (auto [id, value] : items)
-            SetDialogItem(dialog, id, value);
+        for (const RoadDialogItem& item : items)
+            SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
     // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
@@ -259,6 +296,40 @@ UINT Robot::ChooseFromPopup(HMENU menu) {
     }
     menuFaults_.push_back("no item \"" + answer.text + "\" in the popup menu (" + items + ")");
     return 0;
+}
+
+namespace {
+
+HWND FindControl(HWND window, int id) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && IsWindowVisible(child))
+            return child;
+        if (HWND found = FindControl(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string Robot::Press(const RoadStep& step) {
+    const std::u16string title = Utf8ToUtf16(step.text);
+    for (HWND top : WindowCore::TopLevelWindows()) {
+        WCHAR caption[256] = {};
+        GetWindowTextW(top, caption, 256);
+        if (!IsWindowVisible(top) || title != caption)
+            continue;
+        HWND button = FindControl(top, step.number);
+        if (!button)
+            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
+        if (!IsWindowEnabled(button))
+            return "the control " + std::to_string(step.number) + " is greyed";
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        Settle();
+        return {};
+    }
+    return "no window \"" + step.text + "\" is shown";
 }
 
 void Robot::Settle() {
@@ -334,6 +405,22 @@ std::string Robot::Run(const RoadStep& step) {
     switch (step.kind) {
     case Kind::Menu:
         return Menu(step);
+    case Kind::Press:
+        return Press(step);
+    case Kind::ViewPart: {
+        CScorvoView* score = GetActiveScoreView();
+        if (!score)
+            return "no score window";
+        int32_t part = 0;
+        int16_t chosen = 0;
+        for (int n = 0; n < step.number && GetNextPartID(part); ++n)
+            chosen = static_cast<int16_t>(part);
+        if (step.number > 0 && chosen == 0)
+            return "the document has no linked part " + std::to_string(step.number);
+        score->SwitchPart(chosen, 0, 0);
+        Settle();
+        return {};
+    }
     case Kind::Command:
         if (!main)
             return "no main window";

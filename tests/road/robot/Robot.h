@@ -39,6 +39,7 @@ private:
     // Dispatches what waits, as the program's message loop does (its pre-translation and idle work included),
     // until nothing is left.
     void Settle();
+    std::string Press(const RoadStep& step);
     // One step; an empty text when it passed, else what went wrong.
     std::string Run(const RoadStep& step);
     // The menu step; with expectState the last item's state is compared with the step's instead of choosing it.
