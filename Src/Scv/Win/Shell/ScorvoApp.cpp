@@ -280,8 +280,6 @@ BOOL SVScorvoApp::InitInstance() {
     OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
-    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
-    GetScoreManagerController();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
     // The timing run of the command line: the message loop starts with the debug menu's insert and delete timing.
@@ -309,6 +307,8 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     const bool firstRun = ReadSettingInt(Setting::Init, 0) == 0;
     InstallMessageFilterHook();
+    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
+    GetScoreManagerController();
     if (TavikOption)
         if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
             Notify<DebugMenuServices>().DebugMenuInserted(debug);
