@@ -4,6 +4,7 @@
 // chords, the chords of linked parts, and the document's switch that lets chord symbols play.
 
 #include "Mensor/Util/ScvList.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -113,6 +114,13 @@ struct ChordAssign {
     bool operator!=(const ChordAssign& other) const { return !(*this == other); }
     // The record of the other byte order: words 0-9 and 12-14 as 16-bit values, horzEdu as one 32-bit value.
     void ByteSwap();
+
+    // The plain text of the chord (ChordSpelling.cpp): the no-chord text, else the root, the suffix's plain text and
+    // the alternate bass after its separator; false when a note name cannot be written.
+    bool ToText(char* buffer, int size, bool applyCapo, const KeySigInfo& key) const;
+    // Fills the chord from typed text in the key: 0 for empty or blank text, 1 parsed, 2 when the suffix text matched
+    // no suffix (its range in suffixStart and suffixEnd, -1 without one). With prompt the user may choose a suffix.
+    int ParseText(HWND owner, const char* text, const KeySigInfo& key, int* suffixStart, int* suffixEnd, bool prompt);
 
     // Takes the source's bits where the mask's are set, transposes root and bass (chromatic interval packed as the
     // transposition dialog gives it, then diatonic steps) and adds the source's offsets to its own (reset first
