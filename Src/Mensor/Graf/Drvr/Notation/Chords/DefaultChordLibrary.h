@@ -1,0 +1,7 @@
+#pragma once
+// The chord library every new document starts with: the common chord suffixes (their elements in the chord font,
+// their playback notes), a guitar diagram for each root of every suffix that has a built-in chord type, and the
+// fretboard style and instrument those diagrams use.
+
+// Writes the library into the current document where it holds no chord suffix yet; the suffix ids it made.
+int CreateDefaultChordLibrary();
