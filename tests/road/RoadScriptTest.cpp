@@ -105,6 +105,14 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(dialog.number, IDOK);
     EXPECT_EQ(dialog.dialogItems, (std::vector<std::pair<int, int>>{{12, 9}, {8, -2}}));
     EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
+    RoadStep file = One("expect-file-text scratch/verse.txt \"Sing-ing all day\"");
+    EXPECT_EQ(file.kind, RoadStep::Kind::ExpectFileText);
+    EXPECT_EQ(file.text, "scratch/verse.txt");
+    EXPECT_EQ(file.text2, "Sing-ing all day");
+    RoadStep own = One("answer-dialog 50502 50501=0");
+    EXPECT_EQ(own.kind, RoadStep::Kind::AnswerDialog);
+    EXPECT_EQ(own.number, 50502) << "a button of the dialog's own, by its item id";
+    EXPECT_EQ(own.dialogItems, (std::vector<std::pair<int, int>>{{50501, 0}}));
     const RoadStep chord = One("midi-in chord 60 64 67");
     EXPECT_EQ(chord.kind, RoadStep::Kind::MidiIn);
     EXPECT_EQ(chord.midiKeys, (std::vector<int>{60, 64, 67}));

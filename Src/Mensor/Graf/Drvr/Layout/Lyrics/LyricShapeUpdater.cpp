@@ -241,16 +241,22 @@ private:
                                         : SmartShape::CreateWordExtension(start, end, 0);
             changed = id > 0 || changed;
         }
-        if (oneEntry && !underscore)
-            return;
-        // The syllable carries an extension without an adjustment of its end.
+        // The syllable carries an extension without an adjustment of its end; one that ends on its own entry (no
+        // underscore after it) carries none, also when an earlier extension of it ran further.
+        const bool carries = !oneEntry || underscore;
         LyricAssignment a;
-        for (int16_t k = 0; LoadLyricAssignment(start.lyricTag, start.entry, k, a, nullptr); ++k)
-            if (AssignmentLyricNumber(a) == start.lyricNumber && AssignmentSyllable(a) == syllable &&
-                a.words[kWordExtensionWord] == 0) {
-                a.words[kWordExtensionWord] = kExtensionWithoutAdjustment;
+        for (int16_t k = 0; LoadLyricAssignment(start.lyricTag, start.entry, k, a, nullptr); ++k) {
+            if (AssignmentLyricNumber(a) != start.lyricNumber || AssignmentSyllable(a) != syllable)
+                continue;
+            const int16_t want =
+                carries ? (a.words[kWordExtensionWord] == 0 ? kExtensionWithoutAdjustment : a.words[kWordExtensionWord])
+                        : (a.words[kWordExtensionWord] == kExtensionWithoutAdjustment ? int16_t{0}
+                                                                                      : a.words[kWordExtensionWord]);
+            if (want != a.words[kWordExtensionWord]) {
+                a.words[kWordExtensionWord] = want;
                 SaveLyricAssignment(start.lyricTag, start.entry, k, a);
             }
+        }
     }
 
     bool Match(const ShapeKey& key) {

@@ -199,11 +199,19 @@ const GlobalReset chordMeasurerRegistered([] { SetChordSymbolMeasurer(MeasureCho
 
 } // namespace
 
+int32_t DefaultChordBaseline(int16_t type) {
+    if (type == BaselineType::Fretboard)
+        return kDefaultItemBaselineOffset + kFretboardBelowChord;
+    return kDefaultItemBaselineOffset + (GetShowFretboards() ? kChordAboveFretboard : 0);
+}
+
 int32_t GetChordBaselineOffset(int16_t type, int16_t system, int16_t staff) {
     int32_t offset = 0;
     BaselineRecord record;
     if (LoadBaseline(record, type, 0, 0))
         offset += record.offset;
+    else
+        offset += DefaultChordBaseline(type);
     if (LoadBaseline(record, type, 0, staff))
         offset += record.offset;
     if (system > 0 && LoadBaseline(record, type, system, staff))

@@ -53,3 +53,10 @@ int16_t FindFontFretboard(const ChordAssign& chord, const KeySigInfo& key);
 // The baselines of chord symbols and fretboards on a staff in a system: the score's, the staff's and the staff's in
 // the system added.
 int32_t GetChordBaselineOffset(int16_t type, int16_t system, int16_t staff);
+// Showing fretboards puts the fretboard baseline (the diagrams' top) this far above the chord baseline as it was,
+// and raises the chord baseline by the other amount.
+inline constexpr int32_t kFretboardBelowChord = 102, kChordAboveFretboard = 144;
+// What a missing score-wide record of the chord (1010) or fretboard (1013) baseline stands for: the chords half an
+// inch above the staff, raised over the diagrams while fretboards are shown; the diagrams' top as showing them
+// places it.
+int32_t DefaultChordBaseline(int16_t type);

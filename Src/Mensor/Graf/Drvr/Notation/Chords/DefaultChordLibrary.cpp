@@ -64,7 +64,9 @@ constexpr LibrarySuffix kLibrary[] = {
 // The diagrams of chords without a suffix: major for uppercase roots, minor for lowercase ones.
 constexpr int kMajorType = 0, kMinorType = 1;
 
-int32_t ElementWidth(const ChordSuffix& e) {
+} // namespace
+
+int32_t MeasureSuffixElementWidth(const ChordSuffix& e) {
     const MENSORFONT font = e.Font();
     if (EGraphicsContext* c = CurrentContext()) {
         const MENSORFONT saved = GetCurrentFont();
@@ -86,9 +88,16 @@ int32_t ElementWidth(const ChordSuffix& e) {
     return static_cast<int32_t>(std::lround(characters * font.size * kMvpuPerPoint * kEstimatedAdvance));
 }
 
-void AppendLibrarySuffix(int16_t id, const LibrarySuffix& suffix) {
+MENSORFONT DefaultSuffixFont() {
     MENSORFONT font = DefaultFontOfKind(kLibraryChordFontKind);
     font.size = static_cast<int16_t>(std::max(font.size - kSuffixSizeStep, 1));
+    return font;
+}
+
+namespace {
+
+void AppendLibrarySuffix(int16_t id, const LibrarySuffix& suffix) {
+    const MENSORFONT font = DefaultSuffixFont();
     int32_t x = 0;
     uint16_t prefix = 0;
     for (const char* p = suffix.text; *p;) {
@@ -110,7 +119,7 @@ void AppendLibrarySuffix(int16_t id, const LibrarySuffix& suffix) {
             e.SetCharacter(static_cast<unsigned char>(*p++));
         }
         AppendSuffixElement(e, id);
-        x += ElementWidth(e);
+        x += MeasureSuffixElementWidth(e);
     }
     int count = 0;
     while (count < 6 && suffix.notes[count] != 0)
