@@ -111,6 +111,16 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(dialog.dialogItems[2].isText);
     EXPECT_EQ(dialog.dialogItems[2].text, "Flute");
     EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
+    RoadStep file = One("expect-file-text scratch/verse.txt \"Sing-ing all day\"");
+    EXPECT_EQ(file.kind, RoadStep::Kind::ExpectFileText);
+    EXPECT_EQ(file.text, "scratch/verse.txt");
+    EXPECT_EQ(file.text2, "Sing-ing all day");
+    RoadStep own = One("answer-dialog 50502 50501=0");
+    EXPECT_EQ(own.kind, RoadStep::Kind::AnswerDialog);
+    EXPECT_EQ(own.number, 50502) << "a button of the dialog's own, by its item id";
+    ASSERT_EQ(own.dialogItems.size(), 1u);
+    EXPECT_EQ(own.dialogItems[0].id, 50501);
+    EXPECT_EQ(own.dialogItems[0].value, 0);
     RoadStep press = One("press 1671 in \"Score Manager\"");
     EXPECT_EQ(press.kind, RoadStep::Kind::Press);
     EXPECT_EQ(press.number, 1671);

@@ -178,6 +178,8 @@ public:
             return ExpectCommand();
         if (verb == "expect-file")
             return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
+        if (verb == "expect-file-text")
+            return FileText();
         if (verb == "expect-dump")
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
         if (verb == "expect-playback")
@@ -653,9 +655,20 @@ private:
             }
         std::vector<std::string> items(words_.begin() + static_cast<std::ptrdiff_t>(buttonEnd), words_.end());
         words_.resize(buttonEnd);
-        const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
-        if (!error.empty())
+        // A button of the dialog's own, by its item id.
+        int button = 0;
+        if (More() && ReadInt(Peek(), button) && button > 0) {
+            step_.kind = RoadStep::Kind::AnswerDialog;
+            step_.number = button;
+            step_.text = Peek();
+            ++next_;
+            const std::string done = Done(verb);
+            if (!done.empty())
+                return done;
+        } else if (const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
+                   !error.empty()) {
             return error;
+        }
         for (const std::string& item : items) {
             const size_t equals = item.find('=');
             RoadDialogItem answer;
@@ -786,6 +799,15 @@ private:
         if (!TakeText(step_.text2) || step_.text2.empty())
             return "expect-pdf-text: expected the text sought in double quotes after the path, found " + Found();
         return Done("expect-pdf-text");
+    }
+
+    std::string FileText() {
+        step_.kind = RoadStep::Kind::ExpectFileText;
+        if (std::string fault = TakePath("expect-file-text", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2))
+            return "expect-file-text: expected the file's text in double quotes after the path, found " + Found();
+        return Done("expect-file-text");
     }
 
     // expect-pdf-page-size PATH "W x H": the first page's size in whole points.

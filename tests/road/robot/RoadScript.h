@@ -26,7 +26,8 @@
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
 //   answer-message yes|no|ok|cancel|retry   the next message box
-//   answer-dialog ok|cancel        the next dialog of the program's own: its button
+//   answer-dialog ok|cancel|ID     the next dialog of the program's own: its button (a button of its own by its
+//                                  item id)
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
@@ -44,6 +45,7 @@
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
 //   expect-dump PATH               the record dump of the active document equals the file
+//   expect-file-text PATH "text"   the file holds exactly the text (a text file the program wrote)
 //   expect-playback PATH           what the active document plays (its packets as the MIDI file export generates
 //                                   them: time, kind, route, count, values) equals the file
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
@@ -113,6 +115,7 @@ struct RoadStep {
         ExpectMenu,
         ExpectCommand,
         ExpectFile,
+        ExpectFileText,
         ExpectDump,
         ExpectPlayback,
         ExpectPdfText,
@@ -143,7 +146,7 @@ struct RoadStep {
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word or an item's state
-    std::string text2;             // expect-pdf-text: the text sought; expect-pdf-page-size: the size
+    std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the size
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
     int staff = 0;
     int32_t x = 0, y = 0;  // click page: the page point

@@ -61,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -562,6 +563,13 @@ std::string Robot::Run(const RoadStep& step) {
         std::error_code error;
         const auto size = std::filesystem::file_size(Resolve(step.text), error);
         return error ? "there is no file " + Resolve(step.text) : size == 0 ? "the file is empty" : std::string();
+    }
+    case Kind::ExpectFileText: {
+        std::ifstream in(Resolve(step.text), std::ios::binary);
+        if (!in)
+            return "there is no file " + Resolve(step.text);
+        const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return held == step.text2 ? std::string() : "the file holds \"" + held + "\"";
     }
     case Kind::ExpectMenu:
         return Menu(step, true);
