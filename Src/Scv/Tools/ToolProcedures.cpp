@@ -13,13 +13,23 @@
     }
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
 SCV_UNBUILT_TOOL_PROC(ChordToolProc)
-SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 namespace {
 ToolProc expressionToolBody = nullptr;
 ToolMenuStateProc expressionMenuState = nullptr;
+ToolProc pageLayoutToolBody = nullptr;
 } // namespace
+
+ToolProc RegisterPageLayoutToolProc(ToolProc proc) {
+    const ToolProc before = pageLayoutToolBody;
+    pageLayoutToolBody = proc;
+    return before;
+}
+
+bool PageLayoutToolProc(int message, ToolParam param) {
+    return pageLayoutToolBody && pageLayoutToolBody(message, param);
+}
 
 void RegisterExpressionMenuState(ToolMenuStateProc proc) {
     expressionMenuState = proc;

@@ -181,7 +181,15 @@ public:
         if (verb == "expect-pdf-page-size")
             return PdfPageSize();
         if (verb == "expect-pdf-ink")
-            return PdfInk();
+            return PdfArea(RoadStep::Kind::ExpectPdfInk, verb, false);
+        if (verb == "expect-pdf-blank")
+            return PdfArea(RoadStep::Kind::ExpectPdfBlank, verb, false);
+        if (verb == "expect-pdf-differs")
+            return PdfArea(RoadStep::Kind::ExpectPdfDiffers, verb, true);
+        if (verb == "expect-pdf-same")
+            return PdfArea(RoadStep::Kind::ExpectPdfSame, verb, true);
+        if (verb == "expect-pdf-pages")
+            return PdfPages();
         if (verb == "midi-in")
             return MidiIn();
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
@@ -666,17 +674,34 @@ private:
     }
 
     // expect-pdf-ink PATH page P at X Y size W H: something is drawn in the area of page P whose top left corner
-    // lies X, Y points from the page's top left and that is W by H points.
-    std::string PdfInk() {
-        step_.kind = RoadStep::Kind::ExpectPdfInk;
-        if (std::string fault = TakePath("expect-pdf-ink", false); !fault.empty())
+    // lies X, Y points from the page's top left and that is W by H points; expect-pdf-blank: nothing is; with a
+    // second path (expect-pdf-differs, expect-pdf-same) the two files' areas differ or are the same.
+    std::string PdfArea(RoadStep::Kind kind, const std::string& verb, bool twoFiles) {
+        step_.kind = kind;
+        if (std::string fault = TakePath(verb, false); !fault.empty())
             return fault;
+        if (twoFiles) {
+            const std::string first = step_.text;
+            if (std::string fault = TakePath(verb, false); !fault.empty())
+                return fault;
+            step_.text2 = step_.text;
+            step_.text = first;
+        }
         if (!TakeWord("page") || !TakeNumber(step_.number, 1) || !TakeWord("at") || !TakeNumber(step_.x, 0) ||
             !TakeNumber(step_.y, 0) || !TakeWord("size") || !TakeNumber(step_.width, 1) || !TakeNumber(step_.height, 1))
-            return "expect-pdf-ink: expected \"page P at X Y size W H\" (points from the page's top left) after the "
-                   "path, found " +
-                   Found();
-        return Done("expect-pdf-ink");
+            return verb + ": expected \"page P at X Y size W H\" (points from the page's top left) after the " +
+                   (twoFiles ? "paths" : "path") + ", found " + Found();
+        return Done(verb);
+    }
+
+    // expect-pdf-pages PATH N: the PDF file has N pages.
+    std::string PdfPages() {
+        step_.kind = RoadStep::Kind::ExpectPdfPages;
+        if (std::string fault = TakePath("expect-pdf-pages", false); !fault.empty())
+            return fault;
+        if (!TakeNumber(step_.number, 1))
+            return "expect-pdf-pages: expected the number of pages after the path, found " + Found();
+        return Done("expect-pdf-pages");
     }
 
     std::string MidiIn() {

@@ -47,6 +47,11 @@
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
+//   expect-pdf-pages PATH 3        the PDF file has that many pages
+//   expect-pdf-ink PATH page 1 at 72 90 size 20 20   something is drawn in the area (points from the page's top
+//                                   left), rendered at a pixel a point; expect-pdf-blank: nothing is
+//   expect-pdf-differs PATH OTHER page 1 at 72 90 size 20 20   the two files' renderings of the area differ;
+//                                   expect-pdf-same: they are the same
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes; any other is relative to the script's folder.
 
@@ -96,6 +101,10 @@ struct RoadStep {
         DragBaseline,
         ExpectAttachmentLines,
         ExpectPdfInk,
+        ExpectPdfBlank,
+        ExpectPdfDiffers,
+        ExpectPdfSame,
+        ExpectPdfPages,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -103,7 +112,8 @@ struct RoadStep {
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word or an item's state
-    std::string text2;             // expect-pdf-text: the text sought; expect-pdf-page-size: the size
+    std::string text2;             // expect-pdf-text: the text sought; expect-pdf-page-size: the size;
+                                   // expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
     int staff = 0;
     int32_t x = 0, y = 0;  // click page: the page point

@@ -161,6 +161,15 @@ struct DOCOPTIONBLOCK {
     DOCOPTIONBLOCK();
 };
 
+// The page layout flags word (DOCOPTIONBLOCK::pageLayoutFlags): margin edits keep the margins inside the page; the
+// margin scope of the page layout tool in bits 2-3. A new document keeps its margins inside the page.
+namespace PageLayoutFlag {
+inline constexpr uint16_t KeepMarginsInPage = 0x8000;
+inline constexpr uint16_t ScopeMask = 0x000C;
+inline constexpr int ScopeShift = 2;
+inline constexpr uint16_t NewDocument = KeepMarginsInPage;
+} // namespace PageLayoutFlag
+
 // The words of DOCOPTIONBLOCK::signature that hold the measures' default front and back space (MVPU).
 inline constexpr int kMeasureFrontSpaceWord = 12;
 inline constexpr int kMeasureBackSpaceWord = 13;

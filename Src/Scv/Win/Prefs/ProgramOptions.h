@@ -77,6 +77,14 @@ constexpr int ShowExtraSpaceHandles = 360;
 constexpr int StaffStyleConflictMode = 365;
 // The resize tool's page and system dialogs change the document's defaults as well.
 constexpr int ResizeUpdatesDefaults = 462;
+// Margin edits of the page layout tool and its dialogs also redefine the score's page format.
+constexpr int RedefinePageFormat = 463;
+// The print dialog's switches: pages in reverse order, fitted to the paper, printed in colour; the warning about
+// pages that do not match the paper.
+constexpr int PrintReverseOrder = 264;
+constexpr int PrintFitToPaper = 265;
+constexpr int PrintInColor = 267;
+constexpr int PaperSizeWarning = 424;
 } // namespace OptionSlot
 // One MVPU, the nudge distance until the settings give another.
 inline constexpr int32_t kDefaultNudgeStep = 64;

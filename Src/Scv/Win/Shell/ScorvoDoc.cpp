@@ -11,6 +11,7 @@
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "Scv/Tools/LeftBarlineOption.h"
+#include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -48,6 +49,8 @@ ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
 ON_COMMAND(kExportGraphicCommand, &CScorvoDoc::OnExportGraphic)
 ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
 ON_COMMAND(kCategoryDesignerCommand, &CScorvoDoc::OnCategoryDesigner)
+ON_COMMAND(PageFormatDialog::kScoreCommand, &CScorvoDoc::OnPageFormatForScore)
+ON_COMMAND(PageFormatDialog::kPartsCommand, &CScorvoDoc::OnPageFormatForParts)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
@@ -169,6 +172,14 @@ void CScorvoDoc::OnExportPdf() {
 
 void CScorvoDoc::OnCategoryDesigner() {
     RunCategoryDesigner();
+}
+
+void CScorvoDoc::OnPageFormatForScore() {
+    RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, false);
+}
+
+void CScorvoDoc::OnPageFormatForParts() {
+    RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, true);
 }
 
 void CScorvoDoc::OnLeftBarlineOption() {

@@ -46,6 +46,8 @@ private:
     void OnNothing() {}
     void OnLeftBarlineOption();
     void OnCategoryDesigner();
+    void OnPageFormatForScore();
+    void OnPageFormatForParts();
     void OnUpdateLeftBarlineOption(CCmdUI* ui);
 
     int16_t documentKey_ = 0;
