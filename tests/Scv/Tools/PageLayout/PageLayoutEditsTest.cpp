@@ -3,7 +3,7 @@
 // system's top handle, the systems below kept by Ctrl, the arithmetic of spreading systems over a page, a fixed
 // number of systems a page stopped early by a page break, and systems inserted and deleted with their settings.
 
-#include "ToolTestHost.h"
+#include "Tools/ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
