@@ -9,6 +9,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
+#include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "Scv/Tools/LeftBarlineOption.h"
 #include "Scv/Tools/PageLayout/PageFormatDialogs.h"
@@ -51,6 +52,7 @@ ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
 ON_COMMAND(kCategoryDesignerCommand, &CScorvoDoc::OnCategoryDesigner)
 ON_COMMAND(PageFormatDialog::kScoreCommand, &CScorvoDoc::OnPageFormatForScore)
 ON_COMMAND(PageFormatDialog::kPartsCommand, &CScorvoDoc::OnPageFormatForParts)
+ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
@@ -180,6 +182,10 @@ void CScorvoDoc::OnPageFormatForScore() {
 
 void CScorvoDoc::OnPageFormatForParts() {
     RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, true);
+}
+
+void CScorvoDoc::OnDocumentOptions() {
+    RunDocumentOptions(0);
 }
 
 void CScorvoDoc::OnLeftBarlineOption() {

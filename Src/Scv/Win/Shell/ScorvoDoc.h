@@ -48,6 +48,7 @@ private:
     void OnCategoryDesigner();
     void OnPageFormatForScore();
     void OnPageFormatForParts();
+    void OnDocumentOptions();
     void OnUpdateLeftBarlineOption(CCmdUI* ui);
 
     int16_t documentKey_ = 0;
