@@ -550,7 +550,7 @@ private:
         const size_t words = words_.size();
         size_t buttonEnd = words;
         for (size_t i = next_ + 1; i < words; ++i)
-            if (words_[i].find('=') != std::string::npos) {
+            if (words_[i].find('=') != std::string::npos || (!words_[i].empty() && words_[i].back() == '~')) {
                 buttonEnd = i;
                 break;
             }
@@ -559,7 +559,16 @@ private:
         const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
         if (!error.empty())
             return error;
-        for (const std::string& item : items) {
+        for (size_t k = 0; k < items.size(); ++k) {
+            const std::string& item = items[k];
+            if (!item.empty() && item.back() == '~') {
+                int id = 0;
+                if (!ReadInt(item.substr(0, item.size() - 1), id) || id <= 0 || k + 1 >= items.size() ||
+                    !IsQuoted(items[k + 1]))
+                    return verb + ": expected ID~ \"TEXT\" for an item's text, found \"" + item + "\"";
+                step_.dialogTexts.emplace_back(id, items[++k].substr(1));
+                continue;
+            }
             const size_t equals = item.find('=');
             int id = 0, value = 0;
             if (equals == std::string::npos || !ReadInt(item.substr(0, equals), id) ||

@@ -30,6 +30,7 @@
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
+//   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
@@ -127,6 +128,8 @@ struct RoadStep {
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<std::pair<int, int>> dialogItems;
+    // answer-dialog: the texts items must hold (each contains its text) before the items are set.
+    std::vector<std::pair<int, std::string>> dialogTexts;
     bool rightButton = false; // right-click
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;

@@ -213,7 +213,17 @@ bool Robot::Start() {
         if (!modal)
             return;
         std::vector<std::pair<int, int>> items;
-        const int button = ui_.AnswerDialog(templateId, &items);
+        std::vector<std::pair<int, std::string>> texts;
+        const int button = ui_.AnswerDialog(templateId, &items, &texts);
+        for (const auto& [id, text] : texts) {
+            WCHAR shown[4096] = {};
+            if (HWND item = FindDialogItem(dialog, id))
+                GetWindowTextW(item, shown, 4096);
+            const std::string held = Utf16ToUtf8(shown);
+            if (held.find(text) == std::string::npos)
+                menuFaults_.push_back("item " + std::to_string(id) + " of the dialog " + std::to_string(templateId) +
+                                      " holds \"" + held + "\", not \"" + text + "\"");
+        }
         for (auto [id, value] : items)
             SetDialogItem(dialog, id, value);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
