@@ -146,3 +146,12 @@ int RoadUiService::AnswerDialog(int templateId, std::vector<std::pair<int, int>>
         *texts = answer->dialogTexts;
     return answer ? answer->number : IDCANCEL;
 }
+
+HWND RoadUiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) {
+    return CreateWindowExW(0, u"Static", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+
+void RoadUiService::CloseProgressWindow(HWND window) {
+    if (window)
+        DestroyWindow(window);
+}

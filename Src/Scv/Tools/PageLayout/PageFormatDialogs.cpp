@@ -31,6 +31,15 @@ const GlobalReset paperWarningReset([] { paperSizeWarning = false; });
 const GlobalReset
     paperWarningBound([] { BindProgramOption(OptionSlot::PaperSizeWarning, OptionEncoding::Flag, &paperSizeWarning); },
                       ResetRound::StartUp);
+// The print dialog's switches the program keeps with its options: reverse order, fit to paper, print in colour.
+const GlobalReset printOptionsBound(
+    [] {
+        PrintSettingsRecord& settings = GetPrintSettings();
+        BindProgramOption(OptionSlot::PrintReverseOrder, OptionEncoding::Int16, &settings.reverseOrder);
+        BindProgramOption(OptionSlot::PrintFitToPaper, OptionEncoding::Int16, &settings.fitToSheet);
+        BindProgramOption(OptionSlot::PrintInColor, OptionEncoding::Int16, &PrintInColorOption());
+    },
+    ResetRound::StartUp);
 
 // The dialog's items.
 namespace Item {
