@@ -97,7 +97,7 @@ struct LyricKind {
     using Report = Lyric_Object;
     static constexpr int32_t kMoveCaption = LibraryString::MoveLyricCaption;
     static constexpr int32_t kNudgeCaption = LibraryString::MoveLyricCaption;
-    static constexpr int kContextMenu = 33;
+    static constexpr int kContextMenu = 35;
     static bool Exists(const Report& r) {
         LyricAssignment a;
         return LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr);

@@ -150,7 +150,7 @@ TEST_F(PickupTest, ThePickupMovesTheStartOfTheFirstMeasureNumberRegion) {
     }
 }
 
-class RecordingScoreManager : public ScoreManagerController {
+class RecordingScoreManager : public ScoreManagerListener {
 public:
     void OnDocumentChanged() override { ++changes; }
     int changes = 0;
@@ -163,7 +163,7 @@ TEST_F(PickupTest, ThePickupDialogSetsAndRemovesThePickupAsOneEdit) {
     ScoreView view;
     SetCurrentViewState(&view);
     RecordingScoreManager manager;
-    SetScoreManagerController(&manager);
+    SetScoreManagerListener(&manager);
 
     Answer(kQuarterRadio, {IDOK});
     view.redrawLevel = RedrawLevel::Replay;

@@ -138,6 +138,10 @@ public:
             return Menu();
         if (verb == "command")
             return Command();
+        if (verb == "press")
+            return Press();
+        if (verb == "view")
+            return ViewPart();
         if (verb == "keys" || verb == "key")
             return Keys(verb);
         if (verb == "type")
@@ -176,6 +180,8 @@ public:
             return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
         if (verb == "expect-dump")
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
+        if (verb == "expect-playback")
+            return PathAnswer(RoadStep::Kind::ExpectPlayback, verb, false);
         if (verb == "expect-pdf-text")
             return PdfText();
         if (verb == "expect-pdf-page-size")
@@ -293,6 +299,26 @@ private:
         if (!TakeNumber(step_.number, 1, 0xFFFF))
             return "command: expected a command id from 1 to 65535, found " + Found();
         return Done("command");
+    }
+
+    // press ID in "WINDOW": the button of a window that is not a modal dialog (a modeless window such as the
+    // Score Manager), clicked as the mouse clicks it.
+    std::string Press() {
+        step_.kind = RoadStep::Kind::Press;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "press: expected a control id from 1 to 65535, found " + Found();
+        if (!TakeWord("in") || !TakeText(step_.text))
+            return "press: expected in \"WINDOW TITLE\" after the id, found " + Found();
+        return Done("press");
+    }
+
+    // view part N: the active window shows the document's N-th linked part (0: the score), as its view's part
+    // switch does.
+    std::string ViewPart() {
+        step_.kind = RoadStep::Kind::ViewPart;
+        if (!TakeWord("part") || !TakeNumber(step_.number, 0, 512))
+            return "view: expected part N (0: the score), found " + Found();
+        return Done("view");
     }
 
     std::string Keys(const std::string& verb) {
@@ -570,11 +596,14 @@ private:
                 continue;
             }
             const size_t equals = item.find('=');
-            int id = 0, value = 0;
-            if (equals == std::string::npos || !ReadInt(item.substr(0, equals), id) ||
-                !ReadInt(item.substr(equals + 1), value) || id <= 0)
-                return verb + ": expected items as ID=VALUE after the button, found \"" + item + "\"";
-            step_.dialogItems.emplace_back(id, value);
+            RoadDialogItem answer;
+            if (equals == std::string::npos || !ReadInt(item.substr(0, equals), answer.id) || answer.id <= 0)
+                return verb + ": expected items as ID=VALUE or ID=TEXT after the button, found \"" + item + "\"";
+            // A value that is no number is the text the item takes.
+            answer.isText = !ReadInt(item.substr(equals + 1), answer.value);
+            if (answer.isText)
+                answer.text = item.substr(equals + 1);
+            step_.dialogItems.push_back(answer);
         }
         return std::string();
     }

@@ -45,6 +45,8 @@
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
 //   expect-dump PATH               the record dump of the active document equals the file
+//   expect-playback PATH           what the active document plays (its packets as the MIDI file export generates
+//                                   them: time, kind, route, count, values) equals the file
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
@@ -66,6 +68,14 @@ struct RoadKey {
     int virtualKey = 0;
     unsigned modifiers = 0; // MK_SHIFT, MK_CONTROL, kSystemInputAlt
     char16_t character = 0;
+};
+
+// An item that answer-dialog sets before its button: a number (a choice, a check, a field's value) or a text.
+struct RoadDialogItem {
+    int id = 0;
+    int value = 0;
+    bool isText = false;
+    std::string text;
 };
 
 struct RoadStep {
@@ -93,6 +103,7 @@ struct RoadStep {
         ExpectCommand,
         ExpectFile,
         ExpectDump,
+        ExpectPlayback,
         ExpectPdfText,
         ExpectPdfPageSize,
         ExpectSimpleCaret,
@@ -106,6 +117,8 @@ struct RoadStep {
         ExpectPdfDiffers,
         ExpectPdfSame,
         ExpectPdfPages,
+        Press,
+        ViewPart,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -127,7 +140,7 @@ struct RoadStep {
     bool doubleClick = false; // click: the second press of a double-click follows the first
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
-    std::vector<std::pair<int, int>> dialogItems;
+    std::vector<RoadDialogItem> dialogItems;
     // answer-dialog: the texts items must hold (each contains its text) before the items are set.
     std::vector<std::pair<int, std::string>> dialogTexts;
     bool rightButton = false; // right-click

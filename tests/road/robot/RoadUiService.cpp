@@ -137,7 +137,7 @@ bool RoadUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std
     return true;
 }
 
-int RoadUiService::AnswerDialog(int templateId, std::vector<std::pair<int, int>>* items,
+int RoadUiService::AnswerDialog(int templateId, std::vector<RoadDialogItem>* items,
                                 std::vector<std::pair<int, std::string>>* texts) {
     const RoadStep* answer = Next(RoadStep::Kind::AnswerDialog, "the dialog " + std::to_string(templateId));
     if (answer && items)

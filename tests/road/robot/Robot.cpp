@@ -3,9 +3,12 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -14,6 +17,10 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontAnnotation.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
@@ -77,6 +84,26 @@ std::string WithFixturesFolderNamed(const std::string& dump, const std::filesyst
 }
 
 // An item of a dialog set as the user sets it, and the dialog told as the control tells it.
+HTREEITEM TreeStep(HWND tree, UINT relation, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+// The n-th item (from 1) of a tree control in the order it shows them, children after their parent.
+HTREEITEM NthTreeItem(HWND tree, int n) {
+    HTREEITEM item = TreeStep(tree, TVGN_ROOT, nullptr);
+    while (item && --n > 0) {
+        if (HTREEITEM child = TreeStep(tree, TVGN_CHILD, item)) {
+            item = child;
+            continue;
+        }
+        while (item && !TreeStep(tree, TVGN_NEXT, item))
+            item = TreeStep(tree, TVGN_PARENT, item);
+        if (item)
+            item = TreeStep(tree, TVGN_NEXT, item);
+    }
+    return item;
+}
+
 // The item of the dialog, or of a window inside it (a page of a property sheet: the page shown).
 HWND FindDialogItem(HWND window, int id) {
     if (HWND item = GetDlgItem(window, id))
@@ -88,7 +115,8 @@ HWND FindDialogItem(HWND window, int id) {
     return nullptr;
 }
 
-void SetDialogItem(HWND sheet, int id, int value) {
+void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
+    const int id = answer.id, value = answer.value;
     HWND item = FindDialogItem(sheet, id);
     if (!item)
         return;
@@ -98,7 +126,16 @@ void SetDialogItem(HWND sheet, int id, int value) {
     GetClassNameW(item, kind, 32);
     const std::u16string name(kind);
     const auto control = reinterpret_cast<LPARAM>(item);
-    if (name == u"ComboBox") {
+    if (answer.isText) {
+        // A field typed into and left.
+        const std::u16string text = Utf8ToUtf16(answer.text);
+        SetWindowTextW(item, text.c_str());
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), control);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);
+    } else if (name == u"SysTreeView32") {
+        if (HTREEITEM chosen = NthTreeItem(item, value))
+            SendMessageW(item, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chosen));
+    } else if (name == u"ComboBox") {
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
     } else if (name == u"ListBox") {
@@ -208,11 +245,17 @@ bool Robot::Start() {
     WindowCore::SetMenuRobot([this](HMENU menu) { return ChooseFromPopup(menu); });
     WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
         CWnd* main = AfxGetMainWnd();
-        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
-                           !IsWindowEnabled(main->m_hWnd);
+        // A dialog is modal when the window it belongs to waits for it: the main window, or a modeless window of
+        // the program (the Score Manager) that opened it.
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        if (!owner)
+            owner = GetParent(dialog);
+        const bool ownerWaits = owner && GetAncestor(owner, GA_ROOT) && !IsWindowEnabled(GetAncestor(owner, GA_ROOT));
+        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) &&
+                           ((main && main->m_hWnd && !IsWindowEnabled(main->m_hWnd)) || ownerWaits);
         if (!modal)
             return;
-        std::vector<std::pair<int, int>> items;
+        std::vector<RoadDialogItem> items;
         std::vector<std::pair<int, std::string>> texts;
         const int button = ui_.AnswerDialog(templateId, &items, &texts);
         for (const auto& [id, text] : texts) {
@@ -224,8 +267,8 @@ bool Robot::Start() {
                 menuFaults_.push_back("item " + std::to_string(id) + " of the dialog " + std::to_string(templateId) +
                                       " holds \"" + held + "\", not \"" + text + "\"");
         }
-        for (auto [id, value] : items)
-            SetDialogItem(dialog, id, value);
+        for (const RoadDialogItem& item : items)
+            SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
     // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
@@ -276,6 +319,40 @@ UINT Robot::ChooseFromPopup(HMENU menu) {
     }
     menuFaults_.push_back("no item \"" + answer.text + "\" in the popup menu (" + items + ")");
     return 0;
+}
+
+namespace {
+
+HWND FindControl(HWND window, int id) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && IsWindowVisible(child))
+            return child;
+        if (HWND found = FindControl(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string Robot::Press(const RoadStep& step) {
+    const std::u16string title = Utf8ToUtf16(step.text);
+    for (HWND top : WindowCore::TopLevelWindows()) {
+        WCHAR caption[256] = {};
+        GetWindowTextW(top, caption, 256);
+        if (!IsWindowVisible(top) || title != caption)
+            continue;
+        HWND button = FindControl(top, step.number);
+        if (!button)
+            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
+        if (!IsWindowEnabled(button))
+            return "the control " + std::to_string(step.number) + " is greyed";
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        Settle();
+        return {};
+    }
+    return "no window \"" + step.text + "\" is shown";
 }
 
 void Robot::Settle() {
@@ -351,6 +428,22 @@ std::string Robot::Run(const RoadStep& step) {
     switch (step.kind) {
     case Kind::Menu:
         return Menu(step);
+    case Kind::Press:
+        return Press(step);
+    case Kind::ViewPart: {
+        CScorvoView* score = GetActiveScoreView();
+        if (!score)
+            return "no score window";
+        int32_t part = 0;
+        int16_t chosen = 0;
+        for (int n = 0; n < step.number && GetNextPartID(part); ++n)
+            chosen = static_cast<int16_t>(part);
+        if (step.number > 0 && chosen == 0)
+            return "the document has no linked part " + std::to_string(step.number);
+        score->SwitchPart(chosen, 0, 0);
+        Settle();
+        return {};
+    }
     case Kind::Command:
         if (!main)
             return "no main window";
@@ -420,6 +513,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectCommand(step);
     case Kind::ExpectDump:
         return ExpectDump(step);
+    case Kind::ExpectPlayback:
+        return ExpectPlayback(step);
     case Kind::ExpectPdfText:
         return ExpectPdfText(step);
     case Kind::ExpectPdfPageSize:
@@ -769,7 +864,44 @@ std::string Robot::ExpectDump(const RoadStep& step) {
     const std::string dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
     if (previous > 0)
         SetCurrentDocument(previous);
-    const std::string path = Resolve(step.text);
+    return CompareWithExpected(dump, step.text);
+}
+
+std::string Robot::ExpectPlayback(const RoadStep& step) {
+    CScorvoDoc* document = GetActiveScoreDocument();
+    if (!document)
+        return "no score window is active";
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(document->GetDocumentKey());
+    // What the program would play, generated as the MIDI file export does, without sounding; what the capture
+    // needs of the document is taken back.
+    PLAYPACKET_LIST packets;
+    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    RunRequest request;
+    ApplyPlaybackSettings(request);
+    request.runType = RunType::kCaptureLast;
+    request.capture = &packets;
+    request.list = kFirstSpecialIUList;
+    const OfflineRender rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
+    CancelEditTransaction();
+    if (previous > 0)
+        SetCurrentDocument(previous);
+    if (rendered != OfflineRender::kDone)
+        return "the playback could not be generated";
+    // One packet a line: time, kind, route, count and the values.
+    std::string dump;
+    for (int i = 0; i < packets.GetSize(); ++i) {
+        const PLAYPACKET& p = packets[i];
+        dump += std::to_string(p.time) + " " + std::to_string(p.kind) + " " + std::to_string(p.route) + " " +
+                std::to_string(p.count) + " " + std::to_string(p.value1) + " " + std::to_string(p.value2) + " " +
+                std::to_string(p.value3) + " " + std::to_string(p.value4) + "\n";
+    }
+    return CompareWithExpected(dump, step.text);
+}
+
+std::string Robot::CompareWithExpected(const std::string& dump, const std::string& file) {
+    const std::string path = Resolve(file);
     if (const char* update = std::getenv("SCV_UPDATE_EXPECTED"); update && *update == '1') {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << dump;

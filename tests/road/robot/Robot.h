@@ -39,6 +39,7 @@ private:
     // Dispatches what waits, as the program's message loop does (its pre-translation and idle work included),
     // until nothing is left.
     void Settle();
+    std::string Press(const RoadStep& step);
     // One step; an empty text when it passed, else what went wrong.
     std::string Run(const RoadStep& step);
     // The menu step; with expectState the last item's state is compared with the step's instead of choosing it.
@@ -49,6 +50,9 @@ private:
     std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
+    std::string ExpectPlayback(const RoadStep& step);
+    // The text against the expected file (written instead with SCV_UPDATE_EXPECTED=1); empty when they agree.
+    std::string CompareWithExpected(const std::string& dump, const std::string& file);
     std::string ExpectPdfText(const RoadStep& step);
     std::string ExpectPdfPageSize(const RoadStep& step);
     // The area of a step rendered from the file (one grey byte a point); a fault, or empty.

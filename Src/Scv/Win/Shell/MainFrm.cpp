@@ -15,6 +15,7 @@
 #include "Scv/MidiSetup/InstrumentList.h"
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -488,6 +489,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
     ::KillTimer(m_hWnd, kAutoSaveTimer);
     ::KillTimer(m_hWnd, kHandOffTimer);
     StopMIDIDriver();
+    DestroyScoreManagerController();
     CMDIFrameWnd::OnClose();
 }
 

@@ -22,9 +22,12 @@
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/MeasureWindows.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -265,6 +268,8 @@ BOOL SVScorvoApp::InitInstance() {
     OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
+    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
+    GetScoreManagerController();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
     return TRUE;
@@ -281,7 +286,9 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RebuildPercMIDIMapMenus();
     LoadCurrentShortcutTable();
     InstallEditTransactionHooks();
-    return true;
+    RegisterInstrumentServices();
+    RegisterInstrumentCellServices();
+    return CheckInstrumentDatabase(nullptr);
 }
 
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
