@@ -55,8 +55,12 @@
 //                                   left), rendered at a pixel a point; expect-pdf-blank: nothing is
 //   expect-pdf-differs PATH OTHER page 1 at 72 90 size 20 20   the two files' renderings of the area differ;
 //                                   expect-pdf-same: they are the same
+//   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
+//                                   beginning with scratch/ or fixtures/ is that path)
+//   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
+//   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
-// makes; any other is relative to the script's folder.
+// makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
 #include <cstdint>
 #include <string>
@@ -117,6 +121,9 @@ struct RoadStep {
         ExpectPdfDiffers,
         ExpectPdfSame,
         ExpectPdfPages,
+        StartSetting,
+        StartPlugInScan,
+        ExpectFileLine,
         Press,
         ViewPart,
     };
