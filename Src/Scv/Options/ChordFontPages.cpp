@@ -249,7 +249,7 @@ constexpr FontGroup kFontGroups[4] = {
     {6, 19, 7, 1053, kLyricKinds, static_cast<int>(std::size(kLyricKinds))},
     {15, 13, 8, 1110, kTextKinds, static_cast<int>(std::size(kTextKinds))},
     {14, 16, 10, 1054, kMusicKinds, static_cast<int>(std::size(kMusicKinds))},
-    {18, 20, 11, 1111, kChordKinds, static_cast<int>(std::size(kChordKinds))},
+    {18, 20, 11, 1112, kChordKinds, static_cast<int>(std::size(kChordKinds))},
 };
 constexpr int kMusicFontText = 29;
 
