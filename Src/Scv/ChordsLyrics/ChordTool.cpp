@@ -124,9 +124,9 @@ void DeactivateChordTool(int mode) {
     RepaintActiveScoreView();
 }
 
-// Within a transaction the show-fretboards option flips; the chord baseline of the score and of every part that
-// keeps one is raised over the diagrams (and the diagrams' baseline written under it), or lowered again.
-void ToggleShowFretboards() {
+} // namespace
+
+void ToggleChordFretboards() {
     const bool on = !GetShowFretboards();
     SetShowFretboards(on);
     SaveDocumentOptions();
@@ -146,6 +146,8 @@ void ToggleShowFretboards() {
         return true;
     });
 }
+
+namespace {
 
 void AfterChordOptionChange(uint32_t hint) {
     UpdateScoreViews(hint);
@@ -288,7 +290,7 @@ bool DoChordMenuCommand(int command) {
         return true;
     case ChordCommand::ShowFretboards:
         StartEditTransaction(LibraryString::ShowFretboardsCaption, false, 0, nullptr, nullptr);
-        ToggleShowFretboards();
+        ToggleChordFretboards();
         EndEditTransaction(true, true);
         ClearChordHandles();
         HideChordBaselineWindow();
