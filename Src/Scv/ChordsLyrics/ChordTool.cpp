@@ -108,6 +108,9 @@ void LeaveChordMeasure() {
 void ActivateChordTool(int mode) {
     ChordToolState& s = chordToolState;
     s.temporary = mode == ToolMode::Delegation;
+    // Acting on an item for the selection tool leaves that tool's handles and windows alone.
+    if (s.temporary)
+        return;
     ClearCurrentHandles(true);
     ShowChordBaselineWindow();
     RebuildChordHandles();
@@ -116,11 +119,14 @@ void ActivateChordTool(int mode) {
 }
 
 void DeactivateChordTool(int mode) {
+    if (mode == ToolMode::Delegation) {
+        chordToolState.temporary = false;
+        return;
+    }
     LeaveChordMeasure();
     chordToolState.listening = false;
-    if (mode != ToolMode::Delegation)
-        if (ToolHost* host = GetToolHost())
-            host->SetViewCursor(host->ActiveScoreView(), nullptr);
+    if (ToolHost* host = GetToolHost())
+        host->SetViewCursor(host->ActiveScoreView(), nullptr);
     RepaintActiveScoreView();
 }
 
