@@ -51,6 +51,19 @@
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
+//   mixer staff 2 volume to 40     the mixer window's control of the staff's strip moved as a hand moves it: the
+//                                   fader (volume) or the knob (pan) dragged to the value; "mixer master volume to
+//                                   90" the master strip's; "mixer staff 2 click solo" a switch (plays, solo,
+//                                   record) clicked
+//   expect-mixer staff 2 volume 40 the value the control shows (volume, pan, plays, solo, record)
+//   capture-midi                   from here on the events the program hands the MIDI driver are kept, not sent
+//   expect-midi-capture PATH       the events kept since capture-midi, one a line, equal the file; capture ends
+//   expect-midi-export PATH        the active document written as a Standard MIDI File by the program's writer
+//                                   (the capture run of the MIDI export and the audio export): each track's channel,
+//                                   its set-up controllers and programs and its count of notes equal the file
+//   expect-audio PATH quieter than PATH2   the audio file's loudness (RMS of each channel) lies below the other's;
+//                                   "right-quieter" compares the right channel alone
+//   expect-control-text 9914 "text"  the text of a window of the program with the control id
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
@@ -114,6 +127,13 @@ struct RoadStep {
         DragBaseline,
         ExpectAttachmentLines,
         ExpectPdfInk,
+        Mixer,
+        ExpectMixer,
+        CaptureMidi,
+        ExpectMidiCapture,
+        ExpectMidiExport,
+        ExpectAudio,
+        ExpectControlText,
         StartSetting,
         StartPlugInScan,
         ExpectFileLine,
