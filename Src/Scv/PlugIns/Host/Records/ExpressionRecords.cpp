@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int16_t kChoose = -1;
 constexpr int kDefinitionWords = 17;
 constexpr int32_t kDefinitionBytes = 2 * kDefinitionWords;
 
@@ -238,7 +237,7 @@ bool SaveTextDefinition(RecordCall& call) {
 bool CreateTextDefinition(RecordCall& call) {
     if (call.K(1) > 0)
         return false;
-    if (call.K(0) == kChoose)
+    if (call.K(0) == kChooseKey)
         call.SetK(0, TextExprDef::GetFreeId());
     return call.K(0) > 0 && SaveTextDefinition(call);
 }
@@ -319,7 +318,7 @@ bool SaveShapeDefinition(RecordCall& call) {
 bool CreateShapeDefinition(RecordCall& call) {
     if (call.K(1) > 0)
         return false;
-    if (call.K(0) == kChoose)
+    if (call.K(0) == kChooseKey)
         call.SetK(0, ShapeExprDef::GetFreeNumber());
     return call.K(0) > 0 && SaveShapeDefinition(call);
 }
@@ -448,9 +447,9 @@ bool SaveAssignment(RecordCall& call) {
 
 bool CreateAssignment(RecordCall& call) {
     const int16_t measure = call.K(0);
-    if (call.K(1) > 0 || measure == 0 || measure == kChoose)
+    if (call.K(1) > 0 || measure == 0 || measure == kChooseKey)
         return false;
-    if (call.K(1) == kChoose)
+    if (call.K(1) == kChooseKey)
         call.SetK(1, static_cast<int16_t>(ScoreExpression::Count(measure)));
     return WriteAssignment(call, measure, call.K(1));
 }
@@ -739,9 +738,9 @@ bool SaveTextRepeat(RecordCall& call) {
 }
 
 bool CreateTextRepeat(RecordCall& call) {
-    if (call.K(0) == kChoose)
+    if (call.K(0) == kChooseKey)
         return false;
-    if (call.K(1) == kChoose)
+    if (call.K(1) == kChooseKey)
         call.SetK(1, static_cast<int16_t>(TextRepeatAssign::Count(static_cast<uint16_t>(call.K(0)))));
     return WriteTextRepeat(call, call.K(0), call.K(1));
 }

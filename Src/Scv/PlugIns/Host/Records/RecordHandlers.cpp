@@ -24,6 +24,8 @@ const RecordHandler* FindCodeHandler(uint32_t code) {
             return &kRefused;
     if (const RecordHandler* handler = FindStructuralHandler(code))
         return handler;
+    if (const RecordHandler* handler = FindStaffHandler(code))
+        return handler;
     if (const RecordHandler* handler = FindExpressionHandler(code))
         return handler;
     if (const RecordHandler* handler = FindNotationHandler(code))

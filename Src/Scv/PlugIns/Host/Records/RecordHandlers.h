@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+// The key value that asks a create to choose the number.
+inline constexpr int16_t kChooseKey = -1;
+
 struct RecordCall {
     uint32_t code = 0;
     uint8_t* key = nullptr;
@@ -65,6 +68,9 @@ const RecordHandler* FindDetailsTagHandler(int16_t tag);
 const RecordHandler* FindStructuralHandler(uint32_t code);
 const RecordHandler* FindExpressionHandler(uint32_t code);
 const RecordHandler* FindSubsystemHandler(uint32_t code);
+// Staff, staff system and instrument-use list records, and the play specifications by tag (StaffRecords.cpp).
+const RecordHandler* FindStaffHandler(uint32_t code);
+const RecordHandler* FindStaffTagHandler(int16_t tag);
 // Measure-number regions and note-shape tables (NotationRecords.cpp).
 const RecordHandler* FindNotationHandler(uint32_t code);
 // Steps over records of two incidents per element at (k0 cmper, k1 element index) of an Others tag in the current
