@@ -26,6 +26,10 @@ const RecordHandler* FindCodeHandler(uint32_t code) {
         return handler;
     if (const RecordHandler* handler = FindStaffHandler(code))
         return handler;
+    if (const RecordHandler* handler = FindOtherRecordHandler(code))
+        return handler;
+    if (const RecordHandler* handler = FindAttachedHandler(code))
+        return handler;
     if (const RecordHandler* handler = FindExpressionHandler(code))
         return handler;
     if (const RecordHandler* handler = FindNotationHandler(code))

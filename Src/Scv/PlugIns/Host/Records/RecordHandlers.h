@@ -71,6 +71,12 @@ const RecordHandler* FindSubsystemHandler(uint32_t code);
 // Staff, staff system and instrument-use list records, and the play specifications by tag (StaffRecords.cpp).
 const RecordHandler* FindStaffHandler(uint32_t code);
 const RecordHandler* FindStaffTagHandler(int16_t tag);
+// Text blocks, page texts, channels, key attributes and smart shapes (OtherRecords.cpp).
+const RecordHandler* FindOtherRecordHandler(uint32_t code);
+const RecordHandler* FindOtherRecordTagHandler(int16_t tag);
+const RecordHandler* FindClefOctavesHandler(int16_t tag);
+// Tuplets, performance data and MIDI expressions (AttachedRecords.cpp).
+const RecordHandler* FindAttachedHandler(uint32_t code);
 // Measure-number regions and note-shape tables (NotationRecords.cpp).
 const RecordHandler* FindNotationHandler(uint32_t code);
 // Steps over records of two incidents per element at (k0 cmper, k1 element index) of an Others tag in the current

@@ -286,9 +286,11 @@ const RecordHandler* FindOthersTagHandler(int16_t tag) {
         return &kChannelRoutingHandler;
     if (tag == OtherTag::PercussionNote)
         return FindPercussionEntryHandler();
-    return FindStaffTagHandler(tag);
+    if (const RecordHandler* handler = FindStaffTagHandler(tag))
+        return handler;
+    return FindOtherRecordTagHandler(tag);
 }
 
-const RecordHandler* FindDetailsTagHandler(int16_t) {
-    return nullptr;
+const RecordHandler* FindDetailsTagHandler(int16_t tag) {
+    return FindClefOctavesHandler(tag);
 }
