@@ -7,6 +7,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SimpleEntryTool.h"
+#include "Scv/Tools/TextTool.h"
 
 bool ScoreViewToolAdapter::CanReceiveMessages() const {
     return GetCurrentTool().CanReceiveMessages(false, false);
@@ -52,6 +53,7 @@ void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
     DrawGuideOverlays(memory);
     PaintAttachmentLines(memory);
+    PaintTextEditOverlay(memory);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, table.DrawOrigin());
     PaintSimpleEntryOverlays(memory);

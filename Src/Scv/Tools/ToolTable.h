@@ -81,6 +81,35 @@ public:
 private:
     bool delegated = false;
 };
+// Works on whole staves (Staff/StaffTool.cpp): handles on the staves, their names and the groups' names and
+// brackets; staves added, deleted and spaced, names and brackets moved, groups made and edited, staff styles
+// applied and cleared; its menu and context menus.
+class StaffTool : public EditSelectTool {
+public:
+    bool UpdateMenus(HWND window) override;
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool OnToolButtonClick(int16_t high, int32_t low) override;
+    bool OnToolButtonDoubleClick(int16_t high, int32_t low) override;
+    bool OnSelectAll() override;
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemNudge(TM_DATA* record) override;
+    bool OnItemDelete(HitList_Item* item) override;
+    bool OnItemBackspace(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
+    bool OnBeginViewUpdate(int kind) override;
+    bool OnEndViewUpdate() override;
+    bool OnEndRedraw() override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool IsToolCommandEnabled(int commandId) override;
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    int MenuCheck(int commandId) const;
+};
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
 public:
@@ -231,6 +260,12 @@ public:
     static constexpr int kSelectAllCommand = 10515;
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
+// The text tool: its messages go to TextToolProc (TextTool.cpp); cut and copy while an edited block has a selection,
+// paste while the clipboard holds text for it, Select All always.
+class TextTool : public ScorvoTool {
+public:
+    bool IsEditCommandEnabled(int commandId) override;
+};
 // Scrolls the score view by dragging the page (its procedure does the rest).
 class HandGrabberTool : public ScorvoTool {
 public:
@@ -261,9 +296,9 @@ public:
     X(SmartShapesTool, , 33009, 0, None)                                                                               \
     X(SpecialToolsTool, , 33070, 0, None)                                                                              \
     X(SpeedyEntryTool, ScorvoTool, 33019, 17000, None)                                                                 \
-    X(StaffTool, EditSelectTool, 33001, 28000, K)                                                                      \
+    X(StaffTool, , 33001, 28000, K)                                                                                    \
     X(TempoTool, ScorvoTool, 33075, 0, None)                                                                           \
-    X(TextTool, ScorvoTool, 33015, 29600, None)                                                                        \
+    X(TextTool, , 33015, 29600, None)                                                                                  \
     X(TimeSignatureTool, , 33003, 0, K)                                                                                \
     X(TupletTool, ScorvoTool, 33008, 0, None)                                                                          \
     X(ZoomTool, ScorvoTool, 33061, 0, None)                                                                            \
