@@ -137,13 +137,6 @@ bool LyricItemProc(int message, ToolParam param) {
     return attached_items::ItemProc<LyricKind>(message, param);
 }
 
-// The articulation tool has no messages of its own beyond its items yet.
-bool ArticulationToolProc(int message, ToolParam param) {
-    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
-        return true;
-    return ArticulationItemProc(message, param);
-}
-
 // The lyric tool: the syllables handed to it, and the baseline window of the first verse line over the staff the
 // user works on (shown while the tool is active, following the view's redraws).
 bool LyricToolProc(int message, ToolParam param) {
