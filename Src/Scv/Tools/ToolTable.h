@@ -110,6 +110,20 @@ public:
     // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
     int MenuCheck(int commandId) const;
 };
+// Changes key signatures over the selected measures or the measure clicked (KeySignatureTool.cpp): a double-click
+// or Enter opens the key signature dialog, a metatool key applies its key, the context menu offers the dialog and
+// the quick keys.
+class KeySignatureTool : public EditSelectTool {
+public:
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
+};
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
 public:
@@ -281,7 +295,7 @@ public:
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
     X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
     X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \
-    X(KeySignatureTool, EditSelectTool, 33002, 0, K)                                                                   \
+    X(KeySignatureTool, , 33002, 0, K)                                                                                 \
     X(LyricTool, ScorvoTool, 33014, 18000, K)                                                                          \
     X(MeasureTool, , 33005, 29800, K)                                                                                  \
     X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
