@@ -105,6 +105,15 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(dialog.number, IDOK);
     EXPECT_EQ(dialog.dialogItems, (std::vector<std::pair<int, int>>{{12, 9}, {8, -2}}));
     EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
+    RoadStep named = One("answer-dialog ok 60=\"String \\\"A\\\" group\" 62=1");
+    EXPECT_EQ(named.dialogItems, (std::vector<std::pair<int, int>>{{62, 1}}));
+    EXPECT_EQ(named.dialogTexts, (std::vector<std::pair<int, std::string>>{{60, "String \"A\" group"}}));
+    RoadStep tool = One("double-click tool 33001");
+    EXPECT_EQ(tool.kind, RoadStep::Kind::DoubleClickTool);
+    EXPECT_EQ(tool.number, 33001);
+    RoadStep marks = One("expect bookmarks \"A, b\"");
+    EXPECT_EQ(marks.kind, RoadStep::Kind::ExpectBookmarks);
+    EXPECT_EQ(marks.text, "A, b");
     const RoadStep chord = One("midi-in chord 60 64 67");
     EXPECT_EQ(chord.kind, RoadStep::Kind::MidiIn);
     EXPECT_EQ(chord.midiKeys, (std::vector<int>{60, 64, 67}));
@@ -166,6 +175,10 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
                                          "\"pressed\""},
         {"type hello", "type: expected a text in double quotes, found \"hello\""},
         {"type \"open", "a text in double quotes is not closed"},
+        {"answer-dialog ok 60=\"open", "a text in double quotes is not closed"},
+        {"double-click tool", "double-click tool: expected the tool's command id, found the end of the line"},
+        {"expect bookmarks A",
+         "expect bookmarks: expected the names in double quotes, \", \" between them, found \"A\""},
         {"click", "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found the end of the line"},
         {"click ruler bottom 10", "click ruler: expected \"top\" or \"left\", found \"bottom\""},
         {"click ruler top", "click ruler: expected the page units from the page's edge, found the end of the line"},
@@ -195,8 +208,10 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"answer-message maybe", "answer-message: expected yes, no, ok, cancel or retry, found \"maybe\""},
         {"answer-dialog yes", "answer-dialog: expected ok or cancel, found \"yes\""},
         {"answer-dialog ok 12", "answer-dialog: expected the end of the line, found \"12\""},
-        {"answer-dialog ok 12=x", "answer-dialog: expected items as ID=VALUE after the button, found \"12=x\""},
-        {"answer-dialog ok =3", "answer-dialog: expected items as ID=VALUE after the button, found \"=3\""},
+        {"answer-dialog ok 12=x",
+         "answer-dialog: expected items as ID=VALUE or ID=\"TEXT\" after the button, found \"12=x\""},
+        {"answer-dialog ok =3",
+         "answer-dialog: expected items as ID=VALUE or ID=\"TEXT\" after the button, found \"=3\""},
         {"expect colour", "expect: expected \"title\", \"message\" or \"documents\", found \"colour\""},
         {"expect title Scorvo", "expect title: expected a text in double quotes, found \"Scorvo\""},
         {"expect documents many", "expect documents: expected a number from 0, found \"many\""},

@@ -96,9 +96,11 @@ uint16_t MovedLaterKey(uint16_t old, uint16_t given, int delta, bool simplify, b
     return MakeKeyWord(static_cast<uint8_t>(format), count);
 }
 
+// The layout follows inside the step, so that undo takes it back with the keys.
 void FinishKeyChange() {
-    Notify<PlaybackServices>().MarkMusicChanged(true);
     UpdateLayoutFromShownPage();
+    EndEditTransaction(true, true);
+    Notify<PlaybackServices>().MarkMusicChanged(true);
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
@@ -186,7 +188,6 @@ bool EditKeySigAt(int16_t staff, int16_t measure, int16_t metatoolKey) {
         return false;
     }
     ApplyKeySignature(key, first, last, transposeLater, simplify, option, target, true);
-    EndEditTransaction(true, true);
     FinishKeyChange();
     return true;
 }
@@ -206,7 +207,6 @@ bool EditKeySigOfSelection() {
         return false;
     }
     ApplyKeySignature(key, first, last, transposeLater, simplify, option, 0, true);
-    EndEditTransaction(true, true);
     FinishKeyChange();
     return true;
 }
@@ -239,7 +239,6 @@ bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure) {
     if (StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr) == 0)
         return false;
     ApplyKeySignature(kQuickKeys[command - kFirstQuickKey], first, last, false, true, 0, target, true);
-    EndEditTransaction(true, true);
     FinishKeyChange();
     return true;
 }

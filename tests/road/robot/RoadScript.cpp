@@ -49,8 +49,31 @@ std::vector<std::string> Words(std::string_view line, std::string& error) {
                 return {};
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            // A quoted text inside a word (a dialog item's text, ID="a text") stays in it with its opening quote.
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+                if (line[i] != '"') {
+                    word += line[i++];
+                    continue;
+                }
                 word += line[i++];
+                bool closed = false;
+                while (i < line.size()) {
+                    if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                        word += line[i + 1];
+                        i += 2;
+                    } else if (line[i] == '"') {
+                        closed = true;
+                        ++i;
+                        break;
+                    } else {
+                        word += line[i++];
+                    }
+                }
+                if (!closed) {
+                    error = "a text in double quotes is not closed";
+                    return {};
+                }
+            }
         }
         words.push_back(word);
     }
@@ -145,6 +168,13 @@ public:
         if (verb == "click")
             return Click();
         if (verb == "double-click") {
+            if (More() && Peek() == "tool") {
+                ++next_;
+                step_.kind = RoadStep::Kind::DoubleClickTool;
+                if (!TakeNumber(step_.number, 1))
+                    return "double-click tool: expected the tool's command id, found " + Found();
+                return Done("double-click tool");
+            }
             step_.doubleClick = true;
             return Click();
         }
@@ -554,9 +584,14 @@ private:
         for (const std::string& item : items) {
             const size_t equals = item.find('=');
             int id = 0, value = 0;
+            if (equals != std::string::npos && equals + 1 < item.size() && item[equals + 1] == '"' &&
+                ReadInt(item.substr(0, equals), id) && id > 0) {
+                step_.dialogTexts.emplace_back(id, item.substr(equals + 2));
+                continue;
+            }
             if (equals == std::string::npos || !ReadInt(item.substr(0, equals), id) ||
                 !ReadInt(item.substr(equals + 1), value) || id <= 0)
-                return verb + ": expected items as ID=VALUE after the button, found \"" + item + "\"";
+                return verb + ": expected items as ID=VALUE or ID=\"TEXT\" after the button, found \"" + item + "\"";
             step_.dialogItems.emplace_back(id, value);
         }
         return std::string();
@@ -594,6 +629,12 @@ private:
             if (!TakeText(step_.text))
                 return "expect status: expected a text in double quotes, found " + Found();
             return Done("expect status");
+        }
+        if (what == "bookmarks") {
+            step_.kind = RoadStep::Kind::ExpectBookmarks;
+            if (!TakeText(step_.text))
+                return "expect bookmarks: expected the names in double quotes, \", \" between them, found " + Found();
+            return Done("expect bookmarks");
         }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;

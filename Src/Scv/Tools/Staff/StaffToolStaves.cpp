@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/ScoreDialogs/StaffAttributesDialog.h"
 #include "Scv/Tools/Draggers.h"
@@ -68,6 +69,19 @@ bool MoveStavesInList(uint16_t id, int32_t delta, bool stavesBelow) {
     return moved && list.SaveAll(id, id == kScoreIUList);
 }
 
+void RefreshAfterStaffChange() {
+    Notify<PlaybackServices>().MarkMusicChanged(true);
+    AfterStaffToolChange();
+}
+
+// The step ended, with the layout brought up to date inside it so that undo takes the layout back with the change.
+bool EndStaffStep(bool changed) {
+    if (changed)
+        UpdateLayoutFromShownPage();
+    EndEditTransaction(changed, true);
+    return changed;
+}
+
 class StaffDragHelper : public OutlineDragHelper {
 public:
     StaffDragHelper(const RECT& start, bool stavesBelow) : OutlineDragHelper(start), stavesBelow(stavesBelow) {}
@@ -78,8 +92,7 @@ public:
         const int32_t delta = DeviceMoveToReportUnits(0, current.y - start.y).second;
         if (StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr) == 0)
             return true;
-        changed = MoveSelectedStaves(delta, stavesBelow);
-        EndEditTransaction(changed, true);
+        changed = EndStaffStep(MoveSelectedStaves(delta, stavesBelow));
         return true;
     }
     bool stavesBelow = true;
@@ -95,19 +108,13 @@ protected:
     ScvDragHelper& Helper() override { return helper; }
 };
 
-void RefreshAfterStaffChange() {
-    Notify<PlaybackServices>().MarkMusicChanged(true);
-    UpdateLayoutFromShownPage();
-    AfterStaffToolChange();
-}
-
 } // namespace
 
 int16_t AddStavesCommand(int count, int32_t separation, int slot) {
     if (StartEditTransaction(StaffToolCaption::AddStaves, false, 0, nullptr, nullptr) == 0)
         return 0;
     const int16_t staff = AddNewStavesAt(count, separation, slot);
-    EndEditTransaction(staff != 0, true);
+    EndStaffStep(staff != 0);
     if (staff != 0) {
         RequestViewSwitch(ViewRequest::ScrollViewsToo);
         RefreshAfterStaffChange();
@@ -133,7 +140,7 @@ bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click) {
     if (StartEditTransaction(StaffToolCaption::NewStaffAtPoint, false, 0, nullptr, nullptr) == 0)
         return false;
     const int16_t staff = AddNewStavesAt(1, GetDefaultStaffSeparation(), slot);
-    EndEditTransaction(staff != 0, true);
+    EndStaffStep(staff != 0);
     if (staff != 0)
         RefreshAfterStaffChange();
     return staff != 0;
@@ -164,8 +171,7 @@ bool DeleteStaffToolItems(bool deleteStaves, bool regionTest) {
     const bool stavesDeleted = changed;
     if (!regionTest || GetStoredCurrentRegion().IsEmpty())
         changed = DeleteSelectedGroups() || changed;
-    EndEditTransaction(changed, true);
-    if (!changed)
+    if (!EndStaffStep(changed))
         return false;
     if (stavesDeleted)
         RequestViewSwitch(ViewRequest::ScrollViewsToo);
@@ -223,8 +229,7 @@ bool NudgeStaffToolItems(int32_t key) {
         moved = MoveNameHandles(mx, my);
         moved = MoveGroupHandles(mx, my) || moved;
     }
-    EndEditTransaction(moved, true);
-    if (moved)
+    if (EndStaffStep(moved))
         RefreshAfterStaffChange();
     return moved;
 }
@@ -232,8 +237,11 @@ bool NudgeStaffToolItems(int32_t key) {
 bool OpenStaffAttributes(int slot) {
     if (IULIST(kScoreIUList).GetSize() == 0)
         return false;
+    // The dialog's steps and the layout that follows them make one step.
+    if (StartEditTransaction(LibraryString::StaffAttributesCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
     bool second = false;
-    const bool changed = OpenStaffAttributesDialog(StaffToolOwner(), slot > 0 ? slot : 1, &second);
+    const bool changed = EndStaffStep(OpenStaffAttributesDialog(StaffToolOwner(), slot > 0 ? slot : 1, &second));
     if (changed)
         RefreshAfterStaffChange();
     return changed;
