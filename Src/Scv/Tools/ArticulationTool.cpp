@@ -543,12 +543,17 @@ bool ArticulationToolMessage(int message, ToolParam param) {
             SelectReportedArticulation(*item);
         return true;
     case ToolMessage::OnItemNudge: {
+        // Articulations the selection tool hands over move and go as its other attached items do.
+        if (ArticulationItemProc(message, param))
+            return true;
         const auto* nudge = dynamic_cast<TM_ITEM_NUDGE_DATA*>(record());
         if (nudge && SelectReportedArticulation(nudge->item))
             NudgeSelectedArticulations(nudge->key);
         return true;
     }
     case ToolMessage::OnItemDelete:
+        if (ArticulationItemProc(message, param))
+            return true;
         if (const auto* item = reinterpret_cast<const HitList_Item*>(param); item && SelectReportedArticulation(*item))
             DeleteSelectedArticulations();
         return true;
@@ -557,6 +562,8 @@ bool ArticulationToolMessage(int message, ToolParam param) {
             ResetSelectedArticulationPositions();
         return true;
     case ToolMessage::OnItemContextCommand: {
+        if (ArticulationItemProc(message, param))
+            return true;
         auto* data = static_cast<TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(reinterpret_cast<void*>(param));
         if (data)
             if (SELECTIONS* h = SelectReportedArticulation(data->item)) {

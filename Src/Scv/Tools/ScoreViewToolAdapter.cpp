@@ -7,6 +7,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SimpleEntryTool.h"
+#include "Scv/Tools/Staff/StaffToolUtil.h"
 #include "Scv/Tools/TextTool.h"
 
 bool ScoreViewToolAdapter::CanReceiveMessages() const {
@@ -54,6 +55,7 @@ void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     DrawGuideOverlays(memory);
     PaintAttachmentLines(memory);
     PaintTextEditOverlay(memory);
+    PaintStaffStyleBands(memory);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, table.DrawOrigin());
     PaintSimpleEntryOverlays(memory);

@@ -180,17 +180,24 @@ bool TextToolMessage(int message, ToolParam param) {
             FindTextHandleForItem(*item, true, true);
         return true;
     case ToolMessage::OnItemNudge: {
+        // Measure texts the selection tool hands over move as its other attached items do.
+        if (MeasureTextItemProc(message, param))
+            return true;
         const auto* record = TextRecord<TM_ITEM_NUDGE_DATA>(param);
         if (record && HandleOfItem(record->item, true))
             NudgeTexts(record->key);
         return true;
     }
     case ToolMessage::OnItemDelete:
+        if (MeasureTextItemProc(message, param))
+            return true;
         if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
             if (HandleOfItem(*item, true))
                 DeleteSelectedTexts();
         return true;
     case ToolMessage::OnItemContextMenu: {
+        if (MeasureTextItemProc(message, param))
+            return true;
         auto* record = TextRecord<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
         if (!record)
             return false;
@@ -201,6 +208,8 @@ bool TextToolMessage(int message, ToolParam param) {
         return true;
     }
     case ToolMessage::OnItemContextCommand: {
+        if (MeasureTextItemProc(message, param))
+            return true;
         const auto* record = TextRecord<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
         if (record)
             if (SELECTIONS* h = HandleOfItem(record->item, false))

@@ -21,6 +21,11 @@
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The context menus of the handles (sub-menus of the context-menu resource).
@@ -30,6 +35,19 @@ constexpr int kStaffMenu = 35, kPercussionStaffMenu = 36, kGroupFullNameMenu = 3
 constexpr int32_t kIgnoredCommands[] = {28006, 28011, 28022, 53114, 53115, 53123, 53124, 53145,
                                         54001, 54002, 54003, 54037, 54038, 58518, 58521};
 constexpr uint16_t kPercussionFlag = 0x2000;
+// The overlay's menus, and the style flag that lists a style in the score's menu.
+constexpr int kStyleBandMenu = 42, kScoreStyleMenu = 43;
+constexpr uint16_t kListedStyleFlag = 0x0004;
+// Whether the overlay was built when a view update began (it is built again at its end).
+bool overlayWasBuilt = false;
+
+// A menu text's "%s" replaced by the name.
+std::u16string FormatWithName(const WCHAR* format, const char16_t* name) {
+    std::u16string text(reinterpret_cast<const char16_t*>(format));
+    if (const size_t at = text.find(u"%s"); at != std::u16string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
 
 SELECTIONS* StaffToolHandleAt(POINT point) {
     SelectionHandleList* list = GetHandleList();
@@ -94,6 +112,72 @@ bool RunHandleCommand(int32_t command, SELECTIONS& handle) {
     }
 }
 
+// The overlay's context menus: a band's, or the score's beside the bands with an item for each named style.
+bool StyleContextMenu(const TM_MOUSECLICK_DATA& record) {
+    POINT at{record.x, record.y};
+    int16_t style = record.keyboardMenu ? FirstSelectedStaffStyle() : StaffStyleAtPoint(at);
+    if (style != 0) {
+        if (!record.keyboardMenu && !AnyStaffStyleSelected())
+            SelectStaffStylesAtPoint(at, false);
+        RepaintActiveScoreView();
+        char16_t name[64] = {};
+        StaffStyle(style).GetName(name, 64);
+        const int32_t command =
+            TrackContextSubmenu(record.window, at, kStyleBandMenu, kNoMenuCommand, [&name](HMENU menu) {
+                WCHAR format[128] = {};
+                if (GetMenuStringW(menu, static_cast<UINT>(StaffToolCommand::BandTitle), format, 128, MF_BYCOMMAND) >
+                    0) {
+                    const std::u16string title = FormatWithName(format, name);
+                    ModifyMenuW(menu, static_cast<UINT>(StaffToolCommand::BandTitle), MF_BYCOMMAND | MF_STRING,
+                                static_cast<UINT_PTR>(StaffToolCommand::BandTitle), title.c_str());
+                }
+            });
+        if (command != kNoMenuCommand)
+            RunStyleMenuCommand(command);
+        return true;
+    }
+    IMTRACKER frame;
+    if (FindReportAtPoint(at, &frame, 0, false, false, false, false) < 0)
+        return false;
+    std::vector<std::pair<std::u16string, int16_t>> styles;
+    StaffStyle loaded;
+    for (int16_t id = 0; loaded.LoadNext(id, 2);) {
+        char16_t name[64] = {};
+        loaded.GetName(name, 64);
+        if ((loaded.sfflag & kListedStyleFlag) && name[0] != 0)
+            styles.emplace_back(name, id);
+    }
+    std::sort(styles.begin(), styles.end());
+    const int32_t command =
+        TrackContextSubmenu(record.window, at, kScoreStyleMenu, kNoMenuCommand, [&styles](HMENU menu) {
+            if (styles.empty()) {
+                for (int32_t id :
+                     {StaffToolCommand::BandApply, StaffToolCommand::BandApplyPart, StaffToolCommand::BandClear,
+                      StaffToolCommand::BandClearScore, StaffToolCommand::BandClearParts})
+                    EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | MF_GRAYED);
+                return;
+            }
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            for (size_t i = 0; i < styles.size(); ++i) {
+                std::u16string shown;
+                for (char16_t c : styles[i].first)
+                    shown += c == u'&' ? std::u16string(u"&&") : std::u16string(1, c);
+                AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(StaffToolCommand::FirstStyleItem + i),
+                            shown.c_str());
+            }
+        });
+    if (command == kNoMenuCommand)
+        return true;
+    if (command < StaffToolCommand::FirstStyleItem) {
+        RunStyleMenuCommand(command);
+    } else if (static_cast<size_t>(command - StaffToolCommand::FirstStyleItem) < styles.size()) {
+        const bool bothKeys = (GetKeyState(VK_CONTROL) & 0x8000) && (GetKeyState(VK_SHIFT) & 0x8000);
+        ApplyStaffStyleToRegion(bothKeys,
+                                styles[static_cast<size_t>(command - StaffToolCommand::FirstStyleItem)].second);
+    }
+    return true;
+}
+
 } // namespace
 
 HWND StaffToolOwner() {
@@ -130,6 +214,10 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
     }
     case StaffToolCommand::ScoreManager:
         return false;
+    case StaffToolCommand::ShowStyles:
+        return true;
+    case StaffToolCommand::ShowStyleNames:
+        return StaffStylesShown();
     case StaffToolCommand::ClearStyles:
     case StaffToolCommand::ClearStylesScore:
     case StaffToolCommand::ClearStylesParts:
@@ -144,7 +232,11 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
     }
 }
 
-int StaffTool::MenuCheck(int) const {
+int StaffTool::MenuCheck(int commandId) const {
+    if (commandId == StaffToolCommand::ShowStyles)
+        return StaffStylesShown() ? 1 : 0;
+    if (commandId == StaffToolCommand::ShowStyleNames)
+        return StaffStyleNamesShown() ? 1 : 0;
     return -1;
 }
 
@@ -155,12 +247,15 @@ bool StaffTool::Activate(int mode) {
         SetStaffToolActive(true);
     ClearCurrentHandles(false);
     BuildStaffToolHandles();
+    if (mode != ToolMode::Delegation)
+        BuildStaffStyleOverlay();
     UpdateScoreViews(ViewUpdateHint::Full);
     return answer;
 }
 
 bool StaffTool::Deactivate(int mode) {
     if (mode == ToolMode::Normal) {
+        ClearStaffStyleOverlay();
         SetStaffToolActive(false);
         UpdateScoreViews(ViewUpdateHint::Full);
     }
@@ -242,6 +337,7 @@ bool StaffTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
         return false;
     const POINT point{record->x, record->y};
     if (SELECTIONS* h = StaffToolHandleAt(point)) {
+        DeselectStaffStyles();
         if (IsStaffHandle(*h))
             StaffHandleClick(*record, *h);
         else if (IsGroupHandle(*h))
@@ -257,9 +353,11 @@ bool StaffTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             OpenStaffAttributes(InstToSlot(kScoreIUList, static_cast<int16_t>(frame.staff), -1));
             return true;
         }
-        if (AddStaffAtPoint(*record))
-            return true;
     }
+    if (StaffStyleOverlayClick(*record))
+        return true;
+    if (record->doubleClick && AddStaffAtPoint(*record))
+        return true;
     if (SelectionHandleList* list = GetHandleList(); list && !record->shift)
         list->DeselectAllHandles();
     const bool answer = EditSelectTool::OnMouseDown(record);
@@ -272,7 +370,7 @@ bool StaffTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
         return false;
     SELECTIONS* h = record->keyboardMenu ? FirstSelectedStaffToolHandle() : StaffToolHandleAt({record->x, record->y});
     if (!h)
-        return false;
+        return StyleContextMenu(*record);
     if (!h->selected) {
         if (SelectionHandleList* list = GetHandleList())
             list->DeselectAllHandles();
@@ -389,12 +487,16 @@ bool StaffTool::OnItemContextCommand(void* data) {
 
 bool StaffTool::OnBeginViewUpdate(int kind) {
     EditSelectTool::OnBeginViewUpdate(kind);
+    overlayWasBuilt = IsStaffStyleOverlayBuilt();
+    ClearStaffStyleOverlay();
     if (SelectionHandleList* list = GetHandleList())
         list->DropHandleBackgrounds();
     return true;
 }
 
 bool StaffTool::OnEndViewUpdate() {
+    if (overlayWasBuilt)
+        BuildStaffStyleOverlay();
     EditSelectTool::OnEndViewUpdate();
     BuildStaffToolHandles();
     return true;
@@ -407,6 +509,10 @@ bool StaffTool::OnEndRedraw() {
 
 bool StaffTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     if (record && StaffToolHandleAt({record->x, record->y}))
+        return true;
+    if (record && SelectStaffStylesAtPoint(POINT{record->x, record->y}, record->shift))
+        RepaintActiveScoreView();
+    if (record && StaffStyleAtPoint(POINT{record->x, record->y}) != 0)
         return true;
     return EditSelectTool::OnRightMouseDown(record);
 }

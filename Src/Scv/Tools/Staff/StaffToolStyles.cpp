@@ -12,15 +12,13 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Scv/ScoreDialogs/StaffNameEntry.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-// Part modes: the score, the linked parts, both, the current part or score only.
-constexpr int kPartModeScore = 1, kPartModeParts = 2, kPartModeAll = 3, kPartModeCurrent = 4;
 
 // The staves and range the style commands work on.
 bool StyleTargets(std::vector<int16_t>& staves, MeasPointRange& range) {
@@ -68,15 +66,16 @@ bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style) {
 bool ClearStaffStyles(int partMode) {
     std::vector<int16_t> staves;
     MeasPointRange range;
-    if (!StyleTargets(staves, range) ||
+    const bool targets = StyleTargets(staves, range);
+    if ((!targets && !AnyStaffStyleSelected()) ||
         StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
         return false;
     const uint16_t current = GetCurrentPartId();
-    bool changed = false;
+    bool changed = DeleteSelectedStyleAssignments(partMode);
     for (int16_t staff : staves) {
-        if (partMode == kPartModeCurrent || partMode == kPartModeAll ||
-            (partMode == kPartModeScore && current == SCORE_PART_ID) ||
-            (partMode == kPartModeParts && current != SCORE_PART_ID))
+        if (partMode == kStylePartModeCurrent || partMode == kStylePartModeAll ||
+            (partMode == kStylePartModeScore && current == SCORE_PART_ID) ||
+            (partMode == kStylePartModeParts && current != SCORE_PART_ID))
             changed = ClearStaffStylesInRange(staff, range, current, 0, false) || changed;
     }
     EndEditTransaction(changed, true);
@@ -87,24 +86,64 @@ bool ClearStaffStyles(int partMode) {
 
 bool RunStyleMenuCommand(int32_t command) {
     switch (command) {
+    case StaffToolCommand::BandDelete: {
+        const bool bothKeys = (GetKeyState(VK_CONTROL) & 0x8000) && (GetKeyState(VK_SHIFT) & 0x8000);
+        if (StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
+            return false;
+        const bool deleted = DeleteSelectedStyleAssignments(bothKeys ? kStylePartModeCurrent : kStylePartModeAll);
+        EndEditTransaction(deleted, true);
+        AfterStaffToolChange();
+        return deleted;
+    }
+    case StaffToolCommand::BandApply:
+        return ApplyStaffStyleToRegion(false, 0);
+    case StaffToolCommand::BandApplyPart:
+        return ApplyStaffStyleToRegion(true, 0);
+    case StaffToolCommand::BandClear:
+        return ClearStaffStyles(kStylePartModeAll);
+    case StaffToolCommand::BandClearScore:
+        return ClearStaffStyles(kStylePartModeScore);
+    case StaffToolCommand::BandClearParts:
+        return ClearStaffStyles(kStylePartModeParts);
+    case StaffToolCommand::BandCopyToParts: {
+        if (StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
+            return false;
+        const bool copied = CopySelectedStylesToAllParts();
+        EndEditTransaction(copied, true);
+        if (copied)
+            AfterStaffToolChange();
+        return copied;
+    }
+    case StaffToolCommand::RegionCopyStyles:
+    case StaffToolCommand::BandTitle:
+    case StaffToolCommand::BandIgnored:
+        if (command == StaffToolCommand::RegionCopyStyles)
+            return RunStyleMenuCommand(StaffToolCommand::CopyStylesToParts);
+        return true;
     case StaffToolCommand::ClearStyles:
-        return ClearStaffStyles(kPartModeAll);
+        return ClearStaffStyles(kStylePartModeAll);
     case StaffToolCommand::ClearStylesScore:
-        return ClearStaffStyles(kPartModeScore);
+        return ClearStaffStyles(kStylePartModeScore);
     case StaffToolCommand::ClearStylesParts:
-        return ClearStaffStyles(kPartModeParts);
+        return ClearStaffStyles(kStylePartModeParts);
     case StaffToolCommand::ApplyStyle:
         return ApplyStaffStyleToRegion(false, 0);
     case StaffToolCommand::ApplyStylePart:
         return ApplyStaffStyleToRegion(true, 0);
     case StaffToolCommand::CopyStylesToParts: {
         const SCVREGION& region = GetStoredCurrentRegion();
-        if (region.IsEmpty())
+        if (region.IsEmpty() ||
+            StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
             return false;
         CopyRegionStaffStylesToOtherParts(region);
+        EndEditTransaction(true, true);
         AfterStaffToolChange();
         return true;
     }
+    case StaffToolCommand::ShowStyles:
+    case StaffToolCommand::ShowStyleNames:
+        ToggleStaffStylesShown(command == StaffToolCommand::ShowStyleNames);
+        return true;
     default:
         return false;
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class GdiDC;
 class TM_MOUSECLICK_DATA;
 
 namespace StaffHandleKind {
@@ -30,6 +31,7 @@ inline constexpr int16_t kNoStaffSystem = -9;
 
 // The undo captions of the staff tool.
 namespace StaffToolCaption {
+inline constexpr int32_t CopyStylesToParts = 6031;
 inline constexpr int32_t NewGroup = 5101, DragStaves = 5102, NewStaffAtPoint = 5103, DeleteStaves = 5104,
                          NudgeStaves = 5105, AddStaves = 5106, DeleteGroups = 5110, GroupDialog = 5111,
                          GroupDrag = 5112, NameDrag = 5113, ResetPositions = 5116, GroupCancelled = 5117,
@@ -42,7 +44,12 @@ namespace StaffToolCommand {
 inline constexpr int32_t DeleteItems = 28001, DeleteStaves = 28003, Attributes = 28005, NewGroup = 28007,
                          DeleteGroups = 28008, EditGroup = 28009, ClearStyles = 28023, ApplyStyle = 28024,
                          ScoreManager = 28027, ClearStylesScore = 53105, ClearStylesParts = 53106,
-                         ApplyStylePart = 53107, CopyStylesToParts = 53125;
+                         ApplyStylePart = 53107, CopyStylesToParts = 53125, ShowStyles = 28025, ShowStyleNames = 28029;
+// The overlay's context menus: a band's, and the one of the score beside the bands with a style for each item
+// from the first style item up.
+inline constexpr int32_t BandDelete = 15133, BandApply = 15135, BandClear = 15136, BandTitle = 15084,
+                         BandIgnored = 15086, RegionCopyStyles = 54010, FirstStyleItem = 54011, BandClearScore = 54033,
+                         BandClearParts = 54034, BandApplyPart = 54035, BandCopyToParts = 54036;
 inline constexpr int32_t MenuDeleteKeepGaps = 15008, MenuAttributes = 15009, MenuDeleteGroups = 15010,
                          MenuNewGroup = 15011, MenuEditGroup = 15012, MenuDeleteStaves = 15019,
                          MenuRemoveBracket = 15207;
@@ -112,10 +119,33 @@ bool MoveNameHandles(int32_t dx, int32_t dy);
 // Backspace: the selected names and groups back at their default places.
 bool ResetStaffToolPositions();
 
-// 13.215: staff styles over the selected measures (the region, else the selected staves over the whole piece).
+// Staff styles over the selected measures (the region, else the selected staves over the whole piece), in the
+// parts a part mode names: the score, the linked parts, both, or only the current part or score.
+inline constexpr int kStylePartModeScore = 1, kStylePartModeParts = 2, kStylePartModeAll = 3, kStylePartModeCurrent = 4;
 bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style);
+// The selected overlay bands' assignments deleted, then the styles of the selected measures cleared.
 bool ClearStaffStyles(int partMode);
 bool RunStyleMenuCommand(int32_t command);
+
+// The staff-style overlay: a band over its staff for every assignment the drawn page shows.
+bool StaffStylesShown();
+bool StaffStyleNamesShown();
+// The bands shown or hidden (names false), or their names.
+void ToggleStaffStylesShown(bool names);
+void BuildStaffStyleOverlay();
+void ClearStaffStyleOverlay();
+bool IsStaffStyleOverlayBuilt();
+bool SelectStaffStylesAtPoint(POINT point, bool shift);
+void DeselectStaffStyles();
+int16_t StaffStyleAtPoint(POINT point);
+int16_t FirstSelectedStaffStyle();
+bool AnyStaffStyleSelected();
+// A click's share of the overlay: true when the click is done with.
+bool StaffStyleOverlayClick(const TM_MOUSECLICK_DATA& click);
+bool DeleteSelectedStyleAssignments(int partMode);
+bool CopySelectedStylesToAllParts();
+// The bands painted over the view's image.
+void PaintStaffStyleBands(GdiDC& memory);
 
 // The views drawn again and the handles built anew after a change.
 void AfterStaffToolChange();
