@@ -101,19 +101,34 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(pdf.text, "scratch/x.pdf");
     EXPECT_EQ(pdf.text2, "Minuet");
     EXPECT_EQ(One("expect documents 0").number, 0);
-    RoadStep dialog = One("answer-dialog ok 12=9 8=-2");
+    RoadStep dialog = One("answer-dialog ok 12=9 8=-2 1000=Flute");
     EXPECT_EQ(dialog.number, IDOK);
-    EXPECT_EQ(dialog.dialogItems, (std::vector<std::pair<int, int>>{{12, 9}, {8, -2}}));
+    ASSERT_EQ(dialog.dialogItems.size(), 3u);
+    EXPECT_EQ(dialog.dialogItems[0].id, 12);
+    EXPECT_EQ(dialog.dialogItems[0].value, 9);
+    EXPECT_EQ(dialog.dialogItems[1].value, -2);
+    EXPECT_FALSE(dialog.dialogItems[1].isText);
+    EXPECT_TRUE(dialog.dialogItems[2].isText);
+    EXPECT_EQ(dialog.dialogItems[2].text, "Flute");
     EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
     RoadStep named = One("answer-dialog ok 60=\"String \\\"A\\\" group\" 62=1");
-    EXPECT_EQ(named.dialogItems, (std::vector<std::pair<int, int>>{{62, 1}}));
-    EXPECT_EQ(named.dialogTexts, (std::vector<std::pair<int, std::string>>{{60, "String \"A\" group"}}));
+    ASSERT_EQ(named.dialogItems.size(), 2u);
+    EXPECT_TRUE(named.dialogItems[0].isText);
+    EXPECT_EQ(named.dialogItems[0].text, "String \"A\" group");
+    EXPECT_EQ(named.dialogItems[1].value, 1);
     RoadStep tool = One("double-click tool 33001");
     EXPECT_EQ(tool.kind, RoadStep::Kind::DoubleClickTool);
     EXPECT_EQ(tool.number, 33001);
     RoadStep marks = One("expect bookmarks \"A, b\"");
     EXPECT_EQ(marks.kind, RoadStep::Kind::ExpectBookmarks);
     EXPECT_EQ(marks.text, "A, b");
+    RoadStep press = One("press 1671 in \"Score Manager\"");
+    EXPECT_EQ(press.kind, RoadStep::Kind::Press);
+    EXPECT_EQ(press.number, 1671);
+    EXPECT_EQ(press.text, "Score Manager");
+    RoadStep part = One("view part 2");
+    EXPECT_EQ(part.kind, RoadStep::Kind::ViewPart);
+    EXPECT_EQ(part.number, 2);
     const RoadStep chord = One("midi-in chord 60 64 67");
     EXPECT_EQ(chord.kind, RoadStep::Kind::MidiIn);
     EXPECT_EQ(chord.midiKeys, (std::vector<int>{60, 64, 67}));
@@ -208,10 +223,9 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"answer-message maybe", "answer-message: expected yes, no, ok, cancel or retry, found \"maybe\""},
         {"answer-dialog yes", "answer-dialog: expected ok or cancel, found \"yes\""},
         {"answer-dialog ok 12", "answer-dialog: expected the end of the line, found \"12\""},
-        {"answer-dialog ok 12=x",
-         "answer-dialog: expected items as ID=VALUE or ID=\"TEXT\" after the button, found \"12=x\""},
-        {"answer-dialog ok =3",
-         "answer-dialog: expected items as ID=VALUE or ID=\"TEXT\" after the button, found \"=3\""},
+        {"answer-dialog ok x=12",
+         "answer-dialog: expected items as ID=VALUE or ID=TEXT after the button, found \"x=12\""},
+        {"answer-dialog ok =3", "answer-dialog: expected items as ID=VALUE or ID=TEXT after the button, found \"=3\""},
         {"expect colour", "expect: expected \"title\", \"message\" or \"documents\", found \"colour\""},
         {"expect title Scorvo", "expect title: expected a text in double quotes, found \"Scorvo\""},
         {"expect documents many", "expect documents: expected a number from 0, found \"many\""},

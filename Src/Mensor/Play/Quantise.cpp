@@ -623,6 +623,30 @@ void FillReleaseGaps(ScrbList& list, int32_t measureEnd) {
     }
 }
 
+namespace {
+
+// A beat that the analysis divided for a tuplet keeps it only while a note starts or ends inside it: a release
+// that counted as an attack may have moved on to the beat's end, and a beat without a time inside needs no tuplet.
+void SettleTupletBeats(const ScrbList& list) {
+    const int end = list.EndIndex();
+    for (int b = 0; b + 1 < kBeatMapSize && beats[b].start != kNoTime && beats[b + 1].start != kNoTime; ++b) {
+        FQ_BEATS& beat = beats[b];
+        if (beat.length == INT_MAX || beat.subdivision == kFreeBeat || beat.subdivision == beat.writtenSubdivision)
+            continue;
+        const int64_t from = beat.start, to = int64_t(beat.start) + beat.length;
+        bool inside = false;
+        for (int i = 0; i < end && !inside; ++i)
+            inside = (list[i].attack > from && list[i].attack < to) ||
+                     (list[i].release != kNoTime && list[i].release > from && list[i].release < to);
+        if (!inside) {
+            beat.subdivision = beat.writtenSubdivision = 1;
+            beat.stepLength = static_cast<int16_t>(std::min<int32_t>(beat.length, INT16_MAX));
+        }
+    }
+}
+
+} // namespace
+
 void QuantiseWithBeats(ScrbList& list, int32_t measureEnd) {
     SnapToBeats(list, false, measureEnd);
     SnapToBeats(list, true, measureEnd);
@@ -630,6 +654,7 @@ void QuantiseWithBeats(ScrbList& list, int32_t measureEnd) {
     SnapToChops(list, false);
     SnapToChops(list, true);
     FillReleaseGaps(list, measureEnd);
+    SettleTupletBeats(list);
 }
 
 void Quantise(ScrbList& list, int16_t measure, int32_t measureEnd, const QuantiseTimeSig& timeSig) {
@@ -658,5 +683,36 @@ void Quantise(ScrbList& list, int16_t measure, int32_t measureEnd, const Quantis
         DropShortNotes(list);
     else if (quantiseOptions.xpandMins == 2)
         ExpandShortNotes(list);
+    list.SortByTime(0);
+}
+
+void GatherChordAttacks(ScrbList& list, int32_t window) {
+    const int end = list.EndIndex();
+    std::vector<bool> taken(static_cast<size_t>(std::max(end, 0)), false);
+    auto sounding = [](const SCRBRECORD& r) { return r.release == kNoTime ? int64_t{kNoTime} : int64_t{r.release}; };
+    for (int i = 0; i < end; ++i) {
+        if (taken[size_t(i)] || list[i].IsZeroLength())
+            continue;
+        std::vector<int> chord{i};
+        int64_t sum = list[i].attack;
+        bool held = (list[i].flags & ScrbFlag::kTiedFromPrevious) != 0;
+        for (int j = i + 1; j < end && list[j].attack - list[i].attack < window; ++j) {
+            if (taken[size_t(j)] || list[j].IsZeroLength())
+                continue;
+            const int64_t together = std::min(sounding(list[i]), sounding(list[j])) - list[j].attack;
+            if (together <= window)
+                continue;
+            chord.push_back(j);
+            sum += list[j].attack;
+            held = held || (list[j].flags & ScrbFlag::kTiedFromPrevious) != 0;
+        }
+        if (chord.size() < 2)
+            continue;
+        const auto attack = static_cast<int32_t>(held ? 0 : (sum + int64_t(chord.size()) / 2) / int64_t(chord.size()));
+        for (int k : chord) {
+            taken[size_t(k)] = true;
+            list[k].attack = attack;
+        }
+    }
     list.SortByTime(0);
 }

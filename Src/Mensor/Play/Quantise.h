@@ -144,3 +144,7 @@ void SnapToChops(ScrbList& list, bool releases);
 void FillReleaseGaps(ScrbList& list, int32_t measureEnd);
 void QuantiseWithBeats(ScrbList& list, int32_t measureEnd);
 void Quantise(ScrbList& list, int16_t measure, int32_t measureEnd, const QuantiseTimeSig& timeSig);
+// The notes of a chord that a player struck a little apart start together: a note that starts less than window
+// after an earlier one while both sound on for more than window joins its chord, and every note of a chord takes
+// the chord's mean attack (0 for a chord that holds a note from before the measure). The list stays sorted.
+void GatherChordAttacks(ScrbList& list, int32_t window);

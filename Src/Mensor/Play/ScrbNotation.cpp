@@ -2,13 +2,19 @@
 
 #include "Mensor/Edit/Entr/DurationSplitter.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -444,6 +450,44 @@ void MarkUpperVoices(TGRAF& graph, int16_t clef) {
     }
 }
 
+// The MIDI key six staff steps beyond the key, downward or upward, on a white key.
+int SixStepsFrom(int key, bool down) {
+    constexpr int kSixSteps = 10;
+    constexpr bool kBlack[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+    int k = std::clamp(key + (down ? -kSixSteps : kSixSteps), 0, 127);
+    if (kBlack[k % 12])
+        k += down ? -1 : 1;
+    return k;
+}
+
+// The rests of a second voice stand six steps beyond the notes of the voice that holds them: below an upper voice's
+// lowest note, above a lower voice's highest; while the notes still carry their MIDI keys.
+void PlaceSecondVoiceRests(TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& opening = *graph.GetEntry(i);
+        if (!opening.IsNote() || !opening.IsVoice2Launch() || opening.numNotes == 0)
+            continue;
+        int low = opening.notes[0].tcd, high = opening.notes[0].tcd;
+        for (int n = 1; n < opening.numNotes; ++n) {
+            low = std::min<int>(low, opening.notes[n].tcd);
+            high = std::max<int>(high, opening.notes[n].tcd);
+        }
+        const bool upper = (opening.ef & EntryFlag::StemUp) != 0;
+        const auto key = static_cast<int16_t>(SixStepsFrom(upper ? low : high, upper));
+        for (int k = i + 1; k < graph.GetEntryCount() && graph.GetEntry(k)->IsVoice2(); ++k) {
+            TENTRY& rest = *graph.GetEntry(k);
+            if (rest.IsNote())
+                continue;
+            rest.ef &= ~EntryFlag::FloatingRest;
+            rest.numNotes = 1;
+            rest.notes[0] = NoteRec{};
+            rest.notes[0].tcd = key;
+            rest.notes[0].flags = NoteFlag::Present;
+            rest.notes[0].SetNoteID(1);
+        }
+    }
+}
+
 } // namespace
 
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
@@ -518,6 +562,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
         i = g.end;
     }
     MarkUpperVoices(graph, clef);
+    PlaceSecondVoiceRests(graph);
     // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
     if (!writer.anyTupletPiece)
         graph.CalcElapsedDurations(0);
@@ -645,6 +690,47 @@ void SaveAttachedDetails(const TGRAF& graph, const ScrbEntryDetails& attached) {
     }
 }
 
+// The notes of a percussion staff are the note types that their General MIDI keys play: each carries its type as
+// its note code and stands where the staff's map places the type. True when a note code was written.
+bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
+    const bool mode = SetPercussionMapMode(false);
+    const KeySigInfo& cMajor = GetCMajorKeySigInfo();
+    std::vector<uint16_t> types;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& entry = *graph.GetEntry(i);
+        const NotePitchContext context(&cMajor, entry.ef, 0);
+        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n)
+            types.push_back(entry.IsNote() ? GeneralMidiPercussionType(cMajor.NoteToMidi(entry.notes[n], context, 0, 0))
+                                           : uint16_t{0});
+    }
+    SelectPercussionMap(spec);
+    bool any = false;
+    size_t next = 0;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& entry = *graph.GetEntry(i);
+        bool coded = false;
+        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
+            const uint16_t type = types[next++];
+            int16_t position = 0;
+            if (type == 0 || entry.entnum == 0 || !GetPercussionNotePosition(type, position))
+                continue;
+            NoteCodeRec code;
+            code.noteType = type;
+            if (code.SaveForNote(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())) < 0)
+                continue;
+            entry.notes[n].SetToneCode(position, 0, false, nullptr);
+            coded = true;
+        }
+        if (coded) {
+            entry.ef |= EntryFlag::NoteDetails;
+            entry.SortNotes();
+            any = true;
+        }
+    }
+    SetPercussionMapMode(mode);
+    return any;
+}
+
 } // namespace
 
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
@@ -665,7 +751,11 @@ bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int
     holder.data.clef = clef;
     if (AttachBeatTuplets(graph))
         graph.CalcElapsedDurations(0);
+    // Beams start on the beats of the measure's time signature.
+    RebeamFrameByTimeSig(graph, MSPEC(measure).GetTimeSig(), 0, INT_MAX, false, true);
     graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
+    if (const StaffSpec spec(staff, MeasPoint{measure, 0}); spec.IsPercussion() && SavePercussionNoteCodes(graph, spec))
+        graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
     if (attached)
         SaveAttachedDetails(graph, *attached);
     return true;

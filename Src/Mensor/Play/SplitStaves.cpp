@@ -259,7 +259,11 @@ void SplitByChannel(ScrbList& source, ScrbList& target, int channel, bool copyCh
         [copyChannel](const SCRBRECORD&) { return copyChannel; });
 }
 
-void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
+namespace {
+
+// Walks the source by chords: markers are copied; of each chord (at most kChordLimit notes of one attack, sorted by
+// key) the g lowest notes that choose(chord, n, attack) gives move to the target.
+template <class Choose> void SplitChords(ScrbList& source, ScrbList& target, Choose choose) {
     int targetEnd = target.EndIndex();
     for (int i = 0, end = source.EndIndex(); i < end;) {
         if (source[i].IsMarker()) {
@@ -273,7 +277,7 @@ void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
         for (int j = i; j < end && n < kChordLimit && source[j].attack == attack && !source[j].IsMarker(); ++j, ++n)
             chord[n] = {source[j].notationKey, source[j].flags, source[j].release};
         std::sort(chord, chord + n, [](const HandChordNote& a, const HandChordNote& b) { return a.key < b.key; });
-        const int g = ChooseHandSplit(chord, n, attack, timeOffset);
+        const int g = choose(chord, n, attack);
         // Move the g lowest notes of this chord (matched by key) and step past the rest.
         bool taken[kChordLimit] = {};
         int remaining = n;
@@ -294,6 +298,103 @@ void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
         }
         i += n - moved;
     }
+}
+
+// How far a key lies from the keys a hand played last; from its position when it has played none.
+int LineDistance(int key, const std::vector<int16_t>& line, int position) {
+    if (line.empty())
+        return std::abs(key - position);
+    int nearest = std::abs(key - line.front());
+    for (int16_t k : line)
+        nearest = std::min(nearest, std::abs(key - k));
+    return nearest;
+}
+
+void Remember(std::vector<int16_t>& line, int16_t key) {
+    line.push_back(key);
+    if (line.size() > size_t(kHandLineMemory))
+        line.erase(line.begin());
+}
+
+} // namespace
+
+void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
+    SplitChords(source, target, [timeOffset](HandChordNote* chord, int n, int32_t attack) {
+        return ChooseHandSplit(chord, n, attack, timeOffset);
+    });
+}
+
+int ChooseHandLineSplit(const HandChordNote* notes, int n, HandLines& lines) {
+    const SplitOptions& o = GetSplitOptions();
+    const int span = std::max<int>(o.maxHandSpan, 1);
+    int best = -1;
+    int64_t bestCost = 0;
+    int belowMiddle = 0;
+    while (belowMiddle < n && notes[belowMiddle].key < o.splitKeyNumber)
+        ++belowMiddle;
+    for (int g = 0; g <= n; ++g) {
+        const bool lowerFits = g == 0 || (g <= kFullHandKeys && notes[g - 1].key - notes[0].key <= span);
+        const bool upperFits = g == n || (n - g <= kFullHandKeys && notes[n - 1].key - notes[g].key <= span);
+        if (!lowerFits || !upperFits)
+            continue;
+        int64_t cost = 0;
+        for (int k = 0; k < n; ++k)
+            cost += k < g ? LineDistance(notes[k].key, lines.lower, o.lowerHandPosition)
+                          : LineDistance(notes[k].key, lines.upper, o.upperHandPosition);
+        // Of equal choices, the one nearest to the split key.
+        if (best < 0 || cost < bestCost ||
+            (cost == bestCost && std::abs(g - belowMiddle) < std::abs(best - belowMiddle))) {
+            best = g;
+            bestCost = cost;
+        }
+    }
+    // A chord that no two hands can hold is divided at the split key.
+    if (best < 0)
+        best = belowMiddle;
+    for (int k = 0; k < n; ++k)
+        Remember(k < best ? lines.lower : lines.upper, notes[k].key);
+    return best;
+}
+
+void SplitByHandLines(ScrbList& source, ScrbList& target, HandLines& lines) {
+    EmptyTarget(target);
+    SplitChords(source, target,
+                [&lines](HandChordNote* chord, int n, int32_t) { return ChooseHandLineSplit(chord, n, lines); });
+}
+
+void AssignVoices(ScrbList& list, const uint8_t* digits, int staffCount) {
+    constexpr int kDigits = 8, kDigitBase = 10;
+    const int staves = std::max(staffCount, 1);
+    bool anyDigit = false;
+    for (int d = 0; d < kDigits; ++d)
+        anyDigit = anyDigit || digits[d] % kDigitBase != 0;
+    for (int i = 0, end = list.EndIndex(); i < end;) {
+        int j = i;
+        while (j < end && list[j].attack == list[i].attack && j - i < kChordLimit)
+            ++j;
+        std::vector<int> byKey;
+        for (int k = i; k < j; ++k)
+            if (!list[k].IsMarker())
+                byKey.push_back(k);
+        std::stable_sort(byKey.begin(), byKey.end(),
+                         [&](int a, int b) { return list[a].notationKey > list[b].notationKey; });
+        int voice = 1;
+        for (size_t k = 0; k < byKey.size(); ++k) {
+            if (!anyDigit)
+                voice = static_cast<int>(k) + 1;
+            else if (k < size_t(kDigits) && digits[k] % kDigitBase != 0)
+                voice = digits[k] % kDigitBase;
+            list[byKey[k]].voiceNumber = static_cast<int16_t>(std::min(voice, staves));
+        }
+        i = j;
+    }
+}
+
+void MoveOtherVoices(ScrbList& list, ScrbList& target, int voice) {
+    EmptyTarget(target);
+    MoveWhere(
+        list, target, [voice](const SCRBRECORD& r) { return r.voiceNumber != voice; },
+        [](const SCRBRECORD&) { return false; });
 }
 
 void SplitScrbList(int method, int keyOrChannel, ScrbList& source, ScrbList& target, int32_t timeOffset,

@@ -5,6 +5,8 @@
 
 #include "Mensor/Play/Quantise.h"
 
+#include <vector>
+
 namespace SplitMethod {
 inline constexpr int kAtKey = 1;
 inline constexpr int kByHands = 3;
@@ -42,3 +44,26 @@ struct HandChordNote {
 };
 // How many of the chord's lowest notes (sorted by key) go to the lower staff; updates the hand memories.
 int ChooseHandSplit(HandChordNote* notes, int n, int32_t attack, int32_t timeOffset);
+
+// The voices of a performance written onto staves of their own (the MIDI import's split by voices): of each group
+// of notes with one attack (at most kChordLimit read), the k-th note from the top takes the voice that digit k of
+// the eight digits names (1-9), or the voice of the last digit that names one; without digits, the k-th note from
+// the top takes voice k + 1. Voices past the staff count take the last staff's. Only the voice numbers change.
+void AssignVoices(ScrbList& list, const uint8_t* digits, int staffCount);
+// Keeps the notes of the voice in the list and moves all others into the target (emptied first); markers stay and
+// are copied.
+void MoveOtherVoices(ScrbList& list, ScrbList& target, int voice);
+
+// What the split by the hands' lines remembers of each hand: the keys it played last, the newest last. It lives as
+// long as the performance it follows (a MIDI file's staff set-up record keeps one through all its measures).
+struct HandLines {
+    std::vector<int16_t> upper, lower;
+};
+inline constexpr int kHandLineMemory = 4;
+// Each chord (the notes of one attack, sorted by key) goes where the hands' lines lead: its g lowest notes to the
+// lower staff, for the g at which the notes lie nearest to the keys each hand played last, each hand taking at
+// most five notes within the hand span (a hand that has played nothing yet stands at its position of the split
+// options); then each hand's line takes its notes. The g chosen.
+int ChooseHandLineSplit(const HandChordNote* notes, int n, HandLines& lines);
+// The source's notes divided chord by chord as ChooseHandLineSplit says, the lower hand's moved into the target.
+void SplitByHandLines(ScrbList& source, ScrbList& target, HandLines& lines);

@@ -20,19 +20,22 @@ bool ParseUuid(const char* text, UuidBytes& out) {
     if (!text)
         return false;
     size_t length = std::strlen(text);
-    bool braced = length == 38 && text[0] == '{' && text[37] == '}';
-    if (!braced && length != 36)
-        return false;
+    const bool braced = length >= 2 && text[0] == '{' && text[length - 1] == '}';
     const char* p = text + (braced ? 1 : 0);
+    if (braced)
+        length -= 2;
+    const bool dashed = length == 36;
+    if (!dashed && length != 32)
+        return false;
     UuidBytes bytes{};
-    int b = 0;
-    for (int i = 0; i < 36; ++i) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
+    size_t b = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (dashed && (i == 8 || i == 13 || i == 18 || i == 23)) {
             if (p[i] != '-')
                 return false;
             continue;
         }
-        int high = HexValue(p[i]), low = HexValue(p[i + 1]);
+        const int high = HexValue(p[i]), low = i + 1 < length ? HexValue(p[i + 1]) : -1;
         if (high < 0 || low < 0)
             return false;
         bytes[b++] = static_cast<uint8_t>(high * 16 + low);
@@ -40,6 +43,19 @@ bool ParseUuid(const char* text, UuidBytes& out) {
     }
     out = bytes;
     return true;
+}
+
+std::string UuidToText(const UuidBytes& uuid) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += digits[uuid[i] >> 4];
+        text += digits[uuid[i] & 15];
+    }
+    return text;
 }
 
 const UuidBytes& DefaultInstrumentUuid() {

@@ -477,16 +477,15 @@ void CPropertySheet::EndDialog(int result) {
     ::EndDialog(m_hWnd, result);
 }
 
-intptr_t CPropertySheet::DoModal() {
-    // The sheet is a dialog of its own making: a tab strip (a row of page choosers over the pages) and the two
-    // buttons below, sized to the largest page once every page is made.
-    HWND parent = parent_ ? parent_->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+bool CPropertySheet::BuildSheet(HWND parent, DWORD style, bool withButtons) {
+    // The sheet is a dialog of its own making: a tab strip (a row of page choosers over the pages) and, when asked,
+    // the two buttons below, sized to the largest page once every page is made.
     CString caption;
     if (captionId_)
         caption.LoadString(captionId_);
     RECT rect{0, 0, kSheetMinimumWidth, kSheetMinimumHeight};
-    if (!CreateEx(0, WC_DIALOG, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU, rect, nullptr, 0))
-        return -1;
+    if (!CreateEx(0, WC_DIALOG, caption, style, rect, nullptr, 0))
+        return false;
     if (parent)
         ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent));
     HWND tab = CreateWindowExW(0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE, kSheetMargin, kSheetMargin, 0, 0, m_hWnd,
@@ -513,14 +512,18 @@ intptr_t CPropertySheet::DoModal() {
         }
     const int buttonsTop = kSheetMargin + tabHeight + kSheetMargin;
     const int width = std::max(kSheetMinimumWidth, tabWidth + 2 * kSheetMargin);
-    CreateWindowExW(0, WC_BUTTON, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                    width - 2 * (kSheetButtonWidth + kSheetMargin), buttonsTop, kSheetButtonWidth, kSheetButtonHeight,
-                    m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDOK)), nullptr, nullptr);
-    CreateWindowExW(0, WC_BUTTON, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                    width - kSheetButtonWidth - kSheetMargin, buttonsTop, kSheetButtonWidth, kSheetButtonHeight, m_hWnd,
-                    reinterpret_cast<HMENU>(static_cast<intptr_t>(IDCANCEL)), nullptr, nullptr);
+    const int bottom = withButtons ? buttonsTop + kSheetButtonHeight + kSheetMargin : buttonsTop;
+    if (withButtons) {
+        CreateWindowExW(0, WC_BUTTON, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                        width - 2 * (kSheetButtonWidth + kSheetMargin), buttonsTop, kSheetButtonWidth,
+                        kSheetButtonHeight, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDOK)), nullptr,
+                        nullptr);
+        CreateWindowExW(0, WC_BUTTON, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                        width - kSheetButtonWidth - kSheetMargin, buttonsTop, kSheetButtonWidth, kSheetButtonHeight,
+                        m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDCANCEL)), nullptr, nullptr);
+    }
     // The window's frame around a client area that holds it all.
-    RECT client{0, 0, width, buttonsTop + kSheetButtonHeight + kSheetMargin}, frame{}, inner{};
+    RECT client{0, 0, width, bottom}, frame{}, inner{};
     ::GetWindowRect(m_hWnd, &frame);
     ::GetClientRect(m_hWnd, &inner);
     const int frameWidth = client.right + (frame.right - frame.left) - inner.right;
@@ -533,6 +536,24 @@ intptr_t CPropertySheet::DoModal() {
                    std::max(0, static_cast<int>(over.top + over.bottom - frameHeight) / 2), frameWidth, frameHeight,
                    SWP_NOZORDER);
     SetActivePage(std::clamp(active_, 0, std::max(GetPageCount() - 1, 0)));
+    return true;
+}
+
+BOOL CPropertySheet::Create(CWnd* parent, DWORD style) {
+    parent_ = parent;
+    HWND owner = parent ? parent->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    if (!BuildSheet(owner, style & ~WS_VISIBLE, false))
+        return FALSE;
+    OnInitDialog();
+    if (style & WS_VISIBLE)
+        ::ShowWindow(m_hWnd, SW_SHOW);
+    return TRUE;
+}
+
+intptr_t CPropertySheet::DoModal() {
+    HWND parent = parent_ ? parent_->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    if (!BuildSheet(parent, WS_POPUP | WS_CAPTION | WS_SYSMENU, true))
+        return -1;
     OnInitDialog();
     HWND owner = parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;
     bool reenable = owner && ::IsWindowEnabled(owner);

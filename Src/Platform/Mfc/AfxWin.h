@@ -289,6 +289,8 @@ public:
     // Makes a page current: the old page may refuse to leave (OnKillActive) and the new one to come.
     BOOL SetActivePage(int index);
     virtual intptr_t DoModal();
+    // A modeless sheet without OK and Cancel, hidden unless the style has WS_VISIBLE; its owner destroys it.
+    BOOL Create(CWnd* parent, DWORD style);
     virtual BOOL OnInitDialog();
     void EndDialog(int result);
     // The robot of the sheet's modal loop: the template id it is told is this one.
@@ -304,6 +306,8 @@ public:
 protected:
     // Makes the page's window from its template, inside the tab strip; false when the template fails.
     bool CreatePageWindow(CPropertyPage* page);
+    // The sheet's window with its tab strip and pages (and OK and Cancel when asked), over its parent.
+    bool BuildSheet(HWND parent, DWORD style, bool withButtons);
 
     std::vector<CPropertyPage*> pages_;
     int active_ = -1;

@@ -10,6 +10,8 @@
 #include "Platform/Win32/WinTypes.h"
 #include "Platform/Win32/WindowStyles.h"
 
+#include <vector>
+
 using LONG_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
 using ULONG_PTR = uintptr_t;
@@ -324,6 +326,8 @@ void ResetKeyState();
 void Reset();
 // The number of live windows.
 int WindowCount();
+// The live windows without a parent (top-level windows), in no particular order.
+std::vector<HWND> TopLevelWindows();
 // The part of the desktop that windows may cover (the platform's screen; 1920 x 1080 without one).
 RECT WorkArea();
 // Lets Qt deliver its pending events (input becomes queued messages) without dispatching any of ours.

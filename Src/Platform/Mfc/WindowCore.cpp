@@ -223,6 +223,14 @@ int WindowCount() {
     return static_cast<int>(S().windows.Count());
 }
 
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> tops;
+    for (HWND h : LiveWindows())
+        if (Window* w = Find(h); w && !w->parent)
+            tops.push_back(h);
+    return tops;
+}
+
 void Reset() {
     State& s = S();
     std::vector<HWND> tops;

@@ -538,8 +538,7 @@ void SVTableCellDropdownDialog::Commit(int32_t value, const ScvUString& text) {
 }
 
 ScvUString SVTableCellInstrumentFamily::GetValueText() {
-    const char16_t* name = GetInstrumentDatabase().FindInstrumentName(value_);
-    return name ? ScvUString(name) : ScvUString();
+    return ScvUString(GetScoreManagerCellServices().FindInstrumentName(value_).c_str());
 }
 
 void SVTableCellInstrumentFamily::Init(HWND table, const ScvUString&, int value) {
@@ -548,19 +547,20 @@ void SVTableCellInstrumentFamily::Init(HWND table, const ScvUString&, int value)
 }
 
 bool SVTableCellInstrumentFamily::ShowChooser(const POINT& screenPoint) {
-    SVInstrumentPopup chooser(table_, screenPoint, value_, restricted_);
-    if (chooser.DoModal() != IDOK || chooser.ChosenInstrument() == value_)
+    int32_t chosen = value_;
+    if (!GetScoreManagerCellServices().ChooseInstrument(table_, screenPoint, value_, restricted_, chosen) ||
+        chosen == value_)
         return false;
-    value_ = chooser.ChosenInstrument();
+    value_ = chosen;
     Commit(value_, GetValueText());
     return true;
 }
 
 void SVTableCellSoundGroup::Init(HWND table, const ScvUString& text, int value) {
     const std::u16string noSound(ScvUString::FromStringId(LibraryString::NoSoundGroup).GetText());
-    if (const SoundRecord* sound = GetInstrumentDatabase().FindSoundByUuid(text.GetText())) {
-        text_ = ScvUString(ScvStringUTF8(sound->nameUtf8));
-        value_ = sound->id;
+    if (SoundRecord sound; GetScoreManagerCellServices().FindSoundByUuid(text.GetText(), sound)) {
+        text_ = ScvUString(ScvStringUTF8(sound.nameUtf8.c_str()));
+        value_ = sound.id;
     } else if (text.IsEmpty() || noSound == text.GetText()) {
         text_ = text;
         value_ = value;
@@ -569,13 +569,12 @@ void SVTableCellSoundGroup::Init(HWND table, const ScvUString& text, int value) 
 }
 
 bool SVTableCellSoundGroup::ShowChooser(const POINT& screenPoint) {
-    SVSoundPopup chooser(table_, screenPoint, value_);
-    if (chooser.DoModal() != IDOK)
+    SoundRecord chosen;
+    if (!GetScoreManagerCellServices().ChooseSound(table_, screenPoint, value_, chosen))
         return false;
-    const SoundRecord& chosen = chooser.ChosenSound();
     const std::u16string noSound(ScvUString::FromStringId(LibraryString::NoSoundGroup).GetText());
     if (chosen.id == value_ && noSound != text_.GetText())
         return false;
-    Commit(chosen.id, ScvUString(ScvStringUTF8(chosen.nameUtf8)));
+    Commit(chosen.id, ScvUString(ScvStringUTF8(chosen.nameUtf8.c_str())));
     return true;
 }

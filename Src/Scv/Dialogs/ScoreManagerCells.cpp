@@ -7,6 +7,7 @@ namespace {
 
 bool pending = false;
 int32_t pendingValue = 0;
+ScoreManagerCellServices* cellServices = nullptr;
 
 const GlobalReset pendingReset([] {
     pending = false;
@@ -34,27 +35,13 @@ bool VirtualInstrumentEditHook(bool, int) {
     return false;
 }
 
-const char16_t* InstrumentDatabase::FindInstrumentName(int32_t) const {
-    return nullptr;
+ScoreManagerCellServices* RegisterScoreManagerCellServices(ScoreManagerCellServices* services) {
+    ScoreManagerCellServices* previous = cellServices;
+    cellServices = services;
+    return previous;
 }
 
-const SoundRecord* InstrumentDatabase::FindSoundByUuid(const char16_t*) const {
-    return nullptr;
-}
-
-InstrumentDatabase& GetInstrumentDatabase() {
-    static InstrumentDatabase database;
-    return database;
-}
-
-SVInstrumentPopup::SVInstrumentPopup(HWND, POINT, int32_t current, bool) : chosen_(current) {}
-
-intptr_t SVInstrumentPopup::DoModal() {
-    return IDCANCEL;
-}
-
-SVSoundPopup::SVSoundPopup(HWND, POINT, int32_t current) : chosen_{current, ""} {}
-
-intptr_t SVSoundPopup::DoModal() {
-    return IDCANCEL;
+ScoreManagerCellServices& GetScoreManagerCellServices() {
+    static ScoreManagerCellServices none;
+    return cellServices ? *cellServices : none;
 }

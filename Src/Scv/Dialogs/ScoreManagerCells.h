@@ -5,6 +5,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 
 // Stores the value that the instrument table reports for the last pressed cell when it next draws that row.
 void SetPendingCellValue(int32_t value);
@@ -23,38 +24,29 @@ VirtualInstrumentHost* GetVirtualInstrumentHost();
 // The edit-player cell's hook into the host: does nothing and answers false.
 bool VirtualInstrumentEditHook(bool, int);
 
-// The instrument database as the chooser cells use it: until it is built it holds no instrument and no sound.
+// What the chooser cells ask of the instrument database and its choosers, which live above the dialog layer and
+// register their answers at start-up (ScoreManagerCellServices); without a registration no instrument or sound is
+// known and every chooser ends as cancelled.
 struct SoundRecord {
-    int32_t id;
-    const char* nameUtf8;
+    int32_t id = -1;
+    std::string nameUtf8;
 };
 
-class InstrumentDatabase {
+class ScoreManagerCellServices {
 public:
-    // The name of an instrument; null when there is none.
-    const char16_t* FindInstrumentName(int32_t id) const;
-    const SoundRecord* FindSoundByUuid(const char16_t* identifier) const;
+    virtual ~ScoreManagerCellServices() = default;
+    // The name of an instrument; empty when there is none.
+    virtual std::u16string FindInstrumentName(int32_t) { return std::u16string(); }
+    // The sound with the identifier's text; false when there is none.
+    virtual bool FindSoundByUuid(const char16_t*, SoundRecord&) { return false; }
+    // The modal instrument chooser at a screen point; false when cancelled.
+    virtual bool ChooseInstrument(HWND, POINT, int32_t /*current*/, bool /*sameClefCount*/, int32_t& /*chosen*/) {
+        return false;
+    }
+    // The modal sound chooser; false when cancelled.
+    virtual bool ChooseSound(HWND, POINT, int32_t /*current*/, SoundRecord& /*chosen*/) { return false; }
 };
 
-InstrumentDatabase& GetInstrumentDatabase();
-
-// The modal choosers of an instrument and of a sound; until they are built they end as cancelled.
-class SVInstrumentPopup {
-public:
-    SVInstrumentPopup(HWND parent, POINT point, int32_t current, bool restricted);
-    intptr_t DoModal();
-    int32_t ChosenInstrument() const { return chosen_; }
-
-private:
-    int32_t chosen_;
-};
-
-class SVSoundPopup {
-public:
-    SVSoundPopup(HWND parent, POINT point, int32_t current);
-    intptr_t DoModal();
-    const SoundRecord& ChosenSound() const { return chosen_; }
-
-private:
-    SoundRecord chosen_;
-};
+// The registered answers (null: none); the one registered before is returned.
+ScoreManagerCellServices* RegisterScoreManagerCellServices(ScoreManagerCellServices* services);
+ScoreManagerCellServices& GetScoreManagerCellServices();

@@ -29,9 +29,15 @@ bool ClickOnScore(const TM_MOUSECLICK_DATA& click);
 // was made.
 bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t staff, int16_t measure, int32_t above,
                              int32_t below);
+// A band dragged over empty score: the definition chosen (the click's metatool, else the selection dialog) placed at
+// the band's start on every staff it covers (on the first only for a category with a staff list), all at the first
+// one's position; one undo step. False when nothing was made.
+bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect);
 // Places the definition in the staff-measure of the report (index in the current report table) at the click's
 // distance mvpu from the start of its music (MDUR position mdur), records it in expression metatool 189; true when
-// the assignment was made.
+// the assignment was made. A definition whose category has a staff list is placed on every staff of that list, the
+// copies tied by a group number. vertical: the page y (MVPU at full size) the click chose, for definitions placed on
+// the reference line.
 bool AssignExpression(int32_t mdur, int32_t mvpu, int32_t vertical, int32_t report, int16_t definition,
                       bool fromMetatool, bool isText, int32_t above, int32_t below, NewExpressionKey* key,
                       bool keepVertical);

@@ -6,6 +6,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Dyna/ExpressionOrderList.h"
 #include "Mensor/Graf/Dyna/RehearsalMarks.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
@@ -14,6 +15,8 @@
 #include "Scv/Dynamics/ExpressionHandles.h"
 #include "Scv/Dynamics/ExpressionSelection.h"
 #include "Scv/Dynrots/RehearsalMarkSetDialog.h"
+#include "Scv/ScoreDialogs/ExprSelectDialog.h"
+#include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -114,10 +117,44 @@ bool ReplaceSelectedExpressions(int16_t definition, bool isText) {
     return replaced;
 }
 
-bool EditExpression(const SELECTIONS& handle, bool /*editorAllowed*/) {
+bool EditExpressionDefinition(int16_t definition, bool& isText, int32_t playbackValue) {
+    ToolHost* host = GetToolHost();
+    SelectionDialogItem item{static_cast<uint16_t>(definition),
+                             isText ? ExprSelect::kTextKind : ExprSelect::kShapeKind};
+    TextExprDef before;
+    const bool hadText = isText && before.Load(definition);
+    ExpressionEditOutcome outcome;
+    // Inside the designer's undo step: the assignments follow a changed alignment, and a definition that changed its
+    // kind keeps its place in the order in which the expressions are offered.
+    const auto follow = [&](const SelectionDialogItem& stored) {
+        if (outcome.replaced.number != SelectItems::kNoItem) {
+            ExpressionOrderList order;
+            if (order.Read()) {
+                const int at = order.Find(outcome.replaced);
+                order.Remove(outcome.replaced, true);
+                order.InsertAt(at, stored);
+                order.Save(true);
+            }
+        } else if (hadText && stored.kind == ExprSelect::kTextKind) {
+            TextExpression after;
+            if (after.Load(static_cast<int16_t>(stored.number)))
+                TextExpression::UpdateAssignmentsAfterAlignChange(before, after);
+        }
+    };
+    if (!EditExpressionInDesigner(host ? host->MainWindow() : nullptr, item, false, 0, playbackValue, outcome, follow))
+        return false;
+    isText = item.kind == ExprSelect::kTextKind;
+    return true;
+}
+
+bool EditExpression(const SELECTIONS& handle, bool editorAllowed) {
     ScoreExpressionRecord record;
     if (!LoadHandleExpression(handle, record))
         return false;
+    if (editorAllowed && !record.IsShape()) {
+        bool isText = true;
+        return EditExpressionDefinition(record.dynumber, isText, -1);
+    }
     int16_t definition = record.dynumber;
     bool isText = !record.IsShape(), changed = false;
     if (!ChooseExpressionDefinition(definition, isText, changed)) {

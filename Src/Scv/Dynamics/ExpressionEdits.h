@@ -15,8 +15,12 @@ struct ExprDeletePair {
 
 // The selected expressions (with every member of their staff groups) deleted.
 void DeleteSelectedExpressions();
-// Another definition for the handle's expression, chosen in the selection dialog; true when something changed.
+// Another definition for the handle's expression, chosen in the selection dialog, or, with the editor allowed, its
+// text expression's definition edited in the expression designer; true when something changed.
 bool EditExpression(const SELECTIONS& handle, bool editorAllowed);
+// The definition edited in the expression designer, as one undo step; a change of kind moves every assignment to
+// the new definition (isText then tells the new kind). True after OK.
+bool EditExpressionDefinition(int16_t definition, bool& isText, int32_t playbackValue);
 // The handle alone selected and edited; the view drawn again when something changed.
 bool EditExpressionAndRefresh(const SELECTIONS& handle, bool editorAllowed);
 // Every selected assignment takes the definition; true when one changed.

@@ -1,22 +1,31 @@
 #include "Scv/Dynamics/ExpressionMoves.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynrots/ExpressionToolHelpers.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +34,15 @@
 #include <vector>
 
 namespace {
+
+// Horizontal mode 8: after the clef, key and time signature, as the second form of mode 2.
+constexpr int32_t kAfterSignaturesToo = 8;
+
+bool dragKeepsMeasure = false;
+const GlobalReset dragKeepsMeasureReset([] { dragKeepsMeasure = false; });
+const GlobalReset dragKeepsMeasureBound(
+    [] { BindProgramOption(OptionSlot::ExpressionDragKeepsMeasure, OptionEncoding::Flag, &dragKeepsMeasure); },
+    ResetRound::StartUp);
 
 int16_t ClampToWord(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
@@ -101,64 +119,221 @@ bool ExpressionDragHelper::EndDrag(POINT, POINT, bool) {
 
 bool ExpressionDragHelper::DragTo(int32_t dx, int32_t dy) {
     rects.Clear();
-    MoveSelectedExpressions(dx, dy, false);
+    MoveSelectedExpressions(dx, dy, false, false, false);
     if (playbackRelevant)
         Notify<PlaybackServices>().MarkMusicChanged(false);
     return true;
 }
 
-void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge) {
+namespace {
+
+// Whether the definition's category places its expressions through a staff list.
+bool UsesCategoryStaffList(const ScoreExpressionRecord& record) {
+    ScoreExpression assignment(record);
+    MarkingCategory category;
+    return category.Load(static_cast<int16_t>(assignment.GetCategoryId())) && category.GetUsesStaffList();
+}
+
+// The x of a drawn staff-measure's middle, in window pixels.
+int32_t FrameMiddleX(const IMTRACKER& frame) {
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    return (r.left + r.right) / 2;
+}
+
+// The staff-measure a dragged expression belongs to when its handle went from one window point to another: the
+// frame nearest the new point once that differs from the frame nearest the old one (an expression below its staff
+// may stand nearer the next staff), unless the category keeps its staves or, in another measure, the place the
+// definition's alignment gives is still in the old measure.
+int32_t ChooseDropFrame(POINT from, POINT at, int32_t oldReport, const IMTRACKER& old,
+                        const ScoreExpressionRecord& record, IMTRACKER& chosen) {
+    chosen = old;
+    int direction = 0;
+    IMTRACKER candidate;
+    const int32_t before = FindIMTReportAtPoint(from, 0, 0, false, &direction, nullptr, false, false);
+    const int32_t found = FindIMTReportAtPoint(at, 0, 0, false, &direction, &candidate, false, false);
+    if (found < 0 || found == before || found == oldReport)
+        return oldReport;
+    if ((candidate.staff != old.staff || candidate.system != old.system) && UsesCategoryStaffList(record))
+        return oldReport;
+    if (candidate.measure != old.measure) {
+        ExprPositioning positioning;
+        positioning.LoadForDefinition(record.IsShape(), record.dynumber);
+        const RECT oldRect = ReportRectToWindow(old.frameRect);
+        const int32_t middle = FrameMiddleX(candidate);
+        switch (positioning.horizontalMode) {
+        case ExprPositioning::kLeftEdge:
+        case ExprPositioning::kTimeSignature:
+        case ExprPositioning::kAfterSignatures:
+        case ExprPositioning::kManual:
+        case kAfterSignaturesToo:
+            if (at.x < oldRect.left && at.x > middle)
+                return oldReport;
+            break;
+        case ExprPositioning::kRightEdge:
+            if (at.x >= oldRect.right && at.x < middle)
+                return oldReport;
+            break;
+        default:
+            break;
+        }
+    }
+    chosen = candidate;
+    return found;
+}
+
+// The place of a dragged expression in its new staff-measure: the new position and horizontal offset, with the
+// drawn point kept where the handle went (the full-size move mx from where it stood in the old frame).
+void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_t newReport, const IMTRACKER& chosen,
+                     int32_t startHorz, int32_t mx, int32_t& position, int32_t& offset) {
+    ExprPositioning positioning;
+    positioning.LoadForDefinition(record.IsShape(), record.dynumber);
+    const int32_t oldX = CalcXPosForReport(positioning, old, {});
+    const int32_t newX = CalcXPosForReport(positioning, chosen, {});
+    // The drawn x at full size from the new frame's place.
+    const int32_t drawn = oldX + startHorz + mx - newX;
+    position = 0;
+    offset = drawn;
+    if (!positioning.IsNoteAligned())
+        return;
+    // A note-aligned expression takes the entry nearest to where it was dropped.
+    int32_t best = -1;
+    const IMTREPORT* stored = GetIMTReportAt(newReport);
+    if (!stored)
+        return;
+    for (const ENTREPORT& entry : stored->entries) {
+        if (entry.IsGrace())
+            continue;
+        const int32_t x = chosen.MDURToFrameX(entry.elapsedPosition, true, GetLastEntryReference(newReport));
+        const int32_t start = chosen.MDURToFrameX(0, true, GetLastEntryReference(newReport));
+        const int32_t distance = std::abs(drawn - (x - start));
+        if (best < 0 || distance < best) {
+            best = distance;
+            position = entry.elapsedPosition;
+            offset = positioning.horizontalMode == ExprPositioning::kStartOfMusic ? drawn - (x - start) : 0;
+        }
+    }
+}
+
+} // namespace
+
+bool IsExpressionReattachEnabled() {
+    return !dragKeepsMeasure && GetCurrentPartId() == SCORE_PART_ID;
+}
+
+void SetExpressionReattachOption(bool on) {
+    dragKeepsMeasure = !on;
+}
+
+void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool reattachAllowed) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return;
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    if (snap) {
+        // The first selected handle lands on the grid or a guide; the others keep their distance from it.
+        if (const SELECTIONS* first = FirstSelectedExpressionHandle()) {
+            POINT at{first->values[ExprHandleField::OriginX] + dx + origin.x,
+                     first->values[ExprHandleField::OriginY] + dy + origin.y};
+            const POINT before = at;
+            if (SnapToGridAndGuides(SnapItem::Expressions, at)) {
+                dx += at.x - before.x;
+                dy += at.y - before.y;
+            }
+        }
+    }
     const auto [mx, my] = DeviceMoveToFullSize(dx, dy);
+    const bool reattach = reattachAllowed && IsExpressionReattachEnabled();
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
         ScoreExpressionRecord record;
         if (!LoadHandleExpression(*h, record))
             continue;
         const ExprAuxValues aux = ExprHandleAux(*h);
-        const POINT before{h->values[ExprHandleField::OriginX], h->values[ExprHandleField::OriginY]};
-        if (!nudge) {
-            const POINT now{before.x + dx, before.y + dy};
-            if (now.x != h->x || now.y != h->y) {
-                h->x = now.x;
-                h->y = now.y;
-                h->DropBackground();
-            }
+        const POINT before =
+            nudge ? POINT{h->x, h->y} : POINT{h->values[ExprHandleField::OriginX], h->values[ExprHandleField::OriginY]};
+        const POINT now{before.x + dx, before.y + dy};
+        if (!nudge && (now.x != h->x || now.y != h->y)) {
+            h->x = now.x;
+            h->y = now.y;
+            h->DropBackground();
         }
+        // A member of a group whose leader moves follows the leader (MoveGroupMembers).
+        if (ExprHandleGroup(*h) > 0 && !IsGroupLeader(*h) && IsGroupLeaderSelected(*h))
+            continue;
         const int32_t startHorz = nudge ? record.horzMvpuOff : aux.horzOffset;
         const int32_t startVert = nudge ? record.vertOff : aux.vertOffset;
-        record.horzMvpuOff = ClampToWord(startHorz + (dx != 0 ? mx : 0));
-        record.vertOff = ClampToWord(startVert + (dy != 0 ? my : 0));
-        SaveMeasureExpressionLinked(ExprHandleMeasure(*h), ExprHandleIndex(*h), record);
+        const int16_t measure = ExprHandleMeasure(*h), index = ExprHandleIndex(*h);
+        IMTRACKER old;
+        const int32_t oldReport = FindIMTReport(ExprHandleStaff(*h), measure, &old);
+        const bool mayMove =
+            reattach && oldReport >= 0 && (dx != 0 || dy != 0) && (ExprHandleGroup(*h) <= 0 || IsGroupLeader(*h));
+        IMTRACKER chosen;
+        const int32_t newReport =
+            mayMove ? ChooseDropFrame(POINT{before.x + origin.x, before.y + origin.y},
+                                      POINT{now.x + origin.x, now.y + origin.y}, oldReport, old, record, chosen)
+                    : oldReport;
+        if (newReport == oldReport) {
+            record.horzMvpuOff = ClampToWord(startHorz + (dx != 0 ? mx : 0));
+            record.vertOff = ClampToWord(startVert + (dy != 0 ? my : 0));
+            SaveMeasureExpressionLinked(measure, index, record);
+            continue;
+        }
+        int32_t position = 0, offset = 0;
+        PlaceInNewFrame(record, old, newReport, chosen, startHorz, dx != 0 ? mx : 0, position, offset);
+        record.horzMvpuOff = ClampToWord(offset);
+        // The height on the page stays: the offset carries the distance between the two staves.
+        record.vertOff = ClampToWord(startVert + (dy != 0 ? my : 0) + old.staffTop - chosen.staffTop);
+        const bool newMeasure = chosen.measure != measure;
+        if (newMeasure && record.staffGroup > 0)
+            record.staffGroup = GetNextGroupNumber(chosen.measure);
+        const int moved = MoveExpressionAssignment(position, chosen.measure, record, measure, index,
+                                                   static_cast<int16_t>(chosen.staff), !UsesCategoryStaffList(record));
+        if (moved < 0)
+            continue;
+        if (!newMeasure) {
+            SaveMeasureExpressionLinked(measure, index, record);
+        } else {
+            UpdateMeasureExpressionFlag(measure);
+            UpdateMeasureExpressionFlag(chosen.measure);
+            RenumberHandlesAfterDelete(measure, index);
+        }
+        SetExprHandleKeys(*h, static_cast<int16_t>(chosen.staff), chosen.measure, static_cast<int16_t>(moved));
+        h->keys[ExprHandleField::Group] = record.staffGroup;
     }
 }
 
 void MoveGroupMembers() {
     SelectionHandleList* list = GetHandleList();
-    if (!list)
+    if (!list || GetCurrentPartId() != SCORE_PART_ID)
         return;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
-        if (!IsExpressionHandle(*h) || !IsGroupLeader(*h))
+        if (!IsExpressionHandle(*h) || ExprHandleGroup(*h) <= 0 || !IsGroupLeader(*h))
             continue;
         ScoreExpressionRecord leader;
         if (!LoadHandleExpression(*h, leader))
             continue;
         const ExprAuxValues aux = ExprHandleAux(*h);
-        const int16_t measure = ExprHandleMeasure(*h);
+        const int16_t from = aux.measure, to = ExprHandleMeasure(*h);
         ScoreExpressionRecord member;
-        for (int i = 0; LoadMeasureExpression(measure, i, member); ++i) {
-            if (i == ExprHandleIndex(*h) || member.staffGroup != aux.group)
+        for (int i = 0; LoadMeasureExpression(from, i, member);) {
+            if ((from == to && i == ExprHandleIndex(*h)) || member.staffGroup != aux.group) {
+                ++i;
                 continue;
-            if (const SELECTIONS* own =
-                    FindExpressionHandle(GetExpressionStaff(member), measure, static_cast<int16_t>(i));
-                own && own->selected)
-                continue;
+            }
             member.vertOff = ClampToWord(member.vertOff + leader.vertOff - aux.vertOffset);
             member.horzMvpuOff = ClampToWord(member.horzMvpuOff + leader.horzMvpuOff - aux.horzOffset);
-            member.SetPosition(leader.GetPosition());
-            SaveMeasureExpression(measure, i, member);
+            member.staffGroup = leader.staffGroup;
+            if (from == to) {
+                member.SetPosition(leader.GetPosition());
+                SaveMeasureExpression(from, i, member);
+                ++i;
+                continue;
+            }
+            // Into the leader's new measure, on its own staff; the later members of the old measure move up.
+            MoveExpressionAssignment(leader.GetPosition(), to, member, from, i, 0, false);
+            RenumberHandlesAfterDelete(from, static_cast<int16_t>(i));
         }
+        if (from != to)
+            UpdateMeasureExpressionFlag(from);
     }
 }
 
@@ -190,7 +365,7 @@ bool ClickOnExpressionHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle
         const int32_t dx = tracker.currentPoint.x - start.x, dy = tracker.currentPoint.y - start.y;
         if ((dx != 0 || dy != 0) &&
             StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr) != 0) {
-            MoveSelectedExpressions(dx, dy, false);
+            MoveSelectedExpressions(dx, dy, false, true, true);
             MoveGroupMembers();
             EndEditTransaction(true, true);
             SettleMovedExpressions(playback);
@@ -214,7 +389,7 @@ void NudgeSelectedExpressions(int32_t key) {
     const bool playback = AnySelectedAffectsPlayback();
     if (StartEditTransaction(LibraryString::NudgeExpressionCaption, false, 0, nullptr, nullptr) == 0)
         return;
-    MoveSelectedExpressions(dx, dy, true);
+    MoveSelectedExpressions(dx, dy, true, false, true);
     MoveGroupMembers();
     EndEditTransaction(true, true);
     SettleMovedExpressions(playback);

@@ -34,9 +34,14 @@ public:
 // toggles) and drags the selection while the button is held. True when the handle is an expression's.
 bool ClickOnExpressionHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
 // The selected expressions moved by device pixels (y down the screen). A drag (nudge false) sets each offset from
-// what the handle recorded before the move; a nudge adds to the present one. The records are saved without an
+// what the handle recorded before the move; a nudge adds to the present one. With snap the first selected handle
+// lands on the grid or a guide. While re-attaching is allowed (and asked for), an expression dropped over another
+// staff-measure belongs to it from then on (a staff-list category keeps its staves). The records are saved without an
 // edit of their own.
-void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge);
+void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool reattachAllowed);
+// Whether a dragged expression may change its measure and staff: the program option, and never in a part.
+bool IsExpressionReattachEnabled();
+void SetExpressionReattachOption(bool on);
 // The members of a moved group leader's group that have no selected handle follow the leader's change.
 void MoveGroupMembers();
 // An arrow key (virtual key with the key mark) moves the selection a device pixel; one undo step.

@@ -11,7 +11,8 @@ bool ChooseExpressionDefinition(int16_t& definition, bool& isText, bool& changed
     SelectionDialogItem item;
     item.number = 0;
     item.kind = isText ? ExprSelect::kTextKind : ExprSelect::kShapeKind;
-    if (!RunExprSelectDialog(owner, item, &changed, true, 0, staffListChoice))
+    // OK with nothing selected chooses nothing.
+    if (!RunExprSelectDialog(owner, item, &changed, true, 0, staffListChoice) || item.number == SelectItems::kNoItem)
         return false;
     definition = static_cast<int16_t>(item.number);
     isText = item.kind == ExprSelect::kTextKind;

@@ -6,15 +6,22 @@
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Accelerators.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
 #include "Scv/Dynamics/ExpressionMoves.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -34,6 +41,21 @@ const GlobalReset exprToolStateReset([] { exprToolDragging = exprToolScrolled = 
 
 template <typename Record> Record* ExprToolRecord(ToolParam param) {
     return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+HACCEL ExpressionToolKeys() {
+    // Asked again at every activation while the library does not have it; kept once loaded.
+    static HACCEL keys = nullptr;
+    if (!keys)
+        keys = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(kExpressionToolKeys));
+    return keys;
+}
+
+bool TranslateExpressionToolKeys(MSG* message) {
+    ToolHost* host = GetToolHost();
+    HWND main = host ? host->MainWindow() : nullptr;
+    HACCEL keys = ExpressionToolKeys();
+    return message && keys && main && TranslateAcceleratorW(main, keys, message) != 0;
 }
 
 bool IsArrowKey(int32_t key) {
@@ -65,13 +87,19 @@ const ExpressionToolRegistration expressionToolRegistration;
 
 void ActivateExpressionTool(int mode) {
     SetExpressionToolDelegated(mode == ToolMode::Delegation);
+    ClearCurrentIMTReport();
     ClearExpressionHandles(!IsExpressionToolDelegated());
     BuildExpressionHandles();
     RepaintActiveScoreView();
+    OpenExprBaseLineWindow(false, nullptr);
+    ExpressionToolKeys();
 }
 
 void DeactivateExpressionTool() {
     ClearExpressionHandles(!IsExpressionToolDelegated());
+    ResetMeasureCursor();
+    if (!IsTemporaryToolSwitch() && !IsExpressionToolDelegated())
+        CloseExprBaseLineWindows();
     RepaintActiveScoreView();
 }
 
@@ -170,9 +198,85 @@ bool ExprToolMenuCommand(int32_t command) {
         if (SELECTIONS* h = FirstSelectedExpressionHandle())
             SetRehearsalMarkOffset(*h);
         return true;
+    case ExprToolCommand::AboveBaseline:
+        ToggleExprBaseLineWindow(ExprBaselineKind::Above);
+        return true;
+    case ExprToolCommand::BelowBaseline:
+        ToggleExprBaseLineWindow(ExprBaselineKind::Below);
+        return true;
     default:
         return false;
     }
+}
+
+int32_t ShowExpressionContextMenu(const SELECTIONS& handle, HWND window, POINT point) {
+    ScoreExpressionRecord record;
+    if (!IsExpressionHandle(handle) || !LoadHandleExpression(handle, record))
+        return kNoMenuCommand;
+    const int menu = record.IsShape() ? kShapeExpressionContextMenu : kTextExpressionContextMenu;
+    return TrackContextSubmenu(window, point, menu, kNoMenuCommand, [&](HMENU popup) {
+        EnableMenuItem(popup, static_cast<UINT>(ExprToolCommand::ContextRehearsalMarkValue),
+                       MF_BYCOMMAND | (CanSetRehearsalMarkOffset(handle) ? MF_ENABLED : MF_GRAYED));
+    });
+}
+
+void DoExpressionContextCommand(const SELECTIONS& handle, int32_t command) {
+    if (!IsExpressionHandle(handle))
+        return;
+    // The command works on the staff-measure of the expression.
+    const int32_t previous = GetCurrentIMTReport(nullptr);
+    SetCurrentIMTReport(FindIMTReport(ExprHandleStaff(handle), ExprHandleMeasure(handle), nullptr));
+    switch (command) {
+    case ExprToolCommand::DeleteText:
+    case ExprToolCommand::DeleteShape:
+        DeleteSelectedExpressions();
+        break;
+    case ExprToolCommand::EditText:
+    case ExprToolCommand::EditShape:
+        EditExpressionAndRefresh(handle, true);
+        break;
+    case ExprToolCommand::ResetText:
+    case ExprToolCommand::ResetShape:
+        ResetSelectedExpressions();
+        break;
+    case ExprToolCommand::ContextRehearsalMarkValue:
+        SetRehearsalMarkOffset(handle);
+        break;
+    default:
+        break;
+    }
+    SetCurrentIMTReport(previous);
+    RepaintActiveScoreView();
+}
+
+bool ExprToolContextMenu(const TM_MOUSECLICK_DATA& click) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    POINT point{click.x, click.y};
+    SELECTIONS* handle = nullptr;
+    if (click.keyboardMenu) {
+        handle = FirstSelectedExpressionHandle();
+        if (!handle)
+            return false;
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        point = POINT{handle->x + origin.x, handle->y + origin.y};
+    } else {
+        handle = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true);
+        if (!handle || !IsExpressionHandle(*handle))
+            return false;
+        if (!handle->selected) {
+            list->DeselectAllHandles();
+            handle->selected = true;
+        }
+        RepaintActiveScoreView();
+    }
+    const SELECTIONS chosen = *handle;
+    const int32_t command = ShowExpressionContextMenu(chosen, click.window, point);
+    if (command == kNoMenuCommand)
+        return false;
+    DoExpressionContextCommand(chosen, command);
+    return true;
 }
 
 bool ExprToolMenuState(int commandId, bool& enabled, int& checked) {
@@ -187,6 +291,19 @@ bool ExprToolMenuState(int commandId, bool& enabled, int& checked) {
     case ExprToolCommand::CurrentLayerOption:
         enabled = true;
         checked = GetExpressionLayerOption() ? 1 : 0;
+        return true;
+    case ExprToolCommand::AboveBaseline:
+    case ExprToolCommand::BelowBaseline:
+        enabled = true;
+        checked = GetActiveExprBaselineKind() == (commandId == ExprToolCommand::AboveBaseline ? ExprBaselineKind::Above
+                                                                                              : ExprBaselineKind::Below)
+                      ? 1
+                      : 0;
+        return true;
+    case ExprToolCommand::ToggleHidden:
+    case ExprToolCommand::PartSpecific:
+    case ExprToolCommand::PartSpecificToo:
+        enabled = FirstSelectedExpressionHandle() != nullptr;
         return true;
     case ExprToolCommand::RehearsalMarkValue: {
         const SELECTIONS* h = FirstSelectedExpressionHandle();
@@ -233,6 +350,34 @@ bool ExpressionToolMessage(int message, ToolParam param) {
         const auto* click = ExprToolRecord<TM_MOUSECLICK_DATA>(param);
         return click && ExprToolMouseDown(*click);
     }
+    case ToolMessage::OnContextMenu: {
+        const auto* click = ExprToolRecord<TM_MOUSECLICK_DATA>(param);
+        return click && ExprToolContextMenu(*click);
+    }
+    case ToolMessage::OnItemContextMenu: {
+        auto* record = ExprToolRecord<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
+        if (!record)
+            return true;
+        SELECTIONS chosen{};
+        SelectReportedExpression(record->item, &chosen, true);
+        record->command = ShowExpressionContextMenu(chosen, record->window, POINT{record->x, record->y});
+        return true;
+    }
+    case ToolMessage::OnItemContextCommand: {
+        const auto* record = ExprToolRecord<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+        if (!record)
+            return true;
+        SELECTIONS chosen{};
+        SelectReportedExpression(record->item, &chosen, true);
+        DoExpressionContextCommand(chosen, record->command);
+        return true;
+    }
+    case ToolMessage::OnMouseMove:
+        if (const auto* point = reinterpret_cast<const POINT*>(param))
+            return TrackMeasureCursor(*point, GetHandleList(), false, false);
+        return false;
+    case ToolMessage::PreTranslateMessage:
+        return TranslateExpressionToolKeys(reinterpret_cast<MSG*>(param));
     case ToolMessage::OnViewScrolled:
         exprToolScrolled = true;
         ClearExpressionHandles(true);
@@ -308,6 +453,7 @@ bool ExpressionToolMessage(int message, ToolParam param) {
     case ToolMessage::OnEndRedraw:
         BuildExpressionHandles();
         SelectPendingNewExpression();
+        RefreshExprBaseLineWindow(exprToolScrolled);
         exprToolScrolled = false;
         return true;
     case ToolMessage::OnRightMouseDown: {

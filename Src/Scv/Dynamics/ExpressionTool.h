@@ -2,11 +2,13 @@
 // The expression tool (tool 33011, menu 26000): its procedure answers the tool messages with the expression
 // handles, creation, moves and edits of this folder. It registers itself with the tool framework at start-up.
 
+#include "Platform/Win32/WinTypes.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
 
 class TM_KEYDOWN_DATA;
+struct SELECTIONS;
 class TM_MOUSECLICK_DATA;
 
 // The tool's commands.
@@ -16,7 +18,16 @@ inline constexpr int32_t CopyToStaffAbove = 26009, CopyToStaffBelow = 26010, Cop
                          CopyToStavesBelow = 26012;
 inline constexpr int32_t PartSpecific = 53123, ToggleHidden = 53124, PartSpecificToo = 53145;
 inline constexpr int32_t CurrentLayerOption = 53190, RehearsalMarkValue = 53191;
+inline constexpr int32_t AboveBaseline = 58522, BelowBaseline = 58523;
+// The context menus' commands: delete, edit, reset (text and shape expressions), the rehearsal-mark value.
+inline constexpr int32_t DeleteText = 15003, DeleteShape = 15024, EditText = 15005, EditShape = 15026;
+inline constexpr int32_t ResetText = 15099, ResetShape = 15100, ContextRehearsalMarkValue = 54019;
 } // namespace ExprToolCommand
+
+// The sub-menus of the context-menu resource for a text and a shape expression, and the tool's key table.
+inline constexpr int kTextExpressionContextMenu = 33;
+inline constexpr int kShapeExpressionContextMenu = 34;
+inline constexpr int kExpressionToolKeys = 1844;
 
 // The procedure of the expression tool.
 bool ExpressionToolMessage(int message, ToolParam param);
@@ -32,3 +43,9 @@ bool DoProcessNormalKey(const TM_KEYDOWN_DATA& key, bool& doUpdate);
 bool ExprToolMenuCommand(int32_t command);
 // The state of a command of the tool's menu; false for another command.
 bool ExprToolMenuState(int commandId, bool& enabled, int& checked);
+// The context menu of a press (right button or the menu key): on the handle under the point, or the first
+// selected one; false when there was none or nothing was chosen.
+bool ExprToolContextMenu(const TM_MOUSECLICK_DATA& click);
+// The menu of the handle's expression at the client point of the window: the command chosen, 84 when none.
+int32_t ShowExpressionContextMenu(const SELECTIONS& handle, HWND window, POINT point);
+void DoExpressionContextCommand(const SELECTIONS& handle, int32_t command);

@@ -34,13 +34,6 @@ constexpr int kSaveWithBeatStaff = 2;
 // The detail bits of an entry (all detail kinds), without tuplets.
 constexpr uint32_t kDetailBitsButTuplets = EntryFlag::AllDetails & ~EntryFlag::TupletStart;
 constexpr uint32_t kStemBeamNoteBit = 0x02000000;
-// Beam breaks: a break before the entry, a break kept for a lyric, and the secondary break.
-constexpr uint32_t kBeamBreak = 0x00000800;
-constexpr uint16_t kLyricBeamBreak = 0x1000;
-// The document's beaming options that four eighths in common time look at.
-constexpr int16_t kBeamFourEighths = 0x08;
-constexpr int16_t kBeamFromFirstNote = 0x02;
-constexpr int16_t kBeamRestsJoin = 0x10;
 // A tie reaches a note starting up to this far after the tied note's end (MDUR); across a barline, the next
 // measure's notes up to this position.
 constexpr int32_t kTieReach = 4;
@@ -692,69 +685,4 @@ void RebeamRegion(const SCVREGION& region, const RebeamOptions& options, int lay
         if (changed)
             SaveRegionFrame(graph, at.staff, at.measure, layer, &holder);
     });
-}
-
-void RebeamFrameByTimeSig(TGRAF& graph, const TimeSig& timeSig, int32_t firstPosition, int32_t lastPosition,
-                          bool dropSecondaryBreaks, bool keepLyricBreaks) {
-    bool voice2 = false;
-    int32_t previous = -1;
-    int beat = 0;
-    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
-        TENTRY& e = graph.entries[i];
-        voice2 = voice2 || e.IsVoice2();
-        if (e.IsGrace() || !e.LiesIn(firstPosition, lastPosition))
-            continue;
-        if (dropSecondaryBreaks && (e.ef & EntryFlag::Details1061)) {
-            if (e.entnum != 0)
-                DeleteAllEntryDetails(DetailTag::TagsB, e.entnum);
-            e.ef &= ~EntryFlag::Details1061;
-        }
-        if (!keepLyricBreaks || !(e.xef & kLyricBeamBreak)) {
-            e.ef &= ~kBeamBreak;
-            e.xef = static_cast<uint16_t>(e.xef & ~kLyricBeamBreak);
-        }
-        // Beat positions start again where the positions go back (voice 2).
-        if (e.elldur < previous)
-            beat = 0;
-        previous = e.elldur;
-        while (beat < timeSig.CountBeats() && timeSig.GetBeatsDuration(beat) < e.elldur)
-            ++beat;
-        if (beat < timeSig.CountBeats() && timeSig.GetBeatsDuration(beat) == e.elldur)
-            e.ef |= kBeamBreak;
-    }
-    if (voice2 || timeSig.UsesCompositeRecords() || timeSig.beats != 4 || timeSig.beatDuration != QUARTER ||
-        !(GetDocOptions().beamFlags & kBeamFourEighths))
-        return;
-    const int count = graph.GetEntryCount();
-    JoinFourEighths(0, count, graph.entries.GetPointer(0));
-    for (int i = 0; i < count; ++i)
-        if (graph.entries[i].elldur == HALF) {
-            JoinFourEighths(i, count, graph.entries.GetPointer(0));
-            break;
-        }
-}
-
-void JoinFourEighths(int first, int count, TENTRY* entries) {
-    if (!entries || first < 0 || first + 3 >= count)
-        return;
-    TENTRY* e = entries + first;
-    for (int k = 0; k < 4; ++k)
-        if (!e[k].IsValid() || e[k].actdur != EIGHTH)
-            return;
-    if (e[2].xef & kLyricBeamBreak)
-        return;
-    const int16_t options = GetDocOptions().beamFlags;
-    const bool restsJoin = (options & kBeamRestsJoin) != 0;
-    if (options & kBeamFromFirstNote) {
-        if (!restsJoin && !e[0].IsNote())
-            return;
-    } else {
-        if (!restsJoin && !e[0].IsNote())
-            return;
-        if (!e[1].IsNote() || !e[2].IsNote())
-            return;
-    }
-    if (!restsJoin && !e[3].IsNote())
-        return;
-    e[2].ef &= ~kBeamBreak;
 }

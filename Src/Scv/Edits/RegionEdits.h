@@ -3,6 +3,7 @@
 // graph, changed and saved, inside the caller's edit transaction.
 
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
@@ -82,7 +83,3 @@ inline constexpr int16_t kLyricChorus = 2;
 inline constexpr int16_t kLyricSection = 3;
 
 void RebeamRegion(const SCVREGION& region, const RebeamOptions& options, int layer);
-void RebeamFrameByTimeSig(TGRAF& graph, const TimeSig& timeSig, int32_t firstPosition, int32_t lastPosition,
-                          bool dropSecondaryBreaks, bool keepLyricBreaks);
-// Four eighths from first share one beam when the beaming options allow it.
-void JoinFourEighths(int first, int count, TENTRY* entries);

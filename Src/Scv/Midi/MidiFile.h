@@ -8,6 +8,7 @@
 // ends there: it never stalls an import.
 
 #include "Mensor/Play/Quantise.h"
+#include "Mensor/Play/SplitStaves.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Tutorio/MidiFileParser.h"
 
@@ -192,7 +193,8 @@ private:
     // The notes of the measure of record n; those still sounding at its end are tied on, except in the last
     // measure a score holds (final), where they end.
     void CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap, bool final);
-    void TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16_t measure, int32_t measureLength,
+    // The notes of record n's measure quantised and written into its staves.
+    void TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list, int16_t measure, int32_t measureLength,
                               const TimeSig& timeSig, uint16_t keyWord);
 
     bool ValidTrack(int track) const { return track >= 0 && track < kMidiMaxTracks; }
@@ -250,6 +252,8 @@ private:
         std::vector<EarlySyllable> earlySyllables[kMidiSetupTracks];
     };
     std::vector<CarriedOverflow> carried;
+    // The lines the two hands of a record split between two staves played last, through all its measures.
+    std::vector<HandLines> handLines;
     uint16_t analysedKey = 0;
     // The measure's syllables, and the syllables each verse holds so far (by verse number).
     std::vector<LYRICINFO> lyricList;

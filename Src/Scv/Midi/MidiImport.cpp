@@ -3,8 +3,10 @@
 #include "MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
@@ -174,6 +176,9 @@ void MidiFile::CreateStaves() {
                 spec.flag &= static_cast<uint16_t>(~StaffFlag::Tablature);
             }
             spec.Save(staff);
+            // A new score holds no percussion map: the drums of channel 10 get the General MIDI kit's.
+            if (setup->percussion[s] && IsNewDocument() && !PercussionMapExists(setup->percussionMaps[s]))
+                CreateGeneralMidiPercussionMap(setup->percussionMaps[s]);
             if (setup->percussion[s] && PercussionMapExists(setup->percussionMaps[s])) {
                 DrumStaffRec drums;
                 drums.mapId = setup->percussionMaps[s];
@@ -215,6 +220,9 @@ bool MidiFile::Import() {
     scale = kMidiDefaultScale;
     if (!ReadHeader())
         return false;
+    // A new score spaces its music by the room each duration gets, as a new document does.
+    if (IsNewDocument())
+        CreateDefaultDurationAllotment();
     const MidiImportOptions& options = GetMidiImportOptions();
     // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
     const bool asked = options.trackSetupMode >= kMidiDialogSetupMode && trackSetupDialog;

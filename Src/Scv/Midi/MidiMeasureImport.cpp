@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -643,22 +644,36 @@ bool BuildBeatMap(int16_t measure, int32_t measureLength, int32_t beatLength) {
     return true;
 }
 
-void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
-                const KeySigInfo& key) {
+// Chords a player struck a little apart are one chord before their beats are analysed.
+void QuantiseMeasure(ScrbList& list, int16_t measure, int32_t measureLength, const TimeSig& ts) {
+    GatherChordAttacks(list, GetQuantiseOptions().resolution / 2);
+    Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
+}
+
+// The quantised notes of the list written into the staff.
+void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength,
+                         const TimeSig& ts, const KeySigInfo& key) {
     // A staff past the most an import makes was never created.
     if (staff.staff <= 0)
         return;
-    Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
     TGRAF graph;
     ScrbEntryDetails syllables;
     NotateScrbList(list, graph, staff.clef, measureLength, ts, key, &syllables);
     WriteScrbFrame(graph, staff.staff, measure, kTranscribedLayer, staff.clef, &syllables);
 }
 
+void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
+                const KeySigInfo& key) {
+    if (staff.staff <= 0)
+        return;
+    QuantiseMeasure(list, measure, measureLength, ts);
+    WriteQuantisedStaff(list, staff, measure, measureLength, ts, key);
+}
+
 } // namespace
 
-void MidiFile::TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16_t measure, int32_t measureLength,
-                                    const TimeSig& ts, uint16_t keyWord) {
+void MidiFile::TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list, int16_t measure,
+                                    int32_t measureLength, const TimeSig& ts, uint16_t keyWord) {
     SavedQuantiseMaps saved;
     if (GetQuantiseOptions().fqMode != 0 && !BuildBeatMap(measure, measureLength, ts.beatDuration))
         return;
@@ -685,17 +700,40 @@ void MidiFile::TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16
     case MidiSplitMode::kTwoHands: {
         ScrbList lower;
         ClearList(lower, kScrbSlots);
-        ClearHands();
         SplitOptions& hands = GetSplitOptions();
         hands.upperHandPosition = setup.HandValue(0);
         hands.lowerHandPosition = setup.HandValue(1);
         hands.maxHandSpan = setup.HandValue(2);
-        SplitScrbList(SplitMethod::kByHands, 0, list, lower, 0, false);
+        // Each hand's line is followed from measure to measure: a hand's notes go to its staff however near they
+        // come to the other hand.
+        if (handLines.size() <= size_t(n))
+            handLines.resize(size_t(n) + 1);
+        HandLines& lines = handLines[size_t(n)];
+        SplitByHandLines(list, lower, lines);
         WriteStaff(list, setup.staves[0], measure, measureLength, ts, key);
         if (setup.staffCount > 1)
             WriteStaff(lower, setup.staves[1], measure, measureLength, ts, key);
-        setup.SetHandValue(0, hands.upperHandPosition);
-        setup.SetHandValue(1, hands.lowerHandPosition);
+        auto average = [](const std::vector<int16_t>& line, int16_t none) {
+            int sum = 0;
+            for (int16_t k : line)
+                sum += k;
+            return line.empty() ? none : static_cast<int16_t>(sum / int(line.size()));
+        };
+        setup.SetHandValue(0, average(lines.upper, hands.upperHandPosition));
+        setup.SetHandValue(1, average(lines.lower, hands.lowerHandPosition));
+        break;
+    }
+    case MidiSplitMode::kVoices: {
+        // The whole performance is quantised once; each voice is written into its staff.
+        QuantiseMeasure(list, measure, measureLength, ts);
+        const int staves = std::clamp<int>(setup.staffCount, 1, kMidiSetupStaves);
+        AssignVoices(list, setup.ranges, staves);
+        ScrbList others;
+        for (int v = 1; v <= staves; ++v) {
+            MoveOtherVoices(list, others, v);
+            WriteQuantisedStaff(list, setup.staves[v - 1], measure, measureLength, ts, key);
+            std::swap(list, others);
+        }
         break;
     }
     default:
@@ -736,6 +774,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     verseSyllables.clear();
     keyPending = false;
     trackKeys.clear();
+    handLines.clear();
     while (!AllTracksEnded() && measure > 0 && (firstMeasure || notatedAfter(measureStart))) {
         // A score ends at its last measure: a note held past it is cut there, and the user is told.
         if (measure > kLastMeasure) {
@@ -774,6 +813,11 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             spec.SetTimeSig(ts);
             spec.SetDisplayTimeSig(ts);
             spec.Save(measure);
+            // A change of key is marked by a double barline before it.
+            if (MSPEC previous(measure - 1); measure > 1 && previous.number != 0 && previous.key != spec.key) {
+                previous.meflag = static_cast<uint16_t>((previous.meflag & ~BarlineStyle::Mask) | BarlineStyle::Double);
+                previous.Save(measure - 1);
+            }
         }
         // Where nothing starts for more measures than a silence may take, this measure is the last before it.
         silentMeasures = notated.NextStart(measureStart) < measureEnd ? 0 : silentMeasures + 1;
@@ -792,7 +836,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             if (IsNewDocument() && MidiLyricImport())
                 ImportLyrics(*setup, lyricTracksRead);
             CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure || beforeSilence);
-            TranscribeStaffSetup(*setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
+            TranscribeStaffSetup(j, *setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }
         measureStart = measureEnd;
         if (beforeSilence) {

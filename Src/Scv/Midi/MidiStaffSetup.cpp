@@ -1,8 +1,11 @@
 #include "MidiStaffSetup.h"
 
+#include "MidiNoteNames.h"
+
 #include "Mensor/Play/SplitStaves.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -33,6 +36,7 @@ constexpr int kLowOctaveEnd = 4;
 constexpr int kHighOctaveStart = 6;
 constexpr int kMiddleOctave = 5;
 constexpr int kLowestTrebleAverage = 55;
+constexpr int kMiddleC = 60;
 
 uint8_t Kind(uint8_t status) {
     return static_cast<uint8_t>(status & 0xF0);
@@ -95,8 +99,10 @@ void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event, int32_t) {
     if (!IsChannelMessage(status))
         return;
     const int channel = status & 0x0F;
-    if (Kind(status) == MidiStatus::kProgram && program < 0)
+    if (Kind(status) == MidiStatus::kProgram && program < 0) {
         program = event[1];
+        programChannel = channel;
+    }
     if (IsNoteEvent(status))
         octaves[byChannel ? channel : 0][std::min(event[1] / kOctaveKeys, kMidiOctaves - 1)] = true;
     if (Kind(status) == MidiStatus::kNoteOn && event[2] != 0) {
@@ -247,11 +253,15 @@ void ChooseClef(MidiStaffSetup& setup, const bool* octaves, int averageKey, bool
         setup.staffCount = 2;
         setup.staves[0].clef = kMidiTrebleClef;
         setup.staves[1].clef = kMidiBassClef;
-        std::memcpy(setup.staves[1].name, setup.staves[0].name, kMidiStaffNameSize);
+        // The two staves of one instrument show its name once.
+        setup.staves[1].name[0] = 0;
         const SplitOptions hands;
         setup.SetHandValue(0, hands.upperHandPosition);
         setup.SetHandValue(1, hands.lowerHandPosition);
         setup.SetHandValue(2, hands.maxHandSpan);
+    } else if (averageKey > 0) {
+        // A wide line reads in the clef of most of its notes.
+        setup.staves[0].clef = averageKey < kMiddleC ? kMidiBassClef : kMidiTrebleClef;
     } else {
         setup.staves[0].clef = lowCount > highCount ? kMidiBassClef : kMidiTrebleClef;
     }
@@ -289,17 +299,25 @@ int16_t SingleStaffClef(const bool* octaves, int averageKey) {
     return probe.staves[0].clef;
 }
 
-// A keyboard part written as two tracks, the higher hand first, becomes one record of two staves, one per track;
+// A keyboard part written as two tracks becomes one record of two staves, one per track, the higher hand above;
 // the records after it move up. The new record count.
 int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits) {
     const int percussionChannel = GetMidiImportOptions().percussionChannel;
+    // A hand's track that reaches far into the other hand's range was split into two staves; joined to the other
+    // hand it takes one staff.
     auto single = [&](int n) {
         const MidiStaffSetup& s = *file.GetStaffSetup(n);
-        return s.tracks[1] == kMidiNoTrack && s.firstChannels[0] != percussionChannel && traits[size_t(n)].keyboard;
+        return s.tracks[1] == kMidiNoTrack && s.firstChannels[0] != percussionChannel && traits[size_t(n)].keyboard &&
+               (s.splitMode == MidiSplitMode::kOneStaff || s.splitMode == MidiSplitMode::kTwoHands);
     };
     for (int n = 0; n + 1 < count; ++n) {
-        if (!single(n) || !single(n + 1) || traits[size_t(n)].averageKey <= traits[size_t(n + 1)].averageKey)
+        if (!single(n) || !single(n + 1) || traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey)
             continue;
+        // The higher hand takes the upper staff, whichever track comes first.
+        if (traits[size_t(n)].averageKey < traits[size_t(n + 1)].averageKey) {
+            std::swap(*file.GetStaffSetup(n), *file.GetStaffSetup(n + 1));
+            std::swap(traits[size_t(n)], traits[size_t(n + 1)]);
+        }
         MidiStaffSetup& upper = *file.GetStaffSetup(n);
         const MidiStaffSetup& lower = *file.GetStaffSetup(n + 1);
         upper.tracks[1] = lower.tracks[0];
@@ -308,6 +326,9 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
         upper.splitMode = MidiSplitMode::kStaffPerTrack;
         upper.staffCount = 2;
         upper.staves[1] = lower.staves[0];
+        // The two staves of one instrument show its name once.
+        if (std::strcmp(upper.staves[0].name, upper.staves[1].name) == 0)
+            upper.staves[1].name[0] = 0;
         upper.staves[0].clef = SingleStaffClef(traits[size_t(n)].octaves, traits[size_t(n)].averageKey);
         upper.staves[1].clef = SingleStaffClef(traits[size_t(n + 1)].octaves, traits[size_t(n + 1)].averageKey);
         for (int k = n + 1; k + 1 < count; ++k) {
@@ -336,6 +357,14 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
         char name[kMidiStaffNameSize];
         if (sweep.hasName) {
             CopyName(name, sweep.name);
+        } else if (sweep.program >= 0) {
+            // An unnamed track is named after the instrument that plays it.
+            WCHAR wide[kMidiStaffNameSize] = {};
+            if (sweep.programChannel == options.percussionChannel)
+                GetGMDrumKitName(sweep.program, wide, kMidiStaffNameSize);
+            else
+                GetGMProgramName(sweep.program, wide, kMidiStaffNameSize);
+            CopyName(name, WideToAnsi(std::u16string_view(wide)).c_str());
         } else {
             // Room for the separator and any track number after the word.
             char word[kMidiStaffNameSize - 12] = {};
@@ -368,7 +397,13 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
             }
             trait.keyboard = IsKeyboard(sweep.program, name);
             trait.averageKey = sweep.AverageKey(channel);
-            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit);
+            // Drums take one staff however far their keys lie apart.
+            const bool drums = options.percussionDetection && setup.firstChannels[0] == options.percussionChannel;
+            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit && !drums);
+            // A viola reads the alto clef.
+            constexpr int kGMViola = 41;
+            if (sweep.program == kGMViola && setup.splitMode == MidiSplitMode::kOneStaff)
+                setup.staves[0].clef = kMidiAltoClef;
             std::copy(octaves, octaves + kMidiOctaves, trait.octaves);
         };
         if (!byChannel) {

@@ -22,6 +22,7 @@ inline constexpr int16_t kMidiStaffDistance = 240;
 // Clef indexes the set-up gives.
 inline constexpr int16_t kMidiTrebleClef = 0;
 inline constexpr int16_t kMidiBassClef = 3;
+inline constexpr int16_t kMidiAltoClef = 1;
 
 namespace MidiSplitMode {
 inline constexpr int16_t kOneStaff = 0;
@@ -120,7 +121,8 @@ public:
     int32_t noteCount = 0;
     // The average key struck on the channel, or on every channel; 0 without notes.
     int AverageKey(uint8_t channel) const;
-    int16_t program = -1; // the first program change, -1 for none
+    int16_t program = -1;    // the first program change, -1 for none
+    int programChannel = -1; // the channel of that program change
     // Octave flags per channel when splitting by channel, else in row 0.
     bool octaves[kMidiChannels][kMidiOctaves] = {};
     char name[kMidiStaffNameSize + 1] = {};

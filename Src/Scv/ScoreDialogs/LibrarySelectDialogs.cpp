@@ -7,9 +7,11 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
+#include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -53,6 +56,22 @@ int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h) {
     if (w == 0 && h == 0)
         return kFitFullPercent;
     return std::max(1, std::min(RoundedPercent(W, w), RoundedPercent(H, h)));
+}
+
+void PaintShapePreviewWindow(HWND window, uint16_t shape, int32_t margin) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
+    if (std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height)) {
+        memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
+        if (shape != 0 && width > 2 * margin && height > 2 * margin)
+            DrawShapeFitted(*memory, shape, RECT{margin, margin, width - margin, height - margin});
+        memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+    }
+    EndPaint(window, &ps);
+    ValidateRect(window, nullptr);
 }
 
 void DrawShapeFitted(GdiDC& canvas, uint16_t number, const RECT& cell) {
@@ -141,10 +160,24 @@ bool ShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, Selection
     return copy != 0;
 }
 
-void ShapeSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
-    SelectDialog::OnInitDialog(window, selectCurrent);
-    for (int id : {SelectItems::kRemove, SelectItems::kMoveEarlier, SelectItems::kMoveLater})
-        DestroyDlgItem(window, id);
+bool ShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    // The two shapes change numbers, and every record that names one of them follows it.
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    SwapShapes(static_cast<int16_t>(a.number), static_cast<int16_t>(b.number));
+    currentIndex_ = FindItem(b);
+    EndEditTransaction(false, true);
+    return true;
+}
+
+bool ShapeSelectDialog::DeleteItem(const SelectionDialogItem& item) {
+    // A shape that a record names stays: the later shapes move down a number, and a reference to it would name
+    // the next shape.
+    if (!Shape::Exists(item.number) || IsShapeUsed(static_cast<int16_t>(item.number))) {
+        MessageBeep(0);
+        return false;
+    }
+    DeleteShapeAndCloseGap(static_cast<int16_t>(item.number));
+    return true;
 }
 
 uint16_t ShapeSelectDialog::GetItemKind() {

@@ -25,6 +25,9 @@ inline constexpr int kCellMargin = 6;
 
 // Draws shape number shape centred in rect (device units of the dialog's canvas), scaled to fit.
 void DrawShapeFitted(GdiDC& canvas, uint16_t shape, const RECT& rect);
+// The paint of a display window that previews a shape: the shape fitted into the client area less the margin, on
+// the window colour (nothing but the colour for shape 0).
+void PaintShapePreviewWindow(HWND window, uint16_t shape, int32_t margin);
 // The percentage that fits a box of w x h into W x H (MVPU): the smaller of the two ratios, at least 1; a zero
 // dimension leaves the other to decide, and a box of no size is drawn at 100.
 int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h);
@@ -43,10 +46,10 @@ public:
     bool FillItems() override;
     void AddItem(const SelectionDialogItem& item) override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    // Shapes are duplicated only: other records name them by number, and only the shapes' own upkeep renumbers
-    // those, so the remove and move buttons are taken away.
     bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
-    void OnInitDialog(HWND window, bool selectCurrent) override;
+    // Moving swaps two shapes with every reference to them; a shape that a record names is not removed.
+    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
+    bool DeleteItem(const SelectionDialogItem& item) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;

@@ -6,6 +6,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Edits/PartLists.h"
+#include "Scv/ScoreDialogs/TextBlockEditorDlg.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 namespace {
@@ -36,6 +37,7 @@ ON_CONTROL(BN_DOUBLECLICKED, ManageParts::kPartUp, &SVManagePartsDlg::OnPartUp)
 ON_BN_CLICKED(ManageParts::kPartDown, &SVManagePartsDlg::OnPartDown)
 ON_CONTROL(BN_DOUBLECLICKED, ManageParts::kPartDown, &SVManagePartsDlg::OnPartDown)
 ON_BN_CLICKED(ManageParts::kRebuild, &SVManagePartsDlg::OnRebuild)
+ON_BN_CLICKED(ManageParts::kRenamePart, &SVManagePartsDlg::OnRenamePart)
 ON_LBN_SELCHANGE(ManageParts::kPartList, &SVManagePartsDlg::OnPartSelection)
 ON_NOTIFY(TVN_SELCHANGEDW, ManageParts::kPartTree, &SVManagePartsDlg::OnPartTreeChanged)
 ON_NOTIFY(TVN_SELCHANGEDW, ManageParts::kScoreTree, &SVManagePartsDlg::OnScoreTreeChanged)
@@ -136,6 +138,7 @@ void SVManagePartsDlg::StorePartTree(bool mark) {
 void SVManagePartsDlg::UpdateButtons() {
     if (GetDlgListCount(m_hWnd, ManageParts::kPartList) > 0) {
         EnableItem(ManageParts::kDeletePart, true);
+        EnableItem(ManageParts::kRenamePart, true);
         SVTreeControlItem selected;
         EnableItem(ManageParts::kAddStaff, scoreTree_->GetSelected(selected));
         const bool partSelection = partTree_->GetSelected(selected);
@@ -145,7 +148,7 @@ void SVManagePartsDlg::UpdateButtons() {
         return;
     }
     for (int id : {ManageParts::kStaffDown, ManageParts::kStaffUp, ManageParts::kAddStaff, ManageParts::kRemoveStaff,
-                   ManageParts::kDeletePart})
+                   ManageParts::kDeletePart, ManageParts::kRenamePart})
         EnableItem(id, false);
 }
 
@@ -212,6 +215,22 @@ void SVManagePartsDlg::OnDeletePart() {
         currentIndex = static_cast<int16_t>(count - 1);
     SetDlgListSelection(m_hWnd, ManageParts::kPartList, currentIndex);
     ShowCurrentPart();
+}
+
+void SVManagePartsDlg::OnRenamePart() {
+    if (currentIndex < 0 || currentIndex >= specs.GetSize())
+        return;
+    SVPartSpec& spec = specs[currentIndex];
+    // A part named after its source staff or group starts from that name; the editor keeps the edited text in a
+    // block of its own.
+    int16_t textId = spec.partDef.GetPartNameID(true);
+    if (RunTextBlockEditor(m_hWnd, textId, TextBlockEditor::kPartNameKind)) {
+        spec.partDef.record.nameId = textId;
+        DeleteDlgListString(m_hWnd, ManageParts::kPartList, currentIndex);
+        InsertDlgListString(m_hWnd, ManageParts::kPartList, currentIndex, PartSpecName(spec));
+    }
+    SetDlgListSelection(m_hWnd, ManageParts::kPartList, currentIndex);
+    StorePartTree(false);
 }
 
 void SVManagePartsDlg::MovePart(int delta) {

@@ -18,7 +18,7 @@ inline constexpr UINT kTemplate = 50122;
 inline constexpr UINT kCommand = 50120;
 inline constexpr int kPartList = 50157, kPartTree = 50158, kScoreTree = 50156, kAddStaff = 50142, kRemoveStaff = 50151,
                      kStaffUp = 50152, kStaffDown = 50145, kNewPart = 50149, kDeletePart = 50144, kPartUp = 50154,
-                     kPartDown = 50155, kRebuild = 50143;
+                     kPartDown = 50155, kRebuild = 50143, kRenamePart = 50147;
 // The most parts one list holds.
 inline constexpr int kMostParts = 512;
 } // namespace ManageParts
@@ -49,6 +49,7 @@ public:
     void OnStaffDown();
     void OnNewPart();
     void OnDeletePart();
+    void OnRenamePart();
     void OnPartUp();
     void OnPartDown();
     void OnRebuild();

@@ -97,7 +97,8 @@ struct LyricKind {
     using Report = Lyric_Object;
     static constexpr int32_t kMoveCaption = LibraryString::MoveLyricCaption;
     static constexpr int32_t kNudgeCaption = LibraryString::MoveLyricCaption;
-    static constexpr int kContextMenu = 33;
+    // The menu of texts attached to measures: its Delete and Select serve a syllable too.
+    static constexpr int kContextMenu = 32;
     static bool Exists(const Report& r) {
         LyricAssignment a;
         return LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr);

@@ -8,6 +8,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/GraphicsToolState.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -62,6 +63,8 @@ bool GraphicDragHelper::BeginDrag(GdiDC& work, POINT) {
 
 bool GraphicDragHelper::Move(GdiDC& work, int32_t dx, int32_t dy) {
     const GState& g = GetGState();
+    deviceDX = dx;
+    deviceDY = dy;
     OnDrag(g.DeviceToMVPUX(dx), g.DeviceToMVPUY(-dy));
     DrawOutline(work, dx, dy);
     return true;
@@ -69,9 +72,16 @@ bool GraphicDragHelper::Move(GdiDC& work, int32_t dx, int32_t dy) {
 
 bool GraphicDragHelper::EndDrag(POINT, POINT, bool moved) {
     rects.Clear();
+    if (!moved)
+        return true;
+    POINT corner{start.left + deviceDX, start.top + deviceDY};
+    const POINT before = corner;
+    if (SnapToGridAndGuides(SnapItem::Graphics, corner)) {
+        const GState& g = GetGState();
+        OnDrag(g.DeviceToMVPUX(deviceDX + corner.x - before.x), g.DeviceToMVPUY(-(deviceDY + corner.y - before.y)));
+    }
     // The move takes its offset down the page.
-    if (moved)
-        state.MoveSelection(pageDX, -pageDY);
+    state.MoveSelection(pageDX, -pageDY);
     return true;
 }
 

@@ -33,6 +33,8 @@ private:
     GraphicsToolState& state;
     RECT start;
     int32_t pageDX = 0, pageDY = 0;
+    // The last device move of the outline.
+    int32_t deviceDX = 0, deviceDY = 0;
 };
 
 // Selects, in the graphics tool, the graphic the item reports; the graphic goes out when asked. False when the item

@@ -129,6 +129,17 @@ bool ConstrainPointToPage(POINT point, int16_t page, PointCorrection& out);
 // The snap that leaves points alone: the point unchanged, no corrections.
 void SnapPointUnchanged(int32_t x, int32_t y, PointCorrection& out);
 
+// The item kinds of the switches that let dragged items snap to the grid and the guides.
+namespace SnapItem {
+inline constexpr int SmartShapes = 4;
+inline constexpr int Graphics = 3;
+inline constexpr int Expressions = 9;
+} // namespace SnapItem
+// A client point of the page view, dragged with an item of the kind, moved onto the grid (when it is shown and its
+// switch for the kind is on: the nearest crossing of the page's grid lines) and onto a guide within reach (guides
+// shown, switch on; a guide wins over the grid along its axis). Whether the point moved.
+bool SnapToGridAndGuides(int itemKind, POINT& client);
+
 // The grid and the guides over the pages shown in the page view, when they are shown; selected guides drawn solid
 // and bold.
 void DrawGuideOverlays(GdiDC& dc);

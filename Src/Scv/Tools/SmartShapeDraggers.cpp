@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 #include "Scv/Tools/SmartShapeTrackers.h"
 #include "Scv/Tools/TrackMouse.h"
@@ -195,6 +196,13 @@ bool SegmentDragHelper::BeginDrag(GdiDC& work, POINT start) {
 }
 
 bool SegmentDragHelper::MoveBy(int32_t dx, int32_t dy) {
+    // The start end lands on the grid or a guide; the other end keeps its distance.
+    POINT snapped{ends[0].device.x + dx, ends[0].device.y + dy};
+    const POINT unsnapped = snapped;
+    if (SnapToGridAndGuides(SnapItem::SmartShapes, snapped)) {
+        dx += snapped.x - unsnapped.x;
+        dy += snapped.y - unsnapped.y;
+    }
     if (dx == accumulated.x && dy == accumulated.y)
         return true;
     accumulated = POINT{dx, dy};

@@ -5,6 +5,8 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -43,8 +45,11 @@ struct SmartShapeToolGlobals {
     bool lyricRequest = false;
     int16_t rememberedShape = 0, rememberedCenter = 0, rememberedSystem = 0;
     int slurDirection = 0;
+    // Table 1606 of the resource library, loaded at every activation.
+    HACCEL keys = nullptr;
 };
 SmartShapeToolGlobals smartTool;
+constexpr int kSmartShapeToolKeys = 1606;
 const GlobalReset smartShapeToolReset([] {
     SmartShapeDeactivate();
     smartTool = SmartShapeToolGlobals{};
@@ -454,6 +459,7 @@ bool SmartShapeToolProc(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::Activate:
         SetToolFlags(static_cast<int>(param) == ToolMode::Delegation, false);
+        smartTool.keys = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(kSmartShapeToolKeys));
         return SmartShapeActivate();
     case ToolMessage::Message49:
         return ActivateForLyrics(false);
@@ -563,6 +569,12 @@ bool SmartShapeToolProc(int message, ToolParam param) {
         const auto* click = reinterpret_cast<const TM_MOUSECLICK_DATA*>(param);
         SelectionHandleList* list = GetHandleList();
         return click && list && list->FindHandleAtPoint(POINT{click->x, click->y}, ViewOrigin(), true);
+    }
+    case ToolMessage::PreTranslateMessage: {
+        auto* msg = reinterpret_cast<MSG*>(param);
+        ToolHost* host = GetToolHost();
+        HWND main = host ? host->MainWindow() : nullptr;
+        return msg && smartTool.keys && main && TranslateAcceleratorW(main, smartTool.keys, msg) != 0;
     }
     default:
         return false;

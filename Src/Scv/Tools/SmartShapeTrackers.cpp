@@ -10,6 +10,7 @@
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/SmartShapeAutoAttach.h"
 #include "Scv/Tools/SmartShapeDraggers.h"
 #include "Scv/Tools/SmartShapeHandles.h"
@@ -254,7 +255,10 @@ void TERMTRACK::ApplyMove() {
         }
     } else {
         const POINT last{accumulated.x - deviceDelta.x, accumulated.y - deviceDelta.y};
-        const int16_t system = context.MoveMeasureEnd(term, last, accumulated);
+        // A measure-attached end lands on the grid or a guide.
+        POINT target = accumulated;
+        SnapToGridAndGuides(SnapItem::SmartShapes, target);
+        const int16_t system = context.MoveMeasureEnd(term, last, target);
         if (system != 0 && system != context.initial.drawnSystem.system)
             term.breakAdj = SmartShapeBreakAdj{};
         CheckEndsCrossed(context, accumulated);

@@ -8,7 +8,7 @@
 
 namespace {
 
-ScoreManagerController* scoreManager = nullptr;
+ScoreManagerListener* scoreManager = nullptr;
 const GlobalReset scoreManagerReset([] { scoreManager = nullptr; });
 ViewSwitchHandler viewSwitch = nullptr;
 const GlobalReset viewSwitchReset([] { viewSwitch = nullptr; });
@@ -45,8 +45,8 @@ int RequestViewSwitch(uint16_t request) {
     return view ? view->viewMode : ViewMode::Page;
 }
 
-void SetScoreManagerController(ScoreManagerController* controller) {
-    scoreManager = controller;
+void SetScoreManagerListener(ScoreManagerListener* listener) {
+    scoreManager = listener;
 }
 
 void NotifyScoreManagerOfChange() {

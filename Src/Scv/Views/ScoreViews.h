@@ -33,12 +33,12 @@ int RequestViewSwitch(uint16_t request);
 // view drawn again from the score.
 void UpdateScoreViews(uint32_t hint);
 
-// The Score Manager's controller, registered while the Score Manager exists.
-class ScoreManagerController {
+// What the Score Manager hears of the edits of the views' layer, registered while the Score Manager exists.
+class ScoreManagerListener {
 public:
-    virtual ~ScoreManagerController() = default;
+    virtual ~ScoreManagerListener() = default;
     virtual void OnDocumentChanged() = 0;
 };
-void SetScoreManagerController(ScoreManagerController* controller);
-// Tells the Score Manager's controller, when there is one, that the document changed.
+void SetScoreManagerListener(ScoreManagerListener* listener);
+// Tells the Score Manager, when there is one, that the document changed.
 void NotifyScoreManagerOfChange();

@@ -100,10 +100,11 @@ TEST_F(ScrbNotationListTest, ChordsRestsGraceNotesAndTies) {
          "3: entry 0 at 2048 dura 512 act 512 ef C0000000 xef 0080 notes 64#1:A0000000\n"
          "4: entry 0 at 2560 dura 512 act 512 ef 81000000 xef 0080 notes\n"
          "5: entry 0 at 3072 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"},
-        {"a longer note over a later one opens a second voice and is the upper voice",
+        {"a longer note over a later one opens a second voice and is the upper voice; the second voice's rest "
+         "stands six steps below it",
          Make({{0, HALF, 72}, {QUARTER, HALF, 60}}),
          "0: entry 0 at 0 dura 2048 act 2048 ef E0000001 xef 0080 notes 112#1:80000000\n"
-         "1: entry 0 at 0 dura 1024 act 1024 ef 90000000 xef 0080 notes\n"
+         "1: entry 0 at 0 dura 1024 act 1024 ef 90000000 xef 0080 notes 16#31:80000000\n"
          "2: entry 0 at 1024 dura 1024 act 1024 ef D0000000 xef 0080 notes 0#1:80000000\n"
          "3: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
     };
@@ -113,10 +114,10 @@ TEST_F(ScrbNotationListTest, ChordsRestsGraceNotesAndTies) {
     }
     EXPECT_EQ(Notate(Make({{0, HALF, 48}, {QUARTER, HALF, 64}})),
               "0: entry 0 at 0 dura 2048 act 2048 ef E0000000 xef 0080 notes -112#1:80000000\n"
-              "1: entry 0 at 0 dura 1024 act 1024 ef 90000001 xef 0080 notes\n"
+              "1: entry 0 at 0 dura 1024 act 1024 ef 90000001 xef 0080 notes -16#31:80000000\n"
               "2: entry 0 at 1024 dura 1024 act 1024 ef D0000001 xef 0080 notes 32#1:80000000\n"
               "3: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n")
-        << "a lower held note leaves the second voice the upper one";
+        << "a lower held note leaves the second voice the upper one, its rest six steps above the held note";
     GetNotationOptions().noVoice2 = true;
     EXPECT_EQ(Notate(Make({{0, HALF, 72}, {QUARTER, HALF, 60}})),
               "0: entry 0 at 0 dura 1024 act 1024 ef C0000000 xef 0080 notes 112#1:80000000\n"

@@ -6,13 +6,21 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
@@ -20,7 +28,10 @@
 #include "Scv/Dynamics/ExpressionTool.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Dynrots/RehearsalMarkSetDialog.h"
+#include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/Metatools.h"
+#include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -54,6 +65,8 @@ protected:
         ASSERT_TRUE(SelectToolByID(kExpressionTool));
     }
     void TearDown() override {
+        ExprAboveBaseLineWindow.Close();
+        ExprBelowBaseLineWindow.Close();
         SetHandleList(previousHandles);
         ToolWindowTest::TearDown();
     }
@@ -312,6 +325,221 @@ TEST_F(ExpressionToolTest, MovingAnAssignmentWithinItsMeasureWritesNothing) {
     EXPECT_EQ(CountMeasureExpressions(1), 0);
     ASSERT_EQ(CountMeasureExpressions(3), 1);
     EXPECT_EQ(Record(3, 0).staffAssign, 2);
+}
+
+TEST_F(ExpressionToolTest, TheBaselineCommandsOpenSwitchAndCloseTheWindows) {
+    Redraw();
+    struct Step {
+        int32_t command;
+        bool above, below;
+    } steps[] = {
+        {ExprToolCommand::AboveBaseline, true, false},
+        {ExprToolCommand::BelowBaseline, false, true},
+        {ExprToolCommand::BelowBaseline, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(ExprToolMenuCommand(step.command));
+        EXPECT_EQ(ExprAboveBaseLineWindow.IsOpen(), step.above);
+        EXPECT_EQ(ExprBelowBaseLineWindow.IsOpen(), step.below);
+        bool enabled = false;
+        int checked = -1;
+        ASSERT_TRUE(ExprToolMenuState(ExprToolCommand::AboveBaseline, enabled, checked));
+        EXPECT_EQ(checked, step.above ? 1 : 0);
+    }
+    // The window chosen last reopens with the next activation, and a deactivation closes it but keeps the choice.
+    ExprToolMenuCommand(ExprToolCommand::AboveBaseline);
+    DeactivateExpressionTool();
+    EXPECT_FALSE(ExprAboveBaseLineWindow.IsOpen());
+    EXPECT_EQ(GetActiveExprBaselineKind(), ExprBaselineKind::Above);
+    ActivateExpressionTool(0);
+    EXPECT_TRUE(ExprAboveBaseLineWindow.IsOpen());
+    EXPECT_EQ(ExprAboveBaseLineWindow.GetType(), BaselineType::ExpressionAbove);
+    SetActiveExprBaselineKind(ExprBaselineKind::None);
+}
+
+TEST_F(ExpressionToolTest, ContextCommandsResetAndDeleteTheExpression) {
+    Assign(1, 1, QUARTER);
+    ScoreExpressionRecord moved = Record(1, 0);
+    moved.horzMvpuOff = 12;
+    moved.vertOff = -7;
+    ASSERT_TRUE(SaveMeasureExpression(1, 0, moved));
+    Redraw();
+    SELECTIONS* h = Handle(1, 1, 0);
+    ASSERT_NE(h, nullptr);
+    h->selected = true;
+    DoExpressionContextCommand(*h, ExprToolCommand::ResetText);
+    EXPECT_EQ(Record(1, 0).horzMvpuOff, 0);
+    EXPECT_EQ(Record(1, 0).vertOff, 0);
+    Redraw();
+    ASSERT_NE(Handle(1, 1, 0), nullptr);
+    Handle(1, 1, 0)->selected = true;
+    DoExpressionContextCommand(*Handle(1, 1, 0), ExprToolCommand::DeleteText);
+    EXPECT_EQ(CountMeasureExpressions(1), 0);
+}
+
+TEST_F(ExpressionToolTest, ACategoryStaffListPlacesOneGroupMemberPerListedStaff) {
+    // A category whose list shows staves 1 and 2 in the score and staff 1 in the parts.
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ShowStaffList staves(SL_TYPE_CATEGORY);
+    staves.lists[ShowStaffList::kScoreList].Append(1);
+    staves.lists[ShowStaffList::kScoreList].Append(2);
+    staves.lists[ShowStaffList::kPartList].Append(1);
+    ASSERT_EQ(staves.Save(5), 5);
+    MarkingCategory category;
+    category.SetCategoryType(4);
+    category.SetName(ScvUString(u"Listed"));
+    category.SetStaffList(5);
+    const int16_t number = category.Save(0);
+    ASSERT_GT(number, 0);
+    const int16_t listed = AddTextExpression(u"espr.", number);
+    EndEditTransaction(true, true);
+    DrawPageOneIntoReports();
+    IMTRACKER frame;
+    const int32_t report = FindIMTReport(1, 2, &frame);
+    ASSERT_GE(report, 0);
+    const uint32_t before = GetLastUndoStepNumber();
+    NewExpressionKey key;
+    ASSERT_TRUE(AssignExpression(0, 0, 0, report, listed, false, true, 0, 0, &key, false));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    ASSERT_EQ(CountMeasureExpressions(2), 2);
+    const ScoreExpressionRecord first = Record(2, 0), second = Record(2, 1);
+    EXPECT_EQ(first.staffAssign, 1);
+    EXPECT_EQ(second.staffAssign, 2);
+    EXPECT_GT(first.staffGroup, 0);
+    EXPECT_EQ(second.staffGroup, first.staffGroup);
+    EXPECT_EQ(key.group, first.staffGroup);
+    EXPECT_EQ(first.staffList, 5);
+    EXPECT_EQ(second.GetPosition(), first.GetPosition());
+    EXPECT_EQ(second.horzMvpuOff, first.horzMvpuOff);
+    // Staff 1 shows it everywhere; staff 2 in the score only.
+    EXPECT_EQ(first.flag & (ScoreExpressionFlag::HiddenInParts | ScoreExpressionFlag::HiddenInScore), 0);
+    EXPECT_EQ(second.flag & ScoreExpressionFlag::HiddenInParts, ScoreExpressionFlag::HiddenInParts);
+}
+
+TEST_F(ExpressionToolTest, ABandOverEmptyScorePlacesTheMetatoolsExpressionOnEveryStaff) {
+    ASSERT_TRUE(METADYNAM(forte, METADYNAM::kTextExpression).Save('4'));
+    DrawPageOneIntoReports();
+    IMTRACKER top, bottom;
+    ASSERT_GE(FindIMTReport(1, 2, &top), 0);
+    ASSERT_GE(FindIMTReport(2, 2, &bottom), 0);
+    const RECT upper = ReportRectToWindow(top.frameRect), lower = ReportRectToWindow(bottom.frameRect);
+    const RECT band{upper.left + 2, upper.top, upper.left + 30, lower.bottom};
+    TM_MOUSECLICK_DATA click;
+    click.window = host->view;
+    click.heldKey = '4';
+    const uint32_t before = GetLastUndoStepNumber();
+    ASSERT_TRUE(AssignExpressionToRegion(click, band));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
+    ASSERT_EQ(CountMeasureExpressions(2), 2);
+    EXPECT_EQ(Record(2, 0).staffAssign, 1);
+    EXPECT_EQ(Record(2, 1).staffAssign, 2);
+    EXPECT_EQ(Record(2, 1).GetPosition(), Record(2, 0).GetPosition());
+    EXPECT_EQ(Record(2, 1).horzMvpuOff, Record(2, 0).horzMvpuOff);
+}
+
+TEST_F(ExpressionToolTest, AnExpressionOnTheReferenceLineStandsWhereItWasPlaced) {
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    const int16_t misc = AddTextExpression(u"rit.", 7);
+    EndEditTransaction(true, true);
+    ExprPositioning positioning;
+    ASSERT_TRUE(positioning.LoadForDefinition(false, misc));
+    ASSERT_EQ(positioning.verticalMode, ExprPositioning::kReferenceLine);
+    DrawPageOneIntoReports();
+    IMTRACKER frame;
+    const int32_t report = FindIMTReport(1, 1, &frame);
+    ASSERT_GE(report, 0);
+    // Half an inch above the staff's top line, in page units at full size.
+    const int32_t pageY = frame.topLine + 144;
+    ASSERT_TRUE(AssignExpression(0, 10, pageY, report, misc, false, true, 0, 0, nullptr, false));
+    DrawPageOneIntoReports();
+    const Expression_Object* drawn = nullptr;
+    for (const IMTREPORT& block : GetCurrentReportTable().reports)
+        if (block.staff == 1 && block.measure == 1 && !block.attached.expressions.empty())
+            drawn = &block.attached.expressions.front();
+    ASSERT_NE(drawn, nullptr);
+    const auto y64 = static_cast<int32_t>(int64_t{pageY} * 64 * frame.vScale / 100);
+    const int32_t placed = ReportRectToWindow(EHRECT{0, y64, 1, y64}).top;
+    const RECT bounds = ReportRectToWindow(drawn->GetHiResRect());
+    EXPECT_GE(placed, bounds.top - 1);
+    EXPECT_LE(placed, bounds.bottom + 1);
+}
+
+TEST_F(ExpressionToolTest, ADraggedExpressionBelongsToTheStaffMeasureItIsDroppedOver) {
+    struct Case {
+        const char* name;
+        int16_t toStaff, toMeasure;
+        bool keepMeasure;
+        int16_t expectedStaff, expectedMeasure;
+    } cases[] = {
+        {"into the next measure", 1, 2, false, 1, 2},
+        {"onto the staff below", 2, 1, false, 2, 1},
+        {"with the option off it stays", 1, 2, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (CountMeasureExpressions(1) + CountMeasureExpressions(2) > 0)
+            ScoreExpression::Delete(CountMeasureExpressions(1) > 0 ? 1 : 2, 0);
+        Assign(1, 1, QUARTER);
+        Redraw();
+        IMTRACKER from, to;
+        ASSERT_GE(FindIMTReport(1, 1, &from), 0);
+        ASSERT_GE(FindIMTReport(c.toStaff, c.toMeasure, &to), 0);
+        const RECT a = ReportRectToWindow(from.frameRect), b = ReportRectToWindow(to.frameRect);
+        SELECTIONS* h = Handle(1, 1, 0);
+        ASSERT_NE(h, nullptr);
+        handles.DeselectAllHandles();
+        h->selected = true;
+        RecordDragOrigins();
+        SetExpressionReattachOption(!c.keepMeasure);
+        ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+        MoveSelectedExpressions(b.left - a.left, b.top - a.top, false, false, true);
+        EndEditTransaction(true, true);
+        SetExpressionReattachOption(true);
+        ASSERT_EQ(CountMeasureExpressions(c.expectedMeasure), 1);
+        const ScoreExpressionRecord moved = Record(c.expectedMeasure, 0);
+        EXPECT_EQ(GetExpressionStaff(moved), c.expectedStaff);
+        // The handle follows its expression.
+        EXPECT_EQ(ExprHandleMeasure(*h), c.expectedMeasure);
+    }
+}
+
+TEST_F(ExpressionToolTest, ADraggedPointSnapsToTheGridAndToAGuideWithinReach) {
+    host->viewMode = ViewMode::Page;
+    DrawPageOneIntoReports();
+    PageSpec spec;
+    ASSERT_TRUE(spec.Load(1));
+    // Page 1 shown 300 pixels wide from (20, 10), half an inch of grid: steps of 300 * 144 / width pixels.
+    ArrangedPage shown;
+    shown.page = 1;
+    const int32_t height = static_cast<int32_t>(int64_t{300} * spec.height / spec.width);
+    shown.device = RECT{20, 10, 320, 10 + height};
+    GetCurrentReportTable().pageObjects = {shown};
+    GridsAndGuides& gg = GetGridsAndGuides();
+    gg.showGrid = 1;
+    gg.gridSpacingX = gg.gridSpacingY = 144 * 64;
+    const double step = 300.0 * 144 / spec.width;
+    const RECT& page = GetCurrentReportTable().pageObjects.front().device;
+    POINT at{page.left + static_cast<int32_t>(step * 2 + 3), page.top + static_cast<int32_t>(step - 2)};
+    ASSERT_TRUE(SnapToGridAndGuides(SnapItem::Expressions, at));
+    EXPECT_NEAR(at.x, page.left + step * 2, 1);
+    EXPECT_NEAR(at.y, page.top + step, 1);
+    // The item's switch off, or the grid hidden: the point stays.
+    gg.gridItems[SnapItem::Expressions] = 0;
+    POINT kept{page.left + 7, page.top + 9};
+    EXPECT_FALSE(SnapToGridAndGuides(SnapItem::Expressions, kept));
+    gg.gridItems[SnapItem::Expressions] = 1;
+    gg.showGrid = 0;
+    EXPECT_FALSE(SnapToGridAndGuides(SnapItem::Expressions, kept));
+    // A vertical guide two pixels away takes the x.
+    gg.showGuides = 1;
+    gg.Guides(GuideList::Vertical).push_back(Guide{false, spec.width * 64 / 3});
+    const int32_t guideX = page.left + 100;
+    POINT nearGuide{guideX + 2, page.top + 40};
+    EXPECT_TRUE(SnapToGridAndGuides(SnapItem::Expressions, nearGuide));
+    EXPECT_EQ(nearGuide.x, guideX);
+    EXPECT_EQ(nearGuide.y, page.top + 40);
+    gg.Reset();
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {

@@ -89,7 +89,7 @@ TEST_F(PickupTest, TheSelfCheckOfThePickupPasses) {
     SetPickupValue(QUARTER);
     ::Test* check = nullptr;
     for (::Test* test = GetTestRegistry().head; test; test = test->GetNext())
-        if (std::string(test->GetName().GetText()) == "ScorvoGetSetPickupValueTest")
+        if (std::string(test->GetName().GetText()) == "GetSetPickupValueTest")
             check = test;
     ASSERT_NE(check, nullptr);
     TestResult result{kvLib::CharString()};
@@ -150,7 +150,7 @@ TEST_F(PickupTest, ThePickupMovesTheStartOfTheFirstMeasureNumberRegion) {
     }
 }
 
-class RecordingScoreManager : public ScoreManagerController {
+class RecordingScoreManager : public ScoreManagerListener {
 public:
     void OnDocumentChanged() override { ++changes; }
     int changes = 0;
@@ -163,7 +163,7 @@ TEST_F(PickupTest, ThePickupDialogSetsAndRemovesThePickupAsOneEdit) {
     ScoreView view;
     SetCurrentViewState(&view);
     RecordingScoreManager manager;
-    SetScoreManagerController(&manager);
+    SetScoreManagerListener(&manager);
 
     Answer(kQuarterRadio, {IDOK});
     view.redrawLevel = RedrawLevel::Replay;

@@ -19,6 +19,7 @@
 #include "Platform/Win32/UserInterface.h"
 
 #include "MidiImportFixture.h"
+#include "MidiPieces.h"
 #include "SmfBuilder.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -33,81 +34,12 @@ namespace {
 
 using Bytes = SmfBuilder::Bytes;
 using Track = SmfBuilder::Track;
-constexpr uint32_t kQ = 480; // ticks per quarter
+using midi_pieces::kQ;
 
-// Events at absolute ticks; a note-off sorts before a note-on at the same tick.
-class Performance {
-public:
-    explicit Performance(uint32_t seed = 1) : random(seed) {}
-    Performance& Meta(uint32_t tick, uint8_t type, const Bytes& data) {
-        Bytes event{0xFF, type};
-        SmfBuilder::VarLen(event, static_cast<uint32_t>(data.size()));
-        event.insert(event.end(), data.begin(), data.end());
-        events.push_back({tick, 1, event});
-        return *this;
-    }
-    Performance& Name(const std::string& name) { return Meta(0, 0x03, Bytes(name.begin(), name.end())); }
-    Performance& Message(uint32_t tick, Bytes bytes) {
-        events.push_back({tick, 1, std::move(bytes)});
-        return *this;
-    }
-    // A note played from start for length ticks, each end moved by up to jitter ticks either way.
-    Performance& Note(uint8_t channel, uint32_t start, uint32_t length, uint8_t key, int jitter = 0) {
-        const uint32_t on = Move(start, jitter);
-        const uint32_t off = std::max(on + 1, Move(start + length, jitter));
-        events.push_back({on, 2, {static_cast<uint8_t>(0x90 | channel), key, 80}});
-        events.push_back({off, 0, {static_cast<uint8_t>(0x80 | channel), key, 0}});
-        ++struck;
-        return *this;
-    }
-    Performance& Chord(uint8_t channel, uint32_t start, uint32_t length, std::initializer_list<uint8_t> keys,
-                       int jitter = 0) {
-        for (uint8_t key : keys)
-            Note(channel, start, length, key, jitter);
-        return *this;
-    }
-    Track Build() const {
-        std::vector<Event> sorted = events;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Event& a, const Event& b) {
-            return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
-        });
-        Track t;
-        uint32_t at = 0;
-        for (const Event& e : sorted) {
-            t.Delta(e.tick - at);
-            t.bytes.insert(t.bytes.end(), e.bytes.begin(), e.bytes.end());
-            at = e.tick;
-        }
-        t.End();
-        return t;
-    }
-    int struck = 0;
-
-private:
-    struct Event {
-        uint32_t tick;
-        int order;
-        Bytes bytes;
-    };
-    uint32_t Move(uint32_t tick, int jitter) {
-        if (jitter == 0)
-            return tick;
-        const int offset = std::uniform_int_distribution<int>(-jitter, jitter)(random);
-        return static_cast<uint32_t>(std::max<int64_t>(0, int64_t(tick) + offset));
-    }
-    std::vector<Event> events;
-    std::mt19937 random;
-};
-
-Bytes TimeSignature(uint8_t beats, uint8_t power) {
-    return {beats, power, 24, 8};
-}
-Bytes KeySignature(int8_t sharps, uint8_t minor = 0) {
-    return {static_cast<uint8_t>(sharps), minor};
-}
-Bytes Tempo(uint32_t micros) {
-    return {static_cast<uint8_t>(micros >> 16), static_cast<uint8_t>(micros >> 8), static_cast<uint8_t>(micros)};
-}
+using midi_pieces::KeySignature;
+using midi_pieces::Performance;
+using midi_pieces::Tempo;
+using midi_pieces::TimeSignature;
 
 struct Fixture {
     Bytes bytes;

@@ -360,6 +360,33 @@ TEST_F(ExecShapeDialogTest, AShapeDialogWithAKindFilterListsOnlyShapesOfThatKind
     }
 }
 
+TEST_F(ExecShapeDialogTest, MovingShapesCarriesTheirReferencesAndANamedShapeIsNotRemoved) {
+    const uint16_t first = NewShape(), second = NewShape();
+    // An executable shape draws the second shape.
+    EXECSHAPEREC record = EXECSHAPEREC::NewDefinition();
+    record.shapeID = static_cast<int16_t>(second);
+    SaveExecShapeRec(record, 1);
+    const SelectionDialogItem selected{second, LibrarySelect::kShapeKind};
+    ShapeSelectDialog dialog(nullptr, LibraryString::SelectShapeTitle, LibrarySelect::kExecShapeFilter, &selected,
+                             true);
+    int countAfterRemove = -1;
+    Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) {
+                 // The second shape moves before the first: the executable shape names it by its new number.
+                 Command(d, SelectItems::kMoveEarlier);
+                 // The shape it draws is now the first; removing it is refused.
+                 SendMessageW(d, WM_KEYDOWN, VK_HOME, 0);
+                 Command(d, SelectItems::kRemove);
+                 countAfterRemove = dialog.GetItemCount();
+                 Ok(d);
+             }}});
+    ASSERT_TRUE(dialog.DoModal());
+    ASSERT_TRUE(LoadExecShapeRec(record, 1));
+    EXPECT_EQ(record.shapeID, static_cast<int16_t>(first));
+    EXPECT_EQ(countAfterRemove, 2);
+    EXPECT_TRUE(Shape::Exists(first));
+    EXPECT_TRUE(Shape::Exists(second));
+}
+
 // The settings file of a test: texts and numbers by key.
 struct SettingsInMemory : ApplicationServices {
     void ReadSettingString(const char*, const char* key, const char* defaultText, char* buffer, int size) override {

@@ -161,6 +161,10 @@ public:
             return Menu();
         if (verb == "command")
             return Command();
+        if (verb == "press")
+            return Press();
+        if (verb == "view")
+            return ViewPart();
         if (verb == "keys" || verb == "key")
             return Keys(verb);
         if (verb == "type")
@@ -206,6 +210,8 @@ public:
             return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
         if (verb == "expect-dump")
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
+        if (verb == "expect-playback")
+            return PathAnswer(RoadStep::Kind::ExpectPlayback, verb, false);
         if (verb == "expect-pdf-text")
             return PdfText();
         if (verb == "expect-pdf-page-size")
@@ -214,6 +220,10 @@ public:
             return PdfInk();
         if (verb == "midi-in")
             return MidiIn();
+        if (verb == "start")
+            return Start();
+        if (verb == "expect-file-line")
+            return FileLine();
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
     }
 
@@ -315,6 +325,26 @@ private:
         if (!TakeNumber(step_.number, 1, 0xFFFF))
             return "command: expected a command id from 1 to 65535, found " + Found();
         return Done("command");
+    }
+
+    // press ID in "WINDOW": the button of a window that is not a modal dialog (a modeless window such as the
+    // Score Manager), clicked as the mouse clicks it.
+    std::string Press() {
+        step_.kind = RoadStep::Kind::Press;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "press: expected a control id from 1 to 65535, found " + Found();
+        if (!TakeWord("in") || !TakeText(step_.text))
+            return "press: expected in \"WINDOW TITLE\" after the id, found " + Found();
+        return Done("press");
+    }
+
+    // view part N: the active window shows the document's N-th linked part (0: the score), as its view's part
+    // switch does.
+    std::string ViewPart() {
+        step_.kind = RoadStep::Kind::ViewPart;
+        if (!TakeWord("part") || !TakeNumber(step_.number, 0, 512))
+            return "view: expected part N (0: the score), found " + Found();
+        return Done("view");
     }
 
     std::string Keys(const std::string& verb) {
@@ -583,16 +613,17 @@ private:
             return error;
         for (const std::string& item : items) {
             const size_t equals = item.find('=');
-            int id = 0, value = 0;
-            if (equals != std::string::npos && equals + 1 < item.size() && item[equals + 1] == '"' &&
-                ReadInt(item.substr(0, equals), id) && id > 0) {
-                step_.dialogTexts.emplace_back(id, item.substr(equals + 2));
-                continue;
-            }
-            if (equals == std::string::npos || !ReadInt(item.substr(0, equals), id) ||
-                !ReadInt(item.substr(equals + 1), value) || id <= 0)
-                return verb + ": expected items as ID=VALUE or ID=\"TEXT\" after the button, found \"" + item + "\"";
-            step_.dialogItems.emplace_back(id, value);
+            RoadDialogItem answer;
+            if (equals == std::string::npos || !ReadInt(item.substr(0, equals), answer.id) || answer.id <= 0)
+                return verb + ": expected items as ID=VALUE or ID=TEXT after the button, found \"" + item + "\"";
+            // A value that is no number is the text the item takes.
+            answer.isText = !ReadInt(item.substr(equals + 1), answer.value);
+            if (answer.isText)
+                answer.text = item.substr(equals + 1);
+            // A quoted text (ID="a text") keeps its blanks; the words keep only its opening quote.
+            if (answer.isText && !answer.text.empty() && answer.text[0] == '"')
+                answer.text.erase(0, 1);
+            step_.dialogItems.push_back(answer);
         }
         return std::string();
     }
@@ -684,6 +715,32 @@ private:
             return Done("expect midi-thru");
         }
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
+    }
+
+    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan: what the program starts with.
+    std::string Start() {
+        if (TakeWord("plug-in-scan")) {
+            step_.kind = RoadStep::Kind::StartPlugInScan;
+            return Done("start");
+        }
+        if (!TakeWord("setting"))
+            return "start: expected setting or plug-in-scan, found " + Found();
+        step_.kind = RoadStep::Kind::StartSetting;
+        std::string value;
+        if (!TakeText(step_.text) || !TakeText(step_.text2) || !TakeText(value))
+            return "start setting: expected the section, the key and the value in double quotes, as in start setting "
+                   "\"Program Options\" \"Tavik\" \"1\"";
+        step_.path = {value};
+        return Done("start setting");
+    }
+
+    std::string FileLine() {
+        step_.kind = RoadStep::Kind::ExpectFileLine;
+        if (std::string fault = TakePath("expect-file-line", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2))
+            return "expect-file-line: expected the line in double quotes after the path, found " + Found();
+        return Done("expect-file-line");
     }
 
     std::string PdfText() {

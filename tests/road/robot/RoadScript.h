@@ -31,7 +31,7 @@
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
-//   ... 60="Strings"               before the button: an edit's text, as typed into it
+//   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
@@ -47,11 +47,17 @@
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
 //   expect-dump PATH               the record dump of the active document equals the file
+//   expect-playback PATH           what the active document plays (its packets as the MIDI file export generates
+//                                   them: time, kind, route, count, values) equals the file
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
+//   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
+//                                   beginning with scratch/ or fixtures/ is that path)
+//   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
+//   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
-// makes; any other is relative to the script's folder.
+// makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
 #include <cstdint>
 #include <string>
@@ -63,6 +69,14 @@ struct RoadKey {
     int virtualKey = 0;
     unsigned modifiers = 0; // MK_SHIFT, MK_CONTROL, kSystemInputAlt
     char16_t character = 0;
+};
+
+// An item that answer-dialog sets before its button: a number (a choice, a check, a field's value) or a text.
+struct RoadDialogItem {
+    int id = 0;
+    int value = 0;
+    bool isText = false;
+    std::string text;
 };
 
 struct RoadStep {
@@ -92,6 +106,7 @@ struct RoadStep {
         ExpectCommand,
         ExpectFile,
         ExpectDump,
+        ExpectPlayback,
         ExpectPdfText,
         ExpectPdfPageSize,
         ExpectSimpleCaret,
@@ -101,6 +116,11 @@ struct RoadStep {
         DragBaseline,
         ExpectAttachmentLines,
         ExpectPdfInk,
+        StartSetting,
+        StartPlugInScan,
+        ExpectFileLine,
+        Press,
+        ViewPart,
     };
     Kind kind = Kind::Menu;
     int line = 0;
@@ -121,8 +141,7 @@ struct RoadStep {
     bool doubleClick = false; // click: the second press of a double-click follows the first
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
-    std::vector<std::pair<int, int>> dialogItems;
-    std::vector<std::pair<int, std::string>> dialogTexts;
+    std::vector<RoadDialogItem> dialogItems;
     bool rightButton = false; // right-click
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;

@@ -137,12 +137,9 @@ bool RoadUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std
     return true;
 }
 
-int RoadUiService::AnswerDialog(int templateId, std::vector<std::pair<int, int>>* items,
-                                std::vector<std::pair<int, std::string>>* texts) {
+int RoadUiService::AnswerDialog(int templateId, std::vector<RoadDialogItem>* items) {
     const RoadStep* answer = Next(RoadStep::Kind::AnswerDialog, "the dialog " + std::to_string(templateId));
     if (answer && items)
         *items = answer->dialogItems;
-    if (answer && texts)
-        *texts = answer->dialogTexts;
     return answer ? answer->number : IDCANCEL;
 }

@@ -24,8 +24,7 @@ public:
     std::vector<std::string> TakeFaults();
     const std::vector<std::u16string>& Messages() const { return messages_; }
     // The program's own modal dialog: the button of the next answer-dialog step, else a fault and Cancel.
-    int AnswerDialog(int templateId, std::vector<std::pair<int, int>>* items = nullptr,
-                     std::vector<std::pair<int, std::string>>* texts = nullptr);
+    int AnswerDialog(int templateId, std::vector<RoadDialogItem>* items = nullptr);
 
     int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void Beep(UINT) override {}

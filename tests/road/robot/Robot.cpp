@@ -4,9 +4,12 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -15,12 +18,19 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontAnnotation.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiEcho.h"
@@ -79,7 +89,28 @@ std::string WithFixturesFolderNamed(const std::string& dump, const std::filesyst
 }
 
 // An item of a dialog set as the user sets it, and the dialog told as the control tells it.
-void SetDialogItem(HWND dialog, int id, int value) {
+HTREEITEM TreeStep(HWND tree, UINT relation, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+// The n-th item (from 1) of a tree control in the order it shows them, children after their parent.
+HTREEITEM NthTreeItem(HWND tree, int n) {
+    HTREEITEM item = TreeStep(tree, TVGN_ROOT, nullptr);
+    while (item && --n > 0) {
+        if (HTREEITEM child = TreeStep(tree, TVGN_CHILD, item)) {
+            item = child;
+            continue;
+        }
+        while (item && !TreeStep(tree, TVGN_NEXT, item))
+            item = TreeStep(tree, TVGN_PARENT, item);
+        if (item)
+            item = TreeStep(tree, TVGN_NEXT, item);
+    }
+    return item;
+}
+
+void SetDialogItem(HWND dialog, const RoadDialogItem& answer) {
+    const int id = answer.id, value = answer.value;
     HWND item = GetDlgItem(dialog, id);
     if (!item)
         return;
@@ -87,7 +118,16 @@ void SetDialogItem(HWND dialog, int id, int value) {
     GetClassNameW(item, kind, 32);
     const std::u16string name(kind);
     const auto control = reinterpret_cast<LPARAM>(item);
-    if (name == u"ComboBox") {
+    if (answer.isText) {
+        // A field typed into and left.
+        const std::u16string text = Utf8ToUtf16(answer.text);
+        SetWindowTextW(item, text.c_str());
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), control);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);
+    } else if (name == u"SysTreeView32") {
+        if (HTREEITEM chosen = NthTreeItem(item, value))
+            SendMessageW(item, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chosen));
+    } else if (name == u"ComboBox") {
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
     } else if (name == u"ListBox") {
@@ -109,18 +149,6 @@ void SetDialogItem(HWND dialog, int id, int value) {
         SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);
     }
-}
-
-// An edit's text replaced as typing it replaces it.
-void SetDialogItemText(HWND dialog, int id, const std::string& text) {
-    HWND item = GetDlgItem(dialog, id);
-    if (!item)
-        return;
-    const std::u16string wide = Utf8ToUtf16(text);
-    SetWindowTextW(item, reinterpret_cast<LPCWSTR>(wide.c_str()));
-    const auto control = reinterpret_cast<LPARAM>(item);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), control);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);
 }
 
 // Rounds of dispatching after one step: enough for any chain of posted messages, few enough to end a loop that
@@ -193,12 +221,44 @@ Robot::~Robot() {
 }
 
 std::string Robot::Resolve(const std::string& path) const {
+    if (path.rfind("data/", 0) == 0) {
+        std::string folder;
+        const WCHAR* data = GetProgramFolderPath(kFolderData);
+        if (data && PathToUtf8(data, folder))
+            return (std::filesystem::path(folder) / path.substr(5)).string();
+    }
     if (path.rfind("scratch/", 0) == 0)
         return (folders_.scratch / path.substr(8)).string();
     if (path.rfind("fixtures/", 0) == 0)
         return (folders_.fixtures / path.substr(9)).string();
     return (folders_.script / path).lexically_normal().string();
 }
+
+namespace {
+
+// Whether the line is the text, where a * of the text stands for any characters.
+bool MatchesWithStars(const std::string& line, const std::string& text) {
+    size_t l = 0, t = 0, star = std::string::npos, resume = 0;
+    while (l < line.size()) {
+        if (t < text.size() && text[t] == '*') {
+            star = t++;
+            resume = l;
+        } else if (t < text.size() && text[t] == line[l]) {
+            ++t;
+            ++l;
+        } else if (star != std::string::npos) {
+            t = star + 1;
+            l = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (t < text.size() && text[t] == '*')
+        ++t;
+    return t == text.size();
+}
+
+} // namespace
 
 bool Robot::Start() {
     // The start-up round of the program's main: its registrations, then our questions' answers.
@@ -209,24 +269,29 @@ bool Robot::Start() {
     WindowCore::SetMenuRobot([this](HMENU menu) { return ChooseFromPopup(menu); });
     WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
         CWnd* main = AfxGetMainWnd();
-        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) && main && main->m_hWnd &&
-                           !IsWindowEnabled(main->m_hWnd);
+        // A dialog is modal when the window it belongs to waits for it: the main window, or a modeless window of
+        // the program (the Score Manager) that opened it.
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        if (!owner)
+            owner = GetParent(dialog);
+        const bool ownerWaits = owner && GetAncestor(owner, GA_ROOT) && !IsWindowEnabled(GetAncestor(owner, GA_ROOT));
+        const bool modal = !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) &&
+                           ((main && main->m_hWnd && !IsWindowEnabled(main->m_hWnd)) || ownerWaits);
         if (!modal)
             return;
-        std::vector<std::pair<int, int>> items;
-        std::vector<std::pair<int, std::string>> texts;
-        const int button = ui_.AnswerDialog(templateId, &items, &texts);
-        for (auto [id, value] : items)
-            SetDialogItem(dialog, id, value);
-        for (const auto& [id, text] : texts)
-            SetDialogItemText(dialog, id, text);
+        std::vector<RoadDialogItem> items;
+        const int button = ui_.AnswerDialog(templateId, &items);
+        for (const RoadDialogItem& item : items)
+            SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
-    // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
+    // No MIDI driver (no sound card here), no plug-in scan unless the script asks for it, settings of the road's own.
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
-    const char* argv[] = {"scorvo", "-n", "-z", settings.c_str()};
+    std::vector<const char*> argv = {"scorvo", "-n", settings.c_str()};
+    if (!scanPlugIns_)
+        argv.push_back("-z");
     app_ = std::make_unique<SVScorvoApp>();
-    app_->SetArguments(static_cast<int>(std::size(argv)), argv);
+    app_->SetArguments(static_cast<int>(argv.size()), argv.data());
     if (!app_->InitApplication() || !app_->InitInstance())
         return false;
     Settle();
@@ -272,6 +337,40 @@ UINT Robot::ChooseFromPopup(HMENU menu) {
     return 0;
 }
 
+namespace {
+
+HWND FindControl(HWND window, int id) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && IsWindowVisible(child))
+            return child;
+        if (HWND found = FindControl(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string Robot::Press(const RoadStep& step) {
+    const std::u16string title = Utf8ToUtf16(step.text);
+    for (HWND top : WindowCore::TopLevelWindows()) {
+        WCHAR caption[256] = {};
+        GetWindowTextW(top, caption, 256);
+        if (!IsWindowVisible(top) || title != caption)
+            continue;
+        HWND button = FindControl(top, step.number);
+        if (!button)
+            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
+        if (!IsWindowEnabled(button))
+            return "the control " + std::to_string(step.number) + " is greyed";
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        Settle();
+        return {};
+    }
+    return "no window \"" + step.text + "\" is shown";
+}
+
 void Robot::Settle() {
     for (int round = 0; round < kSettleRounds && !quit_; ++round) {
         WindowCore::ProcessPlatformEvents();
@@ -298,6 +397,22 @@ void Robot::Settle() {
 }
 
 int Robot::Walk(const std::vector<RoadStep>& steps) {
+    // The steps of the start, before every other step: the settings and the plug-in scan the program starts with.
+    const std::string settings = (folders_.scratch / "scorvo.INI").string();
+    for (const RoadStep& step : steps) {
+        if (step.kind == RoadStep::Kind::StartPlugInScan) {
+            scanPlugIns_ = true;
+        } else if (step.kind == RoadStep::Kind::StartSetting) {
+            const std::string value = step.path.empty() ? std::string() : step.path[0];
+            const bool isPath = value.rfind("scratch/", 0) == 0 || value.rfind("fixtures/", 0) == 0;
+            WritePrivateProfileStringW(Utf8ToUtf16(step.text).c_str(), Utf8ToUtf16(step.text2).c_str(),
+                                       Utf8ToUtf16(isPath ? Resolve(value) : value).c_str(),
+                                       Utf8ToUtf16(settings).c_str());
+        } else {
+            break;
+        }
+        startLine_ = step.line;
+    }
     if (!Start()) {
         std::printf("the program did not start\n");
         return std::max<int>(1, static_cast<int>(steps.size()));
@@ -343,8 +458,41 @@ std::string Robot::Run(const RoadStep& step) {
     using Kind = RoadStep::Kind;
     HWND main = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
     switch (step.kind) {
+    case Kind::StartSetting:
+    case Kind::StartPlugInScan:
+        return step.line <= startLine_ ? std::string() : "a start step comes before every other step";
+    case Kind::ExpectFileLine: {
+        std::ifstream in(Resolve(step.text), std::ios::binary);
+        if (!in)
+            return "there is no file " + Resolve(step.text);
+        std::string line, lines;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (MatchesWithStars(line, step.text2))
+                return {};
+            lines += (lines.empty() ? "" : " | ") + line;
+        }
+        return "no such line in " + Resolve(step.text) + ": " + lines;
+    }
     case Kind::Menu:
         return Menu(step);
+    case Kind::Press:
+        return Press(step);
+    case Kind::ViewPart: {
+        CScorvoView* score = GetActiveScoreView();
+        if (!score)
+            return "no score window";
+        int32_t part = 0;
+        int16_t chosen = 0;
+        for (int n = 0; n < step.number && GetNextPartID(part); ++n)
+            chosen = static_cast<int16_t>(part);
+        if (step.number > 0 && chosen == 0)
+            return "the document has no linked part " + std::to_string(step.number);
+        score->SwitchPart(chosen, 0, 0);
+        Settle();
+        return {};
+    }
     case Kind::Command:
         if (!main)
             return "no main window";
@@ -427,6 +575,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectCommand(step);
     case Kind::ExpectDump:
         return ExpectDump(step);
+    case Kind::ExpectPlayback:
+        return ExpectPlayback(step);
     case Kind::ExpectPdfText:
         return ExpectPdfText(step);
     case Kind::ExpectPdfPageSize:
@@ -797,7 +947,44 @@ std::string Robot::ExpectDump(const RoadStep& step) {
     const std::string dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
     if (previous > 0)
         SetCurrentDocument(previous);
-    const std::string path = Resolve(step.text);
+    return CompareWithExpected(dump, step.text);
+}
+
+std::string Robot::ExpectPlayback(const RoadStep& step) {
+    CScorvoDoc* document = GetActiveScoreDocument();
+    if (!document)
+        return "no score window is active";
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(document->GetDocumentKey());
+    // What the program would play, generated as the MIDI file export does, without sounding; what the capture
+    // needs of the document is taken back.
+    PLAYPACKET_LIST packets;
+    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    RunRequest request;
+    ApplyPlaybackSettings(request);
+    request.runType = RunType::kCaptureLast;
+    request.capture = &packets;
+    request.list = kFirstSpecialIUList;
+    const OfflineRender rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
+    CancelEditTransaction();
+    if (previous > 0)
+        SetCurrentDocument(previous);
+    if (rendered != OfflineRender::kDone)
+        return "the playback could not be generated";
+    // One packet a line: time, kind, route, count and the values.
+    std::string dump;
+    for (int i = 0; i < packets.GetSize(); ++i) {
+        const PLAYPACKET& p = packets[i];
+        dump += std::to_string(p.time) + " " + std::to_string(p.kind) + " " + std::to_string(p.route) + " " +
+                std::to_string(p.count) + " " + std::to_string(p.value1) + " " + std::to_string(p.value2) + " " +
+                std::to_string(p.value3) + " " + std::to_string(p.value4) + "\n";
+    }
+    return CompareWithExpected(dump, step.text);
+}
+
+std::string Robot::CompareWithExpected(const std::string& dump, const std::string& file) {
+    const std::string path = Resolve(file);
     if (const char* update = std::getenv("SCV_UPDATE_EXPECTED"); update && *update == '1') {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << dump;

@@ -39,6 +39,7 @@ private:
     // Dispatches what waits, as the program's message loop does (its pre-translation and idle work included),
     // until nothing is left.
     void Settle();
+    std::string Press(const RoadStep& step);
     // One step; an empty text when it passed, else what went wrong.
     std::string Run(const RoadStep& step);
     // The menu step; with expectState the last item's state is compared with the step's instead of choosing it.
@@ -50,6 +51,9 @@ private:
     std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
+    std::string ExpectPlayback(const RoadStep& step);
+    // The text against the expected file (written instead with SCV_UPDATE_EXPECTED=1); empty when they agree.
+    std::string CompareWithExpected(const std::string& dump, const std::string& file);
     std::string ExpectPdfText(const RoadStep& step);
     std::string ExpectPdfPageSize(const RoadStep& step);
     std::string ExpectPdfInk(const RoadStep& step);
@@ -65,6 +69,9 @@ private:
     RoadUiService ui_;
     std::unique_ptr<SVScorvoApp> app_;
     bool quit_ = false;
+    // The start steps: whether the program scans its plug-in folder, and the line of the last one.
+    bool scanPlugIns_ = false;
+    int startLine_ = 0;
     std::vector<RoadStep> menuAnswers_;
     std::vector<std::string> menuFaults_;
 };

@@ -220,39 +220,6 @@ void MarkingCategory::SetFont(const MENSORFONT& font, int role) {
     Set(CategoryUseBitOfRole(role), true);
 }
 
-void MarkingCategory::SetJustification(int16_t value) {
-    record.justification = value;
-    SetUsesPositioning(true);
-}
-void MarkingCategory::SetHorzAlign(int16_t value) {
-    record.horzAlign = value;
-    SetUsesPositioning(true);
-}
-void MarkingCategory::SetHorzOffset(int16_t value) {
-    record.horzOffset = value;
-    SetUsesPositioning(true);
-}
-void MarkingCategory::SetVertAlign(int16_t value) {
-    record.vertAlign = value;
-    SetUsesPositioning(true);
-}
-void MarkingCategory::SetVertOffsetEntry(int16_t value) {
-    record.vertOffsetEntry = value;
-    SetUsesPositioning(true);
-}
-void MarkingCategory::SetVertOffsetBaseline(int16_t value) {
-    record.vertOffsetBaseline = value;
-    SetUsesPositioning(true);
-}
-void MarkingCategory::SetStaffList(int16_t list) {
-    record.staffList = list;
-    SetUsesStaffList(true);
-}
-void MarkingCategory::SetBreakMultimeasureRest(bool on) {
-    Set(kBreakMultimeasureRest, on);
-    SetOverridesBreak(true);
-}
-
 int MarkingCategory::CountFontsUsed() const {
     return (GetUsesTextFont() ? 1 : 0) + (GetUsesMusicFont() ? 1 : 0) + (GetUsesNumberFont() ? 1 : 0);
 }

@@ -125,14 +125,22 @@ public:
     int16_t GetVertOffsetBaseline() const { return record.vertOffsetBaseline; }
     int16_t GetStaffList() const { return record.staffList; }
     uint16_t GetFlags() const { return record.flags; }
-    void SetJustification(int16_t value);
-    void SetHorzAlign(int16_t value);
-    void SetHorzOffset(int16_t value);
-    void SetVertAlign(int16_t value);
-    void SetVertOffsetEntry(int16_t value);
-    void SetVertOffsetBaseline(int16_t value);
-    void SetStaffList(int16_t list);
-    void SetBreakMultimeasureRest(bool on);
+    // Each sets its value and the flag that the category's value applies.
+    void SetJustification(int16_t value) { SetUsed(&MarkingCategoryRecord::justification, value, kUsesPositioning); }
+    void SetHorzAlign(int16_t value) { SetUsed(&MarkingCategoryRecord::horzAlign, value, kUsesPositioning); }
+    void SetHorzOffset(int16_t value) { SetUsed(&MarkingCategoryRecord::horzOffset, value, kUsesPositioning); }
+    void SetVertAlign(int16_t value) { SetUsed(&MarkingCategoryRecord::vertAlign, value, kUsesPositioning); }
+    void SetVertOffsetEntry(int16_t value) {
+        SetUsed(&MarkingCategoryRecord::vertOffsetEntry, value, kUsesPositioning);
+    }
+    void SetVertOffsetBaseline(int16_t value) {
+        SetUsed(&MarkingCategoryRecord::vertOffsetBaseline, value, kUsesPositioning);
+    }
+    void SetStaffList(int16_t list) { SetUsed(&MarkingCategoryRecord::staffList, list, kUsesStaffList); }
+    void SetBreakMultimeasureRest(bool on) {
+        Set(kBreakMultimeasureRest, on);
+        Set(kOverridesBreak, true);
+    }
 
     bool GetUsesTextFont() const { return Has(kUsesTextFont); }
     void SetUsesTextFont(bool on) { Set(kUsesTextFont, on); }
@@ -189,6 +197,10 @@ private:
     bool Has(uint16_t bit) const { return (record.flags & bit) != 0; }
     void Set(uint16_t bit, bool on) {
         record.flags = static_cast<uint16_t>(on ? (record.flags | bit) : (record.flags & ~bit));
+    }
+    void SetUsed(int16_t MarkingCategoryRecord::*field, int16_t value, uint16_t useBit) {
+        record.*field = value;
+        Set(useBit, true);
     }
     bool DescribeFont(int role, uint16_t useBit, ScvString& text) const;
 

@@ -25,6 +25,13 @@ constexpr int kShapeExprPercent = 100;
 constexpr int kJustifyCentre = 1;
 constexpr int kJustifyRight = 2;
 
+constexpr ExprPositioningWords<ShapeExprDef> kShapeMeasWords{
+    &ShapeExprDef::horzAlign, &ShapeExprDef::justification,      &ShapeExprDef::horzOffset,
+    &ShapeExprDef::vertAlign, &ShapeExprDef::vertOffsetBaseline, &ShapeExprDef::vertOffsetEntry};
+constexpr ExprPositioningWords<ShapeExprDef> kShapeNoteWords{
+    &ShapeExprDef::noteAlign,     &ShapeExprDef::noteExprAlign,      &ShapeExprDef::noteXadjust,
+    &ShapeExprDef::vertNoteAlign, &ShapeExprDef::vertOffsetBaseline, &ShapeExprDef::vertOffsetEntry};
+
 ShapeExpressionDrawHook shapeExpressionDrawHook = nullptr;
 
 bool PlaybackTypeMatters(int type) {
@@ -115,43 +122,19 @@ bool ShapeExprDef::AffectsPlayback() const {
 }
 
 ExprPositioning ShapeExprDef::GetPositioning() const {
-    ExprPositioning set;
-    set.horizontalMode = horzAlign;
-    set.justification = justification;
-    set.xOffset = horzOffset;
-    set.verticalMode = vertAlign;
-    set.baselineYOffset = vertOffsetBaseline;
-    set.entryYOffset = vertOffsetEntry;
-    return set;
+    return kShapeMeasWords.Read(*this);
 }
 
 void ShapeExprDef::SetPositioning(const ExprPositioning& set) {
-    horzAlign = static_cast<int16_t>(set.horizontalMode);
-    justification = static_cast<int16_t>(set.justification);
-    horzOffset = set.xOffset;
-    vertAlign = static_cast<int16_t>(set.verticalMode);
-    vertOffsetBaseline = set.baselineYOffset;
-    vertOffsetEntry = set.entryYOffset;
+    kShapeMeasWords.Write(*this, set);
 }
 
 ExprPositioning ShapeExprDef::GetNotePositioning() const {
-    ExprPositioning set;
-    set.horizontalMode = noteAlign;
-    set.justification = noteExprAlign;
-    set.xOffset = noteXadjust;
-    set.verticalMode = vertNoteAlign;
-    set.baselineYOffset = vertOffsetBaseline;
-    set.entryYOffset = vertOffsetEntry;
-    return set;
+    return kShapeNoteWords.Read(*this);
 }
 
 void ShapeExprDef::SetNotePositioning(const ExprPositioning& set) {
-    noteAlign = static_cast<int16_t>(set.horizontalMode);
-    noteExprAlign = static_cast<int16_t>(set.justification);
-    noteXadjust = set.xOffset;
-    vertNoteAlign = static_cast<int16_t>(set.verticalMode);
-    vertOffsetBaseline = set.baselineYOffset;
-    vertOffsetEntry = set.entryYOffset;
+    kShapeNoteWords.Write(*this, set);
 }
 
 int16_t ShapeExprDef::GetCategory() const {

@@ -70,30 +70,31 @@ int TextExprDef::GetCategoryId() const {
     return id == 0 ? ExprCategoryWord::Miscellaneous : id;
 }
 
+namespace {
+
+constexpr ExprPositioningWords<TextExprDef> kTextMeasWords{
+    &TextExprDef::measAlign,     &TextExprDef::measExprAlign,       &TextExprDef::measXadjust,
+    &TextExprDef::vertMeasAlign, &TextExprDef::noteYadjustBaseline, &TextExprDef::noteYadjustEntry};
+constexpr ExprPositioningWords<TextExprDef> kTextNoteWords{
+    &TextExprDef::noteAlign,     &TextExprDef::noteExprAlign,       &TextExprDef::noteXadjust,
+    &TextExprDef::vertNoteAlign, &TextExprDef::noteYadjustBaseline, &TextExprDef::noteYadjustEntry};
+
+} // namespace
+
 ExprPositioning TextExprDef::GetMeasPositioning() const {
-    return {measAlign, measExprAlign, measXadjust, vertMeasAlign, noteYadjustBaseline, noteYadjustEntry};
+    return kTextMeasWords.Read(*this);
 }
 
 void TextExprDef::SetMeasPositioning(const ExprPositioning& set) {
-    measAlign = static_cast<int16_t>(set.horizontalMode);
-    measExprAlign = static_cast<int16_t>(set.justification);
-    measXadjust = set.xOffset;
-    vertMeasAlign = static_cast<int16_t>(set.verticalMode);
-    noteYadjustBaseline = set.baselineYOffset;
-    noteYadjustEntry = set.entryYOffset;
+    kTextMeasWords.Write(*this, set);
 }
 
 ExprPositioning TextExprDef::GetNotePositioning() const {
-    return {noteAlign, noteExprAlign, noteXadjust, vertNoteAlign, noteYadjustBaseline, noteYadjustEntry};
+    return kTextNoteWords.Read(*this);
 }
 
 void TextExprDef::SetNotePositioning(const ExprPositioning& set) {
-    noteAlign = static_cast<int16_t>(set.horizontalMode);
-    noteExprAlign = static_cast<int16_t>(set.justification);
-    noteXadjust = set.xOffset;
-    vertNoteAlign = static_cast<int16_t>(set.verticalMode);
-    noteYadjustBaseline = set.baselineYOffset;
-    noteYadjustEntry = set.entryYOffset;
+    kTextNoteWords.Write(*this, set);
 }
 
 bool TextExprDef::IsNoteAlignedMode(int mode) {

@@ -96,9 +96,21 @@ void SVExpressionDesignerDlg::UpdateMenuBar() {
                        MF_BYCOMMAND | (editor.IsCommandEnabled(command, true, true) ? MF_ENABLED : MF_GRAYED));
 }
 
+BOOL SVExpressionDesignerDlg::PreTranslateMessage(MSG* msg) {
+    // The text page's keys while its editor has the focus.
+    if (!keys)
+        keys = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(ExpressionDesigner::kTextKeys));
+    if (keys && GetActiveIndex() == 0 && textPage.EditorWindow() && GetFocus() == textPage.EditorWindow() &&
+        TranslateAcceleratorW(m_hWnd, keys, msg) != 0)
+        return TRUE;
+    return SVScvPropertySheet::PreTranslateMessage(msg);
+}
+
 LRESULT SVExpressionDesignerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITMENU || message == WM_MENUSELECT)
         UpdateMenuBar();
+    if (message == WM_ACTIVATEAPP)
+        textPage.OnApplicationActivated(wParam != 0);
     return SVScvPropertySheet::WindowProc(message, wParam, lParam);
 }
 

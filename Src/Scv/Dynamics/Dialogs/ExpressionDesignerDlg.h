@@ -4,6 +4,7 @@
 
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Platform/Mfc/Accelerators.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Dialogs/PropertySheets.h"
 #include "Scv/Dynamics/Dialogs/ExpressionPlaybackPage.h"
@@ -19,6 +20,8 @@ inline constexpr int kHelpPlaceholder = 12321;
 inline constexpr int kHelpButton = 32000;
 inline constexpr UINT kAlwaysGreyCommand = 29622;
 inline constexpr UINT kDetectDependentCommand = 29637;
+// The text page's keys while its editor has the focus.
+inline constexpr UINT kTextKeys = 1601;
 } // namespace ExpressionDesigner
 
 class SVExpressionDesignerDlg : public SVScvPropertySheet {
@@ -32,6 +35,7 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     // The menu bar's states as the text editor's focus and selection allow.
     void UpdateMenuBar();
     // The text commands of the sheet's menu bar: on while the text editor has the focus.
@@ -48,6 +52,7 @@ public:
     ShapeExpression workingShape;
     uint8_t isText = 1;
     HMENU menu = nullptr;
+    HACCEL keys = nullptr;
 };
 
 // Runs the designer over the parent on copies of the two expressions and the is-text flag (1 text, 0 shape); on OK

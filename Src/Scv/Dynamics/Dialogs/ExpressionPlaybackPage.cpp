@@ -98,6 +98,13 @@ BOOL SVExpressionPlaybackPage::OnInitDialog() {
     for (int i = 0; i < static_cast<int>(std::size(kKindFifteenValues)); ++i)
         kindFifteenPopup_.SetItemValue(i + 1, kKindFifteenValues[i]);
     kindFifteenPopup_.SetSelection(1);
+    percussionMap_.Bind(m_hWnd, PlaybackPageItem::PercussionMap, GetPercMIDIMapChoiceMenu());
+    patchGroup_.Init(m_hWnd,
+                     {PlaybackPageItem::PatchKind, PlaybackPageItem::PatchKindLabel, PlaybackPageItem::PatchMsb,
+                      PlaybackPageItem::PatchMsbLabel, PlaybackPageItem::PatchLsb, PlaybackPageItem::PatchLsbLabel,
+                      PlaybackPageItem::PatchProgram, PlaybackPageItem::PatchProgramLabel,
+                      PlaybackPageItem::PatchGeneralMidi, 0, 0, 0},
+                     callerValue_, true);
     beatUnitPopup_.Attach(m_hWnd, PlaybackPageItem::BeatUnitPopup, kBeatUnitListResource);
     beatUnitPopup_.SetSelection(1);
     return SVScvPropertyPage::OnInitDialog();
@@ -124,10 +131,21 @@ void SVExpressionPlaybackPage::ShowPlayback(const PlaybackSetting& setting) {
     SetItemCheck(PlaybackPageItem::Tempo, item == 2 ? BST_CHECKED : BST_UNCHECKED);
     beatUnitPopup_.SetSelection(BeatUnitToItem(item == 2 && setting.option ? setting.auxdata1 : kQuarterUnit));
     SetItemInt(PlaybackPageItem::ControllerEdit, item == kControllerItem ? setting.auxdata1 : 0);
+    ScvPatch patch;
+    if (item == kPatchItem)
+        patch.SetWords(setting.value, setting.auxdata1);
+    patchGroup_.SetPatch(patch);
+    if (item == kPatchItem)
+        patchGroup_.EnableGroup();
+    else
+        patchGroup_.DisableGroup();
     percussionMapValue_ = item == kPercussionItem ? setting.value : 0;
-    if (item != kPercussionItem && item == kKindFifteenItem)
+    if (item == kPercussionItem)
+        percussionMap_.SelectMap(setting.value, 0);
+    else
+        percussionMap_.SelectMap(kPercMapNone, 0);
+    if (item == kKindFifteenItem)
         kindFifteenPopup_.SelectValue(setting.auxdata1);
-    (void)kPatchItem;
     CheckRadioGroup(PlaybackPageItem::PlaysNothing, PlaybackPageItem::PlaysExecShape,
                     setting.executableShape ? PlaybackPageItem::PlaysExecShape : PlaybackPageItem::PlaysNothing);
     SetItemInt(PlaybackPageItem::TempoValue, setting.value);
@@ -249,6 +267,12 @@ BOOL SVExpressionPlaybackPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case PlaybackPageItem::ControllerEdit:
         if (code == EN_CHANGE)
             MarkModified();
+        break;
+    case PlaybackPageItem::PatchKind:
+    case PlaybackPageItem::PatchGeneralMidi:
+    case PlaybackPageItem::PatchProgram:
+        if (patchGroup_.OnCommand(id, code) != 0)
+            return TRUE;
         break;
     case PlaybackPageItem::ChooseExecShape: {
         if (code != BN_CLICKED)

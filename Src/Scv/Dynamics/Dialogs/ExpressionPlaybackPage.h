@@ -6,6 +6,8 @@
 #include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Dialogs/PropertySheets.h"
+#include "Scv/MidiSetup/MidiPatchGroup.h"
+#include "Scv/MidiSetup/PercussionPopups.h"
 
 #include <cstdint>
 
@@ -18,7 +20,10 @@ inline constexpr WORD kTemplate = 22501;
 inline constexpr int KindPopup = 15, BeatUnitPopup = 16, ControllerSlider = 17, ControllerEdit = 18;
 inline constexpr int Tempo = 24, PlaysNothing = 25, PlaysExecShape = 26, TempoValue = 30, ChooseExecShape = 31;
 inline constexpr int OnePass = 32, ExecShapeNumber = 33, Pass = 34, Presets = 48, TempoUnitLabel = 50;
-inline constexpr int KindFifteenPopup = 1003, DetectFromText = 1029;
+inline constexpr int KindFifteenPopup = 1003, DetectFromText = 1029, PercussionMap = 37;
+// The patch of a patch-change setting: kind, bank and program fields with their labels, the General MIDI popup.
+inline constexpr int PatchKind = 20, PatchKindLabel = 19, PatchMsb = 27, PatchMsbLabel = 21, PatchLsb = 28;
+inline constexpr int PatchLsbLabel = 22, PatchProgram = 29, PatchProgramLabel = 23, PatchGeneralMidi = 40;
 } // namespace PlaybackPageItem
 
 // Playback kinds the page names.
@@ -70,4 +75,6 @@ private:
     int percussionMapValue_ = 0;
     SVMarkingDesignerPage* textPage_ = nullptr;
     DlgPopupControl kindPopup_, beatUnitPopup_, kindFifteenPopup_;
+    UMidiPatchGroup patchGroup_;
+    SVPercMIDIMapMenu percussionMap_;
 };

@@ -13,6 +13,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dynamics/Dialogs/ExpressionPlaybackPage.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -25,6 +26,7 @@ constexpr UINT kUseCategoryFontsText = 9205;
 constexpr int kDigitRunMost = 15;
 constexpr int kRectangleEnclosure = 6, kNoEnclosure = 1;
 constexpr int16_t kQuarterBeat = 1024;
+constexpr int32_t kShapePreviewMargin = 5;
 // The names of the two music faces that note-value characters are read in.
 constexpr const char* kMusicFaceNames[] = {DefaultMusicFontName, "Bopface"};
 
@@ -173,6 +175,24 @@ MENSORFONT SVMarkingDesignerPage::CategoryFont(int slot) const {
     return category.GetFont(slot);
 }
 
+int SVMarkingDesignerPage::ShapePreviewProc(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
+    if (message != WM_PAINT)
+        return 0;
+    const auto* page = static_cast<const SVMarkingDesignerPage*>(userData);
+    PaintShapePreviewWindow(window, page && page->shape_ ? static_cast<uint16_t>(page->shape_->shapedef) : 0,
+                            kShapePreviewMargin);
+    return 1;
+}
+
+void SVMarkingDesignerPage::OnApplicationActivated(bool active) {
+    if (!editorWindow_)
+        return;
+    if (active)
+        editor_->ShowCaret(GetFocus() == editorWindow_);
+    else
+        editor_->HideCaret();
+}
+
 BOOL SVMarkingDesignerPage::OnInitDialog() {
     SVScvPropertyPage::OnInitDialog();
     const bool isText = !isText_ || *isText_;
@@ -188,6 +208,17 @@ BOOL SVMarkingDesignerPage::OnInitDialog() {
                      (text_->flag & TextExprFlag::DesignerMark) ? BST_CHECKED : BST_UNCHECKED);
     }
     HWND dialog = m_hWnd;
+    ReplaceDlgItemWithDispWindow(&dialog, MarkingPageItem::ShapePreview, ShapePreviewProc, this);
+    // A shape expression without a shape cannot be confirmed.
+    if (HWND sheet = ::GetParent(m_hWnd))
+        ::EnableWindow(::GetDlgItem(sheet, IDOK), (shape_ && shape_->shapedef != 0) || isText);
+    // The shape's two flags as the definition keeps them.
+    if (shape_) {
+        SetItemCheck(MarkingPageItem::ShapeAtCurrentScale,
+                     (shape_->flag & ShapeExprFlag::FullSize) ? BST_UNCHECKED : BST_CHECKED);
+        SetItemCheck(MarkingPageItem::ShapeOptional,
+                     (shape_->flag & ShapeExprFlag::DisplayOptional) ? BST_CHECKED : BST_UNCHECKED);
+    }
     editorWindow_ = ReplaceDlgItemWithDispWindow(&dialog, MarkingPageItem::Editor, EditTextWindowProc, editor_.get());
     editor_->Attach(m_hWnd, MarkingPageItem::Editor, MarkingPageItem::StyleText, editorWindow_,
                     GetItem(MarkingPageItem::EditorScroll), true, -1, kEditTextSaveCaption, this);

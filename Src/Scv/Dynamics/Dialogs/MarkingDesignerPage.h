@@ -65,11 +65,15 @@ public:
     // The characters a note-value item inserts (empty for items outside 1-9).
     static const char16_t* NoteValueCharacters(int item);
 
+    // The application became active (the caret shows again in the focused editor) or inactive (it hides).
+    void OnApplicationActivated(bool active);
+
     EDIT_TEXT_SCROLLER& Editor() { return *editor_; }
     HWND EditorWindow() const { return editorWindow_; }
     bool modified = false;
 
 private:
+    static int ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
     void ApplyToSelection(const TextStyle& style, const TEXT_STYLE_MASK& mask);
     MENSORFONT CategoryFont(int slot) const;
     void MarkModified();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -350,7 +351,7 @@ bool FillComboFromStringTable(HWND dialog, int id, UINT firstStringId) {
     return ok;
 }
 
-bool FillComboFromResource(HWND dialog, int id, UINT resourceId) {
+bool LoadStringListItems(UINT resourceId, std::vector<std::u16string>& items) {
     // The lists live in the resource library; the program's own tables are looked in after it.
     HMODULE module = ResourceLibraryHandle;
     HRSRC resource =
@@ -359,13 +360,11 @@ bool FillComboFromResource(HWND dialog, int id, UINT resourceId) {
         module = GetModuleHandleW(nullptr);
         resource = FindResourceW(module, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)), RT_RCDATA);
     }
-    if (!GetDlgItem(dialog, id) || !resource)
+    items.clear();
+    if (!resource)
         return false;
     auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, resource)));
     size_t units = SizeofResource(module, resource) / 2;
-    Combo(dialog, id, CB_RESETCONTENT);
-    Combo(dialog, id, WM_SETREDRAW, FALSE);
-    bool ok = true;
     std::u16string text;
     // Strings of little-endian UTF-16 units, each ended by a NUL, up to an empty one (or the end of the data).
     for (size_t i = 0; i < units; ++i) {
@@ -376,12 +375,24 @@ bool FillComboFromResource(HWND dialog, int id, UINT resourceId) {
         }
         if (text.empty())
             break;
+        items.push_back(text);
+        text.clear();
+    }
+    return true;
+}
+
+bool FillComboFromResource(HWND dialog, int id, UINT resourceId) {
+    std::vector<std::u16string> items;
+    if (!GetDlgItem(dialog, id) || !LoadStringListItems(resourceId, items))
+        return false;
+    Combo(dialog, id, CB_RESETCONTENT);
+    Combo(dialog, id, WM_SETREDRAW, FALSE);
+    bool ok = true;
+    for (const std::u16string& text : items)
         if (Combo(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())) < 0) {
             ok = false;
             break;
         }
-        text.clear();
-    }
     Combo(dialog, id, WM_SETREDRAW, TRUE);
     return ok;
 }

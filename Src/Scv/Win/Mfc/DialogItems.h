@@ -6,6 +6,8 @@
 #include "Platform/Mfc/AfxWin.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ScvString;
 class ScvUString;
@@ -70,6 +72,8 @@ bool IsStaticWindow(HWND window);
 
 // Combo boxes (positions from 1; 0 = none).
 bool FillComboFromStringTable(HWND dialog, int id, UINT firstStringId);
+// The items of a string list of the resource library (else of the program's own tables); false when it has none.
+bool LoadStringListItems(UINT resourceId, std::vector<std::u16string>& items);
 bool FillComboFromResource(HWND dialog, int id, UINT resourceId);
 int AddComboEntry(HWND dialog, int id, const char* text, LPARAM data = 0);
 int AddComboEntry(HWND dialog, int id, const WCHAR* text, LPARAM data = 0);

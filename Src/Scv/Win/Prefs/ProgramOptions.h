@@ -77,6 +77,10 @@ constexpr int ShowExtraSpaceHandles = 360;
 constexpr int StaffStyleConflictMode = 365;
 // The resize tool's page and system dialogs change the document's defaults as well.
 constexpr int ResizeUpdatesDefaults = 462;
+// The expression tool's open baseline window (0 none, 1 above, 2 below), and whether a dragged expression keeps its
+// measure and staff (0, the value of settings written before the option: it may move to another).
+constexpr int ExpressionBaselineWindow = 455;
+constexpr int ExpressionDragKeepsMeasure = 456;
 } // namespace OptionSlot
 // One MVPU, the nudge distance until the settings give another.
 inline constexpr int32_t kDefaultNudgeStep = 64;

@@ -62,6 +62,9 @@ constexpr SettingID ChromCount =
     MakeSettingID(ProgramString::SectionChromaticSpellingTables, ProgramString::KeyChromCount);
 constexpr SettingID ScoreManagerWindowPos =
     MakeSettingID(ProgramString::SectionScoreManager, ProgramString::KeyWindowPos);
+constexpr SettingID ScoreManagerShow = MakeSettingID(ProgramString::SectionScoreManager, ProgramString::KeyShow);
+constexpr SettingID ScoreManagerActivePage =
+    MakeSettingID(ProgramString::SectionScoreManager, ProgramString::KeyActivePage);
 constexpr SettingID InstrumentListWindowPos =
     MakeSettingID(ProgramString::SectionInstrumentList, ProgramString::KeyWindowPos);
 constexpr SettingID LyricWindowPos = MakeSettingID(ProgramString::SectionLyricTool, ProgramString::KeyWindowPos);

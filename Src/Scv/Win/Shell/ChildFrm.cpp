@@ -17,6 +17,7 @@
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/EditSelectCommands.h"
@@ -101,6 +102,9 @@ ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGui
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(kScoreManagerCommand, &CScorvoChildFrame::OnToggleScoreManager)
+ON_UPDATE_COMMAND_UI(kScoreManagerCommand, &CScorvoChildFrame::OnUpdateScoreManager)
+ON_COMMAND(kReassignSoundsCommand, &CScorvoChildFrame::OnReassignSounds)
 ON_COMMAND(SmartShapeOptions::kCommand, &CScorvoChildFrame::OnSmartShapeOptions)
 ON_COMMAND(DocumentFonts::kCommand, &CScorvoChildFrame::OnDocumentFonts)
 ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
@@ -148,6 +152,21 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
     if (activate && GetActiveView())
         GetCurrentTool().Reactivate();
+    if (activate)
+        ScoreManagerDocumentChanged(0, true);
+}
+
+void CScorvoChildFrame::OnToggleScoreManager() {
+    ToggleScoreManager(false);
+}
+
+void CScorvoChildFrame::OnUpdateScoreManager(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(IsScoreManagerShown());
+}
+
+void CScorvoChildFrame::OnReassignSounds() {
+    AskAndReassignPlaybackSounds(m_hWnd);
 }
 
 int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {

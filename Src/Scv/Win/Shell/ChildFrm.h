@@ -131,6 +131,9 @@ private:
     void OnGuideCommand(UINT command);
     void OnUpdateGuideCommand(CCmdUI* ui);
     void OnManageParts();
+    void OnToggleScoreManager();
+    void OnUpdateScoreManager(CCmdUI* ui);
+    void OnReassignSounds();
     void OnSmartShapeOptions();
     void OnDocumentFonts();
     void OnPlaybackOrder();

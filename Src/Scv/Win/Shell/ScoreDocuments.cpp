@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Post/PSDocument.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Scv/Printing/Printing.h"
 
@@ -37,13 +38,12 @@ int16_t FindPageOfScoreMeasure(int16_t measure) {
 }
 
 bool GetScorePageSize(int16_t page, double& widthPoints, double& heightPoints) {
-    PageSpec spec;
-    if (!spec.Load(page))
+    // The paper the page prints on: a reduced page draws its music smaller on the page the document names.
+    float width = 0, height = 0;
+    if (!PageSpec::Exists(page) || !GetPageSizeInPoints(page, width, height))
         return false;
-    RECT rect{};
-    spec.GetPageRect(rect);
-    widthPoints = rect.right / kMvpuPerPoint;
-    heightPoints = rect.top / kMvpuPerPoint;
+    widthPoints = width;
+    heightPoints = height;
     return widthPoints > 0 && heightPoints > 0;
 }
 

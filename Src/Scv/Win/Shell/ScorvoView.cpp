@@ -3,6 +3,8 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -394,6 +396,17 @@ void CScorvoView::ShowMeasure(int16_t, int16_t measure) {
     } else {
         frame->SetMeasure(measure > 0 ? measure : 1, BarRedraw::Now);
     }
+}
+
+void CScorvoView::SwitchPart(int16_t part, int16_t staff, int16_t measure) {
+    if (!state_)
+        return;
+    state_->view.part = part > 0 && SVPartDefinition::PartExists(static_cast<uint16_t>(part)) ? part : 0;
+    SetCurrentPart(static_cast<uint16_t>(state_->view.part), false);
+    EnsurePagesExist();
+    ShowMeasure(staff, measure);
+    state_->view.RequestRedraw(RedrawLevel::Rebuild);
+    repaintPending_ = true;
 }
 
 int16_t CScorvoView::NextZoomStep(int16_t zoom, bool larger) {

@@ -94,6 +94,8 @@ public:
     int16_t FitPageZoom(int16_t page, bool widthOnly = false);
     // Shows the measure of the staff (both 0: the first measure shown).
     void ShowMeasure(int16_t staff, int16_t measure);
+    // The window shows a linked part (0 or a part that does not exist: the score) at the staff and measure.
+    void SwitchPart(int16_t part, int16_t staff, int16_t measure);
     void SetRepaintPending() { repaintPending_ = true; }
 
     void EnterPrintState() override;

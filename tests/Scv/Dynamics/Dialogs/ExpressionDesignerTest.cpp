@@ -180,6 +180,36 @@ TEST_F(ExpressionDesignerTest, TheTempoCheckStoresAKindOneSettingIntoBothDefinit
     EXPECT_EQ(SVExpressionDesignerDlg::LastActivePageIndex(), 1) << "a non-zero start page is remembered";
 }
 
+TEST_F(ExpressionDesignerTest, APatchChangeShowsItsPatchAndOtherKindsLeaveThePatchControlsOff) {
+    struct Case {
+        int kind;
+        bool patchShown;
+    } cases[] = {{192, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TextExpression text = Marking(u"pizz.");
+        PlaybackSetting setting;
+        setting.kind = c.kind;
+        // Program 41 of bank 2.
+        setting.value = 41;
+        setting.auxdata1 = 2 << 8;
+        text.SetPlayback(setting);
+        ShapeExpression shape;
+        SVExpressionDesignerDlg sheet(ExpressionDesigner::kCaption, nullptr, 1);
+        sheet.SetDefinitions(text, shape, 1, -1);
+        Run(sheet, IDCANCEL, [&](SVExpressionDesignerDlg& s) {
+            HWND page = s.playbackPage.m_hWnd;
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, PlaybackPageItem::PatchProgram)) != 0, c.patchShown);
+            if (c.patchShown) {
+                EXPECT_EQ(GetDlgItemInt(page, PlaybackPageItem::PatchProgram, nullptr, FALSE), 42u)
+                    << "the field counts programs from 1";
+                EXPECT_EQ(GetDlgItemInt(page, PlaybackPageItem::PatchMsb, nullptr, FALSE), 2u);
+            }
+        });
+    }
+}
+
 TEST_F(ExpressionDesignerTest, TheDesignerReopensOnThePageLeftWithOkButNotWithCancel) {
     TextExpression text = Marking(u"Lento");
     ShapeExpression shape;

@@ -35,7 +35,7 @@ struct BarlineOptions {
     // Which measure barlines a system shows: any at all; a final barline for the normal one that ends the piece;
     // one line through the system for the barline that ends a system, or only for the one that ends the piece.
     bool shown = true;
-    bool finalAtPieceEnd = false;
+    bool finalAtPieceEnd = true;
     bool systemEndThrough = false;
     bool pieceEndThrough = false;
 };

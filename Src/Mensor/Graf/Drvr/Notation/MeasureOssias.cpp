@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
@@ -158,6 +159,15 @@ void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width, const OssiaLo
                 layers.DrawEntries(ctx);
         }
         DrawMeasureClefChanges(music.qinst, music.qmeasure, atX + front, atY, musicWidth);
+        if (!(music.flag & OssiaFlag::NoExpressions) && (source.meflag & MeasureFlag::HasExpressions)) {
+            ExpressionStaffPlace place;
+            place.staff = music.qinst;
+            place.measure = music.qmeasure;
+            place.left = atX;
+            place.width = front + musicWidth + GetMeasureBackSpace(source);
+            place.staffTop = atY;
+            DrawOssiaExpressions(place, source);
+        }
     }
     SetCurrentFontOrDefault(savedFont);
     SetDrawColor(savedColor);

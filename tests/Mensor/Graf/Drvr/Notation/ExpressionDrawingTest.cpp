@@ -3,7 +3,9 @@
 // as an expected display list), the reports they leave, and which staff of a system draws an assignment.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/BaselineRecords.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
@@ -39,11 +41,13 @@ void DefineText(int16_t id, const char16_t* text, int16_t horizontal, int16_t ju
     }
 }
 
-void Assign(int16_t measure, int16_t id, int16_t staff, int32_t position = 0, int16_t group = 0) {
+void Assign(int16_t measure, int16_t id, int16_t staff, int32_t position = 0, int16_t group = 0, int16_t layer = -1) {
     ScoreExpressionRecord record;
     record.dynumber = id;
     record.staffAssign = staff;
     record.staffGroup = group;
+    if (layer >= 0)
+        record.flag = static_cast<uint16_t>(layer + 1);
     record.SetPosition(position);
     ASSERT_GE(AppendMeasureExpression(measure, record), 0);
     MSPEC spec(measure);
@@ -314,6 +318,74 @@ TEST_F(ExpressionDrawingTest, AStaffMeasureDrawnAgainRedrawsMarkedExpressions) {
         SetDrawFlags(flags);
         EXPECT_EQ(CountOccurrences(list.Dump("redraw"), "OBJECT:\tMEAS_EXPR"), c.drawn)
             << c.showExpressions << " " << c.marked;
+    }
+}
+
+TEST_F(ExpressionDrawingTest, LayersAndAlternateNotationHideTheirExpressions) {
+    struct Case {
+        const char* name;
+        int16_t layer;
+        bool currentOnly;
+        int16_t current;
+        uint16_t altFlag;
+        int drawn;
+    } cases[] = {
+        {"no layer", -1, true, 0, 0, 1},
+        {"the current layer only, another", 1, true, 0, 0, 0},
+        {"the current layer only, that one", 1, true, 1, 0, 1},
+        {"every layer shown", 1, false, 0, 0, 1},
+        // Slash notation in layer 1 that hides its markings, and the items of the other layers.
+        {"slashes hiding markings", -1, false, 0, 0x8001, 0},
+        {"slashes keeping markings", -1, false, 0, 0x0001, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAfresh({"Layers", [&c](ScoreBuilder& b) {
+                         QuarterNotes(b, 1, 1);
+                         DefineText(kPiano, u"p", 3, 0, 1);
+                         Assign(1, kPiano, 1, 0, 0, c.layer);
+                         StaffSpec staff(1);
+                         staff.altFlag = static_cast<uint16_t>((staff.altFlag & 0x7FF0) | c.altFlag);
+                         ASSERT_TRUE(staff.Save(1));
+                     }});
+        SetShowCurrentLayerOnly(c.currentOnly);
+        SetCurrentLayer(c.current);
+        BeginBitmap(96);
+        DrawAndDump(1);
+        EXPECT_EQ(CountDrawn(), c.drawn);
+        GetGState().EndDrawing();
+        SetShowCurrentLayerOnly(false);
+        SetCurrentLayer(0);
+    }
+}
+
+// An ossia shows the expressions of the measure it shows, at its own size and without reports of their own, unless
+// its flag leaves them out.
+TEST_F(ExpressionDrawingTest, AnOssiaShowsTheExpressionsOfItsMeasure) {
+    for (const bool leftOut : {false, true}) {
+        SCOPED_TRACE(leftOut);
+        StartAfresh({"Ossia", [leftOut](ScoreBuilder& b) {
+                         QuarterNotes(b, 1, 2);
+                         DefineText(kPiano, u"p", 3, 0, 1);
+                         Assign(2, kPiano, 1);
+                         OssiaMusic music;
+                         music.qinst = 1, music.qmeasure = 2;
+                         music.percent = 75;
+                         music.flag = leftOut ? OssiaFlag::NoExpressions : 0;
+                         ASSERT_TRUE(music.Save(1, 0));
+                         MeasOssiaAssign assign;
+                         assign.arbnum = 1;
+                         assign.topadd = 150;
+                         ASSERT_TRUE(assign.Save(1, 1, 0));
+                         MSPEC spec(1);
+                         spec.meflag |= MeasureFlag::HasOssias;
+                         ASSERT_TRUE(spec.Save());
+                     }});
+        BeginBitmap(96);
+        const std::string dump = DrawAndDump(1);
+        EXPECT_EQ(CountOccurrences(dump, "OBJECT:\tMEAS_EXPR"), leftOut ? 1 : 2);
+        EXPECT_EQ(CountDrawn(), 1);
+        GetGState().EndDrawing();
     }
 }
 

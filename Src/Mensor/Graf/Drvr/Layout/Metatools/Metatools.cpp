@@ -92,6 +92,35 @@ bool LoadMetatoolWords(int16_t tag, int16_t n, int16_t (&words)[kMetatoolInciden
     return n > 0 && LoadOtherInci(tag, MetatoolCmper(n), 0, words);
 }
 
+// A kind kept in one incident of six words: its fields by member in word order, then its reserved words.
+template <class Kind, auto... Fields> struct WordMetatool {
+    static constexpr size_t kFieldCount = sizeof...(Fields);
+    static_assert(kFieldCount * 2 + sizeof(Kind::reserved) == kMetatoolIncidentBytes);
+
+    static bool Load(Kind& meta, int16_t tag, int16_t n) {
+        int16_t words[kMetatoolIncidentWords];
+        const bool found = LoadMetatoolWords(tag, n, words);
+        size_t i = 0;
+        ((meta.*Fields = words[i++]), ...);
+        std::memcpy(meta.reserved, words + kFieldCount, sizeof meta.reserved);
+        return found;
+    }
+    static bool Save(const Kind& meta, int16_t tag, int16_t n, const MetatoolCaptions& captions) {
+        int16_t words[kMetatoolIncidentWords] = {meta.*Fields...};
+        std::memcpy(words + kFieldCount, meta.reserved, sizeof meta.reserved);
+        return SaveMetatoolRecord(tag, n, words, sizeof words, captions);
+    }
+};
+
+using ArticWords = WordMetatool<METAARTIC, &METAARTIC::articulation>;
+using ClefWords = WordMetatool<METACLEF, &METACLEF::clef>;
+using DynamWords = WordMetatool<METADYNAM, &METADYNAM::expression, &METADYNAM::kind>;
+using KeySigWords =
+    WordMetatool<METAKEYSIG, &METAKEYSIG::key, &METAKEYSIG::option, &METAKEYSIG::transposeLater, &METAKEYSIG::simplify>;
+using RepeatWords = WordMetatool<METAREPEAT, &METAREPEAT::element>;
+using ShapeWords = WordMetatool<METASHAPE, &METASHAPE::type, &METASHAPE::lineStyle>;
+using StaffStyleWords = WordMetatool<METASTAFFSTYLE, &METASTAFFSTYLE::style>;
+
 // The number after n that has a record of the tag; false and n = 0 at the end.
 bool NextMetatoolNumber(int16_t tag, int16_t& n) {
     eOtherKey key;
@@ -155,17 +184,11 @@ template <class Match> void DeleteChordMetatoolsWhere(Match match) {
 // Articulation.
 
 bool METAARTIC::Load(int16_t n) {
-    int16_t words[kMetatoolIncidentWords];
-    const bool found = LoadMetatoolWords(OtherTag::MetaArtic, n, words);
-    articulation = words[0];
-    std::memcpy(reserved, words + 1, sizeof reserved);
-    return found;
+    return ArticWords::Load(*this, OtherTag::MetaArtic, n);
 }
 
 bool METAARTIC::Save(int16_t n) const {
-    int16_t words[kMetatoolIncidentWords] = {articulation};
-    std::memcpy(words + 1, reserved, sizeof reserved);
-    return SaveMetatoolRecord(OtherTag::MetaArtic, n, words, sizeof words, kArticCaptions);
+    return ArticWords::Save(*this, OtherTag::MetaArtic, n, kArticCaptions);
 }
 
 bool METAARTIC::Delete(int16_t n) {
@@ -263,17 +286,11 @@ void METACHORD::DeleteForFretboard(int16_t suffix, int16_t fretboard) {
 // Clef.
 
 bool METACLEF::Load(int16_t n) {
-    int16_t words[kMetatoolIncidentWords];
-    const bool found = LoadMetatoolWords(OtherTag::MetaClef, n, words);
-    clef = words[0];
-    std::memcpy(reserved, words + 1, sizeof reserved);
-    return found;
+    return ClefWords::Load(*this, OtherTag::MetaClef, n);
 }
 
 bool METACLEF::Save(int16_t n) const {
-    int16_t words[kMetatoolIncidentWords] = {clef};
-    std::memcpy(words + 1, reserved, sizeof reserved);
-    return SaveMetatoolRecord(OtherTag::MetaClef, n, words, sizeof words, kClefCaptions);
+    return ClefWords::Save(*this, OtherTag::MetaClef, n, kClefCaptions);
 }
 
 bool METACLEF::Delete(int16_t n) {
@@ -288,18 +305,11 @@ int16_t METACLEF::Find(int16_t index, int16_t start, bool skipLastUsed) {
 // Expression.
 
 bool METADYNAM::Load(int16_t n) {
-    int16_t words[kMetatoolIncidentWords];
-    const bool found = LoadMetatoolWords(OtherTag::MetaDynam, n, words);
-    expression = words[0];
-    kind = words[1];
-    std::memcpy(reserved, words + 2, sizeof reserved);
-    return found;
+    return DynamWords::Load(*this, OtherTag::MetaDynam, n);
 }
 
 bool METADYNAM::Save(int16_t n) const {
-    int16_t words[kMetatoolIncidentWords] = {expression, kind};
-    std::memcpy(words + 2, reserved, sizeof reserved);
-    return SaveMetatoolRecord(OtherTag::MetaDynam, n, words, sizeof words, kDynamCaptions);
+    return DynamWords::Save(*this, OtherTag::MetaDynam, n, kDynamCaptions);
 }
 
 bool METADYNAM::Delete(int16_t n) {
@@ -319,23 +329,14 @@ bool METADYNAM::NextNumber(int16_t& n) {
 // Key signature.
 
 bool METAKEYSIG::Load(int16_t n) {
-    int16_t words[kMetatoolIncidentWords];
-    if (!LoadMetatoolWords(OtherTag::MetaKeySig, n, words)) {
-        *this = METAKEYSIG();
-        return false;
-    }
-    key = words[0];
-    option = words[1];
-    transposeLater = words[2];
-    simplify = words[3];
-    std::memcpy(reserved, words + 4, sizeof reserved);
-    return true;
+    if (KeySigWords::Load(*this, OtherTag::MetaKeySig, n))
+        return true;
+    *this = METAKEYSIG();
+    return false;
 }
 
 bool METAKEYSIG::Save(int16_t n) const {
-    int16_t words[kMetatoolIncidentWords] = {key, option, transposeLater, simplify};
-    std::memcpy(words + 4, reserved, sizeof reserved);
-    return SaveMetatoolRecord(OtherTag::MetaKeySig, n, words, sizeof words, kKeySigCaptions);
+    return KeySigWords::Save(*this, OtherTag::MetaKeySig, n, kKeySigCaptions);
 }
 
 bool METAKEYSIG::Delete(int16_t n) {
@@ -352,17 +353,11 @@ int16_t METAKEYSIG::Find(int16_t keyWord, int16_t transposeOption, bool later, b
 // Repeat.
 
 bool METAREPEAT::Load(int16_t n) {
-    int16_t words[kMetatoolIncidentWords];
-    const bool found = LoadMetatoolWords(OtherTag::MetaRepeat, n, words);
-    element = words[0];
-    std::memcpy(reserved, words + 1, sizeof reserved);
-    return found;
+    return RepeatWords::Load(*this, OtherTag::MetaRepeat, n);
 }
 
 bool METAREPEAT::Save(int16_t n) const {
-    int16_t words[kMetatoolIncidentWords] = {element};
-    std::memcpy(words + 1, reserved, sizeof reserved);
-    return SaveMetatoolRecord(OtherTag::MetaRepeat, n, words, sizeof words, kRepeatCaptions);
+    return RepeatWords::Save(*this, OtherTag::MetaRepeat, n, kRepeatCaptions);
 }
 
 bool METAREPEAT::Delete(int16_t n) {
@@ -377,12 +372,7 @@ int16_t METAREPEAT::Find(int16_t choice, int16_t start, bool skipLastUsed) {
 // Smart shape.
 
 bool METASHAPE::Load(int16_t n) {
-    int16_t words[kMetatoolIncidentWords];
-    const bool found = LoadMetatoolWords(kShapeMetatoolTag, n, words);
-    type = words[0];
-    lineStyle = words[1];
-    std::memcpy(reserved, words + 2, sizeof reserved);
-    return found;
+    return ShapeWords::Load(*this, kShapeMetatoolTag, n);
 }
 
 int16_t METASHAPE::Find(int32_t toolId, int16_t style, int16_t start) {
@@ -397,17 +387,11 @@ int16_t METASHAPE::Find(int32_t toolId, int16_t style, int16_t start) {
 // Staff style.
 
 bool METASTAFFSTYLE::Load(int16_t n) {
-    int16_t words[kMetatoolIncidentWords];
-    const bool found = LoadMetatoolWords(kStaffStyleMetatoolTag, n, words);
-    style = words[0];
-    std::memcpy(reserved, words + 1, sizeof reserved);
-    return found;
+    return StaffStyleWords::Load(*this, kStaffStyleMetatoolTag, n);
 }
 
 bool METASTAFFSTYLE::Save(int16_t n) const {
-    int16_t words[kMetatoolIncidentWords] = {style};
-    std::memcpy(words + 1, reserved, sizeof reserved);
-    return SaveMetatoolRecord(kStaffStyleMetatoolTag, n, words, sizeof words, kStaffStyleCaptions);
+    return StaffStyleWords::Save(*this, kStaffStyleMetatoolTag, n, kStaffStyleCaptions);
 }
 
 bool METASTAFFSTYLE::Delete(int16_t n) {

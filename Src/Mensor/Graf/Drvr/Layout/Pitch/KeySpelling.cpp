@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -27,32 +28,73 @@ void MakeNoteIdsUnique(TENTRY& entry) {
     entry.AssignNoteIds(false);
 }
 
-// A key outside the scale is spelled from a neighbouring scale step: a step the signature lowers is raised back
-// (B in F major), a step it raises is lowered back (C in D major); otherwise flat keys write flats and the others
-// sharps.
+// The key of the note nearest to key in the entry, when it lies within a whole step of it; -1 otherwise.
+int NearestKey(const TENTRY& entry, int key) {
+    constexpr int kWholeStep = 2;
+    int nearest = -1;
+    for (int n = 0; entry.IsNote() && n < entry.numNotes && n < kMaxEntryNotes; ++n) {
+        const int k = entry.notes[n].tcd;
+        if (k != key && std::abs(k - key) <= kWholeStep && (nearest < 0 || std::abs(k - key) < std::abs(nearest - key)))
+            nearest = k;
+    }
+    return nearest;
+}
+
+// The note entry before or after entry i in the same voice, or null.
+const TENTRY* LineNeighbour(const TGRAF& graph, int i, int direction) {
+    const TENTRY& own = *graph.GetEntry(i);
+    for (int j = i + direction; j >= 0 && j < graph.GetEntryCount(); j += direction) {
+        const TENTRY& e = *graph.GetEntry(j);
+        if (!e.IsValid())
+            break;
+        if (e.IsGrace() || e.IsVoice2() != own.IsVoice2())
+            continue;
+        return e.IsNote() ? &e : nullptr;
+    }
+    return nullptr;
+}
+
+// A key outside the scale is spelled from a neighbouring scale step. A white key keeps its letter: a step the
+// signature lowers is raised back (B in F major), a step it raises is lowered back (C in D major). A black key is
+// spelled as the line it stands in reads: a note that moves on a semitone up (D C-sharp D) is the step below
+// raised, one that moves on a semitone down the step above lowered, and without a following semitone the note it
+// came from a semitone away decides the same way; otherwise the leading note of a minor key is raised, and flat
+// keys write flats and the others sharps.
 void RequestSpellings(TGRAF& graph, const KeySigInfo& key) {
     const int divisions = key.GetChromaticDivisions();
     if (divisions <= 0)
         return;
     constexpr bool kAltered[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+    constexpr int kFifth = 7, kOctave = 12, kRelativeMinor = 9, kLeadingNote = 11;
     int count = 0;
-    SplitKeyWordChecked(key.GetKeyWord(), &count);
+    const bool minor = SplitKeyWordChecked(key.GetKeyWord(), &count) == kMinorKeyFormat;
+    const int majorTonic = ((count * kFifth) % kOctave + kOctave) % kOctave;
+    const int leadingNote = minor ? (majorTonic + kRelativeMinor + kLeadingNote) % kOctave : -1;
     const uint32_t below = ChromaticNoteFlag::SpellToNeighbour;
     const uint32_t above = ChromaticNoteFlag::SpellToNeighbour | ChromaticNoteFlag::NeighbourAbove;
     for (int i = 0; i < graph.GetEntryCount(); ++i) {
         TENTRY& entry = *graph.GetEntry(i);
+        const TENTRY* before = LineNeighbour(graph, i, -1);
+        const TENTRY* after = LineNeighbour(graph, i, 1);
         for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
-            const int offset = entry.notes[n].tcd - key.GetAttributes().middleCKey;
+            const int tcd = entry.notes[n].tcd;
+            const int offset = tcd - key.GetAttributes().middleCKey;
             const int d = (offset % divisions + divisions) % divisions;
             if (key.IsScaleStep(d))
                 continue;
             uint32_t request = count < 0 ? above : below;
-            if (divisions == 12) {
-                const int pc = (entry.notes[n].tcd % 12 + 12) % 12;
-                if (kAltered[(pc + 11) % 12])
+            if (divisions == kOctave) {
+                const int pc = (tcd % kOctave + kOctave) % kOctave;
+                const int next = after ? NearestKey(*after, tcd) : -1;
+                const int previous = before ? NearestKey(*before, tcd) : -1;
+                if (!kAltered[pc])
+                    request = kAltered[(pc + 11) % 12] ? below : above;
+                else if (next == tcd + 1 || (next != tcd - 1 && previous == tcd - 1))
                     request = below;
-                else if (kAltered[(pc + 1) % 12])
+                else if (next == tcd - 1 || previous == tcd + 1)
                     request = above;
+                else if (pc == leadingNote)
+                    request = below;
             }
             entry.notes[n].flags |= request;
         }

@@ -97,10 +97,13 @@ int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureConte
                              int* classOut) {
     int16_t step = 0;
     int32_t top = ctx.staffTop;
-    if (entry.IsRest()) {
+    if (entry.IsRest() && ((entry.ef & EntryFlag::FloatingRest) || entry.NoteCount() == 0)) {
         // A rest stands at its staff's rest position for its value.
         const int cls = entry.dura >= DWHOLE ? 0 : entry.dura >= WHOLE ? 1 : entry.dura >= HALF ? 2 : 3;
         step = ctx.restSteps[cls];
+    } else if (entry.IsRest()) {
+        // A rest placed by its note (a second voice's, clear of the first) stands where that note would.
+        step = static_cast<int16_t>(GetToneCodeStep(entry.notes[0]) + ctx.keySteps + MiddleCStep(entry.layout.clef));
     } else if (i < 0 || i >= entry.NoteCount()) {
         step = kTopLineStep;
     } else {

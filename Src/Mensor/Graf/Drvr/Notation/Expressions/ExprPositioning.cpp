@@ -33,6 +33,18 @@ bool ExprPositioning::IsNoteAligned() const {
     return horizontalMode == kStartOfMusic || (horizontalMode >= kFirstNoteMode && horizontalMode <= kLastNoteMode);
 }
 
+ExprPositioning ExprPositioning::FromWords(int16_t horizontal, int16_t justify, int16_t x, int16_t vertical,
+                                           int16_t baseline, int16_t entry) {
+    ExprPositioning set;
+    set.horizontalMode = horizontal;
+    set.justification = justify;
+    set.xOffset = x;
+    set.verticalMode = vertical;
+    set.baselineYOffset = baseline;
+    set.entryYOffset = entry;
+    return set;
+}
+
 bool ExprPositioning::LoadForDefinition(bool shape, int16_t id) {
     *this = ExprPositioning{};
     horizontalMode = kStartOfMusic;
@@ -41,12 +53,8 @@ bool ExprPositioning::LoadForDefinition(bool shape, int16_t id) {
     if (id <= 0 || LoadOtherWords(shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, static_cast<uint16_t>(id), w,
                                   kExprDefWords) <= 0)
         return false;
-    horizontalMode = w[kMeasAlignWord];
-    justification = w[kMeasExprAlignWord];
-    xOffset = w[kMeasXadjustWord];
-    verticalMode = w[kVertMeasAlignWord];
-    baselineYOffset = w[kYadjustBaselineWord];
-    entryYOffset = w[kYadjustEntryWord];
+    *this = FromWords(w[kMeasAlignWord], w[kMeasExprAlignWord], w[kMeasXadjustWord], w[kVertMeasAlignWord],
+                      w[kYadjustBaselineWord], w[kYadjustEntryWord]);
     return true;
 }
 

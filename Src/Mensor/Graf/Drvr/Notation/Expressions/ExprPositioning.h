@@ -31,6 +31,10 @@ struct ExprPositioning {
     int16_t baselineYOffset = 0;
     int16_t entryYOffset = 0;
 
+    // The set from the six words a definition keeps it in: horizontal mode, justification, x offset, vertical mode,
+    // baseline and entry offsets.
+    static ExprPositioning FromWords(int16_t horizontal, int16_t justify, int16_t x, int16_t vertical, int16_t baseline,
+                                     int16_t entry);
     // Whether the place follows the assignment's position in the measure (modes 3, 7 and 9 on).
     bool UsesBeatPosition() const;
     // Modes 3 and 9 to 14.
@@ -38,6 +42,29 @@ struct ExprPositioning {
     // The measure set of the definition (Others TextExprDef or ShapeExprDef under id); the defaults when it is
     // missing (false).
     bool LoadForDefinition(bool shape, int16_t id);
+};
+
+// Where a definition record keeps a positioning set: its six words, named by member.
+template <class Def> struct ExprPositioningWords {
+    int16_t Def::*horizontal;
+    int16_t Def::*justify;
+    int16_t Def::*x;
+    int16_t Def::*vertical;
+    int16_t Def::*baseline;
+    int16_t Def::*entry;
+
+    ExprPositioning Read(const Def& def) const {
+        return ExprPositioning::FromWords(def.*horizontal, def.*justify, def.*x, def.*vertical, def.*baseline,
+                                          def.*entry);
+    }
+    void Write(Def& def, const ExprPositioning& set) const {
+        def.*horizontal = static_cast<int16_t>(set.horizontalMode);
+        def.*justify = static_cast<int16_t>(set.justification);
+        def.*x = set.xOffset;
+        def.*vertical = static_cast<int16_t>(set.verticalMode);
+        def.*baseline = set.baselineYOffset;
+        def.*entry = set.entryYOffset;
+    }
 };
 
 // What positioning reads of one entry drawn at the assignment's position: horizontal values in MVPU from the start
@@ -52,6 +79,8 @@ struct ExprEntryPlace {
     // The first and last note's vertical places with the entry's vertical offset.
     int32_t firstNoteY = 0, lastNoteY = 0;
     bool shifted = false;
+    // The entry's size in percent.
+    int32_t sizePercent = 100;
 };
 
 // The horizontal place in MVPU. a: the place after clef, key and time; b: the left edge; x: the drawing scale in

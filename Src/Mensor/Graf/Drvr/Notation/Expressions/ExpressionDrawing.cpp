@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -10,8 +11,10 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
@@ -21,6 +24,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EnclosureSpec.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -28,8 +32,11 @@
 
 namespace {
 
-// The definition's words: the text block (text) or shape (shape) it draws, its flag word.
-constexpr int kExprDrawnItemWord = 0, kExprDefFlagWord = 5;
+// The definition's words: the text block (text) or shape (shape) it draws, its flag word, its category word.
+constexpr int kExprDrawnItemWord = 0, kExprDefFlagWord = 5, kExprDefCategoryWord = 13;
+constexpr uint16_t kExprCategoryNumberBits = 0x3FFF;
+constexpr int16_t kMiscellaneousCategory = 7;
+constexpr int32_t kFullEntrySize = 100;
 // Flag bits of the definitions: a text's enclosure, a shape definition without a shape to draw.
 constexpr uint16_t kExprDefEnclosed = 0x0800, kShapeDefNoShape = 0x0200;
 constexpr TextColor kHiddenExpressionColor{128, 128, 128, 0};
@@ -91,6 +98,24 @@ bool IsDrawnByAnother(int16_t measure, int index, const ScoreExpressionRecord& r
     return false;
 }
 
+// The layer filter: an expression of a layer shows while its layer does (only the current layer while only it is
+// shown); under an alternate notation that hides the other layers' items, only that notation's layer.
+bool ShowsOnItsLayer(const ScoreExpressionRecord& record, const StaffSpec& staffSpec) {
+    const int layer = record.GetLayer() - 1;
+    if (layer < 0)
+        return true;
+    if (GetShowCurrentLayerOnly() ? layer != GetCurrentLayer() : !IsLayerShown(layer, nullptr))
+        return false;
+    const AltNotationSettings alt = GetAltNotation(staffSpec);
+    return alt.style == AltNotationKind::None || alt.showOtherLayers || layer == alt.layer;
+}
+
+int16_t DefinitionCategory(const int16_t (&words)[kExprDefWords]) {
+    const auto category =
+        static_cast<int16_t>(static_cast<uint16_t>(words[kExprDefCategoryWord]) & kExprCategoryNumberBits);
+    return category == 0 ? kMiscellaneousCategory : category;
+}
+
 } // namespace
 
 ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values) {
@@ -126,6 +151,11 @@ int16_t GetExpressionDrawingStaff(const StaffSystemInfo& system, int16_t measure
     return 0;
 }
 
+int32_t ExpressionReferenceLineY(int16_t staff, int16_t measure, int32_t position, int32_t staffTop) {
+    const StaffSpec spec(staff, MeasPoint{measure, position});
+    return staffTop - kStaffSpacesToReferenceLine * spec.GetEvenLineSpace();
+}
+
 std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure, int32_t position, int layer,
                                                   int16_t graceIndex, int32_t musicStart) {
     std::vector<ExprEntryPlace> places;
@@ -147,6 +177,7 @@ std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure
         place.x = Round64(entry->entryRect.left) - musicStart;
         place.left = Round64(entry->entryRect.left + entry->noteheadOffset) - musicStart;
         place.anchor = place.left;
+        place.sizePercent = GetEntrySizePercent(entry->entryNumber, entry->entryFlags);
         place.right = Round64(entry->entryRect.right) - musicStart;
         if (entry->noteCount > 0) {
             place.firstNoteY = entry->verticalBase + entry->notes[0].y;
@@ -159,7 +190,13 @@ std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure
     return places;
 }
 
-void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec) {
+namespace {
+
+// The measure's expressions that the staff of the place draws: chosen by drawingStaff (0: not here); the system
+// number reads its baselines (0 in an ossia, which also draws at the beats without entry reports and records none).
+template <class DrawingStaff>
+void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& place, const MSPEC& spec, bool ossia,
+                           DrawingStaff drawingStaff) {
     if (!(GetDrawFlags() & DrawFlag::ScrollExpressions))
         return;
     const int16_t measure = place.measure;
@@ -174,11 +211,11 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
     const ExpressionEnclosureDrawer previousDrawer = SetExpressionEnclosureDrawer(DrawExpressionEnclosure);
     ScoreExpressionRecord record;
     for (int index = 0; index < count && LoadMeasureExpression(measure, index, record); ++index) {
-        if (GetExpressionDrawingStaff(system, measure, index, record) != place.staff)
+        if (drawingStaff(index, record) != place.staff)
             continue;
         const int32_t position = record.GetPosition();
         const StaffSpec staffSpec(place.staff, MeasPoint{measure, position});
-        if (staffSpec.IsHidden())
+        if (staffSpec.IsHidden() || !ShowsOnItsLayer(record, staffSpec))
             continue;
         ExprPositioning positioning;
         positioning.LoadForDefinition(record.IsShape(), record.dynumber);
@@ -188,14 +225,16 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
             continue;
         const auto defFlag = static_cast<uint16_t>(words[kExprDefFlagWord]);
         const int layer = record.GetLayer() - 1;
+        if (HidesCategoryInLayer(staffSpec, DefinitionCategory(words), layer))
+            continue;
         const std::vector<ExprEntryPlace> entries =
-            positioning.IsNoteAligned() || positioning.verticalMode >= ExprPositioning::kLastNotes
+            !ossia && (positioning.IsNoteAligned() || positioning.verticalMode >= ExprPositioning::kLastNotes)
                 ? FindExpressionEntries(place.staff, measure, position, layer, record.graceNoteIndex, musicStart)
                 : std::vector<ExprEntryPlace>();
         const int32_t x = CalcXPos(positioning, place.left, place.left, percent, 0, measure, place.width, entries);
         const int32_t top = staffSpec.GetTopLineY(place.staffTop);
-        const int32_t reference = place.staffTop - kStaffSpacesToReferenceLine * staffSpec.GetEvenLineSpace();
-        const int32_t y = CalcYPos(positioning, system.system, place.staff, reference, top, entries, percent);
+        const int32_t reference = ExpressionReferenceLineY(place.staff, measure, position, place.staffTop);
+        const int32_t y = CalcYPos(positioning, systemNumber, place.staff, reference, top, entries, percent);
         int32_t offset = placed(record.horzMvpuOff);
         if (positioning.horizontalMode == ExprPositioning::kStartOfMusic ||
             positioning.horizontalMode == ExprPositioning::kManual || (positioning.IsNoteAligned() && entries.empty()))
@@ -203,6 +242,15 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
         if (place.shown && !place.shown->Holds(x + offset - musicStart))
             continue;
         const bool hidden = (record.flag & ExpressionAssignFlag::Hidden) != 0;
+        // A note-aligned expression takes the size of the entry it belongs to, unless it keeps its own.
+        GState& gs = GetGState();
+        const float savedFontScale = gs.fontScaling;
+        const int32_t entrySize =
+            !(record.flag & ExpressionAssignFlag::KeepOwnSize) && positioning.IsNoteAligned() && !entries.empty()
+                ? entries.front().sizePercent
+                : kFullEntrySize;
+        if (entrySize != kFullEntrySize && entrySize > 0)
+            gs.SetFontScale(savedFontScale * static_cast<float>(entrySize) / kFullEntrySize, false);
         const MarkerKey marker = BeginObjectMarker(ObjectKind::Expression, kNewMarker);
         const COLORREF savedColor = GetDrawColor();
         SetDisplayColor(kExpressionColorCategory, hidden, false, static_cast<int16_t>(layer));
@@ -238,7 +286,9 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
         recorder.Stop(true);
         SetDrawColor(savedColor);
         AddDisplayListMarkerEnd();
-        if (GetDrawFlags() & DrawFlag::HitReports) {
+        if (entrySize != kFullEntrySize && entrySize > 0)
+            gs.SetFontScale(savedFontScale, false);
+        if (!ossia && (GetDrawFlags() & DrawFlag::HitReports)) {
             Expression_Object report;
             report.Init(measure, static_cast<int16_t>(index), record);
             report.staff = place.staff;
@@ -248,6 +298,22 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
         }
     }
     SetExpressionEnclosureDrawer(previousDrawer);
+}
+
+} // namespace
+
+void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec) {
+    DrawPlacedExpressions(system.system, place, spec, false, [&](int index, const ScoreExpressionRecord& record) {
+        return GetExpressionDrawingStaff(system, place.measure, index, record);
+    });
+}
+
+void DrawOssiaExpressions(const ExpressionStaffPlace& place, const MSPEC& spec) {
+    DrawPlacedExpressions(0, place, spec, true, [&](int, const ScoreExpressionRecord& record) {
+        if (record.dynumber == 0 || !IsExpressionShownHere(record))
+            return int16_t{0};
+        return GetExpressionStaff(record);
+    });
 }
 
 bool DrawMeasureExpressionsAndChords(const MSPEC& spec, const StaffSystemInfo& system,

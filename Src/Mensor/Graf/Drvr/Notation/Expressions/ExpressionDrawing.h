@@ -57,11 +57,17 @@ int16_t GetExpressionDrawingStaff(const StaffSystemInfo& system, int16_t measure
 // The measure's expressions that the system draws on the staff of the place; nothing when the drawing flags leave
 // expressions out or the measure holds none.
 void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec);
+// The expressions of the source measure of an ossia on the ossia's staff (the place's staff): those assigned to it,
+// or to the top or bottom staff of the score when that is it; no reports are recorded for them.
+void DrawOssiaExpressions(const ExpressionStaffPlace& place, const MSPEC& spec);
 // The items attached to the measure as a whole, when one staff-measure is drawn again on its own: its expressions
 // on the staff when the drawing flags show expressions and the measure is marked as holding some. Chord symbols are
 // not drawn by the staff systems. True when the expressions were drawn.
 bool DrawMeasureExpressionsAndChords(const MSPEC& spec, const StaffSystemInfo& system,
                                      const ExpressionStaffPlace& place);
+// The page y (MVPU, y upward) of the staff's reference line, from which expressions placed on it are measured: four
+// line spaces (of the staff in effect at the position) under the staff's top.
+int32_t ExpressionReferenceLineY(int16_t staff, int16_t measure, int32_t position, int32_t staffTop);
 // The entries of the staff-measure drawn last at the position (k-th entry from the first with a grace index).
 std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure, int32_t position, int layer,
                                                   int16_t graceIndex, int32_t musicStart);

@@ -1,0 +1,102 @@
+#include "GeneralMidiPercussion.h"
+
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int kFirstKey = 35, kLastKey = 81;
+// Staff positions count steps from the bottom line's step below: 2 is the bottom line (E4 of a treble staff),
+// 10 the top line (F5).
+enum Head : uint8_t { kRound, kCross };
+struct Place {
+    int16_t position;
+    Head head;
+};
+// Keys 35-59: kit drums, hi-hats and cymbals where drum notation writes them; the hand and Latin percussion after
+// them take the spaces and lines inside the staff in turn.
+constexpr Place kKit[] = {
+    {2, kRound},  // 35 acoustic bass drum
+    {3, kRound},  // 36 bass drum
+    {7, kCross},  // 37 side stick
+    {7, kRound},  // 38 snare drum
+    {6, kCross},  // 39 hand clap
+    {7, kRound},  // 40 electric snare
+    {4, kRound},  // 41 low floor tom
+    {11, kCross}, // 42 closed hi-hat
+    {5, kRound},  // 43 high floor tom
+    {1, kCross},  // 44 pedal hi-hat
+    {6, kRound},  // 45 low tom
+    {11, kCross}, // 46 open hi-hat
+    {8, kRound},  // 47 low-mid tom
+    {9, kRound},  // 48 hi-mid tom
+    {12, kCross}, // 49 crash cymbal
+    {10, kRound}, // 50 high tom
+    {10, kCross}, // 51 ride cymbal
+    {13, kCross}, // 52 Chinese cymbal
+    {10, kCross}, // 53 ride bell
+    {9, kCross},  // 54 tambourine
+    {13, kCross}, // 55 splash cymbal
+    {9, kCross},  // 56 cowbell
+    {12, kCross}, // 57 crash cymbal 2
+    {8, kCross},  // 58 vibraslap
+    {10, kCross}, // 59 ride cymbal 2
+};
+constexpr int kLatinFirstPosition = 4, kLatinPositions = 7;
+
+// Noteheads by notated duration: shorter than a half, a half, a whole, longer.
+constexpr uint32_t kRoundHeads[4] = {207, 250, 119, 87};
+constexpr uint32_t kCrossHeads[4] = {192, 192, 192, 192};
+
+Place PlaceOfKey(int key) {
+    if (key - kFirstKey < static_cast<int>(std::size(kKit)))
+        return kKit[key - kFirstKey];
+    return {static_cast<int16_t>(kLatinFirstPosition + key % kLatinPositions), kRound};
+}
+
+} // namespace
+
+uint16_t GeneralMidiPercussionType(int key) {
+    if (key < kFirstKey || key > kLastKey)
+        return 0;
+    // The default MIDI map plays each note type at its own General MIDI key.
+    if (const int16_t type = GetPercMidiMapNoteType(0, key); type > 0)
+        return static_cast<uint16_t>(type);
+    const SCVLIST<PercNoteTypeData>& types = PercNoteTypeTable();
+    for (int t = 1; t < types.GetSize(); ++t)
+        if (types[t].midiKey == key)
+            return static_cast<uint16_t>(t);
+    return 0;
+}
+
+bool CreateGeneralMidiPercussionMap(int16_t id) {
+    if (id <= 0)
+        return false;
+    if (PercussionMapExists(id))
+        return true;
+    PercussionMap map;
+    map.SetId(id);
+    map.SetName(ScvUString(CachedStringResource(LibraryString::DefaultPercMidiMapName).c_str()));
+    for (int key = kFirstKey; key <= kLastKey; ++key) {
+        const uint16_t type = GeneralMidiPercussionType(key);
+        if (type == 0)
+            continue;
+        const Place place = PlaceOfKey(key);
+        PercussionNoteInfo entry;
+        entry.noteType = type;
+        entry.staffPosition = place.position;
+        const uint32_t* heads = place.head == kCross ? kCrossHeads : kRoundHeads;
+        std::copy(heads, heads + 4, entry.noteheads);
+        map.AddEntry(entry);
+    }
+    if (map.GetEntryCount() == 0)
+        return false;
+    map.Save(id);
+    return PercussionMapExists(id);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The General MIDI drum kit as a percussion map: every note type that a key of channel 10 plays (keys 35-81 of
+// the General MIDI percussion key map) at the staff position drum notation gives it, drums with round noteheads
+// and cymbals and hi-hats with crossed ones.
+
+#include <cstdint>
+
+// Makes the map under the id unless a map of that id exists; false when it could not be made.
+bool CreateGeneralMidiPercussionMap(int16_t id);
+// The note type that a key of the General MIDI percussion key map plays; 0 for none.
+uint16_t GeneralMidiPercussionType(int key);

@@ -1,0 +1,126 @@
+#include "Mensor/Play/MidiLogger.h"
+
+namespace {
+
+constexpr int kControlChange = 0xB0;
+constexpr int kProgramChange = 0xC0;
+constexpr int kBankSelectMsb = 0;
+constexpr int kBankSelectLsb = 32;
+
+int StatusKind(const MIDIMessage10& event) {
+    return event.status & 0xF0;
+}
+
+bool IsController(const MIDIMessage10& event, int controller) {
+    return StatusKind(event) == kControlChange && event.data1 == controller;
+}
+
+uint8_t Byte(int16_t value) {
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+} // namespace
+
+void UMidiLogger::CopyLoggerState(const UMidiLogger& other) {
+    for (int i = 0; i < kPending; ++i)
+        pending[i] = other.pending[i];
+    pendingCount = other.pendingCount;
+    patchFound = other.patchFound;
+    lastPatch = other.lastPatch;
+    window = other.window;
+}
+
+bool UMidiLogger::Recognise(bool final, ScvPatch& patch) const {
+    const MIDIMessage10* e = pending;
+    switch (pendingCount) {
+    case 1:
+        if (final && StatusKind(e[0]) == kProgramChange) {
+            patch.Set(PatchType::kProgramOnly, Byte(e[0].data1), 0, 0);
+            return true;
+        }
+        return false;
+    case 2:
+        if (StatusKind(e[1]) != kProgramChange)
+            return false;
+        if (IsController(e[0], kBankSelectMsb))
+            patch.Set(PatchType::kBankMsb, Byte(e[1].data1), Byte(e[0].data2), 0);
+        else if (IsController(e[0], kBankSelectLsb))
+            patch.Set(PatchType::kBankLsb, Byte(e[1].data1), 0, Byte(e[0].data2));
+        else if (StatusKind(e[0]) == kProgramChange)
+            patch.Set(PatchType::kExtraProgram, Byte(e[1].data1), 0, Byte(e[0].data1));
+        else
+            return false;
+        return true;
+    case 3:
+        if (IsController(e[0], kBankSelectMsb) && IsController(e[1], kBankSelectLsb) &&
+            StatusKind(e[2]) == kProgramChange) {
+            patch.Set(PatchType::kBankMsbLsb, Byte(e[2].data1), Byte(e[0].data2), Byte(e[1].data2));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool UMidiLogger::Add(const MIDIMessage10& event) {
+    if (pendingCount < kPending)
+        pending[pendingCount] = event;
+    ++pendingCount;
+    if (pendingCount < 2)
+        return false;
+    if (pendingCount <= kPending && event.time - pending[0].time <= window) {
+        ScvPatch patch;
+        if (Recognise(false, patch)) {
+            PatchFound(patch);
+            pendingCount = 0;
+            return true;
+        }
+        if (pendingCount < kPending)
+            return false;
+    }
+    Flush();
+    pendingCount = 0;
+    return false;
+}
+
+void UMidiLogger::Feed(const MIDIMessage10& event) {
+    if (StatusKind(event) == kProgramChange || IsController(event, kBankSelectMsb) ||
+        IsController(event, kBankSelectLsb)) {
+        Add(event);
+        return;
+    }
+    if (pendingCount > 0)
+        Flush();
+    pending[0] = event;
+    pendingCount = 1;
+    Flush();
+    pendingCount = 0;
+}
+
+void UMidiLogger::Finish() {
+    ScvPatch patch;
+    if (Recognise(true, patch))
+        PatchFound(patch);
+}
+
+void UMidiLogger::PatchFound(const ScvPatch& patch) {
+    patchFound = 1;
+    lastPatch = patch;
+}
+
+UMIDICommandsLogger& UMIDICommandsLogger::operator=(const UMIDICommandsLogger& other) {
+    CopyLoggerState(other);
+    patchCommands = other.patchCommands;
+    otherCommands = other.otherCommands;
+    return *this;
+}
+
+void UMIDICommandsLogger::Flush() {
+    otherCommands += pendingCount;
+}
+
+void UMIDICommandsLogger::PatchFound(const ScvPatch& patch) {
+    UMidiLogger::PatchFound(patch);
+    ++patchCommands;
+}

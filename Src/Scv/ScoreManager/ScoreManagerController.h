@@ -1,0 +1,114 @@
+#pragma once
+// The Score Manager: one controller per process that owns the modeless Score Manager window (a File Info page and
+// an Instruments page) and its two page controllers, hears when the document changes and decides when the window
+// is shown and its pages reloaded. Other subsystems reach it only through the free functions below.
+
+#include "Scv/ScoreManager/MVCFrame.h"
+#include "Scv/ScoreManager/ScoreManagerInstruments.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <memory>
+
+class ScoreManagerController;
+class ScoreManagerFileInfoController;
+
+// The File Info page as its controller sees it.
+class ScoreManagerFileInfoView : public MVCViewBase<ScoreManagerFileInfoView, ScoreManagerFileInfoController> {
+public:
+    // The seven file-information texts, in the order title, subtitle, composer, arranger, lyricist, copyright,
+    // description.
+    static constexpr int kTexts = 7;
+    virtual void Display(const std::u16string (&texts)[kTexts]) = 0;
+    virtual void ReadInto(std::u16string (&texts)[kTexts]) = 0;
+    void LoadFromDocument();
+};
+
+class ScoreManagerFileInfoController
+    : public MVCControllerBase<ScoreManagerFileInfoController, ScoreManagerFileInfoView, false> {
+public:
+    // The page's texts stored in the document as one edit; nothing when none differs.
+    void Apply();
+};
+
+// The Score Manager window as its controller sees it.
+class ScoreManagerView : public MVCViewBase<ScoreManagerView, ScoreManagerController> {
+public:
+    virtual ScoreManagerFileInfoView* GetFileInfoView() = 0;
+    virtual ScoreManagerInstrumentsView* GetInstrumentsView() = 0;
+    virtual bool Create() = 0;
+    void ToggleVisible() { Show(!IsVisible()); }
+    virtual void Show(bool show) = 0;
+    virtual bool IsVisible() = 0;
+    virtual void SetActivePage(int index) = 0;
+    virtual int GetActivePage() = 0;
+    virtual void SaveSettings() = 0;
+};
+
+class ScoreManagerController : public MVCControllerBase<ScoreManagerController, ScoreManagerView, true>,
+                               public ScoreManagerListener {
+public:
+    ScoreManagerController();
+    ~ScoreManagerController() override;
+
+    void AttachView(ScoreManagerView* window);
+    void Show(bool show);
+    void Toggle();
+    void Refresh();
+    void OnDocumentChanged(int mode, bool keep);
+    void OnDocumentChanged() override { OnDocumentChanged(0, true); }
+    void RevealInstrument(int staff);
+    void SetPlaybackActive(bool active) { playbackActive = active; }
+
+    ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
+    ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
+    bool IsShownFlagSet() const { return shown; }
+    bool IsPlaybackActive() const { return playbackActive; }
+
+    bool shown = false;
+    bool playbackActive = false;
+
+private:
+    // Reloads both pages when a document is open and the window visible.
+    void ReloadPages();
+
+    std::unique_ptr<ScoreManagerFileInfoController> fileInfo_;
+    std::unique_ptr<ScoreManagerInstrumentsController> instruments_;
+};
+
+// The controller, made with its hidden window on the first call (start-up); null once destroyed.
+ScoreManagerController* GetScoreManagerController();
+void DestroyScoreManagerController();
+// The toggle of the Window menu's command; with instrumentsPage the Instruments page comes forward.
+void ToggleScoreManager(bool instrumentsPage);
+bool IsScoreManagerShown();
+bool SetScoreManagerShown(bool shown);
+// Whether the window was visible; shows or hides it.
+bool ShowScoreManager(bool show, bool instrumentsPage);
+void ShowScoreManagerInstrumentsPage();
+bool IsScoreManagerVisible();
+void ScoreManagerDocumentChanged(int mode, bool keep);
+void RefreshScoreManager();
+// Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
+void AskAndReassignPlaybackSounds(HWND owner);
+
+// The command of the Window menu.
+inline constexpr UINT kScoreManagerCommand = 35764;
+inline constexpr UINT kReassignSoundsCommand = 35393;
+
+// Holds the Score Manager's updates while an edit runs; the outermost one rebuilds once at its end.
+class ScoreManagerUpdateSuspender {
+public:
+    explicit ScoreManagerUpdateSuspender(bool refreshAtEnd = true);
+    ~ScoreManagerUpdateSuspender();
+    ScoreManagerUpdateSuspender(const ScoreManagerUpdateSuspender&) = delete;
+    ScoreManagerUpdateSuspender& operator=(const ScoreManagerUpdateSuspender&) = delete;
+
+    // Whether the Score Manager's views take updates now.
+    static bool UpdatesEnabled();
+
+private:
+    bool saved_;
+    bool refreshAtEnd_;
+};

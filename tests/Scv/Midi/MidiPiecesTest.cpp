@@ -1,0 +1,383 @@
+// The project's MIDI pieces (tests/support/Midi) imported into fresh documents, laid out and printed as a musician
+// reads a score: each with an expected record dump (staves, measures, per entry its onset, value, spelled notes,
+// beam start and voice) and a display-list dump of page 1; beams start on the beats, systems hold several
+// measures, staves have their names, the drums stand on a percussion staff, chromatic notes are spelled as their
+// line moves, and no drawn item of one voice lies over an item of another.
+#include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiStaffSetup.h"
+
+#include "Mensor/Edit/Entr/FrameRebeam.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+
+#include "MidiImportFixture.h"
+#include "MidiPieces.h"
+#include "support/ExpectedDump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::vector<int16_t> ScoreStaves() {
+    IULIST list(kScoreIUList);
+    std::vector<int16_t> staves;
+    for (int slot = 1; slot <= list.Count(-1); ++slot) {
+        INSTUSED use;
+        staves.push_back(list.GetEntry(slot, -1, &use));
+    }
+    return staves;
+}
+
+std::string StaffName(int16_t staff) {
+    std::string out;
+    for (char16_t c : GetStaffNameText(staff, false))
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// The note as written: its letter, accidental (# b n for a natural the key would alter) and octave.
+std::string SpelledName(const NoteRec& note, const TENTRY& entry, const KeySigInfo& key) {
+    NotePitchContext context(&key, entry.ef, 0);
+    int alteration = 0;
+    const int displacement = GetToneCodeStep(note, context, &alteration);
+    const int step = displacement + key.GetAttributes().harmRefer + key.GetTonalCentre();
+    const int octave = 4 + (step >= 0 ? step / 7 : (step - 6) / 7);
+    const int letter = ((step % 7) + 7) % 7;
+    const int total = key.GetNoteTotalAlteration(note, context);
+    std::string name(1, "CDEFGAB"[letter]);
+    name += total > 0 ? std::string(size_t(total), '#') : total < 0 ? std::string(size_t(-total), 'b') : "";
+    return name + std::to_string(octave);
+}
+
+// Staves, then per measure and staff each entry: onset, value, notes (percussion: note types), "[" where a beam
+// starts, and its voice (v2 for a second-voice entry, v1+ for the entry that opens one).
+std::string DumpPiece() {
+    std::ostringstream out;
+    const std::vector<int16_t> staves = ScoreStaves();
+    for (int16_t staff : staves) {
+        const StaffSpec spec(staff);
+        out << "staff " << staff << " clef " << int(spec.clefs[0]) << (spec.IsPercussion() ? " percussion" : "")
+            << " \"" << StaffName(staff) << "\"\n";
+    }
+    for (int m = 1; m <= MSPEC::CountMeasures(); ++m) {
+        const MSPEC spec(m);
+        out << "measure " << m << " key " << spec.key << " time " << spec.GetTimeSig().beats << "x"
+            << spec.GetTimeSig().beatDuration << " barline " << (spec.meflag & 0xF0) << "\n";
+        for (int16_t staff : staves) {
+            const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), 0);
+            KeySigInfo key;
+            key.LoadForMeasure(staff, static_cast<int16_t>(m));
+            const bool percussion = StaffSpec(staff, MeasPoint{static_cast<int16_t>(m), 0}).IsPercussion();
+            for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (!e.IsValid())
+                    continue;
+                out << "  " << staff << " " << e.elldur << " " << e.dura << ((e.ef & kBeamBreak) ? " [" : "")
+                    << (e.IsVoice2()         ? " v2"
+                        : e.IsVoice2Launch() ? " v1+"
+                                             : "")
+                    << (e.IsNote() ? "" : " r");
+                for (int n = 0; n < e.numNotes && e.IsNote(); ++n) {
+                    out << " ";
+                    if (percussion)
+                        out << "t" << NoteCodeRec(e.entnum, int16_t(e.notes[n].GetNoteID())).noteType;
+                    else
+                        out << SpelledName(e.notes[n], e, key);
+                    out << (e.notes[n].flags & NoteFlag::TiedNext ? "~" : "");
+                }
+                out << (e.HasTuplets() ? " tuplet" : "") << "\n";
+            }
+        }
+    }
+    return out.str();
+}
+
+// The measures of each system of the score, first to last.
+std::vector<std::pair<int, int>> SystemMeasures() {
+    std::vector<std::pair<int, int>> systems;
+    for (int16_t n = 0; StaffSystemSpec::StepNext(n);) {
+        const StaffSystemSpec spec(n);
+        if (spec.mestart > 0 && spec.mend > spec.mestart)
+            systems.push_back({spec.mestart, spec.mend - 1});
+    }
+    return systems;
+}
+
+// Page 1 drawn into a display list at the size it prints.
+struct DrawnPage {
+    DISPLIST list;
+    std::unique_ptr<GdiDC> dc;
+};
+
+void DrawPageOne(DrawnPage& page) {
+    PageSpec format;
+    ASSERT_TRUE(format.Load(1));
+    RECT rect{};
+    format.GetPageRect(rect);
+    constexpr int kDpi = 72;
+    page.dc = GdiDC::CreateBitmap(rect.right * kDpi / MvpuPerInch, rect.top * kDpi / MvpuPerInch, kDpi, kDpi);
+    ASSERT_TRUE(page.dc);
+    GState& g = GetGState();
+    g.SetOutputType(OutputType::Screen);
+    ASSERT_TRUE(g.BeginDrawingOn(page.dc.get(), 100, OutputType::Screen, PrintColor::Black));
+    g.SetOrigin(0, 0);
+    page.list.BeginRecording(100);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    page.list.EndRecording();
+    g.EndDrawing();
+}
+
+// A drawn character and the voice it belongs to: {staff, measure, layer, second voice}.
+struct VoiceItem {
+    int16_t staff, measure, layer;
+    bool second;
+    int32_t left, right, low, high;
+    std::string text;
+};
+
+// The characters drawn for the entries of the page, each with the voice of its entry: the entries of a layer are
+// drawn in the order of its frame.
+std::vector<VoiceItem> EntryCharacters(const DISPLIST& list) {
+    std::vector<VoiceItem> items;
+    struct Open {
+        int32_t kind;
+        int16_t staff, measure, layer;
+        int entry;
+    };
+    std::vector<Open> open;
+    std::map<std::tuple<int16_t, int16_t, int16_t>, int> entriesDrawn;
+    std::map<std::tuple<int16_t, int16_t, int16_t>, TGRAF> frames;
+    for (int32_t i = 0; i < list.ItemCount(); ++i) {
+        const DLDATA* item = list.Item(i);
+        if (IsMarkerItem(item->type)) {
+            const auto& marker = static_cast<const DLDATA_MARKER_OBJECT&>(*item).data;
+            Open o{item->type, 0, 0, -1, -1};
+            if (!open.empty())
+                o = {item->type, open.back().staff, open.back().measure, open.back().layer, open.back().entry};
+            if (item->type == ObjectKind::Layer) {
+                o.staff = marker.a, o.measure = marker.b, o.layer = marker.c;
+            } else if (item->type == ObjectKind::Entry && o.layer >= 0) {
+                o.entry = entriesDrawn[{o.staff, o.measure, o.layer}]++;
+            }
+            open.push_back(o);
+            continue;
+        }
+        if (item->type == DLType::MarkerEnd) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        if (item->type != DLType::DrawChar || open.empty() || open.back().entry < 0)
+            continue;
+        const Open& o = open.back();
+        const auto key = std::make_tuple(o.staff, o.measure, o.layer);
+        if (!frames.count(key))
+            frames[key] = LoadedLayer(o.staff, o.measure, o.layer);
+        const TGRAF& frame = frames[key];
+        int drawn = -1;
+        bool second = false;
+        for (int k = 0; k < frame.GetEntryCount() && drawn < o.entry; ++k)
+            if (frame.GetEntry(k)->IsValid() && ++drawn == o.entry)
+                second = frame.GetEntry(k)->IsVoice2();
+        const auto& c = static_cast<const DLDATA_DRAWCHAR&>(*item).data;
+        items.push_back({o.staff, o.measure, o.layer, second, std::min(c.box[0], c.box[2]),
+                         std::max(c.box[0], c.box[2]), std::min(c.box[1], c.box[3]), std::max(c.box[1], c.box[3]),
+                         DumpItemText(*item)});
+    }
+    return items;
+}
+
+// Pairs of characters of different voices of one staff measure whose boxes overlap by more than a hair.
+std::vector<std::string> VoiceCollisions(const std::vector<VoiceItem>& items) {
+    constexpr int32_t kHair = 4;
+    std::vector<std::string> collisions;
+    for (size_t a = 0; a < items.size(); ++a)
+        for (size_t b = a + 1; b < items.size(); ++b) {
+            const VoiceItem &x = items[a], &y = items[b];
+            if (x.staff != y.staff || x.measure != y.measure || (x.layer == y.layer && x.second == y.second))
+                continue;
+            const int32_t w = std::min(x.right, y.right) - std::max(x.left, y.left);
+            const int32_t h = std::min(x.high, y.high) - std::max(x.low, y.low);
+            if (w > kHair && h > kHair)
+                collisions.push_back("staff " + std::to_string(x.staff) + " measure " + std::to_string(x.measure) +
+                                     ": " + x.text + " / " + y.text);
+        }
+    return collisions;
+}
+
+// A beam never runs over a beat of the time signature, except four eighths of a half measure in common time.
+std::vector<std::string> BeamsAcrossBeats() {
+    std::vector<std::string> faults;
+    for (int16_t staff : ScoreStaves())
+        for (int m = 1; m <= MSPEC::CountMeasures(); ++m) {
+            const TimeSig ts = MSPEC(m).GetTimeSig();
+            const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), 0);
+            const bool common = ts.beats == 4 && ts.beatDuration == QUARTER;
+            int32_t groupStart = -1;
+            for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (!e.IsValid() || e.IsGrace() || e.IsVoice2() || e.IsVoice2Launch())
+                    continue;
+                if (!e.IsNote() || e.dura >= QUARTER || (e.ef & kBeamBreak) || groupStart < 0) {
+                    groupStart = e.IsNote() && e.dura < QUARTER ? e.elldur : -1;
+                    continue;
+                }
+                const int32_t span = common && e.dura == EIGHTH ? HALF : ts.beatDuration;
+                if (groupStart / span != e.elldur / span)
+                    faults.push_back("staff " + std::to_string(staff) + " measure " + std::to_string(m) + " at " +
+                                     std::to_string(e.elldur));
+            }
+        }
+    return faults;
+}
+
+struct PieceCase {
+    midi_pieces::Piece (*make)();
+    int staves;
+    int fewestMeasuresPerSystem; // on every system but the last
+    std::vector<std::string> names;
+};
+
+class MidiPiecesTest : public MidiImportFixture {
+protected:
+    void SetUp() override {
+        MidiImportFixture::SetUp();
+        ASSERT_TRUE(LoadPercNoteTypes());
+        ASSERT_EQ(InitPercMidiMaps(), 0);
+    }
+};
+
+TEST_F(MidiPiecesTest, EachPieceReadsLikeAScore) {
+    const PieceCase cases[] = {
+        {midi_pieces::FugueSubject, 2, 2, {"Soprano", "Bass"}},
+        {midi_pieces::Jig, 2, 3, {"Fiddle", "Guitar"}},
+        {midi_pieces::PianoOneTrack, 2, 2, {"Piano", ""}},
+        {midi_pieces::PianoTwoTracks, 2, 2, {"Acoustic Grand Piano", ""}},
+        {midi_pieces::DrumTrack, 1, 2, {"Drums"}},
+        {midi_pieces::StringQuartet, 4, 3, {"Violin I", "Violin II", "Viola", "Cello"}},
+        {midi_pieces::HumanisedWaltz, 2, 4, {"Flute", "Piano"}},
+        {midi_pieces::TallScore, 24, 4, {}},
+    };
+    for (const PieceCase& c : cases) {
+        const midi_pieces::Piece piece = c.make();
+        SCOPED_TRACE(piece.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Import(piece.bytes));
+        ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+        const std::vector<int16_t> staves = ScoreStaves();
+        EXPECT_EQ(int(staves.size()), c.staves);
+        for (size_t s = 0; s < c.names.size() && s < staves.size(); ++s)
+            EXPECT_EQ(StaffName(staves[s]), c.names[s]) << "staff " << s + 1;
+        EXPECT_EQ(BeamsAcrossBeats(), std::vector<std::string>{});
+        const auto systems = SystemMeasures();
+        ASSERT_FALSE(systems.empty());
+        for (size_t s = 0; s + 1 < systems.size(); ++s)
+            EXPECT_GE(systems[s].second - systems[s].first + 1, c.fewestMeasuresPerSystem) << "system " << s + 1;
+        ExpectDumpBeside(__FILE__, DumpPiece(), "piece_" + piece.name + ".txt");
+        DrawnPage page;
+        DrawPageOne(page);
+        EXPECT_EQ(VoiceCollisions(EntryCharacters(page.list)), std::vector<std::string>{});
+        ExpectDumpBeside(__FILE__, page.list.Dump("page 1"), "piece_" + piece.name + "_page1.txt");
+    }
+}
+
+// Drums of channel 10 stand on a percussion staff: each note carries the note type of its General MIDI key, and
+// the map places it where drum notation writes it, cymbals with crossed noteheads.
+TEST_F(MidiPiecesTest, DrumsStandOnAPercussionStaffByInstrument) {
+    ASSERT_TRUE(Import(midi_pieces::DrumTrack().bytes));
+    const int16_t staff = ScoreStaves().at(0);
+    ASSERT_TRUE(StaffSpec(staff).IsPercussion());
+    const TGRAF graph = LoadedLayer(staff, 1, 0);
+    std::map<uint16_t, int> steps;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& e = *graph.GetEntry(i);
+        for (int n = 0; e.IsValid() && e.IsNote() && n < e.numNotes; ++n)
+            steps[NoteCodeRec(e.entnum, int16_t(e.notes[n].GetNoteID())).noteType] = e.notes[n].tcd >> 4;
+    }
+    const uint16_t kick = uint16_t(GetPercMidiMapNoteType(0, 36)), snare = uint16_t(GetPercMidiMapNoteType(0, 38));
+    const uint16_t hat = uint16_t(GetPercMidiMapNoteType(0, 42)), crash = uint16_t(GetPercMidiMapNoteType(0, 49));
+    ASSERT_TRUE(steps.count(kick) && steps.count(snare) && steps.count(hat) && steps.count(crash));
+    // Bass drum in the bottom space, snare in the third space, hi-hat above the staff, crash on the ledger above.
+    EXPECT_LT(steps[kick], steps[snare]);
+    EXPECT_LT(steps[snare], steps[hat]);
+    EXPECT_LT(steps[hat], steps[crash]);
+}
+
+// A chromatic note is spelled from the step its line moves to: D C-sharp D, and E E-flat D falling.
+TEST_F(MidiPiecesTest, ChromaticNeighboursAreSpelledByTheirLine) {
+    ASSERT_TRUE(Import(midi_pieces::FugueSubject().bytes));
+    const int16_t staff = ScoreStaves().at(0);
+    const TGRAF graph = LoadedLayer(staff, 1, 0);
+    KeySigInfo key;
+    key.LoadForMeasure(staff, 1);
+    std::vector<std::string> line;
+    for (int i = 0; i < 4 && i < graph.GetEntryCount(); ++i)
+        line.push_back(SpelledName(graph.GetEntry(i)->notes[0], *graph.GetEntry(i), key));
+    EXPECT_EQ(line, (std::vector<std::string>{"D5", "C#5", "D5", "A4"}));
+}
+
+// A chorale of four voices on one track, set up in the track set-up to split by voices onto two staves: the top
+// note of each chord goes to the upper staff (digit 1), the three below it to the lower staff (digit 2).
+TEST_F(MidiPiecesTest, ASplitByVoicesWritesEachVoiceOntoItsStaff) {
+    using midi_pieces::kQ;
+    midi_pieces::Performance choir;
+    choir.Name("Choir").Meta(0, 0x58, midi_pieces::TimeSignature(4, 2));
+    const std::initializer_list<uint8_t> chords[] = {
+        {48, 55, 64, 72}, {53, 57, 65, 72}, {55, 59, 62, 71}, {48, 55, 64, 72}};
+    for (int i = 0; i < 4; ++i)
+        choir.Chord(0, i * kQ, kQ - 20, chords[i]);
+    GetMidiImportOptions().trackSetupMode = kMidiDialogSetupMode;
+    SetTrackSetupDialogRunner([](MidiFile& file, int) {
+        MidiStaffSetup& setup = *file.GetStaffSetup(0);
+        setup.splitMode = MidiSplitMode::kVoices;
+        setup.staffCount = 2;
+        const uint8_t digits[8] = {1, 2, 2, 2, 2, 2, 2, 2};
+        std::copy(std::begin(digits), std::end(digits), setup.ranges);
+        setup.staves[0].clef = kMidiTrebleClef;
+        setup.staves[1].clef = kMidiBassClef;
+        return true;
+    });
+    const bool imported = Import(midi_pieces::MakePiece("choir", {&choir}).bytes);
+    SetTrackSetupDialogRunner(nullptr);
+    ASSERT_TRUE(imported);
+    const std::vector<int16_t> staves = ScoreStaves();
+    ASSERT_EQ(staves.size(), 2u);
+    auto keys = [](int16_t staff) {
+        std::vector<int> out;
+        const TGRAF graph = LoadedLayer(staff, 1, 0);
+        const KeySigInfo key(0);
+        for (int i = 0; i < graph.GetEntryCount(); ++i) {
+            const TENTRY& e = *graph.GetEntry(i);
+            const NotePitchContext context(&key, e.ef, e.entnum);
+            for (int n = 0; e.IsValid() && e.IsNote() && n < e.numNotes; ++n)
+                out.push_back(key.NoteToMidi(e.notes[n], context, 0, e.entnum));
+        }
+        return out;
+    };
+    EXPECT_EQ(keys(staves[0]), (std::vector<int>{72, 72, 71, 72}));
+    EXPECT_EQ(keys(staves[1]), (std::vector<int>{48, 55, 64, 53, 57, 65, 55, 59, 62, 48, 55, 64}));
+}
+
+} // namespace
