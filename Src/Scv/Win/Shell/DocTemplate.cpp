@@ -1,11 +1,11 @@
 #include "Scv/Win/Shell/DocTemplate.h"
 
 #include "Mensor/File/Records/Bookmarks.h"
-#include "Mensor/File/Stores/PlaybackServices.h"
-#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
 #include "Mensor/Util/LibraryStringIds.h"
