@@ -7,6 +7,7 @@
 #include "Mensor/Play/PlayQueue.h"
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/ScvPlayList.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include "Platform/Win32/Checks.h"
@@ -27,11 +28,8 @@ PlayerClock player;
 std::atomic<int16_t> syncMode{MidiSync::kInternal};
 std::atomic<bool> followPlayback{false};
 std::atomic<std::deque<MIDIPACKET>*> captureQueue{nullptr};
+std::atomic<std::deque<MIDIPACKET>*> immediateCapture{nullptr};
 PLAYPACKET_LIST* packetCapture = nullptr;
-
-int32_t RoundHalfAway(double value) {
-    return static_cast<int32_t>(std::round(value));
-}
 
 void ResetClockValues() {
     player = PlayerClock{};
@@ -43,6 +41,7 @@ void ResetPlayerValues() {
     syncMode = MidiSync::kInternal;
     followPlayback = false;
     captureQueue = nullptr;
+    immediateCapture = nullptr;
     packetCapture = nullptr;
 }
 const GlobalReset playerReset(ResetPlayerValues);
@@ -371,7 +370,15 @@ std::deque<MIDIPACKET>* GetPlayerCaptureQueue() {
     return captureQueue;
 }
 
+void SetImmediateCaptureQueue(std::deque<MIDIPACKET>* queue) {
+    immediateCapture = queue;
+}
+
 bool CapturePacketForQueue(int16_t queue, const MIDIPACKET& packet) {
+    if (std::deque<MIDIPACKET>* immediate = immediateCapture; immediate && queue == kSendNow) {
+        immediate->push_back(packet);
+        return false;
+    }
     std::deque<MIDIPACKET>* capture = captureQueue;
     if (!capture)
         return true;

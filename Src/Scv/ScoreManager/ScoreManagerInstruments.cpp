@@ -1,10 +1,13 @@
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 
+#include "Mensor/File/Stores/InstrumentServices.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
@@ -86,14 +89,17 @@ int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrume
         return -1;
     const SVSound* sound = database.GetSoundForInstrument(instrument, nullptr, false);
     int16_t route = newRoute ? kNoRoute : GetPlaySpecCommonRoute(static_cast<uint16_t>(staff), isStyle);
-    if (route < 0)
+    const bool shared = route >= 0 && RouteExists(route);
+    if (!shared)
         route = FirstFreeRoute();
     if (route == kNoRoute)
         return -1;
     PlaybackRoute record = LoadRoute(route);
-    // Percussion plays on the percussion channel; the others take a free channel around it.
-    record.channel =
-        instrument->GetNotationKind() == 2 ? static_cast<int16_t>(kPercussionChannel) : FirstFreeChannel(0, true);
+    // A route the staff has keeps its channel. Percussion plays on the percussion channel; the others take a free
+    // channel around it.
+    if (!shared || record.channel < 0)
+        record.channel =
+            instrument->GetNotationKind() == 2 ? static_cast<int16_t>(kPercussionChannel) : FirstFreeChannel(0, true);
     if (record.channel < 0)
         record.channel = 0;
     if (sound) {
@@ -124,10 +130,11 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
         for (const int16_t staff : request.insertAfter->GetStaffList())
             slot = std::max(slot, InstToSlot(kScoreIUList, staff, -1));
     const int staves = instrument->GetClefCount();
-    MultiStaffInstGroup multiStaff;
     int numberStyle = 0;
     const bool numbered = instrument->GetNumberStyle(numberStyle);
     int16_t first = 0;
+    int16_t route = -1;
+    SCVLIST<int16_t> made;
     for (int index = 0; index < staves; ++index) {
         constexpr int16_t kNoPlayback = -2;
         const int16_t staff =
@@ -141,15 +148,30 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
         spec.autoNum = static_cast<int16_t>(numbered ? kNumberedNames | numberStyle : 0);
         if (!spec.Save(staff))
             return 0;
-        if (staves > 1)
-            multiStaff.AddStaff(staff);
-        if (request.notifyPlayback)
-            BindStaffToInstrumentSound(staff, false, request.instrumentId, true);
+        made.Append(staff);
+        // The staves of one instrument play through one route.
+        if (request.notifyPlayback) {
+            if (route < 0)
+                route = BindStaffToInstrumentSound(staff, false, request.instrumentId, true);
+            else
+                CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, route);
+        }
         if (first == 0)
             first = staff;
     }
-    if (staves > 1)
+    if (staves > 1) {
+        // The instrument's staves: one multi-staff instrument, named and braced by a group of their own.
+        MultiStaffInstGroup multiStaff;
+        for (int i = 0; i < made.GetSize(); ++i)
+            multiStaff.AddStaff(made[i]);
+        InstrumentRecord record;
+        if (Subsystem<InstrumentServices>().GetInstrumentById(request.instrumentId, record)) {
+            SVPartSpec plan;
+            plan.AddInstrumentNode(record, made, false);
+            multiStaff.staffGroupID = plan.GetNode(0).GetGroupDef(0).groupId;
+        }
         multiStaff.Save(GetFreeMultiStaffInstGroupNumber());
+    }
     if (request.update)
         RedrawAndRelayout();
     return first;

@@ -8,6 +8,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -89,6 +90,17 @@ TEST_F(ScoreManagerTest, AnAddedInstrumentBringsItsStavesNamesClefsTransposition
     EXPECT_EQ(StaffSpec(lower).clefs[0], 3);
     ASSERT_NE(FindMultiStaffInstGroupOfStaff(piano), 0);
     EXPECT_EQ(FindMultiStaffInstGroupOfStaff(piano), FindMultiStaffInstGroupOfStaff(lower));
+    // One route for the keyboard's staves, and a bracket group over them that carries the instrument's name.
+    EXPECT_EQ(GetPlaySpecCommonRoute(static_cast<uint16_t>(piano), false),
+              GetPlaySpecCommonRoute(static_cast<uint16_t>(lower), false));
+    MultiStaffInstGroup keyboard;
+    ASSERT_TRUE(keyboard.Load(FindMultiStaffInstGroupOfStaff(piano)));
+    GroupSpec group;
+    ASSERT_TRUE(group.Load(keyboard.staffGroupID, kScoreIUList));
+    EXPECT_EQ(group.startInst, piano);
+    EXPECT_EQ(group.endInst, lower);
+    EXPECT_EQ(group.bracket.id, BracketKind::Piano);
+    EXPECT_NE(group.fullNameID, 0);
     const int16_t drums = Add("Drum Set");
     EXPECT_EQ(LoadRoute(GetPlaySpecCommonRoute(static_cast<uint16_t>(drums), false)).channel, kPercussionChannel);
 

@@ -178,6 +178,8 @@ public:
             return ExpectCommand();
         if (verb == "expect-file")
             return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
+        if (verb == "expect-file-text")
+            return FileText();
         if (verb == "expect-dump")
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
         if (verb == "expect-playback")
@@ -187,9 +189,35 @@ public:
         if (verb == "expect-pdf-page-size")
             return PdfPageSize();
         if (verb == "expect-pdf-ink")
-            return PdfInk();
+            return PdfArea(RoadStep::Kind::ExpectPdfInk, verb, false);
+        if (verb == "expect-pdf-blank")
+            return PdfArea(RoadStep::Kind::ExpectPdfBlank, verb, false);
+        if (verb == "expect-pdf-differs")
+            return PdfArea(RoadStep::Kind::ExpectPdfDiffers, verb, true);
+        if (verb == "expect-pdf-same")
+            return PdfArea(RoadStep::Kind::ExpectPdfSame, verb, true);
+        if (verb == "expect-pdf-pages")
+            return PdfPages();
         if (verb == "midi-in")
             return MidiIn();
+        if (verb == "mixer" || verb == "expect-mixer")
+            return Mixer(verb);
+        if (verb == "capture-midi") {
+            step_.kind = RoadStep::Kind::CaptureMidi;
+            return Done(verb);
+        }
+        if (verb == "expect-midi-capture")
+            return PathAnswer(RoadStep::Kind::ExpectMidiCapture, verb, false);
+        if (verb == "expect-midi-export")
+            return PathAnswer(RoadStep::Kind::ExpectMidiExport, verb, false);
+        if (verb == "expect-audio")
+            return ExpectAudio();
+        if (verb == "expect-control-text")
+            return ExpectControlText();
+        if (verb == "start")
+            return Start();
+        if (verb == "expect-file-line")
+            return FileLine();
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
     }
 
@@ -390,9 +418,13 @@ private:
         if (More() && Peek() == "with" && next_ + 1 < words_.size() && words_[next_ + 1] == "key") {
             next_ += 2;
             const std::string key = More() ? Peek() : std::string();
-            if (key.size() != 1 || !std::isalnum(static_cast<unsigned char>(key[0])))
-                return "click ... with key: expected a letter or a digit, found " + Found();
-            step_.clickHeldKey = std::toupper(static_cast<unsigned char>(key[0]));
+            if (key == "space") {
+                step_.clickHeldKey = VK_SPACE;
+            } else if (key.size() != 1 || !std::isalnum(static_cast<unsigned char>(key[0]))) {
+                return "click ... with key: expected a letter, a digit or space, found " + Found();
+            } else {
+                step_.clickHeldKey = std::toupper(static_cast<unsigned char>(key[0]));
+            }
             ++next_;
         }
         if (More() && Peek() == "with") {
@@ -405,6 +437,63 @@ private:
             ++next_;
         }
         return Done("click");
+    }
+
+    // mixer staff N volume|pan to V; mixer master volume|reverb to V; mixer staff N click plays|solo|record; the
+    // expect form names the control and its value.
+    std::string Mixer(const std::string& verb) {
+        const bool expect = verb == "expect-mixer";
+        step_.kind = expect ? RoadStep::Kind::ExpectMixer : RoadStep::Kind::Mixer;
+        if (TakeWord("master")) {
+            step_.staff = 0;
+        } else if (!TakeWord("staff") || !TakeNumber(step_.staff, 1)) {
+            return verb + ": expected \"staff N\" or \"master\", found " + Found();
+        }
+        const bool click = !expect && TakeWord("click");
+        static const char* kControls[] = {"volume", "pan", "reverb", "plays", "solo", "record"};
+        for (const char* control : kControls)
+            if (More() && Peek() == control) {
+                step_.text = control;
+                ++next_;
+            }
+        const bool isSwitch = step_.text == "plays" || step_.text == "solo" || step_.text == "record";
+        if (step_.text.empty() || (click != isSwitch && !expect))
+            return verb + ": expected volume, pan or reverb (or \"click\" and plays, solo or record), found " + Found();
+        if (click) {
+            step_.text = "click-" + step_.text;
+            return Done(verb);
+        }
+        if (!expect && !TakeWord("to"))
+            return verb + ": expected \"to\" and the value, found " + Found();
+        if (!TakeNumber(step_.number, -2, 215))
+            return verb + ": expected the value, found " + Found();
+        return Done(verb);
+    }
+
+    std::string ExpectAudio() {
+        step_.kind = RoadStep::Kind::ExpectAudio;
+        if (!More())
+            return "expect-audio: expected the audio file's path";
+        step_.text = Peek();
+        ++next_;
+        if (!More() || (Peek() != "quieter" && Peek() != "right-quieter"))
+            return "expect-audio: expected \"quieter\" or \"right-quieter\", found " + Found();
+        step_.rightButton = Peek() == "right-quieter";
+        ++next_;
+        if (!TakeWord("than") || !More())
+            return "expect-audio: expected \"than\" and the other file's path, found " + Found();
+        step_.text2 = Peek();
+        ++next_;
+        return Done("expect-audio");
+    }
+
+    std::string ExpectControlText() {
+        step_.kind = RoadStep::Kind::ExpectControlText;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "expect-control-text: expected a control id, found " + Found();
+        if (!TakeText(step_.text))
+            return "expect-control-text: expected the text in double quotes, found " + Found();
+        return Done("expect-control-text");
     }
 
     std::string ClickPage() {
@@ -568,16 +657,36 @@ private:
         const size_t words = words_.size();
         size_t buttonEnd = words;
         for (size_t i = next_ + 1; i < words; ++i)
-            if (words_[i].find('=') != std::string::npos) {
+            if (words_[i].find('=') != std::string::npos || (!words_[i].empty() && words_[i].back() == '~')) {
                 buttonEnd = i;
                 break;
             }
         std::vector<std::string> items(words_.begin() + static_cast<std::ptrdiff_t>(buttonEnd), words_.end());
         words_.resize(buttonEnd);
-        const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
-        if (!error.empty())
+        // A button of the dialog's own, by its item id.
+        int button = 0;
+        if (More() && ReadInt(Peek(), button) && button > 0) {
+            step_.kind = RoadStep::Kind::AnswerDialog;
+            step_.number = button;
+            step_.text = Peek();
+            ++next_;
+            const std::string done = Done(verb);
+            if (!done.empty())
+                return done;
+        } else if (const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
+                   !error.empty()) {
             return error;
-        for (const std::string& item : items) {
+        }
+        for (size_t k = 0; k < items.size(); ++k) {
+            const std::string& item = items[k];
+            if (!item.empty() && item.back() == '~') {
+                int id = 0;
+                if (!ReadInt(item.substr(0, item.size() - 1), id) || id <= 0 || k + 1 >= items.size() ||
+                    !IsQuoted(items[k + 1]))
+                    return verb + ": expected ID~ \"TEXT\" for an item's text, found \"" + item + "\"";
+                step_.dialogTexts.emplace_back(id, items[++k].substr(1));
+                continue;
+            }
             const size_t equals = item.find('=');
             RoadDialogItem answer;
             if (equals == std::string::npos || !ReadInt(item.substr(0, equals), answer.id) || answer.id <= 0)
@@ -674,6 +783,32 @@ private:
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
     }
 
+    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan: what the program starts with.
+    std::string Start() {
+        if (TakeWord("plug-in-scan")) {
+            step_.kind = RoadStep::Kind::StartPlugInScan;
+            return Done("start");
+        }
+        if (!TakeWord("setting"))
+            return "start: expected setting or plug-in-scan, found " + Found();
+        step_.kind = RoadStep::Kind::StartSetting;
+        std::string value;
+        if (!TakeText(step_.text) || !TakeText(step_.text2) || !TakeText(value))
+            return "start setting: expected the section, the key and the value in double quotes, as in start setting "
+                   "\"Program Options\" \"Tavik\" \"1\"";
+        step_.path = {value};
+        return Done("start setting");
+    }
+
+    std::string FileLine() {
+        step_.kind = RoadStep::Kind::ExpectFileLine;
+        if (std::string fault = TakePath("expect-file-line", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2))
+            return "expect-file-line: expected the line in double quotes after the path, found " + Found();
+        return Done("expect-file-line");
+    }
+
     std::string PdfText() {
         step_.kind = RoadStep::Kind::ExpectPdfText;
         if (std::string fault = TakePath("expect-pdf-text", false); !fault.empty())
@@ -681,6 +816,15 @@ private:
         if (!TakeText(step_.text2) || step_.text2.empty())
             return "expect-pdf-text: expected the text sought in double quotes after the path, found " + Found();
         return Done("expect-pdf-text");
+    }
+
+    std::string FileText() {
+        step_.kind = RoadStep::Kind::ExpectFileText;
+        if (std::string fault = TakePath("expect-file-text", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2))
+            return "expect-file-text: expected the file's text in double quotes after the path, found " + Found();
+        return Done("expect-file-text");
     }
 
     // expect-pdf-page-size PATH "W x H": the first page's size in whole points.
@@ -695,17 +839,34 @@ private:
     }
 
     // expect-pdf-ink PATH page P at X Y size W H: something is drawn in the area of page P whose top left corner
-    // lies X, Y points from the page's top left and that is W by H points.
-    std::string PdfInk() {
-        step_.kind = RoadStep::Kind::ExpectPdfInk;
-        if (std::string fault = TakePath("expect-pdf-ink", false); !fault.empty())
+    // lies X, Y points from the page's top left and that is W by H points; expect-pdf-blank: nothing is; with a
+    // second path (expect-pdf-differs, expect-pdf-same) the two files' areas differ or are the same.
+    std::string PdfArea(RoadStep::Kind kind, const std::string& verb, bool twoFiles) {
+        step_.kind = kind;
+        if (std::string fault = TakePath(verb, false); !fault.empty())
             return fault;
+        if (twoFiles) {
+            const std::string first = step_.text;
+            if (std::string fault = TakePath(verb, false); !fault.empty())
+                return fault;
+            step_.text2 = step_.text;
+            step_.text = first;
+        }
         if (!TakeWord("page") || !TakeNumber(step_.number, 1) || !TakeWord("at") || !TakeNumber(step_.x, 0) ||
             !TakeNumber(step_.y, 0) || !TakeWord("size") || !TakeNumber(step_.width, 1) || !TakeNumber(step_.height, 1))
-            return "expect-pdf-ink: expected \"page P at X Y size W H\" (points from the page's top left) after the "
-                   "path, found " +
-                   Found();
-        return Done("expect-pdf-ink");
+            return verb + ": expected \"page P at X Y size W H\" (points from the page's top left) after the " +
+                   (twoFiles ? "paths" : "path") + ", found " + Found();
+        return Done(verb);
+    }
+
+    // expect-pdf-pages PATH N: the PDF file has N pages.
+    std::string PdfPages() {
+        step_.kind = RoadStep::Kind::ExpectPdfPages;
+        if (std::string fault = TakePath("expect-pdf-pages", false); !fault.empty())
+            return fault;
+        if (!TakeNumber(step_.number, 1))
+            return "expect-pdf-pages: expected the number of pages after the path, found " + Found();
+        return Done("expect-pdf-pages");
     }
 
     std::string MidiIn() {

@@ -1,5 +1,8 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
+#include "Scv/Mixer/MixerDlg.h"
+#include "Scv/Mixer/MixerListener.h"
+
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
@@ -9,11 +12,13 @@
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Edits/FitMusic.h"
 #include "Scv/Edits/MassEditCommands.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/UpdateLayoutCommand.h"
+#include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
@@ -111,6 +116,8 @@ ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
 ON_UPDATE_COMMAND_UI(kAppendMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
 ON_COMMAND(CharEncodeStatus::kConvertFromMacCommand, &CScorvoChildFrame::OnConvertTextFromMac)
+ON_COMMAND(kMixerToggleCommand, &CScorvoChildFrame::OnToggleMixer)
+ON_UPDATE_COMMAND_UI(kMixerToggleCommand, &CScorvoChildFrame::OnUpdateToggleMixer)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kDistributeChords, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebar, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebeam, &CScorvoChildFrame::OnUpdateMassEdit)
@@ -152,8 +159,26 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
     if (activate && GetActiveView())
         GetCurrentTool().Reactivate();
-    if (activate)
+    if (activate) {
+        if (Mixer* mixer = GetMixer())
+            mixer->ReattachToFrame(m_hWnd, 0);
         ScoreManagerDocumentChanged(0, true);
+    }
+}
+
+void CScorvoChildFrame::OnDestroy() {
+    if (Mixer* mixer = GetMixer(); mixer && mixer->GetAttachedFrame() == m_hWnd)
+        mixer->SetAttachedFrame(nullptr);
+    ForgetMixerFrame(m_hWnd);
+    CMDIChildWnd::OnDestroy();
+}
+
+void CScorvoChildFrame::OnToggleMixer() {
+    ShowMixer(!IsMixerShown());
+}
+
+void CScorvoChildFrame::OnUpdateToggleMixer(CCmdUI* ui) {
+    ui->SetCheck(IsMixerShown() ? 1 : 0);
 }
 
 void CScorvoChildFrame::OnToggleScoreManager() {
@@ -228,6 +253,18 @@ void CScorvoChildFrame::UpdateRulers() {
         ruler->SetZero(vertical ? at.y : at.x, state->view.currentPage, true);
     }
 }
+
+namespace {
+// The grids page of the Document Options sheet shows the rulers of the active document window.
+const GlobalReset rulersShowerRegistered(
+    [] {
+        SetDocumentOptionsRulersShower([] {
+            if (auto* frame = dynamic_cast<CScorvoChildFrame*>(GetActiveChildFrame()))
+                frame->ShowRulers(true);
+        });
+    },
+    ResetRound::StartUp);
+} // namespace
 
 void CScorvoChildFrame::ShowRulers(bool show) {
     rulersShown_ = show;

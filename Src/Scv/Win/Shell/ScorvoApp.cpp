@@ -1,6 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 
+#include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Output/FontAnnotation.h"
@@ -25,6 +27,9 @@
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
+#include "Scv/Mixer/MixerDlg.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/Playback/RouteHandlers.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
@@ -45,6 +50,7 @@
 #include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -84,6 +90,8 @@ constexpr UINT kFramePageSetupCommand = ID_FILE_PRINT_SETUP;
 constexpr UINT kPageSetupCommand = 10027;
 // The debug menu, put into the menu bar when the program option asks for it.
 constexpr UINT kDebugMenu = 14000;
+// The debug menu's insert and delete timing, which the timing run of the command line starts with.
+constexpr UINT kAutomatedTimingCommand = 49022;
 
 } // namespace
 
@@ -263,15 +271,29 @@ BOOL SVScorvoApp::InitInstance() {
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     InstallDialogLayerServices();
     LateSetUp(*frame);
+    SetActiveFrameQuery([]() -> HWND {
+        CFrameWnd* active = GetActiveChildFrame();
+        return active ? active->m_hWnd : nullptr;
+    });
+    if (!CreateMixerModel())
+        AlertBox(nullptr, MB_OK | MB_ICONERROR, LibraryString::MixerModelFailedAlert);
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
+    // The self-checks the command line or the debug options ask for; with the switch that ends after them, the
+    // program ends here with their outcome.
+    bool passed = true;
+    if (Notify<DebugMenuServices>().RunSelfChecksAtLaunch(passed) && GetExitAfterUnitTests()) {
+        exitCode_ = passed ? ExitCode::Ok : ExitCode::SelfChecksFailed;
+        return FALSE;
+    }
     OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
-    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
-    GetScoreManagerController();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
+    // The timing run of the command line: the message loop starts with the debug menu's insert and delete timing.
+    if (IsAutomatedTiming() && m_pMainWnd)
+        m_pMainWnd->PostMessage(WM_COMMAND, kAutomatedTimingCommand);
     return TRUE;
 }
 
@@ -287,6 +309,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     LoadCurrentShortcutTable();
     InstallEditTransactionHooks();
     RegisterInstrumentServices();
+    RegisterDatabaseRouteSounds();
     RegisterInstrumentCellServices();
     return CheckInstrumentDatabase(nullptr);
 }
@@ -294,11 +317,15 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     const bool firstRun = ReadSettingInt(Setting::Init, 0) == 0;
     InstallMessageFilterHook();
+    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
+    GetScoreManagerController();
     if (TavikOption)
-        frame.InsertToolMenu(kDebugMenu);
+        if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
+            Notify<DebugMenuServices>().DebugMenuInserted(debug);
     // Without the system's MIDI the start said so already; the set-up would only say it again.
     if (commandLine_->startMidiDriver && StartMIDIDriver(true) && firstRun && CurrentMidiBackend().Available())
         ShowMIDIDriverSetup(frame.m_hWnd, 0);
+    Notify<PlugInHostServices>().LoadPlugIns(frame.m_hWnd, commandLine_->scanPlugIns);
 }
 
 namespace {
@@ -464,6 +491,9 @@ BOOL SVScorvoApp::OnIdle(long count) {
 }
 
 int SVScorvoApp::ExitInstance() {
+    DestroyMixerModel();
+    SetActiveFrameQuery(nullptr);
+    Notify<PlugInHostServices>().UnloadBuiltInPlugIns();
     GetDialogLayerServices() = DialogLayerServices();
     RemoveMessageFilterHook();
     channel_.reset();

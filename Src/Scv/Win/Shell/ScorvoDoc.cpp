@@ -4,18 +4,22 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
+#include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "Scv/Tools/LeftBarlineOption.h"
+#include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -28,6 +32,15 @@ constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
 constexpr UINT kLeftBarlineCommand = 11731;
 // While an export draws, the views of the score stop painting; a view with an area waiting paints it afterwards.
 constexpr int16_t kExportPaintSuspension = 2;
+
+// Whether a score document other than this one exists.
+bool AnotherScoreExists(const CScorvoDoc* self) {
+    SVDocList documents;
+    while (CScorvoDoc* document = documents.Next())
+        if (document != self)
+            return true;
+    return false;
+}
 
 // The part of a path after its last separator.
 std::u16string FileNameOf(const std::u16string& path) {
@@ -48,6 +61,9 @@ ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
 ON_COMMAND(kExportGraphicCommand, &CScorvoDoc::OnExportGraphic)
 ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
 ON_COMMAND(kCategoryDesignerCommand, &CScorvoDoc::OnCategoryDesigner)
+ON_COMMAND(PageFormatDialog::kScoreCommand, &CScorvoDoc::OnPageFormatForScore)
+ON_COMMAND(PageFormatDialog::kPartsCommand, &CScorvoDoc::OnPageFormatForParts)
+ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
@@ -55,6 +71,8 @@ ON_COMMAND(10020, &CScorvoDoc::OnNothing)
 END_MESSAGE_MAP()
 
 CScorvoDoc::~CScorvoDoc() {
+    if (!AnotherScoreExists(this))
+        Notify<PlugInHostServices>().CloseAllPlugInWindows();
     if (documentKey_ > 0) {
         CloseDocumentRecord(documentKey_);
         documentKey_ = 0;
@@ -118,6 +136,8 @@ bool CScorvoDoc::CloseDocument(bool saved, bool force) {
         if (!SaveModified(cancelled))
             return false;
     }
+    if (!AnotherScoreExists(this))
+        Notify<PlugInHostServices>().ClosePlugInWindowsNeedingDocument();
     OnCloseDocument();
     return true;
 }
@@ -169,6 +189,18 @@ void CScorvoDoc::OnExportPdf() {
 
 void CScorvoDoc::OnCategoryDesigner() {
     RunCategoryDesigner();
+}
+
+void CScorvoDoc::OnPageFormatForScore() {
+    RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, false);
+}
+
+void CScorvoDoc::OnPageFormatForParts() {
+    RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, true);
+}
+
+void CScorvoDoc::OnDocumentOptions() {
+    RunDocumentOptions(0);
 }
 
 void CScorvoDoc::OnLeftBarlineOption() {

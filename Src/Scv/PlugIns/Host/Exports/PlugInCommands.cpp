@@ -1,0 +1,151 @@
+// Menu commands and printing for plug-ins: a command of the program's menus run as if the user had chosen it.
+
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/ExportGuard.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/Printing/PrintSettings.h"
+#include "Scv/Printing/Printing.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Mfc/WindowMenuHelpers.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kRefusedCommand = 58531;
+constexpr int32_t kSelectionToolAlias = 33016;
+constexpr int32_t kSelectionToolCommand = 33000;
+constexpr int32_t kSaveCommand = 10006;
+constexpr int32_t kSaveAsCommand = 10007;
+// The commands that run although the menu holds no item for them.
+constexpr int32_t kCommandsWithoutItem[] = {10515, 12106, 12120, 12122, 32771, 33000};
+
+bool HoldsItem(HMENU menu, UINT id) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            if (HoldsItem(sub, id))
+                return true;
+        } else if (GetMenuItemID(menu, i) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The framework's update of every popup that holds the item, as opening the popup would run it.
+void UpdatePopupsHolding(HWND main, HMENU menu, UINT id) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (!sub)
+            continue;
+        if (HoldsItem(sub, id))
+            SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), i);
+        UpdatePopupsHolding(main, sub, id);
+    }
+}
+
+int16_t ExecuteMenuItem(int32_t command) {
+    if (command == kRefusedCommand)
+        return 0;
+    if (command == kSelectionToolAlias)
+        command = kSelectionToolCommand;
+    EndPlugInChange(false);
+    CWnd* mainWindow = AfxGetMainWnd();
+    HWND main = mainWindow ? mainWindow->m_hWnd : nullptr;
+    HMENU bar = main ? GetMenu(main) : nullptr;
+    if (bar && command > 0)
+        UpdatePopupsHolding(main, bar, static_cast<UINT>(command));
+    if (main)
+        SendToCurrentTool(&ScorvoTool::UpdateMenus, main);
+    if (command == kSaveCommand || command == kSaveAsCommand) {
+        CScorvoDoc* document = GetCurrentScoreDocument();
+        if (!document)
+            return 0;
+        document->Save(command == kSaveAsCommand);
+        return 1;
+    }
+    if (command == 0 || !main)
+        return 0;
+    const UINT id = static_cast<UINT>(command);
+    const bool runs = bar && HoldsItem(bar, id)
+                          ? IsMenuItemEnabled(id)
+                          : std::find(std::begin(kCommandsWithoutItem), std::end(kCommandsWithoutItem), command) !=
+                                std::end(kCommandsWithoutItem);
+    if (!runs)
+        return 0;
+    SendMessageW(main, WM_COMMAND, id, 0);
+    return 1;
+}
+
+} // namespace
+
+SX_EXPORT int16_t SX_ExecuteMenuItem(int32_t command, uint32_t) {
+    return GuardExport("SX_ExecuteMenuItem", int16_t{0}, [&] { return ExecuteMenuItem(command); });
+}
+
+// Printing for plug-ins: the program's print settings in the plug-in form, and documents printed from their first
+// score view with the caller's settings for the job.
+
+namespace {
+
+CScorvoView* FirstViewOf(int16_t document) {
+    SVScorvoApp* app = GetScorvoApp();
+    SVScvMultiDocTemplate* docTemplate = app ? app->GetDocTemplate() : nullptr;
+    if (!docTemplate)
+        return nullptr;
+    for (CDocument* each : docTemplate->Documents())
+        for (CView* view : each->Views())
+            if (auto* score = dynamic_cast<CScorvoView*>(view); score && score->GetDocumentKey() == document)
+                return score;
+    return nullptr;
+}
+
+// Prints the document's first view; -1 when it has none, 0 when the job was stopped, 1 printed.
+int16_t PrintFromView(int16_t document, const PluginPrintSettings* settings) {
+    CScorvoView* view = FirstViewOf(document);
+    if (!view)
+        return -1;
+    GetCurrentTool().DeactivateTool(ToolMode::Temporary);
+    PrintSettingsRecord job = GetPrintSettings();
+    if (settings)
+        job.LoadFromPlugin(*settings);
+    PrintDocument(&job, PrintMode::Print, nullptr, view);
+    GetCurrentTool().ActivateTool(ToolMode::Temporary);
+    return GetPrintJob().aborted ? 0 : 1;
+}
+
+} // namespace
+
+SX_EXPORT int32_t SX_GetPrintSettings(PluginPrintSettings* settings, uint32_t) {
+    if (!settings)
+        return 0;
+    GetPrintSettings().StoreToPlugin(*settings);
+    return GetPrintSettings().tileOverlap;
+}
+
+SX_EXPORT int16_t SX_PrintDocument(int16_t document, const PluginPrintSettings* settings, uint32_t) {
+    return GuardExport("SX_PrintDocument", int16_t{0}, [&]() -> int16_t {
+        const int16_t printed = PrintFromView(document, settings);
+        return printed > 0 ? 1 : 0;
+    });
+}
+
+SX_EXPORT int16_t SX_PrintCurrentDocument(const PluginPrintSettings* settings, uint32_t version) {
+    return SX_PrintDocument(GetCurrentDocumentKey(), settings, version);
+}
+
+SX_EXPORT void SX_PrintDocuments(const int16_t* documents, int16_t count, const PluginPrintSettings* settings,
+                                 uint32_t) {
+    GuardExport("SX_PrintDocuments", 0, [&] {
+        for (int i = 0; documents && i < count; ++i)
+            PrintFromView(documents[i], settings);
+        return 0;
+    });
+}
