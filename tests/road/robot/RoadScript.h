@@ -53,6 +53,9 @@
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
 //   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
+//   save-view PATH                 the active score window's picture as it stands, written as a PPM image
+//   expect-view-as-redrawn         the active score window shows what a drawing of its page anew shows: the edits
+//                                   it drew in place left nothing behind and missed nothing
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
@@ -114,6 +117,8 @@ struct RoadStep {
         StartSetting,
         StartPlugInScan,
         ExpectFileLine,
+        SaveView,
+        ExpectViewAsRedrawn,
         Press,
         ViewPart,
     };

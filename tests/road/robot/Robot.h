@@ -59,6 +59,8 @@ private:
     std::string MidiIn(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);
+    std::string SaveView(const RoadStep& step);
+    std::string ExpectViewAsRedrawn();
     // The point of the click in the active score view's client area; an empty text when found.
     std::string ClickPoint(const RoadStep& step, HWND& view, POINT& point);
     // The item of a popup menu the next answer-menu names (0 and a fault when none is waiting or it is not there).
