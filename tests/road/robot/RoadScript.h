@@ -29,8 +29,9 @@
 //   answer-dialog ok|cancel|ID     the next dialog of the program's own: its button (a button of its own by its
 //                                  item id)
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
-//                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
-//                                   or cleared (0), a scroll bar's position, an edit's number
+//                                   (from 1), a list box's row (from 1; in a list of several choices the row
+//                                   turns), a check box or radio button checked (1) or cleared (0), a scroll bar's
+//                                   position, an edit's number or text
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)

@@ -140,7 +140,12 @@ void SetDialogItem(HWND dialog, const RoadDialogItem& answer) {
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
     } else if (name == u"ListBox") {
-        SendMessageW(item, LB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
+        const auto row = static_cast<WPARAM>(value - 1);
+        if (GetWindowLongW(item, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
+            // A click on a row of a list of several choices turns that row alone.
+            SendMessageW(item, LB_SETSEL, SendMessageW(item, LB_GETSEL, row, 0) <= 0, static_cast<LPARAM>(row));
+        else
+            SendMessageW(item, LB_SETCURSEL, row, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), control);
     } else if (name == u"Button") {
         SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
