@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/Rounding.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 
 #include <cmath>
@@ -14,10 +15,6 @@ namespace {
 
 // Slur x values are fractions of the chord in these units.
 inline constexpr int32_t kChordFractionUnits = 2048;
-
-int32_t RoundHalfAwayFromZero(double v) {
-    return static_cast<int32_t>(std::lround(v));
-}
 
 } // namespace
 
@@ -117,7 +114,7 @@ void SwapCrossedEnds(SmartShapeEditState& current, const SmartShapeEditState& in
 
 int32_t SlurControlSpan(const SmartShape& shape, const SmartShapeSegmentPoints& points) {
     const double dx = double(points.end.x) - points.start.x, dy = double(points.end.y) - points.start.y;
-    return RoundHalfAwayFromZero((shape.flags & SmartShapeFlag::SpanByDistance) ? std::hypot(dx, dy) : dx);
+    return RoundHalfAway((shape.flags & SmartShapeFlag::SpanByDistance) ? std::hypot(dx, dy) : dx);
 }
 
 FrozenSlurControls FreezeSlurControls(const SmartShape& shape, const SmartShapeSegmentPoints& points) {
@@ -126,7 +123,7 @@ FrozenSlurControls FreezeSlurControls(const SmartShape& shape, const SmartShapeS
     FrozenSlurControls frozen;
     frozen.chordLength = SlurControlSpan(shape, points);
     auto fraction = [&](int32_t x) {
-        return frozen.chordLength != 0 ? RoundHalfAwayFromZero(double(x) * kChordFractionUnits / frozen.chordLength)
+        return frozen.chordLength != 0 ? RoundHalfAway(double(x) * kChordFractionUnits / frozen.chordLength)
                                        : x;
     };
     frozen.adj.x1 = static_cast<int16_t>(fraction(points.ctl[0]));
@@ -220,7 +217,7 @@ SmartShapeCtlAdj ApplyControlDrag(const ControlDrag& drag, int32_t dx, int32_t d
     if (drag.xEnabled) {
         int32_t l = dx;
         if (drag.slur && drag.chordLength != 0)
-            l = RoundHalfAwayFromZero(double(l) * kChordFractionUnits / drag.chordLength);
+            l = RoundHalfAway(double(l) * kChordFractionUnits / drag.chordLength);
         if (drag.handle == SmartShapeHandleNumber::Control1) {
             adj.x1 = static_cast<int16_t>(s.x1 + l);
             if (drag.mirror)
