@@ -123,8 +123,7 @@ FrozenSlurControls FreezeSlurControls(const SmartShape& shape, const SmartShapeS
     FrozenSlurControls frozen;
     frozen.chordLength = SlurControlSpan(shape, points);
     auto fraction = [&](int32_t x) {
-        return frozen.chordLength != 0 ? RoundHalfAway(double(x) * kChordFractionUnits / frozen.chordLength)
-                                       : x;
+        return frozen.chordLength != 0 ? RoundHalfAway(double(x) * kChordFractionUnits / frozen.chordLength) : x;
     };
     frozen.adj.x1 = static_cast<int16_t>(fraction(points.ctl[0]));
     frozen.adj.y1 = static_cast<int16_t>(points.ctl[1]);
