@@ -39,11 +39,13 @@ protected:
     static void Command(HWND window, int id, int code) {
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
     }
-    // A click on a row of the staves: its selection turns and the dialog hears of it.
+    // A click on a row of the staves, as the mouse gives it to the list.
     static void Click(HWND window, int row) {
-        const bool on = SendDlgItemMessageW(window, Item::Staves, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
-        SendDlgItemMessageW(window, Item::Staves, LB_SETSEL, !on, static_cast<LPARAM>(row));
-        Command(window, Item::Staves, LBN_SELCHANGE);
+        HWND list = GetDlgItem(window, Item::Staves);
+        RECT r{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 1));
+        SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 1));
     }
     static bool On(HWND window, int row) {
         return SendDlgItemMessageW(window, Item::Staves, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
