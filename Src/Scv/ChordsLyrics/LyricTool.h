@@ -1,6 +1,7 @@
 #pragma once
-// The lyric tool: lyrics typed into the score syllable by syllable (mode 1), placed syllables adjusted (mode 3) and
-// word extensions edited (mode 4). Its state, menu, dialogs and option toggles; the procedure the tool framework
+// The lyric tool: lyrics typed into the score syllable by syllable (mode 1), placed syllables adjusted (mode 3),
+// word extensions edited (mode 4), and existing syllables placed with the mouse: click assignment (mode 0), cloning
+// (mode 2) and shifting (mode 5). Its state, menu, dialogs and option toggles; the procedure the tool framework
 // calls is registered at start-up.
 
 #include "Mensor/Nutx/LyricTexts.h"
@@ -37,7 +38,7 @@ inline constexpr int Staff = 0, Measure = 1, Number = 2, Alignment = 3, Justific
 inline constexpr int16_t kLyricExtensionHandleKind = 217;
 
 struct LyricToolState {
-    // 1 typing, 3 adjusting syllables, 4 word extensions.
+    // 0 click assignment, 1 typing, 2 cloning, 3 adjusting syllables, 4 word extensions, 5 shifting.
     int mode = 1;
     int16_t staff = 0, measure = 0;
     int32_t entry = 0;
@@ -92,3 +93,15 @@ void SelectedLyricPlacement(int& alignment, int& justification);
 // The current word extension deleted, or placed again; true when something changed.
 bool DeleteCurrentWordExtension();
 bool ReplaceCurrentWordExtension();
+
+// Click assignment, cloning and shifting (LyricClickModes.cpp).
+// The shift options dialog; true for OK.
+bool RunShiftLyricsOptions(HWND owner);
+// The shift options: forward (else backward); the method: 0 up to the next note without the lyric, 1 to the end of
+// the voice, 2 renumbering.
+bool ShiftDirectionIsForward();
+int ShiftMethod();
+// A press in mode 0, 2 or 5; false for the other modes.
+bool LyricClickModeMouseDown(int mode, const TM_MOUSECLICK_DATA& click);
+// The keys of those modes: Shift with the arrows extends the selected measures.
+bool LyricClickModeKeyDown(const TM_KEYDOWN_DATA& key);
