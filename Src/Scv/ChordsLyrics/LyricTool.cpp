@@ -169,6 +169,10 @@ void EnterLyricMode(int kind) {
         RebuildLyricHandles();
     if (s.mode == 4 && kind != ToolMode::Temporary && !s.quiet)
         RepaintActiveScoreView();
+    // Click assignment takes its syllables from the lyric window.
+    if (s.mode == 0 && !s.quiet)
+        ShowLyricWindow();
+    RefreshLyricWindow();
 }
 
 void LeaveLyricMode(int kind) {
@@ -181,6 +185,11 @@ void LeaveLyricMode(int kind) {
     HideLyricBaselineWindow();
     if (lyricToolState.mode == 2)
         EraseCurrentRegionHighlight();
+    // The window belongs to the tool: another tool hides it (its text written back).
+    if (kind != ToolMode::Temporary)
+        HideLyricWindow();
+    else
+        CommitLyricWindowText(true);
 }
 
 void SwitchLyricMode(int command) {
@@ -259,6 +268,10 @@ bool DoLyricMenuCommand(int command) {
         return true;
     case LyricCommand::CurrentLyric:
         ChooseCurrentLyric();
+        RefreshLyricWindow();
+        return true;
+    case LyricCommand::EditLyrics:
+        ShowLyricWindow();
         return true;
     case LyricCommand::SmartShapes:
         ToggleSmartLyricShapes();
@@ -497,6 +510,7 @@ bool LyricToolMessage(int message, ToolParam param) {
     case ToolMessage::OnUndoCommand:
     case ToolMessage::OnRedoCommand:
         EndTyping(0, true, false);
+        CommitLyricWindowText(true);
         return false;
     case ToolMessage::OnViewScrolled:
         if (s.mode == 1) {

@@ -17,7 +17,7 @@ class TM_MOUSECLICK_DATA;
 
 namespace LyricCommand {
 inline constexpr int TypeIntoScore = 18003, AdjustSyllables = 18004, CloneLyrics = 18005, WordExtensions = 18006;
-inline constexpr int CurrentLyric = 18008;
+inline constexpr int CurrentLyric = 18008, EditLyrics = 18027;
 inline constexpr int JustifyLeft = 18014, JustifyCentre = 18015, JustifyRight = 18016;
 inline constexpr int AlignDefault = 18017, AlignLeft = 18018, AlignCentre = 18019, AlignRight = 18020;
 inline constexpr int SmartShapes = 18024, IgnorePunctuation = 18025, VerseOption = 18026;
@@ -105,3 +105,17 @@ int ShiftMethod();
 bool LyricClickModeMouseDown(int mode, const TM_MOUSECLICK_DATA& click);
 // The keys of those modes: Shift with the arrows extends the selected measures.
 bool LyricClickModeKeyDown(const TM_KEYDOWN_DATA& key);
+
+// The lyric window (LyricWindow.cpp): made on first showing; hiding it writes its text back at once.
+void ShowLyricWindow();
+void HideLyricWindow();
+bool IsLyricWindowShown();
+// The pane reloaded from the current lyric (unless typing in it waits to be written back), the mode buttons set.
+void RefreshLyricWindow();
+// Every 200 ms: typing that stopped a second ago is written back; a text changed in the document is reloaded.
+void LyricWindowTick();
+// The pane's text written into the current lyric, its assignments following the edit; with force also before the
+// second has passed. Nothing when nothing was typed.
+void CommitLyricWindowText(bool force);
+// The lyric kind's default font as the style commands that open a new lyric text.
+std::u16string DefaultLyricFontCommands(int16_t assignTag);
