@@ -205,6 +205,9 @@ void ShowLyricWindow() {
         w.window = made;
     } else {
         LoadPane();
+        // Shown again it comes in front of the score, where a click on the page had left it behind.
+        if (IsWindowVisible(w.window))
+            ShowWindow(w.window, SW_HIDE);
     }
     ShowWindow(w.window, SW_SHOW);
     FocusDlgItem(w.window, LyricWindowItem::kText);
