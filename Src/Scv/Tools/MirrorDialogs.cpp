@@ -276,10 +276,10 @@ int SegmentsPreviewProc(HWND window, UINT message, WPARAM, LPARAM lParam, void* 
     case WM_PAINT:
         PlaceMarkers(*s);
         PaintMusic(window, s->music, [&](const RECT& area) {
+            // The band the markers take: a bar in the highlight colour between their boxes.
             const COLORREF before = GetDrawColor();
             SetDrawColor(GetHighlightColor());
-            for (int x = s->leftMarker + 1; x < s->rightMarker; x += 2)
-                DrawLineDevice(x, area.top + kMarkerBox, x, area.bottom);
+            DrawBoxDevice(s->leftMarker, area.top + 1, s->rightMarker, area.top + kMarkerBox - 1, true);
             SetDrawColor(before);
             for (int x : {s->leftMarker, s->rightMarker}) {
                 DrawLineDevice(x, area.top, x, area.bottom);
@@ -445,6 +445,7 @@ void SyncOptionControls(HWND dialog, OptionsState& s) {
     CheckBox(dialog, od::kNotesAsAre, keep && !(f & MirrorFlag::OneNote));
     SetDlgItemShort(dialog, od::kKeepValue, r.keepList);
     SetDlgItemShort(dialog, od::kOneNoteValue, r.replacementTone);
+    SetDlgItemEnabled(dialog, od::kOneNoteValue, keep && (f & MirrorFlag::OneNote));
     CheckBox(dialog, od::kTranspose, r.interval != 0);
     const bool masked = f & MirrorFlag::MaskInUse;
     CheckBox(dialog, od::kMaskInUse, masked);
