@@ -12,12 +12,12 @@
         return false;                                                                                                  \
     }
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
-SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 namespace {
 ToolProc expressionToolBody = nullptr;
 ToolMenuStateProc expressionMenuState = nullptr;
+ToolProc pageLayoutToolBody = nullptr;
 ToolProc chordToolBody = nullptr;
 ToolMenuStateProc chordMenuState = nullptr;
 ToolEditCommandProc chordEditCommands = nullptr;
@@ -25,6 +25,16 @@ ToolProc lyricToolBody = nullptr;
 ToolMenuStateProc lyricMenuState = nullptr;
 ToolEditCommandProc lyricEditCommands = nullptr;
 } // namespace
+
+ToolProc RegisterPageLayoutToolProc(ToolProc proc) {
+    const ToolProc before = pageLayoutToolBody;
+    pageLayoutToolBody = proc;
+    return before;
+}
+
+bool PageLayoutToolProc(int message, ToolParam param) {
+    return pageLayoutToolBody && pageLayoutToolBody(message, param);
+}
 
 ToolProc RegisterChordToolProc(ToolProc proc) {
     const ToolProc before = chordToolBody;

@@ -283,6 +283,12 @@ public:
     static constexpr int kSelectAllCommand = 10515;
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
+// The page layout tool: its messages go to PageLayoutToolProc; of the edit commands only Select All.
+class PageLayoutTool : public ScorvoTool {
+public:
+    static constexpr int kSelectAllCommand = 10515;
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+};
 // The expression tool: its messages go to ExpressionToolProc; of the edit commands only Select All.
 class ExpressionTool : public ScorvoTool {
 public:
@@ -327,7 +333,7 @@ public:
     X(MirrorTool, , 33074, 16500, K)                                                                                   \
     X(NoteMoverTool, , 33071, 25000, None)                                                                             \
     X(OssiaTool, ScorvoTool, 33073, 0, None)                                                                           \
-    X(PageLayoutTool, ScorvoTool, 33018, 19000, RP)                                                                    \
+    X(PageLayoutTool, , 33018, 19000, RP)                                                                              \
     X(RepeatTool, , 33012, 29750, K)                                                                                   \
     X(ResizeTool, ScorvoTool, 33017, 0, None)                                                                          \
     X(SelectionTool, , 33000, 0, K)                                                                                    \

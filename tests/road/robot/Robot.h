@@ -59,7 +59,10 @@ private:
     std::string CompareWithExpected(const std::string& dump, const std::string& file);
     std::string ExpectPdfText(const RoadStep& step);
     std::string ExpectPdfPageSize(const RoadStep& step);
-    std::string ExpectPdfInk(const RoadStep& step);
+    // The area of a step rendered from the file (one grey byte a point); a fault, or empty.
+    std::string RenderPdfArea(const std::string& file, const RoadStep& step, std::string& pixels);
+    std::string ExpectPdfArea(const RoadStep& step);
+    std::string ExpectPdfPages(const RoadStep& step);
     std::string MidiIn(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);
