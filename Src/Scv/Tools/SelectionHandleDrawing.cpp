@@ -83,6 +83,35 @@ void WriteSize(const char16_t* key, int32_t value) {
         app->WriteProfileInt(kHandleSettingsSection, key, value);
 }
 
+// The mark of a known icon inside its outline.
+void DrawIconMark(GdiDC& dc, const RECT& r, int32_t icon) {
+    const double left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+    const double midX = (left + right) / 2, midY = (top + bottom) / 2, inset = (right - left) / 5;
+    const GdiPen pen{BlackColor, 1};
+    dc.NewPath();
+    if (icon == kMirrorIcon) {
+        // Two notes facing each other across a line: music shown again from elsewhere.
+        dc.MoveTo(midX, top + inset / 2);
+        dc.LineTo(midX, bottom - inset / 2);
+        dc.StrokePath(pen);
+        dc.NewPath();
+        dc.EllipsePath(left + inset / 2, midY - inset / 2, midX - inset / 2, midY + inset / 2);
+        dc.EllipsePath(midX + inset / 2, midY - inset / 2, right - inset / 2, midY + inset / 2);
+        dc.FillPath(BlackColor, true);
+    } else if (icon == kOffsetIcon) {
+        // An arrow to the right: the music starts later.
+        dc.MoveTo(left + inset, midY);
+        dc.LineTo(right - inset, midY);
+        dc.StrokePath(pen);
+        dc.NewPath();
+        dc.MoveTo(right - inset, midY);
+        dc.LineTo(right - 2 * inset, midY - inset);
+        dc.LineTo(right - 2 * inset, midY + inset);
+        dc.ClosePath();
+        dc.FillPath(BlackColor, true);
+    }
+}
+
 } // namespace
 
 void SaveHandleBackground(GdiDC& dc, SELECTIONS& handle, const RECT& rect) {
@@ -137,8 +166,11 @@ void DrawHandle(GdiDC& dc, SELECTIONS& h, POINT origin) {
         }
         break;
     case HandleStyle::Icon:
-        // The icon's outline at the system icon size, centred on the point.
+        // The icon's outline at the system icon size, centred on the point, and the icon's own mark inside it.
+        if (h.selected)
+            FillSelection(dc, r);
         OutlineRect(dc, r, BlackColor);
+        DrawIconMark(dc, r, h.values[0]);
         break;
     case HandleStyle::Diamond:
         if (images) {

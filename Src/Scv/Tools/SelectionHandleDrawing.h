@@ -11,6 +11,9 @@
 
 class GdiDC;
 
+// The icons an icon handle shows: a mirror, a frame whose music starts later.
+inline constexpr int32_t kMirrorIcon = 26, kOffsetIcon = 27;
+
 // Saves the pixels under the handle's rectangle (nothing for style 1, with a background already saved, or off the
 // bitmap). The whole rectangle is kept, so that taking the handle off leaves none of its outline.
 void SaveHandleBackground(GdiDC& dc, SELECTIONS& handle, const RECT& rect);

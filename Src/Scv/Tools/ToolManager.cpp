@@ -7,6 +7,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/GraphicsToolState.h"
+#include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/NoteMoverTool.h"
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -74,8 +75,8 @@ int ToolOfMenuCommand(UINT id) {
         {20000, 20999, 33007}, {22000, 22999, 33007}, {23000, 23999, 33013}, {24000, 24999, 33009},
         {25000, 25999, 33071}, {26000, 26999, 33011}, {27000, 27999, 33006}, {28000, 28999, 33001},
         {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015}, {29750, 29799, 33012},
-        {29800, 30000, 33005}, {53190, 53191, 33011}, {58522, 58523, 33011}, {53110, 53113, 33014},
-        {53193, 53193, 33014}, {58545, 58547, 33014}};
+        {29800, 30000, 33005}, {53190, 53191, 33011}, {53152, 53153, 33074}, {58522, 58523, 33011},
+        {53110, 53113, 33014}, {53193, 53193, 33014}, {58545, 58547, 33014}};
     for (const MenuRange& r : ranges)
         if (InRange(id, r.first, r.last))
             return r.tool;
@@ -514,6 +515,13 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         MeasureTool& tool = GetToolTable().m_MeasureTool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The mirror tool's menu: its mode checked.
+    if (ToolOfMenuCommand(id) == kMirrorToolID) {
+        ui->Enable(TRUE);
+        if (const int checked = GetToolTable().m_MirrorTool.MenuCheck(static_cast<int>(id)); checked >= 0)
             ui->SetCheck(checked);
         return true;
     }

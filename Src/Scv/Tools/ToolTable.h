@@ -125,6 +125,20 @@ public:
     bool OnItemContextMenu(void* data) override;
     bool OnItemContextCommand(void* data) override;
 };
+// Shows the mirrors and frame offsets of the page as icons and edits them (MirrorTool.cpp): a double-click or Enter
+// opens the editor of what the staff-measure's layer holds; in the mirror mode dragged measures become mirrors.
+class MirrorTool : public EditSelectTool {
+public:
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnShowSelection() override;
+    bool OnEndViewUpdate() override;
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    int MenuCheck(int commandId) const;
+};
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
 public:
@@ -316,7 +330,7 @@ public:
     X(LyricTool, , 33014, 18000, K)                                                                                    \
     X(MeasureTool, , 33005, 29800, K)                                                                                  \
     X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
-    X(MirrorTool, EditSelectTool, 33074, 16500, K)                                                                     \
+    X(MirrorTool, , 33074, 16500, K)                                                                                   \
     X(NoteMoverTool, , 33071, 25000, None)                                                                             \
     X(OssiaTool, ScorvoTool, 33073, 0, None)                                                                           \
     X(PageLayoutTool, , 33018, 19000, RP)                                                                              \

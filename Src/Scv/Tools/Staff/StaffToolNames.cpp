@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/TrackMouse.h"
 

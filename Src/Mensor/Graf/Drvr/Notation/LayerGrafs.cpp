@@ -220,16 +220,24 @@ StaffMeasureContext StaffMeasureContextAt(const StaffSystemLayout* system, int16
 // Loads a layer's frame as the drawing sees it: filtered, spelled, its accidentals decided and its entries placed.
 static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t layer) {
     const int16_t staff = ctx.staff, measure = ctx.measure;
-    const int16_t frame =
-        graph.LoadFrame(staff, measure, layer, false, nullptr, GetPercussionMapMode(), false, nullptr);
+    // A mirror shows the music its segments name, changed by its options.
+    const int16_t frame = graph.LoadFrame(staff, measure, layer, true, nullptr, GetPercussionMapMode(), false, nullptr);
     if (frame == 0)
         return false;
-    if (FrameFilterRec filter; filter.Load(frame) && filter.Applies())
-        ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
-    graph.AssignEntryClefs(GFHOLD(staff, measure), ctx.clef, 0, kEndOfMeasure);
-    // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
+    const GFHOLD holder(staff, measure);
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
+    if (FrameFilterRec filter; filter.Load(frame)) {
+        if (filter.Applies())
+            ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
+        if (holder.IsMirror() && (filter.flag & FrameFilterRec::kEntryChanges))
+            GrafLayout::ApplyEntryChanges(
+                graph, staff, measure, filter.FlagMask(), filter.interval,
+                filter.flag & (FrameFilterRec::kEntryChanges | FrameFilterRec::kStemsUp | FrameFilterRec::kChromatic),
+                &key, true);
+    }
+    graph.AssignEntryClefs(holder, ctx.clef, 0, kEndOfMeasure);
+    // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     GrafLayout::FinishRespelledEntries(graph, key);
     GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
     AssignStaffMeasureXPositions(graph, ctx);

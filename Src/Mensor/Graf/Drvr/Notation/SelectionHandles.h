@@ -75,6 +75,7 @@ struct SELECTIONS {
     std::unique_ptr<SELAUXDATA> auxData;
     bool drawn = false;
     bool visible = true; // in use; walkers skip handles that are not
+    // values[0] of an icon handle: the icon it shows.
     int32_t values[7] = {};
 };
 
