@@ -9,26 +9,43 @@
 
 #include "Platform/Win32/WinTypes.h"
 
+#include <deque>
 #include <memory>
+#include <string>
 
 class ScoreManagerController;
 class ScoreManagerFileInfoController;
 
+// What the File Info page shows: the seven file-information texts, the score's name among the linked parts, and
+// the codes, dates and programs of the score file header's created and saved blocks.
+struct ScoreFileInfo {
+    // In the order title, subtitle, composer, arranger, lyricist, copyright, description.
+    static constexpr int kTexts = 7;
+    std::u16string texts[kTexts];
+    std::u16string scoreName;
+    std::string createdCode, createdDate, createdWith;
+    std::string savedCode, savedDate, savedWith;
+};
+
 // The File Info page as its controller sees it.
 class ScoreManagerFileInfoView : public MVCViewBase<ScoreManagerFileInfoView, ScoreManagerFileInfoController> {
 public:
-    // The seven file-information texts, in the order title, subtitle, composer, arranger, lyricist, copyright,
-    // description.
-    static constexpr int kTexts = 7;
-    virtual void Display(const std::u16string (&texts)[kTexts]) = 0;
-    virtual void ReadInto(std::u16string (&texts)[kTexts]) = 0;
+    static constexpr int kTexts = ScoreFileInfo::kTexts;
+    virtual void Display(const ScoreFileInfo& info) = 0;
+    // The texts, the score name and the two codes (not the dates and programs).
+    virtual void ReadInto(ScoreFileInfo& info) = 0;
+    virtual void UpdateEnabling() {}
     void LoadFromDocument();
 };
 
 class ScoreManagerFileInfoController
     : public MVCControllerBase<ScoreManagerFileInfoController, ScoreManagerFileInfoView, false> {
 public:
-    // The page's texts stored in the document as one edit; nothing when none differs.
+    void LoadView() {
+        if (view)
+            view->LoadFromDocument();
+    }
+    // The page's texts, score name and codes stored in the document as one edit; nothing when none differs.
     void Apply();
 };
 
@@ -59,7 +76,8 @@ public:
     void OnDocumentChanged(int mode, bool keep);
     void OnDocumentChanged() override { OnDocumentChanged(0, true); }
     void RevealInstrument(int staff);
-    void SetPlaybackActive(bool active) { playbackActive = active; }
+    // While the score plays the pages are read-only.
+    void SetPlaybackActive(bool active);
 
     ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
@@ -92,10 +110,17 @@ void ScoreManagerDocumentChanged(int mode, bool keep);
 void RefreshScoreManager();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
 void AskAndReassignPlaybackSounds(HWND owner);
+// The current part's staff groups made again from its instruments, as one edit.
+void AutoGroupScoreManagerInstruments();
+// The staves take the instrument (the staff tool's change of instrument).
+bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& staves);
+bool IsScoreManagerRedrawPending();
+bool IsScoreManagerRebuildPending();
 
 // The command of the Window menu.
 inline constexpr UINT kScoreManagerCommand = 35764;
 inline constexpr UINT kReassignSoundsCommand = 35393;
+inline constexpr UINT kAutoGroupCommand = 53121;
 
 // Holds the Score Manager's updates while an edit runs; the outermost one rebuilds once at its end.
 class ScoreManagerUpdateSuspender {
@@ -104,9 +129,6 @@ public:
     ~ScoreManagerUpdateSuspender();
     ScoreManagerUpdateSuspender(const ScoreManagerUpdateSuspender&) = delete;
     ScoreManagerUpdateSuspender& operator=(const ScoreManagerUpdateSuspender&) = delete;
-
-    // Whether the Score Manager's views take updates now.
-    static bool UpdatesEnabled();
 
 private:
     bool saved_;

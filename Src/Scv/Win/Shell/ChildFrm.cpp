@@ -105,6 +105,7 @@ ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
 ON_COMMAND(kScoreManagerCommand, &CScorvoChildFrame::OnToggleScoreManager)
 ON_UPDATE_COMMAND_UI(kScoreManagerCommand, &CScorvoChildFrame::OnUpdateScoreManager)
 ON_COMMAND(kReassignSoundsCommand, &CScorvoChildFrame::OnReassignSounds)
+ON_COMMAND(kAutoGroupCommand, &CScorvoChildFrame::OnAutoGroupInstruments)
 ON_COMMAND(SmartShapeOptions::kCommand, &CScorvoChildFrame::OnSmartShapeOptions)
 ON_COMMAND(DocumentFonts::kCommand, &CScorvoChildFrame::OnDocumentFonts)
 ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
@@ -167,6 +168,10 @@ void CScorvoChildFrame::OnUpdateScoreManager(CCmdUI* ui) {
 
 void CScorvoChildFrame::OnReassignSounds() {
     AskAndReassignPlaybackSounds(m_hWnd);
+}
+
+void CScorvoChildFrame::OnAutoGroupInstruments() {
+    AutoGroupScoreManagerInstruments();
 }
 
 int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {

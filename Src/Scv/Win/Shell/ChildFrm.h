@@ -134,6 +134,7 @@ private:
     void OnToggleScoreManager();
     void OnUpdateScoreManager(CCmdUI* ui);
     void OnReassignSounds();
+    void OnAutoGroupInstruments();
     void OnSmartShapeOptions();
     void OnDocumentFonts();
     void OnPlaybackOrder();
