@@ -1,13 +1,18 @@
 #include "CppUnitLiteFramework/TestResult.h"
 
+#include "Platform/Win32/ShellOpen.h"
+
 namespace {
+// The show state of the opened results.
+constexpr int kShowNormal = 1;
+
 const kvLib::CharString& ResultsSection() {
     static const kvLib::CharString section("Results");
     return section;
 }
 } // namespace
 
-TestResult::TestResult(const kvLib::CharString& resultsPath) : resultsFile(resultsPath) {}
+TestResult::TestResult(const kvLib::CharString& path) : resultsFile(path), resultsPath(path) {}
 
 TestResult::~TestResult() = default;
 
@@ -57,4 +62,7 @@ void TestResult::WriteSummary() {
                                             static_cast<long>(testCount - failureCount), static_cast<long>(testCount));
     resultsFile.SetString(ResultsSection(), kvLib::CharString("Summary"), summary);
     resultsFile.Save();
+    // A run with failures shows its results: the file is opened for the user.
+    if (failureCount > 0 && !resultsPath.IsEmpty())
+        ShellExecuteA(nullptr, nullptr, resultsPath.GetText(), nullptr, nullptr, kShowNormal);
 }

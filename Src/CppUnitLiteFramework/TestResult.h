@@ -38,4 +38,5 @@ protected:
     int32_t failureCount = 0;
     bool failureCounted = false;
     kvLib::kvINIFile resultsFile;
+    kvLib::CharString resultsPath;
 };

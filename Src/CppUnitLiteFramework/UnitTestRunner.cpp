@@ -14,13 +14,17 @@ kvLib::CharString& AssertText() {
 }
 } // namespace
 
-void RunRegisteredTests(TestResult& result) {
+void RunRegisteredTests(TestResult& result, TestCaseFrame* frame) {
     result.TestsStarted();
     for (Test* test = GetTestRegistry().head; test; test = test->GetNext()) {
         result.ClearFailureCounted();
         int32_t failuresBefore = result.GetFailureCount();
         result.CountTest();
+        if (frame)
+            frame->BeforeCase();
         test->Run(result);
+        if (frame)
+            frame->AfterCase();
         if (result.GetFailureCount() == failuresBefore)
             result.TestPassed(test->GetName());
         if (testsRunning)

@@ -3,8 +3,17 @@
 
 #include "CppUnitLiteFramework/TestResult.h"
 
+// What a run does around each case: the program's run brackets every case in an edit that it cancels afterwards, so
+// that nothing a case changes in the run's document reaches the next.
+class TestCaseFrame {
+public:
+    virtual ~TestCaseFrame() = default;
+    virtual void BeforeCase() {}
+    virtual void AfterCase() {}
+};
+
 // Runs every case of the registry from its head, counting each, and ends with the summary.
-void RunRegisteredTests(TestResult& result);
+void RunRegisteredTests(TestResult& result, TestCaseFrame* frame = nullptr);
 
 // True while a run is in progress; other code consults it to leave out window and dialog updates.
 bool AreUnitTestsRunning();

@@ -67,9 +67,10 @@ void RememberLastExpression(int16_t definition, bool isText) {
     METADYNAM(definition, isText ? METADYNAM::kTextExpression : METADYNAM::kShapeExpression).Save(kLastItemMetatool);
 }
 
-// The x (page units) of a position of the frame's music, spaced as its entries were drawn.
-int32_t PositionX(int32_t report, const IMTRACKER& frame, int32_t position) {
-    return frame.left + frame.MDURToFrameX(position, true, GetLastEntryReference(report));
+// The x (page units) of a position of the frame's music, spaced as its entries were drawn (in the width the system
+// gave the measure).
+int32_t PositionX(int32_t /*report*/, const IMTRACKER& frame, int32_t position) {
+    return frame.left + frame.MDURToDrawnFrameX(position);
 }
 
 // The nearest entry of the staff-measure report to the distance from its music start: its position and what is
@@ -410,7 +411,7 @@ bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int16_
     if (!ChooseExpressionDefinition(definition, isText, changed, staffListChoice))
         return false;
     if (changed)
-        UpdateScoreViews(ViewUpdateHint::Full);
+        RedrawScoreViewsNow();
     return definition != 0;
 }
 
@@ -475,7 +476,7 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/,
     }
     if (opened)
         EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     if (made) {
         pendingNewExpression = key;
         SelectPendingNewExpression();
@@ -543,7 +544,7 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
     EndEditTransaction(any, true);
     if (!any)
         return false;
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     pendingNewExpression = firstKey;
     SelectPendingNewExpression();
     Notify<PlaybackServices>().MarkMusicChanged(true);
@@ -660,7 +661,7 @@ void CopySelectedExpressions(int kind) {
             CopyExpressionDownward(s.record, s.iuList, s.slot, s.measure, kind == 1);
     }
     EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     BuildExpressionHandles();
     RepaintActiveScoreView();
 }

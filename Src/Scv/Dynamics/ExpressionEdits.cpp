@@ -87,7 +87,7 @@ void DeleteSelectedExpressions() {
     for (const Chosen& c : chosen)
         UpdateMeasureExpressionFlag(c.measure);
     EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     ClearExpressionHandles(false);
     RefreshExpressionHandles(true);
 }
@@ -159,12 +159,12 @@ bool EditExpression(const SELECTIONS& handle, bool editorAllowed) {
     bool isText = !record.IsShape(), changed = false;
     if (!ChooseExpressionDefinition(definition, isText, changed)) {
         if (changed)
-            UpdateScoreViews(ViewUpdateHint::Full);
+            RedrawScoreViewsNow();
         return changed;
     }
     const bool replaced = ReplaceSelectedExpressions(definition, isText);
     if (changed)
-        UpdateScoreViews(ViewUpdateHint::Full);
+        RedrawScoreViewsNow();
     return replaced || changed;
 }
 
@@ -180,7 +180,7 @@ bool EditExpressionAndRefresh(const SELECTIONS& handle, bool editorAllowed) {
     if (!EditExpression(edited, editorAllowed))
         return false;
     Notify<PlaybackServices>().MarkMusicChanged(false);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     RefreshExpressionHandles(true);
     return true;
 }
@@ -201,7 +201,7 @@ bool ToggleSelectedExpressionsFlag(const SELECTIONS& handle) {
         SaveMeasureExpression(ExprHandleMeasure(*h), ExprHandleIndex(*h), record);
     }
     EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     RefreshExpressionHandles(true);
     return true;
 }
@@ -214,7 +214,7 @@ void ApplyPartMasksToSelection() {
         if (IsExpressionHandle(*h))
             ScoreExpression::SetPartMasks(false, ExprHandleMeasure(*h), ExprHandleIndex(*h), 0);
     EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
 }
 
 bool CanSetRehearsalMarkOffset(const SELECTIONS& handle, int16_t* style) {
@@ -251,6 +251,6 @@ bool SetRehearsalMarkOffset(const SELECTIONS& handle) {
         assignment.Save(measure, i, false);
     }
     EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     return true;
 }

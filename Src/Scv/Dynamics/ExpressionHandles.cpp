@@ -16,6 +16,7 @@
 #include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
 
@@ -189,6 +190,13 @@ void BuildExpressionHandles() {
         }
     }
     list->RemoveInvisibleHandles();
+}
+
+void RedrawScoreViewsNow() {
+    UpdateScoreViews(ViewUpdateHint::Full);
+    if (ToolHost* host = GetToolHost())
+        if (HWND view = host->ActiveScoreView())
+            UpdateWindow(view);
 }
 
 void RefreshExpressionHandles(bool draw) {

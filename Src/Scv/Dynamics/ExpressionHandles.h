@@ -57,6 +57,9 @@ void ClearExpressionHandles(bool turnOff);
 void BuildExpressionHandles();
 // The rebuild, with the view drawn again when asked.
 void RefreshExpressionHandles(bool draw);
+// Every score view drawn again from the document, the active one at once, so that the handles built next stand
+// where the expressions are now drawn (a handle painted with the drawing would otherwise show the old place).
+void RedrawScoreViewsNow();
 // Selects the handle of the expression the item reports (rebuilding first when asked), copying it into the target
 // when given; true always.
 bool SelectReportedExpression(const HitList_Item& item, SELECTIONS* target, bool rebuild);

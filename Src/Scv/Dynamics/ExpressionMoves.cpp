@@ -91,7 +91,7 @@ public:
 void SettleMovedExpressions(bool playbackRelevant) {
     if (playbackRelevant)
         Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    RedrawScoreViewsNow();
     BuildExpressionHandles();
     RefreshHandleOffsets();
     KeepGroupLeadersSelected();
@@ -189,8 +189,11 @@ void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_
     positioning.LoadForDefinition(record.IsShape(), record.dynumber);
     const int32_t oldX = CalcXPosForReport(positioning, old, {});
     const int32_t newX = CalcXPosForReport(positioning, chosen, {});
+    // A note-aligned expression is drawn from its position's place in the old frame.
+    const int32_t oldPlace =
+        positioning.IsNoteAligned() ? old.MDURToDrawnFrameX(record.GetPosition()) - old.MDURToDrawnFrameX(0) : 0;
     // The drawn x at full size from the new frame's place.
-    const int32_t drawn = oldX + startHorz + mx - newX;
+    const int32_t drawn = oldX + oldPlace + startHorz + mx - newX;
     position = 0;
     offset = drawn;
     if (!positioning.IsNoteAligned())
@@ -203,8 +206,8 @@ void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_
     for (const ENTREPORT& entry : stored->entries) {
         if (entry.IsGrace())
             continue;
-        const int32_t x = chosen.MDURToFrameX(entry.elapsedPosition, true, GetLastEntryReference(newReport));
-        const int32_t start = chosen.MDURToFrameX(0, true, GetLastEntryReference(newReport));
+        const int32_t x = chosen.MDURToDrawnFrameX(entry.elapsedPosition);
+        const int32_t start = chosen.MDURToDrawnFrameX(0);
         const int32_t distance = std::abs(drawn - (x - start));
         if (best < 0 || distance < best) {
             best = distance;

@@ -231,7 +231,7 @@ bool DeleteAllParts() {
     return ApplyPartSpecList(SCVLIST<SVPartSpec>(), false, true);
 }
 
-SCV_TEST(ScorvoDeleteAll, Scorvo) {
+SCV_TEST(DeleteAll, Scorvo) {
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
     SVPartDefinition part;
     CHECK(part.CreateNewPart());
@@ -240,7 +240,7 @@ SCV_TEST(ScorvoDeleteAll, Scorvo) {
     CHECK(SVPartDefinition::PartExists(SCORE_PART_ID));
 }
 
-SCV_TEST(ScorvoApplyStaffStylesAndSpacing, Scorvo) {
+SCV_TEST(ApplyStaffStylesAndSpacing, Scorvo) {
     if (MSPEC::CountMeasures() == 0)
         return;
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);

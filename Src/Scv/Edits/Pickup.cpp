@@ -276,7 +276,7 @@ void DurationButtonGroup::OnFieldChanged(int notification) {
         CheckButton(ButtonForDuration(typed));
 }
 
-SCV_TEST(ScorvoGetSetPickupValue, Scorvo) {
+SCV_TEST(GetSetPickupValue, Scorvo) {
     const int16_t saved = GetPickupValueRaw();
     for (auto [value, stored] : {std::pair<int32_t, int16_t>{0, 0}, {HALF, HALF}, {-1, 0}}) {
         SetPickupValue(value);

@@ -9,57 +9,98 @@
 
 namespace {
 
-std::array<InternalPluginRecord, 8>& BuiltInPlugins() {
-    static std::array<InternalPluginRecord, 8> list = {
-        InternalPluginRecord(InternalPluginKind::PracticeFiles, u"Practice Files"),
-        InternalPluginRecord(InternalPluginKind::Markers, u"TKMarkersPlugin"),
-        InternalPluginRecord(InternalPluginKind::XmlBridge, u"xmlbridge"),
-        InternalPluginRecord(InternalPluginKind::Harmonizer, u"autoharmonizer"),
-        InternalPluginRecord(InternalPluginKind::Grooves, u"groovemaker"),
-        InternalPluginRecord(InternalPluginKind::Dividers, u"splitmark"),
-        InternalPluginRecord(InternalPluginKind::CodaSystems, u"codabuilder"),
-        InternalPluginRecord(InternalPluginKind::PartsJoin, u"partsjoin"),
-    };
-    return list;
+SCVLIST<InternalPlugin>& Table() {
+    static SCVLIST<InternalPlugin> table;
+    return table;
 }
 
-InternalPluginRecord* Find(int kind) {
-    for (InternalPluginRecord& record : BuiltInPlugins())
-        if (record.GetKind() == kind)
-            return &record;
-    return nullptr;
+bool warningsEnabled = true;
+InternalPluginRunner runner = nullptr;
+
+std::array<InternalPluginCommand, InternalPluginKind::Count>& TestCommands() {
+    static std::array<InternalPluginCommand, InternalPluginKind::Count> commands;
+    return commands;
 }
 
-void UnloadAll() {
-    for (InternalPluginRecord& record : BuiltInPlugins())
-        SetInternalPluginCommand(record.GetKind(), {});
+const InternalPlugin* Entry(int kind) {
+    SCVLIST<InternalPlugin>& table = Table();
+    if (table.GetSize() == 0)
+        PopulatePluginList();
+    return kind >= 0 && kind < table.GetSize() ? table.GetPointer(kind) : nullptr;
 }
-const GlobalReset internalPluginsUnloaded(UnloadAll);
+
+void ResetInternalPlugins() {
+    // The entries stay: the plug-ins they hold are the host's to unload and free.
+    warningsEnabled = true;
+    runner = nullptr;
+    for (InternalPluginCommand& command : TestCommands())
+        command = {};
+}
+const GlobalReset internalPluginsReset(ResetInternalPlugins);
 
 } // namespace
 
-const InternalPluginRecord* FindInternalPlugin(int kind) {
-    return Find(kind);
+SCVLIST<InternalPlugin>& GetInternalPluginTable() {
+    return Table();
 }
 
-const InternalPluginRecord* GetInternalPlugin(int kind) {
-    const InternalPluginRecord* record = Find(kind);
-    return record && record->IsLoaded() ? record : nullptr;
+void PopulatePluginList() {
+    using namespace InternalPluginKind;
+    SCVLIST<InternalPlugin>& table = Table();
+    table.SetSize(0);
+    table.SetSize(Count);
+    struct Named {
+        int kind;
+        const char* name;
+        int32_t notFound;
+        bool warn;
+    };
+    const Named named[] = {
+        {XmlBridge, kxmlbridgePlugInName, LibraryString::XmlBridgeNotFoundAlert, false},
+        {Harmonizer, kautoharmonizerPlugInName, LibraryString::AutoHarmonizerNotFoundAlert, true},
+        {Grooves, kgroovemakerPlugInName, LibraryString::GrooveMakerNotFoundAlert, true},
+        {Dividers, ksplitmarkPlugInName, LibraryString::SplitMarkNotFoundAlert, true},
+        {CodaSystems, kcodabuilderPlugInName, LibraryString::CodaBuilderNotFoundAlert, true},
+        {VivenzaPlayback, kVivenzaPlaybackPlugInName, LibraryString::VivenzaPlaybackNotFoundAlert, true},
+    };
+    for (const Named& n : named)
+        table[n.kind] = InternalPlugin(n.name, n.notFound, n.warn);
 }
 
-void SetInternalPluginCommand(int kind, InternalPluginRecord::Command command) {
-    if (InternalPluginRecord* record = Find(kind))
-        record->command = std::move(command);
+ScvPlugIn* GetInternalPlugin(int kind) {
+    const InternalPlugin* entry = Entry(kind);
+    return entry ? entry->plugin : nullptr;
 }
 
-bool InvokeInternalPlugin(int kind, int command, int, MENSORFILE* file) {
-    InternalPluginRecord* record = Find(kind);
-    if (record && record->IsLoaded())
-        return record->command(command, file);
-    // A kind without a plug-in of its own does nothing.
-    if (!record || record->GetName().empty())
+bool IsInternalPluginLoaded(int kind) {
+    return GetInternalPlugin(kind) || (kind >= 0 && kind < InternalPluginKind::Count && TestCommands()[kind]);
+}
+
+bool InvokeInternalPlugin(int kind, int item, int, MENSORFILE* file) {
+    if (kind >= 0 && kind < InternalPluginKind::Count && TestCommands()[kind])
+        return TestCommands()[kind](item, file);
+    const InternalPlugin* entry = Entry(kind);
+    if (entry && entry->plugin && runner)
+        return runner(*entry->plugin, item, file);
+    if (!entry || entry->GetName().IsEmpty())
         return true;
-    const std::u16string name = record->GetName();
-    AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PluginNotLoadedAlert, name.c_str());
+    AlertBoxA(nullptr, MB_ICONERROR, static_cast<UINT>(entry->GetNotFoundID()), entry->GetName().GetText());
     return false;
+}
+
+bool GetInternalPluginWarnings() {
+    return warningsEnabled;
+}
+
+void SetInternalPluginWarnings(bool on) {
+    warningsEnabled = on;
+}
+
+void SetInternalPluginRunner(InternalPluginRunner run) {
+    runner = run;
+}
+
+void SetInternalPluginCommand(int kind, InternalPluginCommand command) {
+    if (kind >= 0 && kind < InternalPluginKind::Count)
+        TestCommands()[kind] = std::move(command);
 }

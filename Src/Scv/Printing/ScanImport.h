@@ -39,4 +39,6 @@ namespace ScanCommand {
 inline constexpr UINT kScanAndImport = 35279;
 inline constexpr UINT kScannerSettings = 35409;
 inline constexpr UINT kExportInterchange = 35608;
+// The File menu's import of an interchange file, which the interchange plug-in asks for.
+inline constexpr UINT kImportInterchange = 35607;
 } // namespace ScanCommand

@@ -624,6 +624,15 @@ int SelectDialog::DrawItemNumber(long number, const RECT& cell, bool draw) {
                             0.5);
 }
 
+int SelectDialog::DrawLabelText(const std::string& text, double x, double top) {
+    if (!labelFace_ || !canvas_)
+        return 0;
+    const double size = PointsToPixels(kItemNumberPoints);
+    const double baseline = top + labelFace_->Ascent() * size / labelFace_->UnitsPerEm();
+    return static_cast<int>(DrawFaceText(canvas_, *labelFace_, size, text, x, baseline, SelectItems::kNumberColour) +
+                            0.5);
+}
+
 void SelectDialog::PaintGrid(HDC dc) {
     const RECT client = GridClient();
     const int width = std::max<int>(1, client.right), height = std::max<int>(1, client.bottom);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GdiDC;
@@ -95,6 +96,8 @@ public:
     void Reload();
     // The number in the interface font at 9 points, top-left at (cell left + 2, cell top); its width.
     int DrawItemNumber(long number, const RECT& cell, bool draw);
+    // A text in the same font and colour, top-left at (x, top); its width.
+    int DrawLabelText(const std::string& text, double x, double top);
     bool EnsureVisible(int index);
     void SelectIndex(int index);
 

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kBeyondMeasure = 20;
 } // namespace
 
-SCV_TEST(ScorvoCheckHorzBounds, Scorvo) {
+SCV_TEST(CheckHorzBounds, Scorvo) {
     IMTRACKER report;
     if (FindIMTReport(1, 2, &report) < 0)
         return;
@@ -29,7 +29,7 @@ SCV_TEST(ScorvoCheckHorzBounds, Scorvo) {
     LONGS_EQUAL(2, report.measure);
 }
 
-SCV_TEST(ScorvoGetBeatChartOffset, Scorvo) {
+SCV_TEST(GetBeatChartOffset, Scorvo) {
     if (MSPEC::CountMeasures() == 0)
         return;
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);

@@ -146,11 +146,9 @@ struct PluginRegionCommand {
     int32_t caption;
     bool pass;
 };
-// The kinds without a plug-in of their own: their commands open and close their undo step.
-namespace PluginKind {
-using namespace InternalPluginKind;
-inline constexpr int Slashes = 6, Handbells = 9, MelismaSlurs = 11, ChordFinder = 12;
-} // namespace PluginKind
+// The kinds without a plug-in file of their own (slashes, handbells, melisma slurs, chord finder): their commands
+// open and close their undo step.
+namespace PluginKind = InternalPluginKind;
 constexpr int kHarmonizeCommand = 12113, kHarmonizeAlternative = 35403;
 constexpr PluginRegionCommand kPluginCommands[] = {
     {12110, PluginKind::Grooves, 0, LibraryString::GrooveCaption, true},

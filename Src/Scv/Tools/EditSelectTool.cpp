@@ -193,7 +193,7 @@ bool EditSelectTool::UpdateMenus(HWND window) {
     }
     const bool usable = IsUsableRegion();
     for (int command : kPluginMenuCommands) {
-        const bool loaded = GetInternalPlugin(PluginKindOfRegionCommand(command)) != nullptr;
+        const bool loaded = IsInternalPluginLoaded(PluginKindOfRegionCommand(command));
         EnableMenuItemOf(window, static_cast<UINT>(command), loaded && (usable || command == kSystemDividersCommand));
     }
     return true;

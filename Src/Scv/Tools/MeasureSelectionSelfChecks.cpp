@@ -4,7 +4,7 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Scv/Tools/MeasureSelection.h"
 
-SCV_TEST(ScorvoIsInsertAllowedTest, Scorvo) {
+SCV_TEST(IsInsertAllowed, Scorvo) {
     CheckCondition(result_, IsInsertAllowed(kDragModeTarget, true), "IsInsertAllowed( DMODE_TARGET, true, false )",
                    name, __FILE__, __LINE__);
 }

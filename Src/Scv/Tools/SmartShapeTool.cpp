@@ -164,43 +164,89 @@ bool SetSystemCursor(LPCWSTR id) {
     return true;
 }
 
-void UpdateSmartShapeMenus(HWND window) {
-    const SmartShapeTypeKey key = ChooseShapeType(0, true);
-    const int kind = GetAttachKind(key);
-    const SmartShapeCapabilities can = GetShapeCapabilities(key);
-    EnableMenuItemOf(window, SmartShapeMenu::AttachMeasure, can.measure);
-    EnableMenuItemOf(window, SmartShapeMenu::AttachEntry, can.entry);
-    EnableMenuItemOf(window, SmartShapeMenu::AttachNote, can.note);
-    CheckMenuItemOf(window, SmartShapeMenu::AttachMeasure, kind == SmartShapeAttach::Measure);
-    CheckMenuItemOf(window, SmartShapeMenu::AttachEntry, kind == SmartShapeAttach::Entry);
-    CheckMenuItemOf(window, SmartShapeMenu::AttachNote, kind == SmartShapeAttach::Note);
-
-    const SmartShapeEditContext* context = GetSmartShapeEditContext();
+// The state of the tool menu's items, as the menu shows it.
+struct SmartShapeMenuState {
+    SmartShapeCapabilities can;
+    int kind = SmartShapeAttach::Invalid;
     bool slur = false, flip = false, checks = true;
-    int direction = GetDefaultSlurDirection();
+    int direction = 0;
+};
+
+SmartShapeMenuState GetSmartShapeMenuState() {
+    SmartShapeMenuState state;
+    const SmartShapeTypeKey key = ChooseShapeType(0, true);
+    state.kind = GetAttachKind(key);
+    state.can = GetShapeCapabilities(key);
+    const SmartShapeEditContext* context = GetSmartShapeEditContext();
+    state.direction = GetDefaultSlurDirection();
     SelectionHandleList* list = GetHandleList();
     if (context && context->active) {
         const SmartShape& shape = context->current.shape;
-        slur = flip = shape.IsEntrySlurOrHat();
+        state.slur = state.flip = shape.IsEntrySlurOrHat();
         int dir = 0;
-        direction = shape.GetDirection(dir) ? dir : 0;
+        state.direction = shape.GetDirection(dir) ? dir : 0;
     } else if (list && list->NextHandle(nullptr, true, true)) {
-        checks = false;
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h && !slur; h = list->NextHandle(h, true, true)) {
+        state.checks = false;
+        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h && !state.slur;
+             h = list->NextHandle(h, true, true)) {
             SmartShape shape;
-            slur = shape.Load(static_cast<int16_t>(h->GetItemKey())) && shape.IsEntrySlurOrHat();
+            state.slur = shape.Load(static_cast<int16_t>(h->GetItemKey())) && shape.IsEntrySlurOrHat();
         }
-        flip = slur;
+        state.flip = state.slur;
     } else {
-        slur = key.valid && (IsSlurType(key.type) || key.type == 27);
+        state.slur = key.valid && (IsSlurType(key.type) || key.type == 27);
     }
-    for (int32_t command : {SmartShapeMenu::SlurAuto, SmartShapeMenu::SlurUp, SmartShapeMenu::SlurDown})
-        EnableMenuItemOf(window, static_cast<UINT>(command), slur);
-    EnableMenuItemOf(window, SmartShapeMenu::SlurFlip, flip);
-    if (checks) {
-        CheckMenuItemOf(window, SmartShapeMenu::SlurAuto, direction == 0);
-        CheckMenuItemOf(window, SmartShapeMenu::SlurUp, direction == 1);
-        CheckMenuItemOf(window, SmartShapeMenu::SlurDown, direction == -1);
+    return state;
+}
+
+bool ItemStateOf(const SmartShapeMenuState& state, int32_t command, bool& enabled, int& checked) {
+    checked = -1;
+    switch (command) {
+    case SmartShapeMenu::AttachMeasure:
+    case SmartShapeMenu::AttachEntry:
+    case SmartShapeMenu::AttachNote: {
+        const int kind = command == SmartShapeMenu::AttachMeasure ? SmartShapeAttach::Measure
+                         : command == SmartShapeMenu::AttachEntry ? SmartShapeAttach::Entry
+                                                                  : SmartShapeAttach::Note;
+        enabled = kind == SmartShapeAttach::Measure ? state.can.measure
+                  : kind == SmartShapeAttach::Entry ? state.can.entry
+                                                    : state.can.note;
+        checked = state.kind == kind ? 1 : 0;
+        return true;
+    }
+    case SmartShapeMenu::SlurAuto:
+    case SmartShapeMenu::SlurUp:
+    case SmartShapeMenu::SlurDown:
+        enabled = state.slur;
+        if (state.checks) {
+            const int direction = command == SmartShapeMenu::SlurAuto ? 0 : command == SmartShapeMenu::SlurUp ? 1 : -1;
+            checked = state.direction == direction ? 1 : 0;
+        }
+        return true;
+    case SmartShapeMenu::SlurFlip:
+        enabled = state.flip;
+        return true;
+    default:
+        for (int32_t always : kAlwaysEnabledCommands)
+            if (command == always) {
+                enabled = true;
+                return true;
+            }
+        return false;
+    }
+}
+
+void UpdateSmartShapeMenus(HWND window) {
+    const SmartShapeMenuState state = GetSmartShapeMenuState();
+    for (int32_t command :
+         {SmartShapeMenu::AttachMeasure, SmartShapeMenu::AttachEntry, SmartShapeMenu::AttachNote,
+          SmartShapeMenu::SlurAuto, SmartShapeMenu::SlurUp, SmartShapeMenu::SlurDown, SmartShapeMenu::SlurFlip}) {
+        bool enabled = false;
+        int checked = -1;
+        ItemStateOf(state, command, enabled, checked);
+        EnableMenuItemOf(window, static_cast<UINT>(command), enabled);
+        if (checked >= 0)
+            CheckMenuItemOf(window, static_cast<UINT>(command), checked == 1);
     }
     for (int32_t command : kAlwaysEnabledCommands)
         EnableMenuItemOf(window, static_cast<UINT>(command), true);
@@ -579,4 +625,8 @@ bool SmartShapeToolProc(int message, ToolParam param) {
     default:
         return false;
     }
+}
+
+bool SmartShapeMenuItemState(int32_t command, bool& enabled, int& checked) {
+    return ItemStateOf(GetSmartShapeMenuState(), command, enabled, checked);
 }

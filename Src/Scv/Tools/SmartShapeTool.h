@@ -32,6 +32,9 @@ struct SmartShapeCapabilities {
 };
 
 bool SmartShapeToolProc(int message, ToolParam param);
+// The state of a command of the tool menu, as the menu shows it (checked -1: no check mark); false for a command
+// that is not the menu's.
+bool SmartShapeMenuItemState(int32_t command, bool& enabled, int& checked);
 
 // The type of a new shape: toolId 0 means the current sub-tool together with the letter keys held now.
 SmartShapeTypeKey ChooseShapeType(int toolId, bool above);

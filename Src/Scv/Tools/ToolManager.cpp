@@ -9,6 +9,7 @@
 #include "Scv/Tools/RepeatMenus.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntryMenu.h"
+#include "Scv/Tools/SmartShapeTool.h"
 #include "Scv/Tools/SpecialTools.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -32,6 +33,7 @@ constexpr int kRepeatToolId = 33012;
 constexpr int kGraphicsToolOwnerId = 33076;
 constexpr int kMeasureToolId = 33005;
 constexpr int kExpressionToolId = 33011;
+constexpr int kSmartShapeToolId = 33009;
 constexpr int kNoteMoverToolId = 33071;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
@@ -62,12 +64,12 @@ int ToolOfMenuCommand(UINT id) {
         UINT first, last;
         int tool;
     };
-    static constexpr MenuRange ranges[] = {{16500, 16999, 33074}, {17000, 17999, 33019}, {18000, 18999, 33014},
-                                           {19000, 19999, 33018}, {20000, 20999, 33007}, {22000, 22999, 33007},
-                                           {23000, 23999, 33013}, {24000, 24999, 33009}, {25000, 25999, 33071},
-                                           {26000, 26999, 33011}, {27000, 27999, 33006}, {28000, 28999, 33001},
-                                           {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015},
-                                           {29750, 29799, 33012}, {29800, 30000, 33005}, {53190, 53191, 33011}};
+    static constexpr MenuRange ranges[] = {
+        {16500, 16999, 33074}, {17000, 17999, 33019}, {18000, 18999, 33014}, {19000, 19999, 33018},
+        {20000, 20999, 33007}, {22000, 22999, 33007}, {23000, 23999, 33013}, {24000, 24999, 33009},
+        {25000, 25999, 33071}, {26000, 26999, 33011}, {27000, 27999, 33006}, {28000, 28999, 33001},
+        {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015}, {29750, 29799, 33012},
+        {29800, 30000, 33005}, {53190, 53191, 33011}, {58522, 58523, 33011}};
     for (const MenuRange& r : ranges)
         if (InRange(id, r.first, r.last))
             return r.tool;
@@ -534,6 +536,17 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     if (int checked = -1; ToolOfMenuCommand(id) == kGraphicsToolOwnerId || InRange(id, 60300, 60301)) {
         bool enabled = false;
         if (!GraphicsMenuItemState(static_cast<int32_t>(id), enabled, checked))
+            return false;
+        ui->Enable(enabled);
+        if (checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The smart-shape tool's menu: what the shapes of the sub-tool attach to, and the slur direction.
+    if (ToolOfMenuCommand(id) == kSmartShapeToolId) {
+        bool enabled = false;
+        int checked = -1;
+        if (!SmartShapeMenuItemState(static_cast<int32_t>(id), enabled, checked))
             return false;
         ui->Enable(enabled);
         if (checked >= 0)

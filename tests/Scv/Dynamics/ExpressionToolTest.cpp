@@ -499,6 +499,11 @@ TEST_F(ExpressionToolTest, ADraggedExpressionBelongsToTheStaffMeasureItIsDropped
         ASSERT_EQ(CountMeasureExpressions(c.expectedMeasure), 1);
         const ScoreExpressionRecord moved = Record(c.expectedMeasure, 0);
         EXPECT_EQ(GetExpressionStaff(moved), c.expectedStaff);
+        // Dropped over the same place in the next measure's frame, a note-aligned expression takes an entry from
+        // where it stood in the old one, not the first.
+        if (c.expectedMeasure == 2) {
+            EXPECT_GE(moved.GetPosition(), QUARTER);
+        }
         // The handle follows its expression.
         EXPECT_EQ(ExprHandleMeasure(*h), c.expectedMeasure);
     }

@@ -286,8 +286,8 @@ TEST_F(PartListsTest, NineMeasuresLeaveTheLastToTheLayout) {
 
 TEST_F(PartListsTest, TheSelfChecksOfPartListsPassAndLeaveTheDocumentAsItWas) {
     const std::string before = ScoreRecords::Dump();
-    ExpectSelfCheckPasses("ScorvoDeleteAllTest");
-    ExpectSelfCheckPasses("ScorvoApplyStaffStylesAndSpacingTest");
+    ExpectSelfCheckPasses("DeleteAllTest");
+    ExpectSelfCheckPasses("ApplyStaffStylesAndSpacingTest");
     EXPECT_EQ(ScoreRecords::Dump(), before);
     EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
 }

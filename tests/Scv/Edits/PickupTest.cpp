@@ -89,7 +89,7 @@ TEST_F(PickupTest, TheSelfCheckOfThePickupPasses) {
     SetPickupValue(QUARTER);
     ::Test* check = nullptr;
     for (::Test* test = GetTestRegistry().head; test; test = test->GetNext())
-        if (std::string(test->GetName().GetText()) == "ScorvoGetSetPickupValueTest")
+        if (std::string(test->GetName().GetText()) == "GetSetPickupValueTest")
             check = test;
     ASSERT_NE(check, nullptr);
     TestResult result{kvLib::CharString()};

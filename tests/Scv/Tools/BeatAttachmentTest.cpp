@@ -319,8 +319,8 @@ TEST_F(BeatAttachmentViewTest, TheFirstNotesBeatChartOffsetCountsOnlyInBeatChart
 
 TEST_F(BeatAttachmentViewTest, TheSelfChecksOfBeatPositionsPassAndLeaveTheScoreAsItWas) {
     const MSPEC before(1);
-    ExpectSelfCheckPasses("ScorvoCheckHorzBoundsTest");
-    ExpectSelfCheckPasses("ScorvoGetBeatChartOffsetTest");
+    ExpectSelfCheckPasses("CheckHorzBoundsTest");
+    ExpectSelfCheckPasses("GetBeatChartOffsetTest");
     const MSPEC after(1);
     EXPECT_EQ(after.auxflag, before.auxflag) << "rolled back";
     EXPECT_EQ(GetBeatChartOffset(1), 0);

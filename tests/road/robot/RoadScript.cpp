@@ -190,6 +190,10 @@ public:
             return PdfInk();
         if (verb == "midi-in")
             return MidiIn();
+        if (verb == "start")
+            return Start();
+        if (verb == "expect-file-line")
+            return FileLine();
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
     }
 
@@ -672,6 +676,32 @@ private:
             return Done("expect midi-thru");
         }
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
+    }
+
+    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan: what the program starts with.
+    std::string Start() {
+        if (TakeWord("plug-in-scan")) {
+            step_.kind = RoadStep::Kind::StartPlugInScan;
+            return Done("start");
+        }
+        if (!TakeWord("setting"))
+            return "start: expected setting or plug-in-scan, found " + Found();
+        step_.kind = RoadStep::Kind::StartSetting;
+        std::string value;
+        if (!TakeText(step_.text) || !TakeText(step_.text2) || !TakeText(value))
+            return "start setting: expected the section, the key and the value in double quotes, as in start setting "
+                   "\"Program Options\" \"Tavik\" \"1\"";
+        step_.path = {value};
+        return Done("start setting");
+    }
+
+    std::string FileLine() {
+        step_.kind = RoadStep::Kind::ExpectFileLine;
+        if (std::string fault = TakePath("expect-file-line", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2))
+            return "expect-file-line: expected the line in double quotes after the path, found " + Found();
+        return Done("expect-file-line");
     }
 
     std::string PdfText() {

@@ -49,8 +49,12 @@
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
+//   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
+//                                   beginning with scratch/ or fixtures/ is that path)
+//   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
+//   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
-// makes; any other is relative to the script's folder.
+// makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
 #include <cstdint>
 #include <string>
@@ -107,6 +111,9 @@ struct RoadStep {
         DragBaseline,
         ExpectAttachmentLines,
         ExpectPdfInk,
+        StartSetting,
+        StartPlugInScan,
+        ExpectFileLine,
         Press,
         ViewPart,
     };

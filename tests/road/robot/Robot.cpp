@@ -21,12 +21,15 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiEcho.h"
@@ -216,12 +219,44 @@ Robot::~Robot() {
 }
 
 std::string Robot::Resolve(const std::string& path) const {
+    if (path.rfind("data/", 0) == 0) {
+        std::string folder;
+        const WCHAR* data = GetProgramFolderPath(kFolderData);
+        if (data && PathToUtf8(data, folder))
+            return (std::filesystem::path(folder) / path.substr(5)).string();
+    }
     if (path.rfind("scratch/", 0) == 0)
         return (folders_.scratch / path.substr(8)).string();
     if (path.rfind("fixtures/", 0) == 0)
         return (folders_.fixtures / path.substr(9)).string();
     return (folders_.script / path).lexically_normal().string();
 }
+
+namespace {
+
+// Whether the line is the text, where a * of the text stands for any characters.
+bool MatchesWithStars(const std::string& line, const std::string& text) {
+    size_t l = 0, t = 0, star = std::string::npos, resume = 0;
+    while (l < line.size()) {
+        if (t < text.size() && text[t] == '*') {
+            star = t++;
+            resume = l;
+        } else if (t < text.size() && text[t] == line[l]) {
+            ++t;
+            ++l;
+        } else if (star != std::string::npos) {
+            t = star + 1;
+            l = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (t < text.size() && text[t] == '*')
+        ++t;
+    return t == text.size();
+}
+
+} // namespace
 
 bool Robot::Start() {
     // The start-up round of the program's main: its registrations, then our questions' answers.
@@ -248,11 +283,13 @@ bool Robot::Start() {
             SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
-    // No MIDI driver (no sound card here), no plug-in scan, settings of the road's own.
+    // No MIDI driver (no sound card here), no plug-in scan unless the script asks for it, settings of the road's own.
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
-    const char* argv[] = {"scorvo", "-n", "-z", settings.c_str()};
+    std::vector<const char*> argv = {"scorvo", "-n", settings.c_str()};
+    if (!scanPlugIns_)
+        argv.push_back("-z");
     app_ = std::make_unique<SVScorvoApp>();
-    app_->SetArguments(static_cast<int>(std::size(argv)), argv);
+    app_->SetArguments(static_cast<int>(argv.size()), argv.data());
     if (!app_->InitApplication() || !app_->InitInstance())
         return false;
     Settle();
@@ -358,6 +395,22 @@ void Robot::Settle() {
 }
 
 int Robot::Walk(const std::vector<RoadStep>& steps) {
+    // The steps of the start, before every other step: the settings and the plug-in scan the program starts with.
+    const std::string settings = (folders_.scratch / "scorvo.INI").string();
+    for (const RoadStep& step : steps) {
+        if (step.kind == RoadStep::Kind::StartPlugInScan) {
+            scanPlugIns_ = true;
+        } else if (step.kind == RoadStep::Kind::StartSetting) {
+            const std::string value = step.path.empty() ? std::string() : step.path[0];
+            const bool isPath = value.rfind("scratch/", 0) == 0 || value.rfind("fixtures/", 0) == 0;
+            WritePrivateProfileStringW(Utf8ToUtf16(step.text).c_str(), Utf8ToUtf16(step.text2).c_str(),
+                                       Utf8ToUtf16(isPath ? Resolve(value) : value).c_str(),
+                                       Utf8ToUtf16(settings).c_str());
+        } else {
+            break;
+        }
+        startLine_ = step.line;
+    }
     if (!Start()) {
         std::printf("the program did not start\n");
         return std::max<int>(1, static_cast<int>(steps.size()));
@@ -403,6 +456,23 @@ std::string Robot::Run(const RoadStep& step) {
     using Kind = RoadStep::Kind;
     HWND main = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
     switch (step.kind) {
+    case Kind::StartSetting:
+    case Kind::StartPlugInScan:
+        return step.line <= startLine_ ? std::string() : "a start step comes before every other step";
+    case Kind::ExpectFileLine: {
+        std::ifstream in(Resolve(step.text), std::ios::binary);
+        if (!in)
+            return "there is no file " + Resolve(step.text);
+        std::string line, lines;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (MatchesWithStars(line, step.text2))
+                return {};
+            lines += (lines.empty() ? "" : " | ") + line;
+        }
+        return "no such line in " + Resolve(step.text) + ": " + lines;
+    }
     case Kind::Menu:
         return Menu(step);
     case Kind::Press:

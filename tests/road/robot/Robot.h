@@ -68,6 +68,9 @@ private:
     RoadUiService ui_;
     std::unique_ptr<SVScorvoApp> app_;
     bool quit_ = false;
+    // The start steps: whether the program scans its plug-in folder, and the line of the last one.
+    bool scanPlugIns_ = false;
+    int startLine_ = 0;
     std::vector<RoadStep> menuAnswers_;
     std::vector<std::string> menuFaults_;
 };

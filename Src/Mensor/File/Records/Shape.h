@@ -118,6 +118,10 @@ public:
         AppendValues<int32_t>(ShapeOp::Rectangle, {width, height}, false);
     }
     void AddRectangle(double width, double height) { AppendValues<double>(ShapeOp::Rectangle, {width, height}, true); }
+    // A placed graphic of the shape (Others ShapeGraphic under the number), drawn into width x height.
+    void AddGraphic(int32_t width, int32_t height, int16_t graphic) {
+        AppendValues<int32_t>(ShapeOp::Graphic, {width, height, graphic}, false);
+    }
     void AddLineWidth(int32_t width) { AppendValues<int32_t>(ShapeOp::LineWidth, {width}, false); }
     void AddLineWidth(double width) { AppendValues<double>(ShapeOp::LineWidth, {width}, true); }
     void AddDash(int32_t dash, int32_t gap) { AppendValues<int32_t>(ShapeOp::Dash, {dash, gap}, false); }

@@ -7,6 +7,7 @@
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Dynamics/Dialogs/StaffListSetupDlg.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <iterator>
@@ -465,6 +466,12 @@ BOOL CategoryDesignerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case CategoryDesignerItem::StaffList:
         if (code == CBN_SELCHANGE)
             OnStaffListChanged();
+        return TRUE;
+    case CategoryDesignerItem::StaffListSetup:
+        if (code == BN_CLICKED) {
+            const int chosen = RunStaffListSetupDialog(m_hWnd, staffLists_.GetSelection());
+            FillStaffLists(chosen);
+        }
         return TRUE;
     case CategoryDesignerItem::New:
         if (code == BN_CLICKED)

@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/MainFrm.h"
 
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/FileVersionText.h"
@@ -35,6 +36,7 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -186,6 +188,8 @@ ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
 ON_COMMAND(ScanCommand::kScanAndImport, &CMainFrame::OnScanAndImport)
 ON_COMMAND(ScanCommand::kScannerSettings, &CMainFrame::OnScannerSettings)
 ON_COMMAND(ScanCommand::kExportInterchange, &CMainFrame::OnExportInterchange)
+ON_COMMAND(ScanCommand::kImportInterchange, &CMainFrame::OnImportInterchange)
+ON_UPDATE_COMMAND_UI(ScanCommand::kExportInterchange, &CMainFrame::OnUpdateExportInterchange)
 ON_UPDATE_COMMAND_UI(34019, &CMainFrame::OnUpdateAutoMusicSpacing)
 ON_COMMAND_RANGE(kFirstPageArrangementCommand, kLastPageArrangementCommand, &CMainFrame::OnProgramCommand)
 ON_COMMAND_RANGE(58507, 58508, &CMainFrame::OnProgramCommand)
@@ -348,13 +352,20 @@ void CMainFrame::GetMessageString(UINT id, CString& message) const {
         message = idleMessage_;
         return;
     }
+    if (std::u16string prompt; Notify<PlugInHostServices>().GetPlugInPrompt(id, prompt)) {
+        message = prompt.c_str();
+        return;
+    }
     CMDIFrameWnd::GetMessageString(id, message);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
     const bool busy = inPlaybackLoop_;
-    if (!commandsOff_ && !busy)
+    if (!commandsOff_ && !busy) {
+        if (OnExtensionCommand(id, code, extra))
+            return TRUE;
         return CMDIFrameWnd::OnCmdMsg(id, code, extra);
+    }
     if (!commandsOff_ && busy)
         for (UINT transport : kTransportCommands)
             if (id == transport)
@@ -364,6 +375,31 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
     if (HMENU menu = ::GetMenu(m_hWnd))
         EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
     return TRUE;
+}
+
+bool CMainFrame::OnExtensionCommand(UINT id, int code, void* extra) {
+    if (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI)
+        return false;
+    auto* ui = code == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(extra) : nullptr;
+    if (code == CN_UPDATE_COMMAND_UI && !ui)
+        return false;
+    DebugMenuServices& debug = Notify<DebugMenuServices>();
+    if (debug.IsDebugCommand(id)) {
+        if (ui)
+            debug.UpdateDebugCommand(*ui);
+        else
+            debug.RunDebugCommand(id);
+        return true;
+    }
+    PlugInHostServices& plugins = Notify<PlugInHostServices>();
+    if (ui) {
+        bool enabled = false;
+        if (!plugins.GetPlugInCommandState(id, enabled))
+            return false;
+        ui->Enable(enabled ? TRUE : FALSE);
+        return true;
+    }
+    return plugins.RunPlugInCommand(id);
 }
 
 void CMainFrame::SetProgressRange(int32_t range) {
@@ -486,6 +522,8 @@ void CMainFrame::CloseMainFrame(bool forced) {
         SaveWindowState();
     WriteSettingBool(Setting::LoadWinPos, ReadSettingBool(Setting::LoadWinPos, 1) ? 1 : 0);
     SaveProgramOptions(false);
+    // Every plug-in window closes, and every plug-in is terminated and unloaded.
+    Notify<PlugInHostServices>().UnloadPlugIns(m_hWnd);
     ::KillTimer(m_hWnd, kAutoSaveTimer);
     ::KillTimer(m_hWnd, kHandOffTimer);
     StopMIDIDriver();

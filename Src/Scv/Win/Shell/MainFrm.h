@@ -64,6 +64,8 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra) override;
+    // The commands of the debug menu and of the plug-ins' items, which the parts above the shell answer.
+    bool OnExtensionCommand(UINT id, int code, void* extra);
     void GetMessageString(UINT id, CString& message) const override;
     void OnUpdateFrameTitle(BOOL addToTitle) override;
 
@@ -133,9 +135,9 @@ private:
     void OnUpdateMidiEcho(CCmdUI* ui);
     // MIDI > MIDI File Track Setup: a MIDI file opened later shows the track set-up dialog; MIDI > Import MIDI
     // Lyrics: its lyric events become verse texts. Both last until the program ends.
-    static constexpr UINT kTrackSetupCommand = 49062;
-    static constexpr UINT kLyricImportCommand = 49063;
-    static constexpr UINT kAskKeysCommand = 49064;
+    static constexpr UINT kTrackSetupCommand = 11821;
+    static constexpr UINT kLyricImportCommand = 11822;
+    static constexpr UINT kAskKeysCommand = 11823;
     void OnTrackSetupMode();
     void OnUpdateTrackSetupMode(CCmdUI* ui);
     void OnLyricImport();
@@ -159,6 +161,8 @@ private:
     void OnScanAndImport();
     void OnScannerSettings();
     void OnExportInterchange();
+    void OnImportInterchange();
+    void OnUpdateExportInterchange(CCmdUI* ui);
     void OnUpdateAutoMusicSpacing(CCmdUI* ui);
     void OnShowWindow(WPARAM shown, LPARAM);
 

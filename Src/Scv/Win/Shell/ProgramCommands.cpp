@@ -15,6 +15,8 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
+
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -170,6 +172,15 @@ void CMainFrame::OnScannerSettings() {
 
 void CMainFrame::OnExportInterchange() {
     ExportInterchangeScore();
+}
+
+void CMainFrame::OnImportInterchange() {
+    ImportInterchangeScoreFile(nullptr);
+}
+
+// The export needs an open document.
+void CMainFrame::OnUpdateExportInterchange(CCmdUI* ui) {
+    ui->Enable(CountDocumentSlots(true) > 0 ? TRUE : FALSE);
 }
 
 void CMainFrame::OnAutoMusicSpacing() {

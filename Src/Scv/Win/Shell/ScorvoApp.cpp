@@ -1,6 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 
+#include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Output/FontAnnotation.h"
@@ -45,6 +47,7 @@
 #include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -84,6 +87,8 @@ constexpr UINT kFramePageSetupCommand = ID_FILE_PRINT_SETUP;
 constexpr UINT kPageSetupCommand = 10027;
 // The debug menu, put into the menu bar when the program option asks for it.
 constexpr UINT kDebugMenu = 14000;
+// The debug menu's insert and delete timing, which the timing run of the command line starts with.
+constexpr UINT kAutomatedTimingCommand = 49022;
 
 } // namespace
 
@@ -265,11 +270,21 @@ BOOL SVScorvoApp::InitInstance() {
     LateSetUp(*frame);
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
+    // The self-checks the command line or the debug options ask for; with the switch that ends after them, the
+    // program ends here with their outcome.
+    bool passed = true;
+    if (Notify<DebugMenuServices>().RunSelfChecksAtLaunch(passed) && GetExitAfterUnitTests()) {
+        exitCode_ = passed ? ExitCode::Ok : ExitCode::SelfChecksFailed;
+        return FALSE;
+    }
     OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     frame->RefreshPaletteImages();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
+    // The timing run of the command line: the message loop starts with the debug menu's insert and delete timing.
+    if (IsAutomatedTiming() && m_pMainWnd)
+        m_pMainWnd->PostMessage(WM_COMMAND, kAutomatedTimingCommand);
     return TRUE;
 }
 
@@ -295,10 +310,12 @@ void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
     GetScoreManagerController();
     if (TavikOption)
-        frame.InsertToolMenu(kDebugMenu);
+        if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
+            Notify<DebugMenuServices>().DebugMenuInserted(debug);
     // Without the system's MIDI the start said so already; the set-up would only say it again.
     if (commandLine_->startMidiDriver && StartMIDIDriver(true) && firstRun && CurrentMidiBackend().Available())
         ShowMIDIDriverSetup(frame.m_hWnd, 0);
+    Notify<PlugInHostServices>().LoadPlugIns(frame.m_hWnd, commandLine_->scanPlugIns);
 }
 
 namespace {
@@ -464,6 +481,7 @@ BOOL SVScorvoApp::OnIdle(long count) {
 }
 
 int SVScorvoApp::ExitInstance() {
+    Notify<PlugInHostServices>().UnloadBuiltInPlugIns();
     GetDialogLayerServices() = DialogLayerServices();
     RemoveMessageFilterHook();
     channel_.reset();

@@ -23,6 +23,8 @@ inline constexpr int FileFailed = 2;
 inline constexpr int HandedOver = 0;
 // No display, and nothing asked for that runs without one.
 inline constexpr int NoDisplay = 2;
+// The self-checks run by the start-up switch that ends after them, and at least one failed.
+inline constexpr int SelfChecksFailed = 3;
 } // namespace ExitCode
 
 class SVScorvoApp : public CWinApp {

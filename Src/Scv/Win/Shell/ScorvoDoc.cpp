@@ -4,6 +4,7 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
@@ -16,6 +17,7 @@
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -28,6 +30,15 @@ constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
 constexpr UINT kLeftBarlineCommand = 11731;
 // While an export draws, the views of the score stop painting; a view with an area waiting paints it afterwards.
 constexpr int16_t kExportPaintSuspension = 2;
+
+// Whether a score document other than this one exists.
+bool AnotherScoreExists(const CScorvoDoc* self) {
+    SVDocList documents;
+    while (CScorvoDoc* document = documents.Next())
+        if (document != self)
+            return true;
+    return false;
+}
 
 // The part of a path after its last separator.
 std::u16string FileNameOf(const std::u16string& path) {
@@ -55,6 +66,8 @@ ON_COMMAND(10020, &CScorvoDoc::OnNothing)
 END_MESSAGE_MAP()
 
 CScorvoDoc::~CScorvoDoc() {
+    if (!AnotherScoreExists(this))
+        Notify<PlugInHostServices>().CloseAllPlugInWindows();
     if (documentKey_ > 0) {
         CloseDocumentRecord(documentKey_);
         documentKey_ = 0;
@@ -118,6 +131,8 @@ bool CScorvoDoc::CloseDocument(bool saved, bool force) {
         if (!SaveModified(cancelled))
             return false;
     }
+    if (!AnotherScoreExists(this))
+        Notify<PlugInHostServices>().ClosePlugInWindowsNeedingDocument();
     OnCloseDocument();
     return true;
 }

@@ -122,8 +122,9 @@ protected:
 
 TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     const int topItems = GetMenuItemCount(bar);
-    // The ten menus of the bar and the menu of the current tool, Simple Entry, after the sixth.
-    EXPECT_EQ(topItems, 11);
+    // The eleven menus of the bar, the Plug-ins menu among them, and the menu of the current tool, Simple Entry,
+    // after the sixth.
+    EXPECT_EQ(topItems, 12);
     WCHAR toolMenu[32] = {};
     GetMenuStringW(bar, 6, toolMenu, 32, MF_BYPOSITION);
     EXPECT_EQ(std::u16string(toolMenu), u"&Simple");
@@ -140,10 +141,18 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
         UINT id;
         bool grayed;
     } items[] = {
-        {u"&File", kSave, false},          {u"&File", kPrint, false},     {u"&File", kPageSetup, false},
-        {u"&Edit", kUndo, true},           {u"&View", kPageView, false},  {u"&View", kZoomIn, false},
-        {u"&Tools", kHandGrabber, false},  {u"M&IDI", kPlay, false},      {u"M&IDI", kMidiSetup, false},
-        {u"&Window", kMainPalette, false}, {u"&Mass Edit", kRebar, true},
+        {u"&File", kSave, false},
+        {u"&File", kPrint, false},
+        {u"&File", kPageSetup, false},
+        {u"&Edit", kUndo, true},
+        {u"&View", kPageView, false},
+        {u"&View", kZoomIn, false},
+        {u"&Tools", kHandGrabber, false},
+        {u"M&IDI", kPlay, false},
+        {u"M&IDI", kMidiSetup, false},
+        {u"&Window", kMainPalette, false},
+        {u"&Mass Edit", kRebar, true},
+        {u"&Plug-ins", 49799, true}, // no plug-in folder in the tests: the placeholder stays, grayed
     };
     for (const auto& item : items) {
         SCOPED_TRACE(item.id);

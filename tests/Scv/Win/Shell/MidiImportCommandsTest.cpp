@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr UINT kTrackSetupCommand = 49062;
-constexpr UINT kLyricImportCommand = 49063;
-constexpr UINT kAskKeysCommand = 49064;
+constexpr UINT kTrackSetupCommand = 11821;
+constexpr UINT kLyricImportCommand = 11822;
+constexpr UINT kAskKeysCommand = 11823;
 } // namespace
 
 TEST_F(ProgramTest, TheImportSwitchesOfTheMidiMenuFlipAndFlipBack) {

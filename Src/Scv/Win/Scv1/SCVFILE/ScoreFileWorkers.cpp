@@ -215,7 +215,10 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         ReportMensorError(MensorError::ReadOnlyTarget, target.path);
         return stop();
     }
-    // The practice formats are saved only when their built-in plug-in agrees; it shows its own messages.
+    // The practice formats are saved only when their built-in plug-in agrees; it shows its own messages. Without
+    // the plug-in this program cannot write them.
+    if (IsPracticeKind(kind) && !IsInternalPluginLoaded(InternalPluginKind::PracticeFiles))
+        return done(MensorError::UnknownKind, &target);
     if (IsPracticeKind(kind) &&
         !InvokeInternalPlugin(InternalPluginKind::PracticeFiles, kind == FileKind::Practice ? 1 : 0, 0, &target))
         return stop();

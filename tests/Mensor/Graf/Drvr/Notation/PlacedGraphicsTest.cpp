@@ -2,17 +2,20 @@
 // their file moved to the score's folder, and drawn as their placeholder (frame and file name) when the file is gone.
 #include "OutputContextsFixture.h"
 
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Output/Dib.h"
 #include "Mensor/Output/GraphicKinds.h"
 #include "Mensor/Output/OffscreenBitmap.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "support/PictureBytes.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -100,6 +103,42 @@ TEST_F(PlacedGraphicsTest, APictureIsDrawnAtItsPlaceThroughEveryContext) {
             EXPECT_NEAR(box[i], expected[i], 2) << name << " edge " << i;
     }
     EXPECT_NE(ScreenDump().find("DLDATA_XGRAPHIC"), std::string::npos);
+}
+
+// A shape that places a graphic draws the picture into its box, where a page graphic of the same place stands.
+TEST_F(PlacedGraphicsTest, AShapeDrawsTheGraphicItPlaces) {
+    const std::string png = folder.File("in-shape.png");
+    WritePicture(png);
+    std::unique_ptr<XFile> file = XFile::ForFile(MENSORFILE(png.c_str()), 0);
+    file->SetWriteDescriptor(true);
+    ASSERT_TRUE(file->SaveDescriptorAndPath());
+    ::GraphicRecord g;
+    g.width = g.height = g.origWidth = g.origHeight = kPictureSide;
+    g.fDescID = static_cast<int16_t>(file->DescriptorCmper());
+    g.tgraphicVersion = kSizedGraphicVersion;
+    GraphicID id(OtherTag::ShapeGraphic, 1, kNoSecondKey, 0);
+    ASSERT_TRUE(id.Create(g));
+    ASSERT_EQ(id.incident, 0);
+    Shape shape;
+    const HiResRect empty;
+    shape.AddObjectStart(0, 0, empty.left, empty.top, empty.right, empty.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
+                         0);
+    shape.AddGraphic(kPictureSide, kPictureSide, 1);
+    shape.AddFill();
+    shape.AddEnd();
+    const uint16_t number = shape.Save(0);
+    ASSERT_NE(number, 0);
+    const std::vector<int> box = PictureInkBox(Screen([&] {
+        // The bitmap's top in page units (288 an inch): the box's top edge a quarter inch below it.
+        const auto top = static_cast<int32_t>(std::lround(dc->Height() * 288.0 / kDpi));
+        DrawShapeAt(nullptr, kPictureInset, top - kPictureInset - kPictureSide, static_cast<int16_t>(number), nullptr,
+                    true, 100, 100);
+    }));
+    const std::vector<int> expected{static_cast<int>(kPictureEdge), static_cast<int>(kPictureEdge),
+                                    static_cast<int>(kPictureEdge + kPictureSidePixels),
+                                    static_cast<int>(kPictureEdge + kPictureSidePixels / 2)};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(box[i], expected[i], 2) << "edge " << i;
 }
 
 TEST_F(PlacedGraphicsTest, ABmpPictureIsReadByTheBitmapReader) {

@@ -616,12 +616,10 @@ TEST_F(ScoreFileWorkersTest, TrailingBackslashesAndSpacesAreTrimmed) {
 namespace {
 
 TEST_F(ScoreFileWorkersTest, PracticeFilesAreSavedOnlyWhenTheirPlugInAgrees) {
-    const InternalPluginRecord* plugin = FindInternalPlugin(InternalPluginKind::PracticeFiles);
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(GetInternalPlugin(InternalPluginKind::PracticeFiles), nullptr);
+    EXPECT_FALSE(IsInternalPluginLoaded(InternalPluginKind::PracticeFiles));
     EXPECT_FALSE(SaveTo("p.scv", false, FileKind::Practice));
-    ASSERT_EQ(ui->messages.size(), 1u); // its not-found message names it
-    EXPECT_NE(ui->messages[0].text.find(plugin->GetName()), std::u16string::npos);
+    ASSERT_EQ(ui->messages.size(), 1u); // a kind this program cannot write, named with the file
+    EXPECT_NE(ui->messages[0].text.find(u"p.scv"), std::u16string::npos);
     EXPECT_FALSE(fs::exists(folder.Path() / "p.scv"));
 
     std::vector<int> commands;
@@ -631,7 +629,7 @@ TEST_F(ScoreFileWorkersTest, PracticeFilesAreSavedOnlyWhenTheirPlugInAgrees) {
         commands.push_back(command);
         return answer;
     });
-    EXPECT_EQ(GetInternalPlugin(InternalPluginKind::PracticeFiles), plugin);
+    EXPECT_TRUE(IsInternalPluginLoaded(InternalPluginKind::PracticeFiles));
     ui->messages.clear();
     EXPECT_FALSE(SaveTo("p.scv", false, FileKind::Practice)); // refused quietly
     EXPECT_TRUE(ui->messages.empty());

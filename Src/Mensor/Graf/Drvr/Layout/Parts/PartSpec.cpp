@@ -586,7 +586,7 @@ IULIST ThreeStaves() {
 
 } // namespace
 
-SCV_TEST(ScorvoAddStavesToIUList, Scorvo) {
+SCV_TEST(AddStavesToIUList, Scorvo) {
     SVPartNode node;
     for (int16_t staff : {3, 1, 2})
         node.staffNums.Append(staff);
@@ -604,7 +604,7 @@ SCV_TEST(ScorvoAddStavesToIUList, Scorvo) {
     }
 }
 
-SCV_TEST(ScorvoFindGroupForPart, Scorvo) {
+SCV_TEST(FindGroupForPart, Scorvo) {
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
     DeleteAllGroups();
     const IULIST list = ThreeStaves();
@@ -631,7 +631,7 @@ SCV_TEST(ScorvoFindGroupForPart, Scorvo) {
     LONGS_EQUAL(number, found);
 }
 
-SCV_TEST(ScorvoCreatePartFromGroup, Scorvo) {
+SCV_TEST(CreatePartFromGroup, Scorvo) {
     const IULIST list = ThreeStaves();
     SVPartDefinition definition;
     definition.record.nameId = 7;

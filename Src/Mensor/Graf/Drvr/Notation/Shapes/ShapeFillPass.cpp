@@ -3,6 +3,9 @@
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeRenderer.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeHitTest.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontState.h"
@@ -18,6 +21,10 @@ constexpr int16_t kFillWhite = 100;
 constexpr int32_t kFillLineFeed = 10;
 constexpr int32_t kFillReturn = 13;
 constexpr int kTieThicknessOperand = 6;
+// A placed graphic's number: the third operand's low half; the shape graphics' records are found at incident 0.
+constexpr int kGraphicNumberOperand = 2;
+constexpr int32_t kGraphicNumberBits = 0xFFFF;
+constexpr int16_t kShapeGraphicIncident = 0;
 
 int32_t FillScaled(double v, int32_t scale) {
     return static_cast<int32_t>(std::lround(v * scale / kShapeFullScale));
@@ -226,9 +233,14 @@ void ShapeRenderer::FillPath(int first, int end, bool /*nonzeroRule*/, int32_t x
                 } else if (tag == ShapeOp::Rectangle) {
                     gc->RectangleWithBounds(NormalizedBox(float(Q.x), float(Q.y + h), float(Q.x + w), float(Q.y)), 0, 1,
                                             gray);
-                } else if (measure) {
-                    // A placed graphic inside a shape is measured and hit but not drawn.
-                    AddHiResBounds(box.top, box.left, box.bottom, box.right);
+                } else if ((w != 0 || h != 0) && inst.numData >= kGraphicNumberOperand + 1) {
+                    // The shape's placed graphic, drawn into the box from Q.
+                    const PATHDATA& number = ops[kGraphicNumberOperand];
+                    const auto graphic = static_cast<int16_t>(shape.IsFloatData() ? static_cast<int32_t>(number.f)
+                                                                                  : (number.l & kGraphicNumberBits));
+                    GetDocumentGraphicGroup().DrawOne(
+                        GraphicID(OtherTag::ShapeGraphic, graphic, kNoSecondKey, kShapeGraphicIncident), 0, 0,
+                        static_cast<int32_t>(std::trunc(Q.x)), static_cast<int32_t>(std::trunc(Q.y)), w, h);
                 }
             } else if (measure) {
                 AddHiResBounds(box.top, box.left, box.bottom, box.right);

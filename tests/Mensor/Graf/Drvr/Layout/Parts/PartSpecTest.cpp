@@ -445,8 +445,7 @@ TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
 TEST_F(PartSpecTest, TheSelfChecksOfPartSpecificationsPassAndLeaveTheDocumentAsItWas) {
     Group(1, 1, 4);
     const std::string before = ScoreRecords::Dump();
-    for (const char* check :
-         {"ScorvoAddStavesToIUListTest", "ScorvoFindGroupForPartTest", "ScorvoCreatePartFromGroupTest"})
+    for (const char* check : {"AddStavesToIUListTest", "FindGroupForPartTest", "CreatePartFromGroupTest"})
         ExpectSelfCheckPasses(check);
     EXPECT_EQ(ScoreRecords::Dump(), before);
 }

@@ -1,0 +1,455 @@
+#include "Scv/Debug/DebugMenu.h"
+
+#include "CppUnitLiteFramework/UnitTestRunner.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Util/DebugOutput.h"
+#include "Mensor/Util/IniEntries.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/UiTextHelpers.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Clipboard.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/GlobalMemory.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Debug/DebugDumps.h"
+#include "Scv/Debug/SelfCheckRun.h"
+#include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Shell/ShellExtensions.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The menu's commands.
+namespace Debug {
+inline constexpr UINT First = 49000, Last = 49499;
+inline constexpr UINT Placeholder = 49037;
+inline constexpr UINT Debugger = 49005;
+inline constexpr UINT DatabaseReport = 49006;
+inline constexpr UINT AssertsMenu = 49010;
+inline constexpr UINT ShowAllAsserts = 49011, ShowNoAsserts = 49016;
+inline constexpr UINT StraightToDebugger = 49017, RestoreHiddenAsserts = 49018;
+inline constexpr UINT UndoLog = 49019;
+inline constexpr UINT CharacterSets = 49020, PlugInRecords = 49021, InsertDeleteTiming = 49022;
+inline constexpr UINT PerformanceMenu = 49024, DrawPage20 = 49025, Draw20Pages = 49026, CopyMeasure20 = 49027;
+inline constexpr UINT InsertMeasure20 = 49028, Crash = 49029;
+inline constexpr UINT MeasureDurations = 49031;
+inline constexpr UINT DumpDisplayList = 49035, RunUnitTests = 49036, LogDisplayList = 49038, RunAtLaunch = 49039;
+inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 49052;
+inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
+inline constexpr UINT PdfMenu = 49059;
+inline constexpr UINT InstrumentList = 49061;
+} // namespace Debug
+
+// The commands the menu builds without their subsystem's switch being there: they stay greyed.
+constexpr UINT kWithoutOwner[] = {49000, 49001, 49002, 49003, 49004, 49007, 49008, 49023,
+                                  49030, 49032, 49053, 49054, 49057, 49058, 49060, 49062};
+
+struct MenuLine {
+    UINT id; // 0: a separator
+    const char* text;
+    UINT submenu; // the sub-menu the item goes into, 0 for the menu itself
+};
+constexpr MenuLine kMenuLines[] = {
+    {49036, "Run Unit Tests...", 0},
+    {49039, "Run Unit Tests On Launch (Sticky)", 0},
+    {0, nullptr, 0},
+    {49005, "Debugger", 0},
+    {Debug::AssertsMenu, "Asserts", 0},
+    {49011, "Show All Asserts", Debug::AssertsMenu},
+    {49012, "Show Only Mild Or Worse", Debug::AssertsMenu},
+    {49013, "Show Only Moderate Or Worse", Debug::AssertsMenu},
+    {49014, "Show Only Severe Or Worse", Debug::AssertsMenu},
+    {49015, "Show Only Fatal", Debug::AssertsMenu},
+    {49016, "Show None", Debug::AssertsMenu},
+    {0, nullptr, Debug::AssertsMenu},
+    {49017, "Go Straight to Debugger (No Message Box)", Debug::AssertsMenu},
+    {49018, "Restore Hidden Asserts", Debug::AssertsMenu},
+    {0, nullptr, 0},
+    {49061, "Classic Instrument List", 0},
+    {49001, "Others Database...", 0},
+    {49002, "Details Database...", 0},
+    {49004, "Shape Database... (Mac only)", 0},
+    {49003, "Entry Links...", 0},
+    {49008, "Beat Chart...", 0},
+    {49057, "Instrument Data...", 0},
+    {49058, "Instrument Popup", 0},
+    {0, nullptr, 0},
+    {49031, "Dump Measure Durations", 0},
+    {49030, "Dump Clipfile Log", 0},
+    {49038, "Log Displist to Console", 0},
+    {49035, "Dump Displist Log to Console", 0},
+    {49055, "List Mensor Fonts in Console", 0},
+    {49056, "List Document Fonts in Console", 0},
+    {0, nullptr, 0},
+    {49053, "Show Hidden Staves with Music", 0},
+    {49000, "Show Bounding Rects", 0},
+    {49007, "Redraw Clipping", 0},
+    {49032, "Show Data As Text In MIDI Window", 0},
+    {49023, "Retain Vivenza Playback Edits", 0},
+    {49062, "Show Style Bars for Instrument Changes", 0},
+    {49019, "Keep Undo Log File", 0},
+    {Debug::PdfMenu, "PDF", 0},
+    {49060, "Place PDF 'C:\\sample.pdf", Debug::PdfMenu},
+    {0, nullptr, 0},
+    {49020, "Debug &1", 0},
+    {49021, "Debug &2", 0},
+    {49022, "Debug &3", 0},
+    {0, nullptr, 0},
+    {Debug::ServersMenu, "Servers", 0},
+    {49050, "Use Production Server", Debug::ServersMenu},
+    {49051, "Use Staging Server", Debug::ServersMenu},
+    {49052, "Use QA Server", Debug::ServersMenu},
+    {0, nullptr, 0},
+    {49006, "Database Performance Report...", 0},
+    {49054, "Set Live Drag Threshold", 0},
+    {Debug::PerformanceMenu, "Performance", 0},
+    {49025, "Draw This Page 20X", Debug::PerformanceMenu},
+    {49026, "Draw 20 Consecutive Pages", Debug::PerformanceMenu},
+    {49027, "Copy First Measure 20X", Debug::PerformanceMenu},
+    {49028, "Insert One Measure 20X", Debug::PerformanceMenu},
+    {49029, "Crash Scorvo", Debug::PerformanceMenu},
+};
+
+struct ReporterState {
+    int minimumSeverity = AssertSeverity::Mild;
+    bool straightToDebugger = false;
+    bool showing = false;
+    std::set<std::pair<unsigned, std::string>> hidden;
+    int serverChoice = 0;
+    bool built = false;
+};
+ReporterState reporter;
+const GlobalReset reporterReset([] { reporter = ReporterState(); });
+
+const char* SeverityName(int severity) {
+    if (severity > 0)
+        return "FATAL";
+    switch (severity) {
+    case AssertSeverity::Severe:
+        return "Severe";
+    case AssertSeverity::Moderate:
+        return "Moderate";
+    case AssertSeverity::Mild:
+        return "Mild";
+    default:
+        return "Known issue";
+    }
+}
+
+// The entry of the severity popup for a minimum severity (from 1), and back.
+int SeverityEntry(int severity) {
+    return severity >= -3 && severity <= 1 ? severity + 4 : 6;
+}
+int EntrySeverity(int entry) {
+    return entry - 4;
+}
+
+// The report dialog (418): the minimum severity in popup 8, the text in 102, the debugger check box 103 and the
+// hide check box 104; OK continues, 101 breaks into the debugger, Cancel ends the program.
+constexpr WORD kReportDialog = 418;
+constexpr int kSeverityItem = 8, kReportTextItem = 102, kDebuggerItem = 103, kHideItem = 104, kBreakCommand = 101;
+constexpr int kCopyCommand = 10505;
+constexpr UINT kSeverityList = 1111;
+
+struct Report {
+    int severity = 0;
+    char text[400] = {};
+    bool hide = false;
+    DlgPopupControl severities;
+};
+
+int ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto* report = static_cast<Report*>(data);
+    if (!report)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        report->severities.Attach(dialog, kSeverityItem, static_cast<int>(kSeverityList));
+        report->severities.SetSelection(SeverityEntry(reporter.minimumSeverity));
+        SetDlgItemTextA(dialog, kReportTextItem, report->text);
+        if (report->severity > 0)
+            EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int command = LOWORD(wParam);
+    if (command == kCopyCommand) {
+        // What the copy should hold is not settled: an empty text.
+        if (OpenClipboard(dialog)) {
+            EmptyClipboard();
+            if (HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1))
+                SetClipboardData(CF_TEXT, text);
+            CloseClipboard();
+        }
+        return 1;
+    }
+    if (command != IDOK && command != IDCANCEL && command != kBreakCommand)
+        return 0;
+    if (const int entry = report->severities.GetSelection(); entry > 0)
+        reporter.minimumSeverity = EntrySeverity(entry);
+    reporter.straightToDebugger = IsDlgButtonChecked(dialog, kDebuggerItem) != 0;
+    report->hide = IsDlgButtonChecked(dialog, kHideItem) != 0;
+    EndDialogWithResult(dialog, command);
+    return 1;
+}
+
+// Breaking into a debugger: a debugger that is attached stops at the line written; without one the program goes on.
+void BreakIntoDebugger() {
+    DebugPrintf("break into the debugger\n");
+}
+
+} // namespace
+
+void FormatAssertReport(char* buffer, size_t size, int severity, const char* message, const char* expression,
+                        const char* file, unsigned line, const char* function) {
+    std::snprintf(buffer, size, "ASSERT (%s): %s\r\nExpression \"%s\" failed in file %s, line %u, function %s()",
+                  SeverityName(severity), message ? message : "", expression ? expression : "(unknown)",
+                  file ? file : "(unknown)", line, function ? function : "(unknown)");
+}
+
+void ShowAssert(const char* function, const char* message, const char* file, int severity, const char* expression,
+                unsigned line) {
+    if (severity < reporter.minimumSeverity)
+        return;
+    const auto key = std::make_pair(line, std::string(file ? file : ""));
+    if (reporter.hidden.count(key))
+        return;
+    if (reporter.showing) {
+        AlertBeep();
+        return;
+    }
+    reporter.showing = true;
+    Report report;
+    report.severity = severity;
+    FormatAssertReport(report.text, sizeof report.text, severity, message, expression, file, line, function);
+    if (reporter.straightToDebugger) {
+        BreakIntoDebugger();
+    } else {
+        CWnd* main = AfxGetMainWnd();
+        const int answer = RunModalDialog(kReportDialog, ReportDialogProc, main ? main->m_hWnd : nullptr, &report,
+                                          AfxGetResourceHandle());
+        if (answer == IDCANCEL)
+            FatalAppExitW(0, u"Terminating application");
+        if (answer == kBreakCommand)
+            BreakIntoDebugger();
+        if (answer > 0 && report.hide)
+            reporter.hidden.insert(key);
+        if (severity > 0)
+            FatalAppExitW(0, u"Terminating application");
+    }
+    reporter.showing = false;
+}
+
+bool HandleAssert(int severity, const char* expression, const char* path, unsigned line, const char* function,
+                  const char* message) {
+    const char* file = path ? std::strrchr(path, '/') : nullptr;
+    file = file ? file + 1 : path;
+    if (AreUnitTestsRunning() && message) {
+        SetUnitTestAssertText(message);
+        return true;
+    }
+    ShowAssert(function, message, file, severity, expression, line);
+    return true;
+}
+
+int SetMinimumAssertSeverity(int severity) {
+    const int previous = reporter.minimumSeverity;
+    reporter.minimumSeverity = severity;
+    return previous;
+}
+
+namespace {
+
+// The popup of the main window's menu that holds the item, null when none does.
+HMENU PopupHolding(HMENU menu, UINT id) {
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            for (int k = 0; k < GetMenuItemCount(sub); ++k)
+                if (GetMenuItemID(sub, k) == id)
+                    return sub;
+            if (HMENU deeper = PopupHolding(sub, id))
+                return deeper;
+        }
+    }
+    return nullptr;
+}
+
+void FillDebugMenu(HMENU menu) {
+    if (reporter.built || !menu)
+        return;
+    int position = 0;
+    while (position < GetMenuItemCount(menu) && GetMenuItemID(menu, position) != Debug::Placeholder)
+        ++position;
+    std::vector<std::pair<UINT, HMENU>> submenus;
+    auto submenuOf = [&](UINT id) -> HMENU {
+        for (auto& [key, sub] : submenus)
+            if (key == id)
+                return sub;
+        return nullptr;
+    };
+    for (const MenuLine& line : kMenuLines) {
+        const bool opensSubmenu = line.id == Debug::AssertsMenu || line.id == Debug::PdfMenu ||
+                                  line.id == Debug::ServersMenu || line.id == Debug::PerformanceMenu;
+        HMENU target = line.submenu ? submenuOf(line.submenu) : menu;
+        const std::u16string text = line.text ? std::u16string(line.text, line.text + std::strlen(line.text)) : u"";
+        if (opensSubmenu) {
+            HMENU sub = CreatePopupMenu();
+            submenus.emplace_back(line.id, sub);
+            InsertMenuW(menu, static_cast<UINT>(position++), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                        text.c_str());
+        } else if (target == menu) {
+            InsertMenuW(menu, static_cast<UINT>(position++), MF_BYPOSITION | (line.id ? MF_STRING : MF_SEPARATOR),
+                        line.id, text.c_str());
+        } else if (target) {
+            AppendMenuW(target, line.id ? MF_STRING : MF_SEPARATOR, line.id, text.c_str());
+        }
+    }
+    reporter.built = true;
+}
+
+bool Checks(UINT id) {
+    if (id == Debug::RunAtLaunch)
+        return GetRunUnitTestsAtLaunch();
+    if (id >= Debug::ShowAllAsserts && id <= Debug::ShowNoAsserts)
+        return id == Debug::ShowAllAsserts + static_cast<UINT>(SeverityEntry(reporter.minimumSeverity) - 1);
+    if (id == Debug::StraightToDebugger)
+        return reporter.straightToDebugger;
+    if (id == Debug::UndoLog)
+        return GetUndoLogFlag();
+    if (id == Debug::LogDisplayList)
+        return IsDisplayListLogging();
+    if (id >= Debug::ProductionServer && id <= Debug::QaServer)
+        return static_cast<int>(id - Debug::ProductionServer) == reporter.serverChoice;
+    return false;
+}
+
+bool IsOwnerless(UINT id) {
+    for (UINT ownerless : kWithoutOwner)
+        if (id == ownerless)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void BuildDebugMenu() {
+    CWnd* main = AfxGetMainWnd();
+    FillDebugMenu(PopupHolding(main ? GetMenu(main->m_hWnd) : nullptr, Debug::Placeholder));
+}
+
+bool IsDebugCommand(UINT id) {
+    // The instrument list's command is the MIDI menu's as well: the frame answers it.
+    return id >= Debug::First && id <= Debug::Last && id != Debug::InstrumentList;
+}
+
+void UpdateDebugMenu(CCmdUI& ui) {
+    BuildDebugMenu();
+    const UINT id = ui.m_nID;
+    const bool enabled = !IsOwnerless(id) && id != Debug::Placeholder && id != Debug::InsertMeasure20;
+    ui.Enable(enabled ? TRUE : FALSE);
+    ui.SetCheck(Checks(id) ? 1 : 0);
+}
+
+bool DebugCommand(UINT id) {
+    if (id >= Debug::ShowAllAsserts && id <= Debug::ShowNoAsserts) {
+        reporter.minimumSeverity = EntrySeverity(static_cast<int>(id - Debug::ShowAllAsserts) + 1);
+        return true;
+    }
+    if (id >= Debug::ProductionServer && id <= Debug::QaServer) {
+        reporter.serverChoice = static_cast<int>(id - Debug::ProductionServer);
+        return true;
+    }
+    switch (id) {
+    case Debug::RunUnitTests:
+        RunUnitTests();
+        return true;
+    case Debug::RunAtLaunch: {
+        const bool run = !ReadDebugOptionBool(ScvString(kRunUnitTestsAtLaunchOption), GetRunUnitTestsAtLaunch());
+        SetRunUnitTestsAtLaunch(run);
+        WriteDebugOptionBool(ScvString(kRunUnitTestsAtLaunchOption), run);
+        return true;
+    }
+    case Debug::StraightToDebugger:
+        reporter.straightToDebugger = !reporter.straightToDebugger;
+        return true;
+    case Debug::RestoreHiddenAsserts:
+        reporter.hidden.clear();
+        return true;
+    case Debug::UndoLog:
+        SetUndoLogFlag(!GetUndoLogFlag());
+        return true;
+    case Debug::LogDisplayList:
+        SetDisplayListLogging(!IsDisplayListLogging());
+        return true;
+    case Debug::DumpDisplayList:
+        DumpCurrentDisplayList();
+        return true;
+    case Debug::MeasureDurations:
+        DumpMeasureDurations();
+        return true;
+    case Debug::CharacterSets:
+        DumpCharacterSets();
+        return true;
+    case Debug::PlugInRecords:
+        CheckPlugInRecordSaveAndLoad();
+        return true;
+    case Debug::InsertDeleteTiming:
+        TimeInsertAndDelete();
+        return true;
+    case Debug::EngineFonts:
+        ListEngineFonts();
+        return true;
+    case Debug::DocumentFonts:
+        ListDocumentFonts();
+        return true;
+    case Debug::DatabaseReport:
+        ShowDatabaseReport();
+        return true;
+    case Debug::DrawPage20:
+    case Debug::Draw20Pages:
+    case Debug::CopyMeasure20:
+        RunDrawingTiming(id == Debug::DrawPage20    ? DrawingTiming::ThisPage
+                         : id == Debug::Draw20Pages ? DrawingTiming::ConsecutivePages
+                                                    : DrawingTiming::CopyFirstMeasure);
+        return true;
+    case Debug::Crash:
+        // The crash path: a fatal assertion, whose report ends the program.
+        HandleAssert(AssertSeverity::Fatal, "Crash Scorvo", __FILE__, __LINE__, __func__, "Crash requested");
+        return true;
+    case Debug::Debugger:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+class DebugMenuAnswers : public DebugMenuServices {
+public:
+    bool IsDebugCommand(UINT id) override { return ::IsDebugCommand(id); }
+    bool RunDebugCommand(UINT id) override { return DebugCommand(id); }
+    void UpdateDebugCommand(CCmdUI& ui) override { UpdateDebugMenu(ui); }
+    void DebugMenuInserted(HMENU menu) override { FillDebugMenu(menu); }
+    bool RunSelfChecksAtLaunch(bool& passed) override { return RunUnitTestsAtLaunch(passed); }
+};
+
+void RegisterDebugMenu() {
+    static DebugMenuAnswers answers;
+    RegisterSubsystem<DebugMenuServices>(&answers);
+}
+const GlobalReset debugMenuRegistered(RegisterDebugMenu, ResetRound::StartUp);
+
+} // namespace

@@ -1,0 +1,86 @@
+// Menu commands for plug-ins: a command of the program's menus run as if the user had chosen it.
+
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/ExportGuard.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Mfc/WindowMenuHelpers.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kRefusedCommand = 58531;
+constexpr int32_t kSelectionToolAlias = 33016;
+constexpr int32_t kSelectionToolCommand = 33000;
+constexpr int32_t kSaveCommand = 10006;
+constexpr int32_t kSaveAsCommand = 10007;
+// The commands that run although the menu holds no item for them.
+constexpr int32_t kCommandsWithoutItem[] = {10515, 12106, 12120, 12122, 32771, 33000};
+
+bool HoldsItem(HMENU menu, UINT id) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            if (HoldsItem(sub, id))
+                return true;
+        } else if (GetMenuItemID(menu, i) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The framework's update of every popup that holds the item, as opening the popup would run it.
+void UpdatePopupsHolding(HWND main, HMENU menu, UINT id) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (!sub)
+            continue;
+        if (HoldsItem(sub, id))
+            SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), i);
+        UpdatePopupsHolding(main, sub, id);
+    }
+}
+
+int16_t ExecuteMenuItem(int32_t command) {
+    if (command == kRefusedCommand)
+        return 0;
+    if (command == kSelectionToolAlias)
+        command = kSelectionToolCommand;
+    EndPlugInChange(false);
+    CWnd* mainWindow = AfxGetMainWnd();
+    HWND main = mainWindow ? mainWindow->m_hWnd : nullptr;
+    HMENU bar = main ? GetMenu(main) : nullptr;
+    if (bar && command > 0)
+        UpdatePopupsHolding(main, bar, static_cast<UINT>(command));
+    if (main)
+        SendToCurrentTool(&ScorvoTool::UpdateMenus, main);
+    if (command == kSaveCommand || command == kSaveAsCommand) {
+        CScorvoDoc* document = GetCurrentScoreDocument();
+        if (!document)
+            return 0;
+        document->Save(command == kSaveAsCommand);
+        return 1;
+    }
+    if (command == 0 || !main)
+        return 0;
+    const UINT id = static_cast<UINT>(command);
+    const bool runs = bar && HoldsItem(bar, id)
+                          ? IsMenuItemEnabled(id)
+                          : std::find(std::begin(kCommandsWithoutItem), std::end(kCommandsWithoutItem), command) !=
+                                std::end(kCommandsWithoutItem);
+    if (!runs)
+        return 0;
+    SendMessageW(main, WM_COMMAND, id, 0);
+    return 1;
+}
+
+} // namespace
+
+SX_EXPORT int16_t SX_ExecuteMenuItem(int32_t command, uint32_t) {
+    return GuardExport("SX_ExecuteMenuItem", int16_t{0}, [&] { return ExecuteMenuItem(command); });
+}

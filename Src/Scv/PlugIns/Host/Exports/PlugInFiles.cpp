@@ -1,0 +1,246 @@
+// Document files and window lists for plug-ins: the path of an open document, score files opened and saved, the
+// document windows. Paths are UTF-16 for callers of the host's layout on, else 8-bit text of the system code page.
+
+#include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/ExportGuard.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFilePathUnits = MAX_PATH;
+
+// The caller's path as UTF-16.
+std::u16string CallerPath(const void* path, uint32_t version) {
+    if (!path)
+        return {};
+    if (version >= kPlugInHostVersion)
+        return std::u16string(static_cast<const char16_t*>(path));
+    std::u16string wide = AnsiToWide(static_cast<const char*>(path));
+    if (wide.size() > kFilePathUnits - 1)
+        wide.resize(kFilePathUnits - 1);
+    return wide;
+}
+
+std::vector<CScorvoView*> AllScoreViews() {
+    std::vector<CScorvoView*> views;
+    SVScorvoApp* app = GetScorvoApp();
+    SVScvMultiDocTemplate* docTemplate = app ? app->GetDocTemplate() : nullptr;
+    if (!docTemplate)
+        return views;
+    for (CDocument* document : docTemplate->Documents())
+        for (CView* view : document->Views())
+            if (auto* score = dynamic_cast<CScorvoView*>(view))
+                views.push_back(score);
+    return views;
+}
+
+// The record of one window in the host's layout.
+PlugInDocWindow WindowRecord(const CScorvoView& view) {
+    PlugInDocWindow record{};
+    const int16_t document = view.GetDocumentKey();
+    EDOCREC stored;
+    if (GetDocumentRecord(stored, document))
+        stored.file.GetPathWide(reinterpret_cast<WCHAR*>(record.path), kFilePathUnits);
+    CFrameWnd* frame = view.GetParentFrame();
+    record.window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(frame ? frame->m_hWnd : nullptr));
+    record.document = document;
+    record.current = &view == GetCurrentScoreView() ? 1 : 0;
+    if (const DocWindowState* state = view.GetWindowState()) {
+        record.pageView = state->ViewMode() == 0 ? 1 : 0;
+        record.zoom = state->Zoom();
+        record.position = state->view.currentPage;
+    }
+    return record;
+}
+
+// The 8-bit form of older callers.
+PlugInDocWindowA Narrow(const PlugInDocWindow& wide) {
+    PlugInDocWindowA record{};
+    std::string path = WideToAnsi(std::u16string_view(wide.path));
+    if (path.size() > kFilePathUnits - 1)
+        path.resize(kFilePathUnits - 1);
+    std::memcpy(record.path, path.c_str(), path.size());
+    record.window = wide.window;
+    record.document = wide.document;
+    record.current = wide.current;
+    record.pageView = wide.pageView;
+    record.zoom = wide.zoom;
+    record.position = wide.position;
+    record.scroll = wide.scroll;
+    return record;
+}
+
+void WriteWindowRecord(void* into, int index, const PlugInDocWindow& record, uint32_t version) {
+    if (version >= kPlugInHostVersion) {
+        static_cast<PlugInDocWindow*>(into)[index] = record;
+    } else {
+        static_cast<PlugInDocWindowA*>(into)[index] = Narrow(record);
+    }
+}
+
+} // namespace
+
+SX_EXPORT int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t version) {
+    return GuardExport("SX_GetDocumentPath", int16_t{0}, [&]() -> int16_t {
+        EDOCREC record;
+        if (!buffer || document < 1 || !GetDocumentRecord(record, document))
+            return 0;
+        WCHAR wide[kFilePathUnits] = {};
+        record.file.GetPathWide(wide, kFilePathUnits);
+        if (version >= kPlugInHostVersion) {
+            std::memset(buffer, 0, kFilePathUnits * sizeof(char16_t));
+            std::memcpy(buffer, wide, std::char_traits<char16_t>::length(wide) * sizeof(char16_t));
+        } else {
+            std::memset(buffer, 0, kFilePathUnits);
+            std::string narrow = WideToAnsi(std::u16string_view(wide));
+            if (narrow.size() > kFilePathUnits - 1)
+                narrow.resize(kFilePathUnits - 1);
+            std::memcpy(buffer, narrow.c_str(), narrow.size());
+        }
+        return 1;
+    });
+}
+
+SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16_t untitledTemplates, int16_t open,
+                                  int16_t confirmConversion, int16_t withWindow, uint32_t version) {
+    return GuardExport("SX_OpenDocument", int16_t{0}, [&]() -> int16_t {
+        const std::u16string wide = CallerPath(path, version);
+        if (wide.empty())
+            return 0;
+        int16_t document = 0;
+        if (withWindow) {
+            const bool older = SetOpenOlderDocsAsUntitled(untitledOlder != 0);
+            const bool templates = SetOpenTemplatesAsUntitled(untitledTemplates != 0);
+            const bool confirm = SetConfirmConversion(confirmConversion != 0);
+            SVScorvoApp* app = GetScorvoApp();
+            CDocument* opened = app ? app->OpenDocumentFile(wide.c_str()) : nullptr;
+            SetOpenOlderDocsAsUntitled(older);
+            SetOpenTemplatesAsUntitled(templates);
+            SetConfirmConversion(confirm);
+            document = opened ? GetCurrentDocumentNumber() : 0;
+        } else {
+            MENSORFILE file(wide.c_str());
+            if (OpenDocumentWorker(nullptr, file, document, open == 0, 0, 0, untitledOlder != 0, untitledTemplates != 0,
+                                   nullptr, false) != 0)
+                document = 0;
+        }
+        return document > 0 ? document : 0;
+    });
+}
+
+SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t asTemplate, uint32_t version) {
+    return GuardExport("SX_SaveDocument", int16_t{0}, [&]() -> int16_t {
+        EDOCREC record;
+        if (document < 1 || !GetDocumentRecord(record, document))
+            return 0;
+        WCHAR own[kFilePathUnits] = {};
+        record.file.GetPathWide(own, kFilePathUnits);
+        const std::u16string target = path ? CallerPath(path, version) : std::u16string(own);
+        if (target.empty())
+            return 0;
+        // The program writes templates as score files; it keeps no backup option.
+        static_cast<void>(asTemplate);
+        MENSORFILE file(target.c_str());
+        if (!SaveDocumentWorker(nullptr, document, file, false, false, false, FileKind::Score))
+            return 0;
+        if (GetDocumentRecord(record, document)) {
+            WCHAR saved[kFilePathUnits] = {};
+            record.file.GetPathWide(saved, kFilePathUnits);
+            if (CScorvoDoc* current = GetCurrentScoreDocument(); current && saved[0])
+                current->SetPathName(saved, TRUE);
+        }
+        return 1;
+    });
+}
+
+SX_EXPORT int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t version) {
+    return GuardExport("SX_GetWindowInfoList", int16_t{0}, [&]() -> int16_t {
+        if (!records)
+            return 0;
+        int index = 0;
+        for (CScorvoView* view : AllScoreViews()) {
+            if (index >= capacity)
+                break;
+            WriteWindowRecord(records, index++, WindowRecord(*view), version);
+        }
+        return 0;
+    });
+}
+
+SX_EXPORT int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version) {
+    return GuardExport("SX_GetCurrentWindowInfo", int16_t{0}, [&]() -> int16_t {
+        CScorvoView* view = GetActiveScoreView();
+        if (!record || !view)
+            return 0;
+        WriteWindowRecord(record, 0, WindowRecord(*view), version);
+        return 1;
+    });
+}
+
+SX_EXPORT int32_t SX_CopyCutMusic(const SCVREGION*, int16_t, uint32_t) {
+    // The program keeps no clip files for plug-ins yet: no token.
+    return 0;
+}
+
+SX_EXPORT int16_t SX_InsertMergeMusic(int32_t, const SCVREGION*, int16_t, uint32_t) {
+    return 0;
+}
+
+SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t, uint32_t) {
+    return 0;
+}
+
+namespace {
+
+// The two forms of the open documents' paths and of the program's paths agree.
+bool PathFormsMatch(uint32_t wideVersion, uint32_t narrowVersion, bool bytes) {
+    auto same = [&](auto ask) {
+        char16_t wide[kFilePathUnits] = {};
+        char narrow[kFilePathUnits] = {};
+        char older[kFilePathUnits] = {};
+        if (bytes) {
+            ask(narrow, wideVersion);
+            ask(older, narrowVersion);
+            return std::memcmp(narrow, older, kFilePathUnits) == 0;
+        }
+        ask(wide, wideVersion);
+        ask(narrow, narrowVersion);
+        return AnsiToWide(narrow) == std::u16string(wide);
+    };
+    for (int16_t document = SX_GetNextMensorDocument(0, kPlugInHostVersion); document > 0;
+         document = SX_GetNextMensorDocument(document, kPlugInHostVersion))
+        if (!same([&](void* buffer, uint32_t version) { SX_GetDocumentPath(document, buffer, version); }))
+            return false;
+    for (uint32_t kind = 1; kind <= 13; ++kind)
+        if (!same([&](void* buffer, uint32_t version) { SX_GetScorvoPath(kind, buffer, version); }))
+            return false;
+    return true;
+}
+
+} // namespace
+
+SCV_TEST(TestScvPathSpec2012, Scorvo) {
+    const bool matched = PathFormsMatch(kPlugInHostVersion, 0x10000000, false);
+    CHECK(matched == true);
+}
+
+SCV_TEST(TestScvPathSpec2009, Scorvo) {
+    const bool matched = PathFormsMatch(0x10000000, 0x0D000000, true);
+    CHECK(matched == true);
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The plug-in API: the plain functions the program exports by name to plug-ins. Every function takes the caller's
+// record-layout version last. Record calls answer 1 for success and 0 for every failure; nothing throws across.
+// Handles in records and results are 32-bit ids of live blocks (GlobalLock reaches a memory block), never
+// addresses.
+
+#include "Scv/PlugIns/PlugInProtocol.h"
+
+#include <cstdint>
+
+struct EXTGF2005a;
+struct MENSORFONT;
+struct SCVREGION;
+
+// Record access by four-character code (PlugInRecords.cpp).
+SX_EXPORT int16_t SX_LoadEData(uint32_t code, void* key, void* buffer, int32_t* count, uint32_t version);
+SX_EXPORT int16_t SX_SaveEData(uint32_t code, void* key, const void* buffer, int32_t count, uint32_t version);
+SX_EXPORT int16_t SX_CreateEData(uint32_t code, void* key, const void* buffer, int32_t count, uint32_t version);
+SX_EXPORT int16_t SX_DeleteEData(uint32_t code, void* key, uint32_t version);
+SX_EXPORT int16_t SX_PreviousEData(uint32_t code, void* key, void* buffer, int32_t count, uint32_t version);
+SX_EXPORT int16_t SX_NextEData(uint32_t code, void* key, void* buffer, int32_t count, uint32_t version);
+
+// Entry frames (PlugInEntryFrames.cpp).
+SX_EXPORT EXTGF2005a* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t mirrors,
+                                 uint32_t version);
+SX_EXPORT int16_t SX_FreeTGF(EXTGF2005a* frame, uint32_t version);
+SX_EXPORT int16_t SX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, uint32_t version);
+SX_EXPORT int16_t SX_DeleteEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, uint32_t version);
+SX_EXPORT int16_t SX_SaveTGF(EXTGF2005a* frame, uint32_t version);
+SX_EXPORT int32_t SX_GetTGFDuration(EXTGF2005a* frame, uint32_t version);
+SX_EXPORT int16_t SX_ReduceEntries(EXTGF2005a* frame, uint32_t version);
+
+// Edits (PlugInEdits.cpp).
+SX_EXPORT int16_t SX_StartScorvoEdit(const char* caption, uint32_t version);
+SX_EXPORT int16_t SX_StartScorvoEdit_UTF16(const char16_t* caption, uint32_t version);
+SX_EXPORT uint8_t SX_EndScorvoEdit(uint32_t version);
+SX_EXPORT int32_t SX_CancelScorvoEdit(uint32_t version);
+// The handle of the mass edit's state, 0 when it could not be made.
+SX_EXPORT uint32_t SX_StartMassEdit(const PlugInRegion* region, int32_t total, uint32_t version);
+SX_EXPORT void SX_EndMassEdit(uint32_t state, int16_t cancelled, uint32_t version);
+SX_EXPORT int16_t SX_MassEditProgress(uint32_t state, int16_t measure, int32_t value, int32_t index, int32_t increment,
+                                      uint32_t version);
+
+// Menu commands and printing (PlugInCommands.cpp).
+SX_EXPORT int16_t SX_ExecuteMenuItem(int32_t command, uint32_t version);
+
+// Documents, windows, parts and folders (PlugInDocuments.cpp). Documents are numbers of the document list (0 none),
+// parts ids (0 the score), windows the handles of score views.
+SX_EXPORT int16_t SX_CloseCurrentDocumentWindow(uint32_t version);
+SX_EXPORT int16_t SX_GetCurrentMensorDocument(uint32_t version);
+// 0, or the engine's error when the document's state cannot be loaded.
+SX_EXPORT int16_t SX_SetCurrentMensorDocument(int16_t document, uint32_t version);
+// The next open document above the number (0 starts); 0 after the last.
+SX_EXPORT int16_t SX_GetNextMensorDocument(int16_t document, uint32_t version);
+SX_EXPORT int16_t SX_NewMensorDocument(uint32_t version);
+SX_EXPORT int16_t SX_CloseMensorDocument(int16_t document, uint32_t version);
+SX_EXPORT int16_t SX_IsMensorDocumentDirty(int16_t document, uint32_t version);
+SX_EXPORT int32_t SX_SetMensorDocumentDirty(int16_t document, int16_t flag, uint32_t version);
+// The recorded text encoding of the current document's header (0 or 1), -1 when none is recorded.
+SX_EXPORT int32_t SX_GetTextEncoding(uint32_t version);
+SX_EXPORT int16_t SX_GetWindowCount(uint32_t version);
+SX_EXPORT int32_t SX_SetCurrentWindow(HWND window, uint32_t version);
+SX_EXPORT HWND SX_GetCurrentWindow(uint32_t version);
+SX_EXPORT int16_t SX_GetCurrentPartID(uint32_t version);
+// The part current for record access; the InView form shows it in the current window too.
+SX_EXPORT int16_t SX_SetCurrentPartID(int16_t part, uint32_t version);
+SX_EXPORT int16_t SX_SetCurrentPartInView(int16_t part, uint32_t version);
+// The next part id (a negative id starts before the score); -1 after the last.
+SX_EXPORT int32_t SX_GetNextPartID(int16_t part, uint32_t version);
+// The linked parts, the score not counted.
+SX_EXPORT int32_t SX_CountParts(uint32_t version);
+// The part's name in a buffer of the host that stays until the next call.
+SX_EXPORT const char16_t* SX_GetPartName_UTF16(int16_t part, uint32_t version);
+SX_EXPORT int32_t SX_GetTKPParts(PlugInPartList* parts, uint32_t version);
+// A folder or file of the program by kind (1-15) into a buffer of 260 characters: UTF-16 from the host's layout
+// on, else 8-bit text; false for another kind.
+SX_EXPORT int16_t SX_GetScorvoPath(uint32_t kind, void* buffer, uint32_t version);
+SX_EXPORT int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int32_t effects, uint32_t version);
+
+// Document files and window lists (PlugInFiles.cpp); paths UTF-16 from the host's layout on, else 8-bit text.
+SX_EXPORT int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t version);
+// The new document's number, 0 when the file could not be opened; with a window as the File menu opens it.
+SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16_t untitledTemplates, int16_t open,
+                                  int16_t confirmConversion, int16_t withWindow, uint32_t version);
+// To the path, or (null) to the document's own file.
+SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t asTemplate, uint32_t version);
+// PlugInDocWindow records (PlugInDocWindowA for older layouts), at most capacity.
+SX_EXPORT int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t version);
+SX_EXPORT int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version);
+// Clip files of music cut or copied for plug-ins: not kept yet (no token, nothing merged).
+SX_EXPORT int32_t SX_CopyCutMusic(const SCVREGION* region, int16_t cut, uint32_t version);
+SX_EXPORT int16_t SX_InsertMergeMusic(int32_t token, const SCVREGION* region, int16_t flag, uint32_t version);
+SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t token, uint32_t version);
+
+// Dialogs and controls (PlugInDialogs.cpp). SX_Dialog takes the template from the calling plug-in's module: modes 1
+// and 3 run it modally and answer its end code, other modes make it modeless (mode 2 hidden) and answer its window.
+SX_EXPORT intptr_t SX_Dialog(int16_t templateId, PlugInDialogCallback callback, HWND owner, int16_t mode, void* user,
+                             int32_t further, uint32_t version);
+SX_EXPORT void SX_EndDialog(HWND dialog, uint32_t version);
+SX_EXPORT void SX_SetTimer(HWND window, int16_t id, uint32_t period, uint32_t version);
+SX_EXPORT void SX_KillTimer(HWND window, int16_t id, uint32_t version);
+SX_EXPORT HWND SX_GetDlgCntl(HWND dialog, int32_t item, uint32_t version);
+SX_EXPORT void SX_EnableDlgItem(HWND dialog, int32_t item, int16_t enable, uint32_t version);
+SX_EXPORT void SX_ShowHideDlgItem(HWND dialog, int32_t item, int16_t show, uint32_t version);
+SX_EXPORT void SX_SetDlgFocus(HWND dialog, int32_t item, uint32_t version);
+SX_EXPORT void SX_GetDlgString(HWND dialog, int32_t item, char* buffer, int16_t capacity, uint32_t version);
+SX_EXPORT void SX_GetDlgString_UTF16(HWND dialog, int32_t item, char16_t* buffer, int16_t capacity, uint32_t version);
+SX_EXPORT void SX_SetDlgString(HWND dialog, int32_t item, const char* text, uint32_t version);
+SX_EXPORT void SX_SetDlgString_UTF16(HWND dialog, int32_t item, const char16_t* text, uint32_t version);
+// Kinds: 0 the combo box's 1-based selection, 1 and 2 a button's check, 3 the number of the text, 5 the button
+// state (0, 1, 2 indeterminate).
+SX_EXPORT int32_t SX_GetDlgItemVal(HWND dialog, int32_t item, int16_t kind, uint32_t version);
+SX_EXPORT void SX_SetDlgItemVal(HWND dialog, int32_t item, int16_t kind, int32_t value, uint32_t version);
+// By the control's own kind; edit and static items also copy their text (size in bytes, cut without terminator).
+SX_EXPORT int32_t SX_GetDlgCntlVal(HWND dialog, int32_t item, char* buffer, int16_t size, uint32_t version);
+SX_EXPORT int32_t SX_GetDlgCntlVal_UTF16(HWND dialog, int32_t item, char16_t* buffer, int16_t size, uint32_t version);
+SX_EXPORT void SX_SetDlgCntlVal(HWND dialog, int32_t item, const char* text, int32_t value, uint32_t version);
+SX_EXPORT void SX_SetDlgCntlVal_UTF16(HWND dialog, int32_t item, const char16_t* text, int32_t value, uint32_t version);
+// Measurements in a unit of the program, stored in MVPU.
+SX_EXPORT void SX_GetDlgItemUser(HWND dialog, int32_t item, int16_t unit, double* value, uint32_t version);
+SX_EXPORT void SX_SetDlgItemUser(HWND dialog, int32_t item, int16_t unit, double value, uint32_t version);
+// The program's message box: the text of the plug-in's string id, else the text; 0 without either.
+SX_EXPORT int32_t SX_AlertMessage(HWND parent, uint32_t type, int32_t stringId, const char* text, uint32_t version);
+SX_EXPORT int32_t SX_AlertMessage_UTF16(HWND parent, uint32_t type, int32_t stringId, const char16_t* text,
+                                        uint32_t version);
+// The program's pickers; each answers whether the user confirmed and writes the choice back.
+SX_EXPORT int16_t SX_SelectionDialog(HWND parent, int16_t kind, uint16_t* id, int16_t* flag, uint32_t version);
+SX_EXPORT int16_t SX_SelectExpressionDialog(HWND parent, uint16_t* id, int16_t* flag, int16_t* kind, uint32_t version);
+SX_EXPORT int16_t SX_FontDialog(HWND parent, MENSORFONT* font, const char* text, int16_t noSize, int16_t noEffects,
+                                uint32_t version);
+SX_EXPORT int16_t SX_FontDialog_UTF16(HWND parent, MENSORFONT* font, const char16_t* text, int16_t noSize,
+                                      int16_t noEffects, uint32_t version);
+SX_EXPORT int16_t SX_SymbolDialog(HWND parent, uint8_t* character, const MENSORFONT* font, uint32_t version);
+SX_EXPORT int16_t SX_SymbolDialog_UTF32(HWND parent, int32_t* character, const MENSORFONT* font, uint32_t version);
+
+// Notation services on a region (PlugInNotation.cpp): rebeamed by the time signature or the pattern, rebarred with
+// the options and three switches (rebeam after, fill empty measures, regroup rests), measures of every staff
+// deleted (plug-ins of layout 11 on).
+SX_EXPORT int16_t SX_RebeamRegion(const PlugInRegion* region, const PlugInBeamPattern* pattern, uint32_t version);
+SX_EXPORT int16_t SX_RebarRegion(const PlugInRegion* region, int32_t options, int16_t rebeamAfter, int16_t fillEmpty,
+                                 int16_t regroupRests, uint32_t version);
+SX_EXPORT int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag, uint32_t version);
+
+// Score, view and notation services (PlugInScore.cpp).
+SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag, uint32_t version);
+SX_EXPORT int16_t SX_InstToSlot(int16_t staff, int16_t list, uint32_t version);
+SX_EXPORT int16_t SX_SlotToInst(int16_t slot, int16_t list, uint32_t version);
+SX_EXPORT int32_t SX_GetCurERegions(int32_t* owner, PlugInRegion* selection, PlugInRegion* whole, uint32_t version);
+SX_EXPORT int32_t SX_SetCurERegion(const PlugInRegion* region, uint32_t version);
+SX_EXPORT void SX_RedrawMusic(uint32_t version);
+SX_EXPORT void SX_UpdateLayout(int16_t mode, int16_t flag, uint32_t version);
+SX_EXPORT int32_t SX_CopyMidi(int32_t a, int32_t b, int32_t c, int32_t d, uint32_t version);
+SX_EXPORT int32_t SX_PasteMidi(int32_t a, int32_t b, int32_t c, int32_t d, uint32_t version);
+SX_EXPORT int32_t SX_FontNumToName(int16_t font, char* buffer, uint32_t version);
+SX_EXPORT int16_t SX_FontNameToNum(const unsigned char* name, uint32_t version);
+SX_EXPORT void SX_MidiNoteToString(int32_t key, char* buffer, int16_t size, int16_t nameFlag, uint32_t version);
+SX_EXPORT void SX_MidiNoteToString_UTF16(int32_t key, char16_t* buffer, int16_t size, int32_t nameFlag,
+                                         uint32_t version);
+SX_EXPORT int16_t SX_StringToMidiNote(const char* name, uint32_t version);
+SX_EXPORT int16_t SX_StringToMidiNote_UTF16(const char16_t* name, uint32_t version);
+SX_EXPORT int16_t SX_GetKeySig(int16_t staff, int16_t measure, int16_t flag, int16_t* out, uint32_t version);
+SX_EXPORT int32_t SX_GetMeasureDuration(uint16_t measure, uint16_t staff, uint32_t version);
+SX_EXPORT int32_t SX_GetShowLayer(int16_t layer, uint32_t version);
+SX_EXPORT int32_t SX_GetMaxLayers(uint32_t version);
+SX_EXPORT void SX_ScrollTo(int16_t measure, int16_t staff, uint32_t version);

@@ -1,0 +1,191 @@
+// The debug menu of the program option "Tavik", its dumps and its self-check run, and the assertion report: the
+// menu is in the bar only with the option; the measure-duration dump writes its file in the data folder; the
+// character-set dump writes its table to the debugger output; a self-check run writes its results file and leaves
+// the documents as they were; the report shows what reaches the minimum severity and never an assertion hidden.
+
+#include "Scv/Debug/DebugMenu.h"
+#include "CppUnitLiteFramework/UnitTestRunner.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Debug/DebugDumps.h"
+#include "Scv/Debug/SelfCheckRun.h"
+#include "Win/Shell/ProgramFixture.h"
+#include "support/RecordingUiService.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class DebugMenuTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ui = dynamic_cast<RecordingUiService*>(&GetUiService());
+        ASSERT_NE(ui, nullptr);
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ProgramTest::TearDown();
+    }
+    // Starts the program with the debug menu's option on.
+    bool StartWithDebugMenu() {
+        WritePrivateProfileStringW(u"Program Options", u"Tavik", u"1", folder.WideFile("scorvo.INI").c_str());
+        return Start();
+    }
+    // The popup of the bar with that caption, null when there is none.
+    HMENU Popup(const std::u16string& caption) const {
+        HMENU bar = GetMenu(Main()->m_hWnd);
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            WCHAR text[64] = {};
+            GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+            if (caption == text)
+                return GetSubMenu(bar, i);
+        }
+        return nullptr;
+    }
+    static std::string ReadFile(const std::u16string& path) {
+        std::string utf8;
+        PathToUtf8(path.c_str(), utf8);
+        std::ifstream in(utf8, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::u16string DataFile(const char16_t* name) { return JoinPath(GetProgramFolderPath(kFolderData), name); }
+    std::string LastMessage() const {
+        return ui->messages.empty() ? std::string() : Utf16ToUtf8(ui->messages.back().text);
+    }
+    RecordingUiService* ui = nullptr;
+};
+
+TEST_F(DebugMenuTest, TheMenuIsInTheBarOnlyWithTheOptionAndHoldsItsCommands) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Popup(u"&Debug"), nullptr);
+    Stop();
+    ASSERT_TRUE(StartWithDebugMenu());
+    HMENU debug = Popup(u"&Debug");
+    ASSERT_NE(debug, nullptr);
+    EXPECT_NE(GetMenuState(debug, 49036, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Run Unit Tests";
+    EXPECT_NE(GetMenuState(debug, 49031, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Dump Measure Durations";
+    // The sub-menus hold their items.
+    EXPECT_NE(GetMenuState(debug, 49014, MF_BYCOMMAND), static_cast<UINT>(-1)) << "in Asserts";
+    EXPECT_NE(GetMenuState(debug, 49025, MF_BYCOMMAND), static_cast<UINT>(-1)) << "in Performance";
+}
+
+TEST_F(DebugMenuTest, TheMeasureDurationDumpGivesEachMeasureItsRunningStart) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    std::filesystem::remove(std::filesystem::path(DataFile(u"MeasureDurDump.Log")));
+    Command(49031);
+    const std::string text = ReadFile(DataFile(u"MeasureDurDump.Log"));
+    EXPECT_EQ(text.substr(0, 45), "Measure Duration Dump\n---------------------\n\n");
+    EXPECT_NE(text.find("Measure 1:  Start Duration = 0, Meas Duration = 4096\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Measure 2:  Start Duration = 4096, Meas Duration = 4096\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Measure 8:  Start Duration = 28672, Meas Duration = 4096\nEnd of Dump.\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(LastMessage(), "Measure Duration dump written to 'MeasureDurDump.Log' in Data folder");
+}
+
+TEST_F(DebugMenuTest, TheCharacterSetDumpWritesOneLinePerByteBetweenItsHeaderAndItsEnd) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ui->debugOutput.clear();
+    Command(49020);
+    std::string all;
+    for (const std::u16string& line : ui->debugOutput)
+        all += Utf16ToUtf8(line);
+    EXPECT_EQ(all.rfind("org char\twide symbol\twide acp\tround trip symbol\tround trip acp\n", 0), 0u);
+    EXPECT_EQ(all.substr(all.size() - 17), "================\n");
+    size_t lines = 0;
+    for (char c : all)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 258u);
+    // A letter is itself in the system page and comes back as itself; the symbol page's column follows it.
+    const std::string line = CharacterSetLine('A');
+    EXPECT_EQ(line.rfind("      65 (0x41)\t", 0), 0u) << line;
+    EXPECT_NE(line.find("\t      65 (0x41) "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - 17), "\t      65 (0x41) ") << line;
+}
+
+TEST_F(DebugMenuTest, ASelfCheckRunPassesEveryCaseAndLeavesTheDocumentsAsTheyWere) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    const int measures = MSPEC::CountMeasures();
+    Command(49036);
+    const std::string results = ReadFile(DataFile(u"UnitTestResults.txt"));
+    EXPECT_NE(results.find("Congratulations!  All "), std::string::npos) << results;
+    EXPECT_EQ(GetCurrentScoreDocument(), document) << "the run's own document is closed again";
+    EXPECT_EQ(MSPEC::CountMeasures(), measures);
+    EXPECT_FALSE(AreUnitTestsRunning());
+}
+
+TEST_F(DebugMenuTest, TheStartsSwitchRunsTheSelfChecksAndEndsWithTheirOutcome) {
+    EXPECT_FALSE(Start({"-u"}));
+    EXPECT_EQ(app->ExitCodeValue(), 0);
+    EXPECT_NE(ReadFile(DataFile(u"UnitTestResults.txt")).find("Congratulations!  All "), std::string::npos);
+    app->ExitInstance();
+    app.reset();
+}
+
+TEST(AssertReportTest, AMissingMessageExpressionFileOrFunctionIsShownAsUnknown) {
+    char text[400];
+    FormatAssertReport(text, sizeof text, AssertSeverity::Severe, nullptr, nullptr, nullptr, 12, nullptr);
+    EXPECT_STREQ(text, "ASSERT (Severe): \r\nExpression \"(unknown)\" failed in file (unknown), line 12, function "
+                       "(unknown)()");
+    FormatAssertReport(text, sizeof text, 3, "gone", "x > 0", "a.cpp", 7, "F");
+    EXPECT_STREQ(text, "ASSERT (FATAL): gone\r\nExpression \"x > 0\" failed in file a.cpp, line 7, function F()");
+}
+
+class AssertShowTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, 418);
+            ++shown;
+            if (hide)
+                CheckDlgButton(dialog, 104, BST_CHECKED);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ProgramTest::TearDown();
+    }
+    int shown = 0;
+    bool hide = false;
+};
+
+TEST_F(AssertShowTest, OnlyWhatReachesTheMinimumShowsAndAHiddenOneNeverAgain) {
+    ShowAssert("F", "known", "a.cpp", AssertSeverity::KnownIssue, "x", 1);
+    EXPECT_EQ(shown, 0) << "below the start's minimum, Mild";
+    ShowAssert("F", "mild", "a.cpp", AssertSeverity::Mild, "x", 2);
+    EXPECT_EQ(shown, 1);
+    hide = true;
+    ShowAssert("F", "moderate", "a.cpp", AssertSeverity::Moderate, "x", 3);
+    EXPECT_EQ(shown, 2);
+    hide = false;
+    ShowAssert("F", "moderate", "a.cpp", AssertSeverity::Moderate, "x", 3);
+    EXPECT_EQ(shown, 2) << "hidden for the rest of the run";
+    ShowAssert("F", "moderate", "a.cpp", AssertSeverity::Moderate, "x", 4);
+    EXPECT_EQ(shown, 3) << "another line of the same file";
+    Command(49018);
+    ShowAssert("F", "moderate", "a.cpp", AssertSeverity::Moderate, "x", 3);
+    EXPECT_EQ(shown, 4) << "Restore Hidden Asserts";
+    Command(49016);
+    ShowAssert("F", "fatal", "a.cpp", AssertSeverity::Fatal, "x", 5);
+    EXPECT_EQ(shown, 4) << "Show None";
+}
+
+} // namespace

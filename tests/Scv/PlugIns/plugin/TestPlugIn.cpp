@@ -1,0 +1,194 @@
+// A plug-in of the tests, built in several forms (the TEST_PLUGIN_... definitions): it answers the handshake with
+// the version it is built with, may leave out an entry point or refuse its start, and describes three items:
+//   0 "Add a Measure": appends a measure through the record calls, writes a dotted half note C5 into its first staff
+//     through an entry frame and brings the layout up to date (several changing calls: one undo step);
+//   1 "Count the Measures": only reads records;
+//   2 "Needs a Selection": runs only on a selection, and changes nothing.
+// Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
+// functions by name on first use, as plug-ins do.
+
+#include "Platform/Win32/GlobalMemory.h"
+#include "Platform/Win32/Modules.h"
+#include "Scv/PlugIns/PlugInProtocol.h"
+#include "Scv/PlugIns/PlugInRecords.h"
+
+#include <cstring>
+#include <string>
+
+#ifndef TEST_PLUGIN_VERSION
+#define TEST_PLUGIN_VERSION 0x11000000u
+#endif
+#ifndef TEST_PLUGIN_INIT_ANSWER
+#define TEST_PLUGIN_INIT_ANSWER 1
+#endif
+
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr uint32_t kVersion = 0x11000000;
+std::string calls;
+
+void Note(const std::string& what) {
+    calls += (calls.empty() ? "" : " ") + what;
+}
+
+// A host function bound by name from the program's module the first time it is called.
+template <class F> F Host(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), name)));
+}
+
+constexpr uint32_t Code(char a, char b, char c, char d) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(d));
+}
+
+struct Item {
+    const char16_t* menu;
+    const char16_t* prompt;
+    const char16_t* caption;
+    int16_t needsSelection;
+    int16_t hasStatus;
+};
+constexpr Item kItems[] = {
+    {u"Add a Measure", u"Adds a measure with a dotted half note at the end of the score", u"Add a Measure", 0, 0},
+    {u"Count the Measures", u"Counts the measures of the score", u"", 0, 1},
+    {u"Needs a Selection", u"Runs on the selected music", u"", 1, 0},
+};
+constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
+
+template <size_t N> void CopyText(char16_t (&to)[N], const char16_t* from) {
+    size_t n = std::char_traits<char16_t>::length(from);
+    if (n > N - 1)
+        n = N - 1;
+    std::memcpy(to, from, n * sizeof(char16_t));
+    to[n] = 0;
+}
+template <size_t N> void CopyNarrow(char (&to)[N], const char16_t* from) {
+    size_t n = 0;
+    for (; from[n] && n < N - 1; ++n)
+        to[n] = static_cast<char>(from[n]);
+    to[n] = 0;
+}
+
+int16_t AddMeasure() {
+    using CreateProc = int16_t (*)(uint32_t, void*, const void*, int32_t, uint32_t);
+    using LoadFrameProc = EXTGF2005a* (*)(int16_t, int16_t, int16_t, int16_t, int16_t, uint32_t);
+    using FrameProc = int16_t (*)(EXTGF2005a*, uint32_t);
+    using InsertProc = int16_t (*)(EXTGF2005a*, int16_t, int16_t, uint32_t);
+    using LayoutProc = void (*)(int16_t, int16_t, uint32_t);
+    static const auto create = Host<CreateProc>("SX_CreateEData");
+    static const auto loadFrame = Host<LoadFrameProc>("SX_LoadTGF");
+    static const auto insert = Host<InsertProc>("SX_InsertEXENTRY");
+    static const auto save = Host<FrameProc>("SX_SaveTGF");
+    static const auto release = Host<FrameProc>("SX_FreeTGF");
+    static const auto layout = Host<LayoutProc>("SX_UpdateLayout");
+    if (!create || !loadFrame || !insert || !save || !release || !layout)
+        return -1;
+    int16_t key[4] = {-1, 0, 0, 0};
+    if (!create(Code('S', 'O', 'M', 'S'), key, nullptr, 0, kVersion))
+        return -1;
+    EXTGF2005a* frame = loadFrame(0, 1, key[0], 0, 0, kVersion);
+    if (!frame || !insert(frame, 0, 1, kVersion)) {
+        release(frame, kVersion);
+        return -1;
+    }
+    auto* block = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(frame->entries));
+    auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+    if (!bytes) {
+        release(frame, kVersion);
+        return -1;
+    }
+    EXENTRY& entry = *reinterpret_cast<EXENTRY*>(bytes + sizeof(int32_t));
+    entry.notatedDuration = 3072;
+    entry.actualDuration = 3072;
+    entry.flags = 0xC0000000;
+    entry.noteCount = 1;
+    entry.notes[0].displacement = 7;
+    entry.notes[0].noteId = 1;
+    entry.notes[0].flags = 0x80000000;
+    GlobalUnlock(block);
+    save(frame, kVersion);
+    release(frame, kVersion);
+    layout(1, 0, kVersion);
+    return 1;
+}
+
+int16_t CountMeasures() {
+    using StepProc = int16_t (*)(uint32_t, void*, void*, int32_t, uint32_t);
+    static const auto next = Host<StepProc>("SX_NextEData");
+    int16_t key[4] = {0, 0, 0, 0};
+    int count = 0;
+    while (next && next(Code('S', 'O', 'M', 'S'), key, nullptr, 0, kVersion))
+        ++count;
+    Note("measures " + std::to_string(count));
+    return 0;
+}
+
+} // namespace
+
+PLUGIN_EXPORT const char* TestPlugInLog() {
+    return calls.c_str();
+}
+
+PLUGIN_EXPORT uint32_t ScorvoExtensionVersion(uint32_t host) {
+    Note("version " + std::to_string(host == kPlugInHostVersion ? 1 : 0));
+    return TEST_PLUGIN_VERSION;
+}
+
+PLUGIN_EXPORT int16_t ScorvoExtensionInit(HWND, uint32_t* flags) {
+    Note("init");
+    if (flags)
+        *flags = kPlugInRunsInParts;
+    return TEST_PLUGIN_INIT_ANSWER;
+}
+
+#ifndef TEST_PLUGIN_NARROW_ONLY
+PLUGIN_EXPORT int16_t ScorvoExtensionEnumerate_UTF16(HWND, int32_t index, PlugInItemDescription* description) {
+    Note("enumerate " + std::to_string(index));
+    if (index < 0 || index >= kItemCount || !description)
+        return 0;
+    CopyText(description->menuText, kItems[index].menu);
+    CopyText(description->promptText, kItems[index].prompt);
+    CopyText(description->editCaption, kItems[index].caption);
+    description->needsSelection = kItems[index].needsSelection;
+    description->hasStatus = kItems[index].hasStatus;
+    return 1;
+}
+#endif
+
+PLUGIN_EXPORT int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescriptionA* description) {
+    Note("narrow " + std::to_string(index));
+    if (index < 0 || index >= kItemCount || !description)
+        return 0;
+    CopyNarrow(description->menuText, kItems[index].menu);
+    CopyNarrow(description->promptText, kItems[index].prompt);
+    CopyNarrow(description->editCaption, kItems[index].caption);
+    description->needsSelection = kItems[index].needsSelection;
+    description->hasStatus = kItems[index].hasStatus;
+    return 1;
+}
+
+PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInRegion* selection, const PlugInRegion*) {
+    const int16_t index = static_cast<int16_t>(item & 0xFFFF);
+    Note("invoke " + std::to_string(index) + (selection ? " selection" : ""));
+    switch (index) {
+    case 0:
+        return AddMeasure();
+    case 1:
+        return CountMeasures();
+    default:
+        return 0;
+    }
+}
+
+PLUGIN_EXPORT void ScorvoExtensionTerminate(HWND) {
+    Note("terminate");
+}
+
+#ifndef TEST_PLUGIN_NO_MENU_STATUS
+PLUGIN_EXPORT int16_t ScorvoExtensionGetMenuStatus(int16_t item) {
+    Note("status " + std::to_string(item));
+    return 1;
+}
+#endif
