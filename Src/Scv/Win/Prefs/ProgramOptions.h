@@ -77,6 +77,10 @@ constexpr int ShowExtraSpaceHandles = 360;
 constexpr int StaffStyleConflictMode = 365;
 // The resize tool's page and system dialogs change the document's defaults as well.
 constexpr int ResizeUpdatesDefaults = 462;
+// The six new-part preferences, in the order multimeasure rests, spacing mode, fit measures, measures per system,
+// a multimeasure rest counting as one measure, systems spaced evenly.
+constexpr int NewPartPreferences = 425;
+constexpr int NewPartPreferenceCount = 6;
 // The expression tool's open baseline window (0 none, 1 above, 2 below), and whether a dragged expression keeps its
 // measure and staff (0, the value of settings written before the option: it may move to another).
 constexpr int ExpressionBaselineWindow = 455;

@@ -16,6 +16,7 @@
 #include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
+#include "Scv/ScoreDialogs/PartPreferenceDialogs.h"
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
@@ -102,6 +103,7 @@ ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGui
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(MusicSpacingPartsItem::kCommand, &CScorvoChildFrame::OnRespaceParts)
 ON_COMMAND(kScoreManagerCommand, &CScorvoChildFrame::OnToggleScoreManager)
 ON_UPDATE_COMMAND_UI(kScoreManagerCommand, &CScorvoChildFrame::OnUpdateScoreManager)
 ON_COMMAND(kReassignSoundsCommand, &CScorvoChildFrame::OnReassignSounds)
@@ -168,6 +170,10 @@ void CScorvoChildFrame::OnUpdateScoreManager(CCmdUI* ui) {
 
 void CScorvoChildFrame::OnReassignSounds() {
     AskAndReassignPlaybackSounds(m_hWnd);
+}
+
+void CScorvoChildFrame::OnRespaceParts() {
+    RunMusicSpacingPartsDlg(m_hWnd);
 }
 
 void CScorvoChildFrame::OnAutoGroupInstruments() {

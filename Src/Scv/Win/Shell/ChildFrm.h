@@ -135,6 +135,7 @@ private:
     void OnUpdateScoreManager(CCmdUI* ui);
     void OnReassignSounds();
     void OnAutoGroupInstruments();
+    void OnRespaceParts();
     void OnSmartShapeOptions();
     void OnDocumentFonts();
     void OnPlaybackOrder();
