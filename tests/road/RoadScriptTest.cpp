@@ -111,6 +111,16 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(dialog.dialogItems[2].isText);
     EXPECT_EQ(dialog.dialogItems[2].text, "Flute");
     EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
+    RoadStep file = One("expect-file-text scratch/verse.txt \"Sing-ing all day\"");
+    EXPECT_EQ(file.kind, RoadStep::Kind::ExpectFileText);
+    EXPECT_EQ(file.text, "scratch/verse.txt");
+    EXPECT_EQ(file.text2, "Sing-ing all day");
+    RoadStep own = One("answer-dialog 50502 50501=0");
+    EXPECT_EQ(own.kind, RoadStep::Kind::AnswerDialog);
+    EXPECT_EQ(own.number, 50502) << "a button of the dialog's own, by its item id";
+    ASSERT_EQ(own.dialogItems.size(), 1u);
+    EXPECT_EQ(own.dialogItems[0].id, 50501);
+    EXPECT_EQ(own.dialogItems[0].value, 0);
     RoadStep press = One("press 1671 in \"Score Manager\"");
     EXPECT_EQ(press.kind, RoadStep::Kind::Press);
     EXPECT_EQ(press.number, 1671);
@@ -137,6 +147,25 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
         EXPECT_EQ(pads.keys[i].virtualKey, expected[i]) << i;
     EXPECT_EQ(pads.keys[1].modifiers, MK_CONTROL);
     EXPECT_EQ(pads.keys[4].modifiers, MK_SHIFT);
+
+    const RoadStep fader = One("mixer staff 2 volume to 40");
+    EXPECT_EQ(fader.kind, RoadStep::Kind::Mixer);
+    EXPECT_EQ(fader.staff, 2);
+    EXPECT_EQ(fader.text, "volume");
+    EXPECT_EQ(fader.number, 40);
+    EXPECT_EQ(One("mixer staff 1 click solo").text, "click-solo");
+    const RoadStep master = One("expect-mixer master volume 101");
+    EXPECT_EQ(master.kind, RoadStep::Kind::ExpectMixer);
+    EXPECT_EQ(master.staff, 0);
+    EXPECT_EQ(One("capture-midi").kind, RoadStep::Kind::CaptureMidi);
+    EXPECT_EQ(One("expect-midi-capture x.txt").kind, RoadStep::Kind::ExpectMidiCapture);
+    const RoadStep compared = One("expect-audio a.wav right-quieter than b.wav");
+    EXPECT_EQ(compared.kind, RoadStep::Kind::ExpectAudio);
+    EXPECT_TRUE(compared.rightButton);
+    EXPECT_EQ(compared.text2, "b.wav");
+    const RoadStep control = One("expect-control-text 9914 \"0:00.0\"");
+    EXPECT_EQ(control.number, 9914);
+    EXPECT_EQ(control.text, "0:00.0");
 }
 
 TEST(RoadScriptTest, CommentsAndBlankLinesAreSkippedAndStepsKeepTheirLines) {
@@ -215,6 +244,13 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"expect title Scorvo", "expect title: expected a text in double quotes, found \"Scorvo\""},
         {"expect documents many", "expect documents: expected a number from 0, found \"many\""},
         {"expect-dump", "expect-dump: expected a path, found the end of the line"},
+        {"mixer track 2 volume to 4", "mixer: expected \"staff N\" or \"master\", found \"track\""},
+        {"mixer staff 2 solo to 1",
+         "mixer: expected volume, pan or reverb (or \"click\" and plays, solo or record), found \"to\""},
+        {"mixer staff 2 pan 3", "mixer: expected \"to\" and the value, found \"3\""},
+        {"expect-audio a.wav louder than b.wav", "expect-audio: expected \"quieter\" or \"right-quieter\", found "
+                                                 "\"louder\""},
+        {"expect-control-text 9914 0", "expect-control-text: expected the text in double quotes, found \"0\""},
         {"expect-pdf-text scratch/x.pdf",
          "expect-pdf-text: expected the text sought in double quotes after the path, found the end of the line"},
     };

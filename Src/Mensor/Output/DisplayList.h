@@ -51,8 +51,10 @@ namespace ObjectKind {
 inline constexpr int32_t Articulation = 28;
 inline constexpr int32_t Barline = 30;
 inline constexpr int32_t GroupBracket = 31;
+inline constexpr int32_t Chord = 32;
 inline constexpr int32_t Clef = 33;
 inline constexpr int32_t Entry = 34;
+inline constexpr int32_t Fretboard = 35;
 inline constexpr int32_t Graphic = 36;
 inline constexpr int32_t GroupName = 37;
 inline constexpr int32_t StaffMeasure = 39;

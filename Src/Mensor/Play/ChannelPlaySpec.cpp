@@ -106,22 +106,34 @@ bool SV_ChannelPlaySpec::FilterChannelController(uint8_t controller, uint8_t inp
     return true;
 }
 
-bool SendChannelSettings(int16_t channel) {
+bool GetChannelSetupControllers(int16_t channel, ChannelSetupControllers& out) {
     SV_ChannelPlaySpec spec, master;
     if (channel < 0 || !spec.Load(static_cast<uint16_t>(channel)))
-        return true;
+        return false;
     if (!master.Load(kMasterChannelPlaySpec))
         master.SetMasterDefaults();
+    out = ChannelSetupControllers{};
+    out.volumeOn = IsOn(spec.volume) || IsOn(master.volume);
+    const int masterVolume = IsOn(master.volume) ? master.volume.value : OutputRoute::kFullScale;
+    const int own = IsOn(spec.volume) ? spec.volume.value : OutputRoute::kFullScale;
+    out.volume = static_cast<uint8_t>(std::clamp(masterVolume * own / OutputRoute::kFullScale, 0, kHighestValue));
+    out.panOn = IsOn(spec.pan);
+    out.pan = static_cast<uint8_t>(std::clamp<int>(spec.pan.value, 0, kHighestValue));
+    out.reverbOn = IsOn(spec.reverb);
+    out.reverb = static_cast<uint8_t>(std::clamp<int>(spec.reverb.value, 0, kHighestValue));
+    return true;
+}
+
+bool SendChannelSettings(int16_t channel) {
+    ChannelSetupControllers c;
+    if (!GetChannelSetupControllers(channel, c))
+        return true;
     bool sent = true;
-    if (IsOn(spec.volume) || IsOn(master.volume)) {
-        const int masterVolume = IsOn(master.volume) ? master.volume.value : OutputRoute::kFullScale;
-        const int own = IsOn(spec.volume) ? spec.volume.value : OutputRoute::kFullScale;
-        sent &= SendController(channel, kVolumeController,
-                               std::min(kHighestValue, masterVolume * own / OutputRoute::kFullScale));
-    }
-    if (IsOn(spec.pan))
-        sent &= SendController(channel, kPanController, spec.pan.value);
-    if (IsOn(spec.reverb))
-        sent &= SendController(channel, kReverbController, spec.reverb.value);
+    if (c.volumeOn)
+        sent &= SendController(channel, kVolumeController, c.volume);
+    if (c.panOn)
+        sent &= SendController(channel, kPanController, c.pan);
+    if (c.reverbOn)
+        sent &= SendController(channel, kReverbController, c.reverb);
     return sent;
 }

@@ -30,6 +30,12 @@ public:
     OutputRoute reverb;
 };
 
-// Sends at once the channel's stored volume (scaled by the master volume), pan and reverb as controllers 7, 10
-// and 91; a channel without a record sends nothing. False when the driver refused a message.
+// What a channel's stored settings send before the music: its volume (scaled by the master volume) as controller 7,
+// its pan as 10 and its reverb as 91, each while it is on; false for a channel without a record (it sends nothing).
+struct ChannelSetupControllers {
+    bool volumeOn = false, panOn = false, reverbOn = false;
+    uint8_t volume = 0, pan = 0, reverb = 0;
+};
+bool GetChannelSetupControllers(int16_t channel, ChannelSetupControllers& out);
+// Sends those controllers at once. False when the driver refused a message.
 bool SendChannelSettings(int16_t channel);

@@ -3,6 +3,8 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <memory>
@@ -46,6 +48,47 @@ void MensorMidiPlayer::Start() {
     ready = queueAllocated = ScvAllocMIDI(PlayerQueue::kMain, kImmediateQueueEntries);
     if (!started)
         started = ScvStartMIDI(true);
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    if (settings.Has(PlaybackSettingFlag::kChannelSetup))
+        SendInitialPatches();
+}
+
+bool SendPatchNow(int16_t channel, const ScvPatch& patch, uint16_t leadFlags) {
+    constexpr uint8_t kBankMsb = 0, kBankLsb = 32, kProgramChange = 0xC0;
+    auto send = [&](uint8_t status, uint8_t d0, uint8_t d1, uint8_t count) {
+        MIDIPACKET packet{};
+        packet.flags = static_cast<int16_t>(leadFlags);
+        packet.virtChannel = channel;
+        packet.status = status;
+        packet.dataBytes = count;
+        packet.data[0] = d0;
+        packet.data[1] = d1;
+        return ScvXmit(kSendNow, &packet);
+    };
+    const uint8_t type = patch.GetType();
+    bool sent = true;
+    if (type == PatchType::kBankMsbLsb || type == PatchType::kBankMsb)
+        sent &= send(DriverStatus::kController, kBankMsb, patch.GetBankMSB(), 2);
+    if (type == PatchType::kBankMsbLsb || type == PatchType::kBankLsb)
+        sent &= send(DriverStatus::kController, kBankLsb, patch.GetBankLSB(), 2);
+    if (type == PatchType::kExtraProgram)
+        sent &= send(kProgramChange, patch.GetBankLSB(), 0, 1);
+    return send(kProgramChange, patch.GetProgram(), 0, 1) && sent;
+}
+
+void SendInitialPatches() {
+    int16_t channels[kRouteCount];
+    ScvPatch patches[kRouteCount];
+    LoadRouteTables(channels, patches);
+    bool done[kVirtualChannelCount] = {};
+    for (int route = 0; route < kRouteCount; ++route) {
+        const int16_t channel = channels[route];
+        if (channel < 0 || channel >= kVirtualChannelCount || done[channel])
+            continue;
+        done[channel] = true;
+        SendPatchNow(channel, patches[route]);
+    }
 }
 
 void MensorMidiPlayer::Stop() {

@@ -3,6 +3,8 @@
 // it, a chord, a short melody). It allocates the main output queue, starts the MIDI driver and sends notes of a
 // fixed length on the queue. At most one instance; created on first use and destroyed by its users.
 
+#include "Mensor/Play/ScvPatch.h"
+
 #include <cstdint>
 
 // A key and its velocity.
@@ -39,6 +41,12 @@ MensorMidiPlayer* GetMidiPlayer();
 void DestroyMidiPlayer();
 // Null when a restart is running already; otherwise the instance destroyed and made anew.
 MensorMidiPlayer* RestartMidiPlayer();
+
+// A patch sent at once (queue -1) on the virtual channel: its bank selects as its type asks, then its program
+// change. False when the driver refused a message.
+bool SendPatchNow(int16_t channel, const ScvPatch& patch, uint16_t leadFlags = 0);
+// Every channel's patch at once: for each channel the patch of the first route that plays on it.
+void SendInitialPatches();
 
 // The length of immediate notes, in driver ticks (milliseconds).
 int32_t GetImmediateNoteLength();

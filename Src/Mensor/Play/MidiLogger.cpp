@@ -1,9 +1,10 @@
 #include "Mensor/Play/MidiLogger.h"
 
+#include "Mensor/Play/PlaybackState.h"
+
 namespace {
 
 constexpr int kControlChange = 0xB0;
-constexpr int kProgramChange = 0xC0;
 constexpr int kBankSelectMsb = 0;
 constexpr int kBankSelectLsb = 32;
 

@@ -27,6 +27,7 @@ PlayerClock player;
 std::atomic<int16_t> syncMode{MidiSync::kInternal};
 std::atomic<bool> followPlayback{false};
 std::atomic<std::deque<MIDIPACKET>*> captureQueue{nullptr};
+std::atomic<std::deque<MIDIPACKET>*> immediateCapture{nullptr};
 PLAYPACKET_LIST* packetCapture = nullptr;
 
 int32_t RoundHalfAway(double value) {
@@ -43,6 +44,7 @@ void ResetPlayerValues() {
     syncMode = MidiSync::kInternal;
     followPlayback = false;
     captureQueue = nullptr;
+    immediateCapture = nullptr;
     packetCapture = nullptr;
 }
 const GlobalReset playerReset(ResetPlayerValues);
@@ -371,7 +373,15 @@ std::deque<MIDIPACKET>* GetPlayerCaptureQueue() {
     return captureQueue;
 }
 
+void SetImmediateCaptureQueue(std::deque<MIDIPACKET>* queue) {
+    immediateCapture = queue;
+}
+
 bool CapturePacketForQueue(int16_t queue, const MIDIPACKET& packet) {
+    if (std::deque<MIDIPACKET>* immediate = immediateCapture; immediate && queue == kSendNow) {
+        immediate->push_back(packet);
+        return false;
+    }
     std::deque<MIDIPACKET>* capture = captureQueue;
     if (!capture)
         return true;

@@ -128,6 +128,8 @@ bool SendQueueOneMarker(int32_t time);
 // When set, the events for the main queue go into this queue, and those for the other queues are dropped.
 void SetPlayerCaptureQueue(std::deque<MIDIPACKET>* queue);
 std::deque<MIDIPACKET>* GetPlayerCaptureQueue();
+// When set, the events sent at once (queue -1) go into this queue instead of the devices.
+void SetImmediateCaptureQueue(std::deque<MIDIPACKET>* queue);
 // The driver's capture hook of ScvXmit: true (go on queueing) when no capture is active.
 bool CapturePacketForQueue(int16_t queue, const MIDIPACKET& packet);
 

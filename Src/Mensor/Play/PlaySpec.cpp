@@ -1,9 +1,15 @@
 #include "Mensor/Play/PlaySpec.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Play/PlaybackModelServices.h"
 #include "Mensor/Play/PlaybackRoute.h"
 
 namespace {
@@ -70,7 +76,15 @@ bool SV_PlaySpec::Save(uint16_t number, bool style) const {
     StoredEntry stored[PlaySpecEntry::kCount];
     for (int i = 0; i < PlaySpecEntry::kCount; ++i)
         stored[i] = StoredEntry{entries_[i].route, entries_[i].level.value, entries_[i].level.flags, entries_[i].flags};
-    return SaveOtherIncis(TagOf(style), number, 0, kStoredIncis, stored);
+    if (!SaveOtherIncis(TagOf(style), number, 0, kStoredIncis, stored))
+        return false;
+    // The playback model mirrors the staves' records; a conversion rebuilds it once it is done.
+    if (!style && !IsConvertingDocument()) {
+        PlaybackModelServices& model = Notify<PlaybackModelServices>();
+        if (!model.RefreshStaff(static_cast<int16_t>(number)))
+            model.Rebuild(false);
+    }
+    return true;
 }
 
 SV_PlaySpec SV_PlaySpec::LoadOrDefault(uint16_t number, bool style) {
@@ -136,6 +150,41 @@ void SV_PlaySpec::MuteAll() {
         e.flags |= Entry::kMuted;
 }
 
+namespace {
+
+#pragma pack(push, 1)
+struct StoredAudioPlaySpec {
+    int16_t volume;
+    int16_t pan;
+    uint8_t reserved[6];
+    uint8_t flags;
+    uint8_t spare;
+};
+#pragma pack(pop)
+static_assert(sizeof(StoredAudioPlaySpec) == kOtherInciSize, "an audio play record is one incident");
+constexpr uint8_t kAudioMuted = 0x01, kAudioSolo = 0x02;
+
+} // namespace
+
+bool SV_AudioPlaySpec::Load(uint16_t staff) {
+    StoredAudioPlaySpec stored;
+    if (!LoadOtherInci(OtherTag::AudioPlaySpec, staff, 0, &stored))
+        return false;
+    plays = (stored.flags & kAudioMuted) == 0;
+    solo = (stored.flags & kAudioSolo) != 0;
+    volume = stored.volume;
+    pan = stored.pan;
+    return true;
+}
+
+bool SV_AudioPlaySpec::Save(uint16_t staff) const {
+    StoredAudioPlaySpec stored{};
+    stored.volume = volume;
+    stored.pan = pan;
+    stored.flags = static_cast<uint8_t>((plays ? 0 : kAudioMuted) | (solo ? kAudioSolo : 0));
+    return SaveOtherInci(OtherTag::AudioPlaySpec, staff, 0, &stored);
+}
+
 bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route) {
     SV_PlaySpec spec;
     spec.SetAllRoutes(route);
@@ -144,6 +193,71 @@ bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route) {
 
 int16_t GetPlaySpecRoute(uint16_t staff, bool style, int index) {
     return SV_PlaySpec::LoadOrDefault(staff, style).GetRoute(index);
+}
+
+bool SetPlaySpecRoute(uint16_t staff, bool style, int index, int16_t route) {
+    SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(staff, style);
+    spec.SetRoute(index, route);
+    return spec.Save(staff, style);
+}
+
+void ReplacePlaySpecRoute(uint16_t staff, bool style, int16_t oldRoute, int16_t newRoute) {
+    SV_PlaySpec spec;
+    if (!spec.Load(staff, style))
+        return;
+    const int16_t common = GetPlaySpecCommonRoute(staff, style);
+    if (common == oldRoute) {
+        spec.SetAllRoutes(newRoute);
+        spec.Save(staff, style);
+        return;
+    }
+    if (common != kDifferingRoutes)
+        return;
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        if (spec.GetRoute(i) != oldRoute)
+            continue;
+        spec.SetRoute(i, newRoute);
+        spec.Save(staff, style);
+    }
+}
+
+bool PlaySpecUsesChannel(uint16_t staff, bool style, int16_t channel) {
+    SV_PlaySpec spec;
+    if (!spec.Load(staff, style))
+        return false;
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        const int16_t route = spec.GetRoute(i);
+        if (route >= 0 && RouteExists(route) && LoadRoute(route).channel == channel)
+            return true;
+    }
+    return false;
+}
+
+std::vector<uint16_t> StylesWithPlaySpecs() {
+    SCVLIST<short> cmpers;
+    std::vector<uint16_t> styles;
+    if (ListOtherCmpers(OtherTag::StylePlaySpec, 1, 0x7FFF, cmpers))
+        for (int i = 0; i < cmpers.GetSize(); ++i)
+            styles.push_back(static_cast<uint16_t>(cmpers[i]));
+    return styles;
+}
+
+void ForEachPlaySpecOwner(const std::function<void(uint16_t, bool)>& visit) {
+    const uint16_t part = GetCurrentPartId();
+    if (part != 0)
+        SetCurrentPart(0, false);
+    for (int slot = 2;; ++slot) {
+        INSTUSED entry;
+        const int16_t staff = SlotToInst(kFirstSpecialIUList, slot, -1, &entry);
+        if (staff == 0)
+            break;
+        if (!entry.IsSpecialStaff() && staff != kPlaceholderStaff)
+            visit(static_cast<uint16_t>(staff), false);
+    }
+    for (uint16_t style : StylesWithPlaySpecs())
+        visit(style, true);
+    if (part != 0)
+        SetCurrentPart(part, false);
 }
 
 int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style) {

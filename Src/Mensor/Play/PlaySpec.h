@@ -5,6 +5,8 @@
 // first, then layers 1-4.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 // Entry numbers: 0-3 layers 1-4, 4 chord symbols, 5 MIDI expression data.
 namespace PlaySpecEntry {
@@ -70,9 +72,34 @@ private:
     const Entry* At(int index) const;
 };
 
+// The play record of an audio track (Others AudioPlaySpec, cmper = the track's staff): plays, solo, volume and pan.
+// Stored as one 12-byte incident: volume, pan, six zero bytes, the flags (bit 0 muted, bit 1 solo), a zero byte.
+class SV_AudioPlaySpec {
+public:
+    // False, and unchanged, when the track has no record.
+    bool Load(uint16_t staff);
+    bool Save(uint16_t staff) const;
+
+    bool plays = false;
+    bool solo = false;
+    int16_t volume = 0;
+    int16_t pan = 64;
+};
+
 // A new play record with all six routes set to the route, saved.
 bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route);
 int16_t GetPlaySpecRoute(uint16_t staff, bool style, int index);
+// One route of the stored (or a new) record, saved.
+bool SetPlaySpecRoute(uint16_t staff, bool style, int index, int16_t route);
+// When all six routes are the old one they all take the new one; when they differ, each entry on the old one does.
+void ReplacePlaySpecRoute(uint16_t staff, bool style, int16_t oldRoute, int16_t newRoute);
+// Whether the route of some entry of the stored record has the channel value.
+bool PlaySpecUsesChannel(uint16_t staff, bool style, int16_t channel);
+// The staff styles that have a play record of their own, in id order.
+std::vector<uint16_t> StylesWithPlaySpecs();
+// Calls the function with (number, style) for every plain staff of the score-order list and then every staff
+// style that has a play record, in the score (part 0), the current part made current again afterwards.
+void ForEachPlaySpecOwner(const std::function<void(uint16_t, bool)>& visit);
 // The route of all six entries when they agree; kDifferingRoutes when they differ.
 int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style);
 // The play record that governs the staff's playback at the measure: the record of the instrument-defining staff

@@ -1,16 +1,27 @@
 #pragma once
-// Notifications to playback: edits that change the timing throw the real-time caches away; the playback model and
-// the mixer are told through least forms until they are built. Playback hands them to the database at start-up.
+// Notifications to playback: edits that change the timing throw the real-time caches away; the instrument playback
+// model is built anew when another document becomes current or the staves' instruments change, and the mixer
+// follows it. Playback hands them to the database at start-up.
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaySpecUpgrade.h"
+#include "Mensor/Play/PlaybackModelServices.h"
 #include "Mensor/Play/RealTimePositions.h"
 
-inline void ResetInstrumentPlaybackModel() {}
+inline void ResetInstrumentPlaybackModel() {
+    Notify<PlaybackModelServices>().Rebuild(false);
+}
 inline void MarkMusicChanged(bool) {}
-inline void RefreshPlaybackModelAndMixer(bool) {}
+inline void RefreshPlaybackModelAndMixer(bool refreshList) {
+    if (GetCurrentDocumentNumber() <= 0)
+        return;
+    PlaybackModelServices& model = Notify<PlaybackModelServices>();
+    model.Rebuild(refreshList);
+    model.RefreshMixer();
+}
 
 inline void RegisterPlaybackServices() {
     struct Playback : PlaybackServices {

@@ -1,6 +1,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 
 #include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -63,6 +64,68 @@ int16_t FirstFreeChannel(int slot, bool skipPercussion) {
             return channel;
     }
     return -1;
+}
+
+bool LoadRouteName(int route, std::u16string& name) {
+    if (!RouteExists(route))
+        return false;
+    ScvUString text;
+    LoadOtherScvUString(OtherTag::ChannelName, CmperOf(route), 0, text);
+    name = text.GetText();
+    return true;
+}
+
+bool SaveRouteName(int route, const std::u16string& name) {
+    if (!InRange(route))
+        return false;
+    DeleteOtherRecords(OtherTag::ChannelName, CmperOf(route));
+    if (name.empty()) {
+        const char16_t emptyName[kOtherInciSize / 2] = {};
+        return SaveOtherInci(OtherTag::ChannelName, CmperOf(route), 0, emptyName);
+    }
+    return SaveOtherUString(OtherTag::ChannelName, CmperOf(route), 0, ScvUString(name.c_str())) > 0;
+}
+
+bool ChannelValueInUse(int16_t channel) {
+    bool used = false;
+    ForEachPlaySpecOwner([&](uint16_t number, bool style) {
+        if (!used && PlaySpecUsesChannel(number, style, channel))
+            used = true;
+    });
+    return used;
+}
+
+bool DeleteRoute(int route) {
+    if (!RouteExists(route))
+        return false;
+    DeleteOtherRecords(OtherTag::Channel, CmperOf(route));
+    DeleteOtherRecords(OtherTag::ChannelName, CmperOf(route));
+    return true;
+}
+
+int PurgeUnusedRoutes(bool markSlots, bool used[8]) {
+    bool kept[kRouteCount] = {};
+    ForEachPlaySpecOwner([&](uint16_t number, bool style) {
+        SV_PlaySpec spec;
+        if (!spec.Load(number, style))
+            return;
+        for (int i = 0; i < PlaySpecEntry::kCount; ++i)
+            if (const int16_t route = spec.GetRoute(i); InRange(route))
+                kept[route] = true;
+    });
+    int deleted = 0;
+    for (int route = 0; route < kRouteCount; ++route) {
+        if (!RouteExists(route))
+            continue;
+        if (!kept[route]) {
+            deleted += DeleteRoute(route) ? 1 : 0;
+            continue;
+        }
+        const int16_t channel = LoadRoute(route).channel;
+        if (markSlots && used && channel >= 0 && channel / kChannelsPerSlot < 8)
+            used[channel / kChannelsPerSlot] = true;
+    }
+    return deleted;
 }
 
 void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount]) {

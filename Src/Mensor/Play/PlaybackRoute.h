@@ -6,6 +6,7 @@
 #include "Mensor/Play/ScvPatch.h"
 
 #include <cstdint>
+#include <string>
 
 inline constexpr int kRouteCount = 128;
 inline constexpr int kChannelsPerSlot = 16;
@@ -33,6 +34,17 @@ int16_t FirstFreeRoute();
 int16_t FindRouteByChannelValue(int16_t channel);
 // The lowest channel value of the slot that no route uses (channel index 9 skipped when asked); -1 when none.
 int16_t FirstFreeChannel(int slot, bool skipPercussion);
+
+// A route's name (UTF-16, Others ChannelName); false when the route has none.
+bool LoadRouteName(int route, std::u16string& name);
+bool SaveRouteName(int route, const std::u16string& name);
+// Whether a plain staff of the score or a staff style plays through the channel value.
+bool ChannelValueInUse(int16_t channel);
+// The record and name of a route go; the percussion-map reference it held stays with the document.
+bool DeleteRoute(int route);
+// Deletes every route that no play record uses; with markSlots, used[slot] is set for the slots (0-7) of the
+// routes kept. The number of routes deleted.
+int PurgeUnusedRoutes(bool markSlots, bool used[8] = nullptr);
 
 // Each route's channel value (-1 for a missing route) and patch: the tables a performance starts from.
 void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount]);

@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Util/LibraryStringIds.h"
 
 #include <cstring>
@@ -50,4 +51,27 @@ bool SavePlaybackSettings(const PlaybackSettings& settings) {
                        SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 1, bytes + kIncidentBytes);
     EndEditTransaction(false, true);
     return saved;
+}
+
+void TogglePerformanceFlags(PlaybackSettings& settings) {
+    constexpr uint16_t all = PlaybackSettingFlag::kPerformance;
+    settings.flags =
+        static_cast<uint16_t>((settings.flags & all) == all ? settings.flags & ~all : settings.flags | all);
+}
+
+bool TogglePlaybackFlagGroup() {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    TogglePerformanceFlags(settings);
+    KeptEdit edit(LibraryString::PlaybackSettingsCaption);
+    SavePlaybackSettings(settings);
+    return true;
+}
+
+void TogglePassCounting() {
+    KeptEdit edit(LibraryString::PassCountingCaption);
+    RepeatPassOptions options = GetRepeatPassOptions();
+    options.countPasses = !options.countPasses;
+    SetRepeatPassOptions(options);
+    SaveDocumentOptions();
 }

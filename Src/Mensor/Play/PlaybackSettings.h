@@ -15,7 +15,15 @@ inline constexpr uint16_t kFollowView = 0x0400;
 inline constexpr uint16_t kRepeats = 0x0800;
 inline constexpr uint16_t kSyncModeMask = 0xC000;
 inline constexpr int kSyncModeShift = 14;
+// The performance a recording left: its start and stop times, key velocities, tempo changes and MIDI data.
+inline constexpr uint16_t kPerformance = kRecordedTimes | kRecordedVelocities | kTempoChanges | kMidiData;
 } // namespace PlaybackSettingFlag
+
+// The frame-rate field: the rate type in bits 0-3; its flag 0x10 shows times as time code instead of clock time.
+namespace PlaybackFrameField {
+inline constexpr int16_t kRateTypeMask = 0x000F;
+inline constexpr int16_t kTimeCodeDisplay = 0x0010;
+} // namespace PlaybackFrameField
 
 // How a run that starts inside the score sets up its channels.
 namespace RunStartMode {
@@ -40,6 +48,8 @@ struct PlaybackSettings {
 
     PlaybackSettings();
     bool Has(uint16_t flag) const { return (flags & flag) != 0; }
+    int32_t RateType() const { return frameRate & PlaybackFrameField::kRateTypeMask; }
+    bool ShowsTimeCode() const { return (frameRate & PlaybackFrameField::kTimeCodeDisplay) != 0; }
     // 1-4; setting a mode outside 2-4 gives 1.
     int16_t GetSyncMode() const;
     void SetSyncMode(int16_t mode);
@@ -51,3 +61,10 @@ static_assert(sizeof(PlaybackSettings) == 24, "the playback settings are two 12-
 bool LoadPlaybackSettings(PlaybackSettings& settings);
 // Both incidents, as one undoable edit.
 bool SavePlaybackSettings(const PlaybackSettings& settings);
+
+// The performance flags all cleared when all are set, else all set.
+void TogglePerformanceFlags(PlaybackSettings& settings);
+// The same on the current document's record, saved as one undoable edit; true.
+bool TogglePlaybackFlagGroup();
+// Whether playback counts the passes of repeats, inverted as one undoable edit.
+void TogglePassCounting();

@@ -645,6 +645,190 @@ void AllNotesOff(int16_t route) {
     }
 }
 
+void RefreshPlaybackSpec(int16_t staff) {
+    const int16_t index = PlaybackStaffIndex(staff);
+    if (index < 0)
+        return;
+    const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staff), false);
+    std::lock_guard lock(PlayerMutex());
+    if (!HeldPlayerClock().runPrepared || static_cast<size_t>(index) >= state.staffSpecs.size())
+        return;
+    std::optional<SV_PlaySpec>& held = state.staffSpecs[static_cast<size_t>(index)];
+    if (held && held->HasSolo())
+        --state.soloCount;
+    held = spec;
+    if (spec.HasSolo())
+        ++state.soloCount;
+}
+
+namespace {
+
+constexpr uint8_t kPanController = 10, kReverbController = 91;
+constexpr int kTwoScales = OutputRoute::kFullScale * OutputRoute::kFullScale;
+
+bool IsOn(const OutputRoute& r) {
+    return (r.flags & OutputRoute::kOn) != 0;
+}
+
+bool SendControllerNow(int16_t channel, uint8_t controller, int value) {
+    MIDIPACKET e = Event(kSendAtOnceTime, 0, DriverStatus::kController, 2, controller,
+                         static_cast<uint8_t>(std::clamp(value, 0, 127)));
+    e.virtChannel = channel;
+    return ScvXmit(PlayerQueue::kMain, &e);
+}
+
+// The channel's volume again: the score's last value (full scale before any) scaled by the channel's and the
+// master's volume; sent only when it differs from what was sent last. The player's lock is held.
+void ResendChannelVolume(int16_t channel) {
+    std::optional<SV_ChannelPlaySpec>* spec = ChannelSpec(channel);
+    if (!spec || !*spec)
+        return;
+    OutputRoute& volume = (*spec)->volume;
+    const int master = IsOn(state.masterSpec.volume) ? state.masterSpec.volume.value : OutputRoute::kFullScale;
+    const int input = IsOn(volume) && volume.lastInput >= 0 ? volume.lastInput : OutputRoute::kFullScale;
+    const int own = IsOn(volume) ? volume.value : OutputRoute::kFullScale;
+    const int value = std::clamp(master * input * own / kTwoScales, 0, 127);
+    if (value == volume.lastOutput)
+        return;
+    volume.lastOutput = static_cast<int16_t>(value);
+    SendControllerNow(channel, kVolumeController, value);
+}
+
+// The channels the routes of the state use, each once.
+template <class Visit> void ForEachUsedChannel(Visit visit) {
+    bool done[kPlaybackChannels] = {};
+    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
+        const int16_t channel = state.routeStates[r].channel;
+        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
+            continue;
+        done[channel] = true;
+        visit(channel);
+    }
+}
+
+} // namespace
+
+void ApplyChannelSpecController(int16_t channel, uint8_t controller) {
+    if (channel < 0 || channel >= kPlaybackChannels)
+        return;
+    SV_ChannelPlaySpec loaded;
+    const bool stored = loaded.Load(static_cast<uint16_t>(channel));
+    std::lock_guard lock(PlayerMutex());
+    std::optional<SV_ChannelPlaySpec>* spec = ChannelSpec(channel);
+    if (!HeldPlayerClock().runPrepared || !spec || !stored)
+        return;
+    if (*spec) {
+        // What the channel has sent so far stays known.
+        for (auto [from, to] : {std::pair{&(*spec)->volume, &loaded.volume}, std::pair{&(*spec)->pan, &loaded.pan},
+                                std::pair{&(*spec)->reverb, &loaded.reverb}}) {
+            to->lastInput = from->lastInput;
+            to->lastOutput = from->lastOutput;
+        }
+    }
+    *spec = loaded;
+    if (controller == kVolumeController) {
+        ResendChannelVolume(channel);
+    } else if (controller == kPanController && IsOn(loaded.pan)) {
+        (*spec)->pan.lastOutput = loaded.pan.value;
+        SendControllerNow(channel, kPanController, loaded.pan.value);
+    } else if (controller == kReverbController && IsOn(loaded.reverb)) {
+        (*spec)->reverb.lastOutput = loaded.reverb.value;
+        SendControllerNow(channel, kReverbController, loaded.reverb.value);
+    }
+}
+
+void SetChannelPatch(int16_t channel, const ScvPatch& patch) {
+    std::lock_guard lock(PlayerMutex());
+    MIDICHANNELSTATE* held = state.channelStates.GetPointer(channel);
+    if (!HeldPlayerClock().runPrepared || !held)
+        return;
+    held->patch = patch;
+    for (int r = 0; r < state.routeStates.GetSize(); ++r)
+        if (state.routeStates[r].channel == channel) {
+            SendPatchRouted(Event(kSendAtOnceTime, 0, 0, 0), patch, r);
+            return;
+        }
+}
+
+void ReapplyVolumes() {
+    SV_ChannelPlaySpec master;
+    if (!master.Load(kMasterChannelPlaySpec))
+        master.SetMasterDefaults();
+    std::lock_guard lock(PlayerMutex());
+    if (!HeldPlayerClock().runPrepared)
+        return;
+    state.masterSpec = master;
+    ForEachUsedChannel([](int16_t channel) { ResendChannelVolume(channel); });
+}
+
+void ReapplySpecs() {
+    std::vector<int16_t> channels;
+    {
+        std::lock_guard lock(PlayerMutex());
+        if (!HeldPlayerClock().runPrepared)
+            return;
+        ForEachUsedChannel([&](int16_t channel) { channels.push_back(channel); });
+    }
+    for (int16_t channel : channels)
+        SendChannelSettings(channel);
+}
+
+void SendMasterReverb(int code) {
+    constexpr uint8_t kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38, kReverbLevel = 12;
+    constexpr uint8_t kReverbParameter = 4;
+    SV_ChannelPlaySpec master;
+    if (!master.Load(kMasterChannelPlaySpec))
+        master.SetMasterDefaults();
+    std::lock_guard lock(PlayerMutex());
+    if (!HeldPlayerClock().runPrepared)
+        return;
+    // The master's second place holds the reverb type, its third the level.
+    if (code == 6) {
+        for (auto [controller, value] : {std::pair<uint8_t, int>{kNrpnMsb, 0},
+                                         {kNrpnLsb, kReverbParameter},
+                                         {kDataMsb, 0},
+                                         {kDataLsb, master.pan.value}})
+            SendControllerNow(-1, controller, value);
+    } else if (code == 12) {
+        SendControllerNow(-1, kReverbLevel, master.reverb.value);
+    }
+}
+
+int StaffLevel(int16_t staffIndex, int16_t channel) {
+    constexpr uint32_t kDecayStep = 100;
+    constexpr double kDecay = 0.8;
+    std::lock_guard lock(PlayerMutex());
+    STAFFSTATE* staff = state.staffStates.GetPointer(staffIndex);
+    const MIDICHANNELSTATE* channelState = state.channelStates.GetPointer(channel);
+    if (!staff || !channelState || static_cast<size_t>(staffIndex) >= state.staffSpecs.size() ||
+        !state.staffSpecs[static_cast<size_t>(staffIndex)])
+        return 0;
+    const uint32_t now = timeGetTime();
+    if (staff->changes == staff->seenChanges) {
+        const uint32_t elapsed = now - staff->levelTick;
+        if (elapsed > kDecayStep && staff->level > 0) {
+            const uint32_t steps = (elapsed - kDecayStep - 1) / kDecayStep + 1;
+            const double level = staff->level * std::pow(kDecay, static_cast<double>(steps));
+            staff->level = static_cast<uint8_t>(std::max(1.0, level));
+            staff->levelTick += steps * kDecayStep;
+        }
+    } else {
+        staff->levelTick = now;
+        uint8_t loudest = 0;
+        for (const NOTESLOT& slot : staff->notes)
+            if (slot.originalKey != 0)
+                loudest = std::max(loudest, slot.velocity);
+        staff->level = loudest;
+    }
+    staff->seenChanges = staff->changes;
+    const std::optional<SV_ChannelPlaySpec>* spec = ChannelSpec(channel);
+    const int volume = spec && *spec ? (*spec)->volume.value : OutputRoute::kFullScale;
+    const uint8_t controller = channelState->controllers[kVolumeController];
+    const int seven = controller == kControllerUnset ? 127 : controller;
+    const int level = volume * seven * staff->level / 16129;
+    return volume > 0 && seven > 0 && staff->level > 0 ? std::clamp(level, 1, 127) : 0;
+}
+
 OUTPUTROUTESTATE GetRouteState(int route) {
     std::lock_guard lock(PlayerMutex());
     const OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route);

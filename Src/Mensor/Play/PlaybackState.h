@@ -102,6 +102,21 @@ void SendChannelSetup(bool enabled);
 // Note-offs for every note the route sounds (all routes when bit 15 is set), sent at once to the main queue.
 void AllNotesOff(int16_t route);
 
+// Changes that reach a performance while a run is prepared (nothing otherwise), made by the playback model:
+// the staff's play record read again (solo counted anew); a channel's stored volume (7), pan (10) or reverb (91)
+// taken into the state and sent at once; a channel's patch kept and sent at once; the volume (or every setting) of
+// each channel the routes use sent again, scaled by the master volume.
+void RefreshPlaybackSpec(int16_t staff);
+void ApplyChannelSpecController(int16_t channel, uint8_t controller);
+void SetChannelPatch(int16_t channel, const ScvPatch& patch);
+void ReapplyVolumes();
+void ReapplySpecs();
+// The master reverb sent at once: code 6 its type (a non-registered parameter write), code 12 its level.
+void SendMasterReverb(int code);
+// A staff's display level on a channel (0-127): the loudest note it sounds, falling by a fifth every 100 ms once
+// nothing changes, scaled by the channel's volume setting and controller 7.
+int StaffLevel(int16_t staffIndex, int16_t channel);
+
 // Copies of an element, or the shared default when the index is outside the list.
 OUTPUTROUTESTATE GetRouteState(int route);
 MIDICHANNELSTATE GetChannelState(int channel);

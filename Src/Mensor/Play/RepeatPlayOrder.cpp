@@ -7,6 +7,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -466,4 +467,14 @@ int16_t RepeatOrderWalker::Next(int16_t m) {
 int16_t RepeatOrderWalker::PassOf(int16_t measure) {
     SwappedOrder swapped(state->order);
     return CurrentPassOf(measure);
+}
+
+int16_t CountMeasurePasses(int16_t measure) {
+    RepeatOrderWalker walker;
+    walker.Rebuild(1, 1, true);
+    int16_t plays = 0;
+    for (int16_t m = 1; m != 0; m = walker.Next(m))
+        if (m == measure && plays < INT16_MAX)
+            ++plays;
+    return std::max<int16_t>(plays, 1);
 }

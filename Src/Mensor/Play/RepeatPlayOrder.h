@@ -27,6 +27,9 @@ void RebuildRepeatOrder(int16_t start = 1, bool repeats = true);
 int16_t NextMeasure(int16_t m, bool* finished = nullptr);
 // The pass in which the measure is being played: 1 the first time.
 int16_t CurrentPassOf(int16_t measure);
+// How often the measure plays in a performance of the whole piece through its repeats (at least 1); the order of a
+// performance under way is left alone.
+int16_t CountMeasurePasses(int16_t measure);
 
 // A repeat order walked apart from the performance's (the view follower walks behind the generation): the same
 // records and counters, kept in an object of its own.

@@ -205,6 +205,11 @@ bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers) {
         button = Qt::RightButton, type = QEvent::MouseButtonRelease;
         break;
     case WM_MOUSEMOVE:
+        // A move with a button held drags: the window system tells the buttons still down.
+        if (modifiers & MK_LBUTTON)
+            held |= Qt::LeftButton;
+        if (modifiers & MK_RBUTTON)
+            held |= Qt::RightButton;
         break;
     default:
         return false;

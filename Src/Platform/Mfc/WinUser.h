@@ -339,7 +339,8 @@ void ProcessPlatformEvents();
 // typed by its own key); false when no window of the program has it.
 inline constexpr UINT kSystemInputAlt = 0x1000;
 bool SendSystemKey(int virtualKey, bool down, UINT modifiers, char16_t character);
-// A press or release of the left or right button (WM_LBUTTONDOWN ... WM_RBUTTONUP) or a move (WM_MOUSEMOVE) at a
-// client point of a window; false when the window is not on the screen.
+// A press or release of the left or right button (WM_LBUTTONDOWN ... WM_RBUTTONUP) or a move (WM_MOUSEMOVE, with
+// MK_LBUTTON or MK_RBUTTON among the modifiers while that button is held) at a client point of a window; false when
+// the window is not on the screen.
 bool SendSystemMouse(HWND window, UINT message, POINT client, UINT modifiers);
 } // namespace WindowCore

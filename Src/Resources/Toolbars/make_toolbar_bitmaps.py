@@ -5,7 +5,7 @@
 Every icon is a list of shapes in a 20 x 20 design box. Each bar gets its strips side by side, one cell a button:
 the toolbar bitmap B at 20 pixels a cell, and the normal (B - 3), hot (B - 2) and disabled (B - 1) strips at 26
 pixels a cell, the icon centred in its cell. The playback controls get their transport strips (normal 1738,
-pressed 1739, disabled 1740: cells of their buttons' widths, 32 high) and their tempo strips (1735, 1736, 1737: one
+pressed 1739, disabled 1740: cells of their buttons' widths, 32 high), their settings button (1732-1734) and their tempo strips (1735, 1736, 1737: one
 48-pixel cell a note value); the tempo menu gets a 16-pixel picture a note value (29101-29109) and its
 metronome (439). Usage: make_toolbar_bitmaps.py OUTPUT.txt
 """
@@ -310,6 +310,28 @@ def transport_strip(bitmap_id, state, pressed):
     return out
 
 
+# The playback settings button (9904): three sliders with their knobs, one 24-pixel cell (normal 1732, pressed
+# 1733, disabled 1734).
+SETTINGS_CELL = 24
+
+
+def settings_strip(bitmap_id, state, pressed):
+    scale = TRANSPORT_HEIGHT / 20.0
+    face = {"normal": "#E4E7EC", "hot": "#C9D4E4", "disabled": "#EEEFF1"}[state]
+    edge = "#8E96A3" if state != "disabled" else "#C4C8CE"
+    out = [f"bitmap {bitmap_id} {SETTINGS_CELL} {TRANSPORT_HEIGHT}"]
+    out.append(f"    rect 0 0 {SETTINGS_CELL} {TRANSPORT_HEIGHT} {edge}")
+    out.append(f"    rect 1 1 {SETTINGS_CELL - 2} {TRANSPORT_HEIGHT - 2} {face}")
+    nudge = 1 if pressed else 0
+    shapes = []
+    for y, knob in ((6, 5), (10, 10), (14, 7)):
+        shapes += [line(3, y, 12, y, 1.0), rect(knob - 1.2, y - 1.8, 2.4, 3.6, "accent")]
+    for shape in shapes:
+        out.append(shape_lines(shape, nudge, nudge, scale, state))
+    out.append("end")
+    return out
+
+
 # The tempo unit button: the note value of each menu item 29101-29109.
 TEMPO_NOTES = [("whole", 0), ("half", 0), ("quarter", 0), ("eighth", 0), ("sixteenth", 0), ("half", 1),
                ("quarter", 1), ("eighth", 1), ("sixteenth", 1)]
@@ -361,6 +383,8 @@ def main():
             out += strip(base - offset, commands, 26, state) + [""]
     out += transport_strip(1738, "normal", False) + [""] + transport_strip(1739, "hot", True) + [""]
     out += transport_strip(1740, "disabled", False) + [""]
+    out += settings_strip(1732, "normal", False) + [""] + settings_strip(1733, "hot", True) + [""]
+    out += settings_strip(1734, "disabled", False) + [""]
     out += tempo_strip(1735, "normal") + [""] + tempo_strip(1736, "hot") + [""] + tempo_strip(1737, "disabled") + [""]
     out += tempo_menu_pictures()
     with open(sys.argv[1], "w", encoding="utf-8") as f:

@@ -28,6 +28,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -313,6 +314,32 @@ bool RunExpressionChangeDialog(HWND owner, ExpressionChange& change) {
                               ResourceLibraryHandle);
 }
 
+void TransposeChordsOfRegion(const SCVREGION& region, int16_t diatonic, int16_t chromatic) {
+    if (diatonic == 0 && chromatic == 0)
+        return;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    for (int16_t m = region.start.meas; m <= region.end.meas; ++m)
+        for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
+            const int16_t staff = SlotToInst(list, slot, kIUPlainStaff);
+            if (staff <= 0)
+                continue;
+            KeySigInfo key;
+            key.LoadForMeasure(staff, m);
+            const ChordAssign offsetsOnly = ZeroChord();
+            std::vector<ChordAssign> chords = LoadStaffMeasureChords(staff, m);
+            for (size_t n = 0; n < chords.size(); ++n) {
+                // Only the chords that stand inside the region's span of the measure.
+                const int32_t at = chords[n].horzEdu;
+                if ((m == region.start.meas && at < region.start.duraPos) ||
+                    (m == region.end.meas && at > region.end.duraPos))
+                    continue;
+                chords[n].MergeFrom(offsetsOnly, offsetsOnly, true, chromatic, diatonic, key);
+                SaveDetailIncis(DetailTag::ChordAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(m),
+                                static_cast<int16_t>(n * ChordAssign::kIncis), ChordAssign::kIncis, &chords[n]);
+            }
+        }
+}
+
 bool TransposeRegionChords(HWND owner, SCVREGION* region) {
     if (!region || !IsValidEditRegion(*region))
         return false;
@@ -321,24 +348,11 @@ bool TransposeRegionChords(HWND owner, SCVREGION* region) {
         return false;
     if (diatonic == 0 && chromatic == 0)
         return true;
-    const auto list = static_cast<uint16_t>(region->start.iuList);
-    const bool done = RunMassEdit(LibraryString::TransposeChordsCaption, [&] {
-        for (int16_t m = region->start.meas; m <= region->end.meas; ++m)
-            for (int slot = region->start.iuSlot; slot <= region->end.iuSlot; ++slot) {
-                const int16_t staff = SlotToInst(list, slot, kIUPlainStaff);
-                if (staff <= 0)
-                    continue;
-                KeySigInfo key;
-                key.LoadForMeasure(staff, m);
-                const ChordAssign offsetsOnly = ZeroChord();
-                std::vector<ChordAssign> chords = LoadStaffMeasureChords(staff, m);
-                for (size_t n = 0; n < chords.size(); ++n) {
-                    chords[n].MergeFrom(offsetsOnly, offsetsOnly, true, chromatic, diatonic, key);
-                    SaveDetailIncis(DetailTag::ChordAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(m),
-                                    static_cast<int16_t>(n * ChordAssign::kIncis), ChordAssign::kIncis, &chords[n]);
-                }
-            }
-    });
+    SCVREGION whole = *region;
+    whole.start.duraPos = 0;
+    whole.end.duraPos = INT32_MAX;
+    const bool done = RunMassEdit(LibraryString::TransposeChordsCaption,
+                                  [&] { TransposeChordsOfRegion(whole, diatonic, chromatic); });
     if (done)
         UpdateScoreViews(ViewUpdateHint::Full);
     return true;

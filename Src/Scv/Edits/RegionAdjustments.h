@@ -70,6 +70,9 @@ inline constexpr int kFilter = 5, kNewDefinition = 6, kHorizontal = 7, kVertical
 bool RunArticulationChangeDialog(HWND owner, ArticulationChange& change);
 bool RunExpressionChangeDialog(HWND owner, ExpressionChange& change);
 
+// The chord symbols of the region's staves that stand inside its span transposed by the interval (steps, and the
+// chromatic interval packed as the transposition dialog gives it), each merged with itself moved; no edit of its own.
+void TransposeChordsOfRegion(const SCVREGION& region, int16_t diatonic, int16_t chromatic);
 // The chord symbols of the region transposed through the transposition dialog, each merged with itself moved by
 // the interval; one undoable edit. False on Cancel.
 bool TransposeRegionChords(HWND owner, SCVREGION* region);

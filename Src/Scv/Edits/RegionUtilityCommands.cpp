@@ -54,8 +54,22 @@ bool TransposeRegion() {
     filter.entries.entriesOn = 1;
     filter.entries.diatonicAmount = diatonic;
     filter.entries.chromaticAmount = chromatic;
-    return RunRegionPassCommand(filter, diatonic != 0 ? LibraryString::TransposeDiatonicCaption
-                                                      : LibraryString::TransposeChromaticCaption);
+    if (IsCurrentRegionEmpty())
+        return false;
+    // The chord symbols over the music move with it, in the same step.
+    const SCVREGION region = GetCurrentRegion(false);
+    const int32_t caption =
+        diatonic != 0 ? LibraryString::TransposeDiatonicCaption : LibraryString::TransposeChromaticCaption;
+    if (!RunMassEdit(caption, [&] {
+            if (!ApplyRegionEdit(region, filter))
+                return false;
+            TransposeChordsOfRegion(region, diatonic, chromatic);
+            return true;
+        }))
+        return false;
+    Notify<PlaybackServices>().MarkMusicChanged(false);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
 }
 
 bool MoveRegionLayers() {

@@ -1,7 +1,5 @@
 #include "Scv/Midi/MidiFileWriter.h"
 
-#include "Scv/Midi/ChannelDevices.h"
-
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/Bookmarks.h"
@@ -13,6 +11,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -22,6 +21,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
 #include "Tutorio/MidiVarLen.h"
 
@@ -31,6 +31,9 @@
 #include <string>
 
 namespace {
+
+bool rangeOnly = false;
+const GlobalReset rangeOnlyReset([] { rangeOnly = false; });
 
 constexpr uint16_t kDivision = 1024;
 constexpr uint8_t kMeta = 0xFF;
@@ -226,6 +229,8 @@ public:
             state.level = ClampMidiDataByte(GetDocOptions().playbackT50W5);
             if (options_.sendSetup && !Patch(state, 0, record.patch))
                 return false;
+            if (!ChannelSettings(state, record.channel))
+                return false;
         }
         return true;
     }
@@ -285,6 +290,19 @@ private:
         std::vector<uint8_t> bytes{static_cast<uint8_t>(status | state.channel)};
         bytes.insert(bytes.end(), data);
         return track_.Event(time, bytes);
+    }
+
+    // The route's channel starts with the volume, pan and reverb its stored settings give (a channel without them
+    // starts with none): the reverb as its send level after the effect type of controller 12.
+    bool ChannelSettings(const RouteState& state, int16_t channel) {
+        constexpr uint8_t kVolume = 7, kPan = 10, kEffectType = 12, kReverb = 91, kReverbEffect = 2;
+        ChannelSetupControllers c;
+        if (!GetChannelSetupControllers(channel, c))
+            return true;
+        return (!c.volumeOn || Channel(state, 0, 0xB0, {kVolume, c.volume})) &&
+               (!c.panOn || Channel(state, 0, 0xB0, {kPan, c.pan})) &&
+               (!c.reverbOn || (Channel(state, 0, 0xB0, {kEffectType, kReverbEffect}) &&
+                                Channel(state, 0, 0xB0, {kReverb, c.reverb})));
     }
 
     bool Patch(const RouteState& state, int32_t time, const ScvPatch& p) {
@@ -436,6 +454,14 @@ bool BuildStandardMidiFile(const PLAYPACKET_LIST& captured, const MidiExportOpti
     return true;
 }
 
+bool GetMidiFileRangeFlag() {
+    return rangeOnly;
+}
+
+void SetMidiFileRangeFlag(bool on) {
+    rangeOnly = on;
+}
+
 MidiExportOptions MidiExportOptionsFor(int16_t mode) {
     MidiExportOptions options;
     options.markers = mode == MidiExportMode::kSave;
@@ -453,8 +479,15 @@ int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode) {
     request.runType = RunType::kCaptureLast;
     request.capture = &packets;
     request.list = kFirstSpecialIUList;
+    MusicPoint start{1, 0};
+    if (rangeOnly && mode == MidiExportMode::kSave) {
+        const PlaybackRange& range = GetDocOptions().playbackRange;
+        start = MusicPoint{std::max<int16_t>(range.start.measure, 1), std::max(range.start.position, 0)};
+        if (!range.toEnd)
+            request.end = MusicPoint{range.end.measure, range.end.position};
+    }
     std::vector<uint8_t> bytes;
-    const OfflineRender rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
+    const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
     const bool built = rendered == OfflineRender::kDone && BuildStandardMidiFile(packets, options, bytes);
     CancelEditTransaction();
     if (rendered == OfflineRender::kCancelled)

@@ -26,6 +26,10 @@ struct MidiExportOptions {
 };
 // The options of a caller: a save writes markers, the other callers do not.
 MidiExportOptions MidiExportOptionsFor(int16_t mode);
+// The program's playback flag of MIDI files: a saved file holds only the playback range (from the stored start to
+// the stored end of the playback settings) instead of the whole piece. Off at start, never stored.
+bool GetMidiFileRangeFlag();
+void SetMidiFileRangeFlag(bool on);
 
 // A file holds at most this many tracks: the track count's high byte stays 0.
 inline constexpr int kMaxMidiFileTracks = 255;

@@ -91,6 +91,13 @@ struct PlugInDocWindowA {
     int16_t position;
     int16_t scroll;
 };
+// A note as SX_NoteToMidi takes it: its displacement, alteration, the value of flag bits 16-20 and its flags.
+struct PlugInNote {
+    int16_t displacement;
+    int16_t alteration;
+    int16_t extra;
+    uint32_t flags;
+};
 // A list of part ids: the count, then that many ids (the caller's array holds as many as it needs).
 struct PlugInPartList {
     int16_t count;

@@ -23,6 +23,7 @@
 #include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -147,6 +148,10 @@ bool ArticulationToolProc(int message, ToolParam param) {
 // The lyric tool: the syllables handed to it, and the baseline window of the first verse line over the staff the
 // user works on (shown while the tool is active, following the view's redraws).
 bool LyricToolProc(int message, ToolParam param) {
+    bool registered = false;
+    const bool answer = RegisteredLyricToolProc(message, param, registered);
+    if (registered)
+        return answer;
     switch (message) {
     case ToolMessage::Activate:
         // Not while the tool only acts on a syllable for the selection tool.

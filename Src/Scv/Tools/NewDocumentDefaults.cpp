@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -179,6 +180,8 @@ void InitNewDocumentRecords() {
     SVPartDefinition().CreateScoreDefinition(u"", false);
     // After the default fonts: the built-in marking categories follow the music font.
     InitMarkingCategories();
+    // After the default fonts: the suffixes take the chord font.
+    CreateDefaultChordLibrary();
 
     SaveDocumentOptions();
     SetDocumentDirty(kDocumentUnchanged);

@@ -8,6 +8,22 @@
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<ToolOverlayPainter>& OverlayPainters() {
+    static std::vector<ToolOverlayPainter> painters;
+    return painters;
+}
+} // namespace
+
+void RegisterToolOverlayPainter(ToolOverlayPainter painter) {
+    std::vector<ToolOverlayPainter>& painters = OverlayPainters();
+    if (painter && std::find(painters.begin(), painters.end(), painter) == painters.end())
+        painters.push_back(painter);
+}
+
 bool ScoreViewToolAdapter::CanReceiveMessages() const {
     return GetCurrentTool().CanReceiveMessages(false, false);
 }
@@ -55,4 +71,6 @@ void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, table.DrawOrigin());
     PaintSimpleEntryOverlays(memory);
+    for (const ToolOverlayPainter painter : OverlayPainters())
+        painter(memory);
 }

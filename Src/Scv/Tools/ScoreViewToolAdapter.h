@@ -10,3 +10,8 @@ public:
     bool Send(int message, intptr_t value) override;
     void PaintOverlays(GdiDC& memory) override;
 };
+
+// What a tool of a subsystem above the tool framework paints over the page (its typing box), after the handles;
+// registered at start-up, each painter once.
+using ToolOverlayPainter = void (*)(GdiDC& memory);
+void RegisterToolOverlayPainter(ToolOverlayPainter painter);

@@ -20,8 +20,9 @@ namespace {
 
 constexpr int kHighestFeedbackKey = 127;
 
-// The key a note plays: its note type's key through the percussion map when there is one, else its pitch.
-uint8_t FeedbackKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t percussionMap) {
+} // namespace
+
+uint8_t EntryNoteKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t percussionMap) {
     const NoteRec& note = entry.notes[n];
     if (percussionMap >= 0 && entry.entnum != 0) {
         const NoteCodeRec code(entry.entnum, static_cast<int16_t>(note.GetNoteID()));
@@ -34,8 +35,6 @@ uint8_t FeedbackKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t p
     const int midi = key.NoteToMidi(note, NotePitchContext(&key, entry.ef, entry.entnum), 0, entry.entnum);
     return static_cast<uint8_t>(std::clamp(midi, 0, kHighestFeedbackKey));
 }
-
-} // namespace
 
 bool PlayEntryFeedback(const TENTRY& entry, int noteIndex, int16_t staff, int16_t measure, const KeySigInfo* key,
                        bool usePercussionMap) {
@@ -61,12 +60,12 @@ bool PlayEntryFeedback(const TENTRY& entry, int noteIndex, int16_t staff, int16_
     if (noteIndex >= 0) {
         if (noteIndex >= count)
             return false;
-        player->PlayNote(channel, FeedbackKey(entry, noteIndex, *key, percussionMap), kEntryFeedbackVelocity);
+        player->PlayNote(channel, EntryNoteKey(entry, noteIndex, *key, percussionMap), kEntryFeedbackVelocity);
         return true;
     }
     MidiKeyVelocity pairs[kMaxEntryNotes];
     for (int n = 0; n < count; ++n)
-        pairs[n] = MidiKeyVelocity{FeedbackKey(entry, n, *key, percussionMap), kEntryFeedbackVelocity};
+        pairs[n] = MidiKeyVelocity{EntryNoteKey(entry, n, *key, percussionMap), kEntryFeedbackVelocity};
     player->PlayChord(channel, count, pairs);
     return count > 0;
 }

@@ -34,6 +34,8 @@ constexpr int kGraphicsToolOwnerId = 33076;
 constexpr int kMeasureToolId = 33005;
 constexpr int kExpressionToolId = 33011;
 constexpr int kSmartShapeToolId = 33009;
+constexpr int kChordToolId = 33013;
+constexpr int kLyricToolId = 33014;
 constexpr int kNoteMoverToolId = 33071;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
@@ -64,12 +66,13 @@ int ToolOfMenuCommand(UINT id) {
         UINT first, last;
         int tool;
     };
-    static constexpr MenuRange ranges[] = {
-        {16500, 16999, 33074}, {17000, 17999, 33019}, {18000, 18999, 33014}, {19000, 19999, 33018},
-        {20000, 20999, 33007}, {22000, 22999, 33007}, {23000, 23999, 33013}, {24000, 24999, 33009},
-        {25000, 25999, 33071}, {26000, 26999, 33011}, {27000, 27999, 33006}, {28000, 28999, 33001},
-        {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015}, {29750, 29799, 33012},
-        {29800, 30000, 33005}, {53190, 53191, 33011}, {58522, 58523, 33011}};
+    static constexpr MenuRange ranges[] = {{16500, 16999, 33074}, {17000, 17999, 33019}, {18000, 18999, 33014},
+                                           {19000, 19999, 33018}, {20000, 20999, 33007}, {22000, 22999, 33007},
+                                           {23000, 23999, 33013}, {24000, 24999, 33009}, {25000, 25999, 33071},
+                                           {26000, 26999, 33011}, {27000, 27999, 33006}, {28000, 28999, 33001},
+                                           {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015},
+                                           {29750, 29799, 33012}, {29800, 30000, 33005}, {53190, 53191, 33011},
+                                           {58522, 58523, 33011}, {53110, 53113, 33014}, {53193, 53193, 33014}};
     for (const MenuRange& r : ranges)
         if (InRange(id, r.first, r.last))
             return r.tool;
@@ -558,6 +561,19 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         bool enabled = false;
         int checked = -1;
         if (!ExpressionMenuItemState(static_cast<int>(id), enabled, checked))
+            return false;
+        ui->Enable(enabled);
+        if (checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The chord and lyric tools' menus: their options' check marks and what their state allows.
+    if (const int owner = ToolOfMenuCommand(id); owner == kChordToolId || owner == kLyricToolId) {
+        bool enabled = false;
+        int checked = -1;
+        const bool known = owner == kChordToolId ? ChordMenuItemState(static_cast<int>(id), enabled, checked)
+                                                 : LyricMenuItemState(static_cast<int>(id), enabled, checked);
+        if (!known)
             return false;
         ui->Enable(enabled);
         if (checked >= 0)

@@ -12,14 +12,72 @@
         return false;                                                                                                  \
     }
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
-SCV_UNBUILT_TOOL_PROC(ChordToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 namespace {
 ToolProc expressionToolBody = nullptr;
 ToolMenuStateProc expressionMenuState = nullptr;
+ToolProc chordToolBody = nullptr;
+ToolMenuStateProc chordMenuState = nullptr;
+ToolEditCommandProc chordEditCommands = nullptr;
+ToolProc lyricToolBody = nullptr;
+ToolMenuStateProc lyricMenuState = nullptr;
+ToolEditCommandProc lyricEditCommands = nullptr;
 } // namespace
+
+ToolProc RegisterChordToolProc(ToolProc proc) {
+    const ToolProc before = chordToolBody;
+    chordToolBody = proc;
+    return before;
+}
+
+bool ChordToolProc(int message, ToolParam param) {
+    return chordToolBody && chordToolBody(message, param);
+}
+
+void RegisterChordMenuState(ToolMenuStateProc proc) {
+    chordMenuState = proc;
+}
+
+bool ChordMenuItemState(int commandId, bool& enabled, int& checked) {
+    return chordMenuState && chordMenuState(commandId, enabled, checked);
+}
+
+void RegisterChordEditCommands(ToolEditCommandProc proc) {
+    chordEditCommands = proc;
+}
+
+bool ChordEditCommandEnabled(int commandId) {
+    return chordEditCommands && chordEditCommands(commandId);
+}
+
+ToolProc RegisterLyricToolProc(ToolProc proc) {
+    const ToolProc before = lyricToolBody;
+    lyricToolBody = proc;
+    return before;
+}
+
+bool RegisteredLyricToolProc(int message, ToolParam param, bool& handled) {
+    handled = lyricToolBody != nullptr;
+    return handled && lyricToolBody(message, param);
+}
+
+void RegisterLyricMenuState(ToolMenuStateProc proc) {
+    lyricMenuState = proc;
+}
+
+bool LyricMenuItemState(int commandId, bool& enabled, int& checked) {
+    return lyricMenuState && lyricMenuState(commandId, enabled, checked);
+}
+
+void RegisterLyricEditCommands(ToolEditCommandProc proc) {
+    lyricEditCommands = proc;
+}
+
+bool LyricEditCommandEnabled(int commandId) {
+    return lyricEditCommands && lyricEditCommands(commandId);
+}
 
 void RegisterExpressionMenuState(ToolMenuStateProc proc) {
     expressionMenuState = proc;

@@ -23,9 +23,25 @@ ToolProc RegisterExpressionToolProc(ToolProc proc);
 using ToolMenuStateProc = bool (*)(int commandId, bool& enabled, int& checked);
 void RegisterExpressionMenuState(ToolMenuStateProc proc);
 bool ExpressionMenuItemState(int commandId, bool& enabled, int& checked);
+// The chord tool's and the lyric tool's messages, menu states and edit commands, handled by what their subsystem
+// (Scv/ChordsLyrics) registers at start-up. Without a registered procedure the chord tool handles nothing and the
+// lyric tool only moves and deletes the syllables handed to it and shows its baseline window (AttachedItems.cpp).
 bool ChordToolProc(int message, ToolParam param);
-// The lyric tool moves and deletes the syllables handed to it (AttachedItems.cpp).
+ToolProc RegisterChordToolProc(ToolProc proc);
+void RegisterChordMenuState(ToolMenuStateProc proc);
+bool ChordMenuItemState(int commandId, bool& enabled, int& checked);
 bool LyricToolProc(int message, ToolParam param);
+ToolProc RegisterLyricToolProc(ToolProc proc);
+// The registered lyric procedure's answer; handled false when none is registered.
+bool RegisteredLyricToolProc(int message, ToolParam param, bool& handled);
+void RegisterLyricMenuState(ToolMenuStateProc proc);
+bool LyricMenuItemState(int commandId, bool& enabled, int& checked);
+// Whether the tool enables an edit command (cut, copy, paste, select all); false while none is registered.
+using ToolEditCommandProc = bool (*)(int commandId);
+void RegisterChordEditCommands(ToolEditCommandProc proc);
+bool ChordEditCommandEnabled(int commandId);
+void RegisterLyricEditCommands(ToolEditCommandProc proc);
+bool LyricEditCommandEnabled(int commandId);
 bool TextToolProc(int message, ToolParam param);
 // The resize tool's clicks and menu (ResizeTool.cpp).
 bool ResizeToolProc(int message, ToolParam param);

@@ -5,6 +5,7 @@
 // subsystems; until they are built every message reaches the procedure registered for the id.
 
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/ToolProcedures.h"
 
 #include <array>
 #include <cstddef>
@@ -231,6 +232,16 @@ public:
     static constexpr int kSelectAllCommand = 10515;
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
+// The chord tool: its messages go to ChordToolProc; the edit commands as its subsystem answers them.
+class ChordTool : public ScorvoTool {
+public:
+    bool IsEditCommandEnabled(int commandId) override { return ChordEditCommandEnabled(commandId); }
+};
+// The lyric tool: its messages go to LyricToolProc; the edit commands as its subsystem answers them.
+class LyricTool : public ScorvoTool {
+public:
+    bool IsEditCommandEnabled(int commandId) override { return LyricEditCommandEnabled(commandId); }
+};
 // Scrolls the score view by dragging the page (its procedure does the rest).
 class HandGrabberTool : public ScorvoTool {
 public:
@@ -240,14 +251,14 @@ public:
 // X(class, base, tool id, tool menu id, flags), in table order after the NullTool.
 #define SCV_TOOL_TABLE(X)                                                                                              \
     X(ArticulationTool, ScorvoTool, 33010, 0, None)                                                                    \
-    X(ChordTool, ScorvoTool, 33013, 23000, None)                                                                       \
+    X(ChordTool, , 33013, 23000, None)                                                                                 \
     X(ClefTool, , 33004, 0, K)                                                                                         \
     X(ExpressionTool, , 33011, 26000, None)                                                                            \
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
     X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
     X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \
     X(KeySignatureTool, EditSelectTool, 33002, 0, K)                                                                   \
-    X(LyricTool, ScorvoTool, 33014, 18000, K)                                                                          \
+    X(LyricTool, , 33014, 18000, K)                                                                                    \
     X(MeasureTool, , 33005, 29800, K)                                                                                  \
     X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
     X(MirrorTool, EditSelectTool, 33074, 16500, K)                                                                     \

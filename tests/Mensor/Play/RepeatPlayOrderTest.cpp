@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace repeat_play_order {
@@ -131,6 +132,9 @@ TEST_F(RepeatPlayOrderTest, FirstAndSecondEndingsThenDalSegnoAlCoda) {
     TextRepeat(8, kDalSegno, kTextRepeatTarget | kOnPass, kSegno, 1);
     TextRepeat(9, kCoda, kInactive);
     EXPECT_EQ(CapturedOrder(), "1/1 2/1 3/1 1/2 2/2 4/1 5/1 6/1 7/1 8/1 5/2 6/2 9/1 10/1");
+    // The passes each measure plays in that order: the first ending once, the measures the jumps skip once.
+    for (const auto& [measure, passes] : {std::pair{1, 2}, {3, 1}, {4, 1}, {6, 2}, {7, 1}, {10, 1}, {11, 1}})
+        EXPECT_EQ(CountMeasurePasses(static_cast<int16_t>(measure)), passes) << measure;
 
     // The document's playback settings with their repeats switched off.
     PlaybackSettings settings;
@@ -260,4 +264,15 @@ TEST_F(RepeatPlayOrderTest, PlaybackSettingsKeepTheirDefaultsAndSyncMode) {
         EXPECT_EQ(loaded.startMode, RunStartMode::kRestore);
         EXPECT_EQ(loaded.flags & ~PlaybackSettingFlag::kSyncModeMask, 0x0CB3);
     }
+    // The performance flags go off together and come back together, also from a mixed state.
+    settings.SetSyncMode(1);
+    ASSERT_TRUE(SavePlaybackSettings(settings));
+    for (uint16_t expected : {0x0C10, 0x0CB3}) {
+        ASSERT_TRUE(TogglePlaybackFlagGroup());
+        ASSERT_TRUE(LoadPlaybackSettings(settings));
+        EXPECT_EQ(settings.flags, expected);
+    }
+    settings.flags = 0x0C11;
+    TogglePerformanceFlags(settings);
+    EXPECT_EQ(settings.flags, 0x0CB3);
 }

@@ -43,7 +43,10 @@ TEST_F(PlugInDocumentsTest, TheScoreIsPartZeroAndTheLayersAreFour) {
     EXPECT_EQ(SX_GetCurrentPartID(kPlugInHostVersion), 0);
     EXPECT_EQ(SX_CountParts(kPlugInHostVersion), 0);
     EXPECT_EQ(SX_GetMaxLayers(kPlugInHostVersion), 4);
-    EXPECT_NE(SX_GetPartName_UTF16(0, kPlugInHostVersion), nullptr);
+    const std::u16string wide = SX_GetPartName_UTF16(0, kPlugInHostVersion);
+    const char* narrow = SX_GetPartName(0, kPlugInHostVersion);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(std::u16string(narrow, narrow + std::strlen(narrow)), wide) << "an ASCII name is the same in 8-bit text";
 }
 
 TEST_F(PlugInDocumentsTest, APathComesInTheWidthOfTheCallersLayoutAndAnUnknownKindIsRefused) {

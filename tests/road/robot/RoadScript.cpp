@@ -178,6 +178,8 @@ public:
             return ExpectCommand();
         if (verb == "expect-file")
             return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
+        if (verb == "expect-file-text")
+            return FileText();
         if (verb == "expect-dump")
             return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
         if (verb == "expect-playback")
@@ -190,6 +192,20 @@ public:
             return PdfInk();
         if (verb == "midi-in")
             return MidiIn();
+        if (verb == "mixer" || verb == "expect-mixer")
+            return Mixer(verb);
+        if (verb == "capture-midi") {
+            step_.kind = RoadStep::Kind::CaptureMidi;
+            return Done(verb);
+        }
+        if (verb == "expect-midi-capture")
+            return PathAnswer(RoadStep::Kind::ExpectMidiCapture, verb, false);
+        if (verb == "expect-midi-export")
+            return PathAnswer(RoadStep::Kind::ExpectMidiExport, verb, false);
+        if (verb == "expect-audio")
+            return ExpectAudio();
+        if (verb == "expect-control-text")
+            return ExpectControlText();
         if (verb == "start")
             return Start();
         if (verb == "expect-file-line")
@@ -394,9 +410,13 @@ private:
         if (More() && Peek() == "with" && next_ + 1 < words_.size() && words_[next_ + 1] == "key") {
             next_ += 2;
             const std::string key = More() ? Peek() : std::string();
-            if (key.size() != 1 || !std::isalnum(static_cast<unsigned char>(key[0])))
-                return "click ... with key: expected a letter or a digit, found " + Found();
-            step_.clickHeldKey = std::toupper(static_cast<unsigned char>(key[0]));
+            if (key == "space") {
+                step_.clickHeldKey = VK_SPACE;
+            } else if (key.size() != 1 || !std::isalnum(static_cast<unsigned char>(key[0]))) {
+                return "click ... with key: expected a letter, a digit or space, found " + Found();
+            } else {
+                step_.clickHeldKey = std::toupper(static_cast<unsigned char>(key[0]));
+            }
             ++next_;
         }
         if (More() && Peek() == "with") {
@@ -409,6 +429,63 @@ private:
             ++next_;
         }
         return Done("click");
+    }
+
+    // mixer staff N volume|pan to V; mixer master volume|reverb to V; mixer staff N click plays|solo|record; the
+    // expect form names the control and its value.
+    std::string Mixer(const std::string& verb) {
+        const bool expect = verb == "expect-mixer";
+        step_.kind = expect ? RoadStep::Kind::ExpectMixer : RoadStep::Kind::Mixer;
+        if (TakeWord("master")) {
+            step_.staff = 0;
+        } else if (!TakeWord("staff") || !TakeNumber(step_.staff, 1)) {
+            return verb + ": expected \"staff N\" or \"master\", found " + Found();
+        }
+        const bool click = !expect && TakeWord("click");
+        static const char* kControls[] = {"volume", "pan", "reverb", "plays", "solo", "record"};
+        for (const char* control : kControls)
+            if (More() && Peek() == control) {
+                step_.text = control;
+                ++next_;
+            }
+        const bool isSwitch = step_.text == "plays" || step_.text == "solo" || step_.text == "record";
+        if (step_.text.empty() || (click != isSwitch && !expect))
+            return verb + ": expected volume, pan or reverb (or \"click\" and plays, solo or record), found " + Found();
+        if (click) {
+            step_.text = "click-" + step_.text;
+            return Done(verb);
+        }
+        if (!expect && !TakeWord("to"))
+            return verb + ": expected \"to\" and the value, found " + Found();
+        if (!TakeNumber(step_.number, -2, 215))
+            return verb + ": expected the value, found " + Found();
+        return Done(verb);
+    }
+
+    std::string ExpectAudio() {
+        step_.kind = RoadStep::Kind::ExpectAudio;
+        if (!More())
+            return "expect-audio: expected the audio file's path";
+        step_.text = Peek();
+        ++next_;
+        if (!More() || (Peek() != "quieter" && Peek() != "right-quieter"))
+            return "expect-audio: expected \"quieter\" or \"right-quieter\", found " + Found();
+        step_.rightButton = Peek() == "right-quieter";
+        ++next_;
+        if (!TakeWord("than") || !More())
+            return "expect-audio: expected \"than\" and the other file's path, found " + Found();
+        step_.text2 = Peek();
+        ++next_;
+        return Done("expect-audio");
+    }
+
+    std::string ExpectControlText() {
+        step_.kind = RoadStep::Kind::ExpectControlText;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "expect-control-text: expected a control id, found " + Found();
+        if (!TakeText(step_.text))
+            return "expect-control-text: expected the text in double quotes, found " + Found();
+        return Done("expect-control-text");
     }
 
     std::string ClickPage() {
@@ -578,9 +655,20 @@ private:
             }
         std::vector<std::string> items(words_.begin() + static_cast<std::ptrdiff_t>(buttonEnd), words_.end());
         words_.resize(buttonEnd);
-        const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
-        if (!error.empty())
+        // A button of the dialog's own, by its item id.
+        int button = 0;
+        if (More() && ReadInt(Peek(), button) && button > 0) {
+            step_.kind = RoadStep::Kind::AnswerDialog;
+            step_.number = button;
+            step_.text = Peek();
+            ++next_;
+            const std::string done = Done(verb);
+            if (!done.empty())
+                return done;
+        } else if (const std::string error = Button(RoadStep::Kind::AnswerDialog, verb, kMessageAnswers + 2, 2);
+                   !error.empty()) {
             return error;
+        }
         for (const std::string& item : items) {
             const size_t equals = item.find('=');
             RoadDialogItem answer;
@@ -711,6 +799,15 @@ private:
         if (!TakeText(step_.text2) || step_.text2.empty())
             return "expect-pdf-text: expected the text sought in double quotes after the path, found " + Found();
         return Done("expect-pdf-text");
+    }
+
+    std::string FileText() {
+        step_.kind = RoadStep::Kind::ExpectFileText;
+        if (std::string fault = TakePath("expect-file-text", false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2))
+            return "expect-file-text: expected the file's text in double quotes after the path, found " + Found();
+        return Done("expect-file-text");
     }
 
     // expect-pdf-page-size PATH "W x H": the first page's size in whole points.

@@ -26,7 +26,8 @@
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
 //   answer-message yes|no|ok|cancel|retry   the next message box
-//   answer-dialog ok|cancel        the next dialog of the program's own: its button
+//   answer-dialog ok|cancel|ID     the next dialog of the program's own: its button (a button of its own by its
+//                                  item id)
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
@@ -44,11 +45,25 @@
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
 //   expect-dump PATH               the record dump of the active document equals the file
+//   expect-file-text PATH "text"   the file holds exactly the text (a text file the program wrote)
 //   expect-playback PATH           what the active document plays (its packets as the MIDI file export generates
 //                                   them: time, kind, route, count, values) equals the file
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
+//   mixer staff 2 volume to 40     the mixer window's control of the staff's strip moved as a hand moves it: the
+//                                   fader (volume) or the knob (pan) dragged to the value; "mixer master volume to
+//                                   90" the master strip's; "mixer staff 2 click solo" a switch (plays, solo,
+//                                   record) clicked
+//   expect-mixer staff 2 volume 40 the value the control shows (volume, pan, plays, solo, record)
+//   capture-midi                   from here on the events the program hands the MIDI driver are kept, not sent
+//   expect-midi-capture PATH       the events kept since capture-midi, one a line, equal the file; capture ends
+//   expect-midi-export PATH        the active document written as a Standard MIDI File by the program's writer
+//                                   (the capture run of the MIDI export and the audio export): each track's channel,
+//                                   its set-up controllers and programs and its count of notes equal the file
+//   expect-audio PATH quieter than PATH2   the audio file's loudness (RMS of each channel) lies below the other's;
+//                                   "right-quieter" compares the right channel alone
+//   expect-control-text 9914 "text"  the text of a window of the program with the control id
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
@@ -100,6 +115,7 @@ struct RoadStep {
         ExpectMenu,
         ExpectCommand,
         ExpectFile,
+        ExpectFileText,
         ExpectDump,
         ExpectPlayback,
         ExpectPdfText,
@@ -111,6 +127,13 @@ struct RoadStep {
         DragBaseline,
         ExpectAttachmentLines,
         ExpectPdfInk,
+        Mixer,
+        ExpectMixer,
+        CaptureMidi,
+        ExpectMidiCapture,
+        ExpectMidiExport,
+        ExpectAudio,
+        ExpectControlText,
         StartSetting,
         StartPlugInScan,
         ExpectFileLine,
@@ -123,7 +146,7 @@ struct RoadStep {
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word or an item's state
-    std::string text2;             // expect-pdf-text: the text sought; expect-pdf-page-size: the size
+    std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the size
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
     int staff = 0;
     int32_t x = 0, y = 0;  // click page: the page point

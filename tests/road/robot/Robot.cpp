@@ -33,6 +33,11 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Midi/MidiFileWriter.h"
+#include "Scv/Mixer/MixerDlg.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/Mixer/SkinnedControls.h"
+#include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/SimpleEntry.h"
@@ -46,6 +51,7 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Tutorio/MidiFileParser.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/RunCommand.h"
 
@@ -55,8 +61,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -297,6 +305,8 @@ bool Robot::Start() {
 }
 
 void Robot::Stop() {
+    SetPlayerCaptureQueue(nullptr);
+    SetImmediateCaptureQueue(nullptr);
     if (!app_)
         return;
     if (CMainFrame* main = GetMainFrame())
@@ -554,6 +564,13 @@ std::string Robot::Run(const RoadStep& step) {
         const auto size = std::filesystem::file_size(Resolve(step.text), error);
         return error ? "there is no file " + Resolve(step.text) : size == 0 ? "the file is empty" : std::string();
     }
+    case Kind::ExpectFileText: {
+        std::ifstream in(Resolve(step.text), std::ios::binary);
+        if (!in)
+            return "there is no file " + Resolve(step.text);
+        const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return held == step.text2 ? std::string() : "the file holds \"" + held + "\"";
+    }
     case Kind::ExpectMenu:
         return Menu(step, true);
     case Kind::ExpectCommand:
@@ -583,6 +600,24 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectMidiThru(step);
     case Kind::ExpectAttachmentLines:
         return ExpectAttachmentLines(step);
+    case Kind::Mixer:
+        return Mixer(step);
+    case Kind::ExpectMixer:
+        return ExpectMixer(step);
+    case Kind::CaptureMidi:
+        captured_ = std::make_unique<std::deque<MIDIPACKET>>();
+        capturedNow_ = std::make_unique<std::deque<MIDIPACKET>>();
+        SetPlayerCaptureQueue(captured_.get());
+        SetImmediateCaptureQueue(capturedNow_.get());
+        return {};
+    case Kind::ExpectMidiCapture:
+        return ExpectMidiCapture(step);
+    case Kind::ExpectMidiExport:
+        return ExpectMidiExport(step);
+    case Kind::ExpectAudio:
+        return ExpectAudio(step);
+    case Kind::ExpectControlText:
+        return ExpectControlText(step);
     }
     return "a step the robot does not know";
 }
@@ -1033,4 +1068,338 @@ std::string Robot::ExpectPdfPageSize(const RoadStep& step) {
         return "pdfinfo tells no page size of " + path;
     const std::string size = std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height));
     return size == step.text2 ? std::string() : "the PDF's page is " + size + " points";
+}
+
+namespace {
+
+// The mixer's control of a strip: the strip showing the staff's slot (staff 0: the master strip).
+CBitCtrlBase* MixerControl(int16_t staff, int kind, std::string& fault) {
+    Mixer* mixer = GetMixer();
+    MixerDlg* window = mixer ? mixer->Window() : nullptr;
+    if (!window || !IsMixerShown()) {
+        fault = "the mixer window is not shown";
+        return nullptr;
+    }
+    const int slot = staff == 0 ? -1 : GetInstrumentPlaybackModel().SlotOfStaff(staff);
+    for (int i = 0; i <= kMasterStripSlot; ++i) {
+        const TrackView& strip = window->Strip(i);
+        if (strip.track != slot || (staff == 0) != (i == kMasterStripSlot))
+            continue;
+        if (CBitCtrlBase* control = strip.ControlOfKind(kind))
+            return control;
+    }
+    fault = staff == 0 ? std::string("the master strip has no such control")
+                       : "no strip of the mixer shows staff " + std::to_string(staff);
+    return nullptr;
+}
+
+int MixerKindOf(const std::string& name, bool master) {
+    if (name == "volume")
+        return master ? MixerKind::kMasterVolume : MixerKind::kVolume;
+    if (name == "pan")
+        return MixerKind::kPan;
+    if (name == "reverb")
+        return MixerKind::kReverbLevel;
+    if (name == "plays")
+        return master ? MixerKind::kAllPlays : MixerKind::kPlays;
+    if (name == "solo")
+        return master ? MixerKind::kAllSolo : MixerKind::kSolo;
+    return MixerKind::kStaffPlayback;
+}
+
+std::string Hex(const MIDIPACKET& p) {
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%02X", p.status);
+    for (int i = 0; i < p.dataBytes && i < 6; ++i)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), " %02X", p.data[i]);
+    return text;
+}
+
+// The little-endian integer of count bytes at the place.
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// The RMS of each channel of a WAVE file's samples (PCM 16, 24 or 32 bits, or 32-bit floats); false when it cannot
+// be read.
+bool WaveLoudness(const std::string& path, std::vector<double>& rms) {
+    bool found = false;
+    const std::string bytes = ReadFile(path, found);
+    if (!found || bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    int channels = 0, bits = 0, format = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const uint32_t size = LittleEndian(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (body + size > bytes.size())
+            return false;
+        if (id == "fmt " && size >= 16) {
+            format = static_cast<int>(LittleEndian(bytes, body, 2));
+            channels = static_cast<int>(LittleEndian(bytes, body + 2, 2));
+            bits = static_cast<int>(LittleEndian(bytes, body + 14, 2));
+        } else if (id == "data" && channels > 0 && bits > 0) {
+            const int frameBytes = channels * bits / 8;
+            std::vector<double> sums(static_cast<size_t>(channels), 0.0);
+            size_t frames = 0;
+            for (size_t f = body; f + static_cast<size_t>(frameBytes) <= body + size;
+                 f += static_cast<size_t>(frameBytes), ++frames)
+                for (int c = 0; c < channels; ++c) {
+                    const size_t place = f + static_cast<size_t>(c * bits / 8);
+                    double sample = 0;
+                    if (format == 3 && bits == 32) {
+                        const uint32_t word = LittleEndian(bytes, place, 4);
+                        float value = 0;
+                        std::memcpy(&value, &word, sizeof value);
+                        sample = value;
+                    } else {
+                        const uint32_t word = LittleEndian(bytes, place, bits / 8);
+                        const int shift = 32 - bits;
+                        sample = static_cast<int32_t>(word << shift) / 2147483648.0;
+                    }
+                    sums[static_cast<size_t>(c)] += sample * sample;
+                }
+            if (frames == 0)
+                return false;
+            for (double sum : sums)
+                rms.push_back(std::sqrt(sum / static_cast<double>(frames)));
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
+} // namespace
+
+std::string Robot::Mixer(const RoadStep& step) {
+    const bool master = step.staff == 0;
+    const bool click = step.text.rfind("click-", 0) == 0;
+    std::string fault;
+    CBitCtrlBase* control = MixerControl(static_cast<int16_t>(step.staff),
+                                         MixerKindOf(click ? step.text.substr(6) : step.text, master), fault);
+    if (!control)
+        return fault;
+    HWND window = control->Window()->m_hWnd;
+    if (click) {
+        RECT r{};
+        GetClientRect(window, &r);
+        const POINT centre{r.right / 2, r.bottom / 2};
+        WindowCore::SendSystemMouse(window, WM_MOUSEMOVE, centre, 0);
+        WindowCore::SendSystemMouse(window, WM_LBUTTONDOWN, centre, 0);
+        WindowCore::SendSystemMouse(window, WM_LBUTTONUP, centre, 0);
+        Settle();
+        return {};
+    }
+    POINT from{}, to{};
+    if (auto* fader = dynamic_cast<CBitSlider*>(control)) {
+        // The thumb is taken in its middle and moved along the groove to where the value lies.
+        const int now = fader->OffsetOfValue(fader->Value());
+        int target = now;
+        for (int offset = 0; offset <= 255; ++offset)
+            if (fader->ValueOfOffset(offset) == step.number) {
+                target = offset;
+                break;
+            }
+        from = POINT{5, now + 5};
+        to = POINT{5, target + 5};
+    } else if (auto* dial = dynamic_cast<CBitDial*>(control)) {
+        // The knob is taken at its dot and turned round to a point of the value.
+        from = dial->DotCentre(dial->Value());
+        bool found = false;
+        for (int radius = 8; radius <= 20 && !found; ++radius)
+            for (int degree = 0; degree < 360 && !found; ++degree) {
+                const double a = degree * 3.14159265358979 / 180;
+                const POINT p{21 + static_cast<LONG>(radius * std::cos(a)),
+                              21 - static_cast<LONG>(radius * std::sin(a))};
+                if (dial->ValueAtPoint(p) == step.number) {
+                    to = p;
+                    found = true;
+                }
+            }
+        if (!found)
+            return "no point of the knob gives " + std::to_string(step.number);
+    } else {
+        return "the mixer's " + step.text + " is not a fader or a knob";
+    }
+    if (!WindowCore::SendSystemMouse(window, WM_MOUSEMOVE, from, 0))
+        return "the mixer window is not on the screen";
+    Settle();
+    // Pressed, moved halfway and on, and let go: the control follows the button through its capture.
+    const POINT halfway{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    for (const auto& [message, at, buttons] :
+         {std::tuple{WM_LBUTTONDOWN, from, 0u}, std::tuple{WM_MOUSEMOVE, halfway, static_cast<unsigned>(MK_LBUTTON)},
+          std::tuple{WM_MOUSEMOVE, to, static_cast<unsigned>(MK_LBUTTON)}, std::tuple{WM_LBUTTONUP, to, 0u}}) {
+        WindowCore::SendSystemMouse(window, message, at, buttons);
+        Settle();
+    }
+    return {};
+}
+
+std::string Robot::ExpectMixer(const RoadStep& step) {
+    const bool master = step.staff == 0;
+    std::string fault;
+    CBitCtrlBase* control = MixerControl(static_cast<int16_t>(step.staff), MixerKindOf(step.text, master), fault);
+    if (!control)
+        return fault;
+    int shown = control->state;
+    if (auto* fader = dynamic_cast<CBitSlider*>(control))
+        shown = fader->Value();
+    else if (auto* dial = dynamic_cast<CBitDial*>(control))
+        shown = dial->Value();
+    return shown == step.number ? std::string() : "the mixer's " + step.text + " shows " + std::to_string(shown);
+}
+
+std::string Robot::ExpectMidiCapture(const RoadStep& step) {
+    if (!captured_)
+        return "no capture-midi came before";
+    SetPlayerCaptureQueue(nullptr);
+    SetImmediateCaptureQueue(nullptr);
+    std::string dump;
+    for (const auto& [queue, events] : {std::pair{"main", captured_.get()}, std::pair{"at once", capturedNow_.get()}})
+        for (const MIDIPACKET& p : *events)
+            dump += std::string(queue) + " channel " + std::to_string(p.virtChannel) + ": " + Hex(p) + "\n";
+    captured_.reset();
+    capturedNow_.reset();
+    return CompareWithExpected(dump.empty() ? "nothing\n" : dump, step.text);
+}
+
+std::string Robot::ExpectMidiExport(const RoadStep& step) {
+    CScorvoDoc* document = GetActiveScoreDocument();
+    if (!document)
+        return "no score window is active";
+    SetCurrentDocument(document->GetDocumentKey());
+    const std::filesystem::path file = Resolve("scratch/export.mid");
+    const std::u16string wide = Utf8ToUtf16(file.string());
+    MENSORFILE target(wide.c_str());
+    if (const int status = WriteStandardMidiFile(target, MidiExportMode::kAudioExport); status != 0)
+        return "the MIDI writer answered " + std::to_string(status);
+    bool found = false;
+    const std::string bytes = ReadFile(file.string(), found);
+    if (!found || bytes.size() < 14 || bytes.compare(0, 4, "MThd") != 0)
+        return "the MIDI writer wrote no Standard MIDI File";
+    struct Source {
+        const std::string& bytes;
+        size_t at, end;
+        bool Next(uint8_t& b) {
+            if (at >= end)
+                return false;
+            b = static_cast<uint8_t>(bytes[at++]);
+            return true;
+        }
+        uint32_t Remaining() const { return static_cast<uint32_t>(end - at); }
+    };
+    std::string dump;
+    int track = 0;
+    for (size_t at = 14; at + 8 <= bytes.size(); ++track) {
+        const uint32_t length = static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 4])) << 24 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 5])) << 16 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 6])) << 8 |
+                                static_cast<uint8_t>(bytes[at + 7]);
+        Source source{bytes, at + 8, std::min(bytes.size(), at + 8 + length)};
+        std::string name, setup;
+        int channel = -1, notes = 0;
+        uint32_t tick = 0;
+        uint8_t running = 0;
+        while (source.Remaining() > 0) {
+            uint32_t delta = 0;
+            if (!ReadMidiVarLen([&source](uint8_t& b) { return source.Next(b); }, delta))
+                break;
+            tick += delta;
+            uint8_t status = 0;
+            if (!source.Next(status))
+                break;
+            if (status < kMidiStatusBit) {
+                --source.at;
+                status = running;
+            } else if (status < MidiStatus::kSysex) {
+                running = status;
+            }
+            if (status == MidiStatus::kMeta) {
+                uint8_t type = 0;
+                uint32_t size = 0;
+                if (!source.Next(type) || !ReadMidiVarLen([&source](uint8_t& b) { return source.Next(b); }, size) ||
+                    size > source.Remaining())
+                    break;
+                if (type == MidiMeta::kTrackName)
+                    name = bytes.substr(source.at, size);
+                source.at += size;
+                continue;
+            }
+            if (status == MidiStatus::kSysex || status == MidiStatus::kSysexContinue) {
+                uint32_t size = 0;
+                if (!ReadMidiVarLen([&source](uint8_t& b) { return source.Next(b); }, size) ||
+                    size > source.Remaining())
+                    break;
+                source.at += size;
+                continue;
+            }
+            const uint8_t kind = status & MidiStatus::kKindBits;
+            const int count = kind == MidiStatus::kProgram || kind == MidiStatus::kChannelPressure ? 1 : 2;
+            uint8_t d[2] = {};
+            for (int i = 0; i < count; ++i)
+                source.Next(d[i]);
+            if (channel < 0)
+                channel = (status & MidiStatus::kChannelBits) + 1;
+            if (kind == MidiStatus::kNoteOn && d[1] > 0)
+                ++notes;
+            if (tick == 0 && kind == MidiStatus::kController)
+                setup += " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]);
+            if (tick == 0 && kind == MidiStatus::kProgram)
+                setup += " program " + std::to_string(d[0] + 1);
+        }
+        dump += "track " + std::to_string(track) + " \"" + name + "\"";
+        if (channel > 0)
+            dump += " channel " + std::to_string(channel) + ":" + setup + ", " + std::to_string(notes) + " notes";
+        dump += "\n";
+        at += 8 + length;
+    }
+    return CompareWithExpected(dump, step.text);
+}
+
+std::string Robot::ExpectAudio(const RoadStep& step) {
+    std::vector<double> a, b;
+    if (!WaveLoudness(Resolve(step.text), a))
+        return "cannot read the audio file " + step.text;
+    if (!WaveLoudness(Resolve(step.text2), b) || b.size() != a.size())
+        return "cannot read the audio file " + step.text2 + " with as many channels";
+    auto describe = [](const std::vector<double>& rms) {
+        std::string text;
+        for (double v : rms)
+            text += (text.empty() ? "" : " / ") + std::to_string(20 * std::log10(std::max(v, 1e-9))) + " dB";
+        return text;
+    };
+    // Quieter by more than a tenth of a decibel: the channel (or every channel) loses some of its loudness.
+    constexpr double kLeastDrop = 0.9886;
+    bool quieter = true;
+    for (size_t c = step.rightButton ? a.size() - 1 : 0; c < a.size(); ++c)
+        quieter = quieter && a[c] < b[c] * kLeastDrop;
+    return quieter ? std::string()
+                   : step.text + " (" + describe(a) + ") is not quieter than " + step.text2 + " (" + describe(b) + ")";
+}
+
+std::string Robot::ExpectControlText(const RoadStep& step) {
+    struct Search {
+        int id;
+        HWND found = nullptr;
+    } search{step.number};
+    auto visit = [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (static_cast<int>(GetWindowLongPtrW(window, GWLP_ID)) == s->id) {
+            s->found = window;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    if (CWnd* main = AfxGetMainWnd())
+        EnumChildWindows(main->m_hWnd, visit, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return "no window of the program has the control id " + std::to_string(step.number);
+    WCHAR text[256] = {};
+    GetWindowTextW(search.found, text, 256);
+    const std::string shown = Utf16ToUtf8(text);
+    return shown == step.text ? std::string() : "the control shows \"" + shown + "\"";
 }

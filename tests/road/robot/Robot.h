@@ -7,7 +7,10 @@
 #include "RoadScript.h"
 #include "RoadUiService.h"
 
+#include "Mensor/MidiDriver/MidiPacket.h"
 #include "Platform/Mfc/WinUser.h"
+
+#include <deque>
 
 #include <filesystem>
 #include <memory>
@@ -59,6 +62,12 @@ private:
     std::string MidiIn(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);
+    std::string Mixer(const RoadStep& step);
+    std::string ExpectMixer(const RoadStep& step);
+    std::string ExpectMidiCapture(const RoadStep& step);
+    std::string ExpectMidiExport(const RoadStep& step);
+    std::string ExpectAudio(const RoadStep& step);
+    std::string ExpectControlText(const RoadStep& step);
     // The point of the click in the active score view's client area; an empty text when found.
     std::string ClickPoint(const RoadStep& step, HWND& view, POINT& point);
     // The item of a popup menu the next answer-menu names (0 and a fault when none is waiting or it is not there).
@@ -73,4 +82,6 @@ private:
     int startLine_ = 0;
     std::vector<RoadStep> menuAnswers_;
     std::vector<std::string> menuFaults_;
+    // The events the program handed the MIDI driver since capture-midi (queue 2, then those sent at once).
+    std::unique_ptr<std::deque<MIDIPACKET>> captured_, capturedNow_;
 };

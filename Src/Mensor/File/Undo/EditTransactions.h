@@ -39,6 +39,15 @@ public:
     RolledBackEdit& operator=(const RolledBackEdit&) = delete;
 };
 
+// An edit kept as one undo step when it ends (nested in an open one, it joins that step).
+class KeptEdit {
+public:
+    explicit KeptEdit(int32_t caption) { StartEditTransaction(caption, false, 0, nullptr, nullptr); }
+    ~KeptEdit() { EndEditTransaction(true, true); }
+    KeptEdit(const KeptEdit&) = delete;
+    KeptEdit& operator=(const KeptEdit&) = delete;
+};
+
 bool UndoToStep(uint32_t step);
 bool RedoToStep(uint32_t step);
 

@@ -11,6 +11,7 @@
 struct EXTGF2005a;
 struct MENSORFONT;
 struct SCVREGION;
+struct PluginPrintSettings;
 
 // Record access by four-character code (PlugInRecords.cpp).
 SX_EXPORT int16_t SX_LoadEData(uint32_t code, void* key, void* buffer, int32_t* count, uint32_t version);
@@ -43,6 +44,13 @@ SX_EXPORT int16_t SX_MassEditProgress(uint32_t state, int16_t measure, int32_t v
 
 // Menu commands and printing (PlugInCommands.cpp).
 SX_EXPORT int16_t SX_ExecuteMenuItem(int32_t command, uint32_t version);
+// The program's print settings in the plug-in form; documents printed from their first score view, with the
+// caller's settings for the job when given (1 printed, 0 no view or stopped).
+SX_EXPORT int32_t SX_GetPrintSettings(PluginPrintSettings* settings, uint32_t version);
+SX_EXPORT int16_t SX_PrintDocument(int16_t document, const PluginPrintSettings* settings, uint32_t version);
+SX_EXPORT int16_t SX_PrintCurrentDocument(const PluginPrintSettings* settings, uint32_t version);
+SX_EXPORT void SX_PrintDocuments(const int16_t* documents, int16_t count, const PluginPrintSettings* settings,
+                                 uint32_t version);
 
 // Documents, windows, parts and folders (PlugInDocuments.cpp). Documents are numbers of the document list (0 none),
 // parts ids (0 the score), windows the handles of score views.
@@ -71,6 +79,11 @@ SX_EXPORT int32_t SX_GetNextPartID(int16_t part, uint32_t version);
 SX_EXPORT int32_t SX_CountParts(uint32_t version);
 // The part's name in a buffer of the host that stays until the next call.
 SX_EXPORT const char16_t* SX_GetPartName_UTF16(int16_t part, uint32_t version);
+// The same in 8-bit text of the system code page.
+SX_EXPORT const char* SX_GetPartName(int16_t part, uint32_t version);
+// The help topic whose number the text gives in decimal.
+SX_EXPORT void SX_OpenHelpItem(const char* topic, uint32_t version);
+SX_EXPORT void SX_OpenHelpItem_UTF16(const char16_t* topic, uint32_t version);
 SX_EXPORT int32_t SX_GetTKPParts(PlugInPartList* parts, uint32_t version);
 // A folder or file of the program by kind (1-15) into a buffer of 260 characters: UTF-16 from the host's layout
 // on, else 8-bit text; false for another kind.
@@ -140,6 +153,17 @@ SX_EXPORT int16_t SX_RebeamRegion(const PlugInRegion* region, const PlugInBeamPa
 SX_EXPORT int16_t SX_RebarRegion(const PlugInRegion* region, int32_t options, int16_t rebeamAfter, int16_t fillEmpty,
                                  int16_t regroupRests, uint32_t version);
 SX_EXPORT int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag, uint32_t version);
+
+// Playback and MIDI data (PlugInPlayback.cpp): the program has one playback system (5) and no sampler slots.
+SX_EXPORT int32_t SX_GetPlaybackSystem(uint32_t version);
+SX_EXPORT void SX_SetPlaybackSystem(int16_t system, int16_t flag, uint32_t version);
+SX_EXPORT int16_t SX_QueryK2Slot(int32_t bank, int32_t slot, int32_t* library, int32_t* channel, char* name,
+                                 int32_t size, uint32_t version);
+// The MIDI key of the note in the key of the key word.
+SX_EXPORT int16_t SX_NoteToMidi(const PlugInNote* note, uint16_t keyWord, uint32_t version);
+SX_EXPORT int16_t SX_DeleteMidiExpressions(int16_t cmper1, int16_t cmper2, uint32_t version);
+// The tempo changes of the measure (0: of every measure); the playback timing follows.
+SX_EXPORT int16_t SX_DeleteTempoRecords(int16_t measure, uint32_t version);
 
 // Score, view and notation services (PlugInScore.cpp).
 SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag, uint32_t version);

@@ -1,5 +1,6 @@
 // The application's pre-processing of every message of the thread, and the services it gives the dialog layer.
 
+#include "Scv/Playback/ScrubPlayback.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ViewInput.h"
@@ -46,6 +47,13 @@ BOOL SVScorvoApp::PreTranslateMessage(MSG* msg) {
         return FALSE;
     if (m_pMainWnd && SendToCurrentTool(&ScorvoTool::PreTranslateMessage, msg))
         return TRUE;
+    // Scrub playback follows the pointer over the score view.
+    if (CScorvoView* view = GetActiveScoreView()) {
+        POINT at{};
+        GetCursorPos(&at);
+        ScreenToClient(view->m_hWnd, &at);
+        ScrubAtPoint(at);
+    }
     if (IsModelessDialogMessage(msg))
         return TRUE;
     return CWinApp::PreTranslateMessage(msg);

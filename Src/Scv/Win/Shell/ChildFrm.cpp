@@ -1,5 +1,8 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
+#include "Scv/Mixer/MixerDlg.h"
+#include "Scv/Mixer/MixerListener.h"
+
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
@@ -114,6 +117,8 @@ ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
 ON_UPDATE_COMMAND_UI(kAppendMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
 ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
 ON_COMMAND(CharEncodeStatus::kConvertFromMacCommand, &CScorvoChildFrame::OnConvertTextFromMac)
+ON_COMMAND(kMixerToggleCommand, &CScorvoChildFrame::OnToggleMixer)
+ON_UPDATE_COMMAND_UI(kMixerToggleCommand, &CScorvoChildFrame::OnUpdateToggleMixer)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kDistributeChords, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebar, &CScorvoChildFrame::OnUpdateMassEdit)
 ON_UPDATE_COMMAND_UI(MassEditCommand::kRebeam, &CScorvoChildFrame::OnUpdateMassEdit)
@@ -155,8 +160,26 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
     if (activate && GetActiveView())
         GetCurrentTool().Reactivate();
-    if (activate)
+    if (activate) {
+        if (Mixer* mixer = GetMixer())
+            mixer->ReattachToFrame(m_hWnd, 0);
         ScoreManagerDocumentChanged(0, true);
+    }
+}
+
+void CScorvoChildFrame::OnDestroy() {
+    if (Mixer* mixer = GetMixer(); mixer && mixer->GetAttachedFrame() == m_hWnd)
+        mixer->SetAttachedFrame(nullptr);
+    ForgetMixerFrame(m_hWnd);
+    CMDIChildWnd::OnDestroy();
+}
+
+void CScorvoChildFrame::OnToggleMixer() {
+    ShowMixer(!IsMixerShown());
+}
+
+void CScorvoChildFrame::OnUpdateToggleMixer(CCmdUI* ui) {
+    ui->SetCheck(IsMixerShown() ? 1 : 0);
 }
 
 void CScorvoChildFrame::OnToggleScoreManager() {

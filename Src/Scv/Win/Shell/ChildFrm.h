@@ -79,6 +79,8 @@ public:
     // The current tool is switched off and on again for the window that becomes active: its view timers and
     // input belong to the active score view (its menu stays).
     void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
+    // The mixer forgets the window's strips when it goes.
+    void OnDestroy() override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -140,6 +142,9 @@ private:
     void OnDocumentFonts();
     void OnPlaybackOrder();
     void OnConvertTextFromMac();
+    // Window > Mixer: the mixer window shown or hidden.
+    void OnToggleMixer();
+    void OnUpdateToggleMixer(CCmdUI* ui);
     void OnUpdateMassEdit(CCmdUI* ui);
     // One step back or forward, offered to the current tool first.
     void UndoOrRedo(bool redo);

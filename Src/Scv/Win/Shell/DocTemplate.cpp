@@ -1,5 +1,8 @@
 #include "Scv/Win/Shell/DocTemplate.h"
 
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
@@ -89,6 +92,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
         InitMarkingCategories();
         UpdateWholeLayout(LibraryString::ChangeCaption);
     }
+    // The playback model and the mixer show the staves of the score just read.
+    Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
     SetDocumentDirtyValue(key, record.dirty);
     InitialUpdateFrame(frame, document, makeVisible);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))
@@ -112,6 +117,7 @@ CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists,
         InitMarkingCategories();
         SetDocumentDirtyValue(key, dirty);
     }
+    Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
     CFrameWnd* frame = nullptr;
     CScorvoDoc* document = MakeNewShell(key, frame);
     if (!document)

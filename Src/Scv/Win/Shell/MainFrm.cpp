@@ -1,5 +1,7 @@
 #include "Scv/Win/Shell/MainFrm.h"
 
+#include "Scv/Mixer/MixerListener.h"
+
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
@@ -181,6 +183,12 @@ ON_UPDATE_COMMAND_UI(CMainFrame::kCountOffCommand, &CMainFrame::OnUpdateCountOff
 ON_COMMAND(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnMetronomeClick)
 ON_UPDATE_COMMAND_UI(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnUpdateMetronomeClick)
 ON_COMMAND(CMainFrame::kClickSettingsCommand, &CMainFrame::OnClickSettings)
+ON_COMMAND(Transport::SettingsButton, &CMainFrame::OnPlaybackSettings)
+ON_UPDATE_COMMAND_UI(Transport::SettingsButton, &CMainFrame::OnUpdatePlaybackSettings)
+ON_COMMAND(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnPerformanceFlags)
+ON_UPDATE_COMMAND_UI(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnUpdatePerformanceFlags)
+ON_COMMAND(CMainFrame::kPassCountingCommand, &CMainFrame::OnPassCounting)
+ON_UPDATE_COMMAND_UI(CMainFrame::kPassCountingCommand, &CMainFrame::OnUpdatePassCounting)
 ON_COMMAND(58561, &CMainFrame::OnMidiBracketOnly)
 ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)
@@ -609,6 +617,7 @@ void CMainFrame::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnActivateApp(WPARAM active, LPARAM) {
     if (active)
         ::SetFocus(m_hWnd);
+    MixerActivateApp(active != 0);
     if (active)
         ScorvoTool::AppActivate();
     else

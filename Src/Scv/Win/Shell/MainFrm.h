@@ -154,6 +154,15 @@ private:
     // The click sounds and the count-off length in their dialog.
     static constexpr UINT kClickSettingsCommand = 11743;
     void OnClickSettings();
+    // The playback settings of the playback controls, the recorded performance switched as one, and pass counting.
+    static constexpr UINT kPerformanceFlagsCommand = 11744;
+    static constexpr UINT kPassCountingCommand = 35778;
+    void OnPlaybackSettings();
+    void OnUpdatePlaybackSettings(CCmdUI* ui);
+    void OnPerformanceFlags();
+    void OnUpdatePerformanceFlags(CCmdUI* ui);
+    void OnPassCounting();
+    void OnUpdatePassCounting(CCmdUI* ui);
     void OnMidiBracketOnly();
     void OnColorDisplay();
     void OnUpdateColorDisplay(CCmdUI* ui);

@@ -15,6 +15,8 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/Playback/ExpressivePlayback.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
@@ -59,7 +61,18 @@ void ShowSilentPlaybackAfter() {
     ShowStatusMessage(LibraryString::SilentPlaybackStatus, SilenceReason());
 }
 
+namespace {
+// The mixer's meters follow the music at most this often (ms).
+constexpr DWORD kMeterInterval = 66;
+DWORD meterDeadline = 0;
+} // namespace
+
 bool PumpMessagesWhilePlaying() {
+    const DWORD now = GetTickCount();
+    if (now >= meterDeadline || meterDeadline > now + kMeterInterval) {
+        meterDeadline = now + kMeterInterval;
+        RefreshMixerMeters();
+    }
     MSG msg;
     if (HWND score = GetCurrentDocumentWindow();
         score && PeekMessageW(&msg, score, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
@@ -108,6 +121,8 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
         list = kOneStaffIUList;
     }
     AssignDefaultRoutes(list);
+    // The expressive performance is made before the settings of the run are read, and rolled back after it.
+    const bool expressive = ApplyExpressivePlayback();
     RunRequest request;
     ApplyPlaybackSettings(request);
     request.end = MusicPoint{endMeasure, 0};
@@ -119,6 +134,9 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     SetPlaybackAbortHook(PumpMessagesWhilePlaying);
     RunPlayback(MusicPoint{startMeasure, 0}, 1, request);
     SetPlaybackAbortHook(nullptr);
+    ResetMixerMeters();
+    if (expressive)
+        DiscardExpressivePlayback(false);
     RestoreProgressState(status);
     if (!sounds)
         ShowSilentPlaybackAfter();

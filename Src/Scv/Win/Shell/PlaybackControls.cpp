@@ -4,13 +4,18 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ElapsedTime.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/RealTimePositions.h"
+#include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Play/TimeCode.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -19,12 +24,16 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/Playback/ExpressivePlayback.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
+#include "Scv/Win/Shell/PlaybackSettingsDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -49,6 +58,9 @@ constexpr int16_t kLastCounterMeasure = 32767;
 constexpr UINT kTransportStrips[] = {1738, 1739, 1740};
 constexpr UINT kTempoStrips[] = {1735, 1736, 1737};
 constexpr int kTempoCellWidth = 48;
+// The settings button's strips: one 24-pixel cell.
+constexpr UINT kSettingsStrips[] = {1732, 1733, 1734};
+constexpr int kSettingsCellWidth = 24;
 constexpr int kBarMargin = 10;
 
 struct Cell {
@@ -94,11 +106,6 @@ int16_t MeasureCount() {
     return static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));
 }
 
-// The end of the piece: the measure after the last.
-MeasurePos EndOfPiece() {
-    return MeasurePos{static_cast<int16_t>(MeasureCount() + 1), 0};
-}
-
 // The leftmost measure the current window shows.
 int16_t LeftmostMeasure() {
     const int16_t measure = GetCurrentMeasure();
@@ -109,6 +116,23 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// A time of the performance (ms) as the time field shows it: time code at the document's frame rate, or clock time
+// in minutes, seconds and tenths.
+std::u16string TimeText(int32_t ms, bool timeCode, int32_t rateType) {
+    char text[kTimeTextSize] = {};
+    if (timeCode) {
+        TimeCode::FromMilliseconds(ms, rateType).Text(text, sizeof text, true);
+    } else {
+        const auto ticks = static_cast<int32_t>(static_cast<int64_t>(ms) * GetTimeResolution() / 1000);
+        FormatTime(ticks, text, sizeof text, TimeFormat::kMinutesTenths);
+    }
+    std::string shown = text;
+    // Minutes below ten show one digit.
+    if (!timeCode && shown.size() > 1 && shown[0] == '0' && shown[1] != ':')
+        shown.erase(0, 1);
+    return std::u16string(shown.begin(), shown.end());
+}
+
 RECT BarItemRect(HWND dialog, int id) {
     RECT rect;
     GetDlgItemRect(dialog, id, rect);
@@ -116,6 +140,10 @@ RECT BarItemRect(HWND dialog, int id) {
 }
 
 } // namespace
+
+MeasurePos EndOfPiece() {
+    return MeasurePos{static_cast<int16_t>(MeasureCount() + 1), 0};
+}
 
 TransportSettings& GetTransportSettings() {
     return transportSettings;
@@ -195,6 +223,28 @@ SVPlaybackControls::~SVPlaybackControls() {
     SetViewFollowing(previousFollower_);
 }
 
+void SVPlaybackControls::OpenSettings() {
+    if (IsBusy() || GetCurrentDocumentNumber() <= 0)
+        return;
+    if (!settings_)
+        settings_ = std::make_unique<SVPlaybackSettings>(GetParent());
+    if (!RunPlaybackSettingsDialog(GetParent(), settings_.get()))
+        return;
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    timeCode_ = settings.ShowsTimeCode();
+    const bool counterMode = transportSettings.startMode == PlaybackStartMode::Counter;
+    for (int id : {static_cast<int>(Transport::CounterField), kMeasureSpin, kPassCombo})
+        if (HWND item = GetDlgItem(m_hWnd, id))
+            ::EnableWindow(item, counterMode);
+    MeasurePos start;
+    int16_t pass = 1;
+    GetStartPosition(start, pass);
+    SetCounter(start, pass);
+    EnablePlaybackButtons(false);
+    UpdateScoreViews(0);
+}
+
 BOOL SVPlaybackControls::Create(CWnd* parent, CControlBar* referenceToolbar) {
     if (!CDialogBar::Create(parent, kBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId))
         return FALSE;
@@ -230,6 +280,13 @@ void SVPlaybackControls::LoadButtons() {
             buttons[i]->SetStrips(transport[0], transport[1], transport[2], kCells[i].offset, kCells[i].width);
             buttons[i]->SizeToContent();
         }
+    if (settingsButton_.ReplaceDialogButton(m_hWnd, static_cast<int>(Transport::SettingsButton))) {
+        std::array<std::shared_ptr<GdiDC>, 3> settings;
+        for (size_t i = 0; i < 3; ++i)
+            settings[i] = LoadResourceImage(module, kSettingsStrips[i]);
+        settingsButton_.SetStrips(settings[0], settings[1], settings[2], 0, kSettingsCellWidth);
+        settingsButton_.SizeToContent();
+    }
     if (tempoButton_.ReplaceDialogButton(m_hWnd, static_cast<int>(Transport::TempoButton))) {
         tempoButton_.SetStrips(tempo[0], tempo[1], tempo[2], 0, kTempoCellWidth);
         tempoButton_.SetMenu(tempoMenu_.get());
@@ -261,9 +318,18 @@ void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
         MoveWindow(item, x, (height - (r.bottom - r.top)) / 2, r.right - r.left, r.bottom - r.top, TRUE);
         x += r.right - r.left;
     }
-    const int rest[] = {
-        static_cast<int>(Transport::CounterField), kMeasureSpin, kFirstLabel, kPassCombo, kPassLabel, kPassLabel2,
-        static_cast<int>(Transport::TempoButton),  kTempoLabel,  kTempoField, kTempoSpin};
+    const int rest[] = {static_cast<int>(Transport::CounterField),
+                        kMeasureSpin,
+                        kFirstLabel,
+                        kPassCombo,
+                        kPassLabel,
+                        kPassLabel2,
+                        static_cast<int>(Transport::TempoButton),
+                        kTempoLabel,
+                        kTempoField,
+                        kTempoSpin,
+                        static_cast<int>(Transport::SettingsButton),
+                        static_cast<int>(Transport::TimeField)};
     int previousRight = x;
     for (int id : rest) {
         HWND item = GetDlgItem(m_hWnd, id);
@@ -301,6 +367,10 @@ void SVPlaybackControls::Play() {
     ApplyTempoToDocument();
     // Staves that were never routed get a channel each, so that every score sounds.
     AssignDefaultRoutes(kFirstSpecialIUList);
+    // The expressive performance is made inside an edit that is rolled back after the music; the document keeps
+    // the saved state it had.
+    const int32_t dirty = GetDocumentDirty();
+    const bool expressive = ApplyExpressivePlayback();
     MeasurePos position;
     int16_t pass = 1;
     if (fromCounter)
@@ -333,6 +403,11 @@ void SVPlaybackControls::Play() {
         }
     }
     SetPlaybackAbortHook(nullptr);
+    ResetMixerMeters();
+    if (expressive) {
+        DiscardExpressivePlayback(false);
+        SetDocumentDirtyValue(GetCurrentDocumentNumber(), dirty);
+    }
     playingControls = nullptr;
     RestoreProgressState(status);
     if (!sounds)
@@ -390,6 +465,7 @@ void SVPlaybackControls::ApplyTempoToDocument() {
         DOCOPTIONBLOCK& options = GetDocOptions();
         options.playbackT53W3 = transportSettings.tempo;
         options.playbackT27W1 = static_cast<int16_t>(transportSettings.tempoUnit);
+        options.playbackT50W5 = transportSettings.baseVelocity;
     }
 }
 
@@ -405,9 +481,18 @@ void SVPlaybackControls::EnablePlaybackButtons(bool playing) {
         enable(id, counterEnabled_);
     enable(Transport::Play, !playing);
     enable(Transport::Record, !playing);
+    enable(Transport::SettingsButton, !playing);
 }
 
 void SVPlaybackControls::RefreshFromDocument() {
+    if (settings_)
+        settings_->RefreshFromDocument();
+    if (GetCurrentDocumentNumber() > 0) {
+        PlaybackSettings settings;
+        LoadPlaybackSettings(settings);
+        timeCode_ = settings.ShowsTimeCode();
+        transportSettings.baseVelocity = GetDocOptions().playbackT50W5;
+    }
     const bool counterMode = transportSettings.startMode == PlaybackStartMode::Counter;
     MeasurePos start{1, 0};
     int16_t pass = 1;
@@ -435,6 +520,21 @@ void SVPlaybackControls::SetCounter(MeasurePos position, int16_t pass) {
     suppressCounter_ = false;
     SetDlgItemTextW(m_hWnd, kPassCombo, Wide(std::to_string(pass)).c_str());
     ::InvalidateRect(GetDlgItem(m_hWnd, static_cast<int>(Transport::CounterField)), nullptr, TRUE);
+    counterPass_ = pass;
+    WriteTimeField();
+}
+
+void SVPlaybackControls::WriteTimeField() {
+    HWND field = GetDlgItem(m_hWnd, static_cast<int>(Transport::TimeField));
+    // The time of the counter's position; while the music plays the timing walk is the run's own.
+    if (!field || GetCurrentDocumentNumber() <= 0 || IsPlaybackRunActive())
+        return;
+    int32_t ms = 0;
+    if (!MusicPointToRealTime(MusicPoint{counter_.measure, counter_.offset}, counterPass_, &ms))
+        ms = 0;
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    SetWindowTextW(field, TimeText(ms, timeCode_, settings.RateType()).c_str());
 }
 
 int16_t SVPlaybackControls::FollowPlayback(bool force) {
@@ -490,6 +590,14 @@ void SVPlaybackControls::GetStartPosition(MeasurePos& position, int16_t& pass) c
 }
 
 void SVPlaybackControls::GetEndPosition(MeasurePos& position, int16_t& pass) const {
+    // The end the playback settings store, unless they stop at the end of the piece.
+    const PlaybackRange& range = GetDocOptions().playbackRange;
+    if (GetCurrentDocumentNumber() > 0 && !range.toEnd && range.end.measure >= 1 &&
+        range.end.measure < PlaybackRange::kToTheEnd) {
+        position = std::min(MeasurePos{range.end.measure, range.end.position}, EndOfPiece());
+        pass = std::max<int16_t>(transportSettings.storedEndPass, 1);
+        return;
+    }
     position = EndOfPiece();
     pass = 1;
 }
@@ -569,8 +677,10 @@ void SVPlaybackControls::WriteTempoField() {
 }
 
 void SVPlaybackControls::FillPassList() {
-    // A measure plays once until the playback engine counts the passes its repeats give it.
-    constexpr int kPasses = 1;
+    MeasurePos position;
+    int16_t pass = 1;
+    ReadCounter(position, pass);
+    const int kPasses = CountMeasurePasses(position.measure);
     HWND combo = GetDlgItem(m_hWnd, kPassCombo);
     int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
     for (; count < kPasses; ++count)
@@ -619,6 +729,10 @@ BOOL SVPlaybackControls::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
         }
         if (id == static_cast<UINT>(kPassCombo) && code == CBN_DROPDOWN) {
             FillPassList();
+            return TRUE;
+        }
+        if (id == Transport::SettingsButton && code == BN_CLICKED) {
+            OpenSettings();
             return TRUE;
         }
         if (id == Transport::TempoButton && code == BN_CLICKED) {

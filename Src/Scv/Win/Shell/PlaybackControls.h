@@ -45,7 +45,8 @@ inline constexpr int32_t Counter = 2;
 } // namespace PlaybackStartMode
 
 // What the transport keeps of playback (the document's playback settings record is another thing): the start mode
-// and stored start, the playback tempo (beats a minute) and the note value that gets the beat (MDUR).
+// and stored start with the passes of the start and end, the playback tempo (beats a minute), the note value that
+// gets the beat (MDUR) and the base key velocity. The stored end and stop-at-end are the document options'.
 struct TransportSettings {
     int32_t startMode = PlaybackStartMode::Counter;
     MeasurePos storedStart{};
@@ -53,8 +54,12 @@ struct TransportSettings {
     int16_t storedEndPass = 1;
     int16_t tempo = 96;
     int32_t tempoUnit = 1024;
+    // The program's base key velocity, which playback gives the document (the active document's own on a change).
+    int16_t baseVelocity = 64;
 };
 TransportSettings& GetTransportSettings();
+// The end of the piece: the measure after the last, offset 0.
+MeasurePos EndOfPiece();
 
 // The transport commands and the counter's private messages.
 namespace Transport {
@@ -68,6 +73,8 @@ inline constexpr UINT Record = 9907;
 inline constexpr UINT Pause = 9908;
 inline constexpr UINT CounterField = 9909;
 inline constexpr UINT TempoButton = 9913;
+inline constexpr UINT SettingsButton = 9904;
+inline constexpr UINT TimeField = 9914;
 inline constexpr UINT FastForwardStep = 32017;
 inline constexpr UINT RewindStep = 32018;
 inline constexpr UINT PlayMessage = 32020;
@@ -93,6 +100,8 @@ public:
 private:
     bool forward_;
 };
+
+class SVPlaybackSettings;
 
 class SVPlaybackControls : public CDialogBar {
 public:
@@ -120,6 +129,10 @@ public:
     int16_t FollowPlayback(bool force);
     void GetStartPosition(MeasurePos& position, int16_t& pass) const;
     void GetEndPosition(MeasurePos& position, int16_t& pass) const;
+    // The playback settings dialog over the main window; on OK the counter and the buttons follow it.
+    void OpenSettings();
+    // Whether times show as time code (else clock time).
+    bool ShowsTimeCode() const { return timeCode_; }
     // The tempo-unit menu's item (29101-29109) after a choice.
     void ChooseTempoUnit(UINT item);
     UINT TempoUnitItem() const { return tempoItem_; }
@@ -147,12 +160,16 @@ private:
     void TempoTyped();
     void FillPassList();
     void WriteTempoField();
+    void WriteTimeField();
 
     SIZE size_{0, 0};
     bool counterEnabled_ = true;
     SVPlaybackControlButton stopButton_, playButton_, pauseButton_, startButton_, endButton_, recordButton_;
     SVFastForwardRewind rewindButton_{false}, forwardButton_{true};
     SVTempoMenuButton tempoButton_;
+    SVPlaybackControlButton settingsButton_;
+    std::unique_ptr<SVPlaybackSettings> settings_;
+    bool timeCode_ = false;
     std::unique_ptr<SVTempoMenu> tempoMenu_;
     CSpinButtonCtrl measureSpin_, tempoSpin_;
     UINT lastAction_ = 0;
@@ -160,6 +177,7 @@ private:
     int32_t playState_ = PlaybackState::Stopped;
     UINT tempoItem_ = 29103;
     MeasurePos counter_{};
+    int16_t counterPass_ = 1;
     // The end of the piece stands for itself as measure 0x7FFF.
     MeasurePos endPosition_{0x7FFF, 0};
     bool suppressTempo_ = false;

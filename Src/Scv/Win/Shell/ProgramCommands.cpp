@@ -5,6 +5,8 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/ClickSettings.h"
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Play/RepeatPlayOrder.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
@@ -146,6 +148,39 @@ void CMainFrame::OnUpdateMetronomeClick(CCmdUI* ui) {
 
 void CMainFrame::OnClickSettings() {
     RunClickDialog(this);
+}
+
+void CMainFrame::OnPlaybackSettings() {
+    playbackControls_.OpenSettings();
+}
+
+void CMainFrame::OnUpdatePlaybackSettings(CCmdUI* ui) {
+    ui->Enable(GetActiveScoreDocument() != nullptr && !playbackControls_.IsBusy());
+}
+
+void CMainFrame::OnPerformanceFlags() {
+    if (GetActiveScoreDocument())
+        TogglePlaybackFlagGroup();
+}
+
+void CMainFrame::OnUpdatePerformanceFlags(CCmdUI* ui) {
+    PlaybackSettings settings;
+    const bool document = GetActiveScoreDocument() != nullptr;
+    if (document)
+        LoadPlaybackSettings(settings);
+    ui->Enable(document);
+    constexpr uint16_t all = PlaybackSettingFlag::kPerformance;
+    ui->SetCheck(document && (settings.flags & all) == all);
+}
+
+void CMainFrame::OnPassCounting() {
+    if (GetActiveScoreDocument())
+        TogglePassCounting();
+}
+
+void CMainFrame::OnUpdatePassCounting(CCmdUI* ui) {
+    ui->Enable(GetActiveScoreDocument() != nullptr);
+    ui->SetCheck(!GetRepeatPassOptions().countPasses);
 }
 
 void CMainFrame::OnMidiBracketOnly() {

@@ -27,6 +27,9 @@
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
+#include "Scv/Mixer/MixerDlg.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/Playback/RouteHandlers.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
@@ -268,6 +271,12 @@ BOOL SVScorvoApp::InitInstance() {
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     InstallDialogLayerServices();
     LateSetUp(*frame);
+    SetActiveFrameQuery([]() -> HWND {
+        CFrameWnd* active = GetActiveChildFrame();
+        return active ? active->m_hWnd : nullptr;
+    });
+    if (!CreateMixerModel())
+        AlertBox(nullptr, MB_OK | MB_ICONERROR, LibraryString::MixerModelFailedAlert);
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
     // The self-checks the command line or the debug options ask for; with the switch that ends after them, the
@@ -300,6 +309,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     LoadCurrentShortcutTable();
     InstallEditTransactionHooks();
     RegisterInstrumentServices();
+    RegisterDatabaseRouteSounds();
     RegisterInstrumentCellServices();
     return CheckInstrumentDatabase(nullptr);
 }
@@ -481,6 +491,8 @@ BOOL SVScorvoApp::OnIdle(long count) {
 }
 
 int SVScorvoApp::ExitInstance() {
+    DestroyMixerModel();
+    SetActiveFrameQuery(nullptr);
     Notify<PlugInHostServices>().UnloadBuiltInPlugIns();
     GetDialogLayerServices() = DialogLayerServices();
     RemoveMessageFilterHook();

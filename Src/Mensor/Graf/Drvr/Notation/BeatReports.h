@@ -33,6 +33,14 @@ public:
     uint16_t flags = 0;
 };
 
+// Where a chord symbol or fretboard was drawn: the drawing state's five scales and the origin (1/64 MVPU).
+struct ChordPositionRecord {
+    float scales[5] = {};
+    int32_t x64 = 0, y64 = 0;
+};
+static_assert(sizeof(ChordPositionRecord) == 28);
+
+// A chord symbol drawn on a staff-measure: its chord index (incidentIndex), position and offsets (posadd, lineadd).
 class Chord_Object : public ReportClone<Chord_Object, Beat_Attached_Object> {
 public:
     int GetToolID() const override { return ReportToolID::Chord; }
@@ -42,6 +50,8 @@ public:
     bool MoveToBeat(int measure, int position) override;
     void DeleteItem() override;
     void Init(int16_t staff, int16_t measure, int16_t index, const ChordAssign& chord);
+
+    ChordPositionRecord place;
 };
 
 // A fretboard is moved and deleted with its chord symbol.
@@ -52,4 +62,6 @@ public:
     void DrawAttachment(bool, UpdateRectList*, int) override {}
     bool MoveToBeat(int, int) override { return false; }
     void DeleteItem() override {}
+
+    ChordPositionRecord place;
 };

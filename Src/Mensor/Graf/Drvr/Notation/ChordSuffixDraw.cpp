@@ -1,5 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/ChordSuffixDraw.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Output/FontState.h"
@@ -14,18 +16,9 @@
 namespace {
 
 constexpr int kSuffixIncisPerElement = 2;
-constexpr int kSuffixOptionBytes = 12;
 // The accidental font kind of the document's default fonts.
 constexpr int32_t kSuffixAccidentalFontKind = 5;
-// Sharp and flat prefix characters: option block 25 words 1 and 2; their vertical offsets: block 51 words 4 and 3.
-constexpr int kSuffixSharpCharWord = 1, kSuffixFlatCharWord = 2, kSuffixSharpOffsetWord = 4, kSuffixFlatOffsetWord = 3;
 constexpr int32_t kSuffixPrefixGap = 4;
-
-int16_t SuffixOptionWord(int16_t tag, int word) {
-    int16_t words[kSuffixOptionBytes / 2] = {};
-    LoadOtherInci(tag, 0, 0, words);
-    return words[word];
-}
 
 } // namespace
 
@@ -92,14 +85,13 @@ int32_t DrawChordSuffixElement(const ChordSuffix& element, int32_t y, int32_t x,
         MENSORFONT accidentals = DefaultFontOfKind(kSuffixAccidentalFontKind);
         accidentals.efx = uint16_t(accidentals.efx | fixedBit);
         SetCurrentFont(accidentals);
-        if (element.flags & ChordSuffix::kSharpPrefix) {
-            drawAt(SuffixOptionWord(OtherTag::OptionBlock25, kSuffixSharpCharWord),
-                   elementY + SuffixOptionWord(OtherTag::OptionBlock51, kSuffixSharpOffsetWord));
+        const DOCOPTIONBLOCK& o = GetDocOptions();
+        if (element.flags & ChordSuffix::kFlatPrefix) {
+            drawAt(GetMusicCharacters()[symChordFlat], elementY + o.flatLift);
             at += kSuffixPrefixGap;
         }
-        if (element.flags & ChordSuffix::kFlatPrefix) {
-            drawAt(SuffixOptionWord(OtherTag::OptionBlock25, kSuffixFlatCharWord),
-                   elementY + SuffixOptionWord(OtherTag::OptionBlock51, kSuffixFlatOffsetWord));
+        if (element.flags & ChordSuffix::kSharpPrefix) {
+            drawAt(GetMusicCharacters()[symChordSharp], elementY + o.sharpLift);
             at += kSuffixPrefixGap;
         }
     }
@@ -125,43 +117,5 @@ int32_t DrawChordSuffix(int16_t suffix, int32_t y, int32_t x, bool draw, int32_t
 }
 
 int ChordSuffixText(int16_t suffix, char* buffer, int size) {
-    if (size <= 0)
-        return 0;
-    const ChordSuffixList list(suffix);
-    int length = 0;
-    auto put = [&](char c) {
-        if (length >= size - 1)
-            return false;
-        buffer[length++] = c;
-        return true;
-    };
-    const char sharp = char(SuffixOptionWord(OtherTag::OptionBlock25, kSuffixSharpCharWord));
-    const char flat = char(SuffixOptionWord(OtherTag::OptionBlock25, kSuffixFlatCharWord));
-    bool room = true;
-    for (int i = 0; i < list.GetSize() && room; ++i) {
-        const ChordSuffix& e = list[i];
-        if (e.IsEmpty())
-            continue;
-        if (e.flags & ChordSuffix::kSharpPrefix)
-            room = put(sharp);
-        if (room && (e.flags & ChordSuffix::kFlatPrefix))
-            room = put(flat);
-        if (room && (e.flags & ChordSuffix::kPlusPrefix))
-            room = put('+');
-        if (room && (e.flags & ChordSuffix::kMinusPrefix))
-            room = put('-');
-        if (!room)
-            break;
-        if (e.flags & ChordSuffix::kNumber) {
-            char digits[8];
-            std::snprintf(digits, sizeof digits, "%d", uint16_t(e.charLow));
-            for (const char* c = digits; *c && room; ++c)
-                if (!(room = put(*c)))
-                    ReportBufferOverrun(size);
-        } else {
-            room = put(char(e.charLow & 0xFF));
-        }
-    }
-    buffer[length] = 0;
-    return length;
+    return SuffixPlainText(suffix, buffer, size);
 }

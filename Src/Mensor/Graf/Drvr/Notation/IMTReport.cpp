@@ -24,6 +24,12 @@ bool SameItem(const Tie_Object& a, const Tie_Object& b) {
 bool SameItem(const Expression_Object& a, const Expression_Object& b) {
     return a.staff == b.staff && a.measure == b.measure && a.incidentIndex == b.incidentIndex;
 }
+bool SameItem(const Chord_Object& a, const Chord_Object& b) {
+    return a.staff == b.staff && a.measure == b.measure && a.incidentIndex == b.incidentIndex;
+}
+bool SameItem(const Fretboard_Object& a, const Fretboard_Object& b) {
+    return a.staff == b.staff && a.measure == b.measure && a.incidentIndex == b.incidentIndex;
+}
 bool SameItem(const ENTREPORT& a, const ENTREPORT& b) {
     return a.entryNumber == b.entryNumber;
 }
@@ -80,7 +86,23 @@ void IMTAttachedReportLists::AddOrReplaceExpression(const Expression_Object& rep
     AddOrReplaceSame(expressions, report);
 }
 
+void IMTAttachedReportLists::AddOrReplaceChord(const Chord_Object& report) {
+    AddOrReplaceSame(chords, report);
+}
+
+void IMTAttachedReportLists::AddOrReplaceFretboard(const Fretboard_Object& report) {
+    AddOrReplaceSame(fretboards, report);
+}
+
+void IMTAttachedReportLists::RemoveFretboard(int16_t chordIndex) {
+    std::erase_if(fretboards, [&](const Fretboard_Object& f) { return f.incidentIndex == chordIndex; });
+}
+
 const Report_Object* IMTAttachedReportLists::FindReport(const Report_Object& report) const {
+    if (const auto* chord = dynamic_cast<const Chord_Object*>(&report))
+        return FindSame(chords, *chord);
+    if (const auto* fretboard = dynamic_cast<const Fretboard_Object*>(&report))
+        return FindSame(fretboards, *fretboard);
     if (const auto* expression = dynamic_cast<const Expression_Object*>(&report))
         return FindSame(expressions, *expression);
     if (const auto* clef = dynamic_cast<const Clef_Object*>(&report))
@@ -93,6 +115,15 @@ const Report_Object* IMTAttachedReportLists::FindReport(const Report_Object& rep
 }
 
 bool IMTAttachedReportLists::RemoveReport(const Report_Object& report) {
+    // A chord's later chords are numbered one lower, as deleting its record numbers them.
+    if (const auto* chord = dynamic_cast<const Chord_Object*>(&report)) {
+        const int16_t index = chord->incidentIndex;
+        RemoveFretboard(index);
+        for (Fretboard_Object& f : fretboards)
+            if (f.incidentIndex > index)
+                --f.incidentIndex;
+        return RemoveSame(chords, *chord, &Chord_Object::incidentIndex);
+    }
     if (const auto* clef = dynamic_cast<const Clef_Object*>(&report))
         return RemoveSame(clefs, *clef, clef->midMeasure ? &Clef_Object::clefListIndex : nullptr);
     if (const auto* key = dynamic_cast<const Key_Sig_Object*>(&report))

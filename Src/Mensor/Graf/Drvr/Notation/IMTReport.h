@@ -19,6 +19,11 @@ struct IMTAttachedReportLists {
     void AddOrReplaceTimeSig(const Time_Sig_Object& report);
     // An expression is one item per assignment (measure and index) drawn on its staff.
     void AddOrReplaceExpression(const Expression_Object& report);
+    // A chord symbol and its fretboard are one item each per chord (staff, measure and chord index).
+    void AddOrReplaceChord(const Chord_Object& report);
+    void AddOrReplaceFretboard(const Fretboard_Object& report);
+    // The fretboard of the chord is no longer drawn.
+    void RemoveFretboard(int16_t chordIndex);
     // The stored item with the report's identity, null for none or a kind the block does not hold.
     const Report_Object* FindReport(const Report_Object& report) const;
     // Takes the stored item with the report's identity out; the later mid-measure clefs are numbered one lower, as
@@ -31,6 +36,8 @@ struct IMTAttachedReportLists {
     std::vector<Key_Sig_Object> keySigs;
     std::vector<Time_Sig_Object> timeSigs;
     std::vector<Expression_Object> expressions;
+    std::vector<Chord_Object> chords;
+    std::vector<Fretboard_Object> fretboards;
 };
 
 // The items of the drawn page that span from one point to another, in the order the hit list tests them.

@@ -78,10 +78,12 @@ const LyricType* FindType(int16_t assignTag) {
     return nullptr;
 }
 
-// The syllable's characters: up to a separator, a hyphen or a caret command.
+// The syllable's characters: up to a separator, a hyphen, an underscore that ends a syllable (smart word extensions)
+// or a caret command.
 int32_t SyllableLength(const WCHAR* text) {
+    const bool underscoreEnds = GetDocOptions().smartWordExtensions;
     int32_t n = 0;
-    while (text[n] > u' ' && text[n] != u'-' && text[n] != u'^')
+    while (text[n] > u' ' && text[n] != u'-' && text[n] != u'^' && !(underscoreEnds && text[n] == u'_'))
         ++n;
     return n;
 }

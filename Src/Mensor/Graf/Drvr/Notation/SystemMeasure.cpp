@@ -1,5 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
 
+#include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
+
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
@@ -191,6 +193,16 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
             DrawMeasureExpressionsAndChords(mspec, *this, expressionPlace);
         else
             DrawStaffMeasureExpressions(*this, expressionPlace, mspec);
+        ChordStaffPlace chordPlace;
+        chordPlace.staff = staff;
+        chordPlace.measure = measure;
+        chordPlace.system = system;
+        chordPlace.musicLeft = music;
+        chordPlace.musicWidth = at.musicWidth;
+        chordPlace.staffTop = at.top;
+        chordPlace.percent = spec.GetStaffPercent(staff);
+        chordPlace.shown = range;
+        DrawStaffMeasureChords(chordPlace, mspec);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
                                     at.right, repeatFrom, repeat, at.left, at.top, measure);

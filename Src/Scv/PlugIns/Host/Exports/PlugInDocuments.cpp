@@ -28,6 +28,7 @@
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,6 +102,7 @@ std::u16string ProgramPath(uint32_t kind) {
 }
 
 std::u16string partName;
+std::string partName8;
 
 } // namespace
 
@@ -272,4 +274,25 @@ SX_EXPORT int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int32_t eff
             SaveDocumentOptions();
         return 1;
     });
+}
+
+SX_EXPORT const char* SX_GetPartName(int16_t part, uint32_t) {
+    return GuardExport("SX_GetPartName", static_cast<const char*>(nullptr), [&]() -> const char* {
+        const char16_t* wide = SX_GetPartName_UTF16(part, kPlugInHostVersion);
+        partName8 = WideToAnsi(std::u16string_view(wide ? wide : u""));
+        return partName8.c_str();
+    });
+}
+
+SX_EXPORT void SX_OpenHelpItem(const char* topic, uint32_t) {
+    GuardExport("SX_OpenHelpItem", 0, [&] {
+        if (SVScorvoApp* app = GetScorvoApp(); app && topic)
+            app->OpenHelpTopic(std::atoi(topic));
+        return 0;
+    });
+}
+
+SX_EXPORT void SX_OpenHelpItem_UTF16(const char16_t* topic, uint32_t version) {
+    const std::string narrow = WideToAnsi(std::u16string_view(topic ? topic : u""));
+    SX_OpenHelpItem(narrow.c_str(), version);
 }

@@ -1,6 +1,8 @@
 // Chord suffixes drawn from their elements, measured, and written as text.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Notation/ChordSuffixDraw.h"
 #include "Mensor/Output/FontState.h"
@@ -36,10 +38,10 @@ class ChordSuffixDrawTest : public PageLayoutTest {
 protected:
     void SetUp() override {
         PageLayoutTest::SetUp();
-        const int16_t chars[6] = {0, kSharpChar, kFlatChar, 0, 0, 0};
-        ASSERT_TRUE(SaveOtherInci(OtherTag::OptionBlock25, 0, 0, chars));
-        const int16_t offsets[6] = {0, 0, 0, 5, -7, 0};
-        ASSERT_TRUE(SaveOtherInci(OtherTag::OptionBlock51, 0, 0, offsets));
+        GetMusicCharacters()[symChordSharp] = kSharpChar;
+        GetMusicCharacters()[symChordFlat] = kFlatChar;
+        GetDocOptions().sharpLift = -7;
+        GetDocOptions().flatLift = 5;
         BeginBitmap(72);
     }
     // Draws the suffix at (100, 500) into a display list: the x reached and the list's dump.
@@ -65,24 +67,28 @@ TEST_F(ChordSuffixDrawTest, ASuffixDrawsEachElementFromTheSameOrigin) {
 
     char text[32];
     EXPECT_EQ(ChordSuffixText(kSuffix, text, sizeof text), 9);
-    EXPECT_STREQ(text, "maj7#b9+x");
+    EXPECT_STREQ(text, "maj7b#9+x");
     EXPECT_EQ(ChordSuffixText(kSuffix, text, 1), 0);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(ChordSuffixText(kSuffix, text, 4), 3);
     EXPECT_STREQ(text, "maj");
 }
 
+// The flat prefix (0x80) comes first, each sign on its own lift of the chord options.
 TEST_F(ChordSuffixDrawTest, PrefixesStandFourUnitsApartBeforeTheCharacter) {
     StoreSuffix({Element('9', 0, 0, ChordSuffix::kSharpPrefix | ChordSuffix::kFlatPrefix)});
     const auto [x, dump] = Draw();
-    SetCurrentFont(DefaultFontOfKind(5));
-    const float sharpEnd = 100 + GetCharWidth(*CurrentContext(), kSharpChar, 0);
-    const size_t sharp = dump.find("#35 ('#') at 100.00, 493.00");
+    const size_t flat = dump.find("#98 ('b') at 100.00, 505.00");
+    ASSERT_NE(flat, std::string::npos) << dump;
+    const size_t sharp = dump.find("#35 ('#') at ", flat);
     ASSERT_NE(sharp, std::string::npos) << dump;
-    char flat[64];
-    std::snprintf(flat, sizeof flat, "#98 ('b') at %.2f, 505.00", std::round(sharpEnd) + 4);
-    EXPECT_NE(dump.find(flat), std::string::npos) << dump;
-    EXPECT_GT(x, int32_t(sharpEnd) + 4);
+    float sharpX = 0, sharpY = 0;
+    ASSERT_EQ(std::sscanf(dump.c_str() + sharp, "#35 ('#') at %f, %f", &sharpX, &sharpY), 2);
+    EXPECT_EQ(sharpY, 493.0f);
+    // The flat's advance and the gap of 4 before the sharp; the nine after both.
+    EXPECT_GT(sharpX, 104.0f);
+    EXPECT_EQ(sharpX, std::round(sharpX));
+    EXPECT_GT(x, int32_t(sharpX) + 4);
 }
 
 TEST_F(ChordSuffixDrawTest, EmptyElementsDrawNothing) {

@@ -20,6 +20,7 @@
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ScvString.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/CleanState.h"
@@ -306,6 +307,8 @@ int main(int argc, char** argv) {
     else
         BuildDemonstration();
     RespaceDocument();
+    // Every staff plays on a channel of its own, as the staves of a new score do.
+    AssignDefaultRoutes(kFirstSpecialIUList);
     std::u16string path;
     for (const char* p = argv[1]; *p; ++p)
         path += static_cast<char16_t>(static_cast<unsigned char>(*p));

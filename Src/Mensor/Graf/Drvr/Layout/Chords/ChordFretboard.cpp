@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 
 #include <algorithm>
@@ -11,16 +12,11 @@
 
 namespace {
 
-constexpr uint16_t kLowercaseGroup = 0xFFFD, kUppercaseGroup = 0xFFFE;
-// An item of a group takes 17 incidents; word 0 of its first names its fretted instrument.
-constexpr int kItemIncidents = 17;
-constexpr uint16_t kItemMask = 0x7FFF;
+// Word 0 of an item's first incident names its fretted instrument.
+constexpr uint16_t kItemMask = ChordAssign::kFretboardIndexMask;
 // A diagram's key: item x 16 + the root index, 0 = A (C is 3).
-constexpr int kRootsPerItem = 16;
 constexpr int kRootIndexOfC = 3;
 constexpr int kFretPitchClasses = 12;
-// The capo: bits 0-5 its fret, bit 6 on.
-constexpr uint16_t kCapoFretMask = 0x003F, kCapoOn = 0x0040;
 
 // The diagram: a header {frets drawn, first fret, flags, cells, barres}, then cells and barres two to an incident.
 struct DiagramWords {
@@ -39,15 +35,13 @@ constexpr int kHighestFrettedKey = 127;
 } // namespace
 
 uint16_t GetFretGroupID(const ChordAssign& chord) {
-    if (chord.suffix != 0)
-        return static_cast<uint16_t>(chord.suffix);
-    return (chord.showPlay & ChordAssign::kMinor) ? kLowercaseGroup : kUppercaseGroup;
+    return chord.GetFretGroupID();
 }
 
 int ChordFretboardKeys(const ChordAssign& chord, int rootPitchClass, uint8_t* keys, int maximum) {
     const uint16_t group = GetFretGroupID(chord);
     const int item = chord.fbData & kItemMask;
-    const int capo = (chord.capoData & kCapoOn) ? chord.capoData & kCapoFretMask : 0;
+    const int capo = chord.IsCapoOn() ? chord.CapoFret() : 0;
     const int root =
         (((rootPitchClass - capo) % kFretPitchClasses + kFretPitchClasses) % kFretPitchClasses + kRootIndexOfC) %
         kFretPitchClasses;

@@ -1,33 +1,86 @@
 #pragma once
-// Fretted instruments of tablature staves (Others FretInstrument, cmper = id from 1): a 60-byte header in five
-// incidents with the string count at byte 6, then the open key of each string (two bytes each, string 1 first,
-// six strings per incident). What tablature staves read of them: the strings and their open keys.
+// Fretted instruments of fretboard diagrams and tablature staves (Others FretInstrument, cmper = id from 1): a
+// 60-byte header in five incidents (the fret pattern of diatonic instruments, the fret and string counts, a name),
+// then the open key of each string (two bytes each, string 1 first, six strings per incident); the fret arithmetic
+// of instruments whose frets do not sit on every semitone.
 
 #include <cstdint>
 
 constexpr int kMaxFretStrings = 24;
+constexpr int kMaxFrets = 63;
 
-class FretInst {
+#pragma pack(push, 1)
+struct FretInstHeader {
+    uint16_t diatonicStepsLo = 0;
+    uint16_t diatonicStepsHi = 0;
+    int16_t noOfFrets = 20;
+    int16_t noOfStrings = 6;
+    int16_t speedyClef = 0;
+    int16_t reserved = 0;
+    char name[48] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(FretInstHeader) == 60, "five incidents");
+
+class FretInst : public FretInstHeader {
 public:
-    // The default instrument: six strings tuned 64, 59, 55, 50, 45, 40 (string 1 first).
+    static constexpr int kHeaderIncis = 5;
+    static constexpr int kNameBytes = 48;
+
+    // The default instrument: six strings tuned 64, 59, 55, 50, 45, 40 (string 1 first), 20 frets, the default name.
     FretInst();
     explicit FretInst(int16_t instrument) : FretInst() { Load(instrument); }
+    FretInst(const FretInst& other);
+    FretInst& operator=(const FretInst& other);
 
-    // The stored instrument; false with the defaults when it is missing or its string count lies outside 1-24.
+    void SetDefaults();
+    // The stored instrument; false with the defaults when it is missing or damaged. The id stays set.
     bool Load(int16_t instrument);
-    int GetStringCount() const { return strings; }
+    // Writes the header and the strings and deletes every later incident; an unset id is allocated when asked.
+    bool Save(bool allocate);
+    bool SaveAs(int16_t instrument, bool allocate);
+    // Header words 0-4, the name and the tuning.
+    bool operator==(const FretInst& other) const;
+
+    int GetStringCount() const { return noOfStrings; }
     // The MIDI key of the open string (1 to the string count); -1 for another string.
     int GetOpenKey(int string) const;
+    // The same, 0 for another string.
+    int StringPitch(int string) const;
+    void SetStringPitch(int string, int midiKey);
+    // 24 at most; new strings are tuned 0.
+    void SetStringCount(int count);
+    void SetFretCount(int count);
+    void SetName(const char* text);
+    const char* GetName() const { return name; }
+    int StringIncidentCount() const { return (2 * noOfStrings + 11) / 12; }
+
+    // The fret pattern: bit k set, a fret k + 1 semitones up the walk; none set, a fret on every semitone.
+    bool IsDiatonic() const { return diatonicStepsLo != 0 || diatonicStepsHi != 0; }
+    void ClearDiatonic();
+    void BuildFretTable();
+    int FretToSemitones(int fret);
+    int SemitonesToFret(int semitones, bool& exact);
+    // The steps between the frets as "2,2,1"; empty for a chromatic instrument. False when it does not fit.
+    bool DiatonicToText(char* buffer, int size) const;
+    // Parses step text; a text of ones or an empty one makes the instrument chromatic. False when refused.
+    bool DiatonicFromText(const char* text);
 
     int16_t id = 0;
 
 private:
-    int16_t strings = 0;
     uint8_t openKeys[kMaxFretStrings] = {};
+    int16_t fretTable[kMaxFrets] = {};
+    bool fretTableBuilt = false;
 };
 
-// The fretted instrument that staves without one of their own use: 0, the default instrument.
+bool FretInstExists(int16_t instrument);
+bool NextFretInst(int16_t& instrument);
+// The first free id from 1.
+int16_t GetFreeFretInstID();
+// The document's default instrument, and its setter inside an edit of its own.
 int16_t GetDefaultFretInst();
+void SetDefaultFretInst(int16_t instrument, bool withEdit);
 // The fretted instrument of a tablature staff of the oldest layout, which numbered a few built-in instruments.
-// Until the fretboard subsystem converts those numbers, every one becomes the default instrument.
+// Every one becomes the default instrument.
 int16_t ConvertOldFretInstNumber(int16_t number);

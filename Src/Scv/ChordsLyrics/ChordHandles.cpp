@@ -1,0 +1,442 @@
+// The chord tool's handles: one for each drawn chord symbol and one for each drawn diagram, built from the reports
+// the drawing left; selecting, dragging, nudging, deleting and resetting what they stand for.
+
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/Menus.h"
+#include "Scv/ChordsLyrics/ChordTool.h"
+#include "Scv/ChordsLyrics/FretboardEditor.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A drag of at most this many pixels both ways is a click.
+constexpr int kChordClickSlop = 2;
+// Stacked chords at one position: each new one this far above the last (diagrams the other amount).
+constexpr int16_t kChordStackStep = 48, kDiagramStackStep = 120;
+
+int16_t ClampChordWord(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+// A move of device pixels as full-size MVPU (y upward), at least one MVPU in the move's direction.
+std::pair<int32_t, int32_t> ChordMoveToFullSize(int32_t dx, int32_t dy) {
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    const float zoom = GetCurrentReportTable().drawZoom;
+    const double scale = zoom > 0 ? 100.0 / zoom : 1.0;
+    auto full = [scale](int32_t v) {
+        const auto scaled = static_cast<int32_t>(std::lround(v * scale));
+        return scaled == 0 && v != 0 ? (v > 0 ? 1 : -1) : scaled;
+    };
+    return {dx != 0 ? full(mx) : 0, dy != 0 ? full(my) : 0};
+}
+
+POINT ChordHandlePoint(const Report_Object& report, bool diagram) {
+    const RECT r = ReportRectToWindow(report.GetHiResRect());
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    return diagram ? POINT{(r.left + r.right) / 2 - origin.x, r.top - origin.y}
+                   : POINT{r.left - origin.x, r.bottom - origin.y};
+}
+
+// The handle of the last build with the keys (hidden while the build runs), else a new one; -1 when the list
+// cannot grow.
+int ReuseOrAddChordHandle(SelectionHandleList& list, int16_t staff, int16_t measure, int16_t index, bool diagram) {
+    for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i) {
+        SELECTIONS& h = list[i];
+        if (!h.visible && IsChordHandle(h) && h.keyHigh == measure && h.keyLow == staff && h.subKey == index &&
+            (ChordHandleSubKind(h) == kChordDiagram) == diagram) {
+            h.visible = true;
+            return i;
+        }
+    }
+    return list.AddHandle(measure, staff, kChordHandleKind, index, diagram ? kChordDiagram : kChordWithoutDiagram);
+}
+
+void FillChordHandle(SELECTIONS& h, const Report_Object& report, int16_t subKind, int16_t horz, int16_t vert,
+                     int32_t reportId) {
+    const POINT at = ChordHandlePoint(report, subKind == kChordDiagram);
+    if (h.x != at.x || h.y != at.y)
+        h.DropBackground();
+    h.x = at.x;
+    h.y = at.y;
+    h.visible = true;
+    h.style = HandleStyle::Square;
+    h.showGuides = GetChordToolState().temporary;
+    h.keys[ChordHandleField::SubKind] = subKind;
+    h.keys[ChordHandleField::HorzOffset] = horz;
+    h.keys[ChordHandleField::VertOffset] = vert;
+    h.values[6] = reportId;
+}
+
+// The selected chords, each once, as (staff, measure, index), with whether the chord or its diagram is selected.
+struct SelectedChord {
+    int16_t staff = 0, measure = 0, index = 0;
+    bool chord = false, diagram = false;
+};
+std::vector<SelectedChord> SelectedChords() {
+    std::vector<SelectedChord> out;
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
+         h = list->NextHandle(h, true, true)) {
+        if (!IsChordHandle(*h))
+            continue;
+        auto it = std::find_if(out.begin(), out.end(), [&](const SelectedChord& c) {
+            return c.staff == h->keyLow && c.measure == h->keyHigh && c.index == h->subKey;
+        });
+        if (it == out.end())
+            it = out.insert(out.end(), SelectedChord{h->keyLow, h->keyHigh, h->subKey});
+        (ChordHandleSubKind(*h) == kChordDiagram ? it->diagram : it->chord) = true;
+    }
+    return out;
+}
+
+void AfterChordEdit(uint32_t hint) {
+    UpdateScoreViews(hint);
+    Notify<PlaybackServices>().MarkMusicChanged(true);
+    RebuildChordHandles();
+    RepaintActiveScoreView();
+}
+
+// Follows the mouse with the selected handles; the chords move once, at the end.
+class ChordHandleTracker : public ScvTrackMouse {
+public:
+    using ScvTrackMouse::ScvTrackMouse;
+    bool OnMove() override {
+        if (SelectionHandleList* list = GetHandleList())
+            for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+                if (IsChordHandle(*h))
+                    h->Offset(deviceDelta.x, deviceDelta.y);
+        RepaintActiveScoreView();
+        lastPoint = currentPoint;
+        return true;
+    }
+};
+
+} // namespace
+
+bool IsChordHandle(const SELECTIONS& handle) {
+    return handle.kind == kChordHandleKind;
+}
+
+int16_t ChordHandleSubKind(const SELECTIONS& handle) {
+    return handle.keys[ChordHandleField::SubKind];
+}
+
+void ClearChordHandles() {
+    ClearCurrentHandles(true);
+}
+
+void RebuildChordHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
+        if (IsChordHandle((*list)[i]))
+            (*list)[i].visible = false;
+    const bool fretboards = GetShowFretboards();
+    for (const IMTREPORT& frame : GetCurrentReportTable().reports) {
+        const auto staff = static_cast<int16_t>(frame.staff);
+        for (const Chord_Object& report : frame.attached.chords) {
+            ChordAssign chord;
+            if (!chord.Load(staff, frame.measure, report.incidentIndex))
+                continue;
+            const bool withDiagram = fretboards && (chord.showPlay & ChordAssign::kShowFretboard) && !chord.IsNoChord();
+            const int at = ReuseOrAddChordHandle(*list, staff, frame.measure, report.incidentIndex, false);
+            if (at < 0)
+                continue;
+            FillChordHandle((*list)[at], report, withDiagram ? kChordWithDiagram : kChordWithoutDiagram, chord.posadd,
+                            chord.lineadd, report.reportId);
+            if (!withDiagram)
+                continue;
+            for (const Fretboard_Object& diagram : frame.attached.fretboards) {
+                if (diagram.incidentIndex != report.incidentIndex)
+                    continue;
+                const int d = ReuseOrAddChordHandle(*list, staff, frame.measure, report.incidentIndex, true);
+                if (d >= 0)
+                    FillChordHandle((*list)[d], diagram, kChordDiagram, chord.fbPosadd, chord.fbLineadd,
+                                    diagram.reportId);
+            }
+        }
+    }
+    list->RemoveInvisibleHandles();
+}
+
+SELECTIONS* FindChordHandle(int16_t staff, int16_t measure, int16_t index, bool diagram) {
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, false, true) : nullptr; h;
+         h = list->NextHandle(h, false, true))
+        if (IsChordHandle(*h) && h->keyLow == staff && h->keyHigh == measure && h->subKey == index &&
+            (ChordHandleSubKind(*h) == kChordDiagram) == diagram)
+            return h;
+    return nullptr;
+}
+
+void SelectChordPartners() {
+    for (const SelectedChord& c : SelectedChords()) {
+        if (SELECTIONS* chord = FindChordHandle(c.staff, c.measure, c.index, false);
+            chord && ChordHandleSubKind(*chord) == kChordWithDiagram)
+            chord->selected = true;
+        if (SELECTIONS* diagram = FindChordHandle(c.staff, c.measure, c.index, true))
+            diagram->selected = true;
+    }
+}
+
+int CountSelectedChordHandles() {
+    SelectionHandleList* list = GetHandleList();
+    return list ? list->CountHandles(kChordHandleKind, true) : 0;
+}
+
+bool SelectReportedChord(const HitList_Item& item) {
+    ChordToolState& s = GetChordToolState();
+    IMTRACKER frame;
+    const auto* report = dynamic_cast<const Beat_Attached_Object*>(item.report.get());
+    if (!report || item.reportIndex < 0 || !GetIMTReport(item.reportIndex, &frame))
+        return false;
+    s.staff = static_cast<int16_t>(frame.staff);
+    s.measure = frame.measure;
+    const bool diagram = dynamic_cast<const Fretboard_Object*>(report) != nullptr;
+    const int16_t kind = diagram && GetShowFretboards() ? int16_t{1013} : int16_t{1010};
+    if (s.baselineKind != kind && !s.temporary) {
+        s.baselineKind = kind;
+        HideChordBaselineWindow();
+        ShowChordBaselineWindow();
+    }
+    RebuildChordHandles();
+    SelectionHandleList* list = GetHandleList();
+    SELECTIONS* h = FindChordHandle(s.staff, s.measure, report->incidentIndex, diagram);
+    if (!list || !h)
+        return false;
+    list->DeselectAllHandles();
+    h->selected = true;
+    RepaintActiveScoreView();
+    return true;
+}
+
+void ClickOnChordHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    list->SelectHandle(handle, click.shift);
+    if (!handle.selected) {
+        RepaintActiveScoreView();
+        return;
+    }
+    SelectChordPartners();
+    SetHandleGuideLinesShown(true);
+    RepaintActiveScoreView();
+    const POINT start{click.x, click.y};
+    ChordHandleTracker tracker(click.window);
+    tracker.Track(start, TrackAxis::WithShift);
+    SetHandleGuideLinesShown(false);
+    const int32_t dx = tracker.currentPoint.x - start.x, dy = tracker.currentPoint.y - start.y;
+    if (tracker.moved && (std::abs(dx) > kChordClickSlop || std::abs(dy) > kChordClickSlop)) {
+        MoveSelectedChords(dx, dy, LibraryString::DragChordCaption);
+        return;
+    }
+    RebuildChordHandles();
+    RepaintActiveScoreView();
+}
+
+void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption) {
+    const std::vector<SelectedChord> chords = SelectedChords();
+    if (chords.empty() || (dx == 0 && dy == 0))
+        return;
+    const auto [mx, my] = ChordMoveToFullSize(dx, dy);
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    for (const SelectedChord& c : chords) {
+        ChordAssign chord;
+        if (!chord.Load(c.staff, c.measure, c.index))
+            continue;
+        // A chord selected with its diagram moves both; a diagram alone moves against its chord.
+        if (c.chord) {
+            chord.posadd = ClampChordWord(chord.posadd + mx);
+            chord.lineadd = ClampChordWord(chord.lineadd + my);
+        } else {
+            chord.fbPosadd = ClampChordWord(chord.fbPosadd + mx);
+            chord.fbLineadd = ClampChordWord(chord.fbLineadd + my);
+        }
+        chord.Save(c.staff, c.measure, c.index);
+    }
+    EndEditTransaction(true, true);
+    AfterChordEdit(ViewUpdateHint::Full);
+}
+
+void NudgeSelectedChords(int32_t key) {
+    int32_t dx = 0, dy = 0;
+    if (!ArrowKeyStep(key, dx, dy) || CountSelectedChordHandles() == 0)
+        return;
+    MoveSelectedChords(dx, dy, LibraryString::NudgeChordCaption);
+    ShowChordBaselineWindow();
+}
+
+void DeleteSelectedChords() {
+    SelectChordPartners();
+    std::vector<SelectedChord> chords = SelectedChords();
+    if (chords.empty())
+        return;
+    // Later chords of a staff-measure first, so that the earlier indexes stay right.
+    std::sort(chords.begin(), chords.end(), [](const SelectedChord& a, const SelectedChord& b) {
+        return std::tie(a.staff, a.measure, b.index) < std::tie(b.staff, b.measure, a.index);
+    });
+    StartEditTransaction(LibraryString::DeleteChordCaption, false, 0, nullptr, nullptr);
+    for (const SelectedChord& c : chords)
+        DeleteChordAndUpdateMeasure(c.staff, c.measure, c.index);
+    EndEditTransaction(true, true);
+    ClearCurrentHandles(true);
+    AfterChordEdit(ViewUpdateHint::Full);
+}
+
+void ResetSelectedChordPositions() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list || CountSelectedChordHandles() == 0)
+        return;
+    StartEditTransaction(LibraryString::ResetChordPositionsCaption, false, 0, nullptr, nullptr);
+    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        if (IsChordHandle(*h))
+            ResetChordOffsets(h->keyLow, h->keyHigh, h->subKey, ChordHandleSubKind(*h), false);
+    EndEditTransaction(true, true);
+    AfterChordEdit(ViewUpdateHint::Full);
+}
+
+bool ShowChordContextMenu(HWND window, POINT point) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    SELECTIONS* h = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true);
+    if (!h || !IsChordHandle(*h))
+        return false;
+    if (!h->selected) {
+        list->DeselectAllHandles();
+        h->selected = true;
+        SelectChordPartners();
+        RepaintActiveScoreView();
+    }
+    const int32_t command = ChooseChordContextCommand(window, point);
+    return command != kNoMenuCommand && DoChordContextCommand(command);
+}
+
+int32_t ChooseChordContextCommand(HWND window, POINT point) {
+    SelectionHandleList* list = GetHandleList();
+    SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr;
+    while (h && !IsChordHandle(*h))
+        h = list->NextHandle(h, true, true);
+    ChordAssign chord;
+    if (!h || !chord.Load(h->keyLow, h->keyHigh, h->subKey))
+        return kNoMenuCommand;
+    const bool fontFretboard = chord.UsesFontFretboard();
+    return TrackContextSubmenu(window, point, ChordCommand::ContextMenu, kNoMenuCommand, [fontFretboard](HMENU menu) {
+        EnableMenuItem(menu, ChordCommand::ContextEditFretboard,
+                       MF_BYCOMMAND | (fontFretboard ? MF_GRAYED : MF_ENABLED));
+    });
+}
+
+bool DoChordContextCommand(int command) {
+    switch (command) {
+    case ChordCommand::ContextDelete:
+        DeleteSelectedChords();
+        return true;
+    case ChordCommand::ContextReset:
+        ResetSelectedChordPositions();
+        return true;
+    case ChordCommand::ContextEditFretboard: {
+        const std::vector<SelectedChord> chords = SelectedChords();
+        if (chords.empty())
+            return true;
+        ToolHost* host = GetToolHost();
+        if (EditChordFretboard(host ? host->MainWindow() : nullptr, chords.front().staff, chords.front().measure,
+                               chords.front().index))
+            AfterChordEdit(ViewUpdateHint::Full);
+        return true;
+    }
+    case 54001:
+    case 54002:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ChordStackOffset(int16_t staff, int16_t measure, int32_t position, int16_t& lineadd, int16_t& fbLineadd) {
+    const std::vector<ChordAssign> chords = LoadStaffMeasureChords(staff, measure);
+    auto raise = [&](int16_t& value, int16_t ChordAssign::*field, int16_t step) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const ChordAssign& c : chords)
+                if (c.horzEdu == position && c.*field == value) {
+                    value = ClampChordWord(value + step);
+                    moved = true;
+                    break;
+                }
+        }
+    };
+    raise(lineadd, &ChordAssign::lineadd, kChordStackStep);
+    raise(fbLineadd, &ChordAssign::fbLineadd, kDiagramStackStep);
+}
+
+int CreateChordAt(ChordAssign& chord, int16_t staff, int16_t measure, int32_t position, int32_t caption) {
+    const int32_t adjustment = ChordBaselineAdjustment();
+    chord.horzEdu = position;
+    chord.posadd = ChordAssign::kDefaultPosadd;
+    chord.fbPosadd = 0;
+    chord.lineadd = ClampChordWord(adjustment);
+    chord.fbLineadd = ClampChordWord(adjustment);
+    if (FindChordAtPosition(staff, measure, position) >= 0)
+        ChordStackOffset(staff, measure, position, chord.lineadd, chord.fbLineadd);
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    const int index = chord.Add(staff, measure);
+    EndEditTransaction(index >= 0, true);
+    return index;
+}
+
+int FindChordAtPosition(int16_t staff, int16_t measure, int32_t position) {
+    const std::vector<ChordAssign> chords = LoadStaffMeasureChords(staff, measure);
+    for (size_t n = 0; n < chords.size(); ++n)
+        if (chords[n].horzEdu == position)
+            return static_cast<int>(n);
+    return -1;
+}
+
+int32_t ChordPositionAtX(int16_t staff, int16_t measure, int32_t clientX) {
+    const int32_t index = FindIMTReport(staff, measure, nullptr);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report)
+        return 0;
+    int32_t best = INT32_MAX, position = 0;
+    for (const ENTREPORT& entry : report->entries) {
+        if (entry.IsGrace())
+            continue;
+        const RECT r = ReportRectToWindow(entry.GetHiResRect());
+        if (r.right <= r.left)
+            continue;
+        const int32_t distance = std::abs(clientX - (r.left + r.right) / 2);
+        if (distance < best) {
+            best = distance;
+            position = entry.elapsedPosition;
+        }
+    }
+    return position;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Chords played on a MIDI keyboard into the chord tool's text entry: listening while the entry is open (MIDI input
+// allowed, typing mode), the played pitches collected on a timer of the score view, and the chord they make entered
+// at the entry's place; a single key moves the entry instead.
+
+#include <cstdint>
+
+// The timer of the score view that polls the input.
+inline constexpr uintptr_t kMidiChordTimer = 50;
+
+void StartMidiChordListening(int16_t staff, int16_t measure, int32_t position);
+void StopMidiChordListening();
+bool IsListeningForMidiChord();
+// On the tool's timer: reads the waiting input and, once a chord is complete, enters it. True when it was the
+// listening timer.
+bool PollMidiChord(uintptr_t timer);

@@ -1,0 +1,572 @@
+#include "Scv/ChordsLyrics/ChordTool.h"
+
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/BaselineRecords.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/ChordsLyrics/ChordMidiInput.h"
+#include "Scv/ChordsLyrics/FretboardDialogs.h"
+#include "Scv/Tools/AttachedItemProc.h"
+#include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Views/ScoreViews.h"
+
+namespace {
+
+ChordToolState chordToolState;
+const GlobalReset chordToolStateReset([] { chordToolState = ChordToolState{}; });
+
+// The first and last message the procedure answers.
+constexpr int kFirstChordToolMessage = 2, kLastChordToolMessage = 70;
+
+template <typename Record> Record* ChordToolRecord(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+// The chord styles the three style commands choose.
+constexpr uint8_t kStyleOfCommand[] = {0, 3, 1};
+
+// Items the selection tool hands over: a drag shows their outline, an arrow key nudges, Delete removes the chord.
+struct ChordItemKind {
+    using Report = Chord_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::DragChordCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::NudgeChordCaption;
+    static constexpr int kContextMenu = ChordCommand::ContextMenu;
+    static bool Exists(const Report& r) { return ChordExists(r.staff, r.measure, r.incidentIndex); }
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
+        ChordAssign chord;
+        if (!chord.Load(r.staff, r.measure, r.incidentIndex))
+            return false;
+        return attached_items::ChangeInOneStep(caption, r.staff, r.measure, [&] {
+            chord.posadd = attached_items::Shifted(chord.posadd, dx);
+            chord.lineadd = attached_items::Shifted(chord.lineadd, dy);
+            return chord.Save(r.staff, r.measure, r.incidentIndex);
+        });
+    }
+    static bool Delete(const Report& r) {
+        return Exists(r) && attached_items::ChangeInOneStep(LibraryString::DeleteChordCaption, r.staff, r.measure, [&] {
+                   return DeleteChordAndUpdateMeasure(r.staff, r.measure, r.incidentIndex);
+               });
+    }
+};
+
+struct FretboardItemKind {
+    using Report = Fretboard_Object;
+    static constexpr int32_t kMoveCaption = LibraryString::DragChordCaption;
+    static constexpr int32_t kNudgeCaption = LibraryString::NudgeChordCaption;
+    static constexpr int kContextMenu = ChordCommand::ContextMenu;
+    static bool Exists(const Report& r) { return ChordExists(r.staff, r.measure, r.incidentIndex); }
+    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
+        ChordAssign chord;
+        if (!chord.Load(r.staff, r.measure, r.incidentIndex))
+            return false;
+        return attached_items::ChangeInOneStep(caption, r.staff, r.measure, [&] {
+            chord.fbPosadd = attached_items::Shifted(chord.fbPosadd, dx);
+            chord.fbLineadd = attached_items::Shifted(chord.fbLineadd, dy);
+            return chord.Save(r.staff, r.measure, r.incidentIndex);
+        });
+    }
+    static bool Delete(const Report& r) {
+        return Exists(r) && attached_items::ChangeInOneStep(LibraryString::DeleteChordCaption, r.staff, r.measure, [&] {
+                   return DeleteChordAndUpdateMeasure(r.staff, r.measure, r.incidentIndex);
+               });
+    }
+};
+
+bool ChordItemMessage(int message, ToolParam param) {
+    return attached_items::ItemProc<ChordItemKind>(message, param) ||
+           attached_items::ItemProc<FretboardItemKind>(message, param);
+}
+
+// Leaving the measure: the baseline window hidden, the typed text committed, the handles gone.
+void LeaveChordMeasure() {
+    HideChordBaselineWindow();
+    EndChordTextEntry(true, false);
+    ClearChordHandles();
+}
+
+void ActivateChordTool(int mode) {
+    ChordToolState& s = chordToolState;
+    s.temporary = mode == ToolMode::Delegation;
+    ClearCurrentHandles(true);
+    ShowChordBaselineWindow();
+    RebuildChordHandles();
+    RepaintActiveScoreView();
+    s.listening = false;
+}
+
+void DeactivateChordTool(int mode) {
+    LeaveChordMeasure();
+    chordToolState.listening = false;
+    if (mode != ToolMode::Delegation)
+        if (ToolHost* host = GetToolHost())
+            host->SetViewCursor(host->ActiveScoreView(), nullptr);
+    RepaintActiveScoreView();
+}
+
+// Within a transaction the show-fretboards option flips; the chord baseline of the score and of every part that
+// keeps one is raised over the diagrams (and the diagrams' baseline written under it), or lowered again.
+void ToggleShowFretboards() {
+    const bool on = !GetShowFretboards();
+    SetShowFretboards(on);
+    SaveDocumentOptions();
+    ForEachPart([on](uint16_t) {
+        BaselineRecord chord;
+        if (!LoadBaseline(chord, BaselineType::Chord, 0, 0))
+            return true;
+        if (on) {
+            BaselineRecord fretboard;
+            fretboard.offset = chord.offset + kFretboardBelowChord;
+            SaveBaseline(fretboard, BaselineType::Fretboard, 0, 0, true);
+            chord.offset += kChordAboveFretboard;
+        } else {
+            chord.offset -= kChordAboveFretboard;
+        }
+        SaveBaseline(chord, BaselineType::Chord, 0, 0, true);
+        return true;
+    });
+}
+
+void AfterChordOptionChange(uint32_t hint) {
+    UpdateScoreViews(hint);
+    Notify<PlaybackServices>().MarkMusicChanged(true);
+    RebuildChordHandles();
+    RepaintActiveScoreView();
+}
+
+struct ChordToolRegistration {
+    ChordToolRegistration() {
+        RegisterChordToolProc(&ChordToolMessage);
+        RegisterChordMenuState(&ChordMenuState);
+        RegisterChordEditCommands(&ChordToolEditCommandEnabled);
+    }
+};
+const ChordToolRegistration chordToolRegistration;
+
+} // namespace
+
+ChordToolState& GetChordToolState() {
+    return chordToolState;
+}
+
+int32_t ChordBaselineAdjustment() {
+    return ChordBaseLineWindow.IsOpen() ? ChordBaseLineWindow.GetLevelOffset(BaselineLevel::System) : 0;
+}
+
+void ShowChordBaselineWindow() {
+    ChordToolState& s = chordToolState;
+    if (s.temporary)
+        return;
+    ToolHost* host = GetToolHost();
+    HWND view = host ? host->ActiveScoreView() : nullptr;
+    if (!view)
+        return;
+    int32_t index = s.staff != 0 ? FindIMTReport(s.staff, s.measure, nullptr) : -1;
+    if (index < 0)
+        index = GetCurrentIMTReport(nullptr);
+    if (index < 0 && CountIMTReports() > 0)
+        index = 0;
+    index = ResolveStaffReport(index);
+    if (index < 0)
+        return;
+    if (s.baselineKind == BaselineType::Fretboard && !GetShowFretboards())
+        s.baselineKind = BaselineType::Chord;
+    if (ChordBaseLineWindow.IsOpen() && ChordBaseLineWindow.GetType() == s.baselineKind) {
+        ChordBaseLineWindow.MoveToReport(index, false);
+        return;
+    }
+    ChordBaseLineWindow.Close();
+    ChordBaseLineWindow.Open(view, index, s.baselineKind, 0, DefaultChordBaseline(s.baselineKind), 0);
+}
+
+void HideChordBaselineWindow() {
+    ChordBaseLineWindow.Close();
+}
+
+bool ChordToolEditCommandEnabled(int commandId) {
+    switch (commandId) {
+    case ChordEditCommand::Cut:
+    case ChordEditCommand::Copy:
+        return IsTypingChord() && ChordEntryHasSelection();
+    case ChordEditCommand::Paste:
+        return IsTypingChord() && InScoreTextBox::CanPaste();
+    case ChordEditCommand::SelectAll:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ChordMenuState(int commandId, bool& enabled, int& checked) {
+    const ChordToolState& s = chordToolState;
+    enabled = true;
+    checked = -1;
+    auto check = [&checked](bool on) { checked = on ? 1 : 0; };
+    switch (commandId) {
+    case ChordCommand::TypeIntoScore:
+        check(s.inputMode == 0);
+        return true;
+    case ChordCommand::MidiInput:
+        enabled = s.inputMode == 0;
+        check(s.midiInput);
+        return true;
+    case ChordCommand::ModeTwo:
+    case ChordCommand::ModeThree:
+    case ChordCommand::ModeFour:
+        check(s.inputMode == commandId - ChordCommand::ModeTwo + 2);
+        return true;
+    case ChordCommand::StyleStandard:
+    case ChordCommand::StyleRoman:
+    case ChordCommand::StyleNashville:
+        check(GetDocOptions().chordStyle == kStyleOfCommand[commandId - ChordCommand::StyleStandard]);
+        return true;
+    case ChordCommand::ShowFretboards:
+        check(GetShowFretboards());
+        return true;
+    case ChordCommand::ChordBaseline:
+        check(s.baselineKind == BaselineType::Chord);
+        return true;
+    case ChordCommand::FretboardBaseline:
+        enabled = GetShowFretboards();
+        check(s.baselineKind == BaselineType::Fretboard);
+        return true;
+    case ChordCommand::Capo:
+        check(GetCapoOption());
+        return true;
+    case ChordCommand::Playback:
+        check(GetChordPlaybackOption());
+        return true;
+    default:
+        // The menu's caption and its other items.
+        return commandId >= 23000 && commandId <= 23999;
+    }
+}
+
+bool DoChordMenuCommand(int command) {
+    ChordToolState& s = chordToolState;
+    if (IsTypingChord() && DoChordTextEditCommand(command))
+        return true;
+    EndChordTextEntry(true, false);
+    switch (command) {
+    case ChordEditCommand::SelectAll:
+        if (SelectionHandleList* list = GetHandleList())
+            list->SelectAllHandles(false);
+        RepaintActiveScoreView();
+        return true;
+    case ChordCommand::TypeIntoScore:
+    case ChordCommand::ModeTwo:
+    case ChordCommand::ModeThree:
+    case ChordCommand::ModeFour:
+        s.inputMode = command == ChordCommand::TypeIntoScore ? 0 : command - ChordCommand::ModeTwo + 2;
+        RebuildChordHandles();
+        RepaintActiveScoreView();
+        return true;
+    case ChordCommand::Accepted:
+    case 53123:
+    case 53124:
+    case 53145:
+        return true;
+    case ChordCommand::ShowFretboards:
+        StartEditTransaction(LibraryString::ShowFretboardsCaption, false, 0, nullptr, nullptr);
+        ToggleShowFretboards();
+        EndEditTransaction(true, true);
+        ClearChordHandles();
+        HideChordBaselineWindow();
+        AfterChordOptionChange(ViewUpdateHint::Full);
+        ShowChordBaselineWindow();
+        return true;
+    case ChordCommand::ChordBaseline:
+    case ChordCommand::FretboardBaseline:
+        if (s.baselineKind == BaselineType::Chord || s.baselineKind == BaselineType::Fretboard) {
+            s.baselineKind = command == ChordCommand::ChordBaseline ? BaselineType::Chord : BaselineType::Fretboard;
+            HideChordBaselineWindow();
+            ShowChordBaselineWindow();
+        }
+        return true;
+    case ChordCommand::StyleStandard:
+    case ChordCommand::StyleRoman:
+    case ChordCommand::StyleNashville: {
+        const uint8_t style = kStyleOfCommand[command - ChordCommand::StyleStandard];
+        if (GetDocOptions().chordStyle == style)
+            return true;
+        StartEditTransaction(LibraryString::ChordStyleCaption, false, 0, nullptr, nullptr);
+        GetDocOptions().chordStyle = style;
+        SaveDocumentOptions();
+        EndEditTransaction(true, true);
+        AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    }
+    case ChordCommand::Playback:
+        StartEditTransaction(LibraryString::ChordPlaybackCaption, false, 0, nullptr, nullptr);
+        GetDocOptions().chordT55I2W0 = !GetDocOptions().chordT55I2W0;
+        SaveDocumentOptions();
+        EndEditTransaction(true, true);
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+        return true;
+    case ChordCommand::MidiInput:
+        s.midiInput = !s.midiInput;
+        return true;
+    case ChordCommand::FretboardScale: {
+        ToolHost* host = GetToolHost();
+        if (RunFretboardScaleDialog(host ? host->MainWindow() : nullptr))
+            AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    }
+    case ChordCommand::Capo:
+        SetCapoOption(!GetCapoOption(), true);
+        AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click) {
+    ChordToolState& s = chordToolState;
+    s.listening = false;
+    SelectionHandleList* list = GetHandleList();
+    const POINT point{click.x, click.y};
+    SELECTIONS* handle = list ? list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
+    if (handle && IsChordHandle(*handle)) {
+        const int16_t sub = ChordHandleSubKind(*handle);
+        if (click.doubleClick && s.inputMode == 0 && sub != kChordDiagram) {
+            list->DeselectAllHandles();
+            handle->selected = true;
+            RepaintActiveScoreView();
+            const int16_t staff = handle->keyLow, measure = handle->keyHigh, index = handle->subKey;
+            ChordAssign chord;
+            if (chord.Load(staff, measure, index)) {
+                s.staff = staff, s.measure = measure;
+                OpenChordTextEntry(staff, measure, chord.horzEdu, index);
+            }
+            return true;
+        }
+        if (click.doubleClick && sub == kChordDiagram)
+            return true;
+        EndChordTextEntry(true, false);
+        ClickOnChordHandle(click, *handle);
+        return true;
+    }
+    if (ClickInChordEntry(click))
+        return true;
+    EndChordTextEntry(true, false);
+    // A click in a measure adds or edits a chord at the beat under it.
+    IMTRACKER frame;
+    int direction = 0;
+    const int32_t report = FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false);
+    if (report < 0 || (direction != FrameSide::Inside && direction != FrameSide::Above))
+        return true;
+    const auto staff = static_cast<int16_t>(frame.staff);
+    const bool otherPlace = s.staff == 0 || s.staff != staff || s.measure != frame.measure;
+    s.staff = staff;
+    s.measure = frame.measure;
+    if (otherPlace)
+        ShowChordBaselineWindow();
+    const int32_t position = ChordPositionAtX(staff, frame.measure, click.x);
+    const bool anySelected = list && list->NextHandle(nullptr, true, true) != nullptr;
+    if (s.inputMode == 0 && anySelected) {
+        list->DeselectAllHandles();
+        RepaintActiveScoreView();
+        return true;
+    }
+    ClearChordHandles();
+    if (s.inputMode != 0)
+        return true;
+    s.position = position;
+    OpenChordTextEntry(staff, frame.measure, position, FindChordAtPosition(staff, frame.measure, position));
+    return true;
+}
+
+bool ChordToolKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (IsTypingChord() && ChordEntryKeyDown(key))
+        return true;
+    if (!(key.key & kVirtualKeyMark))
+        return false;
+    switch (key.key) {
+    case kVirtualKeyMark | VK_BACK:
+        ResetSelectedChordPositions();
+        return true;
+    case kVirtualKeyMark | VK_DELETE:
+        DeleteSelectedChords();
+        return true;
+    default:
+        break;
+    }
+    int32_t dx = 0, dy = 0;
+    if (ArrowKeyStep(key.key, dx, dy)) {
+        NudgeSelectedChords(key.key);
+        return true;
+    }
+    return false;
+}
+
+// Item messages run in typing mode; the mode before comes back after them.
+class SavedChordMode {
+public:
+    SavedChordMode() : saved_(chordToolState.inputMode) { chordToolState.inputMode = 0; }
+    ~SavedChordMode() { chordToolState.inputMode = saved_; }
+    SavedChordMode(const SavedChordMode&) = delete;
+    SavedChordMode& operator=(const SavedChordMode&) = delete;
+
+private:
+    int saved_;
+};
+
+} // namespace
+
+bool ChordToolMessage(int message, ToolParam param) {
+    if (message < kFirstChordToolMessage || message > kLastChordToolMessage)
+        return false;
+    ChordToolState& s = chordToolState;
+    switch (message) {
+    case ToolMessage::UpdateMenus:
+        return true;
+    case ToolMessage::OnBaselineDragStart:
+        s.baselineDrag = true;
+        return true;
+    case ToolMessage::OnBaselineDragEnd:
+        s.baselineDrag = false;
+        return true;
+    case ToolMessage::Deactivate:
+        DeactivateChordTool(static_cast<int>(param));
+        return true;
+    case ToolMessage::Activate:
+        ActivateChordTool(static_cast<int>(param));
+        return true;
+    case ToolMessage::OnKeyDown: {
+        const auto* key = ChordToolRecord<TM_KEYDOWN_DATA>(param);
+        return key && ChordToolKeyDown(*key);
+    }
+    case ToolMessage::OnKeyUp: {
+        const auto* key = ChordToolRecord<TM_KEYDOWN_DATA>(param);
+        return key && IsTypingChord();
+    }
+    case ToolMessage::OnAppKeyDown: {
+        const auto* key = ChordToolRecord<TM_KEYDOWN_DATA>(param);
+        return key && key->key == kEscapeKeyCode && IsTypingChord();
+    }
+    case ToolMessage::OnLayerChanged:
+        LeaveChordMeasure();
+        s.listening = false;
+        RebuildChordHandles();
+        RepaintActiveScoreView();
+        return true;
+    case ToolMessage::OnMenuCommand: {
+        const auto* menu = ChordToolRecord<TM_MENU_DATA>(param);
+        return menu && DoChordMenuCommand(menu->commandId);
+    }
+    case ToolMessage::OnMouseDown: {
+        const auto* click = ChordToolRecord<TM_MOUSECLICK_DATA>(param);
+        return click && ChordToolMouseDown(*click);
+    }
+    case ToolMessage::OnContextMenu: {
+        const auto* click = ChordToolRecord<TM_MOUSECLICK_DATA>(param);
+        if (!click)
+            return false;
+        s.listening = false;
+        EndChordTextEntry(true, false);
+        return ShowChordContextMenu(click->window, POINT{click->x, click->y});
+    }
+    case ToolMessage::OnViewScrolled:
+        s.scrolled = true;
+        LeaveChordMeasure();
+        return true;
+    case ToolMessage::OnUndoCommand:
+    case ToolMessage::OnRedoCommand:
+        EndChordTextEntry(true, false);
+        return false;
+    case ToolMessage::SelectReportedItem:
+        if (s.inputMode >= 2)
+            s.inputMode = 0;
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            SelectReportedChord(*item);
+        return true;
+    case ToolMessage::OnItemDragBegin:
+    case ToolMessage::OnItemDrag:
+    case ToolMessage::OnItemDragEnd:
+    case ToolMessage::OnItemNudge:
+    case ToolMessage::OnItemDelete: {
+        const SavedChordMode mode;
+        return ChordItemMessage(message, param);
+    }
+    case ToolMessage::OnItemContextMenu: {
+        const SavedChordMode mode;
+        auto* record = ChordToolRecord<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
+        if (!record || !SelectReportedChord(record->item))
+            return false;
+        record->command = ChooseChordContextCommand(record->window, POINT{record->x, record->y});
+        return true;
+    }
+    case ToolMessage::OnItemContextCommand: {
+        const SavedChordMode mode;
+        const auto* record = ChordToolRecord<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+        if (!record || !SelectReportedChord(record->item))
+            return false;
+        DoChordContextCommand(record->command);
+        return true;
+    }
+    case ToolMessage::OnItemBackspace: {
+        const SavedChordMode mode;
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            if (SelectReportedChord(*item))
+                ResetSelectedChordPositions();
+        return true;
+    }
+    case ToolMessage::OnTimer:
+        return PollMidiChord(static_cast<uintptr_t>(param));
+    case ToolMessage::OnBeginRedraw:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DropHandleBackgrounds();
+        return true;
+    case ToolMessage::OnEndViewUpdate:
+        if (s.baselineDrag)
+            return true;
+        if (!IsTypingChord())
+            RebuildChordHandles();
+        RepaintActiveScoreView();
+        return true;
+    case ToolMessage::OnEndRedraw:
+        if (s.scrolled) {
+            s.scrolled = false;
+            ShowChordBaselineWindow();
+        } else if (!ChordBaseLineWindow.FollowRedraw() && GetCurrentToolID() == ReportToolID::Chord) {
+            ShowChordBaselineWindow();
+        }
+        RebuildChordHandles();
+        return true;
+    case ToolMessage::OnRightMouseDown: {
+        if (IsTypingChord()) {
+            EndChordTextEntry(true, false);
+            return true;
+        }
+        const auto* click = ChordToolRecord<TM_MOUSECLICK_DATA>(param);
+        SelectionHandleList* list = GetHandleList();
+        return click && list &&
+               list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,5 @@
+#include "Scv/ChordsLyrics/FretboardEditor.h"
+
+bool EditChordFretboard(HWND, int16_t, int16_t, int) {
+    return false;
+}

@@ -1,0 +1,522 @@
+// The lyric tool's handles in modes 3 and 4: one for each drawn syllable (its place, alignment and justification),
+// or, in mode 4, one at the end of each word extension; the syllables dragged, nudged, reset and deleted, and the
+// word extensions lengthened, deleted and placed again.
+
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricSyllableText.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/ChordsLyrics/LyricTool.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kLyricClickSlop = 2;
+
+int16_t ClampLyricWord(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+bool IsSyllableTag(int16_t kind) {
+    return kind == DetailTag::VerseLyricAssign || kind == DetailTag::ChorusLyricAssign ||
+           kind == DetailTag::SectionLyricAssign;
+}
+
+int32_t HandleEntry(const SELECTIONS& h) {
+    return h.GetItemKey();
+}
+
+std::pair<int32_t, int32_t> LyricMoveToFullSize(int32_t dx, int32_t dy) {
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    const float zoom = GetCurrentReportTable().drawZoom;
+    const double scale = zoom > 0 ? 100.0 / zoom : 1.0;
+    auto full = [scale](int32_t v) {
+        const auto scaled = static_cast<int32_t>(std::lround(v * scale));
+        return scaled == 0 && v != 0 ? (v > 0 ? 1 : -1) : scaled;
+    };
+    return {dx != 0 ? full(mx) : 0, dy != 0 ? full(my) : 0};
+}
+
+std::vector<SELECTIONS*> SelectedSyllableHandles() {
+    std::vector<SELECTIONS*> out;
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+        if (IsSyllableTag(h->kind))
+            out.push_back(h);
+    return out;
+}
+
+SELECTIONS* FirstSelectedExtensionHandle() {
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+        if (h->kind == kLyricExtensionHandleKind)
+            return h;
+    return nullptr;
+}
+
+void AfterLyricEdit() {
+    UpdateScoreViews(ViewUpdateHint::Full);
+    RebuildLyricHandles();
+    RepaintActiveScoreView();
+}
+
+// Each selected syllable's assignment changed in one undoable step; whether any changed.
+template <typename Change> bool ChangeSelectedSyllables(int32_t caption, Change change) {
+    const std::vector<SELECTIONS*> handles = SelectedSyllableHandles();
+    if (handles.empty())
+        return false;
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    bool changed = false;
+    for (SELECTIONS* h : handles) {
+        LyricAssignment a;
+        if (!LoadLyricAssignment(h->kind, HandleEntry(*h), h->subKey, a, nullptr))
+            continue;
+        const LyricAssignment before = a;
+        change(a);
+        if (std::equal(std::begin(a.words), std::end(a.words), std::begin(before.words)))
+            continue;
+        changed = SaveLyricAssignment(h->kind, HandleEntry(*h), h->subKey, a) || changed;
+    }
+    EndEditTransaction(changed, true);
+    if (changed)
+        AfterLyricEdit();
+    return changed;
+}
+
+// The selected syllables moved by a device distance: the offsets take the move, the automatic offset folded in.
+void MoveSelectedSyllables(int32_t dx, int32_t dy, int32_t caption) {
+    const auto [mx, my] = LyricMoveToFullSize(dx, dy);
+    ChangeSelectedSyllables(caption, [mx = mx, my = my](LyricAssignment& a) {
+        int16_t& horz = a.words[LyricAssignment::kHorizontalWord];
+        int16_t& automatic = a.words[kAutoHorzOffsetWord];
+        if (mx != 0) {
+            horz = ClampLyricWord(horz + automatic + mx);
+            automatic = 0;
+        }
+        a.words[LyricAssignment::kVerticalWord] = ClampLyricWord(a.words[LyricAssignment::kVerticalWord] + my);
+    });
+}
+
+void ChangeWordExtensions(int32_t dx, int32_t caption) {
+    const auto [mx, my] = LyricMoveToFullSize(dx, 0);
+    (void)my;
+    ChangeSelectedSyllables(caption, [mx = mx](LyricAssignment& a) {
+        a.words[kWordExtensionWord] = ClampLyricWord(std::max<int32_t>(0, a.words[kWordExtensionWord] + mx));
+    });
+}
+
+class LyricHandleTracker : public ScvTrackMouse {
+public:
+    LyricHandleTracker(HWND window, bool horizontalOnly) : ScvTrackMouse(window), horizontalOnly_(horizontalOnly) {}
+    bool OnMove() override {
+        if (SelectionHandleList* list = GetHandleList())
+            for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+                h->Offset(deviceDelta.x, horizontalOnly_ ? 0 : deviceDelta.y);
+        RepaintActiveScoreView();
+        lastPoint = currentPoint;
+        return true;
+    }
+
+private:
+    bool horizontalOnly_;
+};
+
+void AddSyllableHandle(SelectionHandleList& list, const Lyric_Object& report, int mode) {
+    const int index =
+        list.AddHandle(static_cast<int16_t>(static_cast<uint32_t>(report.entry) >> 16),
+                       static_cast<int16_t>(report.entry & 0xFFFF), report.typeTag, report.indexInType, report.staff);
+    if (index < 0)
+        return;
+    SELECTIONS& h = list[index];
+    LyricEntryInfo info;
+    const bool own = LoadLyricEntryInfo(info, report.entry) && !IsLyricEntryInfoEmpty(info);
+    const int alignment = own ? GetLyricAlignment(info) : 0, justification = own ? GetLyricJustification(info) : 0;
+    const RECT r = ReportRectToWindow(report.GetHiResRect());
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    int32_t x = alignment == 2 ? r.left : alignment == 3 ? r.right : (r.left + r.right) / 2;
+    if (mode == 4) {
+        const POINT end = ReportPointToWindow(static_cast<int32_t>(report.extensionEnd), report.baseline64 / 64);
+        x = end.x;
+    }
+    h.x = x - origin.x;
+    h.y = r.bottom - origin.y;
+    h.visible = true;
+    h.style = HandleStyle::Square;
+    h.keys[LyricHandleField::Staff] = report.staff;
+    h.keys[LyricHandleField::Measure] = report.measure;
+    h.keys[LyricHandleField::Number] = report.lyricNumber;
+    h.keys[LyricHandleField::Alignment] = static_cast<int16_t>(alignment);
+    h.keys[LyricHandleField::Justification] = static_cast<int16_t>(justification);
+    h.values[6] = report.reportId;
+}
+
+void AddExtensionHandle(SelectionHandleList& list, const Lyric_Att_Smartshape_Object& report) {
+    SmartShape shape;
+    if (!shape.Load(report.shapeId) || shape.shapeType != SmartShapeType::WordExtension)
+        return;
+    const int index = list.AddHandle(0, 0, kLyricExtensionHandleKind, report.shapeId, 0);
+    if (index < 0)
+        return;
+    SELECTIONS& h = list[index];
+    const RECT r = ReportRectToWindow(report.GetHiResRect());
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    h.x = r.right - origin.x;
+    h.y = (r.top + r.bottom) / 2 - origin.y;
+    h.visible = true;
+    h.style = HandleStyle::Square;
+    h.keys[LyricHandleField::ShapeId] = report.shapeId;
+}
+
+} // namespace
+
+bool IsLyricHandle(const SELECTIONS& handle) {
+    return IsSyllableTag(handle.kind) || handle.kind == kLyricExtensionHandleKind;
+}
+
+void ClearLyricHandles() {
+    ClearCurrentHandles(true);
+}
+
+void RebuildLyricHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const LyricToolState& s = GetLyricToolState();
+    // The selection survives a rebuild by the handles' keys.
+    const SelectionHandleList saved = *list;
+    list->ClearHandles();
+    const IMTReportTable& table = GetCurrentReportTable();
+    if (s.mode == 4 && GetDocOptions().smartWordExtensions) {
+        for (const Lyric_Att_Smartshape_Object& report : table.multiPoint.lyricShapes)
+            AddExtensionHandle(*list, report);
+    } else if (s.mode == 3 || s.mode == 4) {
+        for (const Lyric_Object& report : table.lyrics)
+            if (s.mode == 3 || report.hasExtension)
+                AddSyllableHandle(*list, report, s.mode);
+    }
+    list->ApplySelectionFromList(saved);
+    RepaintActiveScoreView();
+}
+
+void SelectAllLyricHandles() {
+    if (SelectionHandleList* list = GetHandleList())
+        list->SelectAllHandles(false);
+    RepaintActiveScoreView();
+}
+
+bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return true;
+    const POINT point{click.x, click.y};
+    LyricToolState& s = GetLyricToolState();
+    SELECTIONS* handle = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true);
+    if (handle && IsLyricHandle(*handle)) {
+        list->SelectHandle(*handle, click.shift);
+        if (handle->kind == kLyricExtensionHandleKind)
+            s.currentExtension = handle->subKey;
+        if (!handle->selected) {
+            RepaintActiveScoreView();
+            return true;
+        }
+        if (handle->kind == kLyricExtensionHandleKind) {
+            RepaintActiveScoreView();
+            return true;
+        }
+        SetHandleGuideLinesShown(true);
+        RepaintActiveScoreView();
+        LyricHandleTracker tracker(click.window, s.mode == 4);
+        tracker.Track(point, s.mode == 4 ? TrackAxis::Free : TrackAxis::WithShift);
+        SetHandleGuideLinesShown(false);
+        const int32_t dx = tracker.currentPoint.x - point.x, dy = tracker.currentPoint.y - point.y;
+        if (tracker.moved && (std::abs(dx) > kLyricClickSlop || std::abs(dy) > kLyricClickSlop)) {
+            if (s.mode == 4)
+                ChangeWordExtensions(dx, LibraryString::WordExtensionCaption);
+            else
+                MoveSelectedSyllables(dx, dy, LibraryString::AdjustLyricsCaption);
+        } else {
+            RebuildLyricHandles();
+        }
+        return true;
+    }
+    ScvDragRectHandles band(click.window, point);
+    band.Track(point, TrackAxis::Free);
+    if (!click.shift)
+        list->DeselectAllHandles();
+    bool any = false;
+    list->SelectHandlesInRect(band.rect, GetCurrentReportTable().DrawOrigin(), !click.shift, &any);
+    RepaintActiveScoreView();
+    return true;
+}
+
+bool LyricHandlesKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (!(key.key & kVirtualKeyMark))
+        return false;
+    LyricToolState& s = GetLyricToolState();
+    int32_t dx = 0, dy = 0;
+    const bool arrow = ArrowKeyStep(key.key, dx, dy);
+    if (s.mode == 4 && GetDocOptions().smartWordExtensions) {
+        if (key.key == (kVirtualKeyMark | VK_DELETE))
+            return DeleteCurrentWordExtension() || true;
+        if (key.key == (kVirtualKeyMark | VK_BACK))
+            return ReplaceCurrentWordExtension() || true;
+        return false;
+    }
+    if (s.mode == 4) {
+        if (key.key == (kVirtualKeyMark | VK_DELETE)) {
+            ChangeSelectedSyllables(LibraryString::DeleteWordExtensionCaption,
+                                    [](LyricAssignment& a) { a.words[kWordExtensionWord] = 0; });
+            return true;
+        }
+        if (arrow && dx != 0) {
+            ChangeWordExtensions(dx, LibraryString::NudgeWordExtensionCaption);
+            return true;
+        }
+        return false;
+    }
+    if (key.key == (kVirtualKeyMark | VK_DELETE)) {
+        DeleteSelectedSyllables();
+        return true;
+    }
+    if (key.key == (kVirtualKeyMark | VK_BACK)) {
+        ResetSelectedSyllables();
+        return true;
+    }
+    if (arrow) {
+        MoveSelectedSyllables(dx, dy, LibraryString::NudgeSyllablesCaption);
+        s.nudgePending = true;
+        return true;
+    }
+    return false;
+}
+
+bool SelectReportedLyric(const HitList_Item& item) {
+    LyricToolState& s = GetLyricToolState();
+    if (const auto* shape = dynamic_cast<const Lyric_Att_Smartshape_Object*>(item.report.get())) {
+        s.currentExtension = shape->shapeId;
+        return true;
+    }
+    const auto* report = dynamic_cast<const Lyric_Object*>(item.report.get());
+    if (!report)
+        return false;
+    s.staff = report->staff;
+    s.measure = report->measure;
+    if (s.mode == 1) {
+        SetCurrentLyric(report->lyricNumber, report->typeTag);
+        return BeginTypingAt(report->staff, report->measure, report->entry);
+    }
+    RebuildLyricHandles();
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    list->DeselectAllHandles();
+    for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+        if (h->kind == report->typeTag && HandleEntry(*h) == report->entry &&
+            h->keys[LyricHandleField::Number] == report->lyricNumber) {
+            h->selected = true;
+            RepaintActiveScoreView();
+            return true;
+        }
+    return false;
+}
+
+void SelectedLyricPlacement(int& alignment, int& justification) {
+    alignment = justification = -2;
+    for (SELECTIONS* h : SelectedSyllableHandles()) {
+        const int a = h->keys[LyricHandleField::Alignment], j = h->keys[LyricHandleField::Justification];
+        alignment = alignment == -2 ? a : alignment == a ? a : -1;
+        justification = justification == -2 ? j : justification == j ? j : -1;
+    }
+}
+
+void SetSelectedLyricAlignment(int alignment) {
+    const std::vector<SELECTIONS*> handles = SelectedSyllableHandles();
+    if (handles.empty())
+        return;
+    StartEditTransaction(LibraryString::AdjustLyricsCaption, false, 0, nullptr, nullptr);
+    for (SELECTIONS* h : handles) {
+        LyricEntryInfo info;
+        LoadLyricEntryInfo(info, HandleEntry(*h));
+        SetLyricAlignment(info, alignment);
+        SaveLyricEntryInfo(info, HandleEntry(*h), true);
+        LyricAssignment a;
+        for (int16_t k = 0; LoadLyricAssignment(h->kind, HandleEntry(*h), k, a, nullptr); ++k)
+            if (a.words[kAutoHorzOffsetWord] != 0) {
+                a.words[kAutoHorzOffsetWord] = 0;
+                SaveLyricAssignment(h->kind, HandleEntry(*h), k, a);
+            }
+    }
+    EndEditTransaction(true, true);
+    AfterLyricEdit();
+}
+
+void SetSelectedLyricJustification(int justification) {
+    const std::vector<SELECTIONS*> handles = SelectedSyllableHandles();
+    if (handles.empty())
+        return;
+    const int32_t entry = HandleEntry(*handles.front());
+    StartEditTransaction(LibraryString::AdjustLyricsCaption, false, 0, nullptr, nullptr);
+    LyricEntryInfo info;
+    LoadLyricEntryInfo(info, entry);
+    SetLyricJustification(info, justification);
+    SaveLyricEntryInfo(info, entry, true);
+    EndEditTransaction(true, true);
+    AfterLyricEdit();
+}
+
+void ResetSelectedSyllables() {
+    ChangeSelectedSyllables(LibraryString::ResetSyllablesCaption, [](LyricAssignment& a) {
+        if (a.words[LyricAssignment::kHorizontalWord] + a.words[kAutoHorzOffsetWord] != 0)
+            a.words[LyricAssignment::kHorizontalWord] = 0;
+        a.words[LyricAssignment::kVerticalWord] = 0;
+    });
+}
+
+void DeleteSelectedSyllables() {
+    std::vector<SELECTIONS*> handles = SelectedSyllableHandles();
+    if (handles.empty())
+        return;
+    // Later assignments of an entry first, so that the earlier indexes stay right.
+    std::sort(handles.begin(), handles.end(), [](const SELECTIONS* a, const SELECTIONS* b) {
+        return HandleEntry(*a) != HandleEntry(*b) ? HandleEntry(*a) < HandleEntry(*b) : a->subKey > b->subKey;
+    });
+    StartEditTransaction(LibraryString::DeleteSyllablesCaption, false, 0, nullptr, nullptr);
+    for (SELECTIONS* h : handles) {
+        const int32_t entry = HandleEntry(*h);
+        const int16_t tag = h->kind, number = h->keys[LyricHandleField::Number];
+        RemoveLyricAssignment(tag, entry, h->subKey);
+        DeleteWordExtensionFrom(entry, tag, number);
+        ReplaceShapesAfterEntry(h->keys[LyricHandleField::Staff], h->keys[LyricHandleField::Measure], entry, tag,
+                                number, false, false);
+    }
+    EndEditTransaction(true, true);
+    ClearCurrentHandles(true);
+    AfterLyricEdit();
+}
+
+int32_t ChooseLyricContextCommand(HWND window, POINT point) {
+    SelectionHandleList* list = GetHandleList();
+    SELECTIONS* h = list ? list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
+    if (!h || !IsLyricHandle(*h))
+        return kNoMenuCommand;
+    if (!h->selected) {
+        list->DeselectAllHandles();
+        h->selected = true;
+        RepaintActiveScoreView();
+    }
+    LyricToolState& s = GetLyricToolState();
+    if (h->kind == kLyricExtensionHandleKind) {
+        s.currentExtension = h->subKey;
+        SmartShape shape;
+        if (!GetDocOptions().smartWordExtensions || !shape.Load(s.currentExtension))
+            return kNoMenuCommand;
+        return TrackContextSubmenu(window, point, LyricCommand::ExtensionMenu);
+    }
+    return TrackContextSubmenu(window, point, LyricCommand::SyllableMenu);
+}
+
+bool DoLyricContextCommand(int command) {
+    if (command >= LyricCommand::ContextAlignFirst && command < LyricCommand::ContextAlignFirst + 4) {
+        SetSelectedLyricAlignment(command - LyricCommand::ContextAlignFirst);
+        return true;
+    }
+    if (command >= LyricCommand::ContextJustifyFirst && command < LyricCommand::ContextJustifyFirst + 4) {
+        SetSelectedLyricJustification(command - LyricCommand::ContextJustifyFirst);
+        return true;
+    }
+    switch (command) {
+    case LyricCommand::ContextReset:
+        ResetSelectedSyllables();
+        return true;
+    case LyricCommand::EditExtensionEnd:
+        GetLyricToolState().mode = 4;
+        RebuildLyricHandles();
+        return true;
+    case LyricCommand::DeleteExtension:
+        DeleteCurrentWordExtension();
+        return true;
+    case LyricCommand::ReplaceExtension:
+        ReplaceCurrentWordExtension();
+        return true;
+    case 54001:
+    case 54002:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DeleteCurrentWordExtension() {
+    LyricToolState& s = GetLyricToolState();
+    if (const SELECTIONS* h = FirstSelectedExtensionHandle())
+        s.currentExtension = h->subKey;
+    SmartShape shape;
+    if (s.currentExtension == 0 || !shape.Load(s.currentExtension) || shape.shapeType != SmartShapeType::WordExtension)
+        return false;
+    StartEditTransaction(LibraryString::DeleteWordExtensionCaption, false, 0, nullptr, nullptr);
+    // The underscore that ends the first syllable goes from the lyric text; its assignment loses the extension.
+    const int32_t entry = shape.startTerm.entryOrPos;
+    const int16_t tag = shape.startLyricTag, number = shape.startLyricNumber;
+    LyricAssignment a;
+    const int16_t k = tag != 0 ? FindLyricAssignment(tag, entry, number, &a) : int16_t{-1};
+    if (k >= 0) {
+        const int16_t textTag = LyricTextTagOf(tag);
+        std::u16string text = LoadLyricCaretText(textTag, number, nullptr);
+        const std::vector<LyricSyllableSpan> spans = FindLyricSyllables(text, true);
+        const int syllable = AssignmentSyllable(a);
+        if (syllable >= 1 && syllable <= static_cast<int>(spans.size())) {
+            const auto end = static_cast<size_t>(spans[static_cast<size_t>(syllable - 1)].end);
+            if (end < text.size() && text[end] == u'_') {
+                text[end] = u' ';
+                const ScvUString saved(text.c_str(), static_cast<int>(text.size()));
+                SaveTextW(static_cast<uint16_t>(textTag), static_cast<uint16_t>(number), saved);
+            }
+        }
+        a.words[kWordExtensionWord] = 0;
+        SaveLyricAssignment(tag, entry, k, a);
+    }
+    SmartShape::Delete(s.currentExtension);
+    s.currentExtension = 0;
+    EndEditTransaction(true, true);
+    ClearCurrentHandles(true);
+    AfterLyricEdit();
+    return true;
+}
+
+bool ReplaceCurrentWordExtension() {
+    LyricToolState& s = GetLyricToolState();
+    if (const SELECTIONS* h = FirstSelectedExtensionHandle())
+        s.currentExtension = h->subKey;
+    if (s.currentExtension == 0)
+        return false;
+    StartEditTransaction(LibraryString::ReplaceWordExtensionCaption, false, 0, nullptr, nullptr);
+    const bool changed = ReplaceWordExtension(s.currentExtension);
+    EndEditTransaction(changed, true);
+    if (changed)
+        AfterLyricEdit();
+    return changed;
+}

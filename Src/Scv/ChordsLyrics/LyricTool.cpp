@@ -1,0 +1,501 @@
+#include "Scv/ChordsLyrics/LyricTool.h"
+
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/ChordsLyrics/InScoreTextBox.h"
+#include "Scv/ChordsLyrics/LyricSwitches.h"
+#include "Scv/ChordsLyrics/LyricsExport.h"
+#include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/AttachedItems.h"
+#include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+
+namespace {
+
+LyricToolState lyricToolState;
+const GlobalReset lyricToolStateReset([] { lyricToolState = LyricToolState{}; });
+
+template <typename Record> Record* LyricToolRecord(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+constexpr int kLyricModeCommands[][2] = {
+    {1, LyricCommand::TypeIntoScore}, {3, LyricCommand::AdjustSyllables}, {4, LyricCommand::WordExtensions}};
+constexpr int kHighestLyricNumber = 4095;
+
+int ModeOfCommand(int command) {
+    for (const auto& row : kLyricModeCommands)
+        if (row[1] == command)
+            return row[0];
+    return 1;
+}
+
+// The lyric choice dialog: verse, chorus or section (shown, the current lyric's) and the number.
+namespace LyricChoiceDialog {
+inline constexpr WORD kTemplate = 192;
+inline constexpr int kVerse = 5, kChorus = 6, kSection = 7, kNumber = 9;
+} // namespace LyricChoiceDialog
+// The lyric preferences: the two settings of shifting lyrics.
+namespace LyricPreferencesDialog {
+inline constexpr WORD kTemplate = 50186;
+inline constexpr int kShiftOnDelete = 3, kShiftOnInsert = 4;
+} // namespace LyricPreferencesDialog
+
+int LyricChoiceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    using namespace LyricChoiceDialog;
+    auto* number = static_cast<int16_t*>(data);
+    if (!number)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        const int16_t tag = CurrentLyricTag();
+        const int radio = tag == DetailTag::ChorusLyricAssign    ? kChorus
+                          : tag == DetailTag::SectionLyricAssign ? kSection
+                                                                 : kVerse;
+        CheckRadioButton(dialog, kVerse, kSection, radio);
+        SetDlgItemShort(dialog, kNumber, *number);
+        SetFocus(GetDlgItem(dialog, kNumber));
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        *number = std::clamp<int16_t>(GetDlgItemShort(dialog, kNumber), 1, kHighestLyricNumber);
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int LyricPreferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    using namespace LyricPreferencesDialog;
+    if (message == WM_INITDIALOG) {
+        SetDlgItemCheckState(dialog, kShiftOnDelete, GetShiftLyricsOnDelete() ? 1 : 0);
+        SetDlgItemCheckState(dialog, kShiftOnInsert, GetShiftLyricsOnInsert() ? 1 : 0);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        SetShiftLyricsOnDelete(IsDlgItemChecked(dialog, kShiftOnDelete) != 0);
+        SetShiftLyricsOnInsert(IsDlgItemChecked(dialog, kShiftOnInsert) != 0);
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+HWND LyricDialogParent() {
+    ToolHost* host = GetToolHost();
+    return host ? host->MainWindow() : nullptr;
+}
+
+void PlaceLyricBaselineWindow() {
+    LyricToolState& s = lyricToolState;
+    if (s.quiet)
+        return;
+    int32_t index = s.staff != 0 ? FindIMTReport(s.staff, s.measure, nullptr) : -1;
+    if (index < 0)
+        index = GetCurrentIMTReport(nullptr);
+    if (index < 0 && CountIMTReports() > 0)
+        index = 0;
+    if (index < 0)
+        return;
+    IMTRACKER frame;
+    if (s.staff == 0 && GetIMTReport(index, &frame)) {
+        s.staff = static_cast<int16_t>(frame.staff);
+        s.measure = frame.measure;
+    }
+    ShowLyricBaselineWindow(index);
+}
+
+void EnterLyricMode(int kind) {
+    LyricToolState& s = lyricToolState;
+    if (kind != ToolMode::Delegation)
+        ClearCurrentRegion();
+    if (s.mode == 1)
+        PlaceLyricBaselineWindow();
+    else
+        RebuildLyricHandles();
+    if (s.mode == 4 && kind != ToolMode::Temporary && !s.quiet)
+        RepaintActiveScoreView();
+}
+
+void LeaveLyricMode(int kind) {
+    LyricToolState& s = lyricToolState;
+    if (ToolHost* host = GetToolHost())
+        host->SetViewCursor(host->ActiveScoreView(), nullptr);
+    EndTyping(0, true, false);
+    ClearLyricHandles();
+    HideLyricBaselineWindow();
+    (void)kind;
+    (void)s;
+}
+
+void SwitchLyricMode(int command) {
+    LyricToolState& s = lyricToolState;
+    const int mode = ModeOfCommand(command);
+    if (mode == s.mode)
+        return;
+    LeaveLyricMode(ToolMode::Temporary);
+    if (s.mode == 1)
+        SetCurrentSyllable(1);
+    s.mode = mode;
+    EnterLyricMode(ToolMode::Temporary);
+}
+
+// A document option toggled as one undoable step: the options saved before and after the change.
+void ToggleLyricOption(bool& option, int32_t caption) {
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    SaveDocumentOptions();
+    option = !option;
+    SaveDocumentOptions();
+    EndEditTransaction(true, true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+void ToggleSmartLyricShapes() {
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    StartEditTransaction(LibraryString::LyricShapesCaption, false, 0, nullptr, nullptr);
+    o.smartWordExtensions = !o.smartWordExtensions;
+    o.smartHyphens = !o.smartHyphens;
+    UpdateLyricsAfterEdit(true, true, 0, false);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    EndEditTransaction(true, true);
+}
+
+void ChooseCurrentLyric() {
+    int16_t number = CurrentLyricNumber();
+    const int16_t tag = CurrentLyricTag();
+    const bool typing = IsTypingLyrics();
+    if (!RunModalDialogBool(LyricChoiceDialog::kTemplate, LyricChoiceProc, LyricDialogParent(), &number,
+                            ResourceLibraryHandle))
+        return;
+    LyricToolState& s = lyricToolState;
+    SetCurrentLyric(number, tag);
+    PlaceLyricBaselineWindow();
+    if (typing && s.entry != 0)
+        BeginTypingAt(s.staff, s.measure, s.entry);
+}
+
+bool DoLyricMenuCommand(int command) {
+    LyricToolState& s = lyricToolState;
+    if (IsTypingLyrics() && DoLyricTextEditCommand(command))
+        return true;
+    if (command != LyricCommand::CurrentLyric)
+        EndTyping(0, true, false);
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    switch (command) {
+    case LyricCommand::TypeIntoScore:
+    case LyricCommand::AdjustSyllables:
+    case LyricCommand::WordExtensions:
+        SwitchLyricMode(command);
+        return true;
+    case LyricCommand::CurrentLyric:
+        ChooseCurrentLyric();
+        return true;
+    case LyricCommand::SmartShapes:
+        ToggleSmartLyricShapes();
+        return true;
+    case LyricCommand::IgnorePunctuation:
+        ToggleLyricOption(o.lyricTextMeasuring, LibraryString::LyricPunctuationCaption);
+        return true;
+    case LyricCommand::VerseOption:
+        ToggleLyricOption(o.lyricToolT72I1W0, LibraryString::LyricKindOptionCaption);
+        return true;
+    case LyricCommand::ChorusOption:
+        ToggleLyricOption(o.lyricToolT72I1W1, LibraryString::LyricKindOptionCaption);
+        return true;
+    case LyricCommand::SectionOption:
+        ToggleLyricOption(o.lyricToolT72I1W2, LibraryString::LyricKindOptionCaption);
+        return true;
+    case LyricCommand::Export:
+        RunLyricsExportDialog();
+        return true;
+    case LyricCommand::Preferences:
+        RunModalDialogBool(LyricPreferencesDialog::kTemplate, LyricPreferencesProc, LyricDialogParent(), nullptr,
+                           ResourceLibraryHandle);
+        return true;
+    case 10515:
+        if (s.mode == 3 || s.mode == 4)
+            SelectAllLyricHandles();
+        return true;
+    case LyricCommand::AlignDefault:
+    case LyricCommand::AlignLeft:
+    case LyricCommand::AlignCentre:
+    case LyricCommand::AlignRight:
+        SetSelectedLyricAlignment(command - LyricCommand::AlignDefault);
+        return true;
+    case LyricCommand::JustifyDefault:
+        SetSelectedLyricJustification(0);
+        return true;
+    case LyricCommand::JustifyLeft:
+    case LyricCommand::JustifyCentre:
+    case LyricCommand::JustifyRight:
+        SetSelectedLyricJustification(command - LyricCommand::JustifyLeft + 1);
+        return true;
+    case 53113:
+    case 53122:
+    case 53123:
+    case 53145:
+    case 58548:
+        return true;
+    default:
+        return DoLyricContextCommand(command);
+    }
+}
+
+struct LyricToolRegistration {
+    LyricToolRegistration() {
+        RegisterLyricToolProc(&LyricToolMessage);
+        RegisterLyricMenuState(&LyricMenuState);
+        RegisterLyricEditCommands(&LyricToolEditCommandEnabled);
+    }
+};
+const LyricToolRegistration lyricToolRegistration;
+
+} // namespace
+
+LyricToolState& GetLyricToolState() {
+    return lyricToolState;
+}
+
+int16_t CurrentLyricAssignTag() {
+    return CurrentLyricTag();
+}
+
+int16_t CurrentLyricTextNumber() {
+    return CurrentLyricNumber();
+}
+
+std::u16string LoadLyricCaretText(int16_t textTag, int16_t number, bool* exists) {
+    ScvUString text;
+    const bool found = TextExists(static_cast<uint16_t>(textTag), static_cast<uint16_t>(number)) &&
+                       LoadTextUString(static_cast<uint16_t>(textTag), static_cast<uint16_t>(number), text);
+    if (exists)
+        *exists = TextExists(static_cast<uint16_t>(textTag), static_cast<uint16_t>(number));
+    return found && text.GetText() ? std::u16string(text.GetText()) : std::u16string();
+}
+
+bool LyricToolEditCommandEnabled(int commandId) {
+    const int mode = lyricToolState.mode;
+    switch (commandId) {
+    case 10504:
+    case 10505:
+        return mode == 1 && LyricTypingHasSelection();
+    case 10507:
+        return mode == 1 && IsTypingLyrics() && InScoreTextBox::CanPaste();
+    case 10515:
+        return (mode == 1 && IsTypingLyrics()) || mode == 3 || mode == 4;
+    default:
+        return false;
+    }
+}
+
+bool LyricMenuState(int commandId, bool& enabled, int& checked) {
+    const LyricToolState& s = lyricToolState;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    enabled = true;
+    checked = -1;
+    auto check = [&checked](bool on) { checked = on ? 1 : 0; };
+    int alignment = -1, justification = -1;
+    switch (commandId) {
+    case LyricCommand::TypeIntoScore:
+    case LyricCommand::AdjustSyllables:
+    case LyricCommand::WordExtensions:
+        check(ModeOfCommand(commandId) == s.mode);
+        return true;
+    case LyricCommand::ClickAssignment:
+    case LyricCommand::CloneLyrics:
+    case LyricCommand::ShiftLyrics:
+        // Modes of their own that this tool does not offer.
+        enabled = false;
+        check(false);
+        return true;
+    case LyricCommand::SmartShapes:
+        check(o.smartWordExtensions || o.smartHyphens);
+        return true;
+    case LyricCommand::IgnorePunctuation:
+        check(o.lyricTextMeasuring);
+        return true;
+    case LyricCommand::VerseOption:
+        check(o.lyricToolT72I1W0);
+        return true;
+    case LyricCommand::ChorusOption:
+        check(o.lyricToolT72I1W1);
+        return true;
+    case LyricCommand::SectionOption:
+        check(o.lyricToolT72I1W2);
+        return true;
+    case LyricCommand::AlignDefault:
+    case LyricCommand::AlignLeft:
+    case LyricCommand::AlignCentre:
+    case LyricCommand::AlignRight:
+        SelectedLyricPlacement(alignment, justification);
+        enabled = s.mode == 3 && alignment != -2;
+        check(alignment == commandId - LyricCommand::AlignDefault);
+        return true;
+    case LyricCommand::JustifyDefault:
+    case LyricCommand::JustifyLeft:
+    case LyricCommand::JustifyCentre:
+    case LyricCommand::JustifyRight:
+        SelectedLyricPlacement(alignment, justification);
+        enabled = s.mode == 3 && justification != -2;
+        check(justification ==
+              (commandId == LyricCommand::JustifyDefault ? 0 : commandId - LyricCommand::JustifyLeft + 1));
+        return true;
+    default:
+        return (commandId >= 18000 && commandId <= 18999) ||
+               (commandId >= LyricCommand::ChorusOption && commandId <= 53113) || commandId == LyricCommand::Export;
+    }
+}
+
+bool LyricToolMessage(int message, ToolParam param) {
+    LyricToolState& s = lyricToolState;
+    switch (message) {
+    case ToolMessage::UpdateMenus:
+        return true;
+    case ToolMessage::Activate:
+        s.quiet = static_cast<int>(param) == ToolMode::Delegation;
+        EnterLyricMode(static_cast<int>(param));
+        return true;
+    case ToolMessage::Deactivate:
+        LeaveLyricMode(static_cast<int>(param));
+        return true;
+    case ToolMessage::OnKeyDown: {
+        const auto* key = LyricToolRecord<TM_KEYDOWN_DATA>(param);
+        if (!key)
+            return false;
+        if (s.mode == 1)
+            return LyricTypingKeyDown(*key);
+        return LyricHandlesKeyDown(*key);
+    }
+    case ToolMessage::OnKeyUp: {
+        const auto* key = LyricToolRecord<TM_KEYDOWN_DATA>(param);
+        int32_t dx = 0, dy = 0;
+        if (key && s.mode != 1 && s.nudgePending && ArrowKeyStep(key->key, dx, dy)) {
+            s.nudgePending = false;
+            UpdateScoreViews(ViewUpdateHint::Full);
+            return true;
+        }
+        return key && IsTypingLyrics();
+    }
+    case ToolMessage::OnAppKeyDown:
+        return false;
+    case ToolMessage::OnLayerChanging:
+        EndTyping(0, true, false);
+        return true;
+    case ToolMessage::OnLayerChanged:
+        if (s.mode != 1)
+            RebuildLyricHandles();
+        return true;
+    case ToolMessage::OnMenuCommand: {
+        const auto* menu = LyricToolRecord<TM_MENU_DATA>(param);
+        return menu && DoLyricMenuCommand(menu->commandId);
+    }
+    case ToolMessage::OnMouseDown: {
+        const auto* click = LyricToolRecord<TM_MOUSECLICK_DATA>(param);
+        if (!click)
+            return false;
+        if (s.mode == 1)
+            return LyricTypingMouseDown(*click);
+        return LyricHandlesMouseDown(*click);
+    }
+    case ToolMessage::OnContextMenu: {
+        const auto* click = LyricToolRecord<TM_MOUSECLICK_DATA>(param);
+        if (!click || s.mode == 1)
+            return false;
+        const int32_t command = ChooseLyricContextCommand(click->window, POINT{click->x, click->y});
+        return command != kNoMenuCommand && DoLyricContextCommand(command);
+    }
+    case ToolMessage::SelectReportedItem:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            SelectReportedLyric(*item);
+        return true;
+    case ToolMessage::OnItemDragBegin:
+    case ToolMessage::OnItemDrag:
+    case ToolMessage::OnItemDragEnd:
+    case ToolMessage::OnItemNudge:
+    case ToolMessage::OnItemDelete:
+    case ToolMessage::OnItemContextMenu:
+    case ToolMessage::OnItemContextCommand:
+        return LyricItemProc(message, param);
+    case ToolMessage::OnItemBackspace:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            if (SelectReportedLyric(*item))
+                ResetSelectedSyllables();
+        return true;
+    case ToolMessage::OnZoomChanging:
+        EndTyping(0, true, false);
+        return true;
+    case ToolMessage::OnUndoCommand:
+    case ToolMessage::OnRedoCommand:
+        EndTyping(0, true, false);
+        return false;
+    case ToolMessage::OnViewScrolled:
+        if (s.mode == 1) {
+            EndTyping(0, true, false);
+        } else {
+            ClearLyricHandles();
+        }
+        return true;
+    case ToolMessage::OnBeginRedraw:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DropHandleBackgrounds();
+        return true;
+    case ToolMessage::OnEndViewUpdate:
+        if (s.mode != 1)
+            RebuildLyricHandles();
+        RepaintActiveScoreView();
+        return true;
+    case ToolMessage::OnEndRedraw:
+        if (s.mode == 1) {
+            if (!LyricBaseLineWindow.FollowRedraw() && GetCurrentToolID() == ReportToolID::Lyric && !s.quiet)
+                PlaceLyricBaselineWindow();
+        } else {
+            RebuildLyricHandles();
+        }
+        return true;
+    case ToolMessage::OnRightMouseDown: {
+        const auto* click = LyricToolRecord<TM_MOUSECLICK_DATA>(param);
+        SelectionHandleList* list = GetHandleList();
+        return click && s.mode != 1 && list &&
+               list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
+    }
+    default:
+        return false;
+    }
+}

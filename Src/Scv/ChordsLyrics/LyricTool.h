@@ -1,0 +1,94 @@
+#pragma once
+// The lyric tool: lyrics typed into the score syllable by syllable (mode 1), placed syllables adjusted (mode 3) and
+// word extensions edited (mode 4). Its state, menu, dialogs and option toggles; the procedure the tool framework
+// calls is registered at start-up.
+
+#include "Mensor/Nutx/LyricTexts.h"
+#include "Scv/Tools/ToolMessages.h"
+
+#include <cstdint>
+#include <string>
+
+struct HitList_Item;
+struct SELECTIONS;
+class TM_KEYDOWN_DATA;
+class TM_MOUSECLICK_DATA;
+
+namespace LyricCommand {
+inline constexpr int TypeIntoScore = 18003, AdjustSyllables = 18004, CloneLyrics = 18005, WordExtensions = 18006;
+inline constexpr int CurrentLyric = 18008;
+inline constexpr int JustifyLeft = 18014, JustifyCentre = 18015, JustifyRight = 18016;
+inline constexpr int AlignDefault = 18017, AlignLeft = 18018, AlignCentre = 18019, AlignRight = 18020;
+inline constexpr int SmartShapes = 18024, IgnorePunctuation = 18025, VerseOption = 18026;
+inline constexpr int ChorusOption = 53110, SectionOption = 53111, Preferences = 53112, Export = 53193;
+inline constexpr int JustifyDefault = 58545, ClickAssignment = 58546, ShiftLyrics = 58547;
+// Context menus: 61 a syllable, 73 a word extension.
+inline constexpr int SyllableMenu = 61, ExtensionMenu = 73;
+inline constexpr int ContextAlignFirst = 15064, ContextJustifyFirst = 15068, ContextReset = 15072;
+inline constexpr int EditExtensionEnd = 35399, DeleteExtension = 35400, ReplaceExtension = 35401;
+} // namespace LyricCommand
+
+// The syllable handles: kind = the assignment tag (1106-1108), keyHigh:keyLow the entry number, subKey the
+// assignment's index in the entry.
+namespace LyricHandleField {
+inline constexpr int Staff = 0, Measure = 1, Number = 2, Alignment = 3, Justification = 4, ShapeId = 5;
+} // namespace LyricHandleField
+// A word-extension handle (mode 4 with smart word extensions): the smart shape's id in subKey.
+inline constexpr int16_t kLyricExtensionHandleKind = 217;
+
+struct LyricToolState {
+    // 1 typing, 3 adjusting syllables, 4 word extensions.
+    int mode = 1;
+    int16_t staff = 0, measure = 0;
+    int32_t entry = 0;
+    int16_t currentExtension = 0;
+    bool quiet = false;
+    bool nudgePending = false;
+};
+LyricToolState& GetLyricToolState();
+
+bool LyricToolMessage(int message, ToolParam param);
+bool LyricMenuState(int commandId, bool& enabled, int& checked);
+bool LyricToolEditCommandEnabled(int commandId);
+
+// The lyric kind's assignment tag and number of the current lyric.
+int16_t CurrentLyricAssignTag();
+int16_t CurrentLyricTextNumber();
+// The lyric text's caret text; empty when it does not exist (exists false).
+std::u16string LoadLyricCaretText(int16_t textTag, int16_t number, bool* exists);
+
+// Typing (LyricTyping.cpp).
+bool IsTypingLyrics();
+// Opens the typing box on the entry of the staff-measure; false when the entry does not exist.
+bool BeginTypingAt(int16_t staff, int16_t measure, int32_t entry);
+// Commits the box with the terminator (0, ' ', '-' or '_') and closes it.
+void EndTyping(char16_t terminator, bool replaceShapes, bool stopAtBareEntry);
+bool LyricTypingKeyDown(const TM_KEYDOWN_DATA& key);
+bool LyricTypingMouseDown(const TM_MOUSECLICK_DATA& click);
+bool DoLyricTextEditCommand(int command);
+bool LyricTypingHasSelection();
+// The entry of the staff-measure nearest a client x in the current layer; 0 when none is drawn.
+int32_t LyricEntryAtX(int16_t staff, int16_t measure, int32_t clientX);
+
+// Handles of modes 3 and 4 (LyricHandles.cpp).
+bool IsLyricHandle(const SELECTIONS& handle);
+void RebuildLyricHandles();
+void ClearLyricHandles();
+bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click);
+bool LyricHandlesKeyDown(const TM_KEYDOWN_DATA& key);
+void SelectAllLyricHandles();
+// The syllable of the reported item selected (mode 3 and 4); false when none.
+bool SelectReportedLyric(const HitList_Item& item);
+// Alignment (0-3) of every selected syllable's entry; justification of the entry of the first selected one.
+void SetSelectedLyricAlignment(int alignment);
+void SetSelectedLyricJustification(int justification);
+void ResetSelectedSyllables();
+void DeleteSelectedSyllables();
+// The context menu at the point: the command chosen, kNoMenuCommand when none.
+int32_t ChooseLyricContextCommand(HWND window, POINT point);
+bool DoLyricContextCommand(int command);
+// Alignment and justification shared by the selected syllables (-1 when they differ or none is selected).
+void SelectedLyricPlacement(int& alignment, int& justification);
+// The current word extension deleted, or placed again; true when something changed.
+bool DeleteCurrentWordExtension();
+bool ReplaceCurrentWordExtension();

@@ -1,0 +1,190 @@
+#pragma once
+// Route handlers: a short-lived object that one editing operation (new staves, the Score Manager, the mixer) makes,
+// asks for routes and throws away. On construction it takes a census of the channels the score's play records
+// already use, one bank of sixteen channels for each MIDI port (slot), and then hands out existing or new routes so
+// that instruments do not collide on a channel; channel index 9 of port 0 stays for percussion while it can. The
+// MIDI handler takes its patches and percussion maps from the sound an instrument of the instrument database has
+// for the port's kind of device. The Score Manager's operations give whole subtrees of its tree a route, a channel
+// or a percussion map.
+
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/ScvPatch.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One taken channel of a bank.
+struct SlotSetupData {
+    int16_t channel = -1;
+    ScvPatch patch;
+    int16_t route = -1;
+    std::u16string name;
+};
+
+// One slot (MIDI port) as a handler sees it.
+struct BankSetupData {
+    static constexpr int kChannels = 16;
+    int16_t slot = -1;
+    int32_t pluginId = -1;
+    int32_t channelCount = kChannels;
+    int32_t freeChannels = 0;
+    // Channel index 9 is still free for percussion.
+    bool percussionFree = false;
+    // For each channel the index of its entry in slots, -1 while free.
+    std::array<int16_t, kChannels> channels;
+    std::vector<SlotSetupData> slots;
+    BankSetupData() { channels.fill(-1); }
+};
+
+// A sound of the instrument database as a route takes it.
+struct RouteSound {
+    ScvPatch patch;
+    uint8_t uuid[16] = {};
+    std::u16string percussionMap;
+    std::string percussionMapFile;
+    std::string sampleFile;
+    std::string percussionLayout;
+};
+
+// What the handlers ask of the instrument database; the database registers it (none: no instrument is known).
+class RouteSoundServices {
+public:
+    virtual ~RouteSoundServices() = default;
+    virtual bool InstrumentExists(int32_t instrumentId) = 0;
+    virtual bool IsPercussionInstrument(int32_t instrumentId) = 0;
+    // The instrument's sound in the first sound map made for the software synthesizer (or for other devices).
+    virtual bool SoundForInstrument(int32_t instrumentId, bool softSynth, RouteSound& sound) = 0;
+};
+void SetRouteSoundServices(RouteSoundServices* services);
+RouteSoundServices* GetRouteSoundServices();
+// The instrument database gives the sounds (at start-up).
+void RegisterDatabaseRouteSounds();
+
+class PlaybackRouteHandler {
+public:
+    PlaybackRouteHandler(int16_t port, bool percussion);
+    virtual ~PlaybackRouteHandler() = default;
+    PlaybackRouteHandler(const PlaybackRouteHandler&) = delete;
+    PlaybackRouteHandler& operator=(const PlaybackRouteHandler&) = delete;
+
+    // The staff's (or style's) common route when it may stay, else a new one, given to all six entries.
+    virtual int16_t AssignStaffRoute(uint16_t staff, bool style, int16_t oldRoute, bool forceNew);
+    // A new bank for the slot (-1: the first without one) at the end of the list; the slot, or -1.
+    int AddBank(int& bank, int channelCount, int slot);
+    virtual ScvPatch GetOutputPair(int slot);
+    virtual std::u16string GetPercMapName(int slot);
+    virtual std::string GetPercMapFile(int slot);
+    virtual void OnRouteSaved(int16_t /*route*/) {}
+    virtual void BuildBanks() = 0;
+    // The route's patch and percussion map from the handler.
+    virtual void UpdateRoute(int16_t route);
+    // One entry of the staff's play record: a sibling entry's route of the same kind, else a new route.
+    virtual void AssignEntryRoute(uint16_t staff, int entry);
+    virtual bool IsRouteForeign(int16_t route);
+    virtual int16_t FindSiblingRoute(const SV_PlaySpec& spec, int skip);
+    virtual void CreateRouteInBank(int bank, int16_t& route);
+    virtual std::u16string GetSlotDisplayName(int slot);
+    virtual int32_t GetPluginId() { return -1; }
+    virtual std::u16string GetSlotEntryName() { return {}; }
+    virtual bool CanUseBank(const BankSetupData& bank);
+    virtual int GetChannelCount() { return BankSetupData::kChannels; }
+    virtual void GetSoundId(uint8_t uuid[16]);
+    virtual int PickChannel(const BankSetupData& bank);
+
+    // The census of the routes the score's play records use (the score made current for it).
+    void CollectRoutes();
+    // A free channel of the first usable bank as a new route; kNoRoute when none is left.
+    int16_t FindOrCreateRoute();
+    // All six entries of the staff's (or style's) record take the route; every other record on the old route
+    // follows it. The route.
+    int16_t SetStaffRoute(uint16_t staff, bool style, int16_t newRoute, int16_t oldRoute);
+
+    int16_t CurrentRoute() const { return currentRoute_; }
+    int16_t Port() const { return port_; }
+    bool IsPercussion() const { return percussion_; }
+    const std::vector<BankSetupData>& Banks() const { return banks_; }
+    // The bank index of a slot (0-7); -1 without one.
+    int BankOfSlot(int slot) const;
+    static constexpr int kSlots = 8;
+
+protected:
+    const BankSetupData& BankAt(int index) const;
+    int FindUsableBank();
+    int16_t PercussionMapFor(int slot);
+    std::vector<BankSetupData> banks_;
+    std::array<int16_t, kSlots> bankOfSlot_;
+    int16_t currentRoute_ = kNoRoute;
+    int16_t port_;
+    bool percussion_;
+
+private:
+    void CollectSpecRoutes(const SV_PlaySpec& spec, std::vector<int16_t>& seen);
+};
+
+class PlaybackRouteMIDIHandler : public PlaybackRouteHandler {
+public:
+    // With portFixed the patch serves every slot; otherwise each slot's patch comes from the instrument's sound for
+    // that slot's kind of device.
+    PlaybackRouteMIDIHandler(const ScvPatch& patch, bool portFixed, int16_t port, int32_t instrumentId,
+                             bool percussion);
+    ScvPatch GetOutputPair(int slot) override;
+    std::u16string GetPercMapName(int slot) override;
+    std::string GetPercMapFile(int slot) override;
+    void BuildBanks() override;
+    int16_t FindSiblingRoute(const SV_PlaySpec& spec, int skip) override;
+    std::u16string GetSlotDisplayName(int slot) override;
+    bool CanUseBank(const BankSetupData& bank) override;
+    int32_t InstrumentId() const { return instrumentId_; }
+
+private:
+    bool SoundForSlot(int slot, RouteSound& sound);
+    ScvPatch patch_;
+    bool portFixed_;
+    int32_t instrumentId_;
+};
+
+// The handler for an instrument of the database on a port (-1: any), for the software synthesizer's sound map or
+// another's; none for an unknown instrument or one without a sound.
+std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForInstrument(int32_t instrumentId, int16_t port,
+                                                                      bool softSynth);
+// A new staff's (or style's) route for its instrument: with keep its common route may stay. The route, -1 when the
+// instrument is unknown or has no sound.
+int16_t AssignDefaultStaffRoute(uint16_t staff, bool style, int32_t instrumentId, bool keep);
+// Deletes the routes no play record uses and refreshes the playback model and the mixer.
+void PurgeUnusedRoutesAndRefresh(bool refreshList);
+
+// A node of the Score Manager's instrument tree as its route operations see it.
+class RouteNode {
+public:
+    enum class Kind { StaffStyle, Staff, Group };
+    virtual ~RouteNode() = default;
+    virtual Kind GetKind() const = 0;
+    // The staff or staff style the node stands for.
+    virtual uint16_t Number() const { return 0; }
+    // A staff node of one layer (0-3); -1 for the whole staff.
+    virtual int Layer() const { return -1; }
+    virtual int16_t CurrentRoute() const { return kNoRoute; }
+    virtual std::vector<RouteNode*> Children() const { return {}; }
+    virtual void ClearPending() {}
+    // The node's own patch; false when it has none and the instrument's sound gives it.
+    virtual bool GetPatch(ScvPatch& /*patch*/) const { return false; }
+    virtual int32_t InstrumentId() const { return -1; }
+    virtual bool IsPercussion() const { return false; }
+    virtual bool PortIsSoftSynth() const { return false; }
+};
+
+std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForNode(const RouteNode& node, int16_t port);
+// A route for the node's staves (the first child that gets one fixes it for the others), as one edit.
+void AssignNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t& route, bool purge, bool forceNew);
+// Every entry under the node takes the route; with route kNoRoute a copy of the first entry's route on the channel
+// value becomes it.
+void ShareNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t channel, int16_t& route);
+// The first channel of the slot no route uses (or none of the staves does) for the node's staves; kNoRoute after
+// the warning when the slot's sixteen channels are all taken.
+int16_t AssignNodeChannel(PlaybackRouteHandler& handler, RouteNode& node, int16_t slot);
+void SetNodePercussionMap(RouteNode& node, int map);
+// Every entry under the node without a route, the routes nothing uses any more deleted.
+void ClearNodeRoutes(PlaybackRouteHandler& handler, RouteNode& node);

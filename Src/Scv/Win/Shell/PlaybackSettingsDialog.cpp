@@ -1,0 +1,464 @@
+#include "Scv/Win/Shell/PlaybackSettingsDialog.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Play/ExpressivePlaybackRecord.h"
+#include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Play/RealTimePositions.h"
+#include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Midi/MidiFileWriter.h"
+#include "Scv/MidiSetup/ClickDialog.h"
+#include "Scv/PlugIns/InternalPlugins.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Shell/PlaybackControls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+namespace Item = PlaybackSettingsItem;
+
+// The expressive-playback plug-in's commands: its custom-style editor, its apply command and its preferences.
+constexpr int kCustomStyleCommand = 2;
+constexpr int kApplyStyleCommand = 3;
+constexpr int kPreferencesCommand = 4;
+constexpr int kStyleList = 1461;
+constexpr int kPositionTextSize = 64;
+constexpr int kSwingDecimals = 2;
+constexpr int16_t kLowestVelocity = 0, kHighestVelocity = 127;
+
+bool ExpressivePluginLoaded() {
+    return IsInternalPluginLoaded(InternalPluginKind::VivenzaPlayback);
+}
+
+int SwingDisplayMode() {
+    return GetDocOptions().playbackSettings.playbackMode;
+}
+
+// An end at the start of a measure stands for the last tick of the measure before it.
+MeasurePos StepBackFromMeasureStart(MeasurePos position) {
+    if (position.offset != 0 || position.measure <= 1)
+        return position;
+    const auto before = static_cast<int16_t>(position.measure - 1);
+    TimeSig time;
+    if (!time.LoadFromMeasure(before))
+        time = TimeSig();
+    return MeasurePos{before, std::max(time.GetMeasureDuration() - 1, 0)};
+}
+
+int16_t PassesOfEndMeasure(const MeasurePos& end) {
+    return CountMeasurePasses(StepBackFromMeasureStart(end).measure);
+}
+
+bool PlayingTime(MeasurePos position, int16_t pass, int32_t& ms) {
+    return MusicPointToRealTime(MusicPoint{position.measure, position.offset}, pass, &ms);
+}
+
+int RoundHalfAway(double value) {
+    return static_cast<int>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
+}
+
+} // namespace
+
+int16_t SwingOfPreset(UINT command) {
+    switch (command) {
+    case 35296:
+        return 768;
+    case 35297:
+        return 1024;
+    case 35298:
+        return 1280;
+    case 35299:
+        return 1536;
+    default:
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+void SVDropDownButton::Paint(HDC dc, const RECT& client) {
+    const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
+    WindowCore::FillSolid(dc, client, GetSysColor(down_ ? COLOR_BTNSHADOW : COLOR_BTNFACE));
+    const COLORREF edge = GetSysColor(COLOR_3DDKSHADOW);
+    WindowCore::FillSolid(dc, RECT{client.left, client.top, client.right, client.top + 1}, edge);
+    WindowCore::FillSolid(dc, RECT{client.left, client.bottom - 1, client.right, client.bottom}, edge);
+    WindowCore::FillSolid(dc, RECT{client.left, client.top, client.left + 1, client.bottom}, edge);
+    WindowCore::FillSolid(dc, RECT{client.right - 1, client.top, client.right, client.bottom}, edge);
+    // The arrow: rows narrowing by a pixel each side, centred.
+    const COLORREF ink = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const int half =
+        std::max<int>(2, static_cast<int>(std::min(client.right - client.left, client.bottom - client.top) / 4));
+    const int cx = static_cast<int>((client.left + client.right) / 2);
+    const int top = static_cast<int>((client.top + client.bottom) / 2) - half / 2;
+    for (int row = 0; row < half; ++row)
+        WindowCore::FillSolid(dc, RECT{cx - half + row, top + row, cx + half - row, top + row + 1}, ink);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+SVPlaybackSettings::SVPlaybackSettings(CWnd* parent) : SVScorvoDialog(Item::kTemplate, parent, true) {}
+
+SVPlaybackSettings::~SVPlaybackSettings() = default;
+
+void SVPlaybackSettings::CheckStartRadio(int id) {
+    for (int radio : {Item::kStartStored, Item::kStartLeftmost, Item::kStartCounter})
+        CheckDlgButton(m_hWnd, radio, radio == id ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void SVPlaybackSettings::CheckEndRadio(int id) {
+    for (int radio : {Item::kStopAtEnd, Item::kStopAtPosition})
+        CheckDlgButton(m_hWnd, radio, radio == id ? BST_CHECKED : BST_UNCHECKED);
+}
+
+BOOL SVPlaybackSettings::OnInitDialog() {
+    SVScorvoDialog::OnInitDialog();
+    // The fields written here are not the user's choice of a stored start or end.
+    initialising_ = true;
+    DlgPopupControl styleList;
+    styleList.Attach(m_hWnd, Item::kStyle, kStyleList);
+    HWND styles = GetDlgItem(m_hWnd, Item::kStyle);
+    SendMessageW(styles, CB_SETCURSEL, static_cast<WPARAM>(styleItem_ - 1), 0);
+
+    DOCOPTIONBLOCK& options = GetDocOptions();
+    if (ExpressivePluginLoaded()) {
+        ExpressivePlaybackRecord record;
+        int16_t key = StyleKeyOfIndex(styleItem_ - 1);
+        bool customWithoutSwing = false;
+        if (LoadExpressivePlaybackSettings(record)) {
+            key = record.Style();
+            customWithoutSwing = record.IsCustomWithoutSwing();
+            styleItem_ = StyleIndexOfKey(key) + 1;
+            SendMessageW(styles, CB_SETCURSEL, static_cast<WPARAM>(styleItem_ - 1), 0);
+        }
+        EnableItem(Item::kStyle, true);
+        EnableItem(Item::kStyleOptions, true);
+        FollowStyle(key, customWithoutSwing);
+    } else {
+        EnableItem(Item::kStyle, false);
+        EnableItem(Item::kStyleOptions, false);
+        EnableSwing(true);
+    }
+
+    const int measures = EndOfPiece().measure - 1;
+    SendDlgItemMessageW(m_hWnd, Item::kStartSpin, UDM_SETRANGE32, 1, measures + 1);
+    SendDlgItemMessageW(m_hWnd, Item::kEndSpin, UDM_SETRANGE32, 1, measures + 1);
+    SendDlgItemMessageW(m_hWnd, Item::kVelocitySpin, UDM_SETRANGE32, kLowestVelocity, kHighestVelocity);
+
+    const TransportSettings& transport = GetTransportSettings();
+    SetItemInt(Item::kVelocity, transport.baseVelocity);
+    SendDlgItemMessageW(m_hWnd, Item::kVelocitySpin, UDM_SETPOS32, 0, transport.baseVelocity);
+    SendDlgItemMessageW(m_hWnd, Item::kStartSpin, UDM_SETPOS32, 0, transport.storedStart.measure);
+    WritePosition(Item::kStartField, transport.storedStart);
+    FillPassList(Item::kStartPass, false);
+    SendDlgItemMessageW(m_hWnd, Item::kStartPass, CB_SETCURSEL, static_cast<WPARAM>(transport.storedStartPass - 1), 0);
+    const PlaybackRange& range = options.playbackRange;
+    const MeasurePos end = range.toEnd || range.end.measure == PlaybackRange::kToTheEnd
+                               ? EndOfPiece()
+                               : MeasurePos{range.end.measure, range.end.position};
+    SendDlgItemMessageW(m_hWnd, Item::kEndSpin, UDM_SETPOS32, 0, end.measure);
+    WritePosition(Item::kEndField, end);
+    FillPassList(Item::kEndPass, true);
+    SendDlgItemMessageW(m_hWnd, Item::kEndPass, CB_SETCURSEL, static_cast<WPARAM>(transport.storedEndPass - 1), 0);
+
+    CheckStartRadio(transport.startMode == PlaybackStartMode::LeftmostMeasure ? Item::kStartLeftmost
+                    : transport.startMode == PlaybackStartMode::StoredStart   ? Item::kStartStored
+                                                                              : Item::kStartCounter);
+    CheckEndRadio(range.toEnd ? Item::kStopAtEnd : Item::kStopAtPosition);
+
+    if (presetsButton_.ReplaceDialogButton(m_hWnd, Item::kSwingPresets))
+        ::EnableWindow(presetsButton_.m_hWnd, ::IsWindowEnabled(GetDlgItem(m_hWnd, Item::kSwing)));
+    ShowSwing(options.playbackSwing);
+    RefreshFromDocument();
+    initialising_ = false;
+    return TRUE;
+}
+
+void SVPlaybackSettings::RefreshFromDocument() {
+    if (GetCurrentDocumentNumber() <= 0)
+        return;
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    if (m_hWnd) {
+        CheckDlgButton(m_hWnd, Item::kFollowView,
+                       settings.Has(PlaybackSettingFlag::kFollowView) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, Item::kRangeOnlyMidiFiles, GetMidiFileRangeFlag() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, Item::kTimeCode, settings.ShowsTimeCode() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, Item::kClockTime, settings.ShowsTimeCode() ? BST_UNCHECKED : BST_CHECKED);
+    }
+    // Only a complete record names the style; otherwise the document's kind decides.
+    ExpressivePlaybackRecord record;
+    if (ReadExpressivePlaybackSettings(record))
+        styleItem_ = StyleIndexOfKey(record.Style()) + 1;
+    else if (GetExpressivePlaybackByDefault())
+        styleItem_ =
+            StyleIndexOfKey(GetDocOptions().playbackSwing > 0 ? PlaybackStyle::kSwing : PlaybackStyle::kStandard) + 1;
+    else
+        styleItem_ = StyleIndexOfKey(PlaybackStyle::kNone) + 1;
+}
+
+void SVPlaybackSettings::WritePosition(int field, const MeasurePos& position) {
+    std::string text = std::to_string(position.measure);
+    // A position inside the measure as ticks from its first beat, which the counter text reads back.
+    if (position.offset != 0)
+        text += "|1|" + std::to_string(position.offset);
+    SetItemTextA(field, text.c_str());
+}
+
+MeasurePos SVPlaybackSettings::ReadPosition(int field) {
+    WCHAR text[kPositionTextSize] = {};
+    GetDlgItemTextW(m_hWnd, field, text, kPositionTextSize);
+    return ParseCounterText(text);
+}
+
+void SVPlaybackSettings::FillPassList(int combo, bool end) {
+    const MeasurePos position = ReadPosition(end ? Item::kEndField : Item::kStartField);
+    const int passes = end ? PassesOfEndMeasure(position) : CountMeasurePasses(position.measure);
+    HWND list = GetDlgItem(m_hWnd, combo);
+    int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (; count < passes; ++count) {
+        const std::string number = std::to_string(count + 1);
+        const std::u16string text(number.begin(), number.end());
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    while (count > passes)
+        SendMessageW(list, CB_DELETESTRING, static_cast<WPARAM>(--count), 0);
+}
+
+int16_t SVPlaybackSettings::SelectedPass(int combo) {
+    const auto selection = static_cast<int>(SendDlgItemMessageW(m_hWnd, combo, CB_GETCURSEL, 0, 0));
+    return static_cast<int16_t>(selection < 0 ? 1 : selection + 1);
+}
+
+void SVPlaybackSettings::ShowSwing(int16_t swing) {
+    SetItemDouble(Item::kSwing, PlaybackValueToDisplay(swing, SwingDisplayMode()), kSwingDecimals);
+}
+
+void SVPlaybackSettings::EnableSwing(bool on) {
+    EnableItem(Item::kSwing, on);
+    EnableItem(Item::kSwingPresets, on);
+}
+
+void SVPlaybackSettings::FollowStyle(int16_t key, bool customWithoutSwing) {
+    int16_t swing = 0;
+    if (StyleSetsSwing(key, &swing)) {
+        EnableSwing(true);
+        ShowSwing(swing);
+    } else if (key == PlaybackStyle::kCustom && customWithoutSwing) {
+        EnableSwing(true);
+    } else {
+        EnableSwing(false);
+        ShowSwing(0);
+    }
+}
+
+void SVPlaybackSettings::StyleChanged() {
+    ExpressivePlaybackRecord record;
+    ReadExpressivePlaybackSettings(record);
+    const auto selection = static_cast<int>(SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_GETCURSEL, 0, 0));
+    int16_t key = StyleKeyOfIndex(selection);
+    if (ExpressivePluginLoaded() && key == PlaybackStyle::kCustom) {
+        // The custom-style editor stores the style it makes; the dialog follows it.
+        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kCustomStyleCommand, 0, nullptr);
+        if (ReadExpressivePlaybackSettings(record)) {
+            key = record.Style();
+            SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_SETCURSEL, static_cast<WPARAM>(StyleIndexOfKey(key)), 0);
+        }
+    }
+    FollowStyle(key, record.IsCustomWithoutSwing());
+}
+
+void SVPlaybackSettings::ChooseSwingPreset() {
+    HMENU resource = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(Item::kSwingPresetMenu));
+    if (!resource)
+        return;
+    HMENU presets = GetSubMenu(resource, 0);
+    RECT button;
+    ::GetWindowRect(GetDlgItem(m_hWnd, Item::kSwingPresets), &button);
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(presets, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
+                                                         button.left, button.bottom, 0, m_hWnd, nullptr));
+    DestroyMenu(resource);
+    if (chosen != 0)
+        ShowSwing(SwingOfPreset(chosen));
+}
+
+bool SVPlaybackSettings::Refuse(int field, UINT what, int low, int high) {
+    AlertBox(m_hWnd, MB_OK | MB_ICONEXCLAMATION, LibraryString::RangeErrorAlert,
+             CachedStringResource(what ? what : LibraryString::RangeDefaultWhat).c_str(), low, high);
+    FocusItem(field);
+    return false;
+}
+
+bool SVPlaybackSettings::Validate(int16_t& swing, MeasurePos& start, int16_t& startPass, MeasurePos& end,
+                                  int16_t& endPass) {
+    const int mode = SwingDisplayMode();
+    const int32_t stored = DisplayToPlaybackValue(GetItemDouble(Item::kSwing), mode);
+    if (stored < -kMostSwing || stored > kMostSwing)
+        return Refuse(Item::kSwing, LibraryString::SwingWhat, RoundHalfAway(PlaybackValueToDisplay(-kMostSwing, mode)),
+                      RoundHalfAway(PlaybackValueToDisplay(kMostSwing, mode)));
+    swing = static_cast<int16_t>(stored);
+
+    const MeasurePos pieceEnd = EndOfPiece();
+    const bool stopAtEnd = IsItemChecked(Item::kStopAtEnd);
+    start = ReadPosition(Item::kStartField);
+    if (stopAtEnd) {
+        end = pieceEnd;
+        endPass = 1;
+    } else {
+        end = std::min(ReadPosition(Item::kEndField), pieceEnd);
+        endPass = SelectedPass(Item::kEndPass);
+    }
+    const MeasurePos first{1, 0};
+    if (start < first || start > pieceEnd)
+        return Refuse(Item::kStartField, 0, 1, pieceEnd.measure);
+    if (!stopAtEnd && (end < first || end > pieceEnd))
+        return Refuse(Item::kEndField, 0, 1, pieceEnd.measure);
+    startPass = SelectedPass(Item::kStartPass);
+    const int16_t startPasses = CountMeasurePasses(start.measure);
+    if (startPass < 1 || startPass > startPasses)
+        return Refuse(Item::kStartPass, 0, 1, startPasses);
+    const int16_t endPasses = PassesOfEndMeasure(end);
+    if (!(endPass >= 1 && endPass <= endPasses) && !(stopAtEnd && endPass == 0))
+        return Refuse(Item::kEndPass, 0, 1, endPasses);
+
+    // The start must come before the end: in time when both convert, else by position.
+    int32_t startMs = 0, endMs = 0;
+    bool byTime = !IsPlaybackRunActive() && PlayingTime(start, startPass, startMs);
+    if (byTime && !stopAtEnd)
+        byTime = PlayingTime(StepBackFromMeasureStart(end), endPass, endMs);
+    const bool inOrder = byTime ? (stopAtEnd || startMs < endMs) : !(start > end);
+    if (inOrder)
+        return true;
+    AlertBox(m_hWnd, MB_OK | MB_ICONEXCLAMATION,
+             byTime ? LibraryString::PlaybackStartTimeAfterEndAlert : LibraryString::PlaybackStartAfterEndAlert);
+    WritePosition(Item::kStartField, end);
+    FocusItem(Item::kStartField);
+    return false;
+}
+
+void SVPlaybackSettings::OnOK() {
+    int16_t swing = 0, startPass = 1, endPass = 1;
+    MeasurePos start, end;
+    if (!Validate(swing, start, startPass, end, endPass))
+        return;
+    DOCOPTIONBLOCK& options = GetDocOptions();
+    TransportSettings& transport = GetTransportSettings();
+    SaveDocumentOptions();
+    StartEditTransaction(LibraryString::PlaybackSettingsCaption, false, 0, nullptr, nullptr);
+    options.playbackSwing = swing;
+    transport.storedStart = start;
+    transport.storedStartPass = startPass;
+    options.playbackRange.start = PlaybackPoint{start.measure, start.offset};
+    const bool stopAtEnd = IsItemChecked(Item::kStopAtEnd);
+    ApplyPlaybackEnd(stopAtEnd ? PlaybackPoint{PlaybackRange::kToTheEnd, 0} : PlaybackPoint{end.measure, end.offset});
+    transport.storedEndPass = endPass;
+    transport.startMode = IsItemChecked(Item::kStartStored)     ? PlaybackStartMode::StoredStart
+                          : IsItemChecked(Item::kStartLeftmost) ? PlaybackStartMode::LeftmostMeasure
+                                                                : PlaybackStartMode::Counter;
+    options.playbackRange.startChoice = static_cast<int16_t>(transport.startMode);
+
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    PlaybackSettings changed = settings;
+    changed.flags =
+        static_cast<uint16_t>(IsItemChecked(Item::kFollowView) ? changed.flags | PlaybackSettingFlag::kFollowView
+                                                               : changed.flags & ~PlaybackSettingFlag::kFollowView);
+    changed.frameRate = static_cast<int16_t>(IsItemChecked(Item::kTimeCode)
+                                                 ? changed.frameRate | PlaybackFrameField::kTimeCodeDisplay
+                                                 : changed.frameRate & ~PlaybackFrameField::kTimeCodeDisplay);
+    if (changed.flags != settings.flags || changed.frameRate != settings.frameRate)
+        SavePlaybackSettings(changed);
+
+    if (ExpressivePluginLoaded()) {
+        styleItem_ = static_cast<int>(SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_GETCURSEL, 0, 0)) + 1;
+        ExpressivePlaybackRecord record;
+        ReadExpressivePlaybackSettings(record);
+        record.SetStyle(StyleKeyOfIndex(styleItem_ - 1));
+        SaveExpressivePlaybackSettings(record);
+        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kApplyStyleCommand, 0, nullptr);
+    }
+    const auto velocity =
+        static_cast<int16_t>(std::clamp<int32_t>(GetItemInt(Item::kVelocity), kLowestVelocity, kHighestVelocity));
+    transport.baseVelocity = velocity;
+    options.playbackT50W5 = velocity;
+    SetMidiFileRangeFlag(IsItemChecked(Item::kRangeOnlyMidiFiles));
+    SaveDocumentOptions();
+    EndEditTransaction(true, true);
+    SVScorvoDialog::OnOK();
+}
+
+BOOL SVPlaybackSettings::OnCmdMsg(UINT id, int code, void* extra) {
+    const auto item = static_cast<int>(id);
+    if (code == BN_CLICKED) {
+        switch (item) {
+        case Item::kClick:
+            RunClickDialog(this);
+            return TRUE;
+        case Item::kPerformanceFlags:
+            TogglePlaybackFlagGroup();
+            return TRUE;
+        case Item::kSwingPresets:
+            ChooseSwingPreset();
+            return TRUE;
+        case Item::kStyleOptions:
+            InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kPreferencesCommand, 0, nullptr);
+            return TRUE;
+        default:
+            break;
+        }
+        if (id >= Item::kFirstSwingPreset && id <= Item::kLastSwingPreset) {
+            ShowSwing(SwingOfPreset(id));
+            return TRUE;
+        }
+    }
+    if (code == EN_CHANGE && (item == Item::kStartField || item == Item::kEndField)) {
+        if (!initialising_)
+            item == Item::kStartField ? CheckStartRadio(Item::kStartStored) : CheckEndRadio(Item::kStopAtPosition);
+        return TRUE;
+    }
+    if (code == CBN_SELCHANGE && item == Item::kStyle) {
+        StyleChanged();
+        return TRUE;
+    }
+    if (code == CBN_DROPDOWN && (item == Item::kStartPass || item == Item::kEndPass)) {
+        FillPassList(item, item == Item::kEndPass);
+        return TRUE;
+    }
+    return SVScorvoDialog::OnCmdMsg(id, code, extra);
+}
+
+BOOL SVPlaybackSettings::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) {
+        const auto spin = reinterpret_cast<HWND>(lParam);
+        const MeasurePos position{static_cast<int16_t>(HIWORD(wParam)), 0};
+        if (spin == GetDlgItem(m_hWnd, Item::kStartSpin)) {
+            WritePosition(Item::kStartField, position);
+            *result = 0;
+            return TRUE;
+        }
+        if (spin == GetDlgItem(m_hWnd, Item::kEndSpin)) {
+            WritePosition(Item::kEndField, position);
+            *result = 0;
+            return TRUE;
+        }
+    }
+    return SVScorvoDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+bool RunPlaybackSettingsDialog(CWnd* parent, SVPlaybackSettings* dialog) {
+    if (dialog)
+        return dialog->DoModal() == IDOK;
+    SVPlaybackSettings own(parent);
+    return own.DoModal() == IDOK;
+}

@@ -1,0 +1,112 @@
+// The lyric hyphens and word extensions that the updater keeps as smart shapes: made where the lyric text asks for
+// them, kept when they are still wanted, deleted when they are not.
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+constexpr int16_t kUpdaterVerse = DetailTag::VerseLyricAssign;
+
+class LyricShapeUpdaterTest : public ScoreTest {
+protected:
+    // Six entries in two measures; syllables of verse 1 on the entries named (by index), in order.
+    void Score(const char* text, std::vector<EntrySpec> first, std::vector<EntrySpec> second,
+               std::initializer_list<int> syllableEntries) {
+        builder.Measures(2).Staff(1);
+        builder.Layer(1, 1, 0, first);
+        builder.Layer(1, 2, 0, second);
+        for (int16_t m = 1; m <= 2; ++m) {
+            const TGRAF frame = LoadedLayer(1, m, 0);
+            for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i)
+                entries.push_back(frame.GetEntry(i)->entnum);
+        }
+        builder.Text(TextTag::Verse, 1, text);
+        int16_t syllable = 1;
+        for (int at : syllableEntries) {
+            LyricAssignment a;
+            a.words[0] = 1;
+            a.words[1] = syllable++;
+            ASSERT_TRUE(AddLyricAssignment(kUpdaterVerse, entries[static_cast<size_t>(at)], a));
+        }
+    }
+    // Each lyric shape as "H from-to" or "E from-to" in entry indexes (an end number -2 marks a one-entry end).
+    std::string Shapes() {
+        std::string out;
+        for (int16_t id = 0; SmartShape::GetNextId(id);) {
+            SmartShape s;
+            if (!s.Load(id) || !s.IsLyricType())
+                continue;
+            const auto index = [&](int32_t e) {
+                return std::to_string(std::find(entries.begin(), entries.end(), e) - entries.begin());
+            };
+            out += (s.shapeType == SmartShapeType::LyricHyphen ? "H" : "E") + index(s.startTerm.entryOrPos) + "-" +
+                   index(s.endTerm.entryOrPos) + (s.endLyricNumber == -2 ? "*" : "") + " ";
+        }
+        return out;
+    }
+    static std::vector<EntrySpec> Quarters(int n) {
+        return std::vector<EntrySpec>(static_cast<size_t>(n), Note(QUARTER));
+    }
+    ScoreBuilder builder;
+    std::vector<int32_t> entries;
+};
+
+TEST_F(LyricShapeUpdaterTest, AWordGetsItsHyphenAndAnotherRunKeepsIt) {
+    Score("hap-py day", Quarters(4), Quarters(4), {0, 1, 2});
+    EXPECT_TRUE(UpdateLyricsAfterEdit(true, true, 0, false));
+    // The hyphen of "hap-py"; "py" and "day" end their words on the next note or at their own note.
+    EXPECT_EQ(Shapes(), "H0-1 E1-1* E2-7 ");
+    int16_t first = 0;
+    SmartShape::GetNextId(first);
+    EXPECT_FALSE(UpdateLyricsAfterEdit(true, true, 0, false)) << "everything is still wanted";
+    int16_t again = 0;
+    SmartShape::GetNextId(again);
+    EXPECT_EQ(again, first);
+    // The extension flags the syllable it starts from.
+    LyricAssignment a;
+    ASSERT_GE(FindLyricAssignment(kUpdaterVerse, entries[2], 1, &a), 0);
+    EXPECT_EQ(a.words[kWordExtensionWord], 1);
+}
+
+TEST_F(LyricShapeUpdaterTest, AnExtensionRunsToTheLastNoteBeforeTheNextSyllableOrARest) {
+    Score("sing on", Quarters(4), {Note(QUARTER), Rest(QUARTER), Note(QUARTER), Note(QUARTER)}, {0, 6});
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-4 E6-7 ");
+}
+
+TEST_F(LyricShapeUpdaterTest, UnderscoresAloneAskForExtensionsWhenTheOptionSaysSo) {
+    Score("long_ word", Quarters(4), Quarters(4), {0, 3});
+    GetDocOptions().wordExtensionRestrict = true;
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-2 ");
+    bool extensions = false, hyphens = true;
+    CheckLyricShapes(extensions, hyphens, false);
+    EXPECT_TRUE(extensions);
+    EXPECT_FALSE(hyphens);
+}
+
+TEST_F(LyricShapeUpdaterTest, ShapesGoWithTheOptionsOrTheLastAssignment) {
+    Score("hap-py", Quarters(4), Quarters(4), {0, 1});
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    ASSERT_NE(Shapes(), "");
+    GetDocOptions().smartHyphens = false;
+    EXPECT_TRUE(UpdateLyricsAfterEdit(false, true, 0, true));
+    EXPECT_EQ(Shapes().find('H'), std::string::npos);
+    GetDocOptions().smartHyphens = true;
+    RemoveLyricAssignment(kUpdaterVerse, entries[0], 0);
+    RemoveLyricAssignment(kUpdaterVerse, entries[1], 0);
+    EXPECT_TRUE(UpdateLyricsAfterEdit(true, true, 0, true));
+    EXPECT_EQ(Shapes(), "");
+    // Without the preference nothing runs unless forced.
+    SetLyricAutoUpdate(false);
+    EXPECT_FALSE(UpdateLyricsAfterEdit(true, true, 0, false));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// Chord symbols drawn on the page with their fretboard diagrams: the root, the suffix and the alternate bass in the
+// chord fonts on the chord baseline, the diagram of the chord's group for its root on the fretboard baseline, and the
+// reports the chord tool reads.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/BaselineRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
+
+namespace {
+
+// Four chords over two measures of quarter notes, the fretboards shown above them.
+void ChordsOverAMelody() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        b.Layer(1, m, 0, {Note(HALF, {0}), Note(HALF, {32})});
+    CreateDefaultChordLibrary();
+    BaselineRecord baseline;
+    baseline.offset = 288;
+    SaveBaseline(baseline, BaselineType::Chord, 0, 0, false);
+    baseline.offset = 246;
+    SaveBaseline(baseline, BaselineType::Fretboard, 0, 0, false);
+    GetDocOptions().fretboardT55W2 = true;
+    const char* texts[] = {"C", "Am7", "F/A", "G7sus4"};
+    for (int i = 0; i < 4; ++i) {
+        ChordAssign chord;
+        ASSERT_EQ(chord.ParseText(nullptr, texts[i], KeySigInfo(0), nullptr, nullptr, false), 1) << texts[i];
+        chord.horzEdu = (i % 2) * HALF;
+        chord.lineadd = 0;
+        ASSERT_GE(chord.Add(1, static_cast<int16_t>(1 + i / 2)), 0);
+    }
+}
+
+class ChordDrawingTest : public PageLayoutTest {};
+
+TEST_F(ChordDrawingTest, ChordsAndTheirDiagramsStandOverTheirBeats) {
+    ChordsOverAMelody();
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/ChordsWithFretboards.txt");
+    // Every chord and every diagram is reported on its staff-measure, by its chord index.
+    const IMTReportTable& table = GetCurrentReportTable();
+    int chords = 0, fretboards = 0;
+    for (const IMTREPORT& block : table.reports) {
+        chords += static_cast<int>(block.attached.chords.size());
+        fretboards += static_cast<int>(block.attached.fretboards.size());
+        for (const Chord_Object& c : block.attached.chords) {
+            EXPECT_LT(c.bounds.left, c.bounds.right);
+            EXPECT_EQ(c.measure, block.measure);
+        }
+    }
+    EXPECT_EQ(chords, 4);
+    EXPECT_EQ(fretboards, 4);
+    GetGState().EndDrawing();
+    ExpectPdfMatchesScreen("page-ChordsWithFretboards", 150);
+}
+
+TEST_F(ChordDrawingTest, HiddenChordsDrawNothingOnPaper) {
+    ChordsOverAMelody();
+    ChordAssign chord;
+    ASSERT_TRUE(chord.Load(1, 1, 0));
+    chord.capoData |= ChordAssign::kHidden;
+    chord.showPlay = static_cast<uint16_t>(chord.showPlay & ~ChordAssign::kShowFretboard);
+    ASSERT_TRUE(chord.Save(1, 1, 0));
+    RespaceDocument();
+    BeginBitmap(72, OutputType::Printer);
+    const std::string printed = DrawAndDump(1);
+    GetGState().EndDrawing();
+    BeginBitmap(72);
+    const std::string screen = DrawAndDump(1);
+    // On paper the hidden C and its diagram are gone; on the screen they show in the hidden shade.
+    EXPECT_LT(CountOccurrences(printed, "DLDATA_DRAWCHAR"), CountOccurrences(screen, "DLDATA_DRAWCHAR"));
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// Route handlers over scores built with the score builder: the census of the channels the play records use, new
+// routes on free channels (channel index 9 of port 0 kept for percussion), handlers bound to one port, a route
+// change that other staves follow, and the Score Manager's node operations.
+#include "Scv/Playback/RouteHandlers.h"
+
+#include "Mensor/Play/PlaybackRoute.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFlute = 7, kDrums = 9, kUnknown = 99;
+
+class FakeSounds : public RouteSoundServices {
+public:
+    bool InstrumentExists(int32_t id) override { return id == kFlute || id == kDrums; }
+    bool IsPercussionInstrument(int32_t id) override { return id == kDrums; }
+    bool SoundForInstrument(int32_t id, bool, RouteSound& sound) override {
+        if (!InstrumentExists(id))
+            return false;
+        sound.patch.Set(PatchType::kProgramOnly, id == kFlute ? 73 : 0, 0, 0);
+        return true;
+    }
+};
+
+// A staff of the score routed on a channel value.
+void Route(uint16_t staff, int16_t route, int16_t channel) {
+    PlaybackRoute record;
+    record.channel = channel;
+    ASSERT_TRUE(SaveRoute(route, record));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(staff, false, route));
+}
+
+int16_t ChannelOfStaff(uint16_t staff) {
+    return LoadRoute(GetPlaySpecCommonRoute(staff, false)).channel;
+}
+
+class StaffNode : public RouteNode {
+public:
+    explicit StaffNode(uint16_t staff, int layer = -1) : staff_(staff), layer_(layer) {}
+    Kind GetKind() const override { return Kind::Staff; }
+    uint16_t Number() const override { return staff_; }
+    int Layer() const override { return layer_; }
+    int16_t CurrentRoute() const override { return GetPlaySpecCommonRoute(staff_, false); }
+    int32_t InstrumentId() const override { return kFlute; }
+
+private:
+    uint16_t staff_;
+    int layer_;
+};
+
+class GroupNode : public RouteNode {
+public:
+    Kind GetKind() const override { return Kind::Group; }
+    std::vector<RouteNode*> Children() const override { return children; }
+    int32_t InstrumentId() const override { return kFlute; }
+    std::vector<RouteNode*> children;
+};
+
+class RouteHandlersTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        SetRouteSoundServices(&sounds);
+    }
+    void Build(int staves) {
+        ScoreBuilder builder;
+        builder.Measures(1);
+        for (int s = 1; s <= staves; ++s)
+            builder.Staff(s);
+    }
+    FakeSounds sounds;
+};
+
+} // namespace
+
+TEST_F(RouteHandlersTest, NewStavesOfOneInstrumentGetChannelsOfTheirOwn) {
+    Build(3);
+    const int16_t first = AssignDefaultStaffRoute(1, false, kFlute, false);
+    const int16_t second = AssignDefaultStaffRoute(2, false, kFlute, false);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ChannelOfStaff(1), 0);
+    EXPECT_EQ(ChannelOfStaff(2), 1);
+    EXPECT_EQ(LoadRoute(first).patch.GetProgram(), 73);
+    std::u16string name;
+    ASSERT_TRUE(LoadRouteName(first, name));
+    EXPECT_FALSE(name.empty());
+    // A percussion instrument takes channel index 9 of port 0, again and again while its flag stays.
+    EXPECT_GE(AssignDefaultStaffRoute(3, false, kDrums, false), 0);
+    EXPECT_EQ(ChannelOfStaff(3), kPercussionChannel);
+    // Unknown instruments and a missing database give no route.
+    EXPECT_EQ(AssignDefaultStaffRoute(3, false, kUnknown, false), -1);
+    SetRouteSoundServices(nullptr);
+    EXPECT_EQ(AssignDefaultStaffRoute(3, false, kFlute, false), -1);
+}
+
+TEST_F(RouteHandlersTest, TheCensusKeepsPercussionForLastAndIgnoresExpressionData) {
+    Build(16);
+    // Fifteen staves on every channel of port 0 but index 9: a plain handler may not take 9 and moves on to port 1.
+    int16_t route = 0;
+    for (uint16_t staff = 1; staff <= 15; ++staff, ++route)
+        Route(staff, route, static_cast<int16_t>(staff <= 9 ? staff - 1 : staff));
+    PlaybackRouteMIDIHandler plain(ScvPatch{}, false, -1, kFlute, false);
+    ASSERT_EQ(plain.Banks().size(), 8U);
+    EXPECT_EQ(plain.Banks()[0].freeChannels, 1);
+    EXPECT_FALSE(plain.CanUseBank(plain.Banks()[0]));
+    EXPECT_EQ(plain.FindOrCreateRoute(), 15);
+    EXPECT_EQ(LoadRoute(15).channel, 16);
+    PlaybackRouteMIDIHandler drums(ScvPatch{}, false, -1, kDrums, true);
+    EXPECT_TRUE(drums.CanUseBank(drums.Banks()[0]));
+    EXPECT_EQ(LoadRoute(drums.FindOrCreateRoute()).channel, kPercussionChannel);
+
+    // A route that only the MIDI expression data's entry uses takes no channel.
+    SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(16, false);
+    spec.SetAllRoutes(kNoRoute);
+    spec.SetRoute(PlaySpecEntry::kExpressions, 20);
+    ASSERT_TRUE(spec.Save(16, false));
+    PlaybackRoute expression;
+    expression.channel = 40;
+    ASSERT_TRUE(SaveRoute(20, expression));
+    PlaybackRouteMIDIHandler census(ScvPatch{}, false, -1, kFlute, false);
+    EXPECT_EQ(census.Banks()[2].freeChannels, 16);
+}
+
+TEST_F(RouteHandlersTest, AHandlerOfOnePortAndTheNamesOfSlots) {
+    Build(1);
+    PlaybackRouteMIDIHandler port2(ScvPatch{}, true, 2, kFlute, false);
+    for (const BankSetupData& bank : port2.Banks())
+        EXPECT_EQ(port2.CanUseBank(bank), bank.slot == 2) << bank.slot;
+    EXPECT_EQ(LoadRoute(port2.FindOrCreateRoute()).channel, 32);
+    EXPECT_EQ(port2.GetSlotDisplayName(-1), u"DEBUG ONLY MIDI route");
+    EXPECT_EQ(port2.GetSlotDisplayName(7), u"Route name");
+    int bank = 0;
+    EXPECT_EQ(port2.AddBank(bank, 16, 3), -1) << "slot 3 has its bank";
+    EXPECT_EQ(port2.AddBank(bank, 16, 8), -1);
+    EXPECT_EQ(bank, -1);
+}
+
+TEST_F(RouteHandlersTest, StavesOnTheOldRouteFollowAChange) {
+    Build(3);
+    Route(1, 3, 0);
+    Route(2, 3, 0);
+    Route(3, 4, 1);
+    SV_PlaySpec mixed = SV_PlaySpec::LoadOrDefault(3, false);
+    mixed.SetRoute(1, 3);
+    ASSERT_TRUE(mixed.Save(3, false));
+    PlaybackRoute seven;
+    seven.channel = 5;
+    ASSERT_TRUE(SaveRoute(7, seven));
+    PlaybackRouteMIDIHandler handler(ScvPatch{}, false, -1, kFlute, false);
+    EXPECT_EQ(handler.SetStaffRoute(1, false, 7, 3), 7);
+    EXPECT_EQ(handler.CurrentRoute(), 7);
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 7);
+    EXPECT_EQ(GetPlaySpecCommonRoute(2, false), 7);
+    EXPECT_EQ(GetPlaySpecRoute(3, false, 0), 4);
+    EXPECT_EQ(GetPlaySpecRoute(3, false, 1), 7);
+    // Differing entries always get a new route.
+    const int16_t fresh = handler.AssignStaffRoute(3, false, kNoRoute, false);
+    EXPECT_GE(fresh, 0);
+    EXPECT_NE(fresh, 7);
+    EXPECT_EQ(GetPlaySpecCommonRoute(3, false), fresh);
+}
+
+TEST_F(RouteHandlersTest, NodeOperationsShareClearAndRunOutOfChannels) {
+    Build(3);
+    StaffNode one(1), two(2), three(3);
+    GroupNode instrument;
+    instrument.children = {&one, &two, &three};
+    std::unique_ptr<PlaybackRouteHandler> handler = CreateRouteHandlerForNode(instrument, -1);
+    ASSERT_NE(handler, nullptr);
+    int16_t route = kNoRoute;
+    AssignNodeRoute(*handler, instrument, route, true, false);
+    ASSERT_GE(route, 0);
+    for (uint16_t staff : {1, 2, 3})
+        EXPECT_EQ(GetPlaySpecCommonRoute(staff, false), route) << staff;
+
+    ClearNodeRoutes(*handler, instrument);
+    for (uint16_t staff : {1, 2, 3})
+        EXPECT_EQ(GetPlaySpecCommonRoute(staff, false), kRouteUnset) << staff;
+    EXPECT_FALSE(RouteExists(route)) << "the route nothing uses is deleted";
+
+    // Every channel of port 1 has a route that a staff uses: the warning names the port from 1, twice.
+    Build(16);
+    for (int16_t i = 0; i < 16; ++i)
+        Route(static_cast<uint16_t>(i + 1), i, static_cast<int16_t>(16 + i));
+    PlaybackRouteMIDIHandler port1(ScvPatch{}, true, 1, kFlute, false);
+    StaffNode first(1);
+    ui->messages.clear();
+    EXPECT_EQ(AssignNodeChannel(port1, first, 1), kNoRoute);
+    ASSERT_EQ(ui->messages.size(), 1U);
+    EXPECT_NE(ui->messages[0].text.find(u"port 2"), std::u16string::npos);
+}
