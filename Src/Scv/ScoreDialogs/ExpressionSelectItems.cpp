@@ -1,4 +1,5 @@
 #include "Scv/ScoreDialogs/ExpressionSelectItems.h"
+#include "Scv/ScoreDialogs/AssignStavesDlg.h"
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -293,6 +294,9 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
     for (const NamedList& list : lists)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ExprSelect::kFirstStaffListCommand + list.number),
                     list.name.c_str());
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, ExprSelect::kFirstStaffListCommand,
+                LoadWideString(LibraryString::EditStaffListsItem).c_str());
     POINT cursor{};
     GetCursorPos(&cursor);
     const UINT chosen =
@@ -304,6 +308,8 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
         choice = ExprSelect::kThisStaffOnly;
     else if (chosen > ExprSelect::kFirstStaffListCommand)
         choice = static_cast<int16_t>(chosen - ExprSelect::kFirstStaffListCommand);
+    else if (chosen == ExprSelect::kFirstStaffListCommand)
+        return RunAssignStavesDialog(owner, choice);
     else
         return false;
     return true;

@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/WinMessages.h"
 
 #include <cstdlib>
 #include <string>
@@ -237,6 +238,19 @@ void StaffListPartsTable::InsertColumns() {
     }
 }
 
+BEGIN_MESSAGE_MAP(StaffListPartsTable, SVPartsTable)
+ON_WINDOW_MESSAGE(WM_LBUTTONDOWN, &StaffListPartsTable::OnLButtonDown)
+END_MESSAGE_MAP()
+
+void StaffListPartsTable::OnLButtonDown(WPARAM keys, LPARAM point) {
+    LVHITTESTINFO hit{POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)}, 0, -1, 0};
+    SubItemHitTest(&hit);
+    DefWindowProc(WM_LBUTTONDOWN, keys, point);
+    const bool check = hit.iSubItem == layout_.staffCheckColumn || (twoColumns_ && hit.iSubItem == layout_.checkColumn);
+    if (hit.iItem >= 0 && check)
+        SendBeginEdit(hit.iItem, hit.iSubItem);
+}
+
 bool StaffListPartsTable::IsCellChecked(int row, int column) {
     return IsRowChecked(row, column);
 }
@@ -279,20 +293,21 @@ bool LinkedPartsPopup::Fill(HWND dialog, int item, int selected) {
     FilterParts(specs);
     for (int i = 0; i < specs.GetSize(); ++i)
         popup_.AddItem(ScvUString(specs[i].partDef.GetPartName(true, false).c_str()), specs[i].partDef.partId);
+    // Popup positions count from 1.
     if (selected < 1)
-        popup_.SetSelection(0);
+        popup_.SetSelection(1);
     else
         SelectPart(selected);
     return true;
 }
 
 int LinkedPartsPopup::GetSelectedPartID() {
-    return popup_.GetSelection() < 0 ? 0 : static_cast<int>(popup_.GetSelectedValue());
+    return popup_.GetSelection() < 1 ? 0 : static_cast<int>(popup_.GetSelectedValue());
 }
 
 void LinkedPartsPopup::SelectPart(int part) {
     const int position = popup_.FindValue(part);
-    popup_.SetSelection(position >= 0 ? position : 0);
+    popup_.SetSelection(position > 0 ? position : 1);
 }
 
 SCV_TEST(AllowSelection, Scorvo) {

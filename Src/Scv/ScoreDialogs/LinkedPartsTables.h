@@ -102,10 +102,15 @@ public:
     void SetCellChecked(int row, int column, bool on);
     int SecondCheckColumn() const { return layout_.checkColumn; }
 
+    DECLARE_MESSAGE_MAP()
+
 protected:
     void InsertColumns() override;
 
 private:
+    // A click on a check cell asks the dialog (a begin-label-edit notification), which toggles it.
+    void OnLButtonDown(WPARAM keys, LPARAM point);
+
     int allStavesRow_;
     int firstStaffRow_;
     bool twoColumns_;

@@ -248,7 +248,12 @@ bool SVScoreInstrumentTable::IsValidCell(int row, int column) {
         return false;
     switch (column) {
     case kDeleteColumn:
-        return IsColumnEditable(column) && GetColumnWidth(column) > 0;
+    case kVolumeColumn:
+    case kPanColumn:
+    case kProgramColumn:
+    case kChannelColumn:
+        // Typed in place.
+        return IsColumnEditable(column) && GetColumnWidth(column) > 0 && NodeAt(row) != nullptr;
     default:
         return false;
     }
@@ -453,16 +458,15 @@ void SVScoreInstrumentTable::AddCellControls(int32_t instrumentId, ScoreManagerT
                        instrumentId);
     }
     AddCellControl(row, kTreeColumn, std::make_unique<SVTableCellTreeCtrl>(), TreeLabel(node), -1);
-    // The playback states are shown; they change from the mixer.
+    // Mute and solo are pressed in the row; the record state is shown (it changes from the transcription).
     const std::pair<int, int> icons[] = {
         {kRecordColumn, node.GetRecordState()}, {kMuteColumn, node.GetMuteState()}, {kSoloColumn, node.GetSoloState()}};
     for (const auto& [column, state] : icons) {
         auto icon = std::make_unique<SVTableCellIconButton>();
-        icon->SetDisabled(true);
+        icon->SetDisabled(column == kRecordColumn);
         AddCellControl(row, column, std::move(icon), u"", state + kIconBase);
     }
-    const std::u16string choices = node.GetPortChoices();
-    SetText(row, kDeviceColumn, choices.substr(0, choices.find(u'\n')));
+    AddCellControl(row, kDeviceColumn, std::make_unique<SVTableCellComboBox>(), node.GetPortChoices(), 0);
     SetText(row, kSoundColumn, node.GetSoundName());
 }
 
@@ -609,6 +613,11 @@ LRESULT SVScoreInstrumentTable::OnCellControlChanged(WPARAM code, LPARAM value) 
         return 1;
     const ScvUString text = activeControl_->GetText();
     SetText(currentRow_, currentColumn_, text.GetText() ? text.GetText() : u"");
+    // A pressed switch and a chosen item are edits of the cell for the page.
+    if (static_cast<int>(code) == CELL_BUTTON_PRESSED)
+        QueueEndEdit(currentRow_, currentColumn_, u"1");
+    else if (static_cast<int>(code) == CELL_ITEM_CHOSEN && currentColumn_ == kDeviceColumn)
+        QueueEndEdit(currentRow_, currentColumn_, Number(static_cast<int>(value)));
     return 1;
 }
 

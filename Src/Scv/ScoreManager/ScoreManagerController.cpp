@@ -121,15 +121,25 @@ void ScoreManagerFileInfoController::Apply() {
 
 ScoreManagerController::ScoreManagerController()
     : fileInfo_(std::make_unique<ScoreManagerFileInfoController>()),
-      instruments_(std::make_unique<ScoreManagerInstrumentsController>()) {}
+      instruments_(std::make_unique<ScoreManagerInstrumentsController>()) {
+    SetPlaybackListener(PlaybackListener::ScoreManager, this);
+}
 
 ScoreManagerController::~ScoreManagerController() {
+    if (GetPlaybackListener(PlaybackListener::ScoreManager) == this)
+        SetPlaybackListener(PlaybackListener::ScoreManager, nullptr);
     SetScoreManagerListener(nullptr);
     fileInfo_.reset();
     instruments_.reset();
     // The window writes its settings, the shown flag among them, while this controller is whole.
     delete view;
     view = nullptr;
+}
+
+void ScoreManagerController::OnPlaybackChanged() {
+    // Under a suspender the table is refreshed once when it ends.
+    if (ScoreManagerInstrumentsView* page = instruments_ ? instruments_->view : nullptr; page && page->Root())
+        page->RefreshTable();
 }
 
 void ScoreManagerController::AttachView(ScoreManagerView* window) {

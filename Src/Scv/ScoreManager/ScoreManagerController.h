@@ -3,6 +3,7 @@
 // an Instruments page) and its two page controllers, hears when the document changes and decides when the window
 // is shown and its pages reloaded. Other subsystems reach it only through the free functions below.
 
+#include "Scv/Playback/PlaySpecHandlerListener.h"
 #include "Scv/ScoreManager/MVCFrame.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/Views/ScoreViews.h"
@@ -64,7 +65,8 @@ public:
 };
 
 class ScoreManagerController : public MVCControllerBase<ScoreManagerController, ScoreManagerView, true>,
-                               public ScoreManagerListener {
+                               public ScoreManagerListener,
+                               public SV_PlaySpecHandlerListener {
 public:
     ScoreManagerController();
     ~ScoreManagerController() override;
@@ -79,6 +81,23 @@ public:
     // While the score plays the pages are read-only.
     void SetPlaybackActive(bool active);
 
+    // The playback model's notices: the instrument table shows the new playback settings.
+    void OnRouteAssigned(int, int) override { OnPlaybackChanged(); }
+    void OnPatchChanged(int, int) override { OnPlaybackChanged(); }
+    void OnControllerChanged(int, int, int) override { OnPlaybackChanged(); }
+    void OnPlaysChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSoloChanged(int, int) override { OnPlaybackChanged(); }
+    void OnRecordStateChanged(int, int) override { OnPlaybackChanged(); }
+    void OnRouteChanged(int, int) override { OnPlaybackChanged(); }
+    void OnAllRecordStatesChanged() override { OnPlaybackChanged(); }
+    void OnAllPlaysChanged() override { OnPlaybackChanged(); }
+    void OnAllSoloChanged() override { OnPlaybackChanged(); }
+    void OnPanChanged(int, int) override { OnPlaybackChanged(); }
+    void OnChannelsChanged() override { OnPlaybackChanged(); }
+    void OnPatchesChanged() override { OnPlaybackChanged(); }
+    void OnPercussionMapsChanged() override { OnPlaybackChanged(); }
+    void OnPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
+
     ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
     bool IsShownFlagSet() const { return shown; }
@@ -90,6 +109,7 @@ public:
 private:
     // Reloads both pages when a document is open and the window visible.
     void ReloadPages();
+    void OnPlaybackChanged();
 
     std::unique_ptr<ScoreManagerFileInfoController> fileInfo_;
     std::unique_ptr<ScoreManagerInstrumentsController> instruments_;

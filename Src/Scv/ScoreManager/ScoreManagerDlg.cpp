@@ -518,8 +518,51 @@ void SVScoreInstrumentsPage::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
         }
         break;
     default:
+        OnPlaybackCellEdited(row, column, *node, text);
         break;
     }
+}
+
+void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreManagerTreeNode& node,
+                                                  const std::u16string& text) {
+    using Table = SVScoreInstrumentTable;
+    // A typed value must be a number; the cell shows its old value again otherwise.
+    const std::string typed = WideToAnsi(text);
+    char* end = nullptr;
+    const long number = std::strtol(typed.c_str(), &end, 10);
+    const bool numeric = !typed.empty() && end && *end == '\0';
+    bool changed = false;
+    {
+        const ScoreManagerUpdateSuspender suspender;
+        switch (column) {
+        case Table::kMuteColumn:
+            changed = controller->ToggleNodeMute(&node);
+            break;
+        case Table::kSoloColumn:
+            changed = controller->ToggleNodeSolo(&node);
+            break;
+        case Table::kVolumeColumn:
+            changed = numeric && controller->SetVolume(&node, static_cast<int>(number));
+            break;
+        case Table::kPanColumn:
+            changed = numeric && controller->SetPan(&node, static_cast<int>(number));
+            break;
+        case Table::kDeviceColumn:
+            changed = numeric && controller->SetPlaybackRoute(&node, static_cast<int>(number), m_hWnd);
+            break;
+        case Table::kProgramColumn:
+            changed = numeric && controller->SetProgram(&node, static_cast<int>(number) - 1);
+            break;
+        case Table::kChannelColumn:
+            changed = numeric && controller->SetChannel(&node, static_cast<int>(number) - 1);
+            break;
+        default:
+            return;
+        }
+    }
+    if (!changed)
+        RefreshTable();
+    SelectRow(std::min(row, table_.RowCount() - kBlankRows));
 }
 
 void SVScoreInstrumentsPage::OnBeginDrag(NMHDR* header, LRESULT* result) {

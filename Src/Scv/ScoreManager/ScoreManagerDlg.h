@@ -74,6 +74,8 @@ public:
     void OnSelectionChanged(NMHDR*, LRESULT* result);
     void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
     void OnEndLabelEdit(NMHDR* header, LRESULT* result);
+    // A playback cell's new value (a pressed switch, a typed number, a chosen device) given to the controller.
+    void OnPlaybackCellEdited(int row, int column, ScoreManagerTreeNode& node, const std::u16string& text);
     void OnEndSubEdit(NMHDR* header, LRESULT* result);
     void OnBeginDrag(NMHDR* header, LRESULT* result);
     LRESULT OnDrawItem(WPARAM, LPARAM item);

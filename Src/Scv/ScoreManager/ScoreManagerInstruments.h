@@ -10,6 +10,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <deque>
@@ -158,9 +159,25 @@ public:
     // Every staff's playback route takes the default sound of its instrument again.
     void ReassignPlaybackSounds(bool keepPatches);
 
+    // The playback settings of a row, each one edit through the instrument playback model, the table refreshed
+    // after: mute and solo toggled (a mixed row switched like an unmuted one), volume and pan (0-127), the MIDI
+    // channel (0-15 on the row's port: the route of that channel, or a new one like the row's), the program
+    // (0-127) or the patch of the row's routes, and the device column's entry (0 or 1 no route, 2-9 a new route on
+    // port 1-8). False when nothing changed.
+    bool ToggleNodeMute(const ScoreManagerTreeNode* node) { return ToggleNodeFlag(node, false); }
+    bool ToggleNodeSolo(const ScoreManagerTreeNode* node) { return ToggleNodeFlag(node, true); }
+    bool SetVolume(const ScoreManagerTreeNode* node, int value);
+    bool SetPan(const ScoreManagerTreeNode* node, int value);
+    bool SetChannel(const ScoreManagerTreeNode* node, int channel);
+    bool SetProgram(const ScoreManagerTreeNode* node, int program);
+    bool SetMidiPatch(const ScoreManagerTreeNode* node, const ScvPatch& patch);
+    bool SetPlaybackRoute(const ScoreManagerTreeNode* node, int entry, HWND owner);
+
 private:
     // The instrument rows of the view's tree (the root's children) reordered by the score order; true when moved.
     bool SortRowsByScoreOrder(int order, bool apply);
+    bool ToggleNodeFlag(const ScoreManagerTreeNode* node, bool solo);
+    bool SetNodeController(const ScoreManagerTreeNode* node, int value, int controller);
 };
 
 // The staff's play record routed to a new route on a free channel with the default sound of the instrument
