@@ -6,6 +6,7 @@
 #include "Mensor/MidiDriver/MidiQueue.h"
 #include "Mensor/MidiDriver/PitchSlot.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Media/MmTimer.h"
 
 #ifndef SCV_MIDI_MODULE
@@ -89,10 +90,6 @@ MIDIQUE queues[kDriverQueueCount];
 
 int32_t Now() {
     return static_cast<int32_t>(timeGetTime());
-}
-
-int32_t RoundHalfAway(double value) {
-    return static_cast<int32_t>(std::lround(value));
 }
 
 void ZeroAllQueues() {

@@ -3,6 +3,7 @@
 #include "Mensor/Output/PostScriptTexts.h"
 #include "Mensor/Output/Type1FontWriter.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiFonts.h"
 
 #include <algorithm>
@@ -443,9 +444,6 @@ constexpr char kCharStringLead[] = "9603";
 // Zeros that end the eexec section.
 constexpr int kTrailingZeros = 512;
 
-int32_t RoundHalfAway(double v) {
-    return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
-}
 } // namespace
 
 bool FaceTableSource::GetTable(uint32_t tag, std::vector<uint8_t>& out) {

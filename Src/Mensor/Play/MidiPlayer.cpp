@@ -7,6 +7,7 @@
 #include "Mensor/Play/PlayQueue.h"
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/ScvPlayList.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include "Platform/Win32/Checks.h"
@@ -29,10 +30,6 @@ std::atomic<bool> followPlayback{false};
 std::atomic<std::deque<MIDIPACKET>*> captureQueue{nullptr};
 std::atomic<std::deque<MIDIPACKET>*> immediateCapture{nullptr};
 PLAYPACKET_LIST* packetCapture = nullptr;
-
-int32_t RoundHalfAway(double value) {
-    return static_cast<int32_t>(std::round(value));
-}
 
 void ResetClockValues() {
     player = PlayerClock{};

@@ -6,6 +6,16 @@
 
 // True when a equals b or lies strictly within 2^-23 of it.
 bool FloatsEqual(float a, float b);
+// The rounding of every computed whole number: half away from zero (2.5 gives 3, -2.5 gives -3, 2.4999 gives 2);
+// a value beyond the 32-bit range gives the nearest end of it.
+inline int32_t RoundHalfAway(double value) {
+    const double shifted = value >= 0 ? value + 0.5 : value - 0.5;
+    if (!(shifted > -2147483649.0))
+        return INT32_MIN;
+    if (!(shifted < 2147483648.0))
+        return INT32_MAX;
+    return static_cast<int32_t>(shifted);
+}
 // x * a / b rounded.
 int MulDivRound(double x, double a, double b);
 // a * b / c rounded; a itself when c is 0.

@@ -18,6 +18,7 @@
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -132,10 +133,6 @@ private:
     std::vector<uint8_t> events_;
     int32_t last_ = 0;
 };
-
-int32_t RoundHalfAway(double value) {
-    return static_cast<int32_t>(std::lround(value));
-}
 
 // Microseconds a quarter note of a tempo in MDUR per driver tick (16.16).
 std::vector<uint8_t> TempoBytes(double tempo) {

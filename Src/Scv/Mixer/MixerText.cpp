@@ -158,15 +158,20 @@ std::u16string FitMixerText(const std::u16string& text, int width, int (*measure
     if (measure(words, context) <= width + 1)
         return words.substr(0, CBitText::kTextCapacity - 1);
     const int length = static_cast<int>(text.size());
-    const int n = length / 3 > 2 ? length / 3 : kLeastKept;
+    int n = length / 3 > 2 ? length / 3 : kLeastKept;
     if (2 * n >= length)
         return text.substr(0, CBitText::kTextCapacity - 1);
-    const std::u16string head = text.substr(0, static_cast<size_t>(n));
-    const std::u16string tail = text.substr(static_cast<size_t>(length - n));
-    const int room = width - measure(head, context) - measure(tail, context);
     const int dot = std::max(1, measure(u".", context));
-    const int dots = room > 0 ? std::min(kMaxDots, room / dot) : 0;
-    return (head + std::u16string(static_cast<size_t>(dots), u'.') + tail).substr(0, CBitText::kTextCapacity - 1);
+    // Fewer letters from each end while the two ends alone are still wider than the room.
+    for (;; --n) {
+        const std::u16string head = text.substr(0, static_cast<size_t>(n));
+        const std::u16string tail = text.substr(static_cast<size_t>(length - n));
+        const int room = width - measure(head, context) - measure(tail, context);
+        if (room < 0 && n > 1)
+            continue;
+        const int dots = room > 0 ? std::min(kMaxDots, room / dot) : 0;
+        return (head + std::u16string(static_cast<size_t>(dots), u'.') + tail).substr(0, CBitText::kTextCapacity - 1);
+    }
 }
 
 bool CBitText::Init(CWnd* parent, int controlKind, int fontIndex, int width, const std::u16string& text) {

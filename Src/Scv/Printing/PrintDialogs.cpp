@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Output/OffscreenBitmap.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -36,6 +37,10 @@ constexpr int kOnePerSheet = 17, kTwoPerSheet = 18, kFourPerSheet = 19;
 constexpr int kTile = 20;
 constexpr int kFitToPaper = 171;
 constexpr int kRegistrationMarks = 22, kCropMarks = 23, kPageLabel = 27;
+constexpr int kPrintInColor = 26, kHelp = 32000;
+// The dialog's help topic and the undo caption of the edit a print opens.
+constexpr int kPrintHelpTopic = 353;
+constexpr UINT kPrintCaption = 5714;
 constexpr int16_t kMaxCopies = 999;
 // Sizes within this many points are the same paper.
 constexpr double kPaperTolerance = 1;
@@ -85,6 +90,7 @@ struct PrintDialogData {
     std::vector<std::string> printers;
     std::string destination;
     int16_t pageCount = 1;
+    int16_t inColor = 0;
 
     void Init(HWND dialog);
     bool Read(HWND dialog);
@@ -121,6 +127,7 @@ void PrintDialogData::Init(HWND dialog) {
     CheckDlgButton(dialog, kCropMarks, s.cropMarks != 0);
     CheckDlgButton(dialog, kRegistrationMarks, s.registrationMarks != 0);
     CheckDlgButton(dialog, kPageLabel, s.pageLabel != 0);
+    CheckDlgButton(dialog, kPrintInColor, inColor != 0);
     EnablePlacement(dialog);
 }
 
@@ -149,6 +156,7 @@ bool PrintDialogData::Read(HWND dialog) {
     s.cropMarks = checked(kCropMarks);
     s.registrationMarks = checked(kRegistrationMarks);
     s.pageLabel = checked(kPageLabel);
+    inColor = checked(kPrintInColor);
     destination = ChosenDestination(dialog, printers);
     return true;
 }
@@ -165,6 +173,10 @@ int PrintDialogData::Command(HWND dialog, int id, int code) {
     case kToPage:
         if (code == EN_CHANGE)
             CheckRadioButton(dialog, kAllPages, kPageRange, kPageRange);
+        return 1;
+    case kHelp:
+        if (auto open = GetDialogLayerServices().openHelpTopic)
+            open(kPrintHelpTopic);
         return 1;
     default:
         return 0;
@@ -238,12 +250,17 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
     PrintDialogData data;
     data.settings = &edited;
     data.pageCount = static_cast<int16_t>(std::max(1, PageSpec::CountPages()));
-    if (RunModalDialog(kPrintDialogTemplate, RecordDialogCallback<PrintDialogData>, MainWindowHandle(), &data,
-                       AfxGetResourceHandle()) != IDOK)
-        return false;
-    if (data.destination == kFilePrinterName && !AskPrintFile(data.destination))
+    data.inColor = PrintInColorOption();
+    // The dialog runs inside an edit of its own, which keeps nothing when nothing changes.
+    StartEditTransaction(static_cast<int32_t>(kPrintCaption), false, 0, nullptr, nullptr);
+    const bool ok = RunModalDialog(kPrintDialogTemplate, RecordDialogCallback<PrintDialogData>, MainWindowHandle(),
+                                   &data, AfxGetResourceHandle()) == IDOK &&
+                    (data.destination != kFilePrinterName || AskPrintFile(data.destination));
+    EndEditTransaction(false, true);
+    if (!ok)
         return false;
     settings = edited;
+    PrintInColorOption() = data.inColor;
     GdiPrinterSetup setup = GetPrinterSettings();
     setup.destination = data.destination;
     SetPrinterSettings(setup);

@@ -116,6 +116,11 @@ PrintSettingsRecord& GetPrintSettings() {
     return settings;
 }
 
+int16_t& PrintInColorOption() {
+    static int16_t inColor = 0;
+    return inColor;
+}
+
 int16_t NextPageToPrint(const PrintSettingsRecord& s, int16_t current, PrintPageCursor& cursor, int16_t pageCount) {
     const int16_t step = s.reverseOrder ? -1 : 1;
     int32_t page = 0;

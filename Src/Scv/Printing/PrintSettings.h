@@ -68,6 +68,9 @@ static_assert(sizeof(PrintSettingsRecord) == 376);
 
 // The program's record.
 PrintSettingsRecord& GetPrintSettings();
+// Whether printing draws in the display colours (else in black); a program option, as the record's reverse order and
+// fit to paper are.
+int16_t& PrintInColorOption();
 
 // Where the page iteration stands: the range text's cursor (an offset into it) and whether its next item starts.
 struct PrintPageCursor {

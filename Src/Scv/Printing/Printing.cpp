@@ -315,7 +315,8 @@ int16_t PrintCopies(GdiDC* dc, int32_t pageDrawOptions) {
     int16_t printed = 0;
     const int16_t output = job.postScript ? OutputType::PostScriptPrinter : OutputType::Printer;
     for (int16_t copy = 1; copy <= s.copies; ++copy) {
-        if (dc && !g.BeginDrawingOn(dc, 100, output, PrintColor::Black))
+        if (dc &&
+            !g.BeginDrawingOn(dc, 100, output, PrintInColorOption() ? PrintColor::DisplayColors : PrintColor::Black))
             break;
         PrintOneCopy(dc, pageDrawOptions);
         if (dc)

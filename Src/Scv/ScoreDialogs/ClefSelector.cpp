@@ -127,7 +127,29 @@ int ClefButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void
     }
 }
 
+int ClefPictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
+    auto* item = static_cast<ClefSelector::ButtonItem*>(userData);
+    if (message == WM_PAINT && item) {
+        PaintClefButton(window, *item);
+        return 0;
+    }
+    return static_cast<int>(DefWindowProcW(window, message, wParam, lParam));
+}
+
 } // namespace
+
+HWND AttachClefPicture(HWND dialog, int itemId, ClefSelector::ButtonItem& item) {
+    return ReplaceDlgItemWithDispWindow(&dialog, itemId, ClefPictureProc, &item);
+}
+
+void ShowClefInPicture(HWND picture, ClefSelector::ButtonItem& item, int16_t clef) {
+    item.index = std::clamp<int16_t>(clef, 0, ClefSelector::kButtonCount - 1);
+    item.definition = GetDocOptions().clefDefs[item.index];
+    if (picture) {
+        InvalidateRect(picture, nullptr, FALSE);
+        UpdateWindow(picture);
+    }
+}
 
 ClefSelector::ClefSelector() {
     const DOCOPTIONBLOCK& options = GetDocOptions();

@@ -37,6 +37,11 @@ public:
     std::array<ButtonItem, kButtonCount> items;
 };
 
+// A picture of one clef on a short staff in place of a placeholder item of the dialog: the item shows the clef of
+// its index (a copy of its definition kept in the item); repaint it after changing the index.
+HWND AttachClefPicture(HWND dialog, int itemId, ClefSelector::ButtonItem& item);
+void ShowClefInPicture(HWND picture, ClefSelector::ButtonItem& item, int16_t clef);
+
 // Whether the buttons show the metatool key of their clef; the previous setting.
 bool SetClefKeyLabelsShown(bool shown);
 bool AreClefKeyLabelsShown();

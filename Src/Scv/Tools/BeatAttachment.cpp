@@ -19,6 +19,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Tools/SelectionTool.h"
 #include "Scv/Tools/ToolHost.h"
@@ -32,10 +33,6 @@ namespace {
 // The flag byte of a drawn syllable's report: bit 0 set, as every syllable report is made.
 constexpr uint8_t kSyllableReportFlags = 1;
 constexpr uint8_t kSyllableCentredBit = 0x01;
-
-int32_t RoundHalfAway(double v) {
-    return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
 
 // The value divided by percent / 100, rounded half away from zero; unchanged for 0.
 float UnscalePercent(float value, int16_t percent) {

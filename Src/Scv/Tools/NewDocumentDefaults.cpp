@@ -148,6 +148,7 @@ void CreateDefaultRestShape() {
 void InitNewDocumentRecords() {
     UndoRecordingScope building(kUndoRecordingBulk);
     ResetDocumentOptions();
+    GetDocOptions().pageLayoutFlags = static_cast<int16_t>(PageLayoutFlag::NewDocument);
 
     StaffSpec().Save(kFirstStaff);
     INSTUSED use;

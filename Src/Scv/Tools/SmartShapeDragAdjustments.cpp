@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeDrawContext.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
+#include "Mensor/Util/Rounding.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 
 #include <cmath>
@@ -12,10 +13,6 @@ namespace {
 
 // Slur x values are fractions of the chord in these units.
 inline constexpr int32_t kChordFractionUnits = 2048;
-
-int32_t RoundHalfAwayFromZero(double v) {
-    return static_cast<int32_t>(std::lround(v));
-}
 
 } // namespace
 
@@ -99,7 +96,7 @@ FrozenSlurControls FreezeSlurControls(EPOINT start, EPOINT control1, EPOINT cont
     FrozenSlurControls frozen;
     const double dx = double(end.x) - start.x, dy = double(end.y) - start.y;
     const double length = std::hypot(dx, dy);
-    frozen.chordLength = RoundHalfAwayFromZero(length);
+    frozen.chordLength = RoundHalfAway(length);
     // Rotate about the start so that the chord lies along the x axis.
     const double c = length != 0 ? dx / length : 1, sn = length != 0 ? dy / length : 0;
     auto rotate = [&](EPOINT p) {
@@ -114,10 +111,10 @@ FrozenSlurControls FreezeSlurControls(EPOINT start, EPOINT control1, EPOINT cont
         x1 = x1 * kChordFractionUnits / frozen.chordLength;
         x2 = x2 * kChordFractionUnits / frozen.chordLength;
     }
-    frozen.adj.x1 = static_cast<int16_t>(RoundHalfAwayFromZero(x1));
-    frozen.adj.y1 = static_cast<int16_t>(RoundHalfAwayFromZero(c1y));
-    frozen.adj.x2 = static_cast<int16_t>(RoundHalfAwayFromZero(x2));
-    frozen.adj.y2 = static_cast<int16_t>(RoundHalfAwayFromZero(c2y - ey));
+    frozen.adj.x1 = static_cast<int16_t>(RoundHalfAway(x1));
+    frozen.adj.y1 = static_cast<int16_t>(RoundHalfAway(c1y));
+    frozen.adj.x2 = static_cast<int16_t>(RoundHalfAway(x2));
+    frozen.adj.y2 = static_cast<int16_t>(RoundHalfAway(c2y - ey));
     return frozen;
 }
 
@@ -127,7 +124,7 @@ SmartShapeCtlAdj ApplyControlDrag(const ControlDrag& drag, int32_t dx, int32_t d
     if (drag.xEnabled) {
         int32_t l = dx;
         if (drag.slur && drag.chordLength != 0)
-            l = RoundHalfAwayFromZero(double(l) * kChordFractionUnits / drag.chordLength);
+            l = RoundHalfAway(double(l) * kChordFractionUnits / drag.chordLength);
         if (drag.handle == SmartShapeHandleNumber::Control1) {
             adj.x1 = static_cast<int16_t>(s.x1 + l);
             if (drag.mirror)

@@ -10,6 +10,7 @@
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/Rounding.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/SmartShapeAutoAttach.h"
 #include "Scv/Tools/SmartShapeDraggers.h"
@@ -33,10 +34,6 @@ inline constexpr int32_t kSmartShapeDragBoundsKind = 33;
 inline constexpr int32_t kNewEndTravel = 3;
 // Device pixels added around feedback bounds, for the pen's width.
 inline constexpr int32_t kFeedbackMargin = 2;
-
-int32_t RoundHalfAway(double v) {
-    return static_cast<int32_t>(std::lround(v));
-}
 
 bool IsTypedSlurOrGlissando(const SmartShape& shape) {
     return shape.IsSlur() || (shape.HasType() && shape.shapeType == SmartShapeType::Glissando);

@@ -12,12 +12,12 @@
         return false;                                                                                                  \
     }
 SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
-SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 namespace {
 ToolProc expressionToolBody = nullptr;
 ToolMenuStateProc expressionMenuState = nullptr;
+ToolProc pageLayoutToolBody = nullptr;
 ToolProc chordToolBody = nullptr;
 ToolMenuStateProc chordMenuState = nullptr;
 ToolEditCommandProc chordEditCommands = nullptr;
@@ -25,6 +25,16 @@ ToolProc lyricToolBody = nullptr;
 ToolMenuStateProc lyricMenuState = nullptr;
 ToolEditCommandProc lyricEditCommands = nullptr;
 } // namespace
+
+ToolProc RegisterPageLayoutToolProc(ToolProc proc) {
+    const ToolProc before = pageLayoutToolBody;
+    pageLayoutToolBody = proc;
+    return before;
+}
+
+bool PageLayoutToolProc(int message, ToolParam param) {
+    return pageLayoutToolBody && pageLayoutToolBody(message, param);
+}
 
 ToolProc RegisterChordToolProc(ToolProc proc) {
     const ToolProc before = chordToolBody;
@@ -95,22 +105,6 @@ ToolProc RegisterExpressionToolProc(ToolProc proc) {
 
 bool ExpressionToolProc(int message, ToolParam param) {
     return expressionToolBody && expressionToolBody(message, param);
-}
-
-// The text tool passes its menu's commands to the text menus; with no block edited they change the document's text
-// defaults. It moves and deletes the measure texts the selection tool hands to it. Its clicks, handles and editing in
-// place are not here yet.
-bool TextToolProc(int message, ToolParam param) {
-    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
-        return true;
-    if (message != ToolMessage::OnMenuCommand)
-        return MeasureTextItemProc(message, param);
-    if (param == 0)
-        return false;
-    ToolHost* host = GetToolHost();
-    const auto* record = reinterpret_cast<const TM_MENU_DATA*>(param);
-    return TextMenuCommand(host ? host->MainWindow() : nullptr, static_cast<UINT>(record->commandId), nullptr,
-                           kTextBlockFontKind);
 }
 
 int16_t GetPageAtPoint(POINT point) {

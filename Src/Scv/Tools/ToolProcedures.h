@@ -45,7 +45,10 @@ bool LyricEditCommandEnabled(int commandId);
 bool TextToolProc(int message, ToolParam param);
 // The resize tool's clicks and menu (ResizeTool.cpp).
 bool ResizeToolProc(int message, ToolParam param);
+// The page layout tool's messages, handled by the procedure its library (Scv/Tools/PageLayout) registers at start-up;
+// false while none is registered. Registering answers the procedure before.
 bool PageLayoutToolProc(int message, ToolParam param);
+ToolProc RegisterPageLayoutToolProc(ToolProc proc);
 bool HandGrabberToolProc(int message, ToolParam param);
 bool ZoomToolProc(int message, ToolParam param);
 // The ossia tool moves and deletes the ossia frames handed to it (AttachedItems.cpp).

@@ -23,8 +23,9 @@ TEST(MixerTextTest, WordsAreShortenedAndWideTextsCutInTheMiddle) {
     // Otherwise a third from each end with as many dots as the room left holds (at most seven).
     EXPECT_EQ(FitMixerText(u"Contrabassoon Section", 96, Measure, nullptr), u"Contrab..Section");
     EXPECT_EQ(FitMixerText(u"Contrabassoon Section", 125, Measure, nullptr), u"Contrabassoon Section");
-    EXPECT_EQ(FitMixerText(u"Contrabassoon Section", 60, Measure, nullptr), u"ContrabSection");
-    EXPECT_EQ(FitMixerText(u"Bassoon", 12, Measure, nullptr), u"Basoon");
+    // Ends that alone are too wide lose letters until they fit.
+    EXPECT_EQ(FitMixerText(u"Contrabassoon Section", 60, Measure, nullptr), u"Contrction");
+    EXPECT_EQ(FitMixerText(u"Bassoon", 12, Measure, nullptr), u"Bn");
     EXPECT_EQ(FitMixerText(u"Oboe", 12, Measure, nullptr), u"Oboe") << "too short to cut";
 }
 

@@ -49,8 +49,31 @@ std::vector<std::string> Words(std::string_view line, std::string& error) {
                 return {};
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            // A quoted text inside a word (a dialog item's text, ID="a text") stays in it with its opening quote.
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+                if (line[i] != '"') {
+                    word += line[i++];
+                    continue;
+                }
                 word += line[i++];
+                bool closed = false;
+                while (i < line.size()) {
+                    if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                        word += line[i + 1];
+                        i += 2;
+                    } else if (line[i] == '"') {
+                        closed = true;
+                        ++i;
+                        break;
+                    } else {
+                        word += line[i++];
+                    }
+                }
+                if (!closed) {
+                    error = "a text in double quotes is not closed";
+                    return {};
+                }
+            }
         }
         words.push_back(word);
     }
@@ -149,6 +172,13 @@ public:
         if (verb == "click")
             return Click();
         if (verb == "double-click") {
+            if (More() && Peek() == "tool") {
+                ++next_;
+                step_.kind = RoadStep::Kind::DoubleClickTool;
+                if (!TakeNumber(step_.number, 1))
+                    return "double-click tool: expected the tool's command id, found " + Found();
+                return Done("double-click tool");
+            }
             step_.doubleClick = true;
             return Click();
         }
@@ -189,7 +219,15 @@ public:
         if (verb == "expect-pdf-page-size")
             return PdfPageSize();
         if (verb == "expect-pdf-ink")
-            return PdfInk();
+            return PdfArea(RoadStep::Kind::ExpectPdfInk, verb, false);
+        if (verb == "expect-pdf-blank")
+            return PdfArea(RoadStep::Kind::ExpectPdfBlank, verb, false);
+        if (verb == "expect-pdf-differs")
+            return PdfArea(RoadStep::Kind::ExpectPdfDiffers, verb, true);
+        if (verb == "expect-pdf-same")
+            return PdfArea(RoadStep::Kind::ExpectPdfSame, verb, true);
+        if (verb == "expect-pdf-pages")
+            return PdfPages();
         if (verb == "midi-in")
             return MidiIn();
         if (verb == "mixer" || verb == "expect-mixer")
@@ -649,7 +687,7 @@ private:
         const size_t words = words_.size();
         size_t buttonEnd = words;
         for (size_t i = next_ + 1; i < words; ++i)
-            if (words_[i].find('=') != std::string::npos) {
+            if (words_[i].find('=') != std::string::npos || (!words_[i].empty() && words_[i].back() == '~')) {
                 buttonEnd = i;
                 break;
             }
@@ -669,7 +707,16 @@ private:
                    !error.empty()) {
             return error;
         }
-        for (const std::string& item : items) {
+        for (size_t k = 0; k < items.size(); ++k) {
+            const std::string& item = items[k];
+            if (!item.empty() && item.back() == '~') {
+                int id = 0;
+                if (!ReadInt(item.substr(0, item.size() - 1), id) || id <= 0 || k + 1 >= items.size() ||
+                    !IsQuoted(items[k + 1]))
+                    return verb + ": expected ID~ \"TEXT\" for an item's text, found \"" + item + "\"";
+                step_.dialogTexts.emplace_back(id, items[++k].substr(1));
+                continue;
+            }
             const size_t equals = item.find('=');
             RoadDialogItem answer;
             if (equals == std::string::npos || !ReadInt(item.substr(0, equals), answer.id) || answer.id <= 0)
@@ -678,6 +725,9 @@ private:
             answer.isText = !ReadInt(item.substr(equals + 1), answer.value);
             if (answer.isText)
                 answer.text = item.substr(equals + 1);
+            // A quoted text (ID="a text") keeps its blanks; the words keep only its opening quote.
+            if (answer.isText && !answer.text.empty() && answer.text[0] == '"')
+                answer.text.erase(0, 1);
             step_.dialogItems.push_back(answer);
         }
         return std::string();
@@ -715,6 +765,12 @@ private:
             if (!TakeText(step_.text))
                 return "expect status: expected a text in double quotes, found " + Found();
             return Done("expect status");
+        }
+        if (what == "bookmarks") {
+            step_.kind = RoadStep::Kind::ExpectBookmarks;
+            if (!TakeText(step_.text))
+                return "expect bookmarks: expected the names in double quotes, \", \" between them, found " + Found();
+            return Done("expect bookmarks");
         }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;
@@ -822,17 +878,34 @@ private:
     }
 
     // expect-pdf-ink PATH page P at X Y size W H: something is drawn in the area of page P whose top left corner
-    // lies X, Y points from the page's top left and that is W by H points.
-    std::string PdfInk() {
-        step_.kind = RoadStep::Kind::ExpectPdfInk;
-        if (std::string fault = TakePath("expect-pdf-ink", false); !fault.empty())
+    // lies X, Y points from the page's top left and that is W by H points; expect-pdf-blank: nothing is; with a
+    // second path (expect-pdf-differs, expect-pdf-same) the two files' areas differ or are the same.
+    std::string PdfArea(RoadStep::Kind kind, const std::string& verb, bool twoFiles) {
+        step_.kind = kind;
+        if (std::string fault = TakePath(verb, false); !fault.empty())
             return fault;
+        if (twoFiles) {
+            const std::string first = step_.text;
+            if (std::string fault = TakePath(verb, false); !fault.empty())
+                return fault;
+            step_.text2 = step_.text;
+            step_.text = first;
+        }
         if (!TakeWord("page") || !TakeNumber(step_.number, 1) || !TakeWord("at") || !TakeNumber(step_.x, 0) ||
             !TakeNumber(step_.y, 0) || !TakeWord("size") || !TakeNumber(step_.width, 1) || !TakeNumber(step_.height, 1))
-            return "expect-pdf-ink: expected \"page P at X Y size W H\" (points from the page's top left) after the "
-                   "path, found " +
-                   Found();
-        return Done("expect-pdf-ink");
+            return verb + ": expected \"page P at X Y size W H\" (points from the page's top left) after the " +
+                   (twoFiles ? "paths" : "path") + ", found " + Found();
+        return Done(verb);
+    }
+
+    // expect-pdf-pages PATH N: the PDF file has N pages.
+    std::string PdfPages() {
+        step_.kind = RoadStep::Kind::ExpectPdfPages;
+        if (std::string fault = TakePath("expect-pdf-pages", false); !fault.empty())
+            return fault;
+        if (!TakeNumber(step_.number, 1))
+            return "expect-pdf-pages: expected the number of pages after the path, found " + Found();
+        return Done("expect-pdf-pages");
     }
 
     std::string MidiIn() {

@@ -18,6 +18,7 @@
 //   drag baseline 0 by 0 12        the baseline window's handle (0: the whole score's, 1: this staff in this
 //                                   system) pressed, moved DX, DY window pixels and let go
 //   double-click measure 2 staff 1 a double-click, placed as a click
+//   double-click tool 33001        a double-click on the tool palettes' button of the command id
 //   ... to measure 2 staff 1 at 60%  after a click in a measure: the button (the second press of a double-click)
 //                                   held from there to the second staff-measure point and let go
 //   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
@@ -31,11 +32,14 @@
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
+//   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
+//   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
+//   expect bookmarks "A, b"        the names of the active document's bookmarks as its list holds them
 //   expect attachment-lines "L T R B"  the rectangles (page units, y up; "; " between them) of the attachment lines
 //                                   the selected items show, or "none"
 //   expect-menu Simple > Play Entered Notes checked
@@ -51,6 +55,11 @@
 //   expect-pdf-text PATH "text"    the words of the PDF file's text (pdftotext) are the text's, every run of blanks
 //                                   and line ends between them one blank
 //   expect-pdf-page-size PATH "W x H"  the PDF file's page size (pdfinfo) in whole points
+//   expect-pdf-pages PATH 3        the PDF file has that many pages
+//   expect-pdf-ink PATH page 1 at 72 90 size 20 20   something is drawn in the area (points from the page's top
+//                                   left), rendered at a pixel a point; expect-pdf-blank: nothing is
+//   expect-pdf-differs PATH OTHER page 1 at 72 90 size 20 20   the two files' renderings of the area differ;
+//                                   expect-pdf-same: they are the same
 //   mixer staff 2 volume to 40     the mixer window's control of the staff's strip moved as a hand moves it: the
 //                                   fader (volume) or the knob (pan) dragged to the value; "mixer master volume to
 //                                   90" the master strip's; "mixer staff 2 click solo" a switch (plays, solo,
@@ -111,6 +120,8 @@ struct RoadStep {
         ExpectStatus,
         ExpectMessage,
         ExpectDocuments,
+        ExpectBookmarks,
+        DoubleClickTool,
         ExpectAnnotation,
         ExpectMenu,
         ExpectCommand,
@@ -127,6 +138,10 @@ struct RoadStep {
         DragBaseline,
         ExpectAttachmentLines,
         ExpectPdfInk,
+        ExpectPdfBlank,
+        ExpectPdfDiffers,
+        ExpectPdfSame,
+        ExpectPdfPages,
         Mixer,
         ExpectMixer,
         CaptureMidi,
@@ -146,7 +161,8 @@ struct RoadStep {
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word or an item's state
-    std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the size
+    std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
+                                   // size; expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
     int staff = 0;
     int32_t x = 0, y = 0;  // click page: the page point
@@ -160,6 +176,8 @@ struct RoadStep {
     int audioKind = 1;        // 1: standard audio file, 3: MP3
     // answer-dialog: the items set before the button, as (item id, value).
     std::vector<RoadDialogItem> dialogItems;
+    // answer-dialog: the texts items must hold (each contains its text) before the items are set.
+    std::vector<std::pair<int, std::string>> dialogTexts;
     bool rightButton = false; // right-click
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;

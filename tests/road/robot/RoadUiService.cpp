@@ -137,9 +137,21 @@ bool RoadUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std
     return true;
 }
 
-int RoadUiService::AnswerDialog(int templateId, std::vector<RoadDialogItem>* items) {
+int RoadUiService::AnswerDialog(int templateId, std::vector<RoadDialogItem>* items,
+                                std::vector<std::pair<int, std::string>>* texts) {
     const RoadStep* answer = Next(RoadStep::Kind::AnswerDialog, "the dialog " + std::to_string(templateId));
     if (answer && items)
         *items = answer->dialogItems;
+    if (answer && texts)
+        *texts = answer->dialogTexts;
     return answer ? answer->number : IDCANCEL;
+}
+
+HWND RoadUiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) {
+    return CreateWindowExW(0, u"Static", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+
+void RoadUiService::CloseProgressWindow(HWND window) {
+    if (window)
+        DestroyWindow(window);
 }

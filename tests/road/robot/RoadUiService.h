@@ -24,7 +24,8 @@ public:
     std::vector<std::string> TakeFaults();
     const std::vector<std::u16string>& Messages() const { return messages_; }
     // The program's own modal dialog: the button of the next answer-dialog step, else a fault and Cancel.
-    int AnswerDialog(int templateId, std::vector<RoadDialogItem>* items = nullptr);
+    int AnswerDialog(int templateId, std::vector<RoadDialogItem>* items = nullptr,
+                     std::vector<std::pair<int, std::string>>* texts = nullptr);
 
     int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void Beep(UINT) override {}
@@ -43,10 +44,10 @@ public:
                       std::u16string& chosen) override;
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
     bool OpenAddress(std::u16string_view) override { return false; }
-    // No progress window is shown, and none is cancelled.
-    HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override { return nullptr; }
+    // No progress window is shown, and none is cancelled: the work that waits for one gets a hidden window.
+    HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override;
     bool SetProgress(HWND, int) override { return true; }
-    void CloseProgressWindow(HWND) override {}
+    void CloseProgressWindow(HWND window) override;
 
 private:
     // The next answer when it is of the kind; else null, with a fault naming the question.

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
@@ -50,6 +51,7 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/Toolbars.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Tutorio/MidiFileParser.h"
 #include "support/Mensor/File/RecordDump.h"
@@ -115,11 +117,24 @@ HTREEITEM NthTreeItem(HWND tree, int n) {
     return item;
 }
 
-void SetDialogItem(HWND dialog, const RoadDialogItem& answer) {
+// The item of the dialog, or of a window inside it (a page of a property sheet: the page shown).
+HWND FindDialogItem(HWND window, int id) {
+    if (HWND item = GetDlgItem(window, id))
+        return item;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child))
+            if (HWND item = FindDialogItem(child, id))
+                return item;
+    return nullptr;
+}
+
+void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
     const int id = answer.id, value = answer.value;
-    HWND item = GetDlgItem(dialog, id);
+    HWND item = FindDialogItem(sheet, id);
     if (!item)
         return;
+    // The item's notifications go to the window that holds it.
+    HWND dialog = GetParent(item);
     WCHAR kind[32] = {};
     GetClassNameW(item, kind, 32);
     const std::u16string name(kind);
@@ -286,7 +301,17 @@ bool Robot::Start() {
         if (!modal)
             return;
         std::vector<RoadDialogItem> items;
-        const int button = ui_.AnswerDialog(templateId, &items);
+        std::vector<std::pair<int, std::string>> texts;
+        const int button = ui_.AnswerDialog(templateId, &items, &texts);
+        for (const auto& [id, text] : texts) {
+            WCHAR shown[4096] = {};
+            if (HWND item = FindDialogItem(dialog, id))
+                GetWindowTextW(item, shown, 4096);
+            const std::string held = Utf16ToUtf8(shown);
+            if (held.find(text) == std::string::npos)
+                menuFaults_.push_back("item " + std::to_string(id) + " of the dialog " + std::to_string(templateId) +
+                                      " holds \"" + held + "\", not \"" + text + "\"");
+        }
         for (const RoadDialogItem& item : items)
             SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
@@ -552,6 +577,19 @@ std::string Robot::Run(const RoadStep& step) {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
         return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";
     }
+    case Kind::DoubleClickTool:
+        return DoubleClickTool(step);
+    case Kind::ExpectBookmarks: {
+        BookmarkList* list = GetDocumentBookmarks(GetCurrentDocumentNumber());
+        if (!list)
+            return "no document is open";
+        std::string names;
+        for (int i = 0; i < list->GetSize(); ++i)
+            names +=
+                (i ? ", " : "") + Utf16ToUtf8(std::u16string_view((*list)[i].name.GetText(),
+                                                                  static_cast<size_t>((*list)[i].name.GetStrLength())));
+        return names == step.text ? std::string() : "the bookmarks are \"" + names + "\"";
+    }
     case Kind::ExpectAnnotation: {
         // The stored set of the music font, as the notation reads it.
         FontAnnotation set;
@@ -584,7 +622,12 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ExpectPdfPageSize:
         return ExpectPdfPageSize(step);
     case Kind::ExpectPdfInk:
-        return ExpectPdfInk(step);
+    case Kind::ExpectPdfBlank:
+    case Kind::ExpectPdfDiffers:
+    case Kind::ExpectPdfSame:
+        return ExpectPdfArea(step);
+    case Kind::ExpectPdfPages:
+        return ExpectPdfPages(step);
     case Kind::ExpectSimpleCaret: {
         const SimpleEntryState& caret = GetSimpleEntryState();
         if (caret.caretStaff == step.staff && caret.caretMeasure == step.number && caret.caretPosition == step.x)
@@ -811,6 +854,32 @@ std::string Robot::ClickPoint(const RoadStep& step, HWND& view, POINT& point) {
     return {};
 }
 
+std::string Robot::DoubleClickTool(const RoadStep& step) {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return "no main window";
+    for (UINT bar :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId}) {
+        SVToolBar* palette = frame->GetPalette(bar);
+        const int index = palette && palette->m_hWnd ? palette->CommandToIndex(static_cast<UINT>(step.number)) : -1;
+        if (index < 0)
+            continue;
+        if (!IsWindowVisible(palette->m_hWnd))
+            return "the palette of the tool " + std::to_string(step.number) + " is hidden";
+        RECT r{};
+        palette->GetItemRect(index, &r);
+        const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONDOWN, at, 0);
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONUP, at, 0);
+        Settle();
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONDBLCLK, at, 0);
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONUP, at, 0);
+        Settle();
+        return {};
+    }
+    return "no palette has a button of the command " + std::to_string(step.number);
+}
+
 std::string Robot::Click(const RoadStep& step) {
     HWND view = nullptr;
     POINT point{};
@@ -1018,8 +1087,8 @@ std::string Robot::ExpectPdfText(const RoadStep& step) {
     return words == step.text2 ? std::string() : "the PDF's text is \"" + words + "\"";
 }
 
-std::string Robot::ExpectPdfInk(const RoadStep& step) {
-    const std::string path = Resolve(step.text);
+std::string Robot::RenderPdfArea(const std::string& file, const RoadStep& step, std::string& pixels) {
+    const std::string path = Resolve(file);
     if (!std::filesystem::exists(path))
         return "there is no file " + path;
     // The area rendered in grey at one pixel a point, into the scratch folder.
@@ -1037,21 +1106,52 @@ std::string Robot::ExpectPdfInk(const RoadStep& step) {
     int width = 0, height = 0, most = 0;
     in >> magic >> width >> height >> most;
     in.get();
-    std::string pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), '\0');
+    pixels.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), '\0');
     in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
     const bool read = status == 0 && magic == "P5" && most == 255 && width > 0 && height > 0 &&
                       in.gcount() == static_cast<std::streamsize>(pixels.size());
     in.close();
     std::filesystem::remove(image);
-    if (!read)
-        return "pdftoppm could not render page " + page + " of " + path + ": " + said;
+    return read ? std::string() : "pdftoppm could not render page " + page + " of " + path + ": " + said;
+}
+
+std::string Robot::ExpectPdfArea(const RoadStep& step) {
+    using Kind = RoadStep::Kind;
+    std::string pixels;
+    if (std::string fault = RenderPdfArea(step.text, step, pixels); !fault.empty())
+        return fault;
+    const std::string area = "the area at " + std::to_string(step.x) + ", " + std::to_string(step.y) + " of " +
+                             std::to_string(step.width) + " by " + std::to_string(step.height) + " points on page " +
+                             std::to_string(step.number);
+    if (step.kind == Kind::ExpectPdfDiffers || step.kind == Kind::ExpectPdfSame) {
+        std::string other;
+        if (std::string fault = RenderPdfArea(step.text2, step, other); !fault.empty())
+            return fault;
+        const bool same = pixels == other;
+        if (same == (step.kind == Kind::ExpectPdfSame))
+            return std::string();
+        return area + (same ? " is the same in both files" : " differs between the files");
+    }
     // Ink: a pixel darker than mid grey.
     constexpr unsigned char kInkLevel = 128;
-    for (char pixel : pixels)
-        if (static_cast<unsigned char>(pixel) < kInkLevel)
-            return std::string();
-    return "nothing is drawn in the area at " + std::to_string(step.x) + ", " + std::to_string(step.y) + " of " +
-           std::to_string(step.width) + " by " + std::to_string(step.height) + " points on page " + page;
+    const bool inked = std::any_of(pixels.begin(), pixels.end(),
+                                   [](char pixel) { return static_cast<unsigned char>(pixel) < kInkLevel; });
+    if (inked == (step.kind == Kind::ExpectPdfInk))
+        return std::string();
+    return inked ? "something is drawn in " + area : "nothing is drawn in " + area;
+}
+
+std::string Robot::ExpectPdfPages(const RoadStep& step) {
+    const std::string path = Resolve(step.text);
+    if (!std::filesystem::exists(path))
+        return "there is no file " + path;
+    int status = 0;
+    const std::string info = RunCommand("pdfinfo " + Quoted(path), &status);
+    const size_t at = info.find("Pages:");
+    int pages = 0;
+    if (status != 0 || at == std::string::npos || std::sscanf(info.c_str() + at, "Pages: %d", &pages) != 1)
+        return "pdfinfo could not read " + path + ": " + info;
+    return pages == step.number ? std::string() : "the PDF has " + std::to_string(pages) + " pages";
 }
 
 std::string Robot::ExpectPdfPageSize(const RoadStep& step) {

@@ -49,6 +49,7 @@ private:
     std::string Menu(const RoadStep& step, bool expectState = false);
     std::string ExpectCommand(const RoadStep& step);
     std::string Keys(const RoadStep& step);
+    std::string DoubleClickTool(const RoadStep& step);
     std::string Click(const RoadStep& step);
     std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);
@@ -58,7 +59,10 @@ private:
     std::string CompareWithExpected(const std::string& dump, const std::string& file);
     std::string ExpectPdfText(const RoadStep& step);
     std::string ExpectPdfPageSize(const RoadStep& step);
-    std::string ExpectPdfInk(const RoadStep& step);
+    // The area of a step rendered from the file (one grey byte a point); a fault, or empty.
+    std::string RenderPdfArea(const std::string& file, const RoadStep& step, std::string& pixels);
+    std::string ExpectPdfArea(const RoadStep& step);
+    std::string ExpectPdfPages(const RoadStep& step);
     std::string MidiIn(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);

@@ -260,6 +260,27 @@ void GetWord(const OptionWord& row, DOCOPTIONBLOCK& o, const int16_t* words) {
         row.place(o));
 }
 
+// The words of one option incident as the option variables make them; false when no option lives there.
+bool BuildOptionIncident(int16_t tag, uint16_t cmper, int16_t inci, int16_t* words) {
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    bool found = false;
+    for (const OptionWord& row : kOptionWords)
+        if (row.tag == tag && row.cmper == cmper && row.inci == inci) {
+            PutWord(row, o, words);
+            found = true;
+        }
+    if (cmper == kOptionBlockCmper)
+        PutMusicCharacterSlots(tag, inci, words);
+    return found;
+}
+
+// Whether the row holds the word (of a 32-bit pair, either half).
+bool RowCovers(const OptionWord& row, int16_t word) {
+    const bool wide =
+        row.coding == Coding::LongHiLo || row.coding == Coding::DecimalHiLo || row.coding == Coding::LongOfWord;
+    return row.word == word || (wide && row.word + 1 == word);
+}
+
 // Builds and writes, or reads and applies, every word-option incident of the tags in [first, last].
 void SaveOptionWords(int16_t first, int16_t last) {
     DOCOPTIONBLOCK& o = GetDocOptions();
@@ -406,6 +427,36 @@ void LoadMusicSpacing() {
 }
 
 } // namespace
+
+bool ReadOptionWord(int16_t tag, int16_t inci, int16_t word, int32_t& value, bool wide) {
+    int16_t words[kOtherInciWords] = {};
+    if (word < 0 || word + (wide ? 1 : 0) >= kOtherInciWords ||
+        !BuildOptionIncident(tag, kOptionBlockCmper, inci, words))
+        return false;
+    value = wide ? Join(words[word], words[word + 1]) : words[word];
+    return true;
+}
+
+bool WriteOptionWord(int16_t tag, int16_t inci, int16_t word, int32_t value, bool wide) {
+    int16_t words[kOtherInciWords] = {};
+    if (word < 0 || word + (wide ? 1 : 0) >= kOtherInciWords ||
+        !BuildOptionIncident(tag, kOptionBlockCmper, inci, words))
+        return false;
+    if (wide)
+        Split(value, words[word], words[word + 1]);
+    else
+        words[word] = static_cast<int16_t>(value);
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    bool written = false;
+    for (const OptionWord& row : kOptionWords)
+        if (row.tag == tag && row.cmper == kOptionBlockCmper && row.inci == inci &&
+            (RowCovers(row, word) || (wide && RowCovers(row, static_cast<int16_t>(word + 1)))) &&
+            row.coding != Coding::Constant && row.rule != Rule::NotRead) {
+            GetWord(row, o, words);
+            written = true;
+        }
+    return written;
+}
 
 void DefaultPartsPageFormat(DOCOPTIONBLOCK& o) {
     unsigned char* bytes = reinterpret_cast<unsigned char*>(o.partsPageFormat.words);

@@ -161,6 +161,15 @@ struct DOCOPTIONBLOCK {
     DOCOPTIONBLOCK();
 };
 
+// The page layout flags word (DOCOPTIONBLOCK::pageLayoutFlags): margin edits keep the margins inside the page; the
+// margin scope of the page layout tool in bits 2-3. A new document keeps its margins inside the page.
+namespace PageLayoutFlag {
+inline constexpr uint16_t KeepMarginsInPage = 0x8000;
+inline constexpr uint16_t ScopeMask = 0x000C;
+inline constexpr int ScopeShift = 2;
+inline constexpr uint16_t NewDocument = KeepMarginsInPage;
+} // namespace PageLayoutFlag
+
 // The words of DOCOPTIONBLOCK::signature that hold the measures' default front and back space (MVPU).
 inline constexpr int kMeasureFrontSpaceWord = 12;
 inline constexpr int kMeasureBackSpaceWord = 13;
@@ -175,6 +184,11 @@ DOCOPTIONBLOCK& GetDocOptions();
 bool SaveDocumentOptions();
 // Resets the option variables, then reads every option record the current document holds.
 void LoadDocumentOptions();
+// Option T/i:W as the option records store it (the 32-bit pair W, W+1 high word first with wide), made from the
+// option variables, and written back into them as LoadDocumentOptions would read it; false when no option variable
+// is stored there. Symbol characters are the music characters' (MusicCharacters.h).
+bool ReadOptionWord(int16_t tag, int16_t inci, int16_t word, int32_t& value, bool wide = false);
+bool WriteOptionWord(int16_t tag, int16_t inci, int16_t word, int32_t value, bool wide = false);
 // The parts page format of a new record: the score's page format and the parts' own tail.
 void DefaultPartsPageFormat(DOCOPTIONBLOCK& o);
 // Gives every option variable its reset value (a new document before any record is read).

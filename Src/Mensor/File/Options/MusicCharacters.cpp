@@ -134,6 +134,13 @@ const MusicCharacterSlot& GetMusicCharacterSlot(int index) {
     return kSlots[index];
 }
 
+int FindMusicCharacterSlot(int16_t tag, int16_t inci, int16_t word) {
+    for (int index = 0; index < kMusicCharacterCount; ++index)
+        if (kSlots[index].tag == tag && kSlots[index].inci == inci && kSlots[index].word == word)
+            return index;
+    return -1;
+}
+
 void PutMusicCharacterSlots(int16_t tag, int16_t inci, int16_t* words) {
     for (int index = 0; index < kMusicCharacterCount; ++index)
         if (kSlots[index].tag == tag && kSlots[index].inci == inci)

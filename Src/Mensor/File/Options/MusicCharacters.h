@@ -101,5 +101,7 @@ struct MusicCharacterSlot {
     int16_t word;
 };
 const MusicCharacterSlot& GetMusicCharacterSlot(int index);
+// The entry whose 16-bit copy lives in option T/i:W; -1 when none does.
+int FindMusicCharacterSlot(int16_t tag, int16_t inci, int16_t word);
 // Writes the 16-bit copies of the entries whose slots lie in incident inci of the option tag into its words.
 void PutMusicCharacterSlots(int16_t tag, int16_t inci, int16_t* words);

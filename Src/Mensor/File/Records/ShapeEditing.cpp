@@ -2,6 +2,7 @@
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRenderServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +26,6 @@ bool IsClosing(int16_t tag) {
 }
 bool IsSentinel(int32_t v) {
     return v == INT32_MAX || v == INT32_MIN;
-}
-int32_t RoundHalfAway(double v) {
-    return static_cast<int32_t>(std::lround(v));
 }
 
 } // namespace

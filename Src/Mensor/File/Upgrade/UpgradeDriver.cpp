@@ -7,6 +7,7 @@
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/ScoreFiles/TextBlockImport.h"
+#include "Mensor/File/Stores/DataCheckServices.h"
 #include "Mensor/File/Stores/DrawingServices.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/LayoutServices.h"
@@ -499,6 +500,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
         UpgradeGroupedStaffFlags();
     if (d < 0x06000008) // 72
         WriteDefaultClefMetatools();
+    if (d < 0x06000009) // 73
+        Notify<LayoutServices>().ConvertChordSymbols2001();
     if (d < 0x0600000A) // 74
         ConvertTo(0x0600000A, [] { UpgradeOptionList109(); });
     if (d < 0x06000102) { // 75
@@ -584,8 +587,10 @@ void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
         SetMeasureFlag8000();
     if (d < 0x0900000E) // 97
         UpgradeFrameHoldersPre2K4v14();
-    if (d < 0x09000102) // 98
+    if (d < 0x09000102) { // 98
         ResaveTextExprDefs();
+        Notify<LayoutServices>().ReadLyricOptionFlags2004();
+    }
     if (d < 0x09000103) // 99
         ConvertTo(0x09000103, [] {
             ResaveShapeExprDefs();
@@ -976,12 +981,21 @@ bool SavedByThisProduct(const SCOREFILEHEADER& header) {
     return true;
 }
 
-void SettleDataCheck(SCOREFILEHEADER& header, const FileVersions& v) {
+// Files of the releases from this one until the 2001 data check was fixed are checked when they are read.
+constexpr uint32_t kDataCheckFirstRelease = 0x06000109;
+
+// The 2001 data check: files of the releases that could damage their entry chains are checked when they are read,
+// its report shown when it finds something; files of older releases are marked as dealt with. The question that
+// later releases ask about files created by those releases is not asked: they are not checked.
+void SettleDataCheck(SCOREFILEHEADER& header, const FileVersions& v, MENSORFILE& file) {
     if (!SavedByThisProduct(header))
         return;
-    // The check itself belongs to the document tools; the file is marked as dealt with where no question is due.
-    if (v.release < kDataCheckFixedRelease)
+    if (v.release < kDataCheckFirstRelease) {
         header.fields.flags[0] |= kHeaderDataCheckSettled;
+    } else if (v.release < kDataCheckFixedRelease) {
+        Notify<DataCheckServices>().CheckFileAfterOpen(file.GetFileName(), false);
+        header.fields.flags[0] |= kHeaderDataCheckSettled;
+    }
 }
 
 // The status bar shows the steps' progress while they run, and what it showed before comes back after them.
@@ -1137,7 +1151,7 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         CloseConversionStatusWindow(parent, &closed, statusWindow, wait);
     }
     if (header)
-        SettleDataCheck(*header, v);
+        SettleDataCheck(*header, v, file);
     SetConversionTargetVersion(kCurrentLayoutVersion);
     SetDataVersion(kCurrentLayoutVersion);
     SetConvertingDocument(false);

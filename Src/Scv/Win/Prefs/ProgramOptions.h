@@ -81,6 +81,14 @@ constexpr int ResizeUpdatesDefaults = 462;
 // a multimeasure rest counting as one measure, systems spaced evenly.
 constexpr int NewPartPreferences = 425;
 constexpr int NewPartPreferenceCount = 6;
+// Margin edits of the page layout tool and its dialogs also redefine the score's page format.
+constexpr int RedefinePageFormat = 463;
+// The print dialog's switches: pages in reverse order, fitted to the paper, printed in colour; the warning about
+// pages that do not match the paper.
+constexpr int PrintReverseOrder = 264;
+constexpr int PrintFitToPaper = 265;
+constexpr int PrintInColor = 267;
+constexpr int PaperSizeWarning = 424;
 // The expression tool's open baseline window (0 none, 1 above, 2 below), and whether a dragged expression keeps its
 // measure and staff (0, the value of settings written before the option: it may move to another).
 constexpr int ExpressionBaselineWindow = 455;

@@ -12,11 +12,13 @@
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Edits/FitMusic.h"
 #include "Scv/Edits/MassEditCommands.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/UpdateLayoutCommand.h"
+#include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 #include "Scv/ScoreDialogs/PartPreferenceDialogs.h"
@@ -262,6 +264,18 @@ void CScorvoChildFrame::UpdateRulers() {
         ruler->SetZero(vertical ? at.y : at.x, state->view.currentPage, true);
     }
 }
+
+namespace {
+// The grids page of the Document Options sheet shows the rulers of the active document window.
+const GlobalReset rulersShowerRegistered(
+    [] {
+        SetDocumentOptionsRulersShower([] {
+            if (auto* frame = dynamic_cast<CScorvoChildFrame*>(GetActiveChildFrame()))
+                frame->ShowRulers(true);
+        });
+    },
+    ResetRound::StartUp);
+} // namespace
 
 void CScorvoChildFrame::ShowRulers(bool show) {
     rulersShown_ = show;

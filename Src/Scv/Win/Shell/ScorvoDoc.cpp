@@ -10,8 +10,10 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
+#include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "Scv/Tools/LeftBarlineOption.h"
+#include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -59,6 +61,9 @@ ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
 ON_COMMAND(kExportGraphicCommand, &CScorvoDoc::OnExportGraphic)
 ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
 ON_COMMAND(kCategoryDesignerCommand, &CScorvoDoc::OnCategoryDesigner)
+ON_COMMAND(PageFormatDialog::kScoreCommand, &CScorvoDoc::OnPageFormatForScore)
+ON_COMMAND(PageFormatDialog::kPartsCommand, &CScorvoDoc::OnPageFormatForParts)
+ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
@@ -184,6 +189,18 @@ void CScorvoDoc::OnExportPdf() {
 
 void CScorvoDoc::OnCategoryDesigner() {
     RunCategoryDesigner();
+}
+
+void CScorvoDoc::OnPageFormatForScore() {
+    RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, false);
+}
+
+void CScorvoDoc::OnPageFormatForParts() {
+    RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, true);
+}
+
+void CScorvoDoc::OnDocumentOptions() {
+    RunDocumentOptions(0);
 }
 
 void CScorvoDoc::OnLeftBarlineOption() {

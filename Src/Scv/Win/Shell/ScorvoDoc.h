@@ -46,6 +46,9 @@ private:
     void OnNothing() {}
     void OnLeftBarlineOption();
     void OnCategoryDesigner();
+    void OnPageFormatForScore();
+    void OnPageFormatForParts();
+    void OnDocumentOptions();
     void OnUpdateLeftBarlineOption(CCmdUI* ui);
 
     int16_t documentKey_ = 0;

@@ -5,6 +5,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 namespace {
@@ -39,8 +40,10 @@ bool RunSilenceableWarning(WORD templateId, SettingID shown, HWND owner) {
 }
 
 bool ConfirmConcertPitchPrinting() {
-    if (IsDisplayTransposed() || !ReadSettingBool(kConcertPitchWarning, 1))
-        return true;
-    CWnd* main = AfxGetMainWnd();
-    return RunSilenceableWarning(kConcertPitchDialog, kConcertPitchWarning, main ? main->m_hWnd : nullptr);
+    if (!IsDisplayTransposed() && ReadSettingBool(kConcertPitchWarning, 1)) {
+        CWnd* main = AfxGetMainWnd();
+        if (!RunSilenceableWarning(kConcertPitchDialog, kConcertPitchWarning, main ? main->m_hWnd : nullptr))
+            return false;
+    }
+    return CheckPagesMatchPaper();
 }

@@ -30,6 +30,7 @@
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -112,20 +113,21 @@ void Outline(EGraphicsContext& c, const RECT& r) {
     c.Line(l, b, l, t);
 }
 
-// Creates or refreshes a handle of the current list at a page position, shown.
-void PlaceHandle(int16_t kind, int16_t keyLow, int16_t subKey, int16_t key0, int32_t x, int32_t y) {
+// Creates or refreshes a handle of the current list at a page position, shown; null without a list.
+SELECTIONS* PlaceHandle(int16_t kind, int16_t keyLow, int16_t subKey, int16_t key0, int32_t x, int32_t y) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
-        return;
+        return nullptr;
     const int index = list->AddHandle(0, keyLow, kind, subKey, key0);
     if (index < 0)
-        return;
+        return nullptr;
     SELECTIONS& h = (*list)[index];
     const GState& g = GetGState();
     const RECT device = g.PageRectToDevice(FRECT{float(x), float(y), float(x), float(y)});
     h.x2 = x, h.y2 = y;
     h.x = device.left - g.originX, h.y = device.top - g.originY;
     h.visible = true;
+    return &h;
 }
 
 void CentreLines(EGraphicsContext& c, const RECT& r) {
@@ -463,8 +465,20 @@ void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, in
     DrawStringAt(*c, ScvString::Format("%d", number), page.left + kNumberIndent, (frame.top + frame.bottom) / 2,
                  TextAlign::Left);
     SetCurrentFontOrDefault(savedFont);
-    PlaceHandle(OtherTag::StaffSystemSpec, number, 0, 0, system.left, system.top);
-    PlaceHandle(OtherTag::StaffSystemSpec, number, 1, 0, system.right, system.bottom);
+    // Both handles carry the frame's rectangle in device pixels from the view origin (top, left, bottom, right).
+    const GState& g = GetGState();
+    const RECT device =
+        g.PageRectToDevice(FRECT{float(frame.left), float(frame.top), float(frame.right), float(frame.bottom)});
+    for (int16_t corner = 0; corner < 2; ++corner) {
+        SELECTIONS* h = PlaceHandle(OtherTag::StaffSystemSpec, number, corner, 0, corner ? system.right : system.left,
+                                    corner ? system.bottom : system.top);
+        if (!h)
+            continue;
+        h->values[kSystemRectTop] = std::min(device.top, device.bottom) - g.originY;
+        h->values[kSystemRectLeft] = std::min(device.left, device.right) - g.originX;
+        h->values[kSystemRectBottom] = std::max(device.top, device.bottom) - g.originY;
+        h->values[kSystemRectRight] = std::max(device.left, device.right) - g.originX;
+    }
 }
 
 namespace {

@@ -57,6 +57,8 @@ void DrawPageMargins(const RECT& margins, const RECT& page, EGraphicsContext& co
 // sub-key = side 1-4, first key = which of two), and the staff systems (record tag of system records, key low =
 // system, sub-key 0 top-left, 1 bottom-right).
 void AddPageMarginHandles(const RECT& margins, int16_t page);
+// The values of a system handle that hold its system's frame, in device pixels from the view origin.
+inline constexpr int kSystemRectTop = 0, kSystemRectLeft = 1, kSystemRectBottom = 2, kSystemRectRight = 3;
 // Before the systems of a pass are drawn: the system handles are kept for reuse but not shown.
 void HideSystemHandles();
 // The system's outline with its top raised by the system's top space (page units at the system's reduction); in

@@ -55,15 +55,66 @@ LayoutPageFormat ToLayoutPageFormat(const ScorePageFormat& stored) {
     return f;
 }
 
-LayoutPageFormat GetCurrentPageFormat() {
-    const DOCOPTIONBLOCK& o = GetDocOptions();
-    if (GetCurrentPartId() == 0)
-        return ToLayoutPageFormat(o.pageFormat);
-    // The parts' form starts with the score's form.
+ScorePageFormat ToScorePageFormat(const LayoutPageFormat& f, const ScorePageFormat& base) {
+    ScorePageFormat s = base;
+    s.height = f.pageHeight;
+    s.width = f.pageWidth;
+    s.Word(PageWord::Percent) = f.pagePercent;
+    s.Word(PageWord::MarginsA) = f.margTopA, s.Word(PageWord::MarginsA + 1) = f.margLeftA;
+    s.Word(PageWord::MarginsA + 2) = f.margBottomA, s.Word(PageWord::MarginsA + 3) = f.margRightA;
+    s.Word(PageWord::MarginsB) = f.margTopB, s.Word(PageWord::MarginsB + 1) = f.margLeftB;
+    s.Word(PageWord::MarginsB + 2) = f.margBottomB, s.Word(PageWord::MarginsB + 3) = f.margRightB;
+    s.Word(PageWord::SysTop) = f.sysTop;
+    s.Word(PageWord::SysLeft) = f.sysLeft;
+    s.Word(PageWord::SysBottom) = f.sysBottom;
+    s.Word(PageWord::SysRight) = f.sysRight;
+    s.Word(PageWord::SysDistance) = f.sysDistance;
+    s.Word(PageWord::FacingPages) = f.facingPages;
+    s.Word(PageWord::FirstSystemSwitch) = f.firstSystemSwitch;
+    s.Word(PageWord::FirstPageSwitch) = f.firstPageSwitch;
+    s.Word(PageWord::FirstPageTop) = f.firstPageTop;
+    s.Word(PageWord::FirstSysTop) = f.firstSysTop;
+    s.Word(PageWord::FirstSysLeft) = f.firstSysLeft;
+    s.Word(PageWord::FirstSysDistance) = f.firstSysDistance;
+    s.Word(PageWord::SysPercent) = f.sysPercent;
+    s.Word(PageWord::StaffHeight) = f.staffHeight;
+    return s;
+}
+
+LayoutPageFormat GetScorePageFormat() {
+    return ToLayoutPageFormat(GetDocOptions().pageFormat);
+}
+
+LayoutPageFormat GetPartsPageFormat() {
     ScorePageFormat parts;
-    static_assert(sizeof parts <= sizeof o.partsPageFormat.words);
-    std::memcpy(&parts, o.partsPageFormat.words, sizeof parts);
+    static_assert(sizeof parts <= sizeof GetDocOptions().partsPageFormat.words);
+    std::memcpy(&parts, GetDocOptions().partsPageFormat.words, sizeof parts);
     return ToLayoutPageFormat(parts);
+}
+
+void StoreScorePageFormat(const LayoutPageFormat& format) {
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    o.pageFormat = ToScorePageFormat(format, o.pageFormat);
+}
+
+void StorePartsPageFormat(const LayoutPageFormat& format) {
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    ScorePageFormat parts;
+    std::memcpy(&parts, o.partsPageFormat.words, sizeof parts);
+    parts = ToScorePageFormat(format, parts);
+    std::memcpy(o.partsPageFormat.words, &parts, sizeof parts);
+}
+
+void StoreCurrentPageFormat(const LayoutPageFormat& format) {
+    if (GetCurrentPartId() == 0)
+        StoreScorePageFormat(format);
+    else
+        StorePartsPageFormat(format);
+}
+
+LayoutPageFormat GetCurrentPageFormat() {
+    // The parts' form starts with the score's form.
+    return GetCurrentPartId() == 0 ? GetScorePageFormat() : GetPartsPageFormat();
 }
 
 SystemOptions GetSystemOptions() {

@@ -31,8 +31,17 @@ struct LayoutPageFormat {
 
 // The named fields of a stored page format (the score's 56-byte form, also the start of the parts' form).
 LayoutPageFormat ToLayoutPageFormat(const ScorePageFormat& stored);
+// The stored form of the named fields, the words it does not name taken from base.
+ScorePageFormat ToScorePageFormat(const LayoutPageFormat& format, const ScorePageFormat& base);
 // The current part's format (the parts' format when a linked part is current, else the score's).
 LayoutPageFormat GetCurrentPageFormat();
+// The two records of the document's options (the parts' record starts with the score's form), read and written; a
+// write changes the option variables only (the caller saves the document options).
+LayoutPageFormat GetScorePageFormat();
+LayoutPageFormat GetPartsPageFormat();
+void StoreScorePageFormat(const LayoutPageFormat& format);
+void StorePartsPageFormat(const LayoutPageFormat& format);
+void StoreCurrentPageFormat(const LayoutPageFormat& format);
 
 // Document options of the system start and end.
 struct SystemOptions {

@@ -1,0 +1,518 @@
+#include "Scv/DCROTS/DataChecks.h"
+
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/FrameDelete.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DataCheckServices.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/DCROTS/FontUtilities.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr UINT kMaintenanceCaption = 5494;
+
+// The score made current for the length of a check, the part that was current given back after it.
+class InScore {
+public:
+    InScore() : part(GetCurrentPartId()) { SetCurrentPart(0, false); }
+    ~InScore() { SetCurrentPart(part, false); }
+    InScore(const InScore&) = delete;
+    InScore& operator=(const InScore&) = delete;
+
+private:
+    uint16_t part;
+};
+
+// A bit for every entry number up to the highest stored, all clear.
+std::vector<bool> EntryBits() {
+    const int32_t highest = std::max<int32_t>(GetPreviousEntryNumber(0x7FFFFFFF), 0);
+    return std::vector<bool>(static_cast<size_t>(highest) + 1, false);
+}
+
+bool IsSet(const std::vector<bool>& bits, int32_t number) {
+    return number > 0 && static_cast<size_t>(number) < bits.size() && bits[static_cast<size_t>(number)];
+}
+
+void Set(std::vector<bool>& bits, int32_t number, bool value) {
+    if (number > 0 && static_cast<size_t>(number) < bits.size())
+        bits[static_cast<size_t>(number)] = value;
+}
+
+void RemoveEntry(int32_t number) {
+    DeleteEntryDetails(number);
+    UnlinkEntry(number);
+    DeleteEntry(number);
+}
+
+// The entry numbers in ascending order, taken before a walk changes the store.
+std::vector<int32_t> EntryNumbers() {
+    std::vector<int32_t> numbers;
+    for (int32_t n = GetNextEntryNumber(0); n > 0; n = GetNextEntryNumber(n))
+        numbers.push_back(n);
+    return numbers;
+}
+
+// One direction of a chain from its start: each entry reached links back to the one it was reached from; a link
+// into an entry already placed in a chain is cut.
+void FollowChain(const ENTRYREC& start, bool forward, std::vector<bool>& visited, DataCheckResults& results) {
+    ENTRYREC last = start;
+    for (;;) {
+        const int32_t to = forward ? last.next : last.previous;
+        if (to == 0)
+            return;
+        ENTRYREC reached;
+        if (IsSet(visited, to) || !LoadEntry(to, reached)) {
+            (forward ? last.next : last.previous) = 0;
+            SaveEntry(last);
+            ++results.entryLinksRepaired;
+            return;
+        }
+        int32_t& back = forward ? reached.previous : reached.next;
+        if (back != last.number) {
+            back = last.number;
+            SaveEntry(reached);
+            ++results.entryLinksRepaired;
+        }
+        Set(visited, to, true);
+        last = reached;
+    }
+}
+
+// Claims an entry for a frame: a mirror frame in mirrorFree without a test, any other in visited when it is free.
+bool Claim(int32_t number, bool mirror, std::vector<bool>& mirrorFree, std::vector<bool>& visited) {
+    if (mirror) {
+        Set(mirrorFree, number, false);
+        return true;
+    }
+    if (!IsSet(visited, number))
+        return false;
+    Set(visited, number, false);
+    return true;
+}
+
+void NoteFixedFrame(DataCheckResults& results, int16_t staff, int16_t measure, int layer) {
+    results.fixedFrames.push_back({staff, measure, static_cast<int16_t>(layer), 0});
+}
+
+// Whether the entry holds a note of the id.
+bool EntryHoldsNote(int32_t number, int16_t noteId) {
+    ENTRYREC record;
+    if (!LoadEntry(number, record))
+        return false;
+    TENTRY entry;
+    entry.FillFromRecord(record);
+    for (int i = 0; i < entry.numNotes; ++i)
+        if (entry.notes[i].GetNoteID() == noteId)
+            return true;
+    return false;
+}
+
+int32_t EntryOfKey(const eDetailKey& key) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(key.cmper1)) << 16 |
+                                static_cast<uint16_t>(key.cmper2));
+}
+
+// The note-keyed detail kinds: the tag, the incidents of one note's record and the count it adds to.
+struct NoteKeyed {
+    int16_t tag;
+    int16_t incidents;
+    int32_t DataCheckResults::*count;
+};
+const NoteKeyed kNoteKeyed[] = {
+    {DetailTag::AcciAlter, 2, &DataCheckResults::noteDetails1007},
+    {DetailTag::NoteAlter, 2, &DataCheckResults::noteAlterations},
+    {DetailTag::NoteCode, 1, &DataCheckResults::noteCodes},
+    {DetailTag::NotePerformance, 1, &DataCheckResults::performanceData},
+    {DetailTag::TieAlterEnd, 3, &DataCheckResults::noteDetails1070},
+    {DetailTag::TieAlterStart, 3, &DataCheckResults::noteDetails1071},
+};
+
+const NoteKeyed* NoteKeyedKind(int16_t tag) {
+    for (const NoteKeyed& kind : kNoteKeyed)
+        if (kind.tag == tag)
+            return &kind;
+    return nullptr;
+}
+
+// The orphans of one detail tag (and, for note-keyed kinds, the records of notes the entry lacks) removed.
+void CheckDetailTag(int16_t tag, DataCheckResults& results) {
+    const NoteKeyed* noteKind = NoteKeyedKind(tag);
+    eDetailKey key;
+    while (NextEntryDetailInci(key, tag)) {
+        const int32_t entry = EntryOfKey(key);
+        if (entry == 0 || !EntryExists(entry)) {
+            if (tag == DetailTag::LyricEntryInfo)
+                DeleteEntryDetailInci(tag, entry, 0);
+            else
+                DeleteAllEntryDetails(tag, entry);
+            ++results.orphanDetails;
+            key = eDetailKey();
+            continue;
+        }
+        if (!noteKind || key.inci % noteKind->incidents != 0)
+            continue;
+        int16_t words[kDetailInciWords] = {};
+        if (!LoadEntryDetailInci(tag, entry, key.inci, words))
+            continue;
+        if (EntryHoldsNote(entry, words[0]))
+            continue;
+        DeleteEntryDetailIncis(tag, entry, key.inci, noteKind->incidents);
+        ++(results.*(noteKind->count));
+        key.inci = static_cast<int16_t>(key.inci - 1);
+    }
+}
+
+// A text block reference to a block that does not exist becomes none; whether it changed.
+bool ClearMissingBlock(int16_t& block) {
+    if (block == 0 || OtherInciExists(OtherTag::TextBlock, static_cast<uint16_t>(block), 0))
+        return false;
+    block = 0;
+    return true;
+}
+
+// A reference to a block without text: the block deleted, the reference none; whether it changed.
+bool RemoveEmptyBlock(int16_t& block) {
+    if (block == 0 || CountTextBlockCharacters(block) != 0)
+        return false;
+    TextBlockDef::Delete(static_cast<uint16_t>(block));
+    block = 0;
+    return true;
+}
+
+template <class Change> void ChangeStaffNames(Change change) {
+    int16_t staff = 0;
+    while (StaffSpec::GetNextStaff(staff)) {
+        StaffSpec spec;
+        if (!spec.LoadRecord(staff))
+            continue;
+        const bool full = change(spec.fullName);
+        if (change(spec.abbrvName) || full)
+            spec.Save(staff);
+    }
+}
+
+} // namespace
+
+bool CompareFixedFrames(const FixedFrameInfo& a, const FixedFrameInfo& b) {
+    if (a.measure != b.measure)
+        return a.measure < b.measure;
+    if (a.staff != b.staff)
+        return a.staff < b.staff;
+    return a.layer < b.layer;
+}
+
+int32_t DataCheckResults::NoteDetailCount() const {
+    return noteDetails1007 + noteAlterations + noteCodes + performanceData + noteDetails1069 + noteDetails1070 +
+           noteDetails1071 + noteDetails1036;
+}
+
+bool DataCheckResults::AnythingFound() const {
+    return orphanDetails != 0 || NoteDetailCount() != 0 || entriesRemoved != 0 || entryLinksRepaired != 0 ||
+           framesRepaired != 0 || frameHoldersSaved != 0 || expressionAssignmentsRemoved != 0 ||
+           staffListsRepaired != 0 || clefListsSeparated != 0 || fontRecordsCreated != 0;
+}
+
+bool DataCheckResults::OnlyRecordsRemoved() const {
+    if (orphanDetails == 0 && NoteDetailCount() == 0 && expressionAssignmentsRemoved == 0 && entriesRemoved == 0 &&
+        fontRecordsCreated == 0)
+        return false;
+    return staffListsRepaired == 0 && entryLinksRepaired == 0 && framesRepaired == 0 && frameHoldersSaved == 0 &&
+           clefListsSeparated == 0;
+}
+
+void DataCheckResults::CheckEntryChains(std::vector<bool>& visited) {
+    // Entries without the valid flag.
+    for (int32_t number : EntryNumbers()) {
+        ENTRYREC record;
+        if (LoadEntry(number, record) && !(record.flags & kEntryValidFlag)) {
+            RemoveEntry(number);
+            ++entriesRemoved;
+        }
+    }
+    // Links to entries that do not exist.
+    const std::vector<int32_t> numbers = EntryNumbers();
+    for (int32_t number : numbers) {
+        ENTRYREC record;
+        if (!LoadEntry(number, record))
+            continue;
+        bool changed = false;
+        for (int32_t* link : {&record.previous, &record.next})
+            if (*link != 0 && !EntryExists(*link)) {
+                *link = 0;
+                changed = true;
+            }
+        if (changed) {
+            SaveEntry(record);
+            ++entryLinksRepaired;
+        }
+    }
+    // Every entry in one chain.
+    for (int32_t number : numbers) {
+        if (IsSet(visited, number))
+            continue;
+        ENTRYREC start;
+        if (!LoadEntry(number, start))
+            continue;
+        Set(visited, number, true);
+        FollowChain(start, true, visited, *this);
+        LoadEntry(number, start);
+        FollowChain(start, false, visited, *this);
+    }
+}
+
+void CheckFrames(std::vector<bool>& mirrorFree, DataCheckResults& results, std::vector<bool>& visited) {
+    int16_t staff = 0, measure = 0;
+    while (GFHOLD::FindNext(staff, measure)) {
+        GFHOLD holder;
+        if (!holder.Load(staff, measure))
+            continue;
+        const bool mirror = holder.IsMirror();
+        bool holderChanged = false;
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            const int16_t frame = holder.GetFrame(layer);
+            if (frame == 0)
+                continue;
+            FRAMEREC run;
+            int16_t inci = 0;
+            bool loaded = run.Load(frame, 0);
+            if (loaded && run.IsStart()) {
+                inci = 1;
+                loaded = run.Load(frame, 1);
+            }
+            auto dropSlot = [&] {
+                holder.SetFrame(layer, 0);
+                holderChanged = true;
+                NoteFixedFrame(results, staff, measure, layer);
+            };
+            if (!loaded) {
+                dropSlot();
+                continue;
+            }
+            auto deleteFrame = [&] {
+                FRAMEREC::DeleteAll(frame);
+                ++results.framesRepaired;
+                dropSlot();
+            };
+            bool changed = false;
+            for (int32_t* end : {&run.first, &run.last})
+                if (*end != 0 && !EntryExists(*end)) {
+                    *end = 0;
+                    changed = true;
+                }
+            if (run.first != 0) {
+                if (!Claim(run.first, mirror, mirrorFree, visited)) {
+                    deleteFrame();
+                    continue;
+                }
+                int32_t at = run.first;
+                while (at != run.last) {
+                    ENTRYREC entry;
+                    if (!LoadEntry(at, entry) || entry.next == 0) {
+                        run.last = at;
+                        changed = true;
+                        break;
+                    }
+                    if (!Claim(entry.next, mirror, mirrorFree, visited)) {
+                        run.last = at;
+                        changed = true;
+                        break;
+                    }
+                    at = entry.next;
+                }
+            } else if (run.last == 0) {
+                deleteFrame();
+                continue;
+            } else {
+                if (!Claim(run.last, mirror, mirrorFree, visited)) {
+                    deleteFrame();
+                    continue;
+                }
+                int32_t at = run.last;
+                for (;;) {
+                    ENTRYREC entry;
+                    if (!LoadEntry(at, entry) || entry.previous == 0 ||
+                        !Claim(entry.previous, mirror, mirrorFree, visited))
+                        break;
+                    at = entry.previous;
+                }
+                run.first = at;
+                changed = true;
+            }
+            if (changed) {
+                run.Save(frame, inci);
+                ++results.framesRepaired;
+                NoteFixedFrame(results, staff, measure, layer);
+            }
+        }
+        if (holderChanged) {
+            holder.Save(staff, measure);
+            ++results.frameHoldersSaved;
+        }
+    }
+    for (int32_t number : EntryNumbers())
+        if (IsSet(visited, number) && IsSet(mirrorFree, number)) {
+            RemoveEntry(number);
+            ++results.entriesRemoved;
+        }
+}
+
+void RemoveOrphanEntryDetails(DataCheckResults& results) {
+    std::vector<int16_t> tags;
+    for (int row = 0; row < kEntryDetailKindRows; ++row)
+        for (int16_t tag : EntryDetailKinds[row].tags) {
+            if (tag == 0)
+                break;
+            if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+                tags.push_back(tag);
+        }
+    for (int16_t tag : tags)
+        CheckDetailTag(tag, results);
+}
+
+bool RunFileMaintenanceCheck(const std::u16string& owner, bool reportAlways, bool showReport) {
+    const InScore score;
+    DataCheckResults results;
+    results.owner = owner;
+    int separated = 0;
+    CheckSharedClefLists(false, true, separated);
+    results.clefListsSeparated = separated;
+    // The chains set the bit of every entry they keep: free for the frames to claim.
+    std::vector<bool> visited = EntryBits();
+    results.CheckEntryChains(visited);
+    std::vector<bool> mirrorFree = visited;
+    CheckFrames(mirrorFree, results, visited);
+    RemoveOrphanEntryDetails(results);
+    results.fontRecordsCreated = CreateMissingFontRecords();
+    const bool found = results.AnythingFound();
+    if ((found && showReport) || (!found && reportAlways))
+        ShowDataCheckReport(nullptr, results);
+    return !found;
+}
+
+bool CheckFileAfterOpen(const std::u16string& owner, bool reportAlways, bool showReport, bool removeEmptyTexts) {
+    const bool clean = RunFileMaintenanceCheck(owner, reportAlways, showReport);
+    if (removeEmptyTexts)
+        RemoveEmptyTextBlocks(true);
+    return clean;
+}
+
+bool RunUndoableFileMaintenance(bool interactive) {
+    EDOCREC record;
+    GetDocumentRecord(record, GetCurrentDocumentNumber());
+    if (interactive)
+        StartEditTransaction(static_cast<int32_t>(kMaintenanceCaption), false, 0, nullptr, nullptr);
+    const bool clean = RunFileMaintenanceCheck(record.file.GetFileName(), false, interactive);
+    RemoveEmptyTextBlocks(true);
+    if (interactive)
+        EndEditTransaction(true, true);
+    if (!clean)
+        UpdateScoreViews(0);
+    return clean;
+}
+
+void RunDataCheck(const DataCheckOptions& options, HWND) {
+    const InScore score;
+    if (options.structureChecks)
+        MergeFontRecords(nullptr);
+    if (options.tempoCheck)
+        DoTempoDataCheck();
+    if (StaffSpec::Exists(0))
+        StaffSpec::Delete(0);
+    if (options.fileMaintenance)
+        RunUndoableFileMaintenance(options.interactive != 0);
+}
+
+int DoTempoDataCheck() {
+    const StWaitAndSpinCursor wait;
+    int removed = 0;
+    SCVLIST<short> measures;
+    ListOtherCmpers(OtherTag::TempoChange, 0, 0xFFFF, measures);
+    for (int m = 0; m < measures.GetSize(); ++m) {
+        const auto measure = static_cast<uint16_t>(measures[m]);
+        int32_t previous = -1;
+        const int count = CountOtherIncis(OtherTag::TempoChange, measure);
+        for (int16_t inci = 0; inci < count; ++inci) {
+            unsigned char change[kOtherInciSize] = {};
+            if (!LoadOtherInci(OtherTag::TempoChange, measure, inci, change))
+                break;
+            int32_t position = 0;
+            std::memcpy(&position, change, sizeof position);
+            if (position <= previous) {
+                for (int16_t last = static_cast<int16_t>(count - 1); last >= inci; --last) {
+                    DeleteOtherInci(OtherTag::TempoChange, measure, last);
+                    ++removed;
+                }
+                break;
+            }
+            previous = position;
+        }
+    }
+    return removed;
+}
+
+void CheckTextBlocks(bool removeEmpty, bool includeExpressions) {
+    if (removeEmpty)
+        RemoveEmptyTextBlocks(includeExpressions);
+    else
+        ClearMissingTextBlockRefs(includeExpressions);
+}
+
+void ClearMissingTextBlockRefs(bool) {
+    SCVLIST<short> blocks;
+    ListOtherCmpers(OtherTag::TextBlock, 1, 0x7FFF, blocks);
+    for (int i = 0; i < blocks.GetSize(); ++i) {
+        TextBlockDef definition(static_cast<uint16_t>(blocks[i]));
+        if (definition.textID != 0 && !TextExists(TextTag::Block, static_cast<uint16_t>(definition.textID))) {
+            definition.textID = 0;
+            definition.Save(static_cast<uint16_t>(blocks[i]));
+        }
+    }
+    ChangeStaffNames(ClearMissingBlock);
+}
+
+void RemoveEmptyTextBlocks(bool) {
+    ChangeStaffNames(RemoveEmptyBlock);
+}
+
+int CountTextBlockCharacters(int16_t block) {
+    if (block == 0)
+        return 0;
+    STYLED_TEXT_STREAM text;
+    const int loaded = text.LoadBlockText(static_cast<uint16_t>(block));
+    return loaded > 0 ? text.GetSize() : 0;
+}
+
+namespace {
+
+// The file upgrade runs the maintenance check on the documents it reads.
+void RegisterDataCheckServices() {
+    struct Checks : DataCheckServices {
+        bool CheckFileAfterOpen(const std::u16string& fileName, bool reportAlways) override {
+            return ::CheckFileAfterOpen(fileName, reportAlways, true, false);
+        }
+    };
+    static Checks checks;
+    RegisterSubsystem<DataCheckServices>(&checks);
+}
+const GlobalReset dataCheckServicesRegistered(RegisterDataCheckServices, ResetRound::StartUp);
+
+} // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// The page-layout state of the program run: the range of staff systems and of pages the page layout tool works on,
+// the margin scope and the page layout flags word kept with the document options, what the page drawing recorded of
+// the pages it drew while the tool was active, and the program options of the tool.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <optional>
+
+// Margin scopes: the page of the handle, all pages, the pages of its parity, the page range.
+namespace MarginScope {
+inline constexpr int CurrentPage = 0;
+inline constexpr int AllPages = 1;
+inline constexpr int LeftRightPages = 2;
+inline constexpr int PageRange = 3;
+} // namespace MarginScope
+
+// The left/right restriction of the page range.
+namespace PageRangeParity {
+inline constexpr int EveryPage = 19020;
+inline constexpr int SameParity = 19021;
+} // namespace PageRangeParity
+
+inline constexpr int16_t kThroughLastSystem = 0x7fff;
+inline constexpr int16_t kThroughLastPage = 0x7fff;
+
+// The kind of handle the last drag selected.
+namespace DragKind {
+inline constexpr int PageHandle = 0;
+inline constexpr int SystemTopLeft = 1;
+inline constexpr int SystemBottomRight = 2;
+} // namespace DragKind
+
+struct PageLayoutState {
+    int16_t firstSystem = 0;
+    int16_t lastSystem = kThroughLastSystem;
+    int16_t firstPage = 1;
+    int16_t lastPage = kThroughLastPage;
+    int restriction = PageRangeParity::EveryPage;
+    int kindAfterDrag = DragKind::PageHandle;
+    bool temporarilyDeactivated = false;
+    bool systemMarginsWereVisible = false;
+    bool pageMarginsWereVisible = false;
+};
+PageLayoutState& GetPageLayoutState();
+
+// The system range; 0 first system = no range.
+void SetSystemRange(int16_t first, int16_t last);
+bool HasSystemRange();
+void SetPageRange(int16_t first, int16_t last);
+
+// The page layout flags word of the current document's options, its bit 15 and its scope (0-3).
+uint16_t GetPageLayoutFlags();
+void SetPageLayoutFlags(uint16_t flags);
+bool KeepsMarginsInPage();
+void SetKeepsMarginsInPage(bool on);
+int GetMarginScope();
+void SetMarginScope(int scope);
+
+// The program option by which margin edits also redefine the page format; honoured only while the score is current.
+bool GetRedefineOption();
+void SetRedefineOption(bool on);
+bool IsRedefineOptionOn();
+// The setting "Settings"/"RedefinePagesMessage" (default on).
+bool GetRedefinePagesMessage();
+void SetRedefinePagesMessage(bool on);
+
+// What the page drawing recorded of the pages it drew last while the tool was active: the first and last system
+// (both 0 when nothing was drawn) and the value it keeps per page (the room left below the page's systems).
+struct DrawnSystems {
+    int16_t first = 0, last = 0;
+};
+DrawnSystems GetDrawnSystems();
+std::optional<int32_t> LookupDrawnValue(int16_t page);
+
+// The page shown in the current document window (at least 1); the window the tool's dialogs stand over; the redraw
+// after margins changed.
+int16_t ShownPage();
+HWND PageLayoutOwnerWindow();
+inline constexpr uint32_t kMarginsRedrawHint = 4096;

@@ -1,0 +1,259 @@
+#include "Scv/Tools/PageLayout/PageLayoutUtilities.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kLayers = 4;
+constexpr int16_t kLastSystem = 0x7FFF;
+// The exempt-from-hiding bit of the staff record's second word.
+constexpr int16_t kExemptFromHidingBit = 0x0001;
+// A system flag: its span reaches further, to the measure its split record names.
+constexpr int16_t kSystemSplitSpan = 0x0004;
+// Every staff-style range that a check looks at; the pickup of measure 1 is not part of the music.
+constexpr int32_t kMeasureStart = 0;
+
+bool IsExempt(const StaffSpec& spec) {
+    return (spec.capoLowFret & kExemptFromHidingBit) != 0;
+}
+
+bool CountsAsHidden(const StaffSpec& spec) {
+    const int mode = spec.GetHideMode();
+    return mode == kHideInPageView || (mode == kHideInScorePageView && GetCurrentPartId() == 0);
+}
+
+// The staff-style ranges of a staff, in order.
+std::vector<MeasPointRange> StyleRanges(int16_t staff) {
+    std::vector<MeasPointRange> ranges;
+    const int count = CountStaffStyleAssigns(staff);
+    for (int i = 0; i < count; ++i) {
+        StaffStyleAssign assign;
+        if (LoadStaffStyleAssign(staff, i, assign))
+            ranges.push_back(assign.range);
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const MeasPointRange& a, const MeasPointRange& b) { return a.start < b.start; });
+    return ranges;
+}
+
+int CompareDeleteSlots(const void* a, const void* b) {
+    return static_cast<const DeleteSlot*>(a)->slot - static_cast<const DeleteSlot*>(b)->slot;
+}
+
+// The slot of a staff in the list (1-based), 0 when it is not there.
+int SlotOf(const IULIST& list, int16_t staff) {
+    return list.FindStaff(staff, -1);
+}
+
+} // namespace
+
+bool GetSystemMeasureSpan(int16_t system, int16_t& firstMeasure, int16_t& lastMeasure) {
+    StaffSystemSpec spec;
+    if (!spec.Load(system))
+        return false;
+    firstMeasure = spec.mestart;
+    lastMeasure = static_cast<int16_t>(spec.mend - 1);
+    int16_t words[kOtherInciWords] = {};
+    if ((spec.staveflag & kSystemSplitSpan) &&
+        LoadOtherInci(OtherTag::FrozenSplit, static_cast<uint16_t>(system), 0, words) && words[0] - 1 > lastMeasure)
+        lastMeasure = static_cast<int16_t>(words[0] - 1);
+    return firstMeasure > 0;
+}
+
+bool IsStaffEmpty(int16_t staff, int16_t firstMeasure, int16_t lastMeasure) {
+    for (int16_t m = firstMeasure; m <= lastMeasure && m > 0; ++m) {
+        if (DetailInciExists(DetailTag::ChordAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(m), 0))
+            return false;
+        for (int layer = 0; layer < kLayers; ++layer) {
+            TGRAF graph;
+            if (!graph.LoadLayerRaw(staff, m, layer))
+                continue;
+            for (int i = 0; i < graph.GetEntryCount(); ++i)
+                if (const TENTRY* entry = graph.GetEntry(i); entry && (entry->ef & EntryFlag::Note))
+                    return false;
+        }
+    }
+    return true;
+}
+
+bool StaffExemptFromHiding(int16_t staff, int16_t firstMeasure, int16_t lastMeasure) {
+    const std::vector<MeasPointRange> ranges = StyleRanges(staff);
+    if (ranges.empty())
+        return IsExempt(StaffSpec(staff, MeasPoint{firstMeasure, kMeasureStart}));
+    for (const MeasPointRange& r : ranges)
+        if (r.end.meas >= firstMeasure && r.start.meas <= lastMeasure && IsExempt(StaffSpec(staff, r.start)))
+            return true;
+    return false;
+}
+
+bool StaffHiddenThroughout(int16_t firstMeasure, int16_t staff, int16_t lastMeasure) {
+    const std::vector<MeasPointRange> ranges = StyleRanges(staff);
+    if (ranges.empty())
+        return CountsAsHidden(StaffSpec(staff, MeasPoint{firstMeasure, kMeasureStart}));
+    const int32_t pickupStart = GetMeasureStartPos(1);
+    for (const MeasPointRange& r : ranges) {
+        if (r.end.meas < firstMeasure)
+            continue;
+        // A range that ends in measure 1's pickup holds no music.
+        if (r.end.meas == 1 && r.end.pos < pickupStart)
+            continue;
+        if (r.start.meas > lastMeasure)
+            break;
+        if (!CountsAsHidden(StaffSpec(staff, r.start)))
+            return false;
+    }
+    return true;
+}
+
+void BuildOptGroupList(uint16_t systemList, int16_t firstMeasure, int16_t lastMeasure, SCVLIST<GroupTrack>& groups) {
+    const IULIST list(systemList);
+    for (int16_t id = 0; GetNextGroupId(id, kScoreIUList);) {
+        GroupSpec group;
+        if (!group.Load(id, kScoreIUList))
+            continue;
+        const auto kind = static_cast<int16_t>(group.GetGroupOptMode());
+        if (kind == OptimisationKind::OneByOne || group.startMeas > firstMeasure || group.endMeas < lastMeasure)
+            continue;
+        GroupTrack track;
+        track.group = id;
+        track.kind = kind;
+        track.firstSlot = static_cast<int16_t>(SlotOf(list, group.startInst));
+        track.lastSlot = static_cast<int16_t>(SlotOf(list, group.endInst));
+        if (track.firstSlot > track.lastSlot)
+            std::swap(track.firstSlot, track.lastSlot);
+        groups.Append(track);
+    }
+}
+
+void BuildHiddenStaffList(int count, SCVLIST<DeleteSlot>& slots, uint16_t list, int16_t firstMeasure,
+                          int16_t lastMeasure, int16_t firstSlot, int16_t lastSlot) {
+    const IULIST system(list);
+    for (int s = count; s >= 1; --s) {
+        const int16_t staff = system.GetEntry(s, -1);
+        if (staff == 0)
+            break;
+        const int scoreSlot = InstToSlot(kScoreIUList, staff, -1);
+        if (StaffExemptFromHiding(staff, firstMeasure, lastMeasure) || scoreSlot < firstSlot || scoreSlot > lastSlot ||
+            !IsStaffEmpty(staff, firstMeasure, lastMeasure))
+            continue;
+        slots.Append(DeleteSlot{static_cast<int16_t>(s), 0});
+    }
+    slots.Sort(CompareDeleteSlots);
+}
+
+void ProcessOptGroupList(SCVLIST<DeleteSlot>& slots, const SCVLIST<GroupTrack>& groups) {
+    for (int g = 0; g < groups.GetSize(); ++g) {
+        const GroupTrack& track = groups[g];
+        auto inGroup = [&track](const DeleteSlot& d) { return d.slot >= track.firstSlot && d.slot <= track.lastSlot; };
+        if (track.kind == OptimisationKind::AllTogether) {
+            int found = 0;
+            for (int i = 0; i < slots.GetSize(); ++i)
+                if (inGroup(slots[i])) {
+                    slots[i].groupID = track.group;
+                    ++found;
+                }
+            if (found == track.lastSlot - track.firstSlot + 1)
+                continue;
+        } else if (track.kind != OptimisationKind::Never) {
+            continue;
+        }
+        for (int i = slots.GetSize() - 1; i >= 0; --i)
+            if (inGroup(slots[i]))
+                slots.RemoveAt(i);
+    }
+}
+
+void ProcessOptStaffList(int count, SCVLIST<DeleteSlot>& slots) {
+    while (slots.GetSize() > 0 && slots.GetSize() >= count) {
+        const int16_t group = slots[0].groupID;
+        slots.RemoveAt(0);
+        if (group == 0)
+            continue;
+        for (int i = slots.GetSize() - 1; i >= 0; --i)
+            if (slots[i].groupID == group)
+                slots.RemoveAt(i);
+    }
+}
+
+bool OptimizeSystem(uint16_t list, int16_t firstMeasure, int16_t lastMeasure, int16_t firstSlot, int16_t lastSlot) {
+    IULIST system(list);
+    const int count = system.GetSize();
+    SCVLIST<GroupTrack> groups;
+    BuildOptGroupList(list, firstMeasure, lastMeasure, groups);
+    SCVLIST<DeleteSlot> slots;
+    BuildHiddenStaffList(count, slots, list, firstMeasure, lastMeasure, firstSlot, lastSlot);
+    ProcessOptGroupList(slots, groups);
+    ProcessOptStaffList(count, slots);
+    if (slots.GetSize() == 0)
+        return false;
+    for (int i = slots.GetSize() - 1; i >= 0; --i)
+        system.RemoveAt(slots[i].slot - 1);
+    system.SaveAll(list, false);
+    return true;
+}
+
+bool OptimizeSystems(int16_t firstSystem, int16_t lastSystem, int16_t firstSlot, int16_t lastSlot) {
+    if (lastSystem == 0)
+        lastSystem = kLastSystem;
+    if (GetLayoutRecalcOptions().recalcRetainFrozenMeasures)
+        UpdateLayout(false, 1, kToLastPage, false, true);
+    bool changed = false;
+    for (int16_t n = std::max<int16_t>(firstSystem, 1); n <= lastSystem && StaffSystemSpec::Exists(n); ++n) {
+        int16_t first = 0, last = 0;
+        if (GetSystemMeasureSpan(n, first, last)) {
+            StaffSystemSpec(n).EnsureIUList();
+            changed |= OptimizeSystem(static_cast<uint16_t>(n), first, last, firstSlot, lastSlot);
+        }
+    }
+    return changed;
+}
+
+void RestoreStaves(int16_t firstSystem, int16_t lastSystem, bool force, int16_t firstSlot, int16_t lastSlot) {
+    if (lastSystem == 0)
+        lastSystem = kLastSystem;
+    const IULIST score(kScoreIUList);
+    for (int16_t n = std::max<int16_t>(firstSystem, 1); n <= lastSystem && StaffSystemSpec::Exists(n); ++n) {
+        int16_t first = 0, last = 0;
+        if (!GetSystemMeasureSpan(n, first, last) || !IUListExists(static_cast<uint16_t>(n)))
+            continue;
+        IULIST system(static_cast<uint16_t>(n));
+        if (system.GetSize() == score.GetSize())
+            continue;
+        bool inserted = false;
+        int position = 1;
+        for (int j = 1; j <= score.GetSize(); ++j) {
+            INSTUSED entry;
+            const int16_t staff = score.GetEntry(j, -1, &entry);
+            if (staff == 0 || SlotOf(system, staff) != 0) {
+                ++position;
+                continue;
+            }
+            if (j < firstSlot || j > lastSlot)
+                continue;
+            if (StaffHiddenThroughout(first, staff, last))
+                continue;
+            if (!StaffExemptFromHiding(staff, first, last) && !force && IsStaffEmpty(staff, first, last))
+                continue;
+            system.InsertAt(std::min(position - 1, system.GetSize()), 1, &entry);
+            ++position;
+            inserted = true;
+        }
+        if (inserted)
+            system.SaveAll(static_cast<uint16_t>(n), false);
+    }
+}

@@ -1,0 +1,146 @@
+// The data checks over small scores: tempo changes kept in order of position within each measure, an entry chain
+// whose links disagree repaired, an entry without the valid flag removed with its neighbours joined, frames that
+// run into another frame's entries deleted, and the report's counts in their order.
+
+#include "Scv/DCROTS/DataChecks.h"
+
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "support/Mensor/File/ScoreRecords.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace data_checks_test {
+
+constexpr int16_t kC5 = 7 * 16;
+
+class DataChecksTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        builder.Measures(2).Staff(1);
+        for (int16_t m = 1; m <= 2; ++m)
+            builder.Layer(1, m, 0,
+                          {Note(QUARTER, {kC5}), Note(QUARTER, {kC5}), Note(QUARTER, {kC5}), Note(QUARTER, {kC5})});
+    }
+    static std::vector<int32_t> Entries() {
+        std::vector<int32_t> numbers;
+        for (int32_t n = GetNextEntryNumber(0); n > 0; n = GetNextEntryNumber(n))
+            numbers.push_back(n);
+        return numbers;
+    }
+    static void AppendTempo(uint16_t measure, int32_t position) {
+        unsigned char change[kOtherInciSize] = {};
+        std::memcpy(change, &position, sizeof position);
+        AppendOtherInci(OtherTag::TempoChange, measure, change);
+    }
+    static int Tempos(uint16_t measure) { return CountOtherIncis(OtherTag::TempoChange, measure); }
+    static DataCheckResults Check() {
+        DataCheckResults results;
+        std::vector<bool> visited(static_cast<size_t>(GetPreviousEntryNumber(0x7FFFFFFF)) + 1, false);
+        results.CheckEntryChains(visited);
+        std::vector<bool> mirrorFree = visited;
+        CheckFrames(mirrorFree, results, visited);
+        return results;
+    }
+    ScoreBuilder builder;
+};
+
+TEST_F(DataChecksTest, TempoChangesStayInOrderOfTheirPositions) {
+    EXPECT_EQ(DoTempoDataCheck(), 0);
+    AppendTempo(1, 0);
+    AppendTempo(1, 5);
+    EXPECT_EQ(DoTempoDataCheck(), 0);
+    AppendTempo(1, 1);
+    AppendTempo(1, 2);
+    EXPECT_EQ(DoTempoDataCheck(), 2);
+    EXPECT_EQ(Tempos(1), 2);
+    for (int32_t p : {0, 2, 4})
+        AppendTempo(2, p);
+    EXPECT_EQ(DoTempoDataCheck(), 0);
+    AppendTempo(1, 0);
+    EXPECT_EQ(DoTempoDataCheck(), 1);
+    AppendTempo(1, 1);
+    AppendTempo(2, 2);
+    AppendTempo(2, 4);
+    EXPECT_EQ(DoTempoDataCheck(), 3);
+    EXPECT_EQ(Tempos(1), 2);
+    EXPECT_EQ(Tempos(2), 3);
+    EXPECT_EQ(DoTempoDataCheck(), 0);
+}
+
+TEST_F(DataChecksTest, ASoundScoreHasNothingToRepair) {
+    const DataCheckResults results = Check();
+    EXPECT_FALSE(results.AnythingFound());
+    EXPECT_EQ(Entries().size(), 8u);
+}
+
+TEST_F(DataChecksTest, LinksThatDisagreeAreRepairedAndTheMusicStays) {
+    const std::vector<int32_t> e = Entries();
+    ASSERT_EQ(e.size(), 8u);
+    ENTRYREC third, last;
+    ASSERT_TRUE(LoadEntry(e[2], third));
+    third.previous = e[0];
+    SaveEntry(third);
+    ASSERT_TRUE(LoadEntry(e.back(), last));
+    last.next = e.back() + 1000;
+    SaveEntry(last);
+    const DataCheckResults results = Check();
+    EXPECT_EQ(results.entryLinksRepaired, 2);
+    EXPECT_EQ(results.entriesRemoved, 0);
+    EXPECT_EQ(results.framesRepaired, 0);
+    ASSERT_TRUE(LoadEntry(e[2], third));
+    EXPECT_EQ(third.previous, e[1]);
+    ASSERT_TRUE(LoadEntry(e.back(), last));
+    EXPECT_EQ(last.next, 0);
+    EXPECT_FALSE(Check().AnythingFound()) << "a second check finds nothing";
+}
+
+TEST_F(DataChecksTest, AnEntryWithoutTheValidFlagGoesAndItsNeighboursJoin) {
+    const std::vector<int32_t> e = Entries();
+    ENTRYREC second;
+    ASSERT_TRUE(LoadEntry(e[1], second));
+    second.flags &= ~kEntryValidFlag;
+    SaveEntry(second);
+    const DataCheckResults results = Check();
+    EXPECT_GE(results.entriesRemoved, 1);
+    EXPECT_FALSE(EntryExists(e[1]));
+    ENTRYREC first;
+    ASSERT_TRUE(LoadEntry(e[0], first));
+    EXPECT_EQ(first.next, e[2]);
+}
+
+TEST_F(DataChecksTest, AFrameThatStartsInAnotherFramesEntriesIsDeleted) {
+    GFHOLD one(1, 1), two(1, 2);
+    FRAMEREC first, second;
+    ASSERT_TRUE(first.Load(one.GetFrame(0), 0));
+    ASSERT_TRUE(second.Load(two.GetFrame(0), 0));
+    second.first = first.first;
+    second.last = first.last;
+    second.Save(two.GetFrame(0), 0);
+    DataCheckResults results = Check();
+    EXPECT_EQ(results.framesRepaired, 1);
+    EXPECT_EQ(results.frameHoldersSaved, 1);
+    ASSERT_EQ(results.fixedFrames.size(), 1u);
+    EXPECT_EQ(results.fixedFrames[0].measure, 2);
+    EXPECT_EQ(results.entriesRemoved, 4) << "measure 2's entries belong to no frame now";
+    const std::u16string report = DataCheckReportText(results);
+    EXPECT_NE(report.find(u"Frames repaired: 1"), std::u16string::npos);
+    EXPECT_NE(report.find(u"Measure 2, "), std::u16string::npos);
+}
+
+TEST_F(DataChecksTest, FixedFramesAreOrderedByMeasureStaffAndLayer) {
+    EXPECT_TRUE(CompareFixedFrames({2, 1, 3, 0}, {1, 2, 0, 0}));
+    EXPECT_TRUE(CompareFixedFrames({1, 3, 0, 0}, {2, 3, 0, 0}));
+    EXPECT_TRUE(CompareFixedFrames({1, 3, 0, 0}, {1, 3, 1, 0}));
+    EXPECT_FALSE(CompareFixedFrames({1, 3, 1, 0}, {1, 3, 1, 0}));
+}
+
+} // namespace data_checks_test
