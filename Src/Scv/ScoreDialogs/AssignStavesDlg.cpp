@@ -233,7 +233,7 @@ void AssignStavesDlg::OnOK() {
 
 bool RunAssignStavesDialog(HWND owner, int16_t& choice) {
     AssignStavesDlg dialog(CWnd::FromHandlePermanent(owner));
-    StartEditTransaction(LibraryString::EditStaffListsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ExpressionStaffListsCaption, false, 0, nullptr, nullptr);
     if (dialog.DoModal() != IDOK) {
         CancelEditTransaction();
         return false;

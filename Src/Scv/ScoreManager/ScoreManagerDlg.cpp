@@ -475,8 +475,12 @@ void SVScoreInstrumentsPage::OnBeginLabelEdit(NMHDR* header, LRESULT* result) {
     }
     if (!table_.IsValidCell(row, column))
         return;
-    if (column == SVScoreInstrumentTable::kDeleteColumn)
+    if (column == SVScoreInstrumentTable::kDeleteColumn) {
+        ScoreManagerTreeNode* node = table_.NodeAt(row);
+        if (node && controller->DeleteNode(node))
+            table_.SetCurrentRow(std::max(0, std::min(row, table_.RowCount() - kBlankRows)));
         return;
+    }
     table_.BeginEdit(row, column, ScvString(WideToAnsi(NotifiedText(header)).c_str()), true);
 }
 

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -22,6 +23,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/NewStaves.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -421,6 +423,48 @@ void ScoreManagerInstrumentsController::MoveNodes(bool instrumentMoved, const Sc
     }
     if (view)
         view->Rebuild(0, true);
+}
+
+bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* node) {
+    if (!node || node->GetKind() == ScoreManagerTreeNode::Kind::InstrumentChange)
+        return false;
+    const std::deque<int16_t> staves = node->GetStaffList();
+    if (staves.empty())
+        return false;
+    {
+        const ScoreManagerUpdateSuspender suspender(false);
+        StartEditTransaction(LibraryString::DeleteStavesCaption, false, 0, nullptr, nullptr);
+        std::vector<GroupsForPart> parts;
+        CaptureGroupsForParts(parts, staves, false);
+        const uint16_t entered = GetCurrentPartId();
+        for (const int16_t staff : staves) {
+            // Out of every linked part that shows it, then out of the score with its music and records.
+            ForEachPart(
+                [staff](uint16_t) {
+                    if (const int slot = InstToSlot(kScoreIUList, staff, -1); slot != 0)
+                        RemoveStaffFromLists(staff, kScoreIUList, slot, false, true);
+                    return true;
+                },
+                true);
+            SetCurrentPart(SCORE_PART_ID, false);
+            if (const int slot = InstToSlot(kScoreIUList, staff, -1); slot != 0)
+                DeleteStaff(kScoreIUList, slot, staff, false, true);
+            if (const uint16_t group = FindMultiStaffInstGroupOfStaff(staff); group != 0) {
+                MultiStaffInstGroup instrument;
+                instrument.Load(group);
+                instrument.RemoveStaff(staff);
+                instrument.Save(group);
+            }
+        }
+        SetCurrentPart(entered, false);
+        RestoreGroupsForParts(parts, staves.front(), staves.back());
+        RedrawAndRelayout();
+        EndEditTransaction(false, true);
+    }
+    GetInstrumentPlaybackModel().Rebuild(true);
+    if (view)
+        view->Rebuild(0, true);
+    return true;
 }
 
 bool ScoreManagerInstrumentsController::SetStaffNameFromView(ScoreManagerTreeNode* node, bool full) {

@@ -137,6 +137,9 @@ public:
     void AfterInstrumentChanged();
     // The staff list made to follow the rows after the table moved a row (the target's staves regrouped).
     void MoveNodes(bool instrumentMoved, const ScoreManagerTreeNode* target);
+    // The row's staves deleted with their music from the score and every linked part, the parts regrouped, as one
+    // edit; false for a row without staves (an instrument change is not deleted here).
+    bool DeleteNode(const ScoreManagerTreeNode* node);
     // The node's staff (or group) takes the name in the view's field (full or abbreviated), as one edit.
     bool SetStaffNameFromView(ScoreManagerTreeNode* node, bool full);
     // The staff takes the transposition of the list entry (1-based), as one edit.

@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Scv/Edits/PartLists.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -379,6 +380,42 @@ TEST(StaffTranspositionList, EveryEntryButOtherNamesItsOwnWord) {
     EXPECT_EQ(TranspositionListEntry(0, 0x2007), kOtherTranspositionEntry) << "a chromatic transposition";
     uint16_t word = 0;
     EXPECT_FALSE(TranspositionFromListEntry(15, word));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreManagerTest, DeletingAnInstrumentRowTakesItsStavesOutOfTheScoreAndItsPartsAsOneStep) {
+    const int16_t flute = Add("Flute");
+    const int16_t piano = Add("Piano");
+    // A linked part of the flute and one of the piano's first staff.
+    SCVLIST<SVPartSpec> parts;
+    parts.Append(SVPartSpec(2));
+    parts.Append(SVPartSpec(3));
+    ASSERT_TRUE(ApplyPartSpecList(parts, false, true));
+    view.Rebuild(0, true);
+    const auto staves = [] {
+        std::vector<int16_t> out;
+        const IULIST now(kScoreIUList);
+        for (int i = 0; i < now.GetSize(); ++i)
+            out.push_back(now[i].inst);
+        return out;
+    };
+    ASSERT_EQ(staves(), (std::vector<int16_t>{1, flute, piano, static_cast<int16_t>(piano + 1)}));
+    ASSERT_TRUE(controller.DeleteNode(view.Root()->children[2]));
+    EXPECT_EQ(staves(), (std::vector<int16_t>{1, flute}));
+    EXPECT_FALSE(StaffSpec::Exists(piano));
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(piano), 0);
+    EXPECT_EQ(view.Root()->children.size(), 2u) << "the rows follow";
+    for (int32_t part = SCORE_PART_ID; GetNextPartID(part);) {
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        EXPECT_EQ(IULIST(kScoreIUList).FindStaff(piano, -1), 0) << "no part shows it: " << part;
+    }
+    SetCurrentPart(SCORE_PART_ID, false);
+    UndoStep();
+    EXPECT_EQ(staves(), (std::vector<int16_t>{1, flute, piano, static_cast<int16_t>(piano + 1)}));
+    EXPECT_TRUE(StaffSpec::Exists(piano));
 }
 
 } // namespace

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int kLayers = 4;
+constexpr int kHolderLayers = 4;
 
 } // namespace
 
 void DeleteFrameHolderWithFrames(int16_t staff, int16_t measure) {
-    for (int layer = 0; layer < kLayers; ++layer)
+    for (int layer = 0; layer < kHolderLayers; ++layer)
         DeleteLayerFrame(staff, measure, layer);
     GFHOLD holder;
     if (holder.Load(staff, measure))
