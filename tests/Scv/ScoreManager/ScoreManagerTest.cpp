@@ -18,6 +18,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/PartLists.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Playback/RouteHandlers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ protected:
     void SetUp() override {
         ScoreTest::SetUp();
         RegisterInstrumentServices();
+        RegisterDatabaseRouteSounds();
         // As start-up's check loads them, once.
         static const bool soundmaps = GetInstrumentDatabase()->LoadSoundmaps();
         ASSERT_TRUE(soundmaps);

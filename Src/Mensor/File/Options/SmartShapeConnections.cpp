@@ -107,6 +107,15 @@ SlurContourRow GetSlurContourRow(int row) {
     return out;
 }
 
+void SetSlurContourRow(int row, const SlurContourRow& value) {
+    if (row < 0 || row >= kSlurContourRows)
+        return;
+    int16_t* words = GetDocOptions().smartShapeBlock + row * 3;
+    words[0] = value.span;
+    words[1] = value.inset;
+    words[2] = value.height;
+}
+
 void SetDefaultSlurContour(DOCOPTIONBLOCK& options) {
     for (int row = 0; row < kSlurContourRows; ++row) {
         options.smartShapeBlock[row * 3] = kDefaultSlurContour[row].span;

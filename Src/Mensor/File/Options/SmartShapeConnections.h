@@ -60,4 +60,5 @@ struct SlurContourRow {
 inline constexpr int kSlurContourRows = 4;
 extern const SlurContourRow kDefaultSlurContour[kSlurContourRows];
 SlurContourRow GetSlurContourRow(int row);
+void SetSlurContourRow(int row, const SlurContourRow& value);
 void SetDefaultSlurContour(DOCOPTIONBLOCK& options);

@@ -9,10 +9,14 @@
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/DCROTS/SlurContourDialog.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
+#include "Scv/MidiSetup/NoteTypeDialogs.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
+#include "Scv/Options/SpacingDialogs.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "Scv/Tools/LeftBarlineOption.h"
+#include "Scv/Tools/MeasureNumberRegions.h"
 #include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -63,6 +67,10 @@ ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
 ON_COMMAND(kCategoryDesignerCommand, &CScorvoDoc::OnCategoryDesigner)
 ON_COMMAND(PageFormatDialog::kScoreCommand, &CScorvoDoc::OnPageFormatForScore)
 ON_COMMAND(PageFormatDialog::kPartsCommand, &CScorvoDoc::OnPageFormatForParts)
+ON_COMMAND(ConvertNoteTypes::kCommand, &CScorvoDoc::OnConvertNoteTypes)
+ON_COMMAND(SpacingWidths::kCommand, &CScorvoDoc::OnSpacingWidths)
+ON_COMMAND(MeasNumbRegionsDialog::kCommand, &CScorvoDoc::OnMeasureNumberRegions)
+ON_COMMAND(SlurContourDialog::kCommand, &CScorvoDoc::OnSlurContour)
 ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
@@ -197,6 +205,34 @@ void CScorvoDoc::OnPageFormatForScore() {
 
 void CScorvoDoc::OnPageFormatForParts() {
     RunPageFormatDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, true);
+}
+
+void CScorvoDoc::OnConvertNoteTypes() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    RunConvertNoteTypesDialog();
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnSpacingWidths() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    EditSpacingWidths(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnMeasureNumberRegions() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    RunMeasureNumberRegionsDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnSlurContour() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    RunSlurContourDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnDocumentOptions() {

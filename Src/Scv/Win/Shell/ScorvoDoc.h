@@ -46,6 +46,10 @@ private:
     void OnNothing() {}
     void OnLeftBarlineOption();
     void OnCategoryDesigner();
+    void OnConvertNoteTypes();
+    void OnSpacingWidths();
+    void OnMeasureNumberRegions();
+    void OnSlurContour();
     void OnPageFormatForScore();
     void OnPageFormatForParts();
     void OnDocumentOptions();

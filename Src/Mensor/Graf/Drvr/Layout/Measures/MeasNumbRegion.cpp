@@ -246,6 +246,10 @@ int16_t MeasNumbRegionList::AppendRegion(const MeasNumbRegion& region) {
     return static_cast<int16_t>(regions.Append(region));
 }
 
+bool MeasNumbRegionList::RemoveRegion(int index) {
+    return index >= 0 && index < regions.GetSize() && regions.RemoveAt(index);
+}
+
 void MeasNumbRegionListEditor::Save() {
     DeleteAllOthersOfTag(OtherTag::MeasNumbRegion);
     Number();

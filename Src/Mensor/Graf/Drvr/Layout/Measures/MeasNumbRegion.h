@@ -97,6 +97,8 @@ public:
     bool SetRegion(int index, const MeasNumbRegion& region);
     // The index of the appended copy; -1 when the list cannot grow.
     int16_t AppendRegion(const MeasNumbRegion& region);
+    // False outside the list.
+    bool RemoveRegion(int index);
 
 protected:
     // Whether numbering a region writes the list back; drawing only reads.

@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kLayers = 4;
 constexpr int16_t kFirstStaffNumber = 1;
 
 // The staff systems' lists of the current part: every stored list but the score's and the special families.
@@ -160,7 +160,7 @@ bool RemoveStaffFromLists(int16_t staff, uint16_t list, int slot, bool special, 
         GFHOLD holder;
         if (!holder.Load(staff, measure))
             continue;
-        for (int layer = 0; layer < kLayers; ++layer)
+        for (int layer = 0; layer < kLayerCount; ++layer)
             DeleteLayerFrame(staff, measure, layer);
         if (holder.Load(staff, measure))
             DeleteFrameHolder(staff, measure, holder);

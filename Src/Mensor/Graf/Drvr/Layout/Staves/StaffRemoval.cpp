@@ -2,19 +2,14 @@
 
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <vector>
 
-namespace {
-
-constexpr int kHolderLayers = 4;
-
-} // namespace
-
 void DeleteFrameHolderWithFrames(int16_t staff, int16_t measure) {
-    for (int layer = 0; layer < kHolderLayers; ++layer)
+    for (int layer = 0; layer < kLayerCount; ++layer)
         DeleteLayerFrame(staff, measure, layer);
     GFHOLD holder;
     if (holder.Load(staff, measure))
