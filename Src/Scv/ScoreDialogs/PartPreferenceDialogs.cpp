@@ -16,6 +16,7 @@ namespace {
 
 int lastSpacingChoice = 1;
 const GlobalReset lastSpacingChoiceReset([] { lastSpacingChoice = 1; });
+NewPartPrefsLinks links;
 
 constexpr int kSpacingRadios[] = {NewPartPrefsItem::CopyScoreSpacing, NewPartPrefsItem::NoteSpacing,
                                   NewPartPrefsItem::BeatSpacing, NewPartPrefsItem::WidthLimits};
@@ -37,7 +38,14 @@ int& LastPartSpacingChoice() {
     return lastSpacingChoice;
 }
 
+void SetNewPartPrefsLinks(const NewPartPrefsLinks& given) {
+    links = given;
+}
+
 BEGIN_MESSAGE_MAP(SVNewPartPrefsDlg, SVScorvoDialog)
+ON_BN_CLICKED(NewPartPrefsItem::SpacingOptions, &SVNewPartPrefsDlg::OnSpacingOptions)
+ON_BN_CLICKED(NewPartPrefsItem::LayoutOptions, &SVNewPartPrefsDlg::OnLayoutOptions)
+ON_BN_CLICKED(NewPartPrefsItem::PartsPageFormatButton, &SVNewPartPrefsDlg::OnPartsPageFormat)
 ON_BN_CLICKED(NewPartPrefsItem::FitMeasures, &SVNewPartPrefsDlg::OnFitMeasures)
 ON_EN_CHANGE(NewPartPrefsItem::MeasuresPerSystem, &SVNewPartPrefsDlg::OnMeasuresChanged)
 END_MESSAGE_MAP()
@@ -55,8 +63,26 @@ BOOL SVNewPartPrefsDlg::OnInitDialog() {
     for (int mode = 0; mode < static_cast<int>(std::size(kSpacingRadios)); ++mode)
         mode == options.spacingMode ? CheckItem(kSpacingRadios[mode]) : UncheckItem(kSpacingRadios[mode]);
     options.spaceSystemsEvenly ? CheckItem(SpaceSystemsEvenly) : UncheckItem(SpaceSystemsEvenly);
+    EnableItem(SpacingOptions, links.documentOptions != nullptr);
+    EnableItem(LayoutOptions, links.documentOptions != nullptr);
+    EnableItem(PartsPageFormatButton, links.partsPageFormat != nullptr);
     filling_ = false;
     return TRUE;
+}
+
+void SVNewPartPrefsDlg::OnSpacingOptions() {
+    if (links.documentOptions)
+        links.documentOptions(NewPartPrefsItem::kSpacingOptionsPage);
+}
+
+void SVNewPartPrefsDlg::OnLayoutOptions() {
+    if (links.documentOptions)
+        links.documentOptions(NewPartPrefsItem::kLayoutOptionsPage);
+}
+
+void SVNewPartPrefsDlg::OnPartsPageFormat() {
+    if (links.partsPageFormat)
+        links.partsPageFormat(m_hWnd);
 }
 
 void SVNewPartPrefsDlg::OnFitMeasures() {

@@ -14,8 +14,19 @@ namespace NewPartPrefsItem {
 inline constexpr UINT kTemplate = 50109;
 inline constexpr int MultimeasureRests = 50114, MeasuresPerSystem = 50110, FitMeasures = 50025, CountRestAsOne = 50116,
                      CopyScoreSpacing = 50117, NoteSpacing = 50118, BeatSpacing = 50119, WidthLimits = 50120,
-                     SpaceSystemsEvenly = 50121;
+                     SpaceSystemsEvenly = 50121, SpacingOptions = 50111, LayoutOptions = 50112,
+                     PartsPageFormatButton = 50113;
+// The Document Options pages the two option buttons ask for.
+inline constexpr UINT kSpacingOptionsPage = 6068, kLayoutOptionsPage = 6079;
 } // namespace NewPartPrefsItem
+
+// The dialogs of the document options that the new-part preferences open; the program's frame gives them (none:
+// the buttons are greyed).
+struct NewPartPrefsLinks {
+    bool (*documentOptions)(UINT page) = nullptr;
+    bool (*partsPageFormat)(HWND owner) = nullptr;
+};
+void SetNewPartPrefsLinks(const NewPartPrefsLinks& links);
 
 namespace PartVoicingItem {
 inline constexpr UINT kTemplate = 50092;
@@ -41,6 +52,9 @@ public:
     void OnOK() override;
     void OnFitMeasures();
     void OnMeasuresChanged();
+    void OnSpacingOptions();
+    void OnLayoutOptions();
+    void OnPartsPageFormat();
 
     DECLARE_MESSAGE_MAP()
 

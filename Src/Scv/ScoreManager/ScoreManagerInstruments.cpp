@@ -4,8 +4,8 @@
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
-#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/InstrumentServices.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -25,8 +25,8 @@
 #include "Scv/Edits/NewStaves.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
-#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Playback/RouteHandlers.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>

@@ -110,6 +110,35 @@ TEST_F(PartPreferenceDialogsTest, TheNewPartPreferencesShowTheirValuesAndOnlyOKK
     EXPECT_FALSE(options.spaceSystemsEvenly);
 }
 
+UINT openedPage = 0;
+int pageFormats = 0;
+
+TEST_F(PartPreferenceDialogsTest, TheOptionButtonsOpenTheDocumentOptionsAndThePartsPageFormat) {
+    using namespace NewPartPrefsItem;
+    SetNewPartPrefsLinks(NewPartPrefsLinks{});
+    Robot({{kTemplate, [](HWND d) {
+                EXPECT_FALSE(Enabled(d, SpacingOptions)) << "no document options to open";
+                EXPECT_FALSE(Enabled(d, PartsPageFormatButton));
+                return false;
+            }}});
+    RunNewPartPrefsDialog(nullptr);
+    NewPartPrefsLinks links;
+    links.documentOptions = [](UINT page) { return (openedPage = page) != 0; };
+    links.partsPageFormat = [](HWND) { return ++pageFormats > 0; };
+    SetNewPartPrefsLinks(links);
+    Robot({{kTemplate, [](HWND d) {
+                Press(d, LayoutOptions);
+                EXPECT_EQ(openedPage, kLayoutOptionsPage);
+                Press(d, SpacingOptions);
+                EXPECT_EQ(openedPage, kSpacingOptionsPage);
+                Press(d, PartsPageFormatButton);
+                EXPECT_EQ(pageFormats, 1);
+                return false;
+            }}});
+    RunNewPartPrefsDialog(nullptr);
+    SetNewPartPrefsLinks(NewPartPrefsLinks{});
+}
+
 TEST_F(PartPreferenceDialogsTest, AStaffOfAPartIsVoicedFromThePartsDialogAndItsCheckFollowsTheRecord) {
     using namespace PartVoicingItem;
     uint16_t part = 0;

@@ -9,6 +9,7 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Playback/RouteHandlers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         ScoreTest::SetUp();
         RegisterInstrumentServices();
+        RegisterDatabaseRouteSounds();
         static const bool soundmaps = GetInstrumentDatabase()->LoadSoundmaps();
         ASSERT_TRUE(soundmaps);
         ScoreBuilder().Measures(4).Staff(1);

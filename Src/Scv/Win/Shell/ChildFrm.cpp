@@ -29,6 +29,7 @@
 #include "Scv/Tools/EditSelectCommands.h"
 
 #include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
@@ -43,6 +44,15 @@
 #include <algorithm>
 
 namespace {
+
+// The new-part preferences open the document options and the parts' page format.
+void LinkNewPartPreferences() {
+    NewPartPrefsLinks links;
+    links.documentOptions = &RunDocumentOptions;
+    links.partsPageFormat = [](HWND owner) { return RunPageFormatDialog(owner, true); };
+    SetNewPartPrefsLinks(links);
+}
+const GlobalReset newPartPreferencesLinked(LinkNewPartPreferences, ResetRound::StartUp);
 
 // The windows' device units per inch.
 constexpr int kDpi = 96;
