@@ -7,6 +7,7 @@
 #include "Platform/Win32/TimeFormats.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Options/DocumentOptionPages.h"
+#include "Scv/ScoreDialogs/StemConnectionEditor.h"
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -75,7 +76,19 @@ public:
         SVScvOptionPropertyPage::ReadControls();
         Value(1312) = static_cast<int16_t>(Value(1312));
     }
-    bool HandleCommand(int id, int) override { return id == 1319; }
+    // The connections button opens the stem-connection table, which keeps its edits as undo steps of their own.
+    bool HandleCommand(int id, int code) override {
+        if (id != kConnectionsButton)
+            return false;
+        if (code == BN_CLICKED) {
+            int index = 0;
+            RunStemConnectionSelectDialog(m_hWnd, index);
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kConnectionsButton = 1319;
 };
 
 // The program's default table of the five text accidentals.

@@ -1,5 +1,4 @@
 #include "Scv/ScoreDialogs/ExpressionSelectItems.h"
-#include "Scv/ScoreDialogs/AssignStavesDlg.h"
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -14,6 +13,7 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Scv/Dynamics/Dialogs/AssignStavesDlg.h"
 #include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
@@ -267,16 +267,13 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
         int number = 0;
     };
     std::vector<NamedList> lists;
-    SCVLIST<short> numbers;
-    const ShowStaffList probe(SL_TYPE_STAFFLIST);
-    ListOtherCmpers(probe.GetTag(ShowStaffList::kScoreList), 1, kShowStaffListLast, numbers);
-    for (int i = 0; i < numbers.GetSize(); ++i) {
-        const ShowStaffList list(SL_TYPE_STAFFLIST, numbers[i], true);
+    for (int number = 0; GetNextShowStaffListNumber(SL_TYPE_STAFFLIST, number);) {
+        const ShowStaffList list(SL_TYPE_STAFFLIST, number, true);
         std::u16string name = ToWide(ScvUString(list.name));
         // A menu item's "&" marks its key: the list's own are doubled.
         for (size_t at = name.find(u'&'); at != std::u16string::npos; at = name.find(u'&', at + 2))
             name.insert(at, 1, u'&');
-        lists.push_back(NamedList{name, numbers[i]});
+        lists.push_back(NamedList{name, number});
     }
     const auto byName = [](const NamedList& a, const NamedList& b) {
         return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
@@ -289,14 +286,13 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
                 LoadWideString(LibraryString::ExprAllStavesItem).c_str());
     AppendMenuW(menu, MF_STRING, ExprSelect::kThisStaffCommand,
                 LoadWideString(LibraryString::ExprThisStaffItem).c_str());
+    AppendMenuW(menu, MF_STRING, ExprSelect::kFirstStaffListCommand,
+                LoadWideString(LibraryString::ExprEditStaffListsItem).c_str());
     if (!lists.empty())
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     for (const NamedList& list : lists)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ExprSelect::kFirstStaffListCommand + list.number),
                     list.name.c_str());
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, ExprSelect::kFirstStaffListCommand,
-                LoadWideString(LibraryString::EditStaffListsItem).c_str());
     POINT cursor{};
     GetCursorPos(&cursor);
     const UINT chosen =
@@ -309,7 +305,7 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
     else if (chosen > ExprSelect::kFirstStaffListCommand)
         choice = static_cast<int16_t>(chosen - ExprSelect::kFirstStaffListCommand);
     else if (chosen == ExprSelect::kFirstStaffListCommand)
-        return RunAssignStavesDialog(owner, choice);
+        return EditExpressionStaffLists(owner, choice);
     else
         return false;
     return true;

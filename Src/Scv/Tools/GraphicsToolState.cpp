@@ -10,15 +10,18 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScoreDialogs/GraphicAttributesDlg.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,8 +40,54 @@ constexpr int16_t kGraphicHandleOrder[] = {GraphicHandleKind::TopLeft,    Graphi
 // The alignment bits of the alignment commands 29506-29513, in command order.
 constexpr uint16_t kAlignCommandBits[] = {0x0001, 0x0004, 0x0002, 0x0008, 0x0020, 0x0010, 0x0080, 0x0040};
 
-// New graphics attach to pages: the menu shows the choice.
-constexpr bool attachGraphicsToMeasures = false;
+// New graphics attach to measures (or pages): the menu shows the choice, and the pointer hovers measures.
+bool AttachGraphicsToMeasures() {
+    return GetProgramOptionSlot(OptionSlot::AttachGraphicsToMeasures) != 0;
+}
+
+bool SameGraphic(const GraphicsToolState::Selected& a, const GraphicsToolState::Selected& b) {
+    return a.tag == b.tag && a.firstKey == b.firstKey && a.secondKey == b.secondKey && a.incident == b.incident;
+}
+
+// The selection with one entry of each graphic: its first instance.
+std::vector<GraphicsToolState::Selected> OneOfEachGraphic(const std::vector<GraphicsToolState::Selected>& all) {
+    std::vector<GraphicsToolState::Selected> one;
+    for (const GraphicsToolState::Selected& s : all)
+        if (std::none_of(one.begin(), one.end(), [&s](const auto& o) { return SameGraphic(o, s); }))
+            one.push_back(s);
+    return one;
+}
+
+GraphicsToolState::Selected SelectedOf(const XGraphic& graphic) {
+    const GraphicID& id = graphic.Id();
+    return {id.tag, id.firstKey, id.secondKey, id.incident, graphic.Key1(), graphic.Key2()};
+}
+
+// The sizing pointer of a handle kind, the four-way arrow inside the frame.
+LPCWSTR CursorOfHandleKind(int16_t kind) {
+    switch (kind) {
+    case GraphicHandleKind::TopLeft:
+    case GraphicHandleKind::BottomRight:
+        return IDC_SIZENWSE;
+    case GraphicHandleKind::TopMiddle:
+    case GraphicHandleKind::BottomMiddle:
+        return IDC_SIZENS;
+    case GraphicHandleKind::TopRight:
+    case GraphicHandleKind::BottomLeft:
+        return IDC_SIZENESW;
+    case GraphicHandleKind::RightMiddle:
+    case GraphicHandleKind::LeftMiddle:
+        return IDC_SIZEWE;
+    default:
+        return IDC_SIZEALL;
+    }
+}
+
+void SetViewCursor(LPCWSTR cursor) {
+    if (ToolHost* host = GetToolHost())
+        if (HWND view = host->ActiveScoreView())
+            host->SetViewCursor(view, LoadCursorW(nullptr, cursor));
+}
 
 std::map<int16_t, std::unique_ptr<GraphicsToolState>>& GraphicsToolStates() {
     static std::map<int16_t, std::unique_ptr<GraphicsToolState>> states;
@@ -123,8 +172,23 @@ int32_t NudgeToWholeMVPU(int32_t sub) {
 }
 
 void GraphicsToolState::Deactivate(bool) {
+    if (AttachGraphicsToMeasures())
+        ResetMeasureCursor();
     Commit();
     DeselectAll();
+}
+
+bool GraphicsToolState::SetCursor(POINT point) {
+    if (AttachGraphicsToMeasures())
+        return TrackMeasureCursor(point, nullptr, false, false);
+    if (selection.empty()) {
+        SetViewCursor(IDC_ARROW);
+        return true;
+    }
+    // Away from every selected frame the pointer stays as it is.
+    if (const int16_t kind = HandleKindAt(point); kind != 0)
+        SetViewCursor(CursorOfHandleKind(kind));
+    return true;
 }
 
 void GraphicsToolState::BeginEdit(int32_t caption) {
@@ -151,7 +215,8 @@ bool GraphicsToolState::MoveSelection(int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0)
         return false;
     bool moved = false;
-    for (const Selected& s : selection) {
+    // A graphic shown on several pages moves once: its instances share the record.
+    for (const Selected& s : OneOfEachGraphic(selection)) {
         GraphicRecord record;
         if (!LoadGraphicRecord(s.tag, s.firstKey, s.secondKey, s.incident, record))
             continue;
@@ -187,8 +252,10 @@ bool GraphicsToolState::DeleteSelected() {
     if (selection.empty())
         return false;
     BeginEdit(LibraryString::DeleteGraphicCaption);
-    // Later graphics of a key are numbered one lower after a deletion: the highest go first.
-    std::vector<Selected> doomed = selection;
+    SelectInstances(selection.front(), false);
+    // Each record goes once, whatever number of pages shows it; later graphics of a key are numbered one lower
+    // after a deletion: the highest go first.
+    std::vector<Selected> doomed = OneOfEachGraphic(selection);
     std::sort(doomed.begin(), doomed.end(),
               [](const Selected& a, const Selected& b) { return a.incident > b.incident; });
     for (const Selected& s : doomed) {
@@ -211,10 +278,30 @@ XGraphic* GraphicsToolState::FindGraphic(const GraphicID& id, int16_t page) {
 }
 
 void GraphicsToolState::SelectGraphic(const XGraphic& graphic, bool delegated) {
-    const GraphicID& id = graphic.Id();
-    selection.assign(1, Selected{id.tag, id.firstKey, id.secondKey, id.incident, graphic.Key1(), graphic.Key2()});
+    selection.assign(1, SelectedOf(graphic));
+    SelectInstances(selection.front(), false);
     if (!delegated)
         RedrawHandles();
+}
+
+void GraphicsToolState::SelectInstances(Selected of, bool all) {
+    GraphicRecord record;
+    const bool ownRightPages = of.tag == OtherTag::PageGraphic &&
+                               LoadGraphicRecord(of.tag, of.firstKey, of.secondKey, of.incident, record) &&
+                               record.rightPgAlignFlags != 0;
+    for (const std::unique_ptr<XGraphic>& graphic : GetDocumentGraphicGroup().Graphics()) {
+        if (!graphic)
+            continue;
+        const Selected instance = SelectedOf(*graphic);
+        if (!SameGraphic(instance, of) || std::any_of(selection.begin(), selection.end(), [&](const Selected& s) {
+                return SameGraphic(s, instance) && s.key1 == instance.key1;
+            }))
+            continue;
+        // A page graphic with a place of its own on right-hand pages moves there apart from its left-page instances.
+        if (!all && ownRightPages && (instance.key2 % 2 != 0) != (of.key2 % 2 != 0))
+            continue;
+        selection.push_back(instance);
+    }
 }
 
 void GraphicsToolState::DeselectAll() {
@@ -224,13 +311,7 @@ void GraphicsToolState::DeselectAll() {
 }
 
 bool GraphicsToolState::SelectionIsOneGraphic() const {
-    if (selection.empty())
-        return false;
-    const Selected& first = selection.front();
-    return std::all_of(selection.begin(), selection.end(), [&first](const Selected& s) {
-        return s.tag == first.tag && s.firstKey == first.firstKey && s.secondKey == first.secondKey &&
-               s.incident == first.incident;
-    });
+    return !selection.empty() && OneOfEachGraphic(selection).size() == 1;
 }
 
 void GraphicsToolState::RedrawHandles() {
@@ -376,9 +457,10 @@ bool GraphicsToolState::EditAttributes() {
     const bool accepted = EditGraphicAttributes(fileChanged, host ? host->MainWindow() : nullptr, *graphic);
     changed = changed || accepted;
     // The graphic may have moved to another page or measure: it is selected where it now is.
-    const GraphicID id = graphic->Id();
-    if (accepted)
-        selection.assign(1, Selected{id.tag, id.firstKey, id.secondKey, id.incident, graphic->Key1(), graphic->Key2()});
+    if (accepted) {
+        selection.assign(1, SelectedOf(*graphic));
+        SelectInstances(selection.front(), false);
+    }
     const bool kept = Commit();
     if (host && kept)
         host->UpdateScoreViews(ViewUpdateHint::Full);
@@ -407,7 +489,7 @@ bool GraphicsToolState::MenuItemState(int32_t command, bool& enabled, int& check
     case AttachToMeasures:
     case AttachToPages:
         enabled = InPageView() && selection.empty();
-        checked = (command == AttachToMeasures) == attachGraphicsToMeasures ? 1 : 0;
+        checked = (command == AttachToMeasures) == AttachGraphicsToMeasures() ? 1 : 0;
         return true;
     default:
         break;

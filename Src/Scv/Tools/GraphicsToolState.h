@@ -44,7 +44,10 @@ public:
     virtual bool ContextMenu(const TM_MOUSECLICK_DATA& click);
     // Answers handled and does nothing.
     virtual bool AcceptMenuCommand() { return true; }
-    virtual bool SetCursor(POINT point) { return (void)point, false; }
+    // The pointer over the window point: with graphics attaching to measures the measure under it is hovered;
+    // otherwise the sizing pointer of a selected frame's handle (the four-way arrow inside a frame), unchanged away
+    // from them, the arrow with nothing selected.
+    virtual bool SetCursor(POINT point);
     virtual bool HasGraphicAt(int32_t x, int32_t y) { return GraphicAt(POINT{x, y}) != nullptr; }
     virtual void ReselectAfterScroll() { RedrawHandles(); }
     // The handles of the selected graphics made again at their frames.
@@ -81,7 +84,7 @@ public:
 
     // The graphic of the current document's group with the record of the id on the page.
     virtual XGraphic* FindGraphic(const GraphicID& id, int16_t page);
-    // The graphic becomes the only one selected.
+    // The graphic becomes the only one selected, with its instances on the other pages that show it.
     virtual void SelectGraphic(const XGraphic& graphic, bool delegated);
 
     // A selected graphic: its record (tag, keys, graphic number) and the page keys it was selected on.
@@ -90,6 +93,9 @@ public:
         int16_t key1 = 0, key2 = 0;
     };
     const std::vector<Selected>& Selection() const { return selection; }
+    // Every loaded instance of the graphic joins the selection; unless all, a page graphic with a place of its own
+    // on right-hand pages leaves out the instances of the other hand.
+    void SelectInstances(Selected of, bool all);
 
 protected:
     std::vector<Selected> selection;

@@ -303,11 +303,13 @@ void PaintRegionHighlight(GdiDC& memory) {
     ForEachRegionFrame(region, false, false, [&](const IMTRACKER& frame, int32_t start, int32_t end) {
         AddHighlightRect(start, bands, frame, RegionFrameType::Highlight, mergePerSystem, end);
     });
+    TintHighlightRects(memory, bands);
+}
+
+void TintHighlightRects(GdiDC& dc, const UpdateRectList& rects) {
     // Tinting the drawn page keeps the notation dark over the colour, as drawing it again over a fill would.
     const COLORREF fill = LightenColor(GetHighlightColor(), kHighlightShade);
-    RECT r;
-    for (int32_t i = 0; bands.GetRect(i, &r); ++i)
-        TintRect(memory, r.left, r.top, r.right, r.bottom, fill);
+    rects.ForEach([&](const RECT& r) { TintRect(dc, r.left, r.top, r.right, r.bottom, fill); });
 }
 
 bool MusicPointAtPoint(POINT point, SCVMUSICPOINT& out, bool withBeatStaff) {

@@ -85,6 +85,8 @@ bool IntersectInclusiveRects(RECT& out, const RECT& a, const RECT& b);
 // The offset of a point from the frame's left edge and its vertical centre.
 void MeasureDragOffset(POINT point, const IMTRACKER& frame, int16_t& dx, int16_t& dy);
 
+// The rectangles tinted in the highlight colour on the context, the notation staying dark over it.
+void TintHighlightRects(GdiDC& dc, const UpdateRectList& rects);
 // Paints the current region's highlight into the view's bitmap after a paint: each band of the drawn page tinted
 // in the highlight colour, the notation staying dark over it.
 void PaintRegionHighlight(GdiDC& memory);

@@ -9,17 +9,21 @@
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/SmartShapeDragAdjustments.h"
 #include "Scv/Tools/SmartShapeDraggers.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 #include "Scv/Tools/SmartShapeEditDisplay.h"
 #include "Scv/Tools/SmartShapeMouse.h"
 #include "Scv/Tools/SmartShapeTool.h"
 #include "Scv/Tools/SmartShapeToolHandles.h"
+#include "Scv/Tools/SmartShapeTrackers.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -49,14 +53,26 @@ void ApplyDirection(SmartShape& shape, int direction) {
         shape.SetSlurDirection(direction);
 }
 
+// Shows changed shapes in the active view in place: the shape being edited against its state before the change, or
+// the stored shapes.
+void ShowChangedShapes(SmartShapeEditContext& context, const std::vector<int16_t>& stored) {
+    if (context.active)
+        context.RedrawChanged(context.previous, true);
+    else
+        RedrawStoredShapesInPlace(stored);
+    DrawSmartShapeHandles();
+}
+
 bool ResetEditedAdjustments() {
     SmartShapeEditContext* context = GetSmartShapeEditContext();
     if (!context)
         return false;
     const int32_t caption = LibraryString::ResetSmartShapesCaption;
     bool changed = false;
+    std::vector<int16_t> stored;
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
     if (context->active) {
+        context->previous = context->current;
         SmartShape& shape = context->current.shape;
         if (shape.ResetEntryAdjustments()) {
             shape.SaveSelf();
@@ -67,13 +83,14 @@ bool ResetEditedAdjustments() {
             SmartShape shape;
             if (IsSmartShapeHandle(*h) && shape.Load(SmartHandleShapeId(*h)) && shape.ResetEntryAdjustments()) {
                 shape.SaveSelf();
+                stored.push_back(shape.id);
                 changed = true;
             }
         }
     }
     EndEditTransaction(changed, true);
     if (changed)
-        UpdateScoreViews(ViewUpdateHint::Full);
+        ShowChangedShapes(*context, stored);
     return true;
 }
 
@@ -84,6 +101,7 @@ template <typename Change> bool ChangeTargetShapes(Change change) {
     if (!context)
         return false;
     bool changed = false;
+    std::vector<int16_t> stored;
     StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
     if (context->active) {
         context->previous = context->current;
@@ -95,13 +113,15 @@ template <typename Change> bool ChangeTargetShapes(Change change) {
         for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
             SmartShape shape;
             if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main &&
-                shape.Load(SmartHandleShapeId(*h)) && change(shape) && shape.SaveSelf())
+                shape.Load(SmartHandleShapeId(*h)) && change(shape) && shape.SaveSelf()) {
+                stored.push_back(shape.id);
                 changed = true;
+            }
         }
     }
     EndEditTransaction(changed, true);
     if (changed)
-        UpdateScoreViews(ViewUpdateHint::Full);
+        ShowChangedShapes(*context, stored);
     return changed;
 }
 
@@ -125,7 +145,7 @@ bool AlignSelectedShapes(int32_t command) {
     const bool positions = command == kAlignPositionsCommand;
     bool changed = false;
     StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
-    std::vector<int16_t> done;
+    std::vector<int16_t> done, stored;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
         if (!IsSmartShapeHandle(*h))
             continue;
@@ -137,12 +157,14 @@ bool AlignSelectedShapes(int32_t command) {
         done.push_back(id);
         SmartShape shape;
         if (shape.Load(id) && shape.CopyHandleValue(reference, positions ? kCopyBothPositions : kCopyMiddleHeight) &&
-            shape.SaveSelf())
+            shape.SaveSelf()) {
+            stored.push_back(id);
             changed = true;
+        }
     }
     EndEditTransaction(changed, true);
     if (changed)
-        UpdateScoreViews(ViewUpdateHint::Full);
+        RedrawStoredShapesInPlace(stored);
     return changed;
 }
 
@@ -212,42 +234,199 @@ bool TabToNextHandle(SmartShapeEditContext& context, bool backwards) {
 
 // Arrow keys: with no shape being edited every selected shape moves one nudge step, as one undo step; the shape being
 // edited moves its piece on its system.
-bool NudgeWithArrow(SmartShapeEditContext& context, int32_t key) {
+bool NudgeWithArrow(SmartShapeEditContext& context, const TM_KEYDOWN_DATA& record) {
+    const int32_t key = record.key;
     if (context.active)
-        return NudgeEditedShape(key);
+        return NudgeEditedShape(record);
     SelectionHandleList* list = GetHandleList();
     if (!list || !FirstSelectedMainHandle())
         return false;
     const int32_t dx64 = NudgeDX(key) * kSubPixels, dy64 = NudgeDY(key) * kSubPixels;
-    bool moved = false;
+    std::vector<int16_t> moved;
     StartEditTransaction(LibraryString::NudgeSmartShapeCaption, false, 0, nullptr, nullptr);
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
-        if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
-            moved = NudgeShape(SmartHandleShapeId(*h), SmartHandleSystem(*h), dx64, dy64) || moved;
-    EndEditTransaction(moved, true);
-    if (moved)
-        UpdateScoreViews(ViewUpdateHint::Full);
+        if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main &&
+            NudgeShape(SmartHandleShapeId(*h), SmartHandleSystem(*h), dx64, dy64))
+            moved.push_back(SmartHandleShapeId(*h));
+    EndEditTransaction(!moved.empty(), true);
+    RedrawStoredShapesInPlace(moved);
     DrawSmartShapeHandles();
     return true;
 }
 
 } // namespace
 
-bool NudgeEditedShape(int32_t key) {
+namespace {
+
+// A nudged end keeps moving by the step until it moves on the screen.
+inline constexpr int kMostNudgeSteps = 64;
+inline constexpr int32_t kChordFraction = 2048;
+
+// An end point or a break point of the edited piece nudged by a page step (MVPU, y up).
+bool NudgeEnd(SmartShapeEditContext& context, int16_t number, POINT step) {
+    SmartShapeEditState& s = context.current;
+    const int32_t levelMode = EndDragLevelMode(s);
+    FreezeSlur(s.shape, s.drawnSystem, s.centers[0], s.pieceKind, true);
+    std::unique_ptr<SSDRAWCONTEXT> drawContext;
+    SmartShapeSegmentPoints geometry;
+    if (!ResolveEditedGeometry(s, drawContext, geometry))
+        return false;
+    const int end = number == SmartShapeHandleNumber::StartEnd ? 0 : 1;
+    const SmartShapeEndPoint& p = end == 0 ? geometry.start : geometry.end;
+    EPOINT w{p.x + step.x, p.y + step.y};
+    const POINT from = ReportPointToWindow(p.x, p.y);
+    for (int i = 0; step.x != 0 && i < kMostNudgeSteps && ReportPointToWindow(w.x, w.y).x == from.x; ++i)
+        w.x += step.x;
+    const int32_t dx = w.x - p.x, dy = w.y - p.y;
+    if (SmartShapeBreakAdj* adj = SegmentBreakAdjustment(s, end)) {
+        SmartShapeTerm& term = s.pieceKind == SSSegmentKind::Last ? s.shape.endTerm : s.shape.startTerm;
+        DrawnSystemInfo info;
+        GetDrawnSystemInfo(s.drawnSystem.system, info);
+        if (s.shape.IsHorizontal() && s.pieceKind != SSSegmentKind::Middle) {
+            term.yOffset = static_cast<int16_t>(term.yOffset + dy);
+            adj->dy = 0;
+        } else {
+            if (!(adj->breakFlags & SmartShapeAdjFlag::Active) &&
+                !SetBreakFromGeometry(s.shape, *adj, s.pieceKind, end, info, geometry, drawContext.get()))
+                return false;
+            adj->dy = static_cast<int16_t>(adj->dy + dy);
+        }
+        adj->dx = static_cast<int16_t>(adj->dx + dx);
+        adj->breakFlags |= SmartShapeAdjFlag::Active;
+        return true;
+    }
+    const bool lyric = s.shape.HasType() && (s.shape.shapeType == SmartShapeType::LyricHyphen ||
+                                             s.shape.shapeType == SmartShapeType::WordExtension);
+    const bool entryEnd = (s.shape.IsEntryBased() || s.shape.WordExtensionLacksEndLyric());
+    if (lyric && !entryEnd) {
+        // A syllable's end moves by the step and keeps its syllable.
+        context.SetLyricEndOffset(s, w, end == 0, 0);
+    } else {
+        MoveEditedEnd(context, ReportPointToWindow(w.x, w.y), from, false);
+        FollowLevel(context, levelMode, dy);
+    }
+    return true;
+}
+
+// A control, opening or height handle of the edited piece nudged by a page step (MVPU, y up).
+bool NudgeControl(SmartShapeEditContext& context, int16_t number, POINT step, bool shift, bool alt) {
+    SmartShapeEditState& s = context.current;
+    std::unique_ptr<SSDRAWCONTEXT> drawContext;
+    SmartShapeSegmentPoints geometry;
+    if (!ResolveEditedGeometry(s, drawContext, geometry))
+        return false;
+    SmartShapeCtlAdj& adj = SegmentControlAdjustment(s);
+    int32_t chord = 0;
+    if (s.shape.IsSlur()) {
+        FrozenSlurControls frozen;
+        FreezeSlur(s.shape, s.drawnSystem, s.centers[0], s.pieceKind, false, &frozen);
+        chord = frozen.chordLength;
+    } else {
+        const uint16_t flags = adj.ctlFlags;
+        adj = EffectiveControlValues(s, *drawContext);
+        adj.ctlFlags = flags;
+        MarkAdjustmentSet(adj.ctlFlags, drawContext.get(), -1);
+    }
+    const bool mirror = alt;
+    const bool xMoves = number == SmartShapeHandleNumber::Control1 || number == SmartShapeHandleNumber::Control2 ||
+                        (number == SmartShapeHandleNumber::SlurShape && shift);
+    auto atLeastOne = [](int32_t v, int32_t sign) { return v != 0 ? v : sign; };
+    auto shift16 = [](int16_t& v, int32_t by) { v = static_cast<int16_t>(v + by); };
+    if (xMoves && step.x != 0) {
+        const int32_t sign = step.x > 0 ? 1 : -1;
+        int32_t h = step.x;
+        if (s.shape.IsSlur() && chord != 0)
+            h = atLeastOne(static_cast<int32_t>(std::lround(double(h) * kChordFraction / chord)), sign);
+        if (number == SmartShapeHandleNumber::Control1) {
+            shift16(adj.x1, h);
+            if (mirror)
+                shift16(adj.x2, -h);
+        } else if (number == SmartShapeHandleNumber::Control2) {
+            shift16(adj.x2, h);
+            if (mirror)
+                shift16(adj.x1, -h);
+        } else {
+            shift16(adj.x1, h);
+            shift16(adj.x2, h);
+        }
+    }
+    if (step.y != 0) {
+        const int32_t m = step.y;
+        switch (number) {
+        case SmartShapeHandleNumber::Control1:
+            shift16(adj.y1, m);
+            if (mirror)
+                shift16(adj.y2, m);
+            break;
+        case SmartShapeHandleNumber::Control2:
+            shift16(adj.y2, m);
+            if (mirror)
+                shift16(adj.y1, m);
+            break;
+        case SmartShapeHandleNumber::OpeningLeft:
+        case SmartShapeHandleNumber::OpeningRight:
+            shift16(adj.y1, 2 * m);
+            break;
+        default:
+            shift16(adj.y1, m);
+            shift16(adj.y2, m);
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool NudgeHandle(SmartShapeEditContext& context, int16_t number, const TM_KEYDOWN_DATA& key) {
+    SmartShapeEditState& s = context.current;
+    s.grabbedHandle = s.activeHandle = number;
+    context.previous = s;
+    context.initial = s;
+    const POINT step = DeviceMoveToPageMove(NudgeDX(key.key) * kSubPixels, NudgeDY(key.key) * kSubPixels);
+    bool moved = false;
+    if (number == SmartShapeHandleNumber::StartEnd || number == SmartShapeHandleNumber::EndEnd) {
+        moved = NudgeEnd(context, number, step);
+        if (moved) {
+            SmartShapeEditContext::LevelIfHorizontal(s);
+            SmartShapeEditContext::ResetAdjustmentsIfEntriesChanged(s, context.initial);
+        }
+    } else if (number == SmartShapeHandleNumber::Main) {
+        FreezeSlur(s.shape, s.drawnSystem, s.centers[0], s.pieceKind, false);
+        moved = MoveShapeOnSystem(s.shape, s.centers[0], s.drawnSystem, step);
+    } else {
+        moved = NudgeControl(context, number, step, key.shift, key.alt);
+    }
+    if (!moved) {
+        context.current = context.previous;
+        return false;
+    }
+    context.SaveCurrent(false);
+    context.RedrawChanged(context.initial, true);
+    SelectActiveHandle(s.shapeId, s.drawnSystem.system, number);
+    return true;
+}
+
+bool NudgeEditedShape(const TM_KEYDOWN_DATA& key) {
     SmartShapeEditContext* context = GetSmartShapeEditContext();
     if (!context || !context->active)
         return false;
-    const int16_t shapeId = context->current.shapeId, system = context->current.drawnSystem.system;
-    StartEditTransaction(LibraryString::NudgeSmartShapeCaption, false, 0, nullptr, nullptr);
-    const bool moved = NudgeShape(shapeId, system, NudgeDX(key) * kSubPixels, NudgeDY(key) * kSubPixels);
-    EndEditTransaction(moved, true);
-    if (moved) {
-        // The edit state follows the stored shape.
-        const int16_t center = context->current.centerNum;
-        const int32_t handle = context->current.activeHandle;
-        context->OpenShape(shapeId, center, system, handle);
-        UpdateScoreViews(ViewUpdateHint::Full);
+    const SmartShape& shape = context->current.shape;
+    int16_t number = SmartShapeHandleNumber::Main;
+    if (shape.HasType() && shape.shapeType == SmartShapeType::WordExtension) {
+        number = SmartShapeHandleNumber::EndEnd;
+    } else if (SelectionHandleList* list = GetHandleList()) {
+        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            if (IsSmartShapeHandle(*h) && SmartHandleShapeId(*h) == context->current.shapeId) {
+                number = GetEditHandleNumber(*h);
+                break;
+            }
     }
+    if (number == 0)
+        return false;
+    StartEditTransaction(LibraryString::NudgeSmartShapeCaption, false, 0, nullptr, nullptr);
+    const bool moved = NudgeHandle(*context, number, key);
+    EndEditTransaction(moved, true);
     DrawSmartShapeHandles();
     return true;
 }
@@ -283,8 +462,9 @@ bool DoShapeContextCommand(int32_t command) {
         if (!context || !handle)
             return false;
         EndEditing(true);
-        context->OpenShape(SmartHandleShapeId(*handle), SmartHandleCenter(*handle), SmartHandleSystem(*handle),
-                           SmartShapeHandleNumber::Main);
+        if (context->OpenShape(SmartHandleShapeId(*handle), SmartHandleCenter(*handle), SmartHandleSystem(*handle),
+                               SmartShapeHandleNumber::Main))
+            context->RedrawOwnSystem();
         DrawSmartShapeHandles();
         return true;
     }
@@ -365,6 +545,8 @@ void SetEditedShapeDirection(int code) {
     SmartShape& shape = context->current.shape;
     ApplyDirection(shape, DirectionOfCode(code, shape));
     context->SaveCurrent(false);
+    context->RedrawChanged(context->previous, false);
+    DrawSmartShapeHandles();
 }
 
 bool SetShapeDirection(int code, int16_t shapeId) {
@@ -410,13 +592,14 @@ bool SmartShapeMenuCommand(const TM_MENU_DATA& menu) {
     }
     SelectionHandleList* list = GetHandleList();
     if (list && list->NextHandle(nullptr, true, true)) {
+        std::vector<int16_t> changed;
         StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
         for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
-            if (IsSmartShapeHandle(*h))
-                SetShapeDirection(code, SmartHandleShapeId(*h));
-        EndEditTransaction(true, true);
+            if (IsSmartShapeHandle(*h) && SetShapeDirection(code, SmartHandleShapeId(*h)))
+                changed.push_back(SmartHandleShapeId(*h));
+        EndEditTransaction(!changed.empty(), true);
+        RedrawStoredShapesInPlace(changed);
         DrawSmartShapeHandles();
-        UpdateScoreViews(ViewUpdateHint::Full);
         return true;
     }
     if (code == kDirectionFlip)
@@ -438,8 +621,9 @@ bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key) {
         SELECTIONS* handle = FirstSelectedMainHandle();
         if (context->active || !handle)
             return false;
-        context->OpenShape(SmartHandleShapeId(*handle), SmartHandleCenter(*handle), SmartHandleSystem(*handle),
-                           SmartShapeHandleNumber::Main);
+        if (context->OpenShape(SmartHandleShapeId(*handle), SmartHandleCenter(*handle), SmartHandleSystem(*handle),
+                               SmartShapeHandleNumber::Main))
+            context->RedrawOwnSystem();
         DrawSmartShapeHandles();
         return true;
     }
@@ -458,7 +642,7 @@ bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key) {
     case kVirtualKeyMark | VK_RIGHT:
     case kVirtualKeyMark | VK_UP:
     case kVirtualKeyMark | VK_DOWN:
-        return NudgeWithArrow(*context, key.key);
+        return NudgeWithArrow(*context, key);
     case kVirtualKeyMark | VK_TAB:
         return TabToNextHandle(*context, key.shift);
     case kVirtualKeyMark | VK_DELETE:

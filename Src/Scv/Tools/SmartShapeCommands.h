@@ -9,8 +9,13 @@ class TM_MENU_DATA;
 class TM_MOUSECLICK_DATA;
 
 bool SmartShapeKeyDown(const TM_KEYDOWN_DATA& key);
-// Moves the piece of the shape being edited one nudge step of the arrow key, as one undo step.
-bool NudgeEditedShape(int32_t key);
+class SmartShapeEditContext;
+
+// Moves the selected handle of the shape being edited (its main handle moves the piece) one nudge step of the
+// arrow key, as one undo step; Shift lets a slur's shape handle move sideways, Alt mirrors a control point's move.
+bool NudgeEditedShape(const TM_KEYDOWN_DATA& key);
+// One nudge step of a handle (edit-handle number) of the shape being edited, saved and shown; whether it moved.
+bool NudgeHandle(SmartShapeEditContext& context, int16_t number, const TM_KEYDOWN_DATA& key);
 bool SmartShapeMenuCommand(const TM_MENU_DATA& menu);
 // Direction codes: 1 automatic, 2 over or up, 3 under or down, 4 flip.
 void SetEditedShapeDirection(int code);

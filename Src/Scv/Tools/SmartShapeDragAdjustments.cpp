@@ -2,6 +2,8 @@
 
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeDrawContext.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 
@@ -16,30 +18,48 @@ inline constexpr int32_t kChordFractionUnits = 2048;
 
 } // namespace
 
-SmartShapeCtlAdj& SegmentControlAdjustment(SmartShapeEditState& state) {
-    switch (state.pieceKind) {
+SmartShapeCtlAdj& SegmentControlAdjustment(SmartShape& shape, CenterShape& center, int kind) {
+    switch (kind) {
     case SSSegmentKind::First:
-        return state.shape.startTerm.segCtlAdj;
+        return shape.startTerm.segCtlAdj;
     case SSSegmentKind::Last:
-        return state.shape.endTerm.segCtlAdj;
+        return shape.endTerm.segCtlAdj;
     case SSSegmentKind::Middle:
-        return state.centers[0].ctlAdj;
+        return center.ctlAdj;
     default:
-        return state.shape.singleCtlAdj;
+        return shape.singleCtlAdj;
+    }
+}
+
+SmartShapeCtlAdj& SegmentControlAdjustment(SmartShapeEditState& state) {
+    return SegmentControlAdjustment(state.shape, state.centers[0], state.pieceKind);
+}
+
+SmartShapeTerm* SegmentTermEnd(SmartShape& shape, int kind, int end) {
+    if (kind == SSSegmentKind::Whole)
+        return end == 0 ? &shape.startTerm : &shape.endTerm;
+    if (kind == SSSegmentKind::First && end == 0)
+        return &shape.startTerm;
+    if (kind == SSSegmentKind::Last && end == 1)
+        return &shape.endTerm;
+    return nullptr;
+}
+
+SmartShapeBreakAdj* SegmentBreakAdjustment(SmartShape& shape, CenterShape& center, int kind, int end) {
+    switch (kind) {
+    case SSSegmentKind::First:
+        return end == 1 ? &shape.startTerm.breakAdj : nullptr;
+    case SSSegmentKind::Last:
+        return end == 0 ? &shape.endTerm.breakAdj : nullptr;
+    case SSSegmentKind::Middle:
+        return end == 0 ? &center.leftAdj : &center.rightAdj;
+    default:
+        return nullptr;
     }
 }
 
 SmartShapeBreakAdj* SegmentBreakAdjustment(SmartShapeEditState& state, int end) {
-    switch (state.pieceKind) {
-    case SSSegmentKind::First:
-        return end == 1 ? &state.shape.startTerm.breakAdj : nullptr;
-    case SSSegmentKind::Last:
-        return end == 0 ? &state.shape.endTerm.breakAdj : nullptr;
-    case SSSegmentKind::Middle:
-        return end == 0 ? &state.centers[0].leftAdj : &state.centers[0].rightAdj;
-    default:
-        return nullptr;
-    }
+    return SegmentBreakAdjustment(state.shape, state.centers[0], state.pieceKind, end);
 }
 
 void MarkAdjustmentSet(uint16_t& flags, const SSDRAWCONTEXT* context, int16_t end) {
@@ -92,30 +112,102 @@ void SwapCrossedEnds(SmartShapeEditState& current, const SmartShapeEditState& in
     }
 }
 
-FrozenSlurControls FreezeSlurControls(EPOINT start, EPOINT control1, EPOINT control2, EPOINT end) {
+int32_t SlurControlSpan(const SmartShape& shape, const SmartShapeSegmentPoints& points) {
+    const double dx = double(points.end.x) - points.start.x, dy = double(points.end.y) - points.start.y;
+    return RoundHalfAway((shape.flags & SmartShapeFlag::SpanByDistance) ? std::hypot(dx, dy) : dx);
+}
+
+FrozenSlurControls FreezeSlurControls(const SmartShape& shape, const SmartShapeSegmentPoints& points) {
+    // The inverse of the drawing's reading of a stored adjustment: the x values are fractions of the span, the y
+    // values stand as drawn.
     FrozenSlurControls frozen;
-    const double dx = double(end.x) - start.x, dy = double(end.y) - start.y;
-    const double length = std::hypot(dx, dy);
-    frozen.chordLength = RoundHalfAway(length);
-    // Rotate about the start so that the chord lies along the x axis.
-    const double c = length != 0 ? dx / length : 1, sn = length != 0 ? dy / length : 0;
-    auto rotate = [&](EPOINT p) {
-        const double px = double(p.x) - start.x, py = double(p.y) - start.y;
-        return std::pair{px * c + py * sn, -px * sn + py * c};
+    frozen.chordLength = SlurControlSpan(shape, points);
+    auto fraction = [&](int32_t x) {
+        return frozen.chordLength != 0 ? RoundHalfAway(double(x) * kChordFractionUnits / frozen.chordLength) : x;
     };
-    const auto [c1x, c1y] = rotate(control1);
-    const auto [c2x, c2y] = rotate(control2);
-    const auto [ex, ey] = rotate(end);
-    double x1 = c1x, x2 = c2x - ex;
-    if (frozen.chordLength != 0) {
-        x1 = x1 * kChordFractionUnits / frozen.chordLength;
-        x2 = x2 * kChordFractionUnits / frozen.chordLength;
-    }
-    frozen.adj.x1 = static_cast<int16_t>(RoundHalfAway(x1));
-    frozen.adj.y1 = static_cast<int16_t>(RoundHalfAway(c1y));
-    frozen.adj.x2 = static_cast<int16_t>(RoundHalfAway(x2));
-    frozen.adj.y2 = static_cast<int16_t>(RoundHalfAway(c2y - ey));
+    frozen.adj.x1 = static_cast<int16_t>(fraction(points.ctl[0]));
+    frozen.adj.y1 = static_cast<int16_t>(points.ctl[1]);
+    frozen.adj.x2 = static_cast<int16_t>(fraction(points.ctl[2]));
+    frozen.adj.y2 = static_cast<int16_t>(points.ctl[3]);
     return frozen;
+}
+
+bool SetBreakFromGeometry(const SmartShape& shape, SmartShapeBreakAdj& adj, int kind, int end,
+                          const DrawnSystemInfo& system, const SmartShapeSegmentPoints& points,
+                          const SSDRAWCONTEXT* context) {
+    if (adj.breakFlags & SmartShapeAdjFlag::Active)
+        return true;
+    IMTRACKER report;
+    const int16_t staff = end == 0 ? shape.startTerm.staff : shape.endTerm.staff;
+    const int16_t measure = end == 0 ? system.firstMeasure : system.lastMeasure;
+    if (FindIMTReportByKeys(system.system, staff, measure, &report) < 0)
+        return false;
+    const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
+    const SmartShapeEndPoint& other = end == 0 ? points.end : points.start;
+    adj.dx = static_cast<int16_t>(at.x - (end == 0 ? report.left : report.left + report.width));
+    adj.dy = static_cast<int16_t>(at.y - (kind == SSSegmentKind::Middle ? report.topLine : other.y));
+    MarkAdjustmentSet(adj.breakFlags, context, -1);
+    return true;
+}
+
+bool SetTermEndOffsetAt(SmartShapeTerm& term, int index, const SSDRAWCONTEXT& context, EPOINT point) {
+    if (index < 0 || index > 1 || !context.rawAnchorValid[index])
+        return false;
+    const EPOINT& anchor = context.rawAnchor[index];
+    term.xOffset = static_cast<int16_t>(point.x - anchor.x);
+    term.yOffset = static_cast<int16_t>(point.y - anchor.y);
+    MarkAdjustmentSet(term.termFlags, &context, static_cast<int16_t>(index));
+    return true;
+}
+
+bool FreezeSlur(SmartShape& shape, const DrawnSystemInfo& system, CenterShape& center, int kind, bool overwriteControls,
+                FrozenSlurControls* controls) {
+    if (!shape.IsSlur())
+        return false;
+    PreparedSmartShapeSegment prepared;
+    std::unique_ptr<SSDRAWCONTEXT> context;
+    if (!PrepareSmartShapeSegment(shape, kind == SSSegmentKind::Middle ? &center : nullptr, kind, system, prepared,
+                                  context))
+        return false;
+    const SmartShapeSegmentPoints& p = prepared.points;
+    for (int end = 0; end < 2; ++end) {
+        const SmartShapeEndPoint& at = end == 0 ? p.start : p.end;
+        if (SmartShapeTerm* term = SegmentTermEnd(shape, kind, end)) {
+            if (!(term->termFlags & SmartShapeAdjFlag::Active))
+                SetTermEndOffsetAt(*term, term == &shape.endTerm ? 1 : 0, *context, EPOINT{at.x, at.y});
+        } else if (SmartShapeBreakAdj* adj = SegmentBreakAdjustment(shape, center, kind, end)) {
+            if (!SetBreakFromGeometry(shape, *adj, kind, end, system, p, context.get()))
+                return false;
+        }
+    }
+    const FrozenSlurControls frozen = FreezeSlurControls(shape, p);
+    SmartShapeCtlAdj& adj = SegmentControlAdjustment(shape, center, kind);
+    if (overwriteControls || !(adj.ctlFlags & SmartShapeAdjFlag::Active)) {
+        const uint16_t flags = adj.ctlFlags;
+        adj = frozen.adj;
+        adj.ctlFlags = flags;
+        MarkAdjustmentSet(adj.ctlFlags, context.get(), -1);
+    }
+    if (controls) {
+        *controls = frozen;
+        controls->adj.ctlFlags = adj.ctlFlags;
+    }
+    return true;
+}
+
+SmartShapeCtlAdj EffectiveControlValues(SmartShapeEditState& state, const SSDRAWCONTEXT& context) {
+    const SmartShapeCtlAdj& adj = SegmentControlAdjustment(state);
+    if (adj.ctlFlags & SmartShapeAdjFlag::Active) {
+        const int32_t tag = adj.ctlFlags & SmartShapeAdjFlag::DirectionTag;
+        const int sign = tag != 0 && tag != PlacementTagOf(context.direction) ? -1 : 1;
+        return SmartShapeCtlAdj{adj.x1, static_cast<int16_t>(sign * adj.y1), adj.x2,
+                                static_cast<int16_t>(sign * adj.y2), adj.ctlFlags};
+    }
+    int32_t defaults[4] = {};
+    if (!DefaultCtlPoints(state.shape, context, defaults))
+        return adj;
+    return SmartShapeCtlAdj{static_cast<int16_t>(defaults[0]), static_cast<int16_t>(defaults[1]),
+                            static_cast<int16_t>(defaults[2]), static_cast<int16_t>(defaults[3]), adj.ctlFlags};
 }
 
 SmartShapeCtlAdj ApplyControlDrag(const ControlDrag& drag, int32_t dx, int32_t dy) {

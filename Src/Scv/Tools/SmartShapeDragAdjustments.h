@@ -5,15 +5,21 @@
 
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 
 #include <cstdint>
 
 class SSDRAWCONTEXT;
 
-// The control-point adjustment that a piece of the state's segment kind uses.
+// The control-point adjustment that a piece of the segment kind uses (center: the centre record of a middle piece).
+SmartShapeCtlAdj& SegmentControlAdjustment(SmartShape& shape, CenterShape& center, int kind);
 SmartShapeCtlAdj& SegmentControlAdjustment(SmartShapeEditState& state);
+// The term at a piece's end (0 left, 1 right); null for an end at a system break.
+SmartShapeTerm* SegmentTermEnd(SmartShape& shape, int kind, int end);
 // The break adjustment of a piece's end (0 left, 1 right); null for an end that is a term.
+SmartShapeBreakAdj* SegmentBreakAdjustment(SmartShape& shape, CenterShape& center, int kind, int end);
 SmartShapeBreakAdj* SegmentBreakAdjustment(SmartShapeEditState& state, int end);
 // Marks an adjustment's flags as a set manual adjustment made under the context's placement (and the end's
 // connection type for end 0 or 1; none for a negative end); the other flag bits stay.
@@ -25,13 +31,34 @@ int16_t CrossedShapeType(int16_t type);
 // initial state come back; a typed shape takes its crossed type.
 void SwapCrossedEnds(SmartShapeEditState& current, const SmartShapeEditState& initial);
 
-// The freeze of an automatic slur piece: the control points relative to the chord from start to end, x values in
-// 1/2048 of the chord's length (unscaled for a chord of length 0), y values in MVPU.
+// The span a slur's stored x control values are fractions of (in 1/2048): the chord's horizontal extent, or its
+// length for a slur that spans by distance; rounded.
+int32_t SlurControlSpan(const SmartShape& shape, const SmartShapeSegmentPoints& points);
+// The freeze of an automatic slur piece's control values: the stored adjustment that draws them as they are drawn
+// now, x values in 1/2048 of the span (unscaled for a span of 0), y values in MVPU.
 struct FrozenSlurControls {
     SmartShapeCtlAdj adj;
     int32_t chordLength = 0;
 };
-FrozenSlurControls FreezeSlurControls(EPOINT start, EPOINT control1, EPOINT control2, EPOINT end);
+FrozenSlurControls FreezeSlurControls(const SmartShape& shape, const SmartShapeSegmentPoints& points);
+// Gives an unset break adjustment of a piece's end the position that end is drawn at now (its offset from the
+// staff-measure's edge and from the other end's height, or from the staff for a middle piece); false without the
+// staff-measure report.
+bool SetBreakFromGeometry(const SmartShape& shape, SmartShapeBreakAdj& adj, int kind, int end,
+                          const DrawnSystemInfo& system, const SmartShapeSegmentPoints& points,
+                          const SSDRAWCONTEXT* context);
+// The offsets of a term end (index 0 start, 1 end) that draw it at a page point: from the anchor the context resolved
+// it at, marked set with the end's connection key; false when the context resolved no anchor for it.
+bool SetTermEndOffsetAt(SmartShapeTerm& term, int index, const SSDRAWCONTEXT& context, EPOINT point);
+// Freezes an automatic slur piece on the drawn system so that a drag keeps its form: its unset ends keep the offsets
+// they are drawn with, and its control adjustment (when unset, or always with overwriteControls) the values drawn
+// now. The drawn geometry comes out when asked. False for a shape that is no slur or a piece that is not drawn.
+bool FreezeSlur(SmartShape& shape, const DrawnSystemInfo& system, CenterShape& center, int kind, bool overwriteControls,
+                FrozenSlurControls* controls = nullptr);
+
+// The control values the record's adjustment rules give the state's piece before the drawing scales them: its
+// stored adjustment when set (turned over when made under the other placement), else the type's defaults.
+SmartShapeCtlAdj EffectiveControlValues(SmartShapeEditState& state, const SSDRAWCONTEXT& context);
 
 // A drag of a control point or of a height or opening handle, from the adjustment at the press.
 struct ControlDrag {

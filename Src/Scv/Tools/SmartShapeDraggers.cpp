@@ -3,14 +3,19 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
 #include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/SmartShapeDragAdjustments.h"
 #include "Scv/Tools/SmartShapeHandles.h"
+#include "Scv/Tools/SmartShapeHighlights.h"
 #include "Scv/Tools/SmartShapeTrackers.h"
 #include "Scv/Tools/TrackMouse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -19,36 +24,6 @@ namespace {
 
 // Device movements come in 1/64 pixels.
 inline constexpr int32_t kDeviceSubUnits = 64;
-
-bool EndIsTerm(int kind, int end) {
-    return kind == SSSegmentKind::Whole || (kind == SSSegmentKind::First && end == 0) ||
-           (kind == SSSegmentKind::Last && end == 1);
-}
-
-SmartShapeBreakAdj& BreakEnd(SmartShape& shape, CenterShape& center, int kind, int end) {
-    if (kind == SSSegmentKind::Middle)
-        return end == 0 ? center.leftAdj : center.rightAdj;
-    return kind == SSSegmentKind::First ? shape.startTerm.breakAdj : shape.endTerm.breakAdj;
-}
-
-// Gives an unset break adjustment the position its end is drawn at now; false
-// without the staff-measure report.
-bool SetBreakFromGeometry(SmartShape& shape, SmartShapeBreakAdj& adj, int kind, int end, const DrawnSystemInfo& info,
-                          const SmartShapeSegmentPoints& points, const SSDRAWCONTEXT* context) {
-    if (adj.breakFlags & SmartShapeAdjFlag::Active)
-        return true;
-    IMTRACKER report;
-    const int16_t staff = end == 0 ? shape.startTerm.staff : shape.endTerm.staff;
-    const int16_t measure = end == 0 ? info.firstMeasure : info.lastMeasure;
-    if (FindIMTReportByKeys(info.system, staff, measure, &report) < 0)
-        return false;
-    const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
-    const SmartShapeEndPoint& other = end == 0 ? points.end : points.start;
-    adj.dx = static_cast<int16_t>(at.x - (end == 0 ? report.left : report.left + report.width));
-    adj.dy = static_cast<int16_t>(at.y - (kind == SSSegmentKind::Middle ? report.topLine : other.y));
-    MarkAdjustmentSet(adj.breakFlags, context, -1);
-    return true;
-}
 
 bool KeepsEntryAnchors(const SmartShape& shape) {
     return (shape.flags & SmartShapeFlag::EntryBased) != 0 || shape.WordExtensionLacksEndLyric();
@@ -116,28 +91,28 @@ bool MoveShapeOnSystem(SmartShape& shape, CenterShape& center, const DrawnSystem
     const int kind = GetSegmentKind(shape, info.system);
     if (kind == SSSegmentKind::None)
         return true;
-    std::unique_ptr<SSDRAWCONTEXT> context = MakeDrawContext(shape, info.system);
-    SmartShapeSegmentPoints points;
-    if (!context || !ResolveSegmentEnds(shape, kind, info.system, *context, nullptr, nullptr, points,
-                                        kind == SSSegmentKind::Middle ? &center : nullptr))
+    std::unique_ptr<SSDRAWCONTEXT> context;
+    PreparedSmartShapeSegment prepared;
+    if (!PrepareSmartShapeSegment(shape, kind == SSSegmentKind::Middle ? &center : nullptr, kind, info, prepared,
+                                  context))
         return false;
+    const SmartShapeSegmentPoints& points = prepared.points;
     SmartShapeEditContext anchors;
     for (int end = 0; end < 2; ++end) {
-        if (EndIsTerm(kind, end)) {
-            SmartShapeTerm& term = end == 0 ? shape.startTerm : shape.endTerm;
+        const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
+        if (SmartShapeTerm* term = SegmentTermEnd(shape, kind, end)) {
             if (KeepsEntryAnchors(shape)) {
-                term.xOffset = static_cast<int16_t>(term.xOffset + move.x);
-                term.yOffset = static_cast<int16_t>(term.yOffset + move.y);
-                MarkAdjustmentSet(term.termFlags, context.get(), static_cast<int16_t>(end));
+                // The end keeps its entry and is drawn where it moved to.
+                SetTermEndOffsetAt(*term, term == &shape.endTerm ? 1 : 0, *context,
+                                   EPOINT{at.x + move.x, at.y + move.y});
             } else {
-                const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
                 const POINT from = ReportPointToWindow(at.x, at.y);
                 const POINT to = ReportPointToWindow(at.x + move.x, at.y + move.y);
-                anchors.MoveMeasureEnd(term, from, to);
+                anchors.MoveMeasureEnd(*term, from, to);
             }
             continue;
         }
-        SmartShapeBreakAdj& adj = BreakEnd(shape, center, kind, end);
+        SmartShapeBreakAdj& adj = *SegmentBreakAdjustment(shape, center, kind, end);
         if (!SetBreakFromGeometry(shape, adj, kind, end, info, points, context.get()))
             return false;
         adj.dx = static_cast<int16_t>(adj.dx + move.x);
@@ -170,27 +145,42 @@ bool NudgeShape(int16_t shapeId, int16_t system, int32_t deviceDx64, int32_t dev
 SegmentDragHelper::SegmentDragHelper(SmartShapeEditContext& context, bool highlightRange)
     : highlightRange(highlightRange), zoom(GetCurrentReportTable().drawZoom), context(context) {}
 
-bool SegmentDragHelper::BeginDrag(GdiDC& work, POINT start) {
-    startPoint = start;
-    accumulated = POINT{};
+bool PrepareSegmentDrag(SmartShapeEditContext& context, SegmentDragHelper& helper, POINT start) {
     SmartShapeEditState& s = context.current;
+    // A slur keeps the form it is drawn with while its piece moves.
+    FreezeSlur(s.shape, s.drawnSystem, s.centers[0], s.pieceKind, false);
+    helper.startPoint = start;
+    helper.accumulated = POINT{};
     std::unique_ptr<SSDRAWCONTEXT> drawContext;
     SmartShapeSegmentPoints points;
-    DrawnSystemInfo info;
-    if (!GetDrawnSystemInfo(s.drawnSystem.system, info) || !ResolveEditedGeometry(s, drawContext, points))
+    if (!ResolveEditedGeometry(s, drawContext, points))
         return false;
     for (int end = 0; end < 2; ++end) {
-        SegmentEndRecord& record = ends[end];
+        SegmentEndRecord& record = helper.ends[end];
         const SmartShapeEndPoint& at = end == 0 ? points.start : points.end;
         record.device = ReportPointToWindow(at.x, at.y);
         record.term = end == 0 ? s.shape.startTerm : s.shape.endTerm;
-        if (!EndIsTerm(s.pieceKind, end)) {
-            SmartShapeBreakAdj& adj = BreakEnd(s.shape, s.centers[0], s.pieceKind, end);
-            if (!SetBreakFromGeometry(s.shape, adj, s.pieceKind, end, info, points, drawContext.get()))
+        if (const SmartShapeTerm* term = SegmentTermEnd(s.shape, s.pieceKind, end)) {
+            const int index = term == &s.shape.endTerm ? 1 : 0;
+            record.anchorValid = drawContext->rawAnchorValid[index];
+            record.anchor = drawContext->rawAnchor[index];
+            record.anchoredFlags = term->termFlags;
+            MarkAdjustmentSet(record.anchoredFlags, drawContext.get(), static_cast<int16_t>(index));
+        } else {
+            SmartShapeBreakAdj& adj = *SegmentBreakAdjustment(s, end);
+            if (!SetBreakFromGeometry(s.shape, adj, s.pieceKind, end, s.drawnSystem, points, drawContext.get()))
                 return false;
             record.breakAdj = adj;
         }
     }
+    return true;
+}
+
+bool SegmentDragHelper::BeginDrag(GdiDC& work, POINT start) {
+    if (!PrepareSegmentDrag(context, *this, start))
+        return false;
+    highlights.Clear();
+    highlightRange = CollectShapeHighlights(context.current, highlightRange, highlights) || highlightRange;
     DrawFeedback(&work);
     return true;
 }
@@ -207,32 +197,32 @@ bool SegmentDragHelper::MoveBy(int32_t dx, int32_t dy) {
         return true;
     accumulated = POINT{dx, dy};
     SmartShapeEditState& s = context.current;
-    std::unique_ptr<SSDRAWCONTEXT> drawContext = MakeDrawContext(s.shape, s.drawnSystem.system);
     const SmartShapeTerm keptStart = s.shape.startTerm;
     for (int end = 0; end < 2; ++end) {
         const SegmentEndRecord& record = ends[end];
         const POINT to{record.device.x + dx, record.device.y + dy};
         const EPOINT a = WindowPointToReportUnits(record.device), b = WindowPointToReportUnits(to);
-        if (EndIsTerm(s.pieceKind, end)) {
-            SmartShapeTerm& term = end == 0 ? s.shape.startTerm : s.shape.endTerm;
+        if (SmartShapeTerm* term = SegmentTermEnd(s.shape, s.pieceKind, end)) {
             if (KeepsEntryAnchors(s.shape)) {
-                term.xOffset = static_cast<int16_t>(record.term.xOffset + (b.x - a.x));
-                term.yOffset = static_cast<int16_t>(record.term.yOffset + (b.y - a.y));
-                MarkAdjustmentSet(term.termFlags, drawContext.get(), static_cast<int16_t>(end));
+                // The end keeps its entry and is drawn where it moved to.
+                if (record.anchorValid) {
+                    term->xOffset = static_cast<int16_t>(b.x - record.anchor.x);
+                    term->yOffset = static_cast<int16_t>(b.y - record.anchor.y);
+                    term->termFlags = record.anchoredFlags;
+                }
             } else {
                 SmartShapeTerm moved = record.term;
                 if (context.MoveMeasureEnd(moved, record.device, to) == 0) {
-                    // Over no page of the system: a whole piece keeps both ends where
-                    // they were.
+                    // Over no page of the system: a whole piece keeps both ends where they were.
                     if (end == 1 && s.pieceKind == SSSegmentKind::Whole)
                         s.shape.startTerm = keptStart;
                     break;
                 }
-                term = moved;
+                *term = moved;
             }
             continue;
         }
-        SmartShapeBreakAdj& adj = BreakEnd(s.shape, s.centers[0], s.pieceKind, end);
+        SmartShapeBreakAdj& adj = *SegmentBreakAdjustment(s, end);
         adj.dx = static_cast<int16_t>(record.breakAdj.dx + (b.x - a.x));
         if (s.pieceKind == SSSegmentKind::Middle)
             adj.dy = static_cast<int16_t>(record.breakAdj.dy + (b.y - a.y));
@@ -249,8 +239,12 @@ bool SegmentDragHelper::Move(GdiDC& work, int32_t dx, int32_t dy) {
 
 bool SegmentDragHelper::EndDrag(POINT, POINT, bool moved) {
     rects.Clear();
-    if (!moved)
+    if (moved) {
+        context.SaveCurrent(false);
+        context.RedrawChanged(context.initial, true);
+    } else {
         context.current = context.initial;
+    }
     const SmartShapeEditState& s = context.current;
     SelectActiveHandle(s.shapeId, s.drawnSystem.system, static_cast<int16_t>(s.activeHandle));
     return true;
@@ -261,6 +255,14 @@ void SegmentDragHelper::DrawFeedback(GdiDC* work) {
     const RECT device = FeedbackDeviceRect(DrawFeedbackOn(work, zoom, context.current));
     if (device.right > device.left)
         rects.AddRect(device);
+    if (highlightRange && !KeepsEntryAnchors(context.current.shape)) {
+        // The music range follows the moved ends.
+        highlights.Clear();
+        CollectShapeHighlights(context.current, true, highlights);
+    }
+    if (work)
+        TintHighlightRects(*work, highlights);
+    highlights.ForEach([this](const RECT& r) { rects.AddRect(r); });
 }
 
 SegmentDragger::SegmentDragger(SmartShapeEditContext& context, bool highlightRange)
@@ -280,27 +282,47 @@ bool DragSegment(SmartShapeEditContext& context, POINT point, bool alt) {
 
 WHOLESHAPEDRAG::WHOLESHAPEDRAG() : ScvObjectDragger(SelectedShapeKeys(), nullptr, 0) {}
 
+void WHOLESHAPEDRAG::DrawSelectedShapes() {
+    UpdateRectList bounds;
+    CollectSelectedShapeBounds(WorkCopy(), zoom, bounds);
+    AddUpdateRects(bounds);
+    RedrawFeedback();
+    ClearUpdateRects();
+}
+
+bool WHOLESHAPEDRAG::OnBeginTrack() {
+    if (!ScvObjectDragger::OnBeginTrack())
+        return false;
+    // The selected shapes stay in sight, lifted off the page.
+    DrawSelectedShapes();
+    return true;
+}
+
 bool WHOLESHAPEDRAG::OnMove() {
     if (deviceDelta.x == 0 && deviceDelta.y == 0)
         return false;
     MoveSelectedShapes(deviceDelta.x * kDeviceSubUnits, deviceDelta.y * kDeviceSubUnits);
-    SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
-         h = list->NextHandle(h, true, true)) {
+    DrawSelectedShapes();
+    return true;
+}
+
+void CollectSelectedShapeBounds(GdiDC* work, float zoom, UpdateRectList& list) {
+    SelectionHandleList* handles = GetHandleList();
+    std::vector<int16_t> drawn;
+    for (SELECTIONS* h = handles ? handles->NextHandle(nullptr, true, true) : nullptr; h;
+         h = handles->NextHandle(h, true, true)) {
         if (h->kind != kSmartShapeHandleKind)
             continue;
-        SmartShapeEditState state;
         const SmartShapeHandleFields f = GetSmartShapeHandleFields(*h);
-        if (!state.shape.Load(f.shapeId))
+        SmartShapeEditState state;
+        if (std::find(drawn.begin(), drawn.end(), f.shapeId) != drawn.end() || !state.shape.Load(f.shapeId))
             continue;
+        drawn.push_back(f.shapeId);
         state.shapeId = f.shapeId;
-        const RECT device = FeedbackDeviceRect(DrawFeedbackOn(WorkCopy(), zoom, state));
+        const RECT device = FeedbackDeviceRect(DrawFeedbackOn(work, zoom, state));
         if (device.right > device.left)
-            AddUpdateRect(device);
+            list.AddRect(device);
     }
-    RedrawFeedback();
-    ClearUpdateRects();
-    return true;
 }
 
 bool WHOLESHAPEDRAG::OnEndTrack() {

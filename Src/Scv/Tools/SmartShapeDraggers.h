@@ -8,6 +8,8 @@
 // system break has its break adjustment shifted.
 
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 
@@ -15,11 +17,15 @@
 
 struct DrawnSystemInfo;
 
-// Where a dragged segment's end was at the start of the drag.
+// Where a dragged segment's end was at the start of the drag: its device position, its term and break adjustment,
+// and for an entry-attached end the anchor it is drawn from with the flags that mark its offsets.
 struct SegmentEndRecord {
     POINT device{};
     SmartShapeTerm term;
     SmartShapeBreakAdj breakAdj;
+    bool anchorValid = false;
+    EPOINT anchor{};
+    uint16_t anchoredFlags = 0;
 };
 
 // The page movement (MVPU) of a device movement in 1/64 pixels: at least one
@@ -51,6 +57,8 @@ public:
     bool highlightRange = false;
     SegmentEndRecord ends[2];
     float zoom = 100;
+    // What the shape is attached to, tinted under the feedback (device rectangles).
+    UpdateRectList highlights;
 
 private:
     void DrawFeedback(GdiDC* work);
@@ -72,9 +80,23 @@ private:
 class WHOLESHAPEDRAG : public ScvObjectDragger {
 public:
     WHOLESHAPEDRAG();
+    bool OnBeginTrack() override;
     bool OnMove() override;
     bool OnEndTrack() override;
+
+private:
+    // The selected shapes drawn into the work copy and shown where they are.
+    void DrawSelectedShapes();
 };
+
+// Freezes a slur's form and notes where the edited piece's ends are at the start of a segment drag: the device
+// positions of its ends, the anchors of its entry-attached ends, and its break adjustments (set from where the piece
+// is drawn when unset); false when the piece is not drawn or a break's staff-measure is not.
+bool PrepareSegmentDrag(SmartShapeEditContext& context, SegmentDragHelper& helper, POINT start);
+
+// Every selected shape drawn into the work copy at the zoom (only measured without one), its device bounds added
+// to the list: the drag rectangles of a whole-shape drag.
+void CollectSelectedShapeBounds(GdiDC* work, float zoom, UpdateRectList& list);
 
 // The drag of the edited shape's segment handle; whether it moved.
 bool DragSegment(SmartShapeEditContext& context, POINT point, bool alt);

@@ -8,8 +8,11 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Tools/SmartShapeDragAdjustments.h"
+#include "Scv/Tools/SmartShapeEditDisplay.h"
 #include "Scv/Tools/SmartShapeTool.h"
 #include "Scv/Tools/SmartShapeToolHandles.h"
 #include "Scv/Views/ScoreViews.h"
@@ -18,6 +21,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -205,6 +209,26 @@ bool SmartShapeEditContext::BeginNewShape(const SmartShape& shape, int16_t syste
     return true;
 }
 
+CenterShape CenterForEditedPiece(const SmartShapeEditState& s, int kind, const DrawnSystemInfo& info,
+                                 int16_t& centerNum) {
+    centerNum = 0;
+    if (kind == SSSegmentKind::Last)
+        return s.centers[1];
+    if (kind != SSSegmentKind::Middle)
+        return s.centers[0];
+    for (const CENTERINFO& c : s.centerList)
+        if (c.measure == info.firstMeasure)
+            centerNum = c.centerNum;
+    if (info.system == s.drawnSystem.system)
+        return s.centers[0];
+    CenterShape stored;
+    SmartShapeMeasMark mark;
+    if (SmartShapeMeasMark::Find(s.shapeId, info.firstMeasure, mark) >= 0 && mark.centerNum != 0 &&
+        stored.Load(s.shapeId, mark.centerNum))
+        return stored;
+    return s.centers[0];
+}
+
 int32_t MeasurePositionAtX(int32_t reportIndex, int32_t pageX, int32_t& remainder) {
     remainder = 0;
     const IMTREPORT* report = GetIMTReportAt(reportIndex);
@@ -354,6 +378,65 @@ void SmartShapeEditContext::PrepareCentreTemplates(SmartShapeEditState& state) c
     }
 }
 
+namespace {
+
+// The prepared drawing context of the state's piece on its system, with the anchors its ends are resolved at; null
+// when the piece is not drawn.
+std::unique_ptr<SSDRAWCONTEXT> PreparedPieceContext(const SmartShapeEditState& state) {
+    PreparedSmartShapeSegment prepared;
+    std::unique_ptr<SSDRAWCONTEXT> context;
+    const CenterShape* center = state.pieceKind == SSSegmentKind::Middle ? &state.centers[0] : nullptr;
+    if (!PrepareSmartShapeSegment(state.shape, center, state.pieceKind, state.drawnSystem, prepared, context))
+        return nullptr;
+    return context;
+}
+
+} // namespace
+
+void SmartShapeEditContext::SetEntryEndOffset(SmartShapeEditState& state, EPOINT page, bool start) const {
+    SmartShapeTerm& term = start ? state.shape.startTerm : state.shape.endTerm;
+    if (!FindEntryReport(term.staff, term.measure, term.entryOrPos, nullptr))
+        return;
+    if (const std::unique_ptr<SSDRAWCONTEXT> context = PreparedPieceContext(state))
+        SetTermEndOffsetAt(term, start ? 0 : 1, *context, page);
+}
+
+void SmartShapeEditContext::SetLyricEndOffset(SmartShapeEditState& state, EPOINT page, bool start,
+                                              int32_t baseX) const {
+    SmartShapeTerm& term = start ? state.shape.startTerm : state.shape.endTerm;
+    const int index = start ? 0 : 1;
+    const std::unique_ptr<SSDRAWCONTEXT> context = PreparedPieceContext(state);
+    if (!context || !context->rawAnchorValid[index])
+        return;
+    term.xOffset = static_cast<int16_t>(baseX + page.x - context->rawAnchor[index].x);
+    term.yOffset = 0;
+    MarkAdjustmentSet(term.termFlags, context.get(), static_cast<int16_t>(index));
+}
+
+void SmartShapeEditContext::LevelIfHorizontal(SmartShapeEditState& state) {
+    SmartShape& shape = state.shape;
+    if (!shape.IsHorizontal() || state.pieceKind != SSSegmentKind::Whole || shape.IsEntryBased())
+        return;
+    shape.endTerm.yOffset = shape.startTerm.yOffset;
+    shape.endTerm.breakAdj.breakFlags &= static_cast<uint16_t>(
+        ~(SmartShapeAdjFlag::Active | SmartShapeAdjFlag::DirectionTag | SmartShapeAdjFlag::ConnectionType));
+}
+
+bool SmartShapeEditContext::ResetAdjustmentsIfEntriesChanged(SmartShapeEditState& state,
+                                                             const SmartShapeEditState& other) {
+    SmartShape& shape = state.shape;
+    if (!shape.IsEntryBased() || (shape.startTerm.entryOrPos == other.shape.startTerm.entryOrPos &&
+                                  shape.endTerm.entryOrPos == other.shape.endTerm.entryOrPos))
+        return false;
+    for (SmartShapeTerm* term : {&shape.startTerm, &shape.endTerm}) {
+        term->xOffset = term->yOffset = 0;
+        term->termFlags = 0;
+        term->segCtlAdj = SmartShapeCtlAdj{};
+    }
+    shape.singleCtlAdj = SmartShapeCtlAdj{};
+    return true;
+}
+
 bool SmartShapeEditContext::LocksAxis(const SmartShapeEditState& state) {
     return state.shape.IsSlur() || (state.shape.HasType() && state.shape.shapeType == SmartShapeType::Glissando);
 }
@@ -427,7 +510,7 @@ bool SmartShapeEditContext::SaveCurrent(bool markParts) {
         shape.Save(current.shapeId, markParts);
     }
     EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    UpdateOtherScoreWindows();
     RebuildCenterList(current);
     return true;
 }
@@ -458,6 +541,6 @@ bool SmartShapeEditContext::SaveNew() {
         current.isNew = false;
     }
     EndEditTransaction(true, true);
-    UpdateScoreViews(ViewUpdateHint::Full);
+    UpdateOtherScoreWindows();
     return saved;
 }

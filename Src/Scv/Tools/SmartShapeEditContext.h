@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeTypeKey.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 
@@ -66,14 +67,36 @@ public:
     // Negative when the start lies before the end.
     int32_t CompareEnds(const SmartShapeEditState& state, POINT point) const;
     void PrepareCentreTemplates(SmartShapeEditState& state) const;
+    // Gives an entry-attached end (the start, or the end) the offsets that draw it at the page point, keeping its
+    // entry; nothing when the end is not drawn on the state's system.
+    void SetEntryEndOffset(SmartShapeEditState& state, EPOINT page, bool start) const;
+    // The same for an end at a syllable: its horizontal offset is the base plus the pointer's distance from the
+    // syllable, its vertical offset 0.
+    void SetLyricEndOffset(SmartShapeEditState& state, EPOINT page, bool start, int32_t baseX) const;
+    // A level (Horizontal) measure-attached shape that lies whole on its system gets its end at its start's height.
+    static void LevelIfHorizontal(SmartShapeEditState& state);
+    // An entry-based shape whose ends lie on other entries than in the other state loses its manual offsets and
+    // control adjustments; whether it did.
+    static bool ResetAdjustmentsIfEntriesChanged(SmartShapeEditState& state, const SmartShapeEditState& other);
     // Whether the drag's axis constraint is switched off while the shape is dragged.
     static bool LocksAxis(const SmartShapeEditState& state);
-    // Stores the current state; a new shape is created with its marks.
+    // Stores the current state; a new shape is created with its marks. The document's other windows are drawn
+    // again; the caller shows the change in the active view.
     bool SaveCurrent(bool markParts);
+    // The current state's shape drawn again in place where it differs from the other state (on every system it
+    // lies on or lay on when forced); a slur shows its edit frame on its own system unless the tool is delegated.
+    void RedrawChanged(const SmartShapeEditState& other, bool forced);
+    // The current state's shape drawn again in place on every system it lies on, a slur's edit frame on its own
+    // system with frame (unless the tool is delegated).
+    void RedrawAll(bool frame);
+    // A slur being edited drawn again with its edit frame on its own system.
+    void RedrawOwnSystem();
     // The numbers of selected shown handles that are main handles and that are not.
     static void CountSelectedHandles(int& main, int& other);
 
     bool active = false;
+    // The music range a drag started with Alt highlights (device rectangles), for the drag of the pressed handle.
+    UpdateRectList altHighlights;
     SmartShapeEditState initial;
     SmartShapeEditState previous;
     SmartShapeEditState current;
@@ -85,6 +108,11 @@ private:
     // The edited state of a new shape anchored on the system.
     bool BeginNewShape(const SmartShape& shape, int16_t system);
 };
+
+// The centre record the state's piece of the segment kind is drawn with on a drawn system, with its centre number:
+// the end templates for end pieces; for a middle piece the state's own on its own system, else the stored one.
+CenterShape CenterForEditedPiece(const SmartShapeEditState& state, int kind, const DrawnSystemInfo& system,
+                                 int16_t& centerNum);
 
 // The measure position (MDUR) at a page x of a drawn staff-measure (report index), and how far the x lies outside
 // the measure's music.

@@ -19,6 +19,8 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <vector>
+
 namespace {
 
 POINT SmartViewOrigin() {
@@ -30,6 +32,7 @@ POINT SmartViewOrigin() {
 bool OpenAndShow(SmartShapeEditContext& context, int16_t shapeId, int16_t centerNum, int16_t system, int number) {
     if (!context.OpenShape(shapeId, centerNum, system, number))
         return false;
+    context.RedrawOwnSystem();
     ShowShapeHandles(system, shapeId);
     SelectActiveHandle(shapeId, system, static_cast<int16_t>(number));
     return true;
@@ -54,6 +57,7 @@ bool CreateByDrag(POINT point, bool alt, int32_t key) {
     bool kept = DragNewEnd(*context, point, alt);
     if (kept) {
         kept = context->SaveCurrent(true);
+        context->RedrawAll(true);
     } else {
         const int16_t id = context->current.shapeId;
         const bool stored = !context->current.isNew;
@@ -99,8 +103,10 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
                 EndEditing(true);
                 StartEditTransaction(LibraryString::MoveSmartShapesCaption, false, 0, nullptr, nullptr);
                 WHOLESHAPEDRAG drag;
-                drag.Track(point, TrackAxis::WithShift);
+                const bool moved = drag.Track(point, TrackAxis::WithShift);
                 EndEditTransaction(true, true);
+                if (moved)
+                    RedrawStoredShapesInPlace(SelectedMainHandleShapes());
             }
         } else {
             list->DeselectAllHandles();
@@ -160,7 +166,7 @@ bool SelectReportedShape(const HitList_Item& item) {
     if (!context || !report)
         return true;
     EndEditing(true);
-    if (context->OpenShape(report->shapeId, report->centerNum, report->system, SmartShapeHandleNumber::Main))
+    if (OpenAndShow(*context, report->shapeId, report->centerNum, report->system, SmartShapeHandleNumber::Main))
         SelectActiveHandle(report->shapeId, report->system, SmartShapeHandleNumber::Main);
     return true;
 }
@@ -187,17 +193,31 @@ bool DeleteSelectedShapes() {
     SmartShapeEditContext* context = GetSmartShapeEditContext();
     if (!context)
         return false;
-    bool deleted = false;
+    std::vector<int16_t> gone;
     if (context->active) {
-        deleted = DeleteShape(context->current.shapeId);
+        const int16_t id = context->current.shapeId;
+        if (DeleteShape(id))
+            gone.push_back(id);
     } else {
         StartEditTransaction(LibraryString::DeleteSmartShapeCaption, false, 0, nullptr, nullptr);
-        while (SELECTIONS* handle = FirstSelectedMainHandle())
-            deleted = DeleteShape(SmartHandleShapeId(*handle)) || deleted;
+        while (SELECTIONS* handle = FirstSelectedMainHandle()) {
+            const int16_t id = SmartHandleShapeId(*handle);
+            if (DeleteShape(id))
+                gone.push_back(id);
+        }
         EndEditTransaction(true, true);
     }
+    // Only where the deleted shapes were drawn is drawn again.
+    RedrawStoredShapesInPlace(gone);
     DrawSmartShapeHandles();
-    if (deleted)
-        UpdateScoreViews(ViewUpdateHint::Full);
-    return deleted;
+    return !gone.empty();
+}
+
+std::vector<int16_t> SelectedMainHandleShapes() {
+    std::vector<int16_t> ids;
+    if (SelectionHandleList* list = GetHandleList())
+        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
+                ids.push_back(SmartHandleShapeId(*h));
+    return ids;
 }

@@ -5,6 +5,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class TM_MOUSECLICK_DATA;
 struct HitList_Item;
@@ -19,3 +20,5 @@ void SelectAllShapes();
 bool DeleteShape(int16_t shapeId);
 // Deletes the shape being edited, or every selected shape; whether anything was deleted.
 bool DeleteSelectedShapes();
+// The shapes of the selected main handles, in handle order.
+std::vector<int16_t> SelectedMainHandleShapes();

@@ -575,7 +575,11 @@ bool SmartShapeToolProc(int message, ToolParam param) {
         if (!record || !SelectReportedShape(record->item) || !context->active)
             return false;
         context->previous = context->current;
-        NudgeEditedShape(record->key);
+        TM_KEYDOWN_DATA key;
+        key.key = record->key;
+        key.shift = KeyHeld(VK_SHIFT);
+        key.alt = KeyHeld(VK_MENU);
+        NudgeEditedShape(key);
         return true;
     }
     case ToolMessage::OnContextMenu:

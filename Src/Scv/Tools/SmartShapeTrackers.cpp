@@ -12,9 +12,11 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/SmartShapeAutoAttach.h"
 #include "Scv/Tools/SmartShapeDraggers.h"
 #include "Scv/Tools/SmartShapeHandles.h"
+#include "Scv/Tools/SmartShapeHighlights.h"
 #include "Scv/Tools/SmartShapeTool.h"
 #include "Scv/Tools/TrackMouse.h"
 
@@ -46,27 +48,6 @@ bool IsLyricShape(const SmartShape& shape) {
 
 bool IsEntryBased(const SmartShape& shape) {
     return (shape.flags & SmartShapeFlag::EntryBased) != 0;
-}
-
-// The centre record a piece of the state is drawn with on a system.
-CenterShape CenterForSystem(const SmartShapeEditState& s, int16_t system, int kind, const DrawnSystemInfo& info,
-                            int16_t& centerNum) {
-    centerNum = 0;
-    if (kind == SSSegmentKind::Last)
-        return s.centers[1];
-    if (kind != SSSegmentKind::Middle)
-        return s.centers[0];
-    for (const CENTERINFO& c : s.centerList)
-        if (c.measure == info.firstMeasure)
-            centerNum = c.centerNum;
-    if (system == s.drawnSystem.system)
-        return s.centers[0];
-    CenterShape stored;
-    SmartShapeMeasMark mark;
-    if (SmartShapeMeasMark::Find(s.shapeId, info.firstMeasure, mark) >= 0 && mark.centerNum != 0 &&
-        stored.Load(s.shapeId, mark.centerNum))
-        return stored;
-    return s.centers[0];
 }
 
 // The display keys of the edited shape's drawings, left out of the draggers'
@@ -133,7 +114,7 @@ RECT DrawEditedShapePieces(const SmartShapeEditState& s, bool visible) {
         if (kind == SSSegmentKind::None || !GetDrawnSystemInfo(system, info))
             continue;
         int16_t centerNum = 0;
-        const CenterShape center = CenterForSystem(s, system, kind, info, centerNum);
+        const CenterShape center = CenterForEditedPiece(s, kind, info, centerNum);
         const int32_t marker = FindShapeReportMarker(s.shape, info, IsSmartShapeLyricRequest());
         DrawSmartShapeSegment(shape, center, centerNum, startSpec, endSpec, kind, info, false, visible, true,
                               static_cast<uint32_t>(marker));
@@ -144,11 +125,12 @@ RECT DrawEditedShapePieces(const SmartShapeEditState& s, bool visible) {
 
 bool ResolveEditedGeometry(const SmartShapeEditState& s, std::unique_ptr<SSDRAWCONTEXT>& context,
                            SmartShapeSegmentPoints& points) {
-    context = MakeDrawContext(s.shape, s.drawnSystem.system);
-    if (!context)
-        return false;
+    PreparedSmartShapeSegment prepared;
     const CenterShape* center = s.pieceKind == SSSegmentKind::Middle ? &s.centers[0] : nullptr;
-    return ResolveSegmentEnds(s.shape, s.pieceKind, s.drawnSystem.system, *context, nullptr, nullptr, points, center);
+    if (!PrepareSmartShapeSegment(s.shape, center, s.pieceKind, s.drawnSystem, prepared, context))
+        return false;
+    points = prepared.points;
+    return true;
 }
 
 RECT DrawFeedbackOn(GdiDC* work, float zoom, const SmartShapeEditState& state) {
@@ -193,6 +175,9 @@ void SSTRACKMOUSE::DrawCurrentFeedback() {
     const RECT device = FeedbackDeviceRect(DrawFeedbackOn(WorkCopy(), zoom, context.current));
     if (device.right > device.left)
         AddUpdateRect(device);
+    if (GdiDC* work = WorkCopy())
+        TintHighlightRects(*work, highlights);
+    AddUpdateRects(highlights);
     RedrawFeedback();
     ClearUpdateRects();
 }
@@ -209,6 +194,12 @@ bool SSTRACKMOUSE::OnMove() {
 TERMTRACK::TERMTRACK(HWND window, bool highlightRange, SmartShapeEditContext& context, bool creating)
     : SSTRACKMOUSE(window, context), highlightRange(highlightRange), creating(creating) {}
 
+bool TERMTRACK::OnBeginTrack() {
+    highlights.Clear();
+    CollectShapeHighlights(context.current, highlightRange, highlights);
+    return SSTRACKMOUSE::OnBeginTrack();
+}
+
 bool TERMTRACK::OnMove() {
     accumulated.x += deviceDelta.x;
     accumulated.y += deviceDelta.y;
@@ -219,6 +210,9 @@ bool TERMTRACK::OnMove() {
         return true;
     }
     ApplyMove();
+    // The highlight follows the music the end is attached to now.
+    highlights.Clear();
+    CollectShapeHighlights(context.current, highlightRange, highlights);
     DrawCurrentFeedback();
     context.previous = context.current;
     return true;
@@ -230,8 +224,7 @@ bool TERMTRACK::OnEndTrack() {
     return SSTRACKMOUSE::OnEndTrack();
 }
 
-void TERMTRACK::ApplyMove() {
-    movedEnd = true;
+void MoveEditedEnd(SmartShapeEditContext& context, POINT device, POINT previous, bool snap) {
     SmartShapeEditState& s = context.current;
     const bool startEnd = s.activeHandle == SmartShapeHandleNumber::StartEnd;
     SmartShapeTerm& term = startEnd ? s.shape.startTerm : s.shape.endTerm;
@@ -240,55 +233,60 @@ void TERMTRACK::ApplyMove() {
         IsLyricShape(s.shape);
     if (entryEnd) {
         int16_t system = s.drawnSystem.system;
-        const bool changed = context.MoveEntryEnd(s, accumulated, system);
+        const bool changed = context.MoveEntryEnd(s, device, system);
         if (changed && system != context.initial.drawnSystem.system)
             term.breakAdj = SmartShapeBreakAdj{};
-        CheckEndsCrossed(context, accumulated);
+        CheckEndsCrossed(context, device);
         if (changed) {
             DrawnSystemInfo info;
             if (GetDrawnSystemInfo(system, info))
                 s.drawnSystem = info;
             context.PrepareCentreTemplates(s);
         }
+        // The end is drawn at the pointer, on the entry it is attached to.
+        context.SetEntryEndOffset(s, WindowPointToReportUnits(device),
+                                  s.activeHandle == SmartShapeHandleNumber::StartEnd);
     } else {
-        const POINT last{accumulated.x - deviceDelta.x, accumulated.y - deviceDelta.y};
         // A measure-attached end lands on the grid or a guide.
-        POINT target = accumulated;
-        SnapToGridAndGuides(SnapItem::SmartShapes, target);
-        const int16_t system = context.MoveMeasureEnd(term, last, target);
+        POINT target = device;
+        if (snap)
+            SnapToGridAndGuides(SnapItem::SmartShapes, target);
+        const int16_t system = context.MoveMeasureEnd(term, previous, target);
         if (system != 0 && system != context.initial.drawnSystem.system)
             term.breakAdj = SmartShapeBreakAdj{};
-        CheckEndsCrossed(context, accumulated);
+        CheckEndsCrossed(context, device);
     }
     context.FindOwnSystem(s);
+}
 
-    if (levelMode != 0 && s.drawnSystem.system == context.initial.drawnSystem.system) {
-        std::unique_ptr<SSDRAWCONTEXT> drawContext = MakeDrawContext(s.shape, s.drawnSystem.system);
-        if (drawContext) {
-            SmartShapeTerm& own =
-                s.activeHandle == SmartShapeHandleNumber::StartEnd ? s.shape.startTerm : s.shape.endTerm;
-            const SmartShapeTerm& first = s.activeHandle == SmartShapeHandleNumber::StartEnd
-                                              ? context.initial.shape.startTerm
-                                              : context.initial.shape.endTerm;
-            auto keyOf = [](const SmartShapeBreakAdj& b) {
-                return std::array<int32_t, 2>{b.breakFlags & SmartShapeAdjFlag::DirectionTag,
-                                              b.breakFlags & SmartShapeAdjFlag::ConnectionType};
-            };
-            auto setAndMatching = [&](const SmartShapeBreakAdj& b) {
-                const auto key = keyOf(b);
-                return (b.breakFlags & SmartShapeAdjFlag::Active) && drawContext->MatchesConnectionKey(key.data(), -1);
-            };
-            const bool onlyWhenSet = levelMode == 2 || s.shape.IsSlur();
-            if (!onlyWhenSet || setAndMatching(own.breakAdj)) {
-                const int32_t base = setAndMatching(first.breakAdj) ? first.breakAdj.dy : 0;
-                const int32_t d = PointerPage().y - startPosition.y;
-                if (d != 0) {
-                    MarkAdjustmentSet(own.breakAdj.breakFlags, drawContext.get(), -1);
-                    own.breakAdj.dy = static_cast<int16_t>(base - d);
-                }
-            }
-        }
-    }
+void FollowLevel(SmartShapeEditContext& context, int32_t levelMode, int32_t d) {
+    SmartShapeEditState& s = context.current;
+    if (levelMode == 0 || s.drawnSystem.system != context.initial.drawnSystem.system)
+        return;
+    const std::unique_ptr<SSDRAWCONTEXT> drawContext = MakeDrawContext(s.shape, s.drawnSystem.system);
+    if (!drawContext)
+        return;
+    const bool startEnd = s.activeHandle == SmartShapeHandleNumber::StartEnd;
+    SmartShapeTerm& own = startEnd ? s.shape.startTerm : s.shape.endTerm;
+    const SmartShapeTerm& first = startEnd ? context.initial.shape.startTerm : context.initial.shape.endTerm;
+    auto setAndMatching = [&](const SmartShapeBreakAdj& b) {
+        const std::array<int32_t, 2> key{b.breakFlags & SmartShapeAdjFlag::DirectionTag,
+                                         b.breakFlags & SmartShapeAdjFlag::ConnectionType};
+        return (b.breakFlags & SmartShapeAdjFlag::Active) && drawContext->MatchesConnectionKey(key.data(), -1);
+    };
+    const bool onlyWhenSet = levelMode == 2 || s.shape.IsSlur();
+    if ((onlyWhenSet && !setAndMatching(own.breakAdj)) || d == 0)
+        return;
+    const int32_t base = setAndMatching(first.breakAdj) ? first.breakAdj.dy : 0;
+    MarkAdjustmentSet(own.breakAdj.breakFlags, drawContext.get(), -1);
+    own.breakAdj.dy = static_cast<int16_t>(base - d);
+}
+
+void TERMTRACK::ApplyMove() {
+    movedEnd = true;
+    const POINT last{accumulated.x - deviceDelta.x, accumulated.y - deviceDelta.y};
+    MoveEditedEnd(context, accumulated, last, true);
+    FollowLevel(context, levelMode, PointerPage().y - startPosition.y);
     context.SaveCurrent(creating);
 }
 
@@ -335,6 +333,8 @@ void CheckEndsCrossed(SmartShapeEditContext& context, POINT point) {
 
 bool DragEnd(SmartShapeEditContext& context, POINT point, bool alt) {
     SmartShapeEditState& s = context.current;
+    // A slur keeps the form it is drawn with while one end moves.
+    FreezeSlur(s.shape, s.drawnSystem, s.centers[0], s.pieceKind, true);
     std::unique_ptr<SSDRAWCONTEXT> drawContext;
     SmartShapeSegmentPoints geometry;
     if (!ResolveEditedGeometry(s, drawContext, geometry))
@@ -346,13 +346,8 @@ bool DragEnd(SmartShapeEditContext& context, POINT point, bool alt) {
     const SmartShapeEndPoint& at = s.activeHandle == SmartShapeHandleNumber::StartEnd ? geometry.start : geometry.end;
     tracker.startPosition = EPOINT{at.x, IsLyricShape(s.shape) ? geometry.start.y : at.y};
     const bool moved = RunTrack(tracker, s, point, TrackAxis::WithShift);
-    if ((s.shape.flags & SmartShapeFlag::Horizontal) && s.pieceKind == SSSegmentKind::Whole && !IsEntryBased(s.shape)) {
-        s.shape.endTerm.yOffset = s.shape.startTerm.yOffset;
-        s.shape.endTerm.breakAdj.breakFlags &= static_cast<uint16_t>(
-            ~(SmartShapeAdjFlag::Active | SmartShapeAdjFlag::DirectionTag | SmartShapeAdjFlag::ConnectionType));
-    }
-    if (IsEntryBased(s.shape) && s.shape.endTerm.entryOrPos != context.initial.shape.endTerm.entryOrPos)
-        s.shape.ResetEntryAdjustments();
+    SmartShapeEditContext::LevelIfHorizontal(s);
+    SmartShapeEditContext::ResetAdjustmentsIfEntriesChanged(s, context.initial);
     SelectCurrentHandle(s);
     return moved;
 }
@@ -365,8 +360,7 @@ bool DragNewEnd(SmartShapeEditContext& context, POINT point, bool alt) {
     TERMTRACK tracker(nullptr, alt, context, true);
     tracker.startPosition = WindowPointToReportUnits(point);
     RunTrack(tracker, s, point, TrackAxis::WithShift);
-    if ((s.shape.flags & SmartShapeFlag::Horizontal) && s.pieceKind == SSSegmentKind::Whole && !IsEntryBased(s.shape))
-        s.shape.endTerm.yOffset = s.shape.startTerm.yOffset;
+    SmartShapeEditContext::LevelIfHorizontal(s);
     if (tracker.phase == 1) {
         // Never left the press circle: a bend curve made with Alt stays; other
         // shapes only when they may.
@@ -374,8 +368,7 @@ bool DragNewEnd(SmartShapeEditContext& context, POINT point, bool alt) {
         if (!(bendCurve && alt) && !CanStayWithoutDrag(s))
             return false;
     }
-    if (IsEntryBased(s.shape) && s.shape.endTerm.entryOrPos != context.initial.shape.endTerm.entryOrPos)
-        s.shape.ResetEntryAdjustments();
+    SmartShapeEditContext::ResetAdjustmentsIfEntriesChanged(s, context.initial);
     SelectCurrentHandle(s);
     return true;
 }
@@ -392,6 +385,7 @@ bool DragBreak(SmartShapeEditContext& context, POINT point) {
         !ResolveEditedGeometry(s, drawContext, geometry))
         return false;
     BREAKTRACK tracker(nullptr, context);
+    tracker.highlights = context.altHighlights;
     const SmartShapeEndPoint& at = left ? geometry.start : geometry.end;
     tracker.xReference = left ? report.left : report.left + report.width;
     tracker.staffYReference = report.topLine;
@@ -428,22 +422,21 @@ bool DragControl(SmartShapeEditContext& context, POINT point, bool shift, bool a
     }
     SmartShapeCtlAdj& adj = SegmentControlAdjustment(s);
     const SmartShapeCtlAdj kept = adj;
-    // The control values as the piece is drawn now become the adjustment the drag
-    // starts from.
-    drag.start = adj;
-    if (geometry.hasCtl) {
-        drag.start.x1 = static_cast<int16_t>(geometry.ctl[0]);
-        drag.start.y1 = static_cast<int16_t>(geometry.ctl[1]);
-        drag.start.x2 = static_cast<int16_t>(geometry.ctl[2]);
-        drag.start.y2 = static_cast<int16_t>(geometry.ctl[3]);
+    if (drag.slur) {
+        // The slur's ends and contour as drawn now are what the drag starts from.
+        FrozenSlurControls frozen;
+        if (!FreezeSlur(s.shape, s.drawnSystem, s.centers[0], s.pieceKind, true, &frozen))
+            return false;
+        drag.chordLength = frozen.chordLength;
+    } else {
+        const uint16_t flags = adj.ctlFlags;
+        adj = EffectiveControlValues(s, *drawContext);
+        adj.ctlFlags = flags;
+        MarkAdjustmentSet(adj.ctlFlags, drawContext.get(), -1);
     }
-    if (drag.slur)
-        drag.chordLength = RoundHalfAway(
-            std::hypot(double(geometry.end.x) - geometry.start.x, double(geometry.end.y) - geometry.start.y));
-    adj = drag.start;
-    MarkAdjustmentSet(adj.ctlFlags, drawContext.get(), -1);
-    drag.start.ctlFlags = adj.ctlFlags;
+    drag.start = adj;
     tracker.startPosition = WindowPointToReportUnits(point);
+    tracker.highlights = context.altHighlights;
     const bool moved = RunTrack(
         tracker, s, point, drag.handle == SmartShapeHandleNumber::SlurShape ? TrackAxis::Free : TrackAxis::WithShift);
     if (!moved)
@@ -463,7 +456,14 @@ bool DragHandle(SmartShapeEditContext& context, POINT point, bool shift, bool al
     context.previous = s;
     context.initial = s;
 
+    // With Alt the music from the shape's start to its end is highlighted while it is dragged.
+    context.altHighlights.Clear();
+    SCVREGION range;
+    if (alt && GetRangeHighlight(s, range))
+        DrawRangeHighlight(range, context.altHighlights);
     bool moved = false;
+    // The segment drag saves and shows its move itself.
+    bool shown = false;
     {
         SmartShapeTransaction transaction(s.shape);
         const int kind = s.pieceKind;
@@ -479,16 +479,19 @@ bool DragHandle(SmartShapeEditContext& context, POINT point, bool shift, bool al
             else if (breakDrag)
                 moved = DragBreak(context, point);
             else if (number == SmartShapeHandleNumber::Main)
-                moved = DragSegment(context, point, alt);
+                moved = shown = DragSegment(context, point, alt);
         } else {
             moved = DragControl(context, point, shift, alt);
         }
-        if (moved)
+        if (moved && !shown) {
             context.SaveCurrent(false);
-        else
+            context.RedrawChanged(context.initial, true);
+        } else if (!moved) {
             context.current = context.previous;
+        }
         transaction.keep = moved;
     }
+    context.altHighlights.Clear();
     ShowShapeHandles(s.drawnSystem.system, s.shapeId);
     SelectCurrentHandle(s);
     return moved;

@@ -45,18 +45,22 @@ protected:
     // The change of one move, with the accumulated pointer position already
     // updated.
     virtual void ApplyMove() = 0;
-    // Draws the current state over all its drawn systems as feedback.
+    // Draws the current state over all its drawn systems as feedback, with the highlights.
     void DrawCurrentFeedback();
     // The accumulated pointer position in page units of the drawn view.
     EPOINT PointerPage() const;
 
+public:
     SmartShapeEditContext& context;
     POINT accumulated{};
+    // What the shape is attached to, tinted under the feedback (device rectangles).
+    UpdateRectList highlights;
 };
 
 class TERMTRACK : public SSTRACKMOUSE {
 public:
     TERMTRACK(HWND window, bool highlightRange, SmartShapeEditContext& context, bool creating);
+    bool OnBeginTrack() override;
     bool OnMove() override;
     bool OnEndTrack() override;
 
@@ -101,5 +105,12 @@ bool DragEnd(SmartShapeEditContext& context, POINT point, bool alt);
 bool DragNewEnd(SmartShapeEditContext& context, POINT point, bool alt);
 bool DragBreak(SmartShapeEditContext& context, POINT point);
 bool DragControl(SmartShapeEditContext& context, POINT point, bool shift, bool alt);
+// Moves the active end of the edited shape to the music under the device point (an entry-attached end drawn there on
+// its entry), with the crossing of the ends, and finds the state's own system; previous is the point before, snap
+// puts a measure-attached end on the grid or a guide.
+void MoveEditedEnd(SmartShapeEditContext& context, POINT device, POINT previous, bool snap);
+// The open end of a first or last piece follows the vertical movement d (MVPU) of the dragged end by the level mode
+// (EndDragLevelMode), while the end stays on its system.
+void FollowLevel(SmartShapeEditContext& context, int32_t levelMode, int32_t d);
 // Swaps the ends when the dragged end has passed the other one.
 void CheckEndsCrossed(SmartShapeEditContext& context, POINT point);

@@ -3,9 +3,11 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
@@ -256,6 +258,48 @@ TEST_F(GraphicsToolRecordTest, TheMenuFollowsTheSelectedPageGraphicsAlignment) {
     ASSERT_TRUE(GraphicsMenuItemState(60301, enabled, checked));
     EXPECT_EQ(checked, 1);
     EXPECT_FALSE(GraphicsMenuItemState(29600, enabled, checked)) << "not a command of the tool";
+}
+
+TEST_F(GraphicsToolRecordTest, AGraphicShownOnSeveralPagesIsSelectedMovedAndDeletedAsOne) {
+    struct Case {
+        const char* what;
+        uint16_t rightPageAlign;
+        size_t selected;
+    };
+    const Case cases[] = {
+        {"one place on every page", 0, 3},
+        {"a place of its own on right-hand pages: the left-hand pages' instance stays out", 0x0001, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicRecord g = Stored(1);
+        g.rightPgAlignFlags = c.rightPageAlign;
+        ASSERT_GE(SaveGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, g), 0);
+        GraphicGroup& group = GetDocumentGraphicGroup();
+        const GraphicID id(OtherTag::PageGraphic, 1, kNoSecondKey, 1);
+        for (int16_t page : {1, 2, 3})
+            ASSERT_NE(group.AddToCache(std::make_unique<XGraphic>(g, nullptr, page, page, &id, &group)), nullptr);
+        GraphicsToolState& state = *GetGraphicsToolState();
+        state.SelectGraphic(*group.Find(id, 1), true);
+        EXPECT_EQ(state.Selection().size(), c.selected);
+        EXPECT_TRUE(state.SelectionIsOneGraphic());
+        state.BeginEdit(LibraryString::MoveGraphicCaption);
+        state.MoveSelection(10, 0);
+        state.Commit();
+        // The instance on page 1 (a right-hand page) moves the right-hand pages' place when the record has one.
+        const GraphicRecord moved = Stored(1);
+        EXPECT_EQ(c.rightPageAlign != 0 ? moved.rightPgLeft : moved.left,
+                  (c.rightPageAlign != 0 ? g.rightPgLeft : g.left) + 10)
+            << "the record moves once";
+        EXPECT_TRUE(state.DeleteSelected());
+        GraphicRecord left;
+        EXPECT_FALSE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, left));
+        EXPECT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 0, left))
+            << "the page's other graphic stays: the record is deleted once";
+        UndoStep();
+        UndoStep();
+        GraphicGroup::FlushDocument(GetCurrentDocumentNumber());
+    }
 }
 
 TEST_F(GraphicsToolRecordTest, TheContextCommandsDeleteOrAreNotHandled) {

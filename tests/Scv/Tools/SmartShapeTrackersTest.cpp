@@ -1,6 +1,6 @@
 // The changes the smart-shape trackers make: a control-point or opening drag from the adjustment at the press, the
-// freeze of a slur's contour against its chord, the crossing of the ends (types and adjustments), the marking of a
-// manual adjustment, the level mode of an end drag, and the next note that the end of an undragged shape attaches to.
+// freeze of a slur's control values as they are drawn, the crossing of the ends (types and adjustments), the marking of
+// a manual adjustment, the level mode of an end drag, and the next note that the end of an undragged shape attaches to.
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace smart_shape_trackers_test {
@@ -67,22 +70,53 @@ TEST(SmartShapeTrackersTest, AControlDragMovesTheValuesOfItsHandleFromThePress) 
     }
 }
 
-TEST(SmartShapeTrackersTest, AFrozenSlurKeepsItsControlPointsAgainstTheChord) {
+TEST(SmartShapeTrackersTest, AFrozenSlurIsDrawnWithTheControlValuesItHadBeforeTheFreeze) {
     struct Case {
         const char* what;
-        EPOINT start, c1, c2, end;
-        int32_t chord;
+        bool byDistance;
+        EPOINT start, end;
+        int32_t ctl[4];
+        int32_t span;
         SmartShapeCtlAdj adj;
     };
     const Case cases[] = {
-        {"level chord", {0, 0}, {250, 100}, {750, 100}, {1000, 0}, 1000, Adj(512, 100, -512, 100)},
-        {"chord going up the page", {0, 0}, {-100, 250}, {-100, 750}, {0, 1000}, 1000, Adj(512, 100, -512, 100)},
-        {"no chord", {10, 10}, {20, 30}, {5, 40}, {10, 10}, 0, Adj(10, 20, -5, 30)},
+        {"level chord", false, {0, 0}, {1000, 0}, {250, 100, -250, 100}, 1000, Adj(512, 100, -512, 100)},
+        {"chord going up, spanned across",
+         false,
+         {0, 0},
+         {1000, 500},
+         {250, 80, -250, 80},
+         1000,
+         Adj(512, 80, -512, 80)},
+        {"chord going up, spanned along it",
+         true,
+         {0, 0},
+         {1000, 500},
+         {250, 80, -250, 80},
+         1118,
+         Adj(458, 80, -458, 80)},
+        {"no span", true, {10, 10}, {10, 10}, {10, 20, -5, 30}, 0, Adj(10, 20, -5, 30)},
     };
     for (const Case& c : cases) {
-        const FrozenSlurControls frozen = FreezeSlurControls(c.start, c.c1, c.c2, c.end);
-        EXPECT_EQ(frozen.chordLength, c.chord) << c.what;
+        SmartShape shape;
+        shape.InitForType(SmartShapeType::SlurAuto, 0);
+        shape.flags =
+            c.byDistance ? shape.flags | SmartShapeFlag::SpanByDistance : shape.flags & ~SmartShapeFlag::SpanByDistance;
+        SmartShapeSegmentPoints drawn;
+        drawn.start.x = c.start.x, drawn.start.y = c.start.y, drawn.end.x = c.end.x, drawn.end.y = c.end.y;
+        std::copy(std::begin(c.ctl), std::end(c.ctl), drawn.ctl);
+        const FrozenSlurControls frozen = FreezeSlurControls(shape, drawn);
+        EXPECT_EQ(frozen.chordLength, c.span) << c.what;
         ExpectAdj(frozen.adj, c.adj, c.what);
+        // Drawn from the stored adjustment, the slur has the control values it had.
+        shape.singleCtlAdj = frozen.adj;
+        std::unique_ptr<SSDRAWCONTEXT> context = CreateDrawContext(shape);
+        ASSERT_NE(context, nullptr);
+        MarkAdjustmentSet(shape.singleCtlAdj.ctlFlags, context.get(), -1);
+        SmartShapeSegmentPoints again = drawn;
+        GetCtlAdjForSegment(shape, SSSegmentKind::Whole, nullptr, *context, again);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(again.ctl[i], c.ctl[i], 1) << c.what << " value " << i;
     }
 }
 

@@ -248,6 +248,12 @@ public:
             return Start();
         if (verb == "expect-file-line")
             return FileLine();
+        if (verb == "save-view")
+            return PathAnswer(RoadStep::Kind::SaveView, verb, false);
+        if (verb == "expect-view-as-redrawn") {
+            step_.kind = RoadStep::Kind::ExpectViewAsRedrawn;
+            return Done(verb);
+        }
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
     }
 

@@ -30,8 +30,9 @@
 //   answer-dialog ok|cancel|ID     the next dialog of the program's own: its button (a button of its own by its
 //                                  item id)
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
-//                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
-//                                   or cleared (0), a scroll bar's position, an edit's number
+//                                   (from 1), a list box's row (from 1; in a list of several choices the row
+//                                   turns), a check box or radio button checked (1) or cleared (0), a scroll bar's
+//                                   position, an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
 //   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
@@ -77,6 +78,9 @@
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
 //   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
+//   save-view PATH                 the active score window's picture as it stands, written as a PPM image
+//   expect-view-as-redrawn         the active score window shows what a drawing of its page anew shows: the edits
+//                                   it drew in place left nothing behind and missed nothing
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
@@ -152,6 +156,8 @@ struct RoadStep {
         StartSetting,
         StartPlugInScan,
         ExpectFileLine,
+        SaveView,
+        ExpectViewAsRedrawn,
         Press,
         ViewPart,
     };

@@ -27,6 +27,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/IniProfile.h"
@@ -44,6 +45,7 @@
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -67,6 +69,7 @@
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -152,7 +155,12 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
     } else if (name == u"ListBox") {
-        SendMessageW(item, LB_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
+        const auto row = static_cast<WPARAM>(value - 1);
+        if (GetWindowLongW(item, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
+            // A click on a row of a list of several choices turns that row alone.
+            SendMessageW(item, LB_SETSEL, SendMessageW(item, LB_GETSEL, row, 0) <= 0, static_cast<LPARAM>(row));
+        else
+            SendMessageW(item, LB_SETCURSEL, row, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), control);
     } else if (name == u"Button") {
         SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -643,6 +651,10 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectMidiThru(step);
     case Kind::ExpectAttachmentLines:
         return ExpectAttachmentLines(step);
+    case Kind::SaveView:
+        return SaveView(step);
+    case Kind::ExpectViewAsRedrawn:
+        return ExpectViewAsRedrawn();
     case Kind::Mixer:
         return Mixer(step);
     case Kind::ExpectMixer:
@@ -1172,6 +1184,28 @@ std::string Robot::ExpectPdfPageSize(const RoadStep& step) {
 
 namespace {
 
+void WritePicture(const std::string& path, int width, int height, const std::vector<DWORD>& pixels) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (DWORD p : pixels)
+        out.put(static_cast<char>((p >> 16) & 0xFF))
+            .put(static_cast<char>((p >> 8) & 0xFF))
+            .put(static_cast<char>(p & 0xFF));
+}
+
+// The pixels (0x00RRGGBB) of a window's picture, row after row.
+std::vector<DWORD> WindowPicture(HWND window, int& width, int& height) {
+    RECT client{};
+    GetClientRect(window, &client);
+    width = client.right - client.left, height = client.bottom - client.top;
+    std::vector<DWORD> pixels;
+    pixels.reserve(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(WindowCore::BackingPixel(window, x, y));
+    return pixels;
+}
+
 // The mixer's control of a strip: the strip showing the staff's slot (staff 0: the master strip).
 CBitCtrlBase* MixerControl(int16_t staff, int kind, std::string& fault) {
     Mixer* mixer = GetMixer();
@@ -1274,6 +1308,54 @@ bool WaveLoudness(const std::string& path, std::vector<double>& rms) {
 }
 
 } // namespace
+
+std::string Robot::SaveView(const RoadStep& step) {
+    CScorvoView* score = GetActiveScoreView();
+    if (!score)
+        return "no score window";
+    Settle();
+    int width = 0, height = 0;
+    const std::vector<DWORD> pixels = WindowPicture(score->m_hWnd, width, height);
+    WritePicture(Resolve(step.text), width, height, pixels);
+    return std::filesystem::exists(Resolve(step.text)) ? std::string()
+                                                       : "the picture could not be written to " + Resolve(step.text);
+}
+
+std::string Robot::ExpectViewAsRedrawn() {
+    CScorvoView* score = GetActiveScoreView();
+    if (!score)
+        return "no score window";
+    Settle();
+    int width = 0, height = 0;
+    const std::vector<DWORD> shown = WindowPicture(score->m_hWnd, width, height);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    Settle();
+    int width2 = 0, height2 = 0;
+    const std::vector<DWORD> redrawn = WindowPicture(score->m_hWnd, width2, height2);
+    if (width != width2 || height != height2)
+        return "the window changed its size when its page was drawn anew";
+    // Edges drawn in another order blend a little differently; a missed or stale item differs by whole strokes.
+    constexpr int kChannelTolerance = 96;
+    constexpr int kStrayPixels = 24;
+    int differing = 0, firstX = -1, firstY = -1;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const DWORD a = shown[i], b = redrawn[i];
+        const int d =
+            std::max({std::abs(int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF)),
+                      std::abs(int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF)), std::abs(int(a & 0xFF) - int(b & 0xFF))});
+        if (d > kChannelTolerance && differing++ == 0)
+            firstX = static_cast<int>(i % static_cast<size_t>(width)),
+            firstY = static_cast<int>(i / static_cast<size_t>(width));
+    }
+    if (differing <= kStrayPixels)
+        return {};
+    // Both pictures beside the dumps, for a look.
+    const std::filesystem::path here = std::filesystem::current_path();
+    WritePicture((here / "view-shown.ppm").string(), width, height, shown);
+    WritePicture((here / "view-redrawn.ppm").string(), width, height, redrawn);
+    return std::to_string(differing) + " pixels differ from the page drawn anew, the first at " +
+           std::to_string(firstX) + ", " + std::to_string(firstY) + " (view-shown.ppm and view-redrawn.ppm show both)";
+}
 
 std::string Robot::Mixer(const RoadStep& step) {
     const bool master = step.staff == 0;

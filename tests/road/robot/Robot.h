@@ -66,6 +66,8 @@ private:
     std::string MidiIn(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);
+    std::string SaveView(const RoadStep& step);
+    std::string ExpectViewAsRedrawn();
     std::string Mixer(const RoadStep& step);
     std::string ExpectMixer(const RoadStep& step);
     std::string ExpectMidiCapture(const RoadStep& step);

@@ -1,16 +1,13 @@
 #include "Scv/Dynamics/Dialogs/StaffListSetupDlg.h"
 
-#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
-#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
-#include "Scv/Views/StaffNameTexts.h"
+#include "Scv/Dynamics/Dialogs/StaffListRows.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <vector>
@@ -20,22 +17,7 @@ namespace {
 namespace SetupItem = StaffListSetupItem;
 
 constexpr int kSetupCategoryLists = 8;
-constexpr int kSetupScoreList = 0;
-constexpr UINT kSetupTopStaff = LibraryString::StaffListTopStaff,
-               kSetupBottomStaff = LibraryString::StaffListBottomStaff;
 constexpr int kSetupNameLength = 130;
-
-// The lists name staves of the score's order: they are read and written with the score current.
-class SetupScoreCurrent {
-public:
-    SetupScoreCurrent() : saved_(GetCurrentPartId()) { SetCurrentPart(SCORE_PART_ID, false); }
-    ~SetupScoreCurrent() { SetCurrentPart(saved_, false); }
-    SetupScoreCurrent(const SetupScoreCurrent&) = delete;
-    SetupScoreCurrent& operator=(const SetupScoreCurrent&) = delete;
-
-private:
-    uint16_t saved_;
-};
 
 struct SetupState {
     HWND dialog = nullptr;
@@ -46,29 +28,12 @@ struct SetupState {
     std::vector<int16_t> rows;
 };
 
-// The rows, with the score current (its staff order).
 void FillSetupRows(SetupState& s) {
     s.rows = {ShowStaffEntry::TopStaff, ShowStaffEntry::BottomStaff};
-    const SetupScoreCurrent score;
-    const int last = CountInstruments(kSetupScoreList, -1);
-    for (int slot = GetFirstStaffSlot(kSetupScoreList); slot <= last; ++slot) {
-        const int16_t staff = SlotToInst(kSetupScoreList, slot, kIUPlainStaff);
-        if (staff > 0)
-            s.rows.push_back(staff);
-    }
-    for (int box : {SetupItem::ScoreStaves, SetupItem::PartStaves}) {
-        SendDlgItemMessageW(s.dialog, box, LB_RESETCONTENT, 0, 0);
-        for (const int16_t staff : s.rows) {
-            ScvUString name;
-            if (staff == ShowStaffEntry::TopStaff || staff == ShowStaffEntry::BottomStaff)
-                name = ScvUString(
-                    ScvString::FromStringId(staff == ShowStaffEntry::TopStaff ? kSetupTopStaff : kSetupBottomStaff));
-            else
-                GetStaffNameAt(staff, 1, name, StaffNameFallback::Plain, true, true);
-            SendDlgItemMessageW(s.dialog, box, LB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>(name.GetText() ? name.GetText() : u""));
-        }
-    }
+    for (const int16_t staff : ScoreStaffRows())
+        s.rows.push_back(staff);
+    for (int box : {SetupItem::ScoreStaves, SetupItem::PartStaves})
+        FillStaffRowsBox(s.dialog, box, s.rows);
 }
 
 void LoadSetupList(SetupState& s) {
@@ -77,7 +42,7 @@ void LoadSetupList(SetupState& s) {
     const ScvUString name(GetCategoryStaffListName(s.current));
     SetDlgItemTextW(s.dialog, SetupItem::Name, name.GetText() ? name.GetText() : u"");
     s.settingName = false;
-    const SetupScoreCurrent score;
+    const StaffListScoreScope score;
     for (size_t row = 0; row < s.rows.size(); ++row) {
         const int16_t staff = s.rows[row];
         SendDlgItemMessageW(s.dialog, SetupItem::ScoreStaves, LB_SETSEL,
@@ -107,7 +72,7 @@ void StoreSetupList(SetupState& s) {
             if (SendDlgItemMessageW(s.dialog, box, LB_GETSEL, row, 0) > 0)
                 staves.Append(s.rows[row]);
     }
-    const SetupScoreCurrent score;
+    const StaffListScoreScope score;
     list.Save(s.current);
 }
 

@@ -38,7 +38,7 @@ constexpr SlotRange kUnusedSlots[] = {{87, 87},   {90, 90},   {97, 161},  {190, 
                                       {270, 270}, {289, 289}, {292, 292}, {294, 296}, {329, 330}, {332, 333},
                                       {391, 391}, {403, 403}, {408, 408}, {410, 411}, {465, 469}};
 // Slots known to hold flags, whatever owner keeps them.
-constexpr SlotRange kFlagSlots[] = {{25, 25}, {192, 193}, {336, 359}};
+constexpr SlotRange kFlagSlots[] = {{25, 25}, {192, 193}, {336, 359}, {432, 432}};
 
 bool InRanges(int slot, const SlotRange* ranges, size_t count) {
     for (size_t i = 0; i < count; ++i)
@@ -77,6 +77,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
     state.kept[OptionSlot::AskHiddenMusic] = 1;
     state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
+    state.kept[OptionSlot::GraphicExportFormat] = kDefaultGraphicExportFormat;
     const ExportOptions exportDefaults;
     state.kept[OptionSlot::ExportResolution] = exportDefaults.resolution;
     state.kept[OptionSlot::ExportEpsTiffPreview] = exportDefaults.epsTiffPreview;
@@ -189,6 +190,8 @@ int32_t ApplyRule(int slot, int32_t value, bool quietStart) {
         return value == 0 || value == 1 ? value : 0;
     case OptionSlot::OctaveOffset:
         return value == 0 || value == kSemitonesPerOctave || value == -kSemitonesPerOctave ? value : 0;
+    case OptionSlot::GraphicExportFormat:
+        return GetProgramOptionSlot(slot);
     default:
         return IsFlagSlot(slot) ? value != 0 : value;
     }

@@ -93,7 +93,11 @@ constexpr int PaperSizeWarning = 424;
 // measure and staff (0, the value of settings written before the option: it may move to another).
 constexpr int ExpressionBaselineWindow = 455;
 constexpr int ExpressionDragKeepsMeasure = 456;
+// New graphics attach to measures rather than pages; the graphic export format, which loading leaves as it is.
+constexpr int AttachGraphicsToMeasures = 432;
+constexpr int GraphicExportFormat = 445;
 } // namespace OptionSlot
+inline constexpr int32_t kDefaultGraphicExportFormat = 66;
 // One MVPU, the nudge distance until the settings give another.
 inline constexpr int32_t kDefaultNudgeStep = 64;
 inline constexpr int kShortestAutoSaveInterval = 60;

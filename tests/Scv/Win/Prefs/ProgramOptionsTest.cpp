@@ -90,7 +90,9 @@ TEST_F(ProgramOptionsTest, SettersWithRangeRulesCorrectWhatIsRead) {
                  {OptionSlot::SaveOptionsPending, 0},
                  {OptionSlot::AutoSave, 1},
                  {340, 1},
-                 {100, 0}};
+                 {100, 0},
+                 {OptionSlot::AttachGraphicsToMeasures, 1},
+                 {OptionSlot::GraphicExportFormat, kDefaultGraphicExportFormat}};
     for (const Case& c : cases)
         EXPECT_EQ(GetProgramOptionSlot(c.slot), c.expected) << "slot " << c.slot;
 

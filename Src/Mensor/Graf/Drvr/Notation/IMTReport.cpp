@@ -199,3 +199,25 @@ const Lyric_Att_Smartshape_Object*
 MultiPointReportLists::FindSmartShapeReport(const Lyric_Att_Smartshape_Object& key) const {
     return FindFirstSmartShapePiece(lyricShapes, key);
 }
+
+namespace {
+template <typename Report>
+int RemoveShapePieces(std::vector<Report>& list, int16_t shapeId, int16_t system, std::vector<int32_t>* reportIds) {
+    const auto gone = [&](const Report& r) { return r.shapeId == shapeId && (system == 0 || r.system == system); };
+    if (reportIds)
+        for (const Report& r : list)
+            if (gone(r))
+                reportIds->push_back(r.reportId);
+    const auto from = std::remove_if(list.begin(), list.end(), gone);
+    const int count = static_cast<int>(list.end() - from);
+    list.erase(from, list.end());
+    return count;
+}
+} // namespace
+
+int MultiPointReportLists::RemoveSmartShapeReports(int16_t shapeId, int16_t system, std::vector<int32_t>* reportIds) {
+    return RemoveShapePieces(measureShapes, shapeId, system, reportIds) +
+           RemoveShapePieces(entryShapes, shapeId, system, reportIds) +
+           RemoveShapePieces(noteShapes, shapeId, system, reportIds) +
+           RemoveShapePieces(lyricShapes, shapeId, system, reportIds);
+}

@@ -53,6 +53,9 @@ struct MultiPointReportLists {
     void AppendSmartShape(const Entry_Att_Smartshape_Object& report) { entryShapes.push_back(report); }
     void AppendSmartShape(const Note_Att_Smartshape_Object& report) { noteShapes.push_back(report); }
     void AppendSmartShape(const Lyric_Att_Smartshape_Object& report) { lyricShapes.push_back(report); }
+    // Takes out the recorded pieces of the shape on the drawn system (every system for 0), their report ids (the
+    // display-list objects of their drawings) appended to the list when given; how many went.
+    int RemoveSmartShapeReports(int16_t shapeId, int16_t system, std::vector<int32_t>* reportIds = nullptr);
     // The first recorded piece of the key's class that matches the key (Smartshape_Object::MatchesKey); null when
     // none.
     const Meas_Att_Smartshape_Object* FindSmartShapeReport(const Meas_Att_Smartshape_Object& key) const;

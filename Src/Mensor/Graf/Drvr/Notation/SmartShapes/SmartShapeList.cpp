@@ -7,6 +7,8 @@
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
 
 #include <algorithm>
 
@@ -68,6 +70,40 @@ void SmartShapeList::CollectForMeasures(int16_t firstMeasure, int16_t lastMeasur
     }
 }
 
+namespace {
+
+// A listed shape's piece on the system, unless its staves, layers or lyric setting hide it there; whether it was
+// drawn.
+bool DrawShapeOnSystem(const SmartShape& shape, const CenterShape& center, int16_t centerNum,
+                       const DrawnSystemInfo& system, bool visible, bool slurEditFlag, uint32_t markerId) {
+    if (!HasStaffMeasureOnSystem(system.system, shape.startTerm.staff, system.firstMeasure))
+        return false;
+    StaffSpec startStaff, endStaff;
+    LoadSmartShapeEndStaffSpecs(shape, startStaff, endStaff);
+    if (startStaff.IsHidden() && endStaff.IsHidden())
+        return false;
+    if (shape.IsEntryBased()) {
+        int16_t startLayer = 0, endLayer = 0;
+        bool grace = false;
+        if (!FindTermEntry(shape, false, startLayer, grace))
+            startLayer = 0;
+        if (!FindTermEntry(shape, true, endLayer, grace))
+            endLayer = 0;
+        if (!StaffShowsShapesOfLayer(startStaff, startLayer) || !StaffShowsShapesOfLayer(endStaff, endLayer))
+            return false;
+    }
+    if (shape.IsLyricType() && (startStaff.flag & StaffFlag::HidesLyrics))
+        return false;
+    const int segmentKind = GetSegmentKind(shape, system.system);
+    if (segmentKind == SSSegmentKind::None)
+        return false;
+    DrawSmartShapeSegment(shape, center, centerNum, startStaff, endStaff, segmentKind, system, slurEditFlag, visible,
+                          false, markerId);
+    return true;
+}
+
+} // namespace
+
 void SmartShapeList::DrawPass(int mode) {
     if (!(GetDrawFlags() & kDrawFlagSmartShapes) || GetSize() == 0)
         return;
@@ -76,31 +112,47 @@ void SmartShapeList::DrawPass(int mode) {
         const SmartShape& shape = elem.shape;
         if (!SelectedByMode(shape, mode))
             continue;
-        if (!HasStaffMeasureOnSystem(system.system, shape.startTerm.staff, system.firstMeasure))
-            continue;
-        StaffSpec startStaff, endStaff;
-        LoadSmartShapeEndStaffSpecs(shape, startStaff, endStaff);
-        if (startStaff.IsHidden() && endStaff.IsHidden())
-            continue;
-        if (shape.IsEntryBased()) {
-            int16_t startLayer = 0, endLayer = 0;
-            bool grace = false;
-            if (!FindTermEntry(shape, false, startLayer, grace))
-                startLayer = 0;
-            if (!FindTermEntry(shape, true, endLayer, grace))
-                endLayer = 0;
-            if (!StaffShowsShapesOfLayer(startStaff, startLayer) || !StaffShowsShapesOfLayer(endStaff, endLayer))
-                continue;
-        }
-        if (shape.IsLyricType() && (startStaff.flag & StaffFlag::HidesLyrics))
-            continue;
-        const int segmentKind = GetSegmentKind(shape, system.system);
         CenterShape center;
-        if (segmentKind == SSSegmentKind::Middle)
+        if (GetSegmentKind(shape, system.system) == SSSegmentKind::Middle)
             center.Load(elem.shapeId, elem.centerNum);
-        DrawSmartShapeSegment(shape, center, elem.centerNum, startStaff, endStaff, segmentKind, system, false, visible,
-                              false, kNewMarker);
+        DrawShapeOnSystem(shape, center, elem.centerNum, system, visible, false, kNewMarker);
     }
+}
+
+bool RedrawSmartShapePiece(const SmartShape& shape, int16_t systemNumber, const CenterShape* center, int16_t centerNum,
+                           bool slurEditFlag) {
+    DrawnSystemInfo system;
+    if (!(GetDrawFlags() & kDrawFlagSmartShapes) || !GetDrawnSystemInfo(systemNumber, system))
+        return false;
+    const IMTReportTable& table = GetCurrentReportTable();
+    const auto drawn = std::find_if(table.systems.begin(), table.systems.end(),
+                                    [&](const StaffSystemInfo& s) { return s.system == systemNumber; });
+    CenterShape stored;
+    if (!center && GetSegmentKind(shape, systemNumber) == SSSegmentKind::Middle) {
+        SmartShapeMeasMark mark;
+        if (SmartShapeMeasMark::Find(shape.id, system.firstMeasure, mark) >= 0 && mark.centerNum != 0 &&
+            stored.Load(shape.id, mark.centerNum))
+            centerNum = mark.centerNum;
+    }
+    // At the system's scale, as the page drawing draws it.
+    GState& g = GetGState();
+    const float pageScale = g.uniformZoom, pageFont = g.fontScaling;
+    const float systemScale = drawn != table.systems.end() ? drawn->uniformScale : pageScale;
+    g.SetUniformScale(systemScale, false, true);
+    g.SetFontScale(pageScale != 0 ? pageFont * systemScale / pageScale : pageFont, false);
+    const bool drew =
+        DrawShapeOnSystem(shape, center ? *center : stored, centerNum, system, true, slurEditFlag, kNewMarker);
+    g.SetUniformScale(pageScale, false, true);
+    g.SetFontScale(pageFont, false);
+    return drew;
+}
+
+bool PageHasMirroredStaffMeasures() {
+    const IMTReportTable& table = GetCurrentReportTable();
+    return std::any_of(table.reports.begin(), table.reports.end(), [](const IMTREPORT& r) {
+        GFHOLD holder;
+        return holder.Load(static_cast<int16_t>(r.staff), r.measure) && holder.IsMirror();
+    });
 }
 
 namespace {

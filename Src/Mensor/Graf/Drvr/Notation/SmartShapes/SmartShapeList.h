@@ -73,6 +73,15 @@ public:
 // zoom and font scale (the drawing's own are put back after).
 void DrawSystemSmartShapes(const DrawnSystemInfo& system, bool visible, float zoom, float fontScale);
 
+// One shape's piece drawn again on a system the current report table drew, at the system's scale and under the
+// per-system drawing's filters, as a new display-list object with its report: center is the centre record of a
+// middle piece (null: the stored one of the system's first measure); the edit frame reaches slurs. Whether a piece
+// was drawn.
+bool RedrawSmartShapePiece(const SmartShape& shape, int16_t system, const CenterShape* center, int16_t centerNum,
+                           bool slurEditFlag);
+// Whether a staff-measure of the current report table is a mirror (its shapes are drawn at the mirror too).
+bool PageHasMirroredStaffMeasures();
+
 // The entry-attached shapes of the mirrored staff-measures of the drawn system, each drawn at the mirror once.
 void DrawMirroredSmartShapes(const DrawnSystemInfo& system);
 // One shape attached to an entry of the mirrored staff-measure, moved to the mirror and drawn there unless the

@@ -134,7 +134,14 @@ void DrawSmartShapeByType(const SmartShape& shape, const DrawnSystemInfo& system
 
 bool PrepareSmartShapeSegment(const SmartShape& shape, const CenterShape* center, int segmentKind,
                               const DrawnSystemInfo& system, PreparedSmartShapeSegment& out) {
-    std::unique_ptr<SSDRAWCONTEXT> context = CreateDrawContext(shape);
+    std::unique_ptr<SSDRAWCONTEXT> context;
+    return PrepareSmartShapeSegment(shape, center, segmentKind, system, out, context);
+}
+
+bool PrepareSmartShapeSegment(const SmartShape& shape, const CenterShape* center, int segmentKind,
+                              const DrawnSystemInfo& system, PreparedSmartShapeSegment& out,
+                              std::unique_ptr<SSDRAWCONTEXT>& context) {
+    context = CreateDrawContext(shape);
     if (!context || !SetupDrawContext(shape, *context, system.system, nullptr, nullptr))
         return false;
     if (!ResolveSegmentEnds(shape, segmentKind, system.system, *context, nullptr, nullptr, out.points, center))

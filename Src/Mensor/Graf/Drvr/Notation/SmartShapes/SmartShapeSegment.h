@@ -11,6 +11,7 @@
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
+#include <memory>
 
 // The staff records of the start term's staff and of the end term's staff, each as in effect at its term's point:
 // the term's position for a measure-attached shape, the start of the measure for the others. On one staff the end
@@ -31,6 +32,10 @@ struct PreparedSmartShapeSegment {
 // it; false when the piece is not drawn.
 bool PrepareSmartShapeSegment(const SmartShape& shape, const CenterShape* center, int segmentKind,
                               const DrawnSystemInfo& system, PreparedSmartShapeSegment& out);
+// The same, handing out the drawing context the piece was prepared with (its raw anchors and connection rows).
+bool PrepareSmartShapeSegment(const SmartShape& shape, const CenterShape* center, int segmentKind,
+                              const DrawnSystemInfo& system, PreparedSmartShapeSegment& out,
+                              std::unique_ptr<SSDRAWCONTEXT>& context);
 
 // Draws the piece of the given segment kind (0 draws nothing) on the drawn system and records its report when the
 // shape has a number: centerShape is the centre record of a middle piece (empty otherwise); slurEditFlag reaches the

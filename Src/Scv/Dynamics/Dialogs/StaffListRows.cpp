@@ -1,0 +1,64 @@
+#include "Scv/Dynamics/Dialogs/StaffListRows.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Views/StaffNameTexts.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+namespace {
+
+constexpr int kScoreStaffList = 0;
+
+UINT PositionEntryName(int16_t entry) {
+    switch (entry) {
+    case ShowStaffEntry::TopStaff:
+        return LibraryString::StaffListTopStaff;
+    case ShowStaffEntry::BottomStaff:
+        return LibraryString::StaffListBottomStaff;
+    case ShowStaffEntry::AllStaves:
+        return LibraryString::StaffListAllStaves;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+StaffListScoreScope::StaffListScoreScope() : saved_(GetCurrentPartId()) {
+    SetCurrentPart(SCORE_PART_ID, false);
+}
+
+StaffListScoreScope::~StaffListScoreScope() {
+    SetCurrentPart(saved_, false);
+}
+
+std::vector<int16_t> ScoreStaffRows() {
+    std::vector<int16_t> staves;
+    const StaffListScoreScope score;
+    const int last = CountInstruments(kScoreStaffList, -1);
+    for (int slot = GetFirstStaffSlot(kScoreStaffList); slot <= last; ++slot) {
+        const int16_t staff = SlotToInst(kScoreStaffList, slot, kIUPlainStaff);
+        if (staff > 0)
+            staves.push_back(staff);
+    }
+    return staves;
+}
+
+void FillStaffRowsBox(HWND dialog, int box, const std::vector<int16_t>& rows) {
+    SendDlgItemMessageW(dialog, box, LB_RESETCONTENT, 0, 0);
+    const StaffListScoreScope score;
+    for (const int16_t entry : rows) {
+        ScvUString name;
+        if (const UINT id = PositionEntryName(entry))
+            name = ScvUString(ScvString::FromStringId(id));
+        else
+            GetStaffNameAt(entry, 1, name, StaffNameFallback::Plain, true, true);
+        SendDlgItemMessageW(dialog, box, LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(name.GetText() ? name.GetText() : u""));
+    }
+}

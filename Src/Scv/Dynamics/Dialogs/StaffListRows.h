@@ -1,0 +1,26 @@
+#pragma once
+// The rows of the staff-list dialogs: entries that name staves by position, then the score's staves in their order,
+// each shown by name in a list box whose selected rows are the list's entries.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+// The score is current while staff lists are read and written: their entries are staves of the score's order.
+class StaffListScoreScope {
+public:
+    StaffListScoreScope();
+    ~StaffListScoreScope();
+    StaffListScoreScope(const StaffListScoreScope&) = delete;
+    StaffListScoreScope& operator=(const StaffListScoreScope&) = delete;
+
+private:
+    uint16_t saved_;
+};
+
+// The score's plain staves in their order.
+std::vector<int16_t> ScoreStaffRows();
+// The list box holds one row per entry: a position entry (top, bottom or all staves) by its name, a staff by its
+// full name.
+void FillStaffRowsBox(HWND dialog, int box, const std::vector<int16_t>& rows);
