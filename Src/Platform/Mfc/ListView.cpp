@@ -1,9 +1,13 @@
 // The list-view control in report mode: rows of texts under titled columns, with selection, focus, row data and
 // check marks. The control keeps its rows itself; its Qt table only shows them.
 
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 namespace WindowCore {
@@ -132,6 +136,74 @@ void ToggleCheck(HWND window, int row) {
         return;
     const UINT image = (w->control.listView.rows[static_cast<size_t>(row)].state & LVIS_STATEIMAGEMASK) >> 12;
     SetRowState(window, row, INDEXTOSTATEIMAGEMASK(image >= 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+}
+
+bool OwnerDrawn(const Window& w) {
+    return (w.style & LVS_OWNERDRAWFIXED) != 0;
+}
+
+// The cell of a row and column (column -1: the whole row) in client coordinates.
+RECT CellBounds(const Window& w, int row, int column) {
+    RECT r = RowBounds(w, row);
+    if (column < 0)
+        return r;
+    const ListViewState& v = w.control.listView;
+    int x = r.left;
+    for (int c = 0; c < column && c < static_cast<int>(v.columns.size()); ++c)
+        x += v.columns[static_cast<size_t>(c)].width;
+    const int width = column < static_cast<int>(v.columns.size()) ? v.columns[static_cast<size_t>(column)].width : 0;
+    return RECT{x, r.top, x + width, r.bottom};
+}
+
+constexpr char kListFace[] = "Liberation Sans";
+constexpr double kListTextHeight = 12;
+constexpr COLORREF kHeaderColour = 0xF0F0F0;
+constexpr COLORREF kLineColour = 0xA0A0A0;
+
+// An owner-drawn list paints its header itself and has its parent draw each visible row.
+void PaintOwnerDrawn(HWND window, Window& w) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    FillSolid(dc, client, 0xFFFFFF);
+    const ListViewState& v = w.control.listView;
+    RECT header{client.left, 0, client.right, ListViewState::kHeaderHeight};
+    FillSolid(dc, header, kHeaderColour);
+    int x = -v.scrollX;
+    for (const ListViewColumn& column : v.columns) {
+        if (column.width > 0) {
+            const std::string title = Utf16ToUtf8(column.title);
+            WindowCore::DrawText(dc, x + 4, ListViewState::kHeaderHeight - 6, title.c_str(), kListFace, kListTextHeight,
+                                 0);
+            SolidLine(dc, POINT{x + column.width - 1, 2}, POINT{x + column.width - 1, ListViewState::kHeaderHeight - 3},
+                      1, kLineColour);
+        }
+        x += column.width;
+    }
+    SolidLine(dc, POINT{0, ListViewState::kHeaderHeight - 1}, POINT{client.right, ListViewState::kHeaderHeight - 1}, 1,
+              kLineColour);
+    const int count = static_cast<int>(v.rows.size());
+    const HWND parent = w.parent;
+    const UINT id = static_cast<UINT>(w.id);
+    for (int row = std::max(0, w.control.top); row < count && row < w.control.top + VisibleRows(window) + 1; ++row) {
+        Window* again = Find(window);
+        if (!again || row >= static_cast<int>(again->control.listView.rows.size()))
+            break;
+        const ListViewRow& r = again->control.listView.rows[static_cast<size_t>(row)];
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_LISTVIEW;
+        draw.CtlID = id;
+        draw.itemID = static_cast<UINT>(row);
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.itemState = ((r.state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((r.state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
+        draw.hwndItem = window;
+        draw.hDC = dc;
+        draw.rcItem = RowBounds(*again, row);
+        draw.itemData = static_cast<ULONG_PTR>(r.data);
+        SendMessageW(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&draw));
+    }
+    EndPaint(window, &ps);
 }
 
 LRESULT ItemMessage(HWND window, Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -385,6 +457,52 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         *rect = RowBounds(*w, static_cast<int>(wParam));
         return TRUE;
     }
+    case LVM_GETSUBITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || !ValidRow(v, static_cast<intptr_t>(wParam)))
+            return FALSE;
+        *rect = CellBounds(*w, static_cast<int>(wParam), rect->top);
+        return TRUE;
+    }
+    case LVM_GETITEMPOSITION: {
+        auto* point = reinterpret_cast<POINT*>(lParam);
+        if (!point || !ValidRow(v, static_cast<intptr_t>(wParam)))
+            return FALSE;
+        const RECT r = RowBounds(*w, static_cast<int>(wParam));
+        *point = POINT{r.left, r.top};
+        return TRUE;
+    }
+    case WM_PAINT:
+        if (!OwnerDrawn(*w))
+            return DefWindowProcW(window, message, wParam, lParam);
+        PaintOwnerDrawn(window, *w);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        const int steps = -static_cast<short>(HIWORD(wParam)) / 120 * 3;
+        const int last = std::max(0, static_cast<int>(v.rows.size()) - VisibleRows(window));
+        top = std::clamp(top + steps, 0, last);
+        SyncControl(*w);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        if (!(wParam & MK_LBUTTON) || v.pressedRow < 0 || v.dragReported)
+            return 0;
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        constexpr int kDragDistance = 4;
+        if (std::abs(p.x - v.pressPoint.x) < kDragDistance && std::abs(p.y - v.pressPoint.y) < kDragDistance)
+            return 0;
+        v.dragReported = true;
+        NMLISTVIEW nm{};
+        nm.hdr = NMHDR{window, static_cast<uintptr_t>(w->id), LVN_BEGINDRAG};
+        nm.iItem = v.pressedRow;
+        nm.ptAction = v.pressPoint;
+        SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        v.pressedRow = -1;
+        v.dragReported = false;
+        return DefWindowProcW(window, message, wParam, lParam);
     case LVM_SUBITEMHITTEST: {
         auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
         if (!info)
@@ -402,6 +520,9 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         HitTest(*w, info);
         if (info.iItem < 0)
             return 0;
+        v.pressedRow = info.iItem;
+        v.pressPoint = info.pt;
+        v.dragReported = false;
         if (info.flags == LVHT_ONITEMSTATEICON)
             ToggleCheck(window, info.iItem);
         SelectOnly(window, info.iItem);

@@ -360,6 +360,9 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
     case Kind::ListBox:
         return new QListWidget(parent);
     case Kind::ListView: {
+        // An owner-drawn list is a self-drawn window: its parent draws the rows.
+        if (w.style & LVS_OWNERDRAWFIXED)
+            return nullptr;
         auto* table = new QTableWidget(parent);
         table->verticalHeader()->hide();
         table->verticalHeader()->setMinimumSectionSize(1);
@@ -692,6 +695,11 @@ void SyncControl(Window& w) {
     QWidget* widget = w.widget;
     if (!widget)
         return;
+    if (w.cls->kind == Kind::ListView && (w.style & LVS_OWNERDRAWFIXED)) {
+        if (w.control.redraw)
+            InvalidateRect(w.handle, nullptr, FALSE);
+        return;
+    }
     w.syncing = true;
     const ControlState& c = w.control;
     if (auto* box = qobject_cast<QCheckBox*>(widget))

@@ -73,6 +73,10 @@ struct ListViewState {
     DWORD exStyle = 0;
     int selectionMark = -1;
     int scrollX = 0;
+    // The row a left button went down on (owner-drawn lists report a drag from it once).
+    int pressedRow = -1;
+    POINT pressPoint{};
+    bool dragReported = false;
     // Fixed heights, so that hit tests and the widget's drawing agree.
     static constexpr int kRowHeight = 18;
     static constexpr int kHeaderHeight = 22;

@@ -84,6 +84,9 @@ constexpr NamedStyle kStyles[] = {
     {"SBS_LEFTALIGN", SBS_LEFTALIGN},
     {"UDS_HORZ", UDS_HORZ},
     {"TBS_VERT", TBS_VERT},
+    {"LVS_SINGLESEL", LVS_SINGLESEL},
+    {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS},
+    {"LVS_OWNERDRAWFIXED", LVS_OWNERDRAWFIXED},
 };
 
 bool ReadStyles(const std::string& word, DWORD& style) {

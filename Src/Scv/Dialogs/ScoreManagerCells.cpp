@@ -27,6 +27,11 @@ bool GetPendingCellValue(int32_t& value) {
     return pending;
 }
 
+void ClearPendingCellValue() {
+    pending = false;
+    pendingValue = -1;
+}
+
 VirtualInstrumentHost* GetVirtualInstrumentHost() {
     return nullptr;
 }

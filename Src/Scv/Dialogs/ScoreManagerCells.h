@@ -11,6 +11,8 @@
 void SetPendingCellValue(int32_t value);
 // The value stored, and whether one is pending.
 bool GetPendingCellValue(int32_t& value);
+// No value is pending any more (the table reported it).
+void ClearPendingCellValue();
 
 class VirtualInstrumentHost {
 public:

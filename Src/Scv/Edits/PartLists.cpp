@@ -3,6 +3,7 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/DrawingServices.h"
@@ -15,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -70,7 +72,11 @@ void CopyScoreSpacing(int16_t measures) {
     }
 }
 
-void LimitMeasureWidths(int16_t measures, const PartSpacingOptions& options) {
+// Every measure proportionally positioned without its beat chart, its width brought within the document's
+// music-spacing limits.
+void LimitMeasureWidths(int16_t measures) {
+    const auto least = static_cast<int16_t>(std::clamp<int32_t>(GetDocOptions().musicSpacing.minimumWidth, 0, 0x7FFF));
+    const auto most = static_cast<int16_t>(std::clamp<int32_t>(GetDocOptions().musicSpacing.maximumWidth, 0, 0x7FFF));
     for (int16_t m = 1; m <= measures; ++m) {
         DeleteBeatChart(m);
         MSPEC spec;
@@ -78,7 +84,7 @@ void LimitMeasureWidths(int16_t measures, const PartSpacingOptions& options) {
             continue;
         spec.auxflag = static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) |
                                              PositioningMode::OffsetProportional);
-        spec.measpace = std::min(std::max(spec.measpace, options.minimumMeasureWidth), options.maximumMeasureWidth);
+        spec.measpace = std::min(std::max(spec.measpace, least), most);
         spec.Save();
     }
 }
@@ -108,6 +114,23 @@ namespace {
 PartSpacingOptions partSpacingOptions;
 const GlobalReset partSpacingOptionsReset([] { partSpacingOptions = PartSpacingOptions(); });
 } // namespace
+
+void RespacePartMeasures(int mode) {
+    GState& g = GetGState();
+    const bool began = g.BeginDrawing(kSpacingZoom, OutputType::Screen, 0);
+    const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
+    EnsurePagesExist();
+    if (mode == kNoteSpacing) {
+        RespaceMeasures(1, measures);
+    } else if (mode == kBeatSpacing) {
+        BeatSpaceMeasures(1, measures);
+    } else if (mode == kWidthLimits) {
+        LimitMeasureWidths(measures);
+    }
+    if (began)
+        g.EndDrawing();
+    UpdateLayoutFromPage(GetPageDrawOptions(), 0, kPartLayoutRange);
+}
 
 PartSpacingOptions& GetPartSpacingOptions() {
     return partSpacingOptions;
@@ -139,6 +162,8 @@ void ApplyPartSpacing() {
     const bool began = g.BeginDrawing(kSpacingZoom, OutputType::Screen, 0);
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     EnsurePagesExist();
+    if (options.createMultimeasureRests && measures > 0)
+        CreateMultimeasureRests(0, 1, measures);
     switch (options.spacingMode) {
     case kCopyScoreSpacing:
         CopyScoreSpacing(measures);
@@ -150,7 +175,7 @@ void ApplyPartSpacing() {
         BeatSpaceMeasures(1, measures);
         break;
     case kWidthLimits:
-        LimitMeasureWidths(measures, options);
+        LimitMeasureWidths(measures);
         break;
     default:
         break;

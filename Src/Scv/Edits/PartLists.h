@@ -10,18 +10,19 @@
 
 class MassEditState;
 
-// The part-spacing options of the Score Manager, and the parts' measure widths of the document (the options of a
-// measure pass and a system-spacing pass join them with those passes).
+// The new-part preferences: what part creation gives a part that is new or whose staves changed (kept with the
+// program options), and the parts' measure widths of the document.
 struct PartSpacingOptions {
+    // Multimeasure rests over the whole part.
+    bool createMultimeasureRests = true;
     // 0 copy the score's beat charts and widths, 1 note spacing, 2 beat spacing, 3 widths within the limits.
-    int16_t spacingMode = 0;
+    int16_t spacingMode = 1;
     // Fit a fixed number of measures into each system, a multimeasure rest counting as one when asked.
     bool fitMeasures = false;
     int16_t measuresPerSystem = 4;
     bool countMultimeasureRestAsOne = true;
-    // The limits of mode 3 (MVPU).
-    int16_t minimumMeasureWidth = 0;
-    int16_t maximumMeasureWidth = 0x7FFF;
+    // The systems spread evenly over the height of every page; kept for the page layout's spacing of systems.
+    bool spaceSystemsEvenly = true;
 };
 PartSpacingOptions& GetPartSpacingOptions();
 
@@ -41,3 +42,6 @@ bool ClearRemovedParts(const SCVLIST<SVPartSpec>& oldList, MassEditState& progre
 bool ApplyStaffStylesAndSpacing(SVPartDefinition& definition, MassEditState& progress, bool applySpacing);
 // The spacing pass of the current part by the part-spacing options.
 void ApplyPartSpacing();
+// The measures of the current part respaced by one method (1 note spacing, 2 beat spacing, 3 widths within the
+// music-spacing limits) and its layout updated.
+void RespacePartMeasures(int mode);

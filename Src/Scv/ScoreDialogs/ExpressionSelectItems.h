@@ -40,7 +40,8 @@ struct ExpressionEditOutcome {
 bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew, int16_t category,
                               int32_t designerArgument, ExpressionEditOutcome& outcome,
                               const std::function<void(const SelectionDialogItem&)>& saved);
-// The staff-list menu at the cursor: every staff (-1), this staff (0) or a staff list; false when nothing was chosen.
+// The staff-list menu at the cursor: every staff (-1), this staff (0), a staff list, or the list shown when the
+// editing of the lists ends with OK; false when nothing was chosen.
 bool RunExpressionStaffListMenu(HWND owner, int16_t& choice);
 // A string of the resource library (or the program's below 4000).
 std::u16string LoadWideString(int id);

@@ -6,6 +6,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Edits/PartLists.h"
+#include "Scv/ScoreDialogs/PartPreferenceDialogs.h"
 #include "Scv/ScoreDialogs/TextBlockEditorDlg.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -41,6 +42,9 @@ ON_BN_CLICKED(ManageParts::kRenamePart, &SVManagePartsDlg::OnRenamePart)
 ON_LBN_SELCHANGE(ManageParts::kPartList, &SVManagePartsDlg::OnPartSelection)
 ON_NOTIFY(TVN_SELCHANGEDW, ManageParts::kPartTree, &SVManagePartsDlg::OnPartTreeChanged)
 ON_NOTIFY(TVN_SELCHANGEDW, ManageParts::kScoreTree, &SVManagePartsDlg::OnScoreTreeChanged)
+ON_BN_CLICKED(ManageParts::kPreferences, &SVManagePartsDlg::OnPreferences)
+ON_BN_CLICKED(ManageParts::kVoicing, &SVManagePartsDlg::OnVoicing)
+ON_BN_CLICKED(ManageParts::kVoicingOn, &SVManagePartsDlg::OnVoicingOn)
 ON_BN_CLICKED(ExpandedDialog::kShrinkButton, &SVManagePartsDlg::OnToggleExpanded)
 ON_BN_CLICKED(ExpandedDialog::kExpandButton, &SVManagePartsDlg::OnToggleExpanded)
 END_MESSAGE_MAP()
@@ -78,6 +82,7 @@ void SVManagePartsDlg::ApplyExpandedState() {
     FocusItem(ManageParts::kPartTree);
     FocusItem(ManageParts::kPartList);
     UpdateButtons();
+    UpdateVoicingCheck();
 }
 
 void SVManagePartsDlg::OnToggleExpanded() {
@@ -109,6 +114,51 @@ void SVManagePartsDlg::ShowCurrentPart() {
     FocusItem(ManageParts::kPartTree);
     FocusItem(ManageParts::kPartList);
     UpdateButtons();
+    UpdateVoicingCheck();
+}
+
+void SVManagePartsDlg::UpdateVoicingCheck() {
+    selectedStaff = 0;
+    bool voicingOn = false;
+    SVTreeControlItem selected;
+    const bool leaf = partTree_ && partTree_->GetSelected(selected) && !partTree_->ItemHasChildren(selected);
+    if (leaf) {
+        bool ok = false;
+        if (const auto* node = static_cast<const SVGroupStaffTreeItem*>(partTree_->GetItemData(selected, ok));
+            ok && node && node->staffNumber > 0) {
+            selectedStaff = static_cast<uint16_t>(node->staffNumber);
+            voicingOn = PartVoicing(node->staffNumber).IsVoicingDefined();
+        }
+    }
+    voicingOn ? CheckItem(ManageParts::kVoicingOn) : UncheckItem(ManageParts::kVoicingOn);
+    EnableItem(ManageParts::kVoicingOn, leaf && selectedStaff != 0);
+    EnableItem(ManageParts::kVoicing, leaf && selectedStaff != 0);
+}
+
+void SVManagePartsDlg::OnPreferences() {
+    RunNewPartPrefsDialog(nullptr);
+}
+
+void SVManagePartsDlg::OnVoicing() {
+    if (selectedStaff == 0)
+        return;
+    RunPartVoicingDialog(this, selectedStaff);
+    PartVoicing(static_cast<int16_t>(selectedStaff)).IsVoicingDefined() ? CheckItem(ManageParts::kVoicingOn)
+                                                                        : UncheckItem(ManageParts::kVoicingOn);
+}
+
+void SVManagePartsDlg::OnVoicingOn() {
+    if (selectedStaff == 0)
+        return;
+    if (IsItemChecked(ManageParts::kVoicingOn)) {
+        OnVoicing();
+    } else {
+        PartVoicing voicing(static_cast<int16_t>(selectedStaff));
+        voicing.record.flags &= static_cast<uint16_t>(~PartVoicingRecord::kDefined);
+        voicing.Save(static_cast<int16_t>(selectedStaff));
+        RefreshVoicedPartFlag();
+    }
+    StorePartTree(true);
 }
 
 void SVManagePartsDlg::FillAvailableStaves() {
@@ -159,6 +209,7 @@ void SVManagePartsDlg::OnAddStaff() {
     partTreeList_->DetachSelectedGroup(*partTree_);
     scoreTree_->DeleteSelected(true);
     UpdateButtons();
+    UpdateVoicingCheck();
     StorePartTree(true);
 }
 
@@ -274,6 +325,7 @@ void SVManagePartsDlg::OnPartSelection() {
 
 void SVManagePartsDlg::OnPartTreeChanged(NMHDR*, LRESULT* result) {
     UpdateButtons();
+    UpdateVoicingCheck();
     *result = 0;
 }
 

@@ -18,7 +18,8 @@ inline constexpr UINT kTemplate = 50122;
 inline constexpr UINT kCommand = 50120;
 inline constexpr int kPartList = 50157, kPartTree = 50158, kScoreTree = 50156, kAddStaff = 50142, kRemoveStaff = 50151,
                      kStaffUp = 50152, kStaffDown = 50145, kNewPart = 50149, kDeletePart = 50144, kPartUp = 50154,
-                     kPartDown = 50155, kRebuild = 50143, kRenamePart = 50147;
+                     kPartDown = 50155, kRebuild = 50143, kRenamePart = 50147, kPreferences = 50150, kVoicing = 50148,
+                     kVoicingOn = 50153;
 // The most parts one list holds.
 inline constexpr int kMostParts = 512;
 } // namespace ManageParts
@@ -40,6 +41,8 @@ public:
     void ActivateCurrentPart();
     void StorePartTree(bool mark);
     void UpdateButtons();
+    // The voicing check of the selected staff of the part tree (none selected: cleared and greyed).
+    void UpdateVoicingCheck();
     void MovePart(int delta);
     void ApplyExpandedState();
 
@@ -57,10 +60,15 @@ public:
     void OnPartTreeChanged(NMHDR*, LRESULT* result);
     void OnScoreTreeChanged(NMHDR*, LRESULT* result);
     void OnToggleExpanded();
+    void OnPreferences();
+    void OnVoicing();
+    void OnVoicingOn();
 
     SCVLIST<SVPartSpec> specs;
     int16_t currentIndex = 0;
     uint16_t initialPart = 0;
+    // The staff of the part tree's selected staff item; 0 when none.
+    uint16_t selectedStaff = 0;
 
     DECLARE_MESSAGE_MAP()
 

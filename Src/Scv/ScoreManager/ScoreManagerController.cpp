@@ -1,9 +1,12 @@
 #include "Scv/ScoreManager/ScoreManagerController.h"
 
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/UserInterface.h"
@@ -12,15 +15,17 @@
 namespace {
 
 ScoreManagerController* controller = nullptr;
-bool updatesEnabled = true;
-bool rebuildPending = false;
 
 // The file-information text numbers in the page's order: title, subtitle, composer, arranger, lyricist,
 // copyright, description.
-constexpr uint16_t kFileInfoNumbers[ScoreManagerFileInfoView::kTexts] = {1, 7, 2, 6, 5, 3, 4};
+constexpr uint16_t kFileInfoNumbers[ScoreFileInfo::kTexts] = {1, 7, 2, 6, 5, 3, 4};
 
 bool DocumentOpen() {
     return GetCurrentDocumentNumber() != 0;
+}
+
+ScoreManagerInstrumentsView* InstrumentsView() {
+    return controller && controller->view ? controller->view->GetInstrumentsView() : nullptr;
 }
 
 // File-information texts are plain: a caret stands doubled.
@@ -49,47 +54,92 @@ void SaveFileInfoText(uint16_t number, const std::u16string& text) {
         SaveTextW(static_cast<uint16_t>(TextTag::FileInfo), number, ScvUString(stored.c_str()));
 }
 
+std::u16string PlainScoreName() {
+    std::u16string name;
+    const std::u16string stored = GetScoreName();
+    for (size_t i = 0; i < stored.size(); ++i) {
+        name += stored[i];
+        if (stored[i] == u'^' && i + 1 < stored.size() && stored[i + 1] == u'^')
+            ++i;
+    }
+    return name;
+}
+
 } // namespace
 
 void ScoreManagerFileInfoView::LoadFromDocument() {
-    std::u16string texts[kTexts];
-    if (DocumentOpen())
-        for (int i = 0; i < kTexts; ++i)
-            texts[i] = FileInfoText(kFileInfoNumbers[i]);
-    Display(texts);
+    ScoreFileInfo info;
+    if (DocumentOpen()) {
+        for (int i = 0; i < ScoreFileInfo::kTexts; ++i)
+            info.texts[i] = FileInfoText(kFileInfoNumbers[i]);
+        info.scoreName = PlainScoreName();
+        SCOREFILEHEADER header;
+        header.LoadFromDocument();
+        ScvString code, date, program;
+        header.GetVersionTexts(kCreatedBlock, code, date, program);
+        info.createdCode = code.GetText(), info.createdDate = date.GetText(), info.createdWith = program.GetText();
+        header.GetVersionTexts(kSavedBlock, code, date, program);
+        info.savedCode = code.GetText(), info.savedDate = date.GetText(), info.savedWith = program.GetText();
+    }
+    Display(info);
 }
 
 void ScoreManagerFileInfoController::Apply() {
     if (!view || !DocumentOpen())
         return;
-    std::u16string texts[ScoreManagerFileInfoView::kTexts];
-    view->ReadInto(texts);
+    ScoreFileInfo info;
+    view->ReadInto(info);
     StartEditTransaction(LibraryString::FileInfoCaption, false, 0, nullptr, nullptr);
-    bool changed = false;
-    for (int i = 0; i < ScoreManagerFileInfoView::kTexts; ++i)
-        if (FileInfoText(kFileInfoNumbers[i]) != texts[i]) {
-            SaveFileInfoText(kFileInfoNumbers[i], texts[i]);
-            changed = true;
+    bool textChanged = false;
+    for (int i = 0; i < ScoreFileInfo::kTexts; ++i)
+        if (FileInfoText(kFileInfoNumbers[i]) != info.texts[i]) {
+            SaveFileInfoText(kFileInfoNumbers[i], info.texts[i]);
+            textChanged = true;
         }
-    if (!changed) {
+    if (info.scoreName != PlainScoreName()) {
+        SetScoreName(CaretEscaped(info.scoreName), false);
+        textChanged = true;
+    }
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    const bool codesChanged =
+        header.GetBlockText(kCreatedBlock) != info.createdCode || header.GetBlockText(kSavedBlock) != info.savedCode;
+    if (codesChanged) {
+        header.SetBlockText(kCreatedBlock, info.createdCode.c_str());
+        header.SetBlockText(kSavedBlock, info.savedCode.c_str());
+        header.StoreInDocument();
+        SetDocumentDirty(kDocumentChanged);
+    }
+    if (!codesChanged && !textChanged) {
         CancelEditTransaction();
         return;
     }
     EndEditTransaction(false, true);
-    UpdateScoreViews(0);
+    if (textChanged)
+        UpdateScoreViews(0);
 }
 
 ScoreManagerController::ScoreManagerController()
     : fileInfo_(std::make_unique<ScoreManagerFileInfoController>()),
-      instruments_(std::make_unique<ScoreManagerInstrumentsController>()) {}
+      instruments_(std::make_unique<ScoreManagerInstrumentsController>()) {
+    SetPlaybackListener(PlaybackListener::ScoreManager, this);
+}
 
 ScoreManagerController::~ScoreManagerController() {
+    if (GetPlaybackListener(PlaybackListener::ScoreManager) == this)
+        SetPlaybackListener(PlaybackListener::ScoreManager, nullptr);
     SetScoreManagerListener(nullptr);
     fileInfo_.reset();
     instruments_.reset();
     // The window writes its settings, the shown flag among them, while this controller is whole.
     delete view;
     view = nullptr;
+}
+
+void ScoreManagerController::OnPlaybackChanged() {
+    // Under a suspender the table is refreshed once when it ends.
+    if (ScoreManagerInstrumentsView* page = instruments_ ? instruments_->view : nullptr; page && page->Root())
+        page->RefreshTable();
 }
 
 void ScoreManagerController::AttachView(ScoreManagerView* window) {
@@ -106,7 +156,7 @@ void ScoreManagerController::ReloadPages() {
     if (ScoreManagerFileInfoView* page = view->GetFileInfoView())
         page->LoadFromDocument();
     if (ScoreManagerInstrumentsView* page = view->GetInstrumentsView())
-        page->Rebuild();
+        page->Rebuild(0, true);
 }
 
 void ScoreManagerController::Show(bool show) {
@@ -130,23 +180,42 @@ void ScoreManagerController::Toggle() {
 void ScoreManagerController::Refresh() {
     if (shown)
         Show(true);
-    ReloadPages();
+    if (!view || !DocumentOpen() || !view->IsVisible())
+        return;
+    if (ScoreManagerFileInfoView* page = view->GetFileInfoView())
+        page->LoadFromDocument();
+    if (ScoreManagerInstrumentsView* page = view->GetInstrumentsView())
+        page->RefreshTable();
 }
 
-void ScoreManagerController::OnDocumentChanged(int, bool) {
-    if (!updatesEnabled) {
-        rebuildPending = true;
-        return;
-    }
+void ScoreManagerController::OnDocumentChanged(int mode, bool keep) {
     if (shown)
         Show(true);
-    ReloadPages();
+    if (!view || (!(DocumentOpen() && view->IsVisible()) && mode == 0))
+        return;
+    if (ScoreManagerFileInfoView* page = view->GetFileInfoView())
+        page->LoadFromDocument();
+    if (ScoreManagerInstrumentsView* page = view->GetInstrumentsView())
+        page->Rebuild(mode, keep);
 }
 
-void ScoreManagerController::RevealInstrument(int) {
+void ScoreManagerController::RevealInstrument(int staff) {
     Show(true);
-    if (view)
-        view->SetActivePage(1);
+    if (!view)
+        return;
+    view->SetActivePage(1);
+    if (ScoreManagerInstrumentsView* page = view->GetInstrumentsView())
+        page->SelectInstrument(staff);
+}
+
+void ScoreManagerController::SetPlaybackActive(bool active) {
+    playbackActive = active;
+    if (!view)
+        return;
+    if (ScoreManagerInstrumentsView* page = view->GetInstrumentsView())
+        page->UpdateEnabling();
+    if (ScoreManagerFileInfoView* page = view->GetFileInfoView())
+        page->UpdateEnabling();
 }
 
 ScoreManagerController* GetScoreManagerController() {
@@ -224,21 +293,41 @@ void AskAndReassignPlaybackSounds(HWND owner) {
     RefreshScoreManager();
 }
 
-ScoreManagerUpdateSuspender::ScoreManagerUpdateSuspender(bool refreshAtEnd)
-    : saved_(updatesEnabled), refreshAtEnd_(refreshAtEnd) {
-    updatesEnabled = false;
+void AutoGroupScoreManagerInstruments() {
+    if (controller && DocumentOpen())
+        controller->Instruments().AutoGroupInstruments();
+}
+
+bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& staves) {
+    return controller && controller->Instruments().ChangeInstrument(instrument, staves);
+}
+
+bool IsScoreManagerRedrawPending() {
+    const ScoreManagerInstrumentsView* page = InstrumentsView();
+    return page && page->redrawPending;
+}
+
+bool IsScoreManagerRebuildPending() {
+    const ScoreManagerInstrumentsView* page = InstrumentsView();
+    return page && page->rebuildPending;
+}
+
+ScoreManagerUpdateSuspender::ScoreManagerUpdateSuspender(bool refreshAtEnd) : refreshAtEnd_(refreshAtEnd) {
+    ScoreManagerInstrumentsView* page = InstrumentsView();
+    saved_ = page && page->updatesEnabled;
+    if (page)
+        page->updatesEnabled = false;
 }
 
 ScoreManagerUpdateSuspender::~ScoreManagerUpdateSuspender() {
-    updatesEnabled = saved_;
-    if (!saved_ || !refreshAtEnd_)
+    ScoreManagerInstrumentsView* page = InstrumentsView();
+    if (!page)
         return;
-    rebuildPending = false;
-    if (IsScoreManagerVisible())
-        if (ScoreManagerInstrumentsView* page = controller->view->GetInstrumentsView())
-            page->Rebuild();
-}
-
-bool ScoreManagerUpdateSuspender::UpdatesEnabled() {
-    return updatesEnabled;
+    page->updatesEnabled = saved_;
+    if (!saved_ || !refreshAtEnd_ || !IsScoreManagerVisible())
+        return;
+    if (page->rebuildPending)
+        page->Rebuild(0, true);
+    else if (page->redrawPending)
+        page->RefreshTable();
 }

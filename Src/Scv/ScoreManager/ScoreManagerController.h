@@ -3,32 +3,50 @@
 // an Instruments page) and its two page controllers, hears when the document changes and decides when the window
 // is shown and its pages reloaded. Other subsystems reach it only through the free functions below.
 
+#include "Scv/Playback/PlaySpecHandlerListener.h"
 #include "Scv/ScoreManager/MVCFrame.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include "Platform/Win32/WinTypes.h"
 
+#include <deque>
 #include <memory>
+#include <string>
 
 class ScoreManagerController;
 class ScoreManagerFileInfoController;
 
+// What the File Info page shows: the seven file-information texts, the score's name among the linked parts, and
+// the codes, dates and programs of the score file header's created and saved blocks.
+struct ScoreFileInfo {
+    // In the order title, subtitle, composer, arranger, lyricist, copyright, description.
+    static constexpr int kTexts = 7;
+    std::u16string texts[kTexts];
+    std::u16string scoreName;
+    std::string createdCode, createdDate, createdWith;
+    std::string savedCode, savedDate, savedWith;
+};
+
 // The File Info page as its controller sees it.
 class ScoreManagerFileInfoView : public MVCViewBase<ScoreManagerFileInfoView, ScoreManagerFileInfoController> {
 public:
-    // The seven file-information texts, in the order title, subtitle, composer, arranger, lyricist, copyright,
-    // description.
-    static constexpr int kTexts = 7;
-    virtual void Display(const std::u16string (&texts)[kTexts]) = 0;
-    virtual void ReadInto(std::u16string (&texts)[kTexts]) = 0;
+    static constexpr int kTexts = ScoreFileInfo::kTexts;
+    virtual void Display(const ScoreFileInfo& info) = 0;
+    // The texts, the score name and the two codes (not the dates and programs).
+    virtual void ReadInto(ScoreFileInfo& info) = 0;
+    virtual void UpdateEnabling() {}
     void LoadFromDocument();
 };
 
 class ScoreManagerFileInfoController
     : public MVCControllerBase<ScoreManagerFileInfoController, ScoreManagerFileInfoView, false> {
 public:
-    // The page's texts stored in the document as one edit; nothing when none differs.
+    void LoadView() {
+        if (view)
+            view->LoadFromDocument();
+    }
+    // The page's texts, score name and codes stored in the document as one edit; nothing when none differs.
     void Apply();
 };
 
@@ -47,7 +65,8 @@ public:
 };
 
 class ScoreManagerController : public MVCControllerBase<ScoreManagerController, ScoreManagerView, true>,
-                               public ScoreManagerListener {
+                               public ScoreManagerListener,
+                               public SV_PlaySpecHandlerListener {
 public:
     ScoreManagerController();
     ~ScoreManagerController() override;
@@ -59,7 +78,25 @@ public:
     void OnDocumentChanged(int mode, bool keep);
     void OnDocumentChanged() override { OnDocumentChanged(0, true); }
     void RevealInstrument(int staff);
-    void SetPlaybackActive(bool active) { playbackActive = active; }
+    // While the score plays the pages are read-only.
+    void SetPlaybackActive(bool active);
+
+    // The playback model's notices: the instrument table shows the new playback settings.
+    void OnRouteAssigned(int, int) override { OnPlaybackChanged(); }
+    void OnPatchChanged(int, int) override { OnPlaybackChanged(); }
+    void OnControllerChanged(int, int, int) override { OnPlaybackChanged(); }
+    void OnPlaysChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSoloChanged(int, int) override { OnPlaybackChanged(); }
+    void OnRecordStateChanged(int, int) override { OnPlaybackChanged(); }
+    void OnRouteChanged(int, int) override { OnPlaybackChanged(); }
+    void OnAllRecordStatesChanged() override { OnPlaybackChanged(); }
+    void OnAllPlaysChanged() override { OnPlaybackChanged(); }
+    void OnAllSoloChanged() override { OnPlaybackChanged(); }
+    void OnPanChanged(int, int) override { OnPlaybackChanged(); }
+    void OnChannelsChanged() override { OnPlaybackChanged(); }
+    void OnPatchesChanged() override { OnPlaybackChanged(); }
+    void OnPercussionMapsChanged() override { OnPlaybackChanged(); }
+    void OnPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
 
     ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
@@ -72,6 +109,7 @@ public:
 private:
     // Reloads both pages when a document is open and the window visible.
     void ReloadPages();
+    void OnPlaybackChanged();
 
     std::unique_ptr<ScoreManagerFileInfoController> fileInfo_;
     std::unique_ptr<ScoreManagerInstrumentsController> instruments_;
@@ -92,10 +130,17 @@ void ScoreManagerDocumentChanged(int mode, bool keep);
 void RefreshScoreManager();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
 void AskAndReassignPlaybackSounds(HWND owner);
+// The current part's staff groups made again from its instruments, as one edit.
+void AutoGroupScoreManagerInstruments();
+// The staves take the instrument (the staff tool's change of instrument).
+bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& staves);
+bool IsScoreManagerRedrawPending();
+bool IsScoreManagerRebuildPending();
 
 // The command of the Window menu.
 inline constexpr UINT kScoreManagerCommand = 35764;
 inline constexpr UINT kReassignSoundsCommand = 35393;
+inline constexpr UINT kAutoGroupCommand = 53121;
 
 // Holds the Score Manager's updates while an edit runs; the outermost one rebuilds once at its end.
 class ScoreManagerUpdateSuspender {
@@ -104,9 +149,6 @@ public:
     ~ScoreManagerUpdateSuspender();
     ScoreManagerUpdateSuspender(const ScoreManagerUpdateSuspender&) = delete;
     ScoreManagerUpdateSuspender& operator=(const ScoreManagerUpdateSuspender&) = delete;
-
-    // Whether the Score Manager's views take updates now.
-    static bool UpdatesEnabled();
 
 private:
     bool saved_;

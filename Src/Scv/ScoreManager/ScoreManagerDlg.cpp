@@ -1,9 +1,13 @@
 #include "Scv/ScoreManager/ScoreManagerDlg.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/CodePages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
@@ -12,6 +16,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -19,22 +27,33 @@ using namespace ScoreManagerIds;
 
 SVScoreManagerDlg* window = nullptr;
 
-constexpr int kColumnWidths[SVScoreInstrumentsPage::kColumnCount] = {110, 110, 60, 120, 130, 60};
-const UINT kColumnTitles[SVScoreInstrumentsPage::kColumnCount] = {
-    LibraryString::ScoreManagerInstrumentColumn, LibraryString::ScoreManagerNameColumn,
-    LibraryString::ScoreManagerClefColumn,       LibraryString::ScoreManagerTranspositionColumn,
-    LibraryString::ScoreManagerSoundColumn,      LibraryString::ScoreManagerChannelColumn};
 constexpr int kInstrumentsPage = 1;
 constexpr int kMostNameCharacters = 255;
+constexpr int kMostFileInfoCharacters = 4096;
+constexpr int kCodeCharacters = 3;
+constexpr int kBlankRows = 2;
 
 std::u16string ItemText(HWND dialog, int id) {
-    WCHAR text[kMostNameCharacters + 1] = {};
-    GetDlgItemTextW(dialog, id, text, kMostNameCharacters + 1);
+    const int length = ::GetWindowTextLengthW(::GetDlgItem(dialog, id));
+    std::u16string text(static_cast<size_t>(std::max(length, 0)) + 1, u'\0');
+    GetDlgItemTextW(dialog, id, text.data(), static_cast<int>(text.size()));
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
     return text;
 }
 
 int ComboSelection(HWND dialog, int id) {
     return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+std::u16string NotifiedText(const NMHDR* header) {
+    const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(header);
+    return info->item.pszText ? std::u16string(info->item.pszText) : std::u16string();
+}
+
+const ScoreManagerTreeNode* InstrumentOf(const ScoreManagerTreeNode* node) {
+    while (node && node->GetKind() != ScoreManagerTreeNode::Kind::Instrument)
+        node = node->parent;
+    return node;
 }
 
 } // namespace
@@ -45,106 +64,225 @@ SVScoreManagerDlg* GetScoreManagerWindow() {
 
 BEGIN_MESSAGE_MAP(SVScoreInstrumentsPage, SVScvPropertyPage)
 ON_BN_CLICKED(ScoreManagerIds::kAddInstrument, &SVScoreInstrumentsPage::OnAddInstrument)
+ON_BN_CLICKED(ScoreManagerIds::kColumnMenu, &SVScoreInstrumentsPage::OnColumnMenu)
 ON_BN_CLICKED(ScoreManagerIds::kApplyFullName, &SVScoreInstrumentsPage::OnApplyFullName)
 ON_BN_CLICKED(ScoreManagerIds::kApplyAbbreviatedName, &SVScoreInstrumentsPage::OnApplyAbbreviatedName)
-ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kFullName, &SVScoreInstrumentsPage::OnApplyFullName)
-ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kAbbreviatedName, &SVScoreInstrumentsPage::OnApplyAbbreviatedName)
+ON_BN_CLICKED(ScoreManagerIds::kNumbered, &SVScoreInstrumentsPage::OnNumberedClicked)
+ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kFullName, &SVScoreInstrumentsPage::OnFullNameDone)
+ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kAbbreviatedName, &SVScoreInstrumentsPage::OnAbbreviatedNameDone)
 ON_CBN_SELCHANGE(ScoreManagerIds::kTransposition, &SVScoreInstrumentsPage::OnTranspositionChanged)
 ON_CBN_SELCHANGE(ScoreManagerIds::kClef, &SVScoreInstrumentsPage::OnClefChanged)
+ON_CBN_SELCHANGE(ScoreManagerIds::kNumberingStyle, &SVScoreInstrumentsPage::OnNumberingStyleChanged)
 ON_CBN_SELCHANGE(ScoreManagerIds::kScoreOrder, &SVScoreInstrumentsPage::OnScoreOrderChanged)
 ON_NOTIFY(LVN_ITEMCHANGED, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::OnSelectionChanged)
+ON_NOTIFY(LVN_BEGINLABELEDITW, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::OnBeginLabelEdit)
+ON_NOTIFY(LVN_ENDLABELEDITW, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::OnEndLabelEdit)
+ON_NOTIFY(LVN_ENDLABELEDITW, SVSubEdit::kControlId, &SVScoreInstrumentsPage::OnEndSubEdit)
+ON_NOTIFY(LVN_BEGINDRAG, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::OnBeginDrag)
+ON_MESSAGE(WM_DRAWITEM, &SVScoreInstrumentsPage::OnDrawItem)
+ON_MESSAGE(WM_MOUSEMOVE, &SVScoreInstrumentsPage::OnMouseMove)
+ON_MESSAGE(WM_LBUTTONUP, &SVScoreInstrumentsPage::OnLButtonUp)
 END_MESSAGE_MAP()
 
 SVScoreInstrumentsPage::SVScoreInstrumentsPage()
     : SVScvPropertyPage(kInstrumentsTemplate, LibraryString::ScoreManagerInstrumentsPage) {}
 
-SVScoreInstrumentsPage::~SVScoreInstrumentsPage() = default;
+SVScoreInstrumentsPage::~SVScoreInstrumentsPage() {
+    if (initialised_ && table_.m_hWnd)
+        table_.Clear();
+}
 
 BOOL SVScoreInstrumentsPage::OnInitDialog() {
     SVScvPropertyPage::OnInitDialog();
-    table_ = std::make_unique<CListCtrl>();
-    table_->SubclassDlgItem(kTable, this);
-    table_->SetExtendedStyle(table_->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    for (int column = 0; column < kColumnCount; ++column) {
-        const ScvUString title = ScvUString::FromStringId(kColumnTitles[column]);
-        LVCOLUMNW info{};
-        info.mask = LVCF_TEXT | LVCF_WIDTH;
-        info.cx = kColumnWidths[column];
-        info.pszText = const_cast<LPWSTR>(title.GetText());
-        table_->InsertColumn(column, &info);
-    }
+    table_.Fill(this, m_hWnd, kTable);
+    table_.SetFullRowSelect();
     FillComboFromResource(m_hWnd, kTransposition, kTranspositionList);
     FillComboFromResource(m_hWnd, kClef, kClefList);
-    AddComboEntry(m_hWnd, kScoreOrder, ScvUString::FromStringId(LibraryString::NoScoreOrderEntry).GetText());
-    for (const ScoreOrder* order : GetInstrumentDatabase()->GetAllScoreOrders())
-        AddComboEntry(m_hWnd, kScoreOrder, ScvUString(order->name).GetText());
-    SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_SETCURSEL, 0, 0);
+    FillComboFromResource(m_hWnd, kNumberingStyle, kNumberingList);
     initialised_ = true;
     if (controller)
         controller->InitView();
+    Rebuild(0, true);
     return TRUE;
 }
 
-void SVScoreInstrumentsPage::Rebuild() {
-    if (!initialised_ || !ScoreManagerUpdateSuspender::UpdatesEnabled())
-        return;
-    const int selected = table_->GetNextItem(-1, LVNI_SELECTED);
+bool SVScoreInstrumentsPage::Rebuild(int mode, bool keep) {
     filling_ = true;
-    table_->DeleteAllItems();
-    root_ = BuildScoreManagerTree();
-    rows_ = ScoreManagerRows(*root_);
-    for (int row = 0; row < RowCount(); ++row) {
-        const ScoreManagerTreeNode& node = *rows_[static_cast<size_t>(row)];
-        const std::u16string texts[kColumnCount] = {node.InstrumentText(),    node.NameText(),  node.ClefText(),
-                                                    node.TranspositionText(), node.SoundText(), node.ChannelText()};
-        table_->InsertItem(row, texts[kInstrumentColumn].c_str());
-        for (int column = 1; column < kColumnCount; ++column)
-            table_->SetItemText(row, column, texts[column].c_str());
-    }
+    const bool rebuilt = ScoreManagerInstrumentsView::Rebuild(mode, keep);
     filling_ = false;
-    SelectRow(selected < RowCount() ? selected : RowCount() - 1);
+    if (!rebuilt || !initialised_)
+        return rebuilt;
+    const bool score = GetCurrentPartId() == SCORE_PART_ID;
+    EnableItem(kAddInstrument, score && !(controller && GetScoreManagerController() &&
+                                          GetScoreManagerController()->IsPlaybackActive()));
+    for (const int id : {kScoreOrder, kScoreOrderLabel})
+        ::ShowWindow(::GetDlgItem(m_hWnd, id), score ? SW_SHOW : SW_HIDE);
+    OnSelectionChanged(nullptr, nullptr);
+    return true;
 }
 
-void SVScoreInstrumentsPage::SelectRow(int row) {
-    if (row >= 0 && row < RowCount()) {
-        table_->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        table_->EnsureVisible(row, FALSE);
-    }
-    ShowSelectionDetails();
-}
-
-ScoreManagerTreeNode* SVScoreInstrumentsPage::CurrentNode() const {
-    if (!table_ || !table_->m_hWnd)
-        return nullptr;
-    const int row = table_->GetNextItem(-1, LVNI_SELECTED);
-    return row >= 0 && row < RowCount() ? rows_[static_cast<size_t>(row)] : nullptr;
-}
-
-void SVScoreInstrumentsPage::ShowSelectionDetails() {
-    const ScoreManagerTreeNode* node = CurrentNode();
-    const int16_t staff = node ? node->GetStaffID() : 0;
-    for (int id : {kFullName, kAbbreviatedName, kApplyFullName, kApplyAbbreviatedName, kTransposition, kClef})
-        EnableItem(id, staff != 0);
-    if (staff == 0) {
-        SetDlgItemTextW(m_hWnd, kFullName, u"");
-        SetDlgItemTextW(m_hWnd, kAbbreviatedName, u"");
+void SVScoreInstrumentsPage::SelectScoreOrderEntry() {
+    if (!initialised_)
         return;
+    const int choice = ScoreManagerInstrumentsController::GetScoreOrderChoice();
+    const int count = static_cast<int>(SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_GETCOUNT, 0, 0));
+    for (int entry = 0; entry < count; ++entry)
+        if (static_cast<int>(SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_GETITEMDATA, entry, 0)) == choice) {
+            SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_SETCURSEL, entry, 0);
+            return;
+        }
+}
+
+void SVScoreInstrumentsPage::AddScoreOrderEntry(const std::u16string& text, int value) {
+    const auto entry =
+        SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (entry >= 0)
+        SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_SETITEMDATA, static_cast<WPARAM>(entry), value);
+}
+
+void SVScoreInstrumentsPage::ClearTable() {
+    if (!initialised_)
+        return;
+    filling_ = true;
+    table_.Clear();
+    filling_ = false;
+}
+
+int SVScoreInstrumentsPage::FindRowOfNode(const ScoreManagerTreeNode* node) {
+    for (int row = 0; row < table_.RowCount() - 1; ++row)
+        if (table_.NodeAt(row) == node)
+            return row;
+    return -1;
+}
+
+int SVScoreInstrumentsPage::FindRowOfStaff(int16_t staff) {
+    for (int row = 0; row < table_.RowCount() - 1; ++row) {
+        const ScoreManagerTreeNode* node = table_.NodeAt(row);
+        if (!node || node->GetKind() == ScoreManagerTreeNode::Kind::InstrumentChange)
+            continue;
+        if (node->GetStaffID(true) == staff)
+            return row;
+        const std::deque<int16_t> staves = node->GetStaffList();
+        if (node->GetKind() == ScoreManagerTreeNode::Kind::Instrument && staves.size() > 1 &&
+            std::find(staves.begin(), staves.end(), staff) != staves.end())
+            return row;
     }
-    const StaffSpec spec(staff);
-    SetDlgItemTextW(m_hWnd, kFullName, GetStaffNameText(staff, false).c_str());
-    SetDlgItemTextW(m_hWnd, kAbbreviatedName, GetStaffNameText(staff, true).c_str());
-    SendDlgItemMessageW(m_hWnd, kTransposition, CB_SETCURSEL, TranspositionListIndex(spec.transposition) - 1, 0);
-    SendDlgItemMessageW(m_hWnd, kClef, CB_SETCURSEL, spec.clefs[0], 0);
+    return -1;
+}
+
+void SVScoreInstrumentsPage::SelectInstrument(int staff) {
+    const int row = FindRowOfStaff(static_cast<int16_t>(staff));
+    if (row >= 0)
+        table_.SetCurrentRow(row);
+}
+
+void SVScoreInstrumentsPage::UpdateEnabling() {
+    if (!initialised_)
+        return;
+    const bool playing = GetScoreManagerController() && GetScoreManagerController()->IsPlaybackActive();
+    for (const int id : {kScoreOrder, kApplyFullName, kApplyAbbreviatedName, kNumbered, kNumberingStyle, kTransposition,
+                         kClef, kScoreOrderLabel, kColumnMenu})
+        EnableItem(id, !playing);
+    EnableItem(kAddInstrument, !playing && GetCurrentPartId() == SCORE_PART_ID);
+    table_.SetReadOnly(!playing);
 }
 
 std::u16string SVScoreInstrumentsPage::GetNameText(bool full) {
-    return ItemText(m_hWnd, full ? kFullName : kAbbreviatedName);
+    return ItemText(m_hWnd, full ? kFullName : kAbbreviatedName).substr(0, kMostNameCharacters);
+}
+
+void SVScoreInstrumentsPage::UpdateSelectionControls(bool hasSelection, bool) {
+    const bool playing = GetScoreManagerController() && GetScoreManagerController()->IsPlaybackActive();
+    const bool score = GetCurrentPartId() == SCORE_PART_ID;
+    for (const int id : {kScoreOrder, kScoreOrderLabel})
+        EnableItem(id, score && !playing);
+    for (const int id : {kFullName, kAbbreviatedName, kApplyFullName, kApplyAbbreviatedName, kFullNameLabel,
+                         kAbbreviatedNameLabel, kTransposition, kClef})
+        EnableItem(id, hasSelection && !playing);
+    const bool numbering = hasSelection && !playing && currentNode &&
+                           currentNode->GetKind() != ScoreManagerTreeNode::Kind::InstrumentChange;
+    EnableItem(kNumbered, numbering);
+    EnableItem(kNumberingStyle, numbering && ::IsDlgButtonChecked(m_hWnd, kNumbered));
+    if (!hasSelection) {
+        filling_ = true;
+        SetDlgItemTextW(m_hWnd, kFullName, u"");
+        SetDlgItemTextW(m_hWnd, kAbbreviatedName, u"");
+        filling_ = false;
+    }
+}
+
+void SVScoreInstrumentsPage::ShowSelectionDetails(const InstrumentDetails& details) {
+    filling_ = true;
+    if (details.namesOnly) {
+        UpdateSelectionControls(false, false);
+        for (const int id : {kFullName, kAbbreviatedName, kApplyFullName, kApplyAbbreviatedName, kFullNameLabel,
+                             kAbbreviatedNameLabel, kNumbered, kNumberingStyle})
+            EnableItem(id, true);
+    }
+    SendDlgItemMessageW(m_hWnd, kTransposition, CB_SETCURSEL, details.transpositionEntry - 1, 0);
+    SendDlgItemMessageW(m_hWnd, kClef, CB_SETCURSEL, details.clef - 1, 0);
+    ::CheckDlgButton(m_hWnd, kNumbered, details.optionB ? BST_CHECKED : BST_UNCHECKED);
+    SendDlgItemMessageW(m_hWnd, kNumberingStyle, CB_SETCURSEL, details.optionValue, 0);
+    SetDlgItemTextW(m_hWnd, kFullName, details.fullName.c_str());
+    SetDlgItemTextW(m_hWnd, kAbbreviatedName, details.abbreviatedName.c_str());
+    filling_ = false;
+    EnableItem(kNumberingStyle,
+               ::IsDlgButtonChecked(m_hWnd, kNumbered) && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kNumbered)));
+}
+
+void SVScoreInstrumentsPage::SelectRow(int row) {
+    if (!initialised_)
+        return;
+    if (row < 0 && table_.RowCount() > 0)
+        row = 0;
+    row = std::min(row, table_.RowCount() - kBlankRows);
+    table_.SetCurrentRow(row);
+}
+
+void SVScoreInstrumentsPage::GetTopRow(int& row) {
+    if (initialised_)
+        row = static_cast<int>(table_.SendMessage(LVM_GETTOPINDEX, 0, 0));
+}
+
+void SVScoreInstrumentsPage::EnsureRowVisible(int row) {
+    constexpr int kRowsBelow = 6;
+    if (initialised_ && row + kRowsBelow < table_.RowCount())
+        table_.EnsureVisible(row + kRowsBelow, FALSE);
 }
 
 void SVScoreInstrumentsPage::OnSelectionChanged(NMHDR*, LRESULT* result) {
-    if (!filling_)
-        ShowSelectionDetails();
-    *result = 0;
+    if (result)
+        *result = 0;
+    if (filling_ || !initialised_)
+        return;
+    const int row = table_.GetCurrentRow();
+    if (row < 0 || row >= table_.RowCount()) {
+        currentNode = nullptr;
+    } else if (ScoreManagerTreeNode* node = table_.NodeAt(row)) {
+        // The row of a single-staff instrument stands for its staff.
+        if (node->GetKind() == ScoreManagerTreeNode::Kind::Instrument && !node->IsMultiStaff() &&
+            !node->children.empty())
+            node = node->children.front();
+        currentNode = node;
+    }
+    ScoreManagerInstrumentsView::OnSelectionChanged(false);
+}
+
+int16_t SVScoreInstrumentsPage::SelectedInstrumentStaff() {
+    const ScoreManagerTreeNode* node = InstrumentOf(currentNode);
+    const std::deque<int16_t> staves = node ? node->GetStaffList() : std::deque<int16_t>();
+    return staves.empty() ? 0 : staves.front();
+}
+
+void SVScoreInstrumentsPage::SelectRowOfInstrumentStaff(int16_t staff) {
+    for (int row = 0; row < table_.RowCount() - 1; ++row) {
+        const ScoreManagerTreeNode* node = table_.NodeAt(row);
+        const std::deque<int16_t> staves = node ? node->GetStaffList() : std::deque<int16_t>();
+        if (!staves.empty() && staves.front() == staff) {
+            SelectRow(row);
+            return;
+        }
+    }
 }
 
 void SVScoreInstrumentsPage::OnAddInstrument() {
@@ -157,55 +295,356 @@ void SVScoreInstrumentsPage::OnAddInstrument() {
         return;
     AddInstrumentRequest request;
     request.instrumentId = popup.chosenInstrument;
-    // The new instrument goes below the selected one.
-    const ScoreManagerTreeNode* node = CurrentNode();
-    while (node && node->parent && node->parent->parent)
-        node = node->parent;
-    request.insertAfter = node;
     StartEditTransaction(LibraryString::AddInstrumentCaption, false, 0, nullptr, nullptr);
+    const int choice = ScoreManagerInstrumentsController::GetScoreOrderChoice();
+    const bool hadSelection = currentNode != nullptr;
+    int16_t remembered = 0;
+    if (choice == -1 && currentNode) {
+        request.insertAfter = InstrumentOf(currentNode);
+        remembered = SelectedInstrumentStaff();
+    }
     int16_t added = 0;
     {
-        const ScoreManagerUpdateSuspender suspender(false);
+        const ScoreManagerUpdateSuspender suspender;
         added = controller->AddInstrument(request);
     }
     if (added == 0) {
         CancelEditTransaction();
         return;
     }
-    EndEditTransaction(false, true);
-    Rebuild();
-    for (int row = 0; row < RowCount(); ++row)
-        if (rows_[static_cast<size_t>(row)]->GetStaffID() == added) {
-            table_->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-            SelectRow(row);
-            break;
+    if (choice != -1) {
+        controller->ApplyCurrentScoreOrder(true);
+        for (int row = table_.RowCount() - 2; row >= 0; --row) {
+            const ScoreManagerTreeNode* node = table_.NodeAt(row);
+            if (node && node->instrument && node->instrument->instrumentId == request.instrumentId) {
+                SelectRow(row);
+                break;
+            }
         }
+    } else if (!hadSelection) {
+        SelectRow(table_.RowCount() - kBlankRows);
+    } else {
+        for (int row = 0; row < table_.RowCount() - 1; ++row) {
+            const ScoreManagerTreeNode* node = table_.NodeAt(row);
+            const std::deque<int16_t> staves = node ? node->GetStaffList() : std::deque<int16_t>();
+            if (!staves.empty() && staves.front() == remembered) {
+                SelectRow(row + 1);
+                break;
+            }
+        }
+    }
+    EndEditTransaction(false, true);
+}
+
+void SVScoreInstrumentsPage::OnColumnMenu() {
+    HMENU resource = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(kColumnMenuResource));
+    HMENU menu = resource ? GetSubMenu(resource, 0) : nullptr;
+    if (!menu)
+        return;
+    using Column = SVScoreInstrumentTable::Column;
+    const std::pair<UINT, Column> items[] = {{kNameColumnItem, Column::kTreeColumn},
+                                             {kRecordColumnItem, Column::kRecordColumn},
+                                             {kMuteSoloColumnsItem, Column::kMuteColumn},
+                                             {kVolumePanColumnsItem, Column::kVolumeColumn},
+                                             {kProgramColumnItem, Column::kProgramColumn},
+                                             {kChannelColumnItem, Column::kChannelColumn},
+                                             {kPercussionMapColumnItem, Column::kPercussionMapColumn}};
+    for (const auto& [item, column] : items)
+        CheckMenuItem(menu, item, MF_BYCOMMAND | (table_.IsColumnHidden(column) ? MF_UNCHECKED : MF_CHECKED));
+    RECT button{};
+    ::GetWindowRect(::GetDlgItem(m_hWnd, kColumnMenu), &button);
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
+                                                         button.left, button.bottom, 0, m_hWnd, nullptr));
+    DestroyMenu(resource);
+    // Each item shows or hides its columns together, decided by the first of them.
+    const auto toggle = [this](std::initializer_list<int> columns) {
+        const bool show = table_.IsColumnHidden(*columns.begin());
+        int left = static_cast<int>(columns.size());
+        for (const int column : columns)
+            table_.ShowColumn(column, show, --left == 0);
+    };
+    switch (chosen) {
+    case kNameColumnItem:
+        toggle({Column::kTreeColumn});
+        break;
+    case kRecordColumnItem:
+        toggle({Column::kRecordColumn});
+        break;
+    case kMuteSoloColumnsItem:
+        toggle({Column::kMuteColumn, Column::kSoloColumn});
+        break;
+    case kVolumePanColumnsItem:
+        toggle({Column::kVolumeColumn, Column::kPanColumn});
+        break;
+    case kProgramColumnItem:
+        toggle({Column::kProgramColumn});
+        break;
+    case kChannelColumnItem:
+        toggle({Column::kChannelColumn});
+        break;
+    case kPercussionMapColumnItem:
+        toggle({Column::kPercussionMapColumn});
+        break;
+    default:
+        return;
+    }
+    ::InvalidateRect(table_.m_hWnd, nullptr, FALSE);
 }
 
 void SVScoreInstrumentsPage::OnApplyFullName() {
-    if (controller && !filling_)
-        controller->SetStaffNameFromView(CurrentNode(), true);
+    if (controller && !filling_) {
+        const ScoreManagerUpdateSuspender suspender;
+        controller->SetStaffNameFromView(currentNode, true);
+    }
 }
 
 void SVScoreInstrumentsPage::OnApplyAbbreviatedName() {
-    if (controller && !filling_)
-        controller->SetStaffNameFromView(CurrentNode(), false);
+    if (controller && !filling_) {
+        const ScoreManagerUpdateSuspender suspender;
+        controller->SetStaffNameFromView(currentNode, false);
+    }
+}
+
+void SVScoreInstrumentsPage::OnFullNameDone() {
+    if (controller && !filling_) {
+        const ScoreManagerUpdateSuspender suspender(false);
+        controller->SetStaffNameFromView(currentNode, true);
+    }
+}
+
+void SVScoreInstrumentsPage::OnAbbreviatedNameDone() {
+    if (controller && !filling_) {
+        const ScoreManagerUpdateSuspender suspender(false);
+        controller->SetStaffNameFromView(currentNode, false);
+    }
 }
 
 void SVScoreInstrumentsPage::OnTranspositionChanged() {
-    if (controller && !filling_)
-        controller->SetStaffTransposition(CurrentNode(), ComboSelection(m_hWnd, kTransposition) + 1);
-}
-
-void SVScoreInstrumentsPage::OnScoreOrderChanged() {
-    const int choice = ComboSelection(m_hWnd, kScoreOrder);
-    if (controller && !filling_ && choice > 0)
-        controller->ApplyScoreOrder(choice - 1);
+    if (controller && !filling_) {
+        const ScoreManagerUpdateSuspender suspender;
+        controller->SetStaffTransposition(currentNode, ComboSelection(m_hWnd, kTransposition) + 1);
+    }
 }
 
 void SVScoreInstrumentsPage::OnClefChanged() {
-    if (controller && !filling_)
-        controller->SetStaffClef(CurrentNode(), ComboSelection(m_hWnd, kClef));
+    if (controller && !filling_) {
+        const ScoreManagerUpdateSuspender suspender;
+        controller->SetStaffClef(currentNode, ComboSelection(m_hWnd, kClef));
+    }
+}
+
+void SVScoreInstrumentsPage::OnNumberedClicked() {
+    if (controller && !filling_ && currentNode) {
+        const ScoreManagerUpdateSuspender suspender;
+        controller->ApplyGroupOption(currentNode, ::IsDlgButtonChecked(m_hWnd, kNumbered) == BST_CHECKED);
+    }
+    EnableItem(kNumberingStyle, ::IsDlgButtonChecked(m_hWnd, kNumbered) == BST_CHECKED);
+}
+
+void SVScoreInstrumentsPage::OnNumberingStyleChanged() {
+    if (controller && !filling_ && currentNode) {
+        const ScoreManagerUpdateSuspender suspender;
+        controller->SetNumberingStyle(currentNode, ComboSelection(m_hWnd, kNumberingStyle));
+    }
+}
+
+void SVScoreInstrumentsPage::OnScoreOrderChanged() {
+    if (!controller || filling_)
+        return;
+    const int16_t staff = SelectedInstrumentStaff();
+    const int entry = ComboSelection(m_hWnd, kScoreOrder);
+    const int choice = static_cast<int>(SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_GETITEMDATA, entry, 0));
+    if (!controller->SelectScoreOrder(choice, true))
+        return;
+    if (staff != 0)
+        SelectRowOfInstrumentStaff(staff);
+}
+
+void SVScoreInstrumentsPage::OnBeginLabelEdit(NMHDR* header, LRESULT* result) {
+    *result = TRUE;
+    if (dragging_ || !controller)
+        return;
+    const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(header);
+    const int row = info->item.iItem, column = info->item.iSubItem;
+    if (row == 0 && column == 0) {
+        const HWND focus = ::GetFocus();
+        if (focus == ::GetDlgItem(m_hWnd, kFullName))
+            OnFullNameDone();
+        else if (focus == ::GetDlgItem(m_hWnd, kAbbreviatedName))
+            OnAbbreviatedNameDone();
+    }
+    if (!table_.IsValidCell(row, column))
+        return;
+    if (column == SVScoreInstrumentTable::kDeleteColumn) {
+        ScoreManagerTreeNode* node = table_.NodeAt(row);
+        if (node && controller->DeleteNode(node))
+            table_.SetCurrentRow(std::max(0, std::min(row, table_.RowCount() - kBlankRows)));
+        return;
+    }
+    table_.BeginEdit(row, column, ScvString(WideToAnsi(NotifiedText(header)).c_str()), true);
+}
+
+void SVScoreInstrumentsPage::OnEndSubEdit(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(header);
+    const std::u16string text = NotifiedText(header);
+    table_.EndEdit(info->item.iItem, info->item.iSubItem, ScvString(WideToAnsi(text).c_str()), false);
+}
+
+void SVScoreInstrumentsPage::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(header);
+    const int row = info->item.iItem, column = info->item.iSubItem;
+    if (row < 0 || !controller || !table_.AcceptsRouteEdit(row, column))
+        return;
+    ScoreManagerTreeNode* node = table_.NodeAt(row);
+    if (!node)
+        return;
+    const std::u16string text = NotifiedText(header);
+    const int value = std::atoi(WideToAnsi(text).c_str());
+    switch (column) {
+    case SVScoreInstrumentTable::kInstrumentColumn: {
+        bool changed = false;
+        {
+            const ScoreManagerUpdateSuspender suspender;
+            changed = node->GetKind() != ScoreManagerTreeNode::Kind::InstrumentChange &&
+                      controller->SetInstrument(node, value);
+        }
+        if (changed)
+            controller->AfterInstrumentChanged();
+        break;
+    }
+    case SVScoreInstrumentTable::kTreeColumn:
+        if (!node->children.empty()) {
+            node->expanded = !node->expanded;
+            RefreshTable();
+            SelectRow(FindRowOfNode(node));
+        }
+        break;
+    default:
+        OnPlaybackCellEdited(row, column, *node, text);
+        break;
+    }
+}
+
+void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreManagerTreeNode& node,
+                                                  const std::u16string& text) {
+    using Table = SVScoreInstrumentTable;
+    // A typed value must be a number; the cell shows its old value again otherwise.
+    const std::string typed = WideToAnsi(text);
+    char* end = nullptr;
+    const long number = std::strtol(typed.c_str(), &end, 10);
+    const bool numeric = !typed.empty() && end && *end == '\0';
+    bool changed = false;
+    {
+        const ScoreManagerUpdateSuspender suspender;
+        switch (column) {
+        case Table::kMuteColumn:
+            changed = controller->ToggleNodeMute(&node);
+            break;
+        case Table::kSoloColumn:
+            changed = controller->ToggleNodeSolo(&node);
+            break;
+        case Table::kVolumeColumn:
+            changed = numeric && controller->SetVolume(&node, static_cast<int>(number));
+            break;
+        case Table::kPanColumn:
+            changed = numeric && controller->SetPan(&node, static_cast<int>(number));
+            break;
+        case Table::kDeviceColumn:
+            changed = numeric && controller->SetPlaybackRoute(&node, static_cast<int>(number), m_hWnd);
+            break;
+        case Table::kProgramColumn:
+            changed = numeric && controller->SetProgram(&node, static_cast<int>(number) - 1);
+            break;
+        case Table::kChannelColumn:
+            changed = numeric && controller->SetChannel(&node, static_cast<int>(number) - 1);
+            break;
+        default:
+            return;
+        }
+    }
+    if (!changed)
+        RefreshTable();
+    SelectRow(std::min(row, table_.RowCount() - kBlankRows));
+}
+
+void SVScoreInstrumentsPage::OnBeginDrag(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const bool playing = GetScoreManagerController() && GetScoreManagerController()->IsPlaybackActive();
+    if (table_.IsClickInProgress() || playing)
+        return;
+    dragSource_ = reinterpret_cast<const NMLISTVIEW*>(header)->iItem;
+    dragTarget_ = -1;
+    dragging_ = true;
+    dropAllowed_ = false;
+    if (table_.CanDragRow(dragSource_))
+        ::SetCapture(m_hWnd);
+    else
+        dragging_ = false;
+}
+
+LRESULT SVScoreInstrumentsPage::OnMouseMove(WPARAM, LPARAM point) {
+    if (!dragging_)
+        return 0;
+    POINT p{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+    ::ClientToScreen(m_hWnd, &p);
+    ::ScreenToClient(table_.m_hWnd, &p);
+    LVHITTESTINFO hit{p, 0, -1, 0};
+    table_.SubItemHitTest(&hit);
+    int row = hit.iItem;
+    RECT client{};
+    table_.GetClientRect(&client);
+    if (row < 0 && p.y >= 0 && p.y < client.bottom)
+        row = table_.RowCount() - 1;
+    if (row < 0 || row == dragTarget_)
+        return 0;
+    dropAllowed_ = table_.FindDropTarget(dragSource_, row);
+    dragTarget_ = row;
+    return 0;
+}
+
+LRESULT SVScoreInstrumentsPage::OnLButtonUp(WPARAM, LPARAM point) {
+    if (!dragging_)
+        return 0;
+    OnMouseMove(0, point);
+    ::ReleaseCapture();
+    const int source = dragSource_;
+    int target = dragTarget_;
+    const bool allowed = dropAllowed_ && target >= 0 && target != source && target != source + 1;
+    EndDrag();
+    if (!allowed || !controller) {
+        RefreshTable();
+        SelectRow(source);
+        return 0;
+    }
+    // The tree takes the move first; the document follows it.
+    table_.FindDropTarget(source, target);
+    ScoreManagerTreeNode* moving = table_.NodeAt(source);
+    const bool instrumentMoved = table_.MoveRowNode(source, target);
+    const ScoreManagerTreeNode* targetNode = table_.NodeAt(target);
+    {
+        const ScoreManagerUpdateSuspender suspender;
+        controller->MoveNodes(instrumentMoved, targetNode);
+    }
+    (void)moving;
+    const int row = std::min(target, table_.RowCount() - kBlankRows);
+    table_.SetCurrentRow(row);
+    return 0;
+}
+
+void SVScoreInstrumentsPage::EndDrag() {
+    dragging_ = false;
+    dragSource_ = -1;
+    dragTarget_ = -1;
+    dropAllowed_ = false;
+}
+
+LRESULT SVScoreInstrumentsPage::OnDrawItem(WPARAM, LPARAM item) {
+    const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(item);
+    if (draw && draw->CtlID == static_cast<UINT>(kTable) && table_.m_hWnd)
+        table_.DrawItem(*draw);
+    return TRUE;
 }
 
 BEGIN_MESSAGE_MAP(SVScoreFileInfoPage, SVScvPropertyPage)
@@ -216,6 +655,9 @@ ON_CONTROL(EN_KILLFOCUS, 29, &SVScoreFileInfoPage::OnFieldDone)
 ON_CONTROL(EN_KILLFOCUS, 31, &SVScoreFileInfoPage::OnFieldDone)
 ON_CONTROL(EN_KILLFOCUS, 11, &SVScoreFileInfoPage::OnFieldDone)
 ON_CONTROL(EN_KILLFOCUS, 50166, &SVScoreFileInfoPage::OnFieldDone)
+ON_CONTROL(EN_KILLFOCUS, 50171, &SVScoreFileInfoPage::OnFieldDone)
+ON_CONTROL(EN_KILLFOCUS, 50165, &SVScoreFileInfoPage::OnFieldDone)
+ON_CONTROL(EN_KILLFOCUS, 50169, &SVScoreFileInfoPage::OnFieldDone)
 END_MESSAGE_MAP()
 
 SVScoreFileInfoPage::SVScoreFileInfoPage()
@@ -224,22 +666,46 @@ SVScoreFileInfoPage::SVScoreFileInfoPage()
 BOOL SVScoreFileInfoPage::OnInitDialog() {
     SVScvPropertyPage::OnInitDialog();
     initialised_ = true;
-    LoadFromDocument();
+    if (controller)
+        controller->LoadView();
+    for (int i = 0; i < ScoreFileInfo::kTexts - 1; ++i)
+        SendDlgItemMessageW(m_hWnd, kFileInfoFields[i], EM_LIMITTEXT, kMostFileInfoCharacters, 0);
+    for (const int id : {kCreatedCode, kSavedCode})
+        SendDlgItemMessageW(m_hWnd, id, EM_LIMITTEXT, kCodeCharacters, 0);
     return TRUE;
 }
 
-void SVScoreFileInfoPage::Display(const std::u16string (&texts)[kTexts]) {
+void SVScoreFileInfoPage::Display(const ScoreFileInfo& info) {
     if (!initialised_)
         return;
     displaying_ = true;
-    for (int i = 0; i < kTexts; ++i)
-        SetDlgItemTextW(m_hWnd, kFileInfoFields[i], texts[i].c_str());
+    for (int i = 0; i < ScoreFileInfo::kTexts; ++i)
+        SetDlgItemTextW(m_hWnd, kFileInfoFields[i], info.texts[i].c_str());
+    SetDlgItemTextW(m_hWnd, kScoreName, info.scoreName.c_str());
+    const std::pair<int, const std::string*> codes[] = {
+        {kCreatedCode, &info.createdCode}, {kCreatedDate, &info.createdDate}, {kCreatedWith, &info.createdWith},
+        {kSavedCode, &info.savedCode},     {kSavedDate, &info.savedDate},     {kSavedWith, &info.savedWith}};
+    for (const auto& [id, text] : codes)
+        SetDlgItemTextW(m_hWnd, id, AnsiToWide(text->c_str()).c_str());
     displaying_ = false;
 }
 
-void SVScoreFileInfoPage::ReadInto(std::u16string (&texts)[kTexts]) {
-    for (int i = 0; i < kTexts; ++i)
-        texts[i] = ItemText(m_hWnd, kFileInfoFields[i]);
+void SVScoreFileInfoPage::ReadInto(ScoreFileInfo& info) {
+    for (int i = 0; i < ScoreFileInfo::kTexts; ++i)
+        info.texts[i] = ItemText(m_hWnd, kFileInfoFields[i]);
+    info.scoreName = ItemText(m_hWnd, kScoreName);
+    info.createdCode = WideToAnsi(ItemText(m_hWnd, kCreatedCode));
+    info.savedCode = WideToAnsi(ItemText(m_hWnd, kSavedCode));
+}
+
+void SVScoreFileInfoPage::UpdateEnabling() {
+    if (!initialised_ || !GetScoreManagerController())
+        return;
+    const bool playing = GetScoreManagerController()->IsPlaybackActive();
+    for (const int id : kFileInfoFields)
+        EnableItem(id, !playing);
+    for (const int id : {kScoreName, kCreatedCode, kSavedCode})
+        EnableItem(id, !playing);
 }
 
 void SVScoreFileInfoPage::OnFieldDone() {

@@ -5,6 +5,7 @@
 
 #include "Platform/Mfc/AfxControls.h"
 #include "Scv/Dialogs/PropertySheets.h"
+#include "Scv/ScoreManager/ScoreInstrumentTable.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 
 #include <memory>
@@ -13,65 +14,99 @@
 namespace ScoreManagerIds {
 inline constexpr UINT kInstrumentsTemplate = 1863;
 inline constexpr UINT kFileInfoTemplate = 1864;
-inline constexpr int kTable = 1686, kAddInstrument = 1671, kScoreOrder = 1670, kFullName = 1192,
-                     kAbbreviatedName = 1193, kApplyFullName = 1697, kApplyAbbreviatedName = 1699,
-                     kTransposition = 1706, kClef = 1708;
-inline constexpr int kFileInfoFields[ScoreManagerFileInfoView::kTexts] = {9, 27, 10, 29, 31, 11, 50166};
-// The string lists of the transposition and clef choices.
-inline constexpr UINT kTranspositionList = 1089, kClefList = 1707;
+inline constexpr int kTable = 1686, kAddInstrument = 1671, kColumnMenu = 1672, kScoreOrder = 1670,
+                     kScoreOrderLabel = 1770, kFullName = 1192, kAbbreviatedName = 1193, kApplyFullName = 1697,
+                     kApplyAbbreviatedName = 1699, kFullNameLabel = 1722, kAbbreviatedNameLabel = 1723,
+                     kTransposition = 1706, kClef = 1708, kNumbered = 1756, kNumberingStyle = 50193;
+inline constexpr int kFileInfoFields[ScoreFileInfo::kTexts] = {9, 27, 10, 29, 31, 11, 50166};
+inline constexpr int kScoreName = 50171, kCreatedCode = 50165, kCreatedDate = 50164, kCreatedWith = 50163,
+                     kSavedCode = 50169, kSavedDate = 50170, kSavedWith = 50168;
+// The string lists of the transposition, clef and numbering choices.
+inline constexpr UINT kTranspositionList = 1089, kClefList = 1707, kNumberingList = 53008;
+// The context menu of the column choices (sub-menu 83 of the context menus) and its items.
+inline constexpr UINT kColumnMenuResource = 15083;
+inline constexpr UINT kNameColumnItem = 35497, kRecordColumnItem = 35498, kMuteSoloColumnsItem = 35499,
+                      kVolumePanColumnsItem = 35500, kProgramColumnItem = 35501, kChannelColumnItem = 35502,
+                      kPercussionMapColumnItem = 35503;
 } // namespace ScoreManagerIds
 
 class SVScoreInstrumentsPage : public SVScvPropertyPage, public ScoreManagerInstrumentsView {
 public:
-    enum Column : int {
-        kInstrumentColumn,
-        kNameColumn,
-        kClefColumn,
-        kTranspositionColumn,
-        kSoundColumn,
-        kChannelColumn,
-        kColumnCount
-    };
-
     SVScoreInstrumentsPage();
     ~SVScoreInstrumentsPage() override;
     BOOL OnInitDialog() override;
 
-    void Rebuild() override;
+    bool Rebuild(int mode, bool keep) override;
+    void SelectScoreOrderEntry() override;
+    void AddScoreOrderEntry(const std::u16string& text, int value) override;
+    void OnColumnModeChanged() override { table_.ApplyModeColumns(true); }
+    void SaveColumnSettings() override { table_.SaveColumnSettings(); }
+    void SelectInstrument(int staff) override;
+    void UpdateEnabling() override;
     std::u16string GetNameText(bool full) override;
+    bool CanUpdate() override { return initialised_ && ScoreManagerInstrumentsView::CanUpdate(); }
+    void ClearTable() override;
+    void FillTable(ScoreManagerTreeNode& root) override { table_.FillFromTree(root); }
+    void ShowDeleteColumn(bool show) override { table_.ShowDeleteColumn(show); }
+    void ShowSelectionDetails(const InstrumentDetails& details) override;
+    void UpdateSelectionControls(bool hasSelection, bool allowOption) override;
+    int GetSelectedRow() override { return table_.m_hWnd ? table_.GetCurrentRow() : -1; }
+    void SelectRow(int row) override;
+    void GetTopRow(int& row) override;
+    void EnsureRowVisible(int row) override;
 
-    // The node of the selected row; null without one.
-    ScoreManagerTreeNode* CurrentNode() const;
-    int RowCount() const { return static_cast<int>(rows_.size()); }
-    const std::vector<ScoreManagerTreeNode*>& Rows() const { return rows_; }
-    void SelectRow(int row);
+    SVScoreInstrumentTable& Table() { return table_; }
+    // The first row of the node, -1 when it has none.
+    int FindRowOfNode(const ScoreManagerTreeNode* node);
+    int FindRowOfStaff(int16_t staff);
 
     void OnAddInstrument();
+    void OnColumnMenu();
     void OnApplyFullName();
     void OnApplyAbbreviatedName();
+    void OnFullNameDone();
+    void OnAbbreviatedNameDone();
     void OnTranspositionChanged();
     void OnClefChanged();
+    void OnNumberedClicked();
+    void OnNumberingStyleChanged();
     void OnScoreOrderChanged();
     void OnSelectionChanged(NMHDR*, LRESULT* result);
+    void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+    void OnEndLabelEdit(NMHDR* header, LRESULT* result);
+    // A playback cell's new value (a pressed switch, a typed number, a chosen device) given to the controller.
+    void OnPlaybackCellEdited(int row, int column, ScoreManagerTreeNode& node, const std::u16string& text);
+    void OnEndSubEdit(NMHDR* header, LRESULT* result);
+    void OnBeginDrag(NMHDR* header, LRESULT* result);
+    LRESULT OnDrawItem(WPARAM, LPARAM item);
+    LRESULT OnMouseMove(WPARAM, LPARAM point);
+    LRESULT OnLButtonUp(WPARAM, LPARAM point);
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ShowSelectionDetails();
+    // The first staff of the instrument of the selected row (0 for none).
+    int16_t SelectedInstrumentStaff();
+    void SelectRowOfInstrumentStaff(int16_t staff);
+    void EndDrag();
 
-    std::unique_ptr<CListCtrl> table_;
-    std::unique_ptr<ScoreManagerTreeNode> root_;
-    std::vector<ScoreManagerTreeNode*> rows_;
+    SVScoreInstrumentTable table_;
     bool initialised_ = false;
     bool filling_ = false;
+    // Dragging rows: the source row, the row marked as the drop target, whether a drag runs and a drop is allowed.
+    int dragSource_ = -1;
+    int dragTarget_ = -1;
+    bool dragging_ = false;
+    bool dropAllowed_ = false;
 };
 
 class SVScoreFileInfoPage : public SVScvPropertyPage, public ScoreManagerFileInfoView {
 public:
     SVScoreFileInfoPage();
     BOOL OnInitDialog() override;
-    void Display(const std::u16string (&texts)[kTexts]) override;
-    void ReadInto(std::u16string (&texts)[kTexts]) override;
+    void Display(const ScoreFileInfo& info) override;
+    void ReadInto(ScoreFileInfo& info) override;
+    void UpdateEnabling() override;
     void OnFieldDone();
 
     DECLARE_MESSAGE_MAP()

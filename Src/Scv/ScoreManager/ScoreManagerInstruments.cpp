@@ -1,23 +1,32 @@
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
+#include "Scv/ScoreManager/ScoreManagerConstants.h"
 
+#include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/InstrumentServices.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
-#include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/NewStaves.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/Playback/RouteHandlers.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
@@ -27,9 +36,9 @@
 
 namespace {
 
-// Bit 15 of the name-numbering word: the staff names are numbered, in the style of the other bits.
-constexpr uint16_t kNumberedNames = 0x8000;
-constexpr uint32_t kRedrawHint = 4096;
+using namespace ScoreManagerValue;
+
+constexpr int16_t kNoPlayback = -2;
 
 // A staff new in the score's list joins the own list of every staff system, below the staff that it follows in
 // the score's list and as far below it, the staves under it moved down as far.
@@ -58,26 +67,111 @@ void AddStaffToSystemLists(int16_t staff) {
     }
 }
 
+// One staff added after the slot (0: at the end), in the staff systems' lists too; 0 when none could be added.
+int16_t AddOneStaff(int slot, int32_t distance) {
+    const int16_t staff = AddNewStaves(1, kNoPlayback, distance, slot, kScoreIUList);
+    if (staff != 0)
+        AddStaffToSystemLists(staff);
+    return staff;
+}
+
 void RedrawAndRelayout() {
     UpdateLayoutFromPage(GetPageDrawOptions(), 0, LayoutUpdateRange());
     UpdateScoreViews(kRedrawHint);
 }
 
-// Edits of one staff of a node inside one edit transaction; false, with the transaction cancelled, when nothing
-// changed.
-template <class Change> bool EditStaff(const ScoreManagerTreeNode* node, int caption, Change change) {
-    const int16_t staff = node ? node->GetStaffID() : 0;
-    if (staff == 0)
+// The record a row's settings live in: the staff style of an instrument change, else the row's staff.
+struct RowRecord {
+    int16_t style = 0;
+    int16_t staff = 0;
+};
+
+RowRecord RecordOf(const ScoreManagerTreeNode* node) {
+    if (!node)
+        return {};
+    if (node->GetKind() == ScoreManagerTreeNode::Kind::InstrumentChange && node->GetStaffStyleID() != 0)
+        return {node->GetStaffStyleID(), 0};
+    return {0, node->GetStaffID(true)};
+}
+
+// An edit of the row's staff spec (or staff style) inside one edit transaction; false, with the transaction
+// cancelled, when nothing changed.
+template <class Change> bool EditRecord(const ScoreManagerTreeNode* node, int caption, Change change) {
+    const RowRecord record = RecordOf(node);
+    if (record.style == 0 && record.staff == 0)
         return false;
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
-    StaffSpec spec(staff);
-    if (!change(spec) || !spec.Save(staff)) {
+    bool saved = false;
+    if (record.style != 0) {
+        StaffStyle style(record.style);
+        saved = change(style.spec) && style.Save(record.style);
+    } else {
+        StaffSpec spec(record.staff);
+        saved = change(static_cast<StaffSpecData&>(spec)) && spec.Save(record.staff);
+    }
+    if (!saved) {
         CancelEditTransaction();
         return false;
     }
     RedrawAndRelayout();
     EndEditTransaction(false, true);
     return true;
+}
+
+// The new name block of a name field's text: the old block goes, an empty text leaves none.
+bool RenameBlock(int16_t& block, const std::u16string& text, bool abbreviated, bool group) {
+    if (text.empty() && block == 0)
+        return false;
+    if (BlockPlainText(block, text.size() + 1) == text && !text.empty())
+        return false;
+    if (block != 0 && (!group || IsNameTextUsedOnce(block, !abbreviated)))
+        TextBlockDef::Delete(static_cast<uint16_t>(block));
+    block = text.empty() ? 0 : CreateStaffNameBlock(text, abbreviated);
+    return true;
+}
+
+// The staff list the way the nodes' order has it, each staff keeping its distance to the staff above it.
+void KeepStaffDistances(const IULIST& before) {
+    IULIST after(kScoreIUList);
+    bool moved = false;
+    for (int i = 0; i < after.GetSize() && i < before.GetSize(); ++i)
+        moved = moved || after[i].inst != before[i].inst;
+    if (!moved)
+        return;
+    for (int i = 0; i < after.GetSize(); ++i) {
+        const int from = before.FindStaff(after[i].inst, -1);
+        if (from == 0)
+            continue;
+        const int32_t gap = from > 1 ? before[from - 2].separ - before[from - 1].separ : -GetDefaultStaffSeparation();
+        after[i].separ = i == 0 ? before[0].separ : after[i - 1].separ - gap;
+    }
+    after.SaveAll(kScoreIUList, true);
+    ReorderIUListsLikeScore(true);
+}
+
+std::deque<int16_t> RowStaves(const ScoreManagerTreeNode* node) {
+    if (!node)
+        return {};
+    std::deque<int16_t> staves = node->GetStaffList();
+    if (staves.empty() && node->GetStaffID(true) != 0)
+        staves.push_back(node->GetStaffID(true));
+    return staves;
+}
+
+// The instrument row above a row (the row itself when it is one).
+const ScoreManagerTreeNode* InstrumentRowOf(const ScoreManagerTreeNode* node) {
+    while (node && node->GetKind() != ScoreManagerTreeNode::Kind::Instrument)
+        node = node->parent;
+    return node;
+}
+
+bool HasInstrumentChanges(int16_t staff) {
+    StaffStyleAssignList list;
+    list.Load(staff);
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (StaffStyle(list[i].style).DefinesInstrument())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -103,7 +197,14 @@ int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrume
 void ScoreManagerInstrumentsController::InitView() {
     if (!view)
         return;
-    view->Rebuild();
+    view->Rebuild(0, true);
+    view->AddScoreOrderEntry(ScvUString::FromStringId(LibraryString::NoScoreOrderEntry).GetText(), -1);
+    int index = 0;
+    for (const ScoreOrder* order : GetInstrumentDatabase()->GetAllScoreOrders()) {
+        const ScvUString name(order->name);
+        view->AddScoreOrderEntry(name.GetText() ? name.GetText() : u"", index++);
+    }
+    view->SelectScoreOrderEntry();
 }
 
 int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequest& request) {
@@ -114,26 +215,26 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
     if (request.insertAfter)
         for (const int16_t staff : request.insertAfter->GetStaffList())
             slot = std::max(slot, InstToSlot(kScoreIUList, staff, -1));
+    SCVLIST<SVPartNodeGroup> groupsBefore;
+    CollectAutomaticGroups(groupsBefore);
+    const IULIST before(kScoreIUList);
     const int staves = instrument->GetClefCount();
     int numberStyle = 0;
     const bool numbered = instrument->GetNumberStyle(numberStyle);
-    int16_t first = 0;
+    int16_t first = 0, last = 0;
     int16_t route = -1;
-    SCVLIST<int16_t> made;
+    MultiStaffInstGroup multiStaff;
     for (int index = 0; index < staves; ++index) {
-        constexpr int16_t kNoPlayback = -2;
-        const int16_t staff =
-            AddNewStaves(1, kNoPlayback, GetDefaultStaffSeparation() - request.distanceAdjustment, slot, kScoreIUList);
+        const int16_t staff = AddOneStaff(slot, GetDefaultStaffSeparation() - request.distanceAdjustment);
         if (staff == 0)
             return 0;
         slot = InstToSlot(kScoreIUList, staff, -1);
-        AddStaffToSystemLists(staff);
         StaffSpec spec(staff);
         spec.ApplyInstrument(request.instrumentId, staff, index, false);
-        spec.autoNum = static_cast<int16_t>(numbered ? kNumberedNames | numberStyle : 0);
+        spec.autoNum = static_cast<int16_t>(numbered ? AutoNumberStyle::On | numberStyle : 0);
         if (!spec.Save(staff))
             return 0;
-        made.Append(staff);
+        multiStaff.AddStaff(staff);
         // The staves of one instrument play through one route.
         if (request.notifyPlayback) {
             if (route < 0)
@@ -143,43 +244,245 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
         }
         if (first == 0)
             first = staff;
+        last = staff;
     }
-    if (staves > 1) {
-        // The instrument's staves: one multi-staff instrument, named and braced by a group of their own.
-        MultiStaffInstGroup multiStaff;
-        for (int i = 0; i < made.GetSize(); ++i)
-            multiStaff.AddStaff(made[i]);
-        InstrumentRecord record;
-        if (Subsystem<InstrumentServices>().GetInstrumentById(request.instrumentId, record)) {
-            SVPartSpec plan;
-            plan.AddInstrumentNode(record, made, false);
-            multiStaff.staffGroupID = plan.GetNode(0).GetGroupDef(0).groupId;
-        }
+    if (staves > 1)
         multiStaff.Save(GetFreeMultiStaffInstGroupNumber());
-    }
-    if (request.update)
+    if (request.update) {
+        Regroup(before, groupsBefore, first, last, false, false);
         RedrawAndRelayout();
+    }
+    if (view)
+        view->Rebuild(0, true);
     return first;
 }
 
-bool ScoreManagerInstrumentsController::SetStaffNameFromView(const ScoreManagerTreeNode* node, bool full) {
+bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, const std::deque<int16_t>& staves,
+                                                         bool* rebuild) {
+    InstrumentDatabase& database = *GetInstrumentDatabase();
+    SVInstrumentData* instrument = database.GetInstrument(instrumentId);
+    if (!instrument || staves.empty())
+        return false;
+    if (IsCurrentPartStaffStylesUnlinked())
+        return true;
+    bool mustRebuild = false;
+    std::vector<GroupsForPart> captured;
+    CaptureGroupsForParts(captured, staves, true);
+    const ScoreManagerUpdateSuspender suspender;
+    StartEditTransaction(LibraryString::ChangeInstrumentCaption, false, 0, nullptr, nullptr);
+    const int n = instrument->GetClefCount();
+    std::vector<int16_t> run(staves.begin(), staves.end());
+    const StaffSpec firstSpec(run.front());
+    bool genericRun = database.IsGenericInstrument(firstSpec.instUuid);
+    const uint16_t wanted = instrument->GetStaffTransposition();
+    if (genericRun && n > 1 && (firstSpec.transposition & 0x3FFF) == (wanted & 0x3FFF)) {
+        // Plain staves below the first one become the instrument's further staves.
+        std::vector<int16_t> found{run.front()};
+        const IULIST list(kScoreIUList);
+        for (int slot = list.FindStaff(run.front(), 0) + 1; static_cast<int>(found.size()) < n; ++slot) {
+            const int16_t next = list.GetEntry(slot, 0);
+            const StaffSpec spec(next);
+            if (next == 0 || !database.IsGenericInstrument(spec.instUuid) ||
+                (spec.transposition & 0x3FFF) != (wanted & 0x3FFF))
+                break;
+            found.push_back(next);
+        }
+        if (static_cast<int>(found.size()) == n &&
+            std::none_of(found.begin(), found.end(), [](int16_t s) { return HasInstrumentChanges(s); })) {
+            run = found;
+            mustRebuild = true;
+        }
+    }
+    const SVInstrumentData* old = database.FindInstrumentByUuid(firstSpec.instUuid);
+    if ((old && old->GetClefCount() != n) || n != static_cast<int>(run.size())) {
+        if (GetCurrentPartId() != SCORE_PART_ID) {
+            CancelEditTransaction();
+            return false;
+        }
+        mustRebuild = true;
+    }
+    const uint16_t oldRecord = FindMultiStaffInstGroupOfStaff(run.front());
+    MultiStaffInstGroup record;
+    for (size_t i = 0; i < run.size(); ++i) {
+        const int16_t staff = run[i];
+        StaffSpec spec(staff);
+        if (static_cast<int>(i) >= n) {
+            // A staff the instrument has no place for becomes a plain new staff without a sound of its own.
+            DeleteStaffNameBlock(spec.fullName);
+            DeleteStaffNameBlock(spec.abbrvName);
+            spec = StaffSpec();
+            CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, kRouteUnset);
+        } else {
+            spec.ApplyInstrument(instrumentId, staff, static_cast<int>(i), false);
+        }
+        if (!spec.Save(staff)) {
+            CancelEditTransaction();
+            return false;
+        }
+        if (static_cast<int>(i) < n)
+            record.AddStaff(staff);
+    }
+    int slot = InstToSlot(kScoreIUList, run.back(), -1);
+    for (int i = static_cast<int>(run.size()); i < n; ++i) {
+        const int16_t staff = AddOneStaff(slot, GetDefaultStaffSeparation());
+        if (staff == 0)
+            break;
+        slot = InstToSlot(kScoreIUList, staff, -1);
+        StaffSpec spec(staff);
+        spec.ApplyInstrument(instrumentId, staff, i, false);
+        spec.Save(staff);
+        record.AddStaff(staff);
+        run.push_back(staff);
+    }
+    if (n > 1)
+        record.Save(oldRecord != 0 ? oldRecord : GetFreeMultiStaffInstGroupNumber());
+    else if (oldRecord != 0)
+        DeleteMultiStaffInstGroup(oldRecord);
+    if (!genericRun || !mustRebuild) {
+        // The instrument's staves play through one route with its default sound.
+        int16_t route = -1;
+        for (int i = 0; i < std::min<int>(n, static_cast<int>(run.size())); ++i) {
+            if (route < 0)
+                route = BindStaffToInstrumentSound(run[static_cast<size_t>(i)], false, instrumentId, false);
+            else
+                CreatePlaySpecWithRoute(static_cast<uint16_t>(run[static_cast<size_t>(i)]), false, route);
+        }
+        RestoreGroupsForParts(captured, run.front(), run.back());
+    } else {
+        RestoreGroupsForParts(captured, kAllStavesFirst, kAllStavesLast);
+    }
+    if (n > 1)
+        mustRebuild = true;
+    RedrawAndRelayout();
+    EndEditTransaction(false, true);
+    if (rebuild)
+        *rebuild = mustRebuild;
+    return true;
+}
+
+bool ScoreManagerInstrumentsController::SetInstrument(ScoreManagerTreeNode* node, int32_t instrumentId) {
+    if (!node)
+        return false;
+    bool rebuild = false;
+    if (!ChangeInstrument(instrumentId, RowStaves(node), &rebuild))
+        return false;
     if (!view)
+        return true;
+    if (rebuild || !node) {
+        view->Rebuild(0, true);
+    } else {
+        if (!IsCurrentPartStaffStylesUnlinked())
+            node->instrument = GetInstrumentDatabase()->GetInstrument(instrumentId);
+        view->RefreshTable();
+        view->OnSelectionChanged(false);
+    }
+    view->RefreshNames();
+    UpdateScoreViews(kRedrawHint);
+    return true;
+}
+
+void ScoreManagerInstrumentsController::AfterInstrumentChanged() {
+    if (GetCurrentPartId() == SCORE_PART_ID && !IsCurrentScoreOrderApplied())
+        SelectScoreOrder(-1, true);
+    if (view)
+        view->SelectScoreOrderEntry();
+    UpdateScoreViews(kRedrawHint);
+}
+
+void ScoreManagerInstrumentsController::MoveNodes(bool instrumentMoved, const ScoreManagerTreeNode* target) {
+    {
+        const ScoreManagerUpdateSuspender suspender(false);
+        StartEditTransaction(LibraryString::MoveInstrumentCaption, false, 0, nullptr, nullptr);
+        SCVLIST<SVPartNodeGroup> groups;
+        CollectAutomaticGroups(groups);
+        const IULIST before(kScoreIUList);
+        const std::deque<int16_t> staves = RowStaves(InstrumentRowOf(target));
+        Regroup(before, groups, staves.empty() ? kAllStavesFirst : staves.front(),
+                staves.empty() ? kAllStavesLast : staves.back(), true, false);
+        KeepStaffDistances(before);
+        RedrawAndRelayout();
+        if (instrumentMoved && GetCurrentPartId() == SCORE_PART_ID && !IsCurrentScoreOrderApplied()) {
+            SelectScoreOrder(-1, true);
+            if (view)
+                view->SelectScoreOrderEntry();
+        }
+        EndEditTransaction(false, true);
+    }
+    if (view)
+        view->Rebuild(0, true);
+}
+
+bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* node) {
+    if (!node || node->GetKind() == ScoreManagerTreeNode::Kind::InstrumentChange)
+        return false;
+    const std::deque<int16_t> staves = node->GetStaffList();
+    if (staves.empty())
+        return false;
+    {
+        const ScoreManagerUpdateSuspender suspender(false);
+        StartEditTransaction(LibraryString::DeleteStavesCaption, false, 0, nullptr, nullptr);
+        std::vector<GroupsForPart> parts;
+        CaptureGroupsForParts(parts, staves, false);
+        const uint16_t entered = GetCurrentPartId();
+        for (const int16_t staff : staves) {
+            // Out of every linked part that shows it, then out of the score with its music and records.
+            ForEachPart(
+                [staff](uint16_t) {
+                    if (const int slot = InstToSlot(kScoreIUList, staff, -1); slot != 0)
+                        RemoveStaffFromLists(staff, kScoreIUList, slot, false, true);
+                    return true;
+                },
+                true);
+            SetCurrentPart(SCORE_PART_ID, false);
+            if (const int slot = InstToSlot(kScoreIUList, staff, -1); slot != 0)
+                DeleteStaff(kScoreIUList, slot, staff, false, true);
+            if (const uint16_t group = FindMultiStaffInstGroupOfStaff(staff); group != 0) {
+                MultiStaffInstGroup instrument;
+                instrument.Load(group);
+                instrument.RemoveStaff(staff);
+                instrument.Save(group);
+            }
+        }
+        SetCurrentPart(entered, false);
+        RestoreGroupsForParts(parts, staves.front(), staves.back());
+        RedrawAndRelayout();
+        EndEditTransaction(false, true);
+    }
+    GetInstrumentPlaybackModel().Rebuild(true);
+    if (view)
+        view->Rebuild(0, true);
+    return true;
+}
+
+bool ScoreManagerInstrumentsController::SetStaffNameFromView(ScoreManagerTreeNode* node, bool full) {
+    if (!view || !node)
         return false;
     const std::u16string text = view->GetNameText(full);
-    const bool changed =
-        EditStaff(node, full ? LibraryString::StaffFullNameCaption : LibraryString::StaffAbbreviatedNameCaption,
-                  [&](StaffSpec& spec) {
-                      int16_t& block = full ? spec.fullName : spec.abbrvName;
-                      if (GetStaffNameText(node->GetStaffID(), !full) == text)
-                          return false;
-                      if (block == 0 && text.empty())
-                          return false;
-                      DeleteStaffNameBlock(block);
-                      block = text.empty() ? 0 : CreateStaffNameBlock(text, !full);
-                      return true;
-                  });
+    const int caption = full ? LibraryString::StaffFullNameCaption : LibraryString::StaffAbbreviatedNameCaption;
+    const RowRecord record = RecordOf(node);
+    bool changed = false;
+    if (record.style != 0 || record.staff != 0) {
+        changed = EditRecord(node, caption, [&](StaffSpecData& spec) {
+            return RenameBlock(full ? spec.fullName : spec.abbrvName, text, !full, false);
+        });
+    } else if (node->GetKind() == ScoreManagerTreeNode::Kind::Instrument) {
+        auto& instrumentNode = static_cast<ScoreManagerInstrumentNode&>(*node);
+        StartEditTransaction(caption, false, 0, nullptr, nullptr);
+        GroupSpec group;
+        if (instrumentNode.groupID < 1 || !group.Load(instrumentNode.groupID, kScoreIUList))
+            group.Load(instrumentNode.CreateGroup(), kScoreIUList);
+        changed = instrumentNode.groupID > 0 &&
+                  RenameBlock(full ? group.fullNameID : group.abrvNameID, text, !full, true) &&
+                  group.Save(instrumentNode.groupID, kScoreIUList);
+        if (changed) {
+            RedrawAndRelayout();
+            EndEditTransaction(false, true);
+        } else {
+            CancelEditTransaction();
+        }
+    }
     if (changed)
-        view->Rebuild();
+        view->OnSelectionChanged(true);
     return changed;
 }
 
@@ -187,78 +490,135 @@ bool ScoreManagerInstrumentsController::SetStaffTransposition(const ScoreManager
     uint16_t word = 0;
     if (!TranspositionFromListEntry(entry, word))
         return false;
-    const bool changed = EditStaff(node, LibraryString::StaffTranspositionCaption, [&](StaffSpec& spec) {
+    const bool changed = EditRecord(node, LibraryString::StaffTranspositionCaption, [&](StaffSpecData& spec) {
         if ((spec.transposition & 0x3FFF) == (word & 0x3FFF))
             return false;
         spec.transposition = word;
         return true;
     });
     if (changed && view)
-        view->Rebuild();
+        view->OnSelectionChanged(false);
     return changed;
 }
 
 bool ScoreManagerInstrumentsController::SetStaffClef(const ScoreManagerTreeNode* node, int clef) {
-    constexpr int kClefCount = 18;
     if (clef < 0 || clef >= kClefCount)
         return false;
-    const bool changed = EditStaff(node, LibraryString::StaffClefCaption, [&](StaffSpec& spec) {
+    const bool changed = EditRecord(node, LibraryString::StaffClefCaption, [&](StaffSpecData& spec) {
         if (spec.clefs[0] == clef)
             return false;
         spec.clefs[0] = static_cast<uint8_t>(clef);
         return true;
     });
     if (changed && view)
-        view->Rebuild();
+        view->RefreshTable();
     return changed;
 }
 
-bool ScoreManagerInstrumentsController::ApplyScoreOrder(int order) {
-    const std::vector<ScoreOrder*> orders = GetInstrumentDatabase()->GetAllScoreOrders();
-    if (order < 0 || order >= static_cast<int>(orders.size()))
+namespace {
+
+// The name-numbering words of the staves changed as one edit; false, with nothing kept, when none changed.
+template <class Change> bool EditNumbering(const std::deque<int16_t>& staves, Change change) {
+    if (staves.empty())
         return false;
-    const ScoreOrder& chosen = *orders[static_cast<size_t>(order)];
-    auto root = BuildScoreManagerTree();
-    std::vector<std::pair<int, std::vector<int16_t>>> instruments;
-    for (const auto& node : root->children) {
-        const SVInstrumentData* instrument =
-            GetInstrumentDatabase()->FindInstrumentByUuid(StaffSpec(node->GetStaffID()).instUuid);
-        instruments.emplace_back(instrument ? chosen.GetInstrumentPosition(instrument->instrumentId)
-                                            : static_cast<int>(chosen.instrumentIds.size()) + 1,
-                                 node->GetStaffList());
+    StartEditTransaction(LibraryString::NumberStaffNamesCaption, false, 0, nullptr, nullptr);
+    bool changed = false;
+    for (const int16_t staff : staves) {
+        StaffSpec spec(staff);
+        const auto word = static_cast<uint16_t>(spec.autoNum);
+        const uint16_t next = change(word);
+        if (next == word)
+            continue;
+        spec.autoNum = static_cast<int16_t>(next);
+        changed = spec.Save(staff) || changed;
     }
-    std::stable_sort(instruments.begin(), instruments.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    const IULIST before(kScoreIUList);
-    IULIST after(kScoreIUList);
-    // The staves in their new order keep the distance each had to the staff above it.
-    int slot = 0;
-    for (const auto& [position, staves] : instruments)
-        for (const int16_t staff : staves) {
-            const int from = before.FindStaff(staff, -1);
-            if (from == 0)
-                continue;
-            INSTUSED entry = before[from - 1];
-            const int32_t gap = from > 1 ? before[from - 2].separ - entry.separ : -GetDefaultStaffSeparation();
-            entry.separ = slot == 0 ? before[0].separ : after[slot - 1].separ - gap;
-            after[slot++] = entry;
-        }
-    // Special staves, which are no instruments, keep the order as it is.
-    if (slot != before.GetSize())
+    if (!changed) {
+        CancelEditTransaction();
         return false;
-    bool moved = false;
-    for (int i = 0; i < slot; ++i)
-        moved = moved || after[i].inst != before[i].inst;
-    if (!moved)
-        return false;
-    StartEditTransaction(LibraryString::ScoreOrderCaption, false, 0, nullptr, nullptr);
-    after.SaveAll(kScoreIUList, true);
-    ReorderIUListsLikeScore(true);
+    }
     RedrawAndRelayout();
     EndEditTransaction(false, true);
-    if (view)
-        view->Rebuild();
     return true;
+}
+
+} // namespace
+
+bool ScoreManagerInstrumentsController::ApplyGroupOption(const ScoreManagerTreeNode* node, bool numbered) {
+    const bool changed = EditNumbering(RowStaves(InstrumentRowOf(node)), [numbered](uint16_t word) {
+        return static_cast<uint16_t>(numbered ? word | AutoNumberStyle::On : word & ~AutoNumberStyle::On);
+    });
+    if (changed && view)
+        view->RefreshNames();
+    return changed;
+}
+
+bool ScoreManagerInstrumentsController::SetNumberingStyle(const ScoreManagerTreeNode* node, int style) {
+    constexpr int kStyles = 5;
+    if (style < 0 || style >= kStyles)
+        return false;
+    return EditNumbering(RowStaves(InstrumentRowOf(node)), [style](uint16_t word) {
+        return static_cast<uint16_t>((word & AutoNumberStyle::On) | static_cast<uint16_t>(style));
+    });
+}
+
+int ScoreManagerInstrumentsController::GetScoreOrderChoice() {
+    return GetDocOptions().scoreOrderChoice;
+}
+
+bool ScoreManagerInstrumentsController::SelectScoreOrder(int choice, bool apply) {
+    if (choice == GetScoreOrderChoice())
+        return false;
+    const ScoreManagerUpdateSuspender suspender;
+    StartEditTransaction(LibraryString::ScoreOrderCaption, false, 0, nullptr, nullptr);
+    GetDocOptions().scoreOrderChoice = static_cast<int16_t>(choice);
+    SaveDocumentOptions();
+    if (apply)
+        ApplyCurrentScoreOrder(false);
+    EndEditTransaction(false, true);
+    return true;
+}
+
+bool ScoreManagerInstrumentsController::SortRowsByScoreOrder(int order, bool apply) {
+    const std::vector<ScoreOrder*> orders = GetInstrumentDatabase()->GetAllScoreOrders();
+    if (!view || !view->Root() || order < 0 || order >= static_cast<int>(orders.size()))
+        return false;
+    const ScoreOrder& chosen = *orders[static_cast<size_t>(order)];
+    ScoreManagerTreeNode& root = *view->Root();
+    std::vector<std::pair<int, ScoreManagerTreeNode*>> rows;
+    for (ScoreManagerTreeNode* node : root.children)
+        rows.emplace_back(node->instrument ? chosen.GetInstrumentPosition(node->instrument->instrumentId)
+                                           : static_cast<int>(chosen.instrumentIds.size()) + 1,
+                          node);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool moved = false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        moved = moved || rows[i].second != root.children[i];
+    if (!apply || !moved)
+        return moved;
+    root.children.clear();
+    for (const auto& row : rows)
+        root.children.push_back(row.second);
+    root.RenumberChildren();
+    return true;
+}
+
+bool ScoreManagerInstrumentsController::ApplyScoreOrder(int order, bool checkOnly) {
+    if (checkOnly)
+        return view && view->Root() && !SortRowsByScoreOrder(order, false);
+    if (!SortRowsByScoreOrder(order, true))
+        return false;
+    view->RefreshTable();
+    MoveNodes(false, nullptr);
+    return true;
+}
+
+void ScoreManagerInstrumentsController::ApplyCurrentScoreOrder(bool) {
+    if (GetScoreOrderChoice() >= 0)
+        ApplyScoreOrder(GetScoreOrderChoice(), false);
+}
+
+bool ScoreManagerInstrumentsController::IsCurrentScoreOrderApplied() {
+    return GetScoreOrderChoice() >= 0 && ApplyScoreOrder(GetScoreOrderChoice(), true);
 }
 
 void ScoreManagerInstrumentsController::ReassignPlaybackSounds(bool) {

@@ -1,22 +1,89 @@
 #pragma once
-// The model half of the Score Manager's Instruments page: every change the user makes to the instrument list
-// reaches the document here, each as one undoable edit, after which the view rebuilds from the document.
+// The Instruments page of the Score Manager as model and view. The view half owns the tree of rows built from the
+// document (kept expanded across rebuilds), fills the table from it and works out the details of the selected row;
+// the page implements what touches controls. The model half is where every change the user makes to the
+// instrument list reaches the document, each as one undoable edit, after which the staff groups of every part that
+// shows the staves are regrouped and the view rebuilds.
 
 #include "Scv/ScoreManager/MVCFrame.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
+#include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Platform/Win32/WinTypes.h"
+
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 class ScoreManagerInstrumentsController;
 
-// What the controller asks of the Instruments page.
+// The details of the selected row for the controls below the table; all zero with empty names for none.
+struct InstrumentDetails {
+    bool namesOnly = false;
+    bool optionA = false;
+    // The staff names are numbered; the numbering style.
+    bool optionB = false;
+    int32_t optionValue = 0;
+    // 1 standard, 2 percussion, 3 tablature.
+    int32_t notationKind = 0;
+    int32_t transpositionEntry = 0;
+    int32_t staffLinesEntry = 0;
+    // The clef number + 1.
+    int32_t clef = 0;
+    std::u16string fullName, abbreviatedName;
+};
+
+// The transposition list's entry (1-13) of a transposed clef and transposition word; 13: one the list lacks.
+int TranspositionListEntry(int transposedClef, uint16_t word);
+
 class ScoreManagerInstrumentsView : public MVCViewBase<ScoreManagerInstrumentsView, ScoreManagerInstrumentsController> {
 public:
-    // The tree built from the document again and the table filled from it.
-    virtual void Rebuild() = 0;
+    ~ScoreManagerInstrumentsView() override;
+
+    // The tree built from the document again (mode 1 also gives the staves their default sounds again) and, when
+    // the view can update, the table filled from it; false when it had to wait.
+    virtual bool Rebuild(int mode, bool keep);
+    virtual void SelectScoreOrderEntry() {}
+    virtual void AddScoreOrderEntry(const std::u16string& /*text*/, int /*value*/) {}
+    virtual void OnColumnModeChanged() {}
+    virtual void SaveColumnSettings() {}
+    virtual void SelectInstrument(int /*staff*/) {}
+    virtual void UpdateEnabling() {}
     // The text of the full (or abbreviated) name field.
     virtual std::u16string GetNameText(bool full) = 0;
+    virtual bool CanUpdate();
+    virtual void ClearTable() {}
+    virtual void FillTable(ScoreManagerTreeNode& /*root*/) {}
+    virtual void ShowDeleteColumn(bool /*show*/) {}
+    virtual void ShowSelectionDetails(const InstrumentDetails& /*details*/) {}
+    virtual void UpdateSelectionControls(bool /*hasSelection*/, bool /*allowOption*/) {}
+    virtual int GetSelectedRow() { return -1; }
+    virtual void SelectRow(int /*row*/) {}
+    virtual void GetTopRow(int& /*row*/) {}
+    virtual void EnsureRowVisible(int /*row*/) {}
+
+    // The table cleared and filled again from the tree, keeping the selected and the top row.
+    void RefreshTable();
+    // The details of the current node shown; with rename the row's label is read again first.
+    void OnSelectionChanged(bool rename);
+    // Every instrument row's label read again from the document.
+    void RefreshNames();
+    ScoreManagerTreeNode* Root() const { return root_.get(); }
+    // The details of a node as the controls below the table show them; false for none.
+    static bool GetDetails(const ScoreManagerTreeNode& node, InstrumentDetails& details, bool& allowOption);
+
+    ScoreManagerTreeNode* currentNode = nullptr;
+    bool updatesEnabled = true;
+    bool redrawPending = false;
+    bool rebuildPending = false;
+
+protected:
+    std::unique_ptr<ScoreManagerTreeNode> root_;
+    int16_t documentIndex_ = -1;
+    int16_t partId_ = -1;
 };
 
 struct AddInstrumentRequest {
@@ -28,26 +95,92 @@ struct AddInstrumentRequest {
     bool update = true;
 };
 
+// The staff list and the automatic staff groups of a part before an edit.
+struct GroupsForPart {
+    uint16_t partId = 0;
+    IULIST list;
+    SCVLIST<SVPartNodeGroup> groups;
+};
+
+// Whether edits of the Score Manager give the instruments their automatic staff groups (a program option, on unless
+// the user turns it off).
+bool& AutomaticGroupingOption();
+
 class ScoreManagerInstrumentsController
     : public MVCControllerBase<ScoreManagerInstrumentsController, ScoreManagerInstrumentsView, false> {
 public:
-    // The view filled from the document.
+    // The staves of the view's instrument rows in their order.
+    virtual void CollectStaffOrder(std::deque<int16_t>& out);
+
+    // The part nodes of the staves (the view's order, or the score's list) with their automatic groups.
+    void BuildPartNodes(SVPartSpec& part, bool fromView);
+    // The current part's staff groups with what they cover.
+    void CollectAutomaticGroups(SCVLIST<SVPartNodeGroup>& out);
+    // The score and each linked part that shows one of the staves, with their lists and groups.
+    void CaptureGroupsForParts(std::vector<GroupsForPart>& out, const std::deque<int16_t>& staves, bool skipFlagged);
+    // The current part's groups made to fit its instruments again after an edit of the staves first to last
+    // (1 to 0x7FFF: all), keeping the groups the user named or kept where they still fit.
+    void Regroup(const IULIST& before, const SCVLIST<SVPartNodeGroup>& groupsBefore, int16_t first, int16_t last,
+                 bool fromView, bool force);
+    void RestoreGroupsForParts(std::vector<GroupsForPart>& parts, int16_t first, int16_t last);
+    // Every staff group of the current part removed and the automatic ones made, as one edit.
+    void AutoGroupInstruments();
+
     void InitView();
     // New staves of the instrument, with their names, clefs, transposition and sound; the first new staff, 0 when
     // none was made. The caller holds the edit open (caption 5106).
     int16_t AddInstrument(const AddInstrumentRequest& request);
-    // The node's first staff takes the name in the view's field (full or abbreviated), as one edit.
-    bool SetStaffNameFromView(const ScoreManagerTreeNode* node, bool full);
+    // The staves take the instrument (staves added or made plain when its number of staves differs), as one edit;
+    // rebuild tells whether the rows must be built again.
+    bool ChangeInstrument(int32_t instrumentId, const std::deque<int16_t>& staves, bool* rebuild = nullptr);
+    bool SetInstrument(ScoreManagerTreeNode* node, int32_t instrumentId);
+    void AfterInstrumentChanged();
+    // The staff list made to follow the rows after the table moved a row (the target's staves regrouped).
+    void MoveNodes(bool instrumentMoved, const ScoreManagerTreeNode* target);
+    // The row's staves deleted with their music from the score and every linked part, the parts regrouped, as one
+    // edit; false for a row without staves (an instrument change is not deleted here).
+    bool DeleteNode(const ScoreManagerTreeNode* node);
+    // The node's staff (or group) takes the name in the view's field (full or abbreviated), as one edit.
+    bool SetStaffNameFromView(ScoreManagerTreeNode* node, bool full);
     // The staff takes the transposition of the list entry (1-based), as one edit.
     bool SetStaffTransposition(const ScoreManagerTreeNode* node, int entry);
     // The staff takes the clef (0-17), as one edit; the music of its measures is laid out again.
     bool SetStaffClef(const ScoreManagerTreeNode* node, int clef);
-    // The instruments put in the order of the instrument database's score order at that position (0-based), as one
-    // edit; false when nothing moved.
-    bool ApplyScoreOrder(int order);
+    // The staff names of the row's instrument numbered, or not, as one edit.
+    bool ApplyGroupOption(const ScoreManagerTreeNode* node, bool numbered);
+    // The numbering style (0-4) of the staff names of the row's instrument, as one edit.
+    bool SetNumberingStyle(const ScoreManagerTreeNode* node, int style);
+    // The document's score order (an index of the database's score orders, -1 none) chosen as one edit; with apply
+    // the instruments are put in that order. False when it is the choice already.
+    bool SelectScoreOrder(int choice, bool apply);
+    // The instrument rows sorted by the score order; with checkOnly, whether they are in that order already.
+    bool ApplyScoreOrder(int order, bool checkOnly);
+    void ApplyCurrentScoreOrder(bool);
+    bool IsCurrentScoreOrderApplied();
+    static int GetScoreOrderChoice();
+
     // Every staff's playback route takes the default sound of its instrument again.
     void ReassignPlaybackSounds(bool keepPatches);
-    void AutoGroupInstruments() {}
+
+    // The playback settings of a row, each one edit through the instrument playback model, the table refreshed
+    // after: mute and solo toggled (a mixed row switched like an unmuted one), volume and pan (0-127), the MIDI
+    // channel (0-15 on the row's port: the route of that channel, or a new one like the row's), the program
+    // (0-127) or the patch of the row's routes, and the device column's entry (0 or 1 no route, 2-9 a new route on
+    // port 1-8). False when nothing changed.
+    bool ToggleNodeMute(const ScoreManagerTreeNode* node) { return ToggleNodeFlag(node, false); }
+    bool ToggleNodeSolo(const ScoreManagerTreeNode* node) { return ToggleNodeFlag(node, true); }
+    bool SetVolume(const ScoreManagerTreeNode* node, int value);
+    bool SetPan(const ScoreManagerTreeNode* node, int value);
+    bool SetChannel(const ScoreManagerTreeNode* node, int channel);
+    bool SetProgram(const ScoreManagerTreeNode* node, int program);
+    bool SetMidiPatch(const ScoreManagerTreeNode* node, const ScvPatch& patch);
+    bool SetPlaybackRoute(const ScoreManagerTreeNode* node, int entry, HWND owner);
+
+private:
+    // The instrument rows of the view's tree (the root's children) reordered by the score order; true when moved.
+    bool SortRowsByScoreOrder(int order, bool apply);
+    bool ToggleNodeFlag(const ScoreManagerTreeNode* node, bool solo);
+    bool SetNodeController(const ScoreManagerTreeNode* node, int value, int controller);
 };
 
 // The staff's play record bound by the instrument's route handler to the instrument's default sound (its patch and

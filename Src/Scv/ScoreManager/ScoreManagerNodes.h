@@ -1,57 +1,204 @@
 #pragma once
-// The rows of the Score Manager's instrument table as a tree: one instrument node per instrument of the score
-// (a staff, or the staves of a multi-staff instrument), with a staff node per staff of a multi-staff instrument.
-// Each node answers the texts of its cells from the document.
+// The rows of the Score Manager's instrument table as a tree: under a root that is never shown, one instrument node
+// per instrument of the score, a staff node per staff, and under each staff its six layer nodes (layers 1-4, chord
+// symbols, expressions) and its instrument changes (the measures in which a staff style gives the staff another
+// instrument, and those in which it returns to its own). A node keeps only identities, a label and its instrument;
+// everything the table shows is read from the document when it is asked, so the rows always show the current state,
+// and a node answers for several staves or entries by combining the answers of its children.
+
+#include "Mensor/Play/ScvPatch.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+class SVInstrumentData;
+
+// Values the nodes answer: route numbers 0-127 (-1 none, -2 mixed, -3 nothing to combine); ports 0-7 (the same
+// negative values); the state codes of the icon columns.
+namespace NodeValue {
+inline constexpr int kNone = -1;
+inline constexpr int kMixed = -2;
+inline constexpr int kNothing = -3;
+inline constexpr int kMuteOff = 0, kMuteOn = 1, kMuteMixed = 2;
+inline constexpr int kSoloOff = 0, kSoloOn = 4, kSoloMixed = 5;
+inline constexpr int kRecordNone = 0, kRecordTarget = 6, kRecordPartly = 7, kRecordCurrentLayer = 8, kRecordNever = 9;
+} // namespace NodeValue
+
 class ScoreManagerTreeNode {
 public:
-    virtual ~ScoreManagerTreeNode() = default;
+    enum class Kind { Root, Instrument, Staff, Layer, InstrumentChange };
+
+    ScoreManagerTreeNode(ScoreManagerTreeNode* parent, SVInstrumentData* instrument)
+        : instrument(instrument), parent(parent) {}
+    virtual ~ScoreManagerTreeNode();
+    ScoreManagerTreeNode(const ScoreManagerTreeNode&) = delete;
+    ScoreManagerTreeNode& operator=(const ScoreManagerTreeNode&) = delete;
+
+    virtual Kind GetKind() const { return Kind::Root; }
     // The staves the node stands for, in score order.
-    virtual std::vector<int16_t> GetStaffList() const = 0;
-    // The staff whose settings the row shows and edits: the node's first staff.
-    int16_t GetStaffID() const;
-    virtual bool IsInstrumentNode() const { return false; }
+    virtual std::deque<int16_t> GetStaffList() const { return {}; }
+    // The node's own staff (0 for none); with inherit, a node without one answers for the staff it belongs to.
+    virtual int16_t GetStaffID(bool inherit) const;
+    // The staff style that gives the row its instrument (0 for none).
+    virtual int16_t GetStaffStyleID() const { return 0; }
+    virtual int16_t GetGroupID() const { return 0; }
+    virtual int16_t GetStartMeasure() const { return 1; }
+    // The play-record entry of a layer row (0-5); -1 for the others.
+    virtual int16_t GetLayerIndex() const { return -1; }
 
-    // The texts of the table's cells.
-    std::u16string InstrumentText() const;
-    std::u16string NameText() const;
-    std::u16string ClefText() const;
-    std::u16string TranspositionText() const;
-    std::u16string SoundText() const;
-    std::u16string ChannelText() const;
+    virtual int GetMuteState() const { return NodeValue::kMuteOff; }
+    virtual int GetSoloState() const { return NodeValue::kSoloOff; }
+    virtual int GetRecordState() const { return NodeValue::kRecordNone; }
+    virtual int GetVolume() const;
+    virtual int GetPan() const;
+    virtual int GetRecordChannel() const;
+    virtual int GetProgram() const;
+    // 0 with the patch, -1 without a route, -2 when the rows differ.
+    virtual int GetPatch(ScvPatch* out) const;
+    // The MIDI channel 1-16 (oneBased), or the raw port-and-channel word.
+    virtual int GetChannel(bool oneBased) const;
+    virtual int GetPort() const;
+    virtual bool IsPercussion() const;
+    virtual int16_t GetRouteID() const;
 
-    ScoreManagerTreeNode* parent = nullptr;
-    std::vector<std::unique_ptr<ScoreManagerTreeNode>> children;
-    bool expanded = true;
+    // The name of the sound of the row's route in the instrument database's soundmaps; the mixed marker when the
+    // rows differ; empty without a route or a known sound.
+    std::u16string GetSoundName() const;
+    // The choices of the device column: no port, a separator, the eight output ports; the current one first.
+    std::u16string GetPortChoices() const;
+
+    // A null child is ignored; the child takes the depth below this node and the next index.
+    void AddChild(ScoreManagerTreeNode* child);
+    void InsertChildAt(int position, ScoreManagerTreeNode* child);
+    // Detaches the child without deleting it (the caller owns it then).
+    void RemoveChild(ScoreManagerTreeNode* child);
+    void RenumberChildren();
+    bool IsParentLastChild() const;
+    // Whether the node's instrument has a second clef.
+    bool IsMultiStaff() const;
+
+    std::deque<ScoreManagerTreeNode*> children;
+    std::u16string label;
+    SVInstrumentData* instrument;
+    ScoreManagerTreeNode* parent;
+    int32_t index = -1;
+    int32_t depth = -1;
+    bool expanded = false;
 };
 
 class ScoreManagerInstrumentNode : public ScoreManagerTreeNode {
 public:
-    std::vector<int16_t> GetStaffList() const override { return staves; }
-    bool IsInstrumentNode() const override { return true; }
+    using ScoreManagerTreeNode::ScoreManagerTreeNode;
+    Kind GetKind() const override { return Kind::Instrument; }
+    std::deque<int16_t> GetStaffList() const override;
+    int16_t GetStaffID(bool inherit) const override;
+    int16_t GetStaffStyleID() const override;
+    int16_t GetGroupID() const override { return groupID; }
+    int GetMuteState() const override;
+    int GetSoloState() const override;
+    int GetRecordState() const override;
+    int GetVolume() const override;
+    int GetPan() const override;
+    int GetPort() const override;
 
-    std::vector<int16_t> staves;
-    // The multi-staff instrument record of the staves, 0 for a single staff.
-    uint16_t multiStaffGroup = 0;
+    // The n-th staff node among the children (0-based), or null.
+    ScoreManagerTreeNode* GetStaffNode(int n) const;
+    // A staff group for the row of a multi-staff instrument (piano bracket, empty names) over its staves; its number.
+    int16_t CreateGroup();
+
+    int16_t groupID = 0;
+
+private:
+    template <class State> int CombinedState(State state, int mixed) const;
 };
 
 class ScoreManagerStaffNode : public ScoreManagerTreeNode {
 public:
-    explicit ScoreManagerStaffNode(int16_t number) : staff(number) {}
-    std::vector<int16_t> GetStaffList() const override { return {staff}; }
+    ScoreManagerStaffNode(ScoreManagerTreeNode* parent, SVInstrumentData* instrument, int16_t staff, int16_t startStyle)
+        : ScoreManagerTreeNode(parent, instrument), staffID(staff), startStyleID(startStyle) {}
+    Kind GetKind() const override { return Kind::Staff; }
+    std::deque<int16_t> GetStaffList() const override { return {staffID}; }
+    int16_t GetStaffID(bool) const override { return staffID; }
+    int16_t GetStaffStyleID() const override { return startStyleID; }
+    int GetMuteState() const override;
+    int GetSoloState() const override;
+    int GetRecordChannel() const override;
+    int GetProgram() const override;
+    int GetPatch(ScvPatch* out) const override;
+    int GetChannel(bool oneBased) const override;
+    int GetPort() const override;
+    bool IsPercussion() const override;
+    int16_t GetRouteID() const override;
+    // The port common to the staff's layer rows.
+    int GetLayersPort() const;
 
-    int16_t staff;
+    int16_t staffID;
+    int16_t startStyleID;
 };
 
-// The instrument nodes of the current part's staff list in its order (the root's children).
+class ScoreManagerLayerNode : public ScoreManagerTreeNode {
+public:
+    ScoreManagerLayerNode(ScoreManagerTreeNode* parent, SVInstrumentData* instrument, int16_t entry)
+        : ScoreManagerTreeNode(parent, instrument), entry(entry) {}
+    Kind GetKind() const override { return Kind::Layer; }
+    int16_t GetStaffStyleID() const override { return parent ? parent->GetStaffStyleID() : 0; }
+    int16_t GetLayerIndex() const override { return entry; }
+    int GetMuteState() const override;
+    int GetSoloState() const override;
+    int GetRecordState() const override;
+    int GetRecordChannel() const override;
+    int GetProgram() const override;
+    int GetPatch(ScvPatch* out) const override;
+    int GetChannel(bool oneBased) const override;
+    int GetPort() const override;
+    bool IsPercussion() const override;
+    int16_t GetRouteID() const override;
+
+    int16_t entry;
+};
+
+class ScoreManagerInstrumentChangeNode : public ScoreManagerTreeNode {
+public:
+    ScoreManagerInstrumentChangeNode(ScoreManagerTreeNode* parent, SVInstrumentData* instrument, int16_t style,
+                                     int16_t staff, int16_t startMeasure, bool revert)
+        : ScoreManagerTreeNode(parent, instrument), styleID(style), staffID(staff), startMeasure(startMeasure),
+          revert(revert) {}
+    Kind GetKind() const override { return Kind::InstrumentChange; }
+    int16_t GetStaffID(bool inherit) const override {
+        return revert ? staffID : ScoreManagerTreeNode::GetStaffID(inherit);
+    }
+    int16_t GetStaffStyleID() const override { return revert ? 0 : styleID; }
+    int16_t GetStartMeasure() const override { return startMeasure; }
+    int GetMuteState() const override;
+    int GetSoloState() const override;
+    int GetRecordChannel() const override;
+    int GetProgram() const override;
+    int GetPatch(ScvPatch* out) const override;
+    int GetChannel(bool oneBased) const override;
+    int GetPort() const override;
+    bool IsPercussion() const override;
+    int16_t GetRouteID() const override;
+
+    int16_t styleID;
+    int16_t staffID;
+    int16_t startMeasure;
+    bool revert;
+};
+
+// The tree of the current part's staff list: a root (owned by the caller) with one instrument node per instrument.
 std::unique_ptr<ScoreManagerTreeNode> BuildScoreManagerTree();
-// The rows of the tree in display order: each node, then the children of an expanded node.
+// The rows of the tree in the table's order: a multi-staff instrument's row, then, when it is expanded, its staff
+// rows; a single-staff instrument is the one row of its staff; an expanded staff adds its layer rows and its
+// instrument-change rows. The row of a single-staff instrument is its instrument node.
 std::vector<ScoreManagerTreeNode*> ScoreManagerRows(ScoreManagerTreeNode& root);
+// The name a staff's row shows: its full name (at the measure, staff styles applied; measure 0: its own), else its
+// default name.
+std::u16string GetStaffRowName(int16_t staff, int16_t measure);
+// The text of a staff group's full name; without one the numbered default text.
+std::u16string GetGroupName(int16_t group);
 
 // The staff transposition list: its 1-based entry of a transposition word (13, "other", when none fits) and the
 // word of an entry (entry 13 gives none: false).

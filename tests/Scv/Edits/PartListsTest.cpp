@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
@@ -222,8 +223,8 @@ TEST_F(PartListsTest, WidthLimitsBringEveryMeasureIntoRange) {
     SaveBeatChartHeader(2, BEATCHART{1024, 100, 50, 120, 0});
     PartSpacingOptions& options = GetPartSpacingOptions();
     options.spacingMode = 3;
-    options.minimumMeasureWidth = 200;
-    options.maximumMeasureWidth = 400;
+    GetDocOptions().musicSpacing.minimumWidth = 200;
+    GetDocOptions().musicSpacing.maximumWidth = 400;
     ApplyPartSpacing();
     const int16_t expected[] = {200, 400, 300, 200};
     for (int16_t m = 1; m <= 4; ++m) {
@@ -259,6 +260,7 @@ std::vector<int16_t> FittedSystemStarts(int16_t measures) {
     SetMeasureWidths(1, measures, kNarrowMeasure);
     EXPECT_TRUE(ApplyPartSpecList(PartPerStaff(1), false, true));
     PartSpacingOptions& options = GetPartSpacingOptions();
+    options.createMultimeasureRests = false;
     options.spacingMode = 3;
     options.fitMeasures = true;
     options.measuresPerSystem = 4;

@@ -1,18 +1,22 @@
 // The Score Manager's model on a score: instruments of the instrument database added with their staves, names,
-// clefs, transpositions, numbering and sounds, the rows they make, and the staff edits of the Instruments page, each
-// one undo step.
+// clefs, transpositions, numbering and sounds, the rows they make, the automatic staff groups of the instruments,
+// the change of a staff's instrument, the score orders kept with the document, and the staff edits of the
+// Instruments page, each one undo step.
 
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Scv/Edits/PartLists.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Playback/RouteHandlers.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -20,17 +24,36 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
+// The view without a window: its tree is built and kept as the page's is; the table is not there.
 class FieldsView : public ScoreManagerInstrumentsView {
 public:
-    void Rebuild() override { ++rebuilds; }
+    bool CanUpdate() override { return updatesEnabled; }
+    void FillTable(ScoreManagerTreeNode&) override { ++fills; }
+    void AddScoreOrderEntry(const std::u16string& text, int value) override { orders.emplace_back(text, value); }
     std::u16string GetNameText(bool full) override { return full ? fullName : abbreviatedName; }
 
     std::u16string fullName, abbreviatedName;
-    int rebuilds = 0;
+    std::vector<std::pair<std::u16string, int>> orders;
+    int fills = 0;
 };
+
+int32_t InstrumentId(const char* name) {
+    const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByName(name);
+    EXPECT_NE(instrument, nullptr) << name;
+    return instrument ? instrument->instrumentId : 0;
+}
+
+void GiveInstrument(int16_t staff, const char* name) {
+    StaffSpec spec(staff);
+    spec.instUuid = GetInstrumentDatabase()->FindInstrumentByName(name)->instrumentUuid;
+    ASSERT_TRUE(spec.Save(staff));
+}
 
 class ScoreManagerTest : public ScoreTest {
 protected:
@@ -41,23 +64,17 @@ protected:
         // As start-up's check loads them, once.
         static const bool soundmaps = GetInstrumentDatabase()->LoadSoundmaps();
         ASSERT_TRUE(soundmaps);
-        ScoreBuilder().Measures(2).Staff(1);
+        ScoreBuilder().Measures(40).Staff(1);
         ConnectMVC(controller, view);
-    }
-
-    int32_t Instrument(const char* name) {
-        const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByName(name);
-        EXPECT_NE(instrument, nullptr) << name;
-        return instrument ? instrument->instrumentId : 0;
     }
 
     int16_t Add(const char* name) {
         AddInstrumentRequest request;
-        request.instrumentId = Instrument(name);
-        request.update = false;
+        request.instrumentId = InstrumentId(name);
         StartEditTransaction(5106, false, 0, nullptr, nullptr);
         const int16_t staff = controller.AddInstrument(request);
         EndEditTransaction(false, true);
+        view.Rebuild(0, true);
         return staff;
     }
 
@@ -105,15 +122,33 @@ TEST_F(ScoreManagerTest, AnAddedInstrumentBringsItsStavesNamesClefsTransposition
     EXPECT_NE(group.fullNameID, 0);
     const int16_t drums = Add("Drum Set");
     EXPECT_EQ(LoadRoute(GetPlaySpecCommonRoute(static_cast<uint16_t>(drums), false)).channel, kPercussionChannel);
+    // Adding more instruments leaves one group for the keyboard.
+    int groups = 0;
+    for (int16_t g = 0; GetNextGroupId(g, kScoreIUList);)
+        ++groups;
+    EXPECT_EQ(groups, 2) << "the keyboard's, and the woodwinds' section of flute and clarinet";
 
-    // The rows: one per instrument, the keyboard's staves below its own.
-    auto root = BuildScoreManagerTree();
-    ASSERT_EQ(root->children.size(), 5u);
-    EXPECT_EQ(root->children[1]->InstrumentText(), u"Flute");
-    EXPECT_EQ(root->children[1]->SoundText(), u"Flute");
-    EXPECT_EQ(root->children[1]->ChannelText(), std::u16string(u"") + static_cast<char16_t>(u'1' + record.channel));
-    EXPECT_EQ(root->children[3]->GetStaffList(), (std::vector<int16_t>{piano, lower}));
-    EXPECT_EQ(ScoreManagerRows(*root).size(), 7u);
+    // The rows: one per instrument; the keyboard's row above its two staff rows, each instrument's staff with its
+    // six layers below it.
+    ScoreManagerTreeNode& root = *view.Root();
+    ASSERT_EQ(root.children.size(), 5u);
+    const ScoreManagerTreeNode& fluteRow = *root.children[1];
+    EXPECT_EQ(fluteRow.label, u"Flute");
+    EXPECT_EQ(fluteRow.GetStaffID(true), flute);
+    EXPECT_EQ(fluteRow.GetStaffID(false), 0);
+    EXPECT_EQ(fluteRow.GetChannel(true), record.channel + 1);
+    EXPECT_EQ(fluteRow.GetProgram(), 73);
+    EXPECT_EQ(fluteRow.children.front()->depth, 0) << "a single staff's node stands in its instrument's row";
+    EXPECT_EQ(fluteRow.children.front()->children.size(), 6u);
+    const ScoreManagerTreeNode& pianoRow = *root.children[3];
+    EXPECT_EQ(pianoRow.GetStaffList(), (std::deque<int16_t>{piano, lower}));
+    EXPECT_EQ(pianoRow.children[1]->depth, 1);
+    EXPECT_EQ(pianoRow.label, u"Piano");
+    EXPECT_EQ(ScoreManagerRows(root).size(), 5u) << "closed rows";
+    root.children[3]->expanded = true;
+    EXPECT_EQ(ScoreManagerRows(root).size(), 7u);
+    view.Rebuild(0, true);
+    EXPECT_TRUE(view.Root()->children[3]->expanded) << "kept open across a rebuild";
     // An instrument the database does not hold adds nothing.
     AddInstrumentRequest unknown;
     unknown.instrumentId = 999999;
@@ -122,12 +157,18 @@ TEST_F(ScoreManagerTest, AnAddedInstrumentBringsItsStavesNamesClefsTransposition
 
 TEST_F(ScoreManagerTest, TheStaffSettingsOfARowAreEditedAsOneUndoStepEach) {
     const int16_t flute = Add("Flute");
-    auto root = BuildScoreManagerTree();
-    const ScoreManagerTreeNode* row = root->children[1].get();
+    ScoreManagerTreeNode* row = view.Root()->children[1];
+    // The page's selection of a single staff's row is its staff node.
+    view.currentNode = row->children.front();
     view.fullName = u"Flauto";
     EXPECT_TRUE(controller.SetStaffNameFromView(row, true));
     EXPECT_EQ(GetStaffNameText(flute, false), u"Flauto");
-    EXPECT_FALSE(controller.SetStaffNameFromView(row, true)) << "the same name again";
+    EXPECT_EQ(view.Root()->children[1]->label, u"Flauto") << "the row renamed";
+    EXPECT_FALSE(controller.SetStaffNameFromView(view.Root()->children[1], true)) << "the same name again";
+    view.abbreviatedName = u"";
+    EXPECT_TRUE(controller.SetStaffNameFromView(view.Root()->children[1], false));
+    EXPECT_FALSE(controller.SetStaffNameFromView(view.Root()->children[1], false)) << "no name to clear";
+    row = view.Root()->children[1];
     EXPECT_TRUE(controller.SetStaffTransposition(row, 2));
     EXPECT_EQ(TranspositionListIndex(StaffSpec(flute).transposition), 2);
     EXPECT_FALSE(controller.SetStaffTransposition(row, kOtherTranspositionEntry));
@@ -135,22 +176,195 @@ TEST_F(ScoreManagerTest, TheStaffSettingsOfARowAreEditedAsOneUndoStepEach) {
     EXPECT_EQ(StaffSpec(flute).clefs[0], 1);
     EXPECT_FALSE(controller.SetStaffClef(row, 99));
     EXPECT_FALSE(controller.SetStaffClef(nullptr, 1));
-    EXPECT_EQ(view.rebuilds, 3);
+    EXPECT_TRUE(controller.ApplyGroupOption(row, false));
+    EXPECT_EQ(static_cast<uint16_t>(StaffSpec(flute).autoNum) & 0x8000, 0);
+    EXPECT_FALSE(controller.ApplyGroupOption(view.Root()->children[1], false));
+    EXPECT_TRUE(controller.SetNumberingStyle(view.Root()->children[1], 1));
+    EXPECT_EQ(static_cast<uint16_t>(StaffSpec(flute).autoNum), 1);
+    UndoStep();
+    EXPECT_EQ(static_cast<uint16_t>(StaffSpec(flute).autoNum), 0);
 }
 
-TEST_F(ScoreManagerTest, AScoreOrderPutsTheInstrumentsInItsOrderAsOneEdit) {
+TEST_F(ScoreManagerTest, AScoreOrderIsTheDocumentsChoiceAndPutsTheInstrumentsInItsOrder) {
     const int16_t violin = Add("Violin");
     const int16_t flute = Add("Flute");
     const int32_t before = IULIST(kScoreIUList)[1].separ - IULIST(kScoreIUList)[2].separ;
+    controller.InitView();
+    ASSERT_GE(view.orders.size(), 3u);
+    EXPECT_EQ(view.orders.front().second, -1);
+    EXPECT_FALSE(controller.IsCurrentScoreOrderApplied());
     // The orchestral order: woodwinds before strings; the staff without an instrument of the order comes last.
-    EXPECT_TRUE(controller.ApplyScoreOrder(0));
+    EXPECT_TRUE(controller.SelectScoreOrder(0, true));
+    EXPECT_EQ(GetDocOptions().scoreOrderChoice, 0);
     const IULIST list(kScoreIUList);
     ASSERT_EQ(list.GetSize(), 3);
     EXPECT_EQ(list[0].inst, flute);
     EXPECT_EQ(list[1].inst, violin);
     EXPECT_EQ(list[0].separ - list[1].separ, before) << "the violin keeps its distance to the staff above it";
-    EXPECT_FALSE(controller.ApplyScoreOrder(0)) << "already in that order";
-    EXPECT_FALSE(controller.ApplyScoreOrder(7));
+    EXPECT_TRUE(controller.IsCurrentScoreOrderApplied());
+    EXPECT_FALSE(controller.SelectScoreOrder(0, true)) << "already the choice";
+    EXPECT_TRUE(controller.SelectScoreOrder(-1, true));
+    EXPECT_EQ(IULIST(kScoreIUList)[0].inst, flute) << "no order: nothing moves";
+    UndoStep();
+    EXPECT_EQ(GetDocOptions().scoreOrderChoice, 0) << "undo restores the choice";
+    UndoStep();
+    EXPECT_EQ(GetDocOptions().scoreOrderChoice, -1);
+    EXPECT_EQ(IULIST(kScoreIUList)[0].inst, 1);
+}
+
+TEST_F(ScoreManagerTest, ADifferentInstrumentOfMoreStavesAddsThemAndOfFewerMakesThemPlain) {
+    const int16_t flute = Add("Flute");
+    ScoreManagerTreeNode* row = view.Root()->children[1];
+    StartEditTransaction(0, false, 0, nullptr, nullptr);
+    ASSERT_TRUE(controller.SetInstrument(row, InstrumentId("Piano")));
+    EndEditTransaction(false, true);
+    const int16_t lower = SlotToInst(kScoreIUList, InstToSlot(kScoreIUList, flute, -1) + 1, -1);
+    ASSERT_NE(lower, 0);
+    EXPECT_EQ(StaffSpec(lower).clefs[0], 3);
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(flute), FindMultiStaffInstGroupOfStaff(lower));
+    EXPECT_NE(FindMultiStaffInstGroupOfStaff(flute), 0);
+    ASSERT_EQ(view.Root()->children.size(), 2u);
+    EXPECT_EQ(view.Root()->children[1]->GetStaffList(), (std::deque<int16_t>{flute, lower}));
+
+    ASSERT_TRUE(controller.ChangeInstrument(InstrumentId("Oboe"), {flute, lower}));
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(flute), 0);
+    EXPECT_EQ(StaffSpec(flute).instUuid, GetInstrumentDatabase()->FindInstrumentByName("Oboe")->instrumentUuid);
+    EXPECT_EQ(StaffSpec(lower).instUuid, StaffSpec().instUuid) << "the second staff is a plain staff again";
+    EXPECT_EQ(GetStaffNameText(lower, false), u"");
+    EXPECT_FALSE(controller.ChangeInstrument(999999, {flute}));
+}
+
+TEST_F(ScoreManagerTest, InstrumentChangesOfAStaffAreRowsBelowItsLayers) {
+    const int16_t flute = Add("Flute");
+    const int16_t piccolo = StaffStyle::CreateFromInstrument(InstrumentId("Piccolo"), 0);
+    const int16_t oboe = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_NE(piccolo, 0);
+    ScoreBuilder().StyleOver(flute, piccolo, 5, 8).StyleOver(flute, oboe, 20, 24);
+    view.Rebuild(0, true);
+    const ScoreManagerTreeNode& staff = *view.Root()->children[1]->children.front();
+    ASSERT_EQ(staff.children.size(), 10u);
+    const std::pair<int16_t, bool> expected[] = {{5, false}, {9, true}, {20, false}, {25, true}};
+    for (int i = 0; i < 4; ++i) {
+        const ScoreManagerTreeNode& change = *staff.children[static_cast<size_t>(6 + i)];
+        ASSERT_EQ(change.GetKind(), ScoreManagerTreeNode::Kind::InstrumentChange);
+        EXPECT_EQ(change.GetStartMeasure(), expected[i].first);
+        EXPECT_EQ(change.GetStaffStyleID() == 0, expected[i].second);
+        EXPECT_EQ(change.GetStaffID(true), flute);
+    }
+    EXPECT_EQ(staff.children[6]->GetStaffStyleID(), piccolo);
+    EXPECT_EQ(staff.children[4]->GetRecordState(), NodeValue::kRecordNever) << "chords are never recorded into";
+}
+
+// The staves of the score in the order of the rows, as the page has them, grouped into part nodes: the kinds of
+// instrument of each staff (same letter, same instrument), and the multi-staff records over them.
+struct GroupingCase {
+    const char* name;
+    std::vector<const char*> instruments;
+    std::vector<std::vector<int16_t>> records;
+    std::vector<int> nodeSizes;
+    std::vector<bool> subNodes;
+};
+
+void PrintTo(const GroupingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GroupingTest : public ScoreManagerTest, public ::testing::WithParamInterface<GroupingCase> {};
+
+TEST_P(GroupingTest, StavesAreGroupedIntoInstrumentsSectionsAndFamilies) {
+    const GroupingCase& c = GetParam();
+    ScoreBuilder builder;
+    for (int16_t staff = 2; staff <= static_cast<int16_t>(c.instruments.size()); ++staff)
+        builder.Staff(staff);
+    for (size_t i = 0; i < c.instruments.size(); ++i)
+        GiveInstrument(static_cast<int16_t>(i + 1), c.instruments[i]);
+    for (const std::vector<int16_t>& staves : c.records) {
+        MultiStaffInstGroup record;
+        for (const int16_t staff : staves)
+            record.AddStaff(staff);
+        record.Save(GetFreeMultiStaffInstGroupNumber());
+    }
+    view.Rebuild(0, true);
+    StartEditTransaction(0, false, 0, nullptr, nullptr);
+    SVPartSpec part;
+    controller.BuildPartNodes(part, true);
+    ASSERT_EQ(part.partNodes.GetSize(), static_cast<int>(c.nodeSizes.size())) << c.name;
+    for (int i = 0; i < part.partNodes.GetSize(); ++i) {
+        EXPECT_EQ(part.partNodes[i].staffNums.GetSize(), c.nodeSizes[static_cast<size_t>(i)]) << c.name << " " << i;
+        EXPECT_EQ(part.partNodes[i].isSubNode, c.subNodes[static_cast<size_t>(i)]) << c.name << " " << i;
+    }
+    CancelEditTransaction();
+}
+
+const char* const U1 = "Flute";
+const char* const U2 = "Oboe";
+const char* const U3 = "Clarinet in B-flat";
+const char* const U5 = "Trumpet in B-flat";
+const char* const U6 = "Piano";
+const char* const U7 = "Organ";
+
+INSTANTIATE_TEST_SUITE_P(
+    ScoreManager, GroupingTest,
+    ::testing::Values(
+        GroupingCase{"AllSame", {U1, U1, U1, U1, U1}, {}, {5}, {false}},
+        GroupingCase{"UnrelatedAbove", {U5, U1, U1, U1}, {}, {1, 3}, {false, false}},
+        GroupingCase{"OneFamily", {U1, U2, U3}, {}, {3}, {false}},
+        GroupingCase{"SameAtTopOfFamily", {U1, U1, U2, U3}, {}, {2, 4}, {true, false}},
+        GroupingCase{"SameAtBottomOfFamily", {U1, U2, U2}, {}, {2, 3}, {true, false}},
+        GroupingCase{"SameAtBottomThenUnrelated", {U1, U2, U2, U5}, {}, {2, 3, 1}, {true, false, false}},
+        GroupingCase{"Piano", {U6, U6}, {{1, 2}}, {2}, {false}},
+        GroupingCase{"TwoPianos", {U6, U6, U6, U6}, {{1, 2}, {3, 4}}, {2, 2}, {false, false}},
+        GroupingCase{"PianoStaffAlone", {U6}, {{1}}, {1}, {false}},
+        GroupingCase{"PianoStaffAboveUnrelated", {U6, U5}, {{1}}, {1, 1}, {false, false}},
+        GroupingCase{"Organ", {U7, U7, U7}, {{1, 2, 3}}, {2, 3}, {true, false}},
+        GroupingCase{
+            "TwoOrgans", {U7, U7, U7, U7, U7, U7}, {{1, 2, 3}, {4, 5, 6}}, {2, 3, 2, 3}, {true, false, true, false}},
+        GroupingCase{"OrganOfTwoStaves", {U7, U7}, {{1, 2}}, {2}, {false}},
+        GroupingCase{"OrganOfTwoStavesAboveAnother", {U7, U7, U5}, {{1, 2}}, {2, 1}, {false, false}},
+        GroupingCase{"OrganAndPiano", {U7, U7, U6, U6}, {{1, 2}, {3, 4}}, {2, 2}, {false, false}},
+        GroupingCase{"PianoUnderOrganStaff", {U7, U6, U6}, {{1}, {2, 3}}, {1, 2}, {false, false}}),
+    [](const ::testing::TestParamInfo<GroupingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreManagerTest, TheAutomaticGroupsFollowTheInstrumentsAndKeepTheirNames) {
+    // A plain staff and an unknown one make no section.
+    Add("Violin");
+    Add("Violin");
+    int16_t section = 0;
+    for (int16_t g = 0; GetNextGroupId(g, kScoreIUList);)
+        section = g;
+    ASSERT_NE(section, 0) << "the two violins' section";
+    GroupSpec group(section);
+    EXPECT_EQ(group.bracket.id, BracketKind::CurveChorus);
+    EXPECT_EQ(group.startInst, 2);
+    // The user names the section; adding an instrument of another family below keeps it and its name.
+    group.fullNameID = CreateStaffNameBlock(u"Strings", false);
+    group.Save(section, kScoreIUList);
+    Add("Trumpet in B-flat");
+    GroupSpec kept;
+    ASSERT_TRUE(kept.Load(section, kScoreIUList));
+    EXPECT_EQ(kept.GetNameText(true), u"Strings");
+    int count = 0;
+    for (int16_t g = 0; GetNextGroupId(g, kScoreIUList);)
+        ++count;
+    EXPECT_EQ(count, 1) << "no second group over the same staves";
+
+    // Grouping again removes a group the user made and leaves the automatic ones.
+    GroupSpec own;
+    own.startInst = 1;
+    own.endInst = 4;
+    own.Save(GetFreeGroupId(), kScoreIUList);
+    controller.AutoGroupInstruments();
+    count = 0;
+    for (int16_t g = 0; GetNextGroupId(g, kScoreIUList);) {
+        ++count;
+        EXPECT_EQ(GroupSpec(g).startInst, 2);
+    }
+    EXPECT_EQ(count, 1);
+    UndoStep();
+    count = 0;
+    for (int16_t g = 0; GetNextGroupId(g, kScoreIUList);)
+        ++count;
+    EXPECT_EQ(count, 2) << "undo brings the user's group back";
 }
 
 TEST(StaffTranspositionList, EveryEntryButOtherNamesItsOwnWord) {
@@ -162,10 +376,48 @@ TEST(StaffTranspositionList, EveryEntryButOtherNamesItsOwnWord) {
         }
         ASSERT_TRUE(TranspositionFromListEntry(entry, word)) << entry;
         EXPECT_EQ(TranspositionListIndex(word), entry) << entry;
+        EXPECT_EQ(TranspositionListEntry(0, word), entry) << entry;
     }
     EXPECT_EQ(TranspositionListIndex(0x0007), kOtherTranspositionEntry);
+    EXPECT_EQ(TranspositionListEntry(0, 0x2007), kOtherTranspositionEntry) << "a chromatic transposition";
     uint16_t word = 0;
     EXPECT_FALSE(TranspositionFromListEntry(15, word));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreManagerTest, DeletingAnInstrumentRowTakesItsStavesOutOfTheScoreAndItsPartsAsOneStep) {
+    const int16_t flute = Add("Flute");
+    const int16_t piano = Add("Piano");
+    // A linked part of the flute and one of the piano's first staff.
+    SCVLIST<SVPartSpec> parts;
+    parts.Append(SVPartSpec(2));
+    parts.Append(SVPartSpec(3));
+    ASSERT_TRUE(ApplyPartSpecList(parts, false, true));
+    view.Rebuild(0, true);
+    const auto staves = [] {
+        std::vector<int16_t> out;
+        const IULIST now(kScoreIUList);
+        for (int i = 0; i < now.GetSize(); ++i)
+            out.push_back(now[i].inst);
+        return out;
+    };
+    ASSERT_EQ(staves(), (std::vector<int16_t>{1, flute, piano, static_cast<int16_t>(piano + 1)}));
+    ASSERT_TRUE(controller.DeleteNode(view.Root()->children[2]));
+    EXPECT_EQ(staves(), (std::vector<int16_t>{1, flute}));
+    EXPECT_FALSE(StaffSpec::Exists(piano));
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(piano), 0);
+    EXPECT_EQ(view.Root()->children.size(), 2u) << "the rows follow";
+    for (int32_t part = SCORE_PART_ID; GetNextPartID(part);) {
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        EXPECT_EQ(IULIST(kScoreIUList).FindStaff(piano, -1), 0) << "no part shows it: " << part;
+    }
+    SetCurrentPart(SCORE_PART_ID, false);
+    UndoStep();
+    EXPECT_EQ(staves(), (std::vector<int16_t>{1, flute, piano, static_cast<int16_t>(piano + 1)}));
+    EXPECT_TRUE(StaffSpec::Exists(piano));
 }
 
 } // namespace

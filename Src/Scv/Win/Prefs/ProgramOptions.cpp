@@ -83,6 +83,11 @@ void ResetOptionValues() {
     state.kept[OptionSlot::ExportEpsTiffPreview] = exportDefaults.epsTiffPreview;
     state.kept[OptionSlot::ExportIncludeFonts] = exportDefaults.includeFonts;
     state.kept[OptionSlot::ExportPageDriverFlag] = exportDefaults.pageDriverFlag;
+    // The new parts' preferences: multimeasure rests, note spacing, no fixed measures (four when asked) a system,
+    // a multimeasure rest as one measure, systems spaced evenly.
+    const int32_t newPartDefaults[OptionSlot::NewPartPreferenceCount] = {1, 1, 0, 4, 1, 1};
+    for (int i = 0; i < OptionSlot::NewPartPreferenceCount; ++i)
+        state.kept[static_cast<size_t>(OptionSlot::NewPartPreferences + i)] = newPartDefaults[i];
     // Simple Entry's tuplet: three in the time of two, of the clicked entry's duration (unit 0).
     state.kept[OptionSlot::SimpleEntryTuplet] = 3;
     state.kept[OptionSlot::SimpleEntryTuplet + 2] = 2;

@@ -77,6 +77,10 @@ constexpr int ShowExtraSpaceHandles = 360;
 constexpr int StaffStyleConflictMode = 365;
 // The resize tool's page and system dialogs change the document's defaults as well.
 constexpr int ResizeUpdatesDefaults = 462;
+// The six new-part preferences, in the order multimeasure rests, spacing mode, fit measures, measures per system,
+// a multimeasure rest counting as one measure, systems spaced evenly.
+constexpr int NewPartPreferences = 425;
+constexpr int NewPartPreferenceCount = 6;
 // Margin edits of the page layout tool and its dialogs also redefine the score's page format.
 constexpr int RedefinePageFormat = 463;
 // The print dialog's switches: pages in reverse order, fitted to the paper, printed in colour; the warning about

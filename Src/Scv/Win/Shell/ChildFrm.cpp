@@ -21,6 +21,7 @@
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
+#include "Scv/ScoreDialogs/PartPreferenceDialogs.h"
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
@@ -28,6 +29,7 @@
 #include "Scv/Tools/EditSelectCommands.h"
 
 #include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
@@ -42,6 +44,15 @@
 #include <algorithm>
 
 namespace {
+
+// The new-part preferences open the document options and the parts' page format.
+void LinkNewPartPreferences() {
+    NewPartPrefsLinks links;
+    links.documentOptions = &RunDocumentOptions;
+    links.partsPageFormat = [](HWND owner) { return RunPageFormatDialog(owner, true); };
+    SetNewPartPrefsLinks(links);
+}
+const GlobalReset newPartPreferencesLinked(LinkNewPartPreferences, ResetRound::StartUp);
 
 // The windows' device units per inch.
 constexpr int kDpi = 96;
@@ -107,9 +118,11 @@ ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGui
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
 ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(MusicSpacingPartsItem::kCommand, &CScorvoChildFrame::OnRespaceParts)
 ON_COMMAND(kScoreManagerCommand, &CScorvoChildFrame::OnToggleScoreManager)
 ON_UPDATE_COMMAND_UI(kScoreManagerCommand, &CScorvoChildFrame::OnUpdateScoreManager)
 ON_COMMAND(kReassignSoundsCommand, &CScorvoChildFrame::OnReassignSounds)
+ON_COMMAND(kAutoGroupCommand, &CScorvoChildFrame::OnAutoGroupInstruments)
 ON_COMMAND(SmartShapeOptions::kCommand, &CScorvoChildFrame::OnSmartShapeOptions)
 ON_COMMAND(DocumentFonts::kCommand, &CScorvoChildFrame::OnDocumentFonts)
 ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
@@ -192,6 +205,14 @@ void CScorvoChildFrame::OnUpdateScoreManager(CCmdUI* ui) {
 
 void CScorvoChildFrame::OnReassignSounds() {
     AskAndReassignPlaybackSounds(m_hWnd);
+}
+
+void CScorvoChildFrame::OnRespaceParts() {
+    RunMusicSpacingPartsDlg(m_hWnd);
+}
+
+void CScorvoChildFrame::OnAutoGroupInstruments() {
+    AutoGroupScoreManagerInstruments();
 }
 
 int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {

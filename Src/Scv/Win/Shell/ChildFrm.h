@@ -136,6 +136,8 @@ private:
     void OnToggleScoreManager();
     void OnUpdateScoreManager(CCmdUI* ui);
     void OnReassignSounds();
+    void OnAutoGroupInstruments();
+    void OnRespaceParts();
     void OnSmartShapeOptions();
     void OnDocumentFonts();
     void OnPlaybackOrder();

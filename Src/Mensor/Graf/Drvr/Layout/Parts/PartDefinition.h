@@ -13,6 +13,11 @@ constexpr uint16_t SCORE_PART_ID = 0;
 
 namespace PartFlag {
 inline constexpr uint16_t CreatedScore = 0x0001;
+// The part is printed, extracted, respaced, assessed (the checks of the parts tables).
+inline constexpr uint16_t Print = 0x0001;
+inline constexpr uint16_t Extract = 0x0002;
+inline constexpr uint16_t Respace = 0x0004;
+inline constexpr uint16_t Assess = 0x0100;
 inline constexpr uint16_t Default = 0x0102;
 inline constexpr uint16_t NeedsLayout = 0x0008;
 inline constexpr uint16_t NewPart = 0x0020;

@@ -55,25 +55,6 @@ template <class Work> void ForEachScoreGroup(Work work) {
     }
 }
 
-std::u16string BlockPlainText(int16_t block, size_t limit) {
-    if (block == 0)
-        return {};
-    TextBlockDef definition;
-    ScvUString text;
-    if (!definition.Load(static_cast<uint16_t>(block)) || definition.textID == 0 ||
-        !LoadTextUString(static_cast<uint16_t>(definition.GetTextTag()), static_cast<uint16_t>(definition.textID),
-                         text))
-        return {};
-    STRIPPED_TEXT_STREAM plain;
-    plain.SetTextW(text.GetText());
-    const int size = plain.GetSize();
-    std::u16string out(static_cast<size_t>(plain.RAW_TEXT_STREAM::GetRangeW(0, size, nullptr, 0, 0)), u'\0');
-    plain.RAW_TEXT_STREAM::GetRangeW(0, size, out.data(), static_cast<int>(out.size()), 0);
-    if (out.size() > limit)
-        out.resize(limit);
-    return out;
-}
-
 // A new text block holding the plain text; its id, 0 when it could not be saved.
 int16_t NewNameBlock(const std::u16string& text) {
     std::u16string escaped;
@@ -227,6 +208,25 @@ void RepairGroupsOfCurrentPart() {
 }
 
 } // namespace
+
+std::u16string BlockPlainText(int16_t block, size_t limit) {
+    if (block == 0)
+        return {};
+    TextBlockDef definition;
+    ScvUString text;
+    if (!definition.Load(static_cast<uint16_t>(block)) || definition.textID == 0 ||
+        !LoadTextUString(static_cast<uint16_t>(definition.GetTextTag()), static_cast<uint16_t>(definition.textID),
+                         text))
+        return {};
+    STRIPPED_TEXT_STREAM plain;
+    plain.SetTextW(text.GetText());
+    const int size = plain.GetSize();
+    std::u16string out(static_cast<size_t>(plain.RAW_TEXT_STREAM::GetRangeW(0, size, nullptr, 0, 0)), u'\0');
+    plain.RAW_TEXT_STREAM::GetRangeW(0, size, out.data(), static_cast<int>(out.size()), 0);
+    if (out.size() > limit)
+        out.resize(limit);
+    return out;
+}
 
 GroupSpec::GroupSpec(int16_t group) {
     bracket = GroupBracket{};

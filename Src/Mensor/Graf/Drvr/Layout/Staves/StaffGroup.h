@@ -175,6 +175,8 @@ int16_t GetFreeGroupId();
 int16_t FindAsGroupGroupForStaff(int16_t staff, int16_t first, int16_t last);
 
 bool IsNameTextUsedOnce(int16_t text, bool full);
+// The plain text of a name block (caret commands left out), cut to limit characters; empty for block 0.
+std::u16string BlockPlainText(int16_t block, size_t limit);
 // Some group of list 0 names the text block, or one of its name blocks holds the text record (tag, number).
 bool IsTextUsedByGroups(int16_t text, int16_t textTag, int16_t number);
 

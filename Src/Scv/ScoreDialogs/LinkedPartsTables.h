@@ -1,0 +1,131 @@
+#pragma once
+// Tables of the document's linked parts with a check column each: which parts to print (with their copies), to
+// extract, to respace, to assess; a table of the score's staves with one or two check columns for staff lists; and
+// the popup of the linked parts by name. A part table reads its checks from the part definitions' flags and writes
+// them back.
+
+#include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Dialogs/EditableTable.h"
+
+#include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
+#include "Mensor/Util/ScvList.h"
+
+#include <cstdint>
+
+class SVPartsTable : public SVEditableTable {
+public:
+    struct Layout {
+        bool useCheckBoxes = true;
+        bool allowSelection = false;
+        bool includeScorePart = true;
+        bool hasAllPartsRow = false;
+        int checkColumn = 0;
+        int staffCheckColumn = -1;
+        int nameColumn = 1;
+        int extraColumn = 2;
+        // The part-definition flag the check stands for (0: none).
+        uint16_t flag = 0;
+    };
+
+    explicit SVPartsTable(const Layout& layout);
+
+    void GetInitialSize(int16_t& rows, int16_t& columns) override;
+    bool SetupColumns() override;
+    bool CommitActiveEdit() override;
+
+    // The rows: an all-parts row when the table has one, the score when it is included, then every linked part.
+    void FillTable();
+    // Every row's check (and the copies of the print table) written into its part definition.
+    void StoreTable();
+    void CommitAndStore() { CommitActiveEdit(); }
+
+    bool AllowSelection() const { return layout_.allowSelection; }
+    bool IncludeScorePart() const { return layout_.includeScorePart; }
+    int FirstPartRow() const { return layout_.hasAllPartsRow ? 1 : 0; }
+    bool IsChecked(int row) const;
+    void SetChecked(int row, bool on);
+    bool AnyRowHasSeveralCopies();
+    void CheckOnlyFirstRow();
+
+protected:
+    // The linked parts the table shows after the score.
+    virtual void CollectSpecs(SCVLIST<SVPartSpec>& specs);
+    virtual void FillRow(const SVPartDefinition& definition, int row);
+    virtual void StoreRow(SVPartDefinition& definition, bool checked, int row);
+    virtual void InsertColumns();
+
+    Layout layout_;
+};
+
+class SVPrintPartsTable : public SVPartsTable {
+public:
+    SVPrintPartsTable();
+
+protected:
+    void FillRow(const SVPartDefinition& definition, int row) override;
+    void StoreRow(SVPartDefinition& definition, bool checked, int row) override;
+    void InsertColumns() override;
+};
+
+class SVExtractPartsTable : public SVPartsTable {
+public:
+    SVExtractPartsTable();
+};
+
+class SVPartSpacingTable : public SVPartsTable {
+public:
+    SVPartSpacingTable();
+};
+
+// The parts an assessment may take (of one staff), with the instrument each is assessed as.
+class SVAssessPartsTable : public SVPartsTable {
+public:
+    SVAssessPartsTable();
+
+protected:
+    void CollectSpecs(SCVLIST<SVPartSpec>& specs) override;
+    void InsertColumns() override;
+};
+
+// The score's staves with one or two check columns ("X" on, "." off); a row that ticks every staff row, and rows
+// before the first staff row that stand for themselves.
+class StaffListPartsTable : public SVPartsTable {
+public:
+    StaffListPartsTable(int allStavesRow, int firstStaffRow, bool twoColumns);
+
+    // A check cell flipped (the all-staves row ticks or clears every staff row; a staff row renews the all-staves
+    // row); false for a cell that is no check.
+    bool ToggleCheck(int row, int column);
+    void SetStaffRowChecks(int column, bool on);
+    void UpdateAllStavesRow(int column);
+    bool IsCellChecked(int row, int column);
+    void SetCellChecked(int row, int column, bool on);
+    int SecondCheckColumn() const { return layout_.checkColumn; }
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void InsertColumns() override;
+
+private:
+    // A click on a check cell asks the dialog (a begin-label-edit notification), which toggles it.
+    void OnLButtonDown(WPARAM keys, LPARAM point);
+
+    int allStavesRow_;
+    int firstStaffRow_;
+    bool twoColumns_;
+};
+
+// A combo box of the linked parts by name, valued by part id.
+class LinkedPartsPopup {
+public:
+    virtual ~LinkedPartsPopup() = default;
+    // Fills the combo box and selects the part (the first item when it is not listed).
+    virtual bool Fill(HWND dialog, int item, int selected);
+    virtual void FilterParts(SCVLIST<SVPartSpec>&) {}
+    virtual int GetSelectedPartID();
+    void SelectPart(int part);
+
+private:
+    DlgPopupControl popup_;
+};
