@@ -111,6 +111,17 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(dialog.dialogItems[2].isText);
     EXPECT_EQ(dialog.dialogItems[2].text, "Flute");
     EXPECT_TRUE(One("answer-dialog cancel").dialogItems.empty());
+    RoadStep named = One("answer-dialog ok 60=\"String \\\"A\\\" group\" 62=1");
+    ASSERT_EQ(named.dialogItems.size(), 2u);
+    EXPECT_TRUE(named.dialogItems[0].isText);
+    EXPECT_EQ(named.dialogItems[0].text, "String \"A\" group");
+    EXPECT_EQ(named.dialogItems[1].value, 1);
+    RoadStep tool = One("double-click tool 33001");
+    EXPECT_EQ(tool.kind, RoadStep::Kind::DoubleClickTool);
+    EXPECT_EQ(tool.number, 33001);
+    RoadStep marks = One("expect bookmarks \"A, b\"");
+    EXPECT_EQ(marks.kind, RoadStep::Kind::ExpectBookmarks);
+    EXPECT_EQ(marks.text, "A, b");
     RoadStep file = One("expect-file-text scratch/verse.txt \"Sing-ing all day\"");
     EXPECT_EQ(file.kind, RoadStep::Kind::ExpectFileText);
     EXPECT_EQ(file.text, "scratch/verse.txt");
@@ -208,6 +219,10 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
                                          "\"pressed\""},
         {"type hello", "type: expected a text in double quotes, found \"hello\""},
         {"type \"open", "a text in double quotes is not closed"},
+        {"answer-dialog ok 60=\"open", "a text in double quotes is not closed"},
+        {"double-click tool", "double-click tool: expected the tool's command id, found the end of the line"},
+        {"expect bookmarks A",
+         "expect bookmarks: expected the names in double quotes, \", \" between them, found \"A\""},
         {"click", "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found the end of the line"},
         {"click ruler bottom 10", "click ruler: expected \"top\" or \"left\", found \"bottom\""},
         {"click ruler top", "click ruler: expected the page units from the page's edge, found the end of the line"},

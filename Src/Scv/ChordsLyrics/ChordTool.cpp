@@ -108,6 +108,9 @@ void LeaveChordMeasure() {
 void ActivateChordTool(int mode) {
     ChordToolState& s = chordToolState;
     s.temporary = mode == ToolMode::Delegation;
+    // Acting on an item for the selection tool leaves that tool's handles and windows alone.
+    if (s.temporary)
+        return;
     ClearCurrentHandles(true);
     ShowChordBaselineWindow();
     RebuildChordHandles();
@@ -116,17 +119,20 @@ void ActivateChordTool(int mode) {
 }
 
 void DeactivateChordTool(int mode) {
+    if (mode == ToolMode::Delegation) {
+        chordToolState.temporary = false;
+        return;
+    }
     LeaveChordMeasure();
     chordToolState.listening = false;
-    if (mode != ToolMode::Delegation)
-        if (ToolHost* host = GetToolHost())
-            host->SetViewCursor(host->ActiveScoreView(), nullptr);
+    if (ToolHost* host = GetToolHost())
+        host->SetViewCursor(host->ActiveScoreView(), nullptr);
     RepaintActiveScoreView();
 }
 
-// Within a transaction the show-fretboards option flips; the chord baseline of the score and of every part that
-// keeps one is raised over the diagrams (and the diagrams' baseline written under it), or lowered again.
-void ToggleShowFretboards() {
+} // namespace
+
+void ToggleChordFretboards() {
     const bool on = !GetShowFretboards();
     SetShowFretboards(on);
     SaveDocumentOptions();
@@ -146,6 +152,8 @@ void ToggleShowFretboards() {
         return true;
     });
 }
+
+namespace {
 
 void AfterChordOptionChange(uint32_t hint) {
     UpdateScoreViews(hint);
@@ -288,7 +296,7 @@ bool DoChordMenuCommand(int command) {
         return true;
     case ChordCommand::ShowFretboards:
         StartEditTransaction(LibraryString::ShowFretboardsCaption, false, 0, nullptr, nullptr);
-        ToggleShowFretboards();
+        ToggleChordFretboards();
         EndEditTransaction(true, true);
         ClearChordHandles();
         HideChordBaselineWindow();

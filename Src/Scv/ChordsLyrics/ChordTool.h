@@ -70,6 +70,9 @@ bool ChordMenuState(int commandId, bool& enabled, int& checked);
 bool ChordToolEditCommandEnabled(int commandId);
 bool DoChordMenuCommand(int command);
 
+// Within the caller's edit the show-fretboards option flips; the chord baseline of the score and of every part that
+// keeps one is raised over the diagrams (and the diagrams' baseline written under it), or lowered again.
+void ToggleChordFretboards();
 // The baseline window over the current staff-measure (the first report when none), for the shown kind; nothing while
 // temporarily activated. hide closes it.
 void ShowChordBaselineWindow();

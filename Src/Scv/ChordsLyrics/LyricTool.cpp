@@ -144,8 +144,10 @@ void PlaceLyricBaselineWindow() {
 
 void EnterLyricMode(int kind) {
     LyricToolState& s = lyricToolState;
-    if (kind != ToolMode::Delegation)
-        ClearCurrentRegion();
+    // Acting on a syllable for the selection tool leaves that tool's handles and windows alone.
+    if (kind == ToolMode::Delegation)
+        return;
+    ClearCurrentRegion();
     if (s.mode == 1)
         PlaceLyricBaselineWindow();
     else
@@ -155,14 +157,13 @@ void EnterLyricMode(int kind) {
 }
 
 void LeaveLyricMode(int kind) {
-    LyricToolState& s = lyricToolState;
+    if (kind == ToolMode::Delegation)
+        return;
     if (ToolHost* host = GetToolHost())
         host->SetViewCursor(host->ActiveScoreView(), nullptr);
     EndTyping(0, true, false);
     ClearLyricHandles();
     HideLyricBaselineWindow();
-    (void)kind;
-    (void)s;
 }
 
 void SwitchLyricMode(int command) {

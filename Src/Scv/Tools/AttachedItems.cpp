@@ -98,7 +98,8 @@ struct LyricKind {
     using Report = Lyric_Object;
     static constexpr int32_t kMoveCaption = LibraryString::MoveLyricCaption;
     static constexpr int32_t kNudgeCaption = LibraryString::MoveLyricCaption;
-    static constexpr int kContextMenu = 35;
+    // The menu of texts attached to measures: its Delete and Select serve a syllable too.
+    static constexpr int kContextMenu = 32;
     static bool Exists(const Report& r) {
         LyricAssignment a;
         return LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr);
@@ -136,13 +137,6 @@ bool MeasureTextItemProc(int message, ToolParam param) {
 
 bool LyricItemProc(int message, ToolParam param) {
     return attached_items::ItemProc<LyricKind>(message, param);
-}
-
-// The articulation tool has no messages of its own beyond its items yet.
-bool ArticulationToolProc(int message, ToolParam param) {
-    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
-        return true;
-    return ArticulationItemProc(message, param);
 }
 
 // The lyric tool: the syllables handed to it, and the baseline window of the first verse line over the staff the

@@ -13,6 +13,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/ScoreDialogs/StaffListDialog.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Tools/EnclosureDialog.h"
 #include "Scv/Tools/ReptEnclUpdate.h"
@@ -29,8 +30,6 @@ constexpr WORD kBackRepeatTemplate = 259, kDefinitionTemplate = 260, kSelectTemp
                kAssignTemplate = 265;
 constexpr int kTargetList = 1277, kActionList = 1279, kAssignTargetList = 1276, kPlaceholderList = 1278,
               kEnclosureList = 1078;
-// The largest show-staff list number the staff-list popups offer.
-constexpr int kMostStaffLists = 999;
 constexpr int kMostDefinitions = 32767;
 // The default font of new text-repeat definitions.
 constexpr int32_t kTextRepeatFontKind = 8;
@@ -98,17 +97,25 @@ struct RepeatStaffListControls {
 
     void Init(HWND dialog, bool topOnly, int16_t staffList) {
         lists.Bind(dialog, popup);
-        for (int n = 1; n <= kMostStaffLists; ++n)
-            if (ShowStaffList::ExistShowStaffList(0, n))
-                lists.AddItem(("Staff List " + std::to_string(n)).c_str(), n);
-        if (lists.GetCount() > 0)
-            lists.SetSelection(1);
-        if (staffList != 0)
-            lists.SelectValue(staffList);
+        Fill(staffList);
         const int radio = topOnly ? top : staffList != 0 ? list : every;
         CheckRadioButton(dialog, every, list, radio);
-        // New lists are made in the staff-list editor, which the show-on controls do not reach.
-        SetDlgItemEnabled(dialog, edit, false);
+    }
+    void Fill(int16_t staffList) {
+        FillStaffListPopup(lists, false);
+        if (staffList != 0)
+            lists.SelectValue(staffList);
+    }
+    // The editor button: the staff-list dialog on the list chosen, which then shows the list it ended on.
+    bool EditLists(HWND dialog, int id) {
+        if (id != edit)
+            return false;
+        const int16_t chosen = RunStaffListDialog(dialog, static_cast<int16_t>(lists.GetSelectedValue()));
+        Fill(chosen);
+        if (chosen != 0)
+            CheckRadioButton(dialog, every, list, list);
+        Enable(dialog);
+        return true;
     }
     void Enable(HWND dialog) { SetDlgItemEnabled(dialog, popup, RepeatChecked(dialog, list) && lists.GetCount() > 0); }
     // Bit 1 and the staff list as the radios say; both stay when none is checked.
@@ -217,7 +224,9 @@ struct BackRepeatDialogState {
             staff.Read(dialog, record);
         return true;
     }
-    int Command(HWND dialog, int, int) {
+    int Command(HWND dialog, int id, int) {
+        if (bracketControls && staff.EditLists(dialog, id))
+            return 1;
         Enable(dialog);
         return 1;
     }
@@ -330,6 +339,8 @@ struct RepeatEndingDialog {
         return true;
     }
     int Command(HWND dialog, int id, int code) {
+        if (staff.EditLists(dialog, id))
+            return 1;
         if (id == kAction && code == CBN_SELCHANGE) {
             if (previous == 2)
                 data->record.nextEnd() = static_cast<int16_t>(RepeatItemInt(dialog, kNext));
@@ -727,6 +738,8 @@ struct TextRepeatAssignDialog {
         return true;
     }
     int Command(HWND dialog, int id, int code) {
+        if (staff.EditLists(dialog, id))
+            return 1;
         if (id == kTargetCombo && code == CBN_SELCHANGE) {
             const int measure = ShownMeasure(dialog);
             mode = target.GetSelection();

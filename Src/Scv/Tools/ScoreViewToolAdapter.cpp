@@ -7,6 +7,8 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SimpleEntryTool.h"
+#include "Scv/Tools/Staff/StaffToolUtil.h"
+#include "Scv/Tools/TextTool.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,6 +70,8 @@ void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
     DrawGuideOverlays(memory);
     PaintAttachmentLines(memory);
+    PaintTextEditOverlay(memory);
+    PaintStaffStyleBands(memory);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, table.DrawOrigin());
     PaintSimpleEntryOverlays(memory);

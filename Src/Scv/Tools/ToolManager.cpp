@@ -1,5 +1,7 @@
 #include "Scv/Tools/ToolManager.h"
 
+#include "Scv/Tools/TextTool.h"
+
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -29,6 +31,7 @@ constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 
 // The palettes that belong to the palette tools.
 constexpr int kTextToolId = 33015;
+constexpr int kStaffToolId = 33001;
 constexpr int kRepeatToolId = 33012;
 constexpr int kGraphicsToolOwnerId = 33076;
 constexpr int kMeasureToolId = 33005;
@@ -514,10 +517,18 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
             ui->SetCheck(checked);
         return true;
     }
+    // The staff tool's menu: what its selected handles allow.
+    if (ToolOfMenuCommand(id) == kStaffToolId) {
+        StaffTool& tool = GetToolTable().m_StaffTool;
+        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
+        if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
     // The text tool's menu shows the state of the text defaults.
     if (ToolOfMenuCommand(id) == kTextToolId) {
         TextMenuItemState state;
-        if (!GetTextMenuItemState(id, nullptr, state))
+        if (!GetTextMenuItemState(id, GetTextEditSession(), state))
             return false;
         ui->Enable(state.enabled);
         if (state.checked >= 0)

@@ -107,22 +107,6 @@ bool ExpressionToolProc(int message, ToolParam param) {
     return expressionToolBody && expressionToolBody(message, param);
 }
 
-// The text tool passes its menu's commands to the text menus; with no block edited they change the document's text
-// defaults. It moves and deletes the measure texts the selection tool hands to it. Its clicks, handles and editing in
-// place are not here yet.
-bool TextToolProc(int message, ToolParam param) {
-    if (message == ToolMessage::Activate || message == ToolMessage::Deactivate)
-        return true;
-    if (message != ToolMessage::OnMenuCommand)
-        return MeasureTextItemProc(message, param);
-    if (param == 0)
-        return false;
-    ToolHost* host = GetToolHost();
-    const auto* record = reinterpret_cast<const TM_MENU_DATA*>(param);
-    return TextMenuCommand(host ? host->MainWindow() : nullptr, static_cast<UINT>(record->commandId), nullptr,
-                           kTextBlockFontKind);
-}
-
 int16_t GetPageAtPoint(POINT point) {
     const ScoreView* view = GetCurrentViewState();
     return view && view->viewMode == ViewMode::Page ? FindPageAtPoint(*view, view->ArrangedAt(point), nullptr) : 0;

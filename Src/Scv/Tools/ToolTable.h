@@ -82,6 +82,49 @@ public:
 private:
     bool delegated = false;
 };
+// Works on whole staves (Staff/StaffTool.cpp): handles on the staves, their names and the groups' names and
+// brackets; staves added, deleted and spaced, names and brackets moved, groups made and edited, staff styles
+// applied and cleared; its menu and context menus.
+class StaffTool : public EditSelectTool {
+public:
+    bool UpdateMenus(HWND window) override;
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool OnToolButtonClick(int16_t high, int32_t low) override;
+    bool OnToolButtonDoubleClick(int16_t high, int32_t low) override;
+    bool OnSelectAll() override;
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemNudge(TM_DATA* record) override;
+    bool OnItemDelete(HitList_Item* item) override;
+    bool OnItemBackspace(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
+    bool OnBeginViewUpdate(int kind) override;
+    bool OnEndViewUpdate() override;
+    bool OnEndRedraw() override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool IsToolCommandEnabled(int commandId) override;
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    int MenuCheck(int commandId) const;
+};
+// Changes key signatures over the selected measures or the measure clicked (KeySignatureTool.cpp): a double-click
+// or Enter opens the key signature dialog, a metatool key applies its key, the context menu offers the dialog and
+// the quick keys.
+class KeySignatureTool : public EditSelectTool {
+public:
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
+    bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemContextMenu(void* data) override;
+    bool OnItemContextCommand(void* data) override;
+};
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
 public:
@@ -238,6 +281,12 @@ public:
     static constexpr int kSelectAllCommand = 10515;
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
+// The text tool: its messages go to TextToolProc (TextTool.cpp); cut and copy while an edited block has a selection,
+// paste while the clipboard holds text for it, Select All always.
+class TextTool : public ScorvoTool {
+public:
+    bool IsEditCommandEnabled(int commandId) override;
+};
 // The chord tool: its messages go to ChordToolProc; the edit commands as its subsystem answers them.
 class ChordTool : public ScorvoTool {
 public:
@@ -263,7 +312,7 @@ public:
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
     X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
     X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \
-    X(KeySignatureTool, EditSelectTool, 33002, 0, K)                                                                   \
+    X(KeySignatureTool, , 33002, 0, K)                                                                                 \
     X(LyricTool, , 33014, 18000, K)                                                                                    \
     X(MeasureTool, , 33005, 29800, K)                                                                                  \
     X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
@@ -278,9 +327,9 @@ public:
     X(SmartShapesTool, , 33009, 0, None)                                                                               \
     X(SpecialToolsTool, , 33070, 0, None)                                                                              \
     X(SpeedyEntryTool, ScorvoTool, 33019, 17000, None)                                                                 \
-    X(StaffTool, EditSelectTool, 33001, 28000, K)                                                                      \
+    X(StaffTool, , 33001, 28000, K)                                                                                    \
     X(TempoTool, ScorvoTool, 33075, 0, None)                                                                           \
-    X(TextTool, ScorvoTool, 33015, 29600, None)                                                                        \
+    X(TextTool, , 33015, 29600, None)                                                                                  \
     X(TimeSignatureTool, , 33003, 0, K)                                                                                \
     X(TupletTool, ScorvoTool, 33008, 0, None)                                                                          \
     X(ZoomTool, ScorvoTool, 33061, 0, None)                                                                            \

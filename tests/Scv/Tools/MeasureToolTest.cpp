@@ -517,7 +517,6 @@ TEST_F(MeasureHandlesTest, MeasureNumbersHandedOverBySelectionToolAreNudgedHidde
 }
 
 TEST_F(MeasureHandlesTest, AMeasureIsHandedToTheKeyAndTimeSignatureToolsFromItsMenu) {
-    Record<33002>();
     ASSERT_TRUE(SelectToolByID(33005));
     MeasureTool& tool = GetToolTable().m_MeasureTool;
     IMTRACKER frame;
@@ -526,26 +525,17 @@ TEST_F(MeasureHandlesTest, AMeasureIsHandedToTheKeyAndTimeSignatureToolsFromItsM
     const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     HitList_Item item(frame);
 
-    static int16_t handedMeasure = 0;
-    handedMeasure = 0;
-    onMessage = [](int, int message, ToolParam param) {
-        const auto* handed = reinterpret_cast<const HitList_Item*>(param);
-        if (message == ToolMessage::SelectReportedItem && handed)
-            if (const auto* key = dynamic_cast<const Key_Sig_Object*>(handed->report.get()))
-                handedMeasure = key->measure;
-    };
-    TM_ITEM_CONTEXTMENU_COMMAND_DATA key(item, 35330, inside);
-    ASSERT_TRUE(tool.OnItemContextCommand(&key));
-    EXPECT_EQ(Messages(),
-              (std::vector<int>{ToolMessage::Activate, ToolMessage::SelectReportedItem, ToolMessage::Deactivate}))
-        << "the key-signature tool acts for the measure tool for a moment";
-    EXPECT_EQ(handedMeasure, 3) << "as a key signature of the measure under the point";
-
     std::vector<int> shown;
     WindowCore::SetDialogRobot([&shown](HWND dialog, int templateId) {
         shown.push_back(templateId);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA key(item, 35330, inside);
+    ASSERT_TRUE(tool.OnItemContextCommand(&key));
+    EXPECT_EQ(shown, std::vector<int>{172}) << "the key-signature tool opens its dialog on measure 3";
+    EXPECT_TRUE(tool.IsActive()) << "the measure tool stays current";
+
+    shown.clear();
     TM_ITEM_CONTEXTMENU_COMMAND_DATA time(item, 35357, inside);
     ASSERT_TRUE(tool.OnItemContextCommand(&time));
     WindowCore::SetDialogRobot(nullptr);

@@ -49,8 +49,31 @@ std::vector<std::string> Words(std::string_view line, std::string& error) {
                 return {};
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            // A quoted text inside a word (a dialog item's text, ID="a text") stays in it with its opening quote.
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+                if (line[i] != '"') {
+                    word += line[i++];
+                    continue;
+                }
                 word += line[i++];
+                bool closed = false;
+                while (i < line.size()) {
+                    if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                        word += line[i + 1];
+                        i += 2;
+                    } else if (line[i] == '"') {
+                        closed = true;
+                        ++i;
+                        break;
+                    } else {
+                        word += line[i++];
+                    }
+                }
+                if (!closed) {
+                    error = "a text in double quotes is not closed";
+                    return {};
+                }
+            }
         }
         words.push_back(word);
     }
@@ -149,6 +172,13 @@ public:
         if (verb == "click")
             return Click();
         if (verb == "double-click") {
+            if (More() && Peek() == "tool") {
+                ++next_;
+                step_.kind = RoadStep::Kind::DoubleClickTool;
+                if (!TakeNumber(step_.number, 1))
+                    return "double-click tool: expected the tool's command id, found " + Found();
+                return Done("double-click tool");
+            }
             step_.doubleClick = true;
             return Click();
         }
@@ -695,6 +725,9 @@ private:
             answer.isText = !ReadInt(item.substr(equals + 1), answer.value);
             if (answer.isText)
                 answer.text = item.substr(equals + 1);
+            // A quoted text (ID="a text") keeps its blanks; the words keep only its opening quote.
+            if (answer.isText && !answer.text.empty() && answer.text[0] == '"')
+                answer.text.erase(0, 1);
             step_.dialogItems.push_back(answer);
         }
         return std::string();
@@ -732,6 +765,12 @@ private:
             if (!TakeText(step_.text))
                 return "expect status: expected a text in double quotes, found " + Found();
             return Done("expect status");
+        }
+        if (what == "bookmarks") {
+            step_.kind = RoadStep::Kind::ExpectBookmarks;
+            if (!TakeText(step_.text))
+                return "expect bookmarks: expected the names in double quotes, \", \" between them, found " + Found();
+            return Done("expect bookmarks");
         }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;

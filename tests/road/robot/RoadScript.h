@@ -18,6 +18,7 @@
 //   drag baseline 0 by 0 12        the baseline window's handle (0: the whole score's, 1: this staff in this
 //                                   system) pressed, moved DX, DY window pixels and let go
 //   double-click measure 2 staff 1 a double-click, placed as a click
+//   double-click tool 33001        a double-click on the tool palettes' button of the command id
 //   ... to measure 2 staff 1 at 60%  after a click in a measure: the button (the second press of a double-click)
 //                                   held from there to the second staff-measure point and let go
 //   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
@@ -32,11 +33,13 @@
 //                                   (from 1), a list box's row (from 1), a check box or radio button checked (1)
 //                                   or cleared (0), a scroll bar's position, an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
+//   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
+//   expect bookmarks "A, b"        the names of the active document's bookmarks as its list holds them
 //   expect attachment-lines "L T R B"  the rectangles (page units, y up; "; " between them) of the attachment lines
 //                                   the selected items show, or "none"
 //   expect-menu Simple > Play Entered Notes checked
@@ -117,6 +120,8 @@ struct RoadStep {
         ExpectStatus,
         ExpectMessage,
         ExpectDocuments,
+        ExpectBookmarks,
+        DoubleClickTool,
         ExpectAnnotation,
         ExpectMenu,
         ExpectCommand,

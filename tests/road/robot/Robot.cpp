@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
@@ -50,6 +51,7 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/Toolbars.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Tutorio/MidiFileParser.h"
 #include "support/Mensor/File/RecordDump.h"
@@ -575,6 +577,19 @@ std::string Robot::Run(const RoadStep& step) {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
         return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";
     }
+    case Kind::DoubleClickTool:
+        return DoubleClickTool(step);
+    case Kind::ExpectBookmarks: {
+        BookmarkList* list = GetDocumentBookmarks(GetCurrentDocumentNumber());
+        if (!list)
+            return "no document is open";
+        std::string names;
+        for (int i = 0; i < list->GetSize(); ++i)
+            names +=
+                (i ? ", " : "") + Utf16ToUtf8(std::u16string_view((*list)[i].name.GetText(),
+                                                                  static_cast<size_t>((*list)[i].name.GetStrLength())));
+        return names == step.text ? std::string() : "the bookmarks are \"" + names + "\"";
+    }
     case Kind::ExpectAnnotation: {
         // The stored set of the music font, as the notation reads it.
         FontAnnotation set;
@@ -837,6 +852,32 @@ std::string Robot::ClickPoint(const RoadStep& step, HWND& view, POINT& point) {
         point.y = ReportRectToWindow(EHRECT{0, y64, 1, y64}).top;
     }
     return {};
+}
+
+std::string Robot::DoubleClickTool(const RoadStep& step) {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return "no main window";
+    for (UINT bar :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId}) {
+        SVToolBar* palette = frame->GetPalette(bar);
+        const int index = palette && palette->m_hWnd ? palette->CommandToIndex(static_cast<UINT>(step.number)) : -1;
+        if (index < 0)
+            continue;
+        if (!IsWindowVisible(palette->m_hWnd))
+            return "the palette of the tool " + std::to_string(step.number) + " is hidden";
+        RECT r{};
+        palette->GetItemRect(index, &r);
+        const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONDOWN, at, 0);
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONUP, at, 0);
+        Settle();
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONDBLCLK, at, 0);
+        WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONUP, at, 0);
+        Settle();
+        return {};
+    }
+    return "no palette has a button of the command " + std::to_string(step.number);
 }
 
 std::string Robot::Click(const RoadStep& step) {

@@ -49,6 +49,7 @@ private:
     std::string Menu(const RoadStep& step, bool expectState = false);
     std::string ExpectCommand(const RoadStep& step);
     std::string Keys(const RoadStep& step);
+    std::string DoubleClickTool(const RoadStep& step);
     std::string Click(const RoadStep& step);
     std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);

@@ -6,14 +6,15 @@
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ScvList.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 
 // One bookmark of a document.
 struct BookmarkSortInfo {
-    int32_t number = 0;
-    int32_t measure = 0;
+    int16_t number = 0;
+    ScvUString name;
 };
 
 // A document's bookmarks with the handle of their menu (none until a menu is built).

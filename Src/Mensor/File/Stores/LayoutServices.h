@@ -96,6 +96,10 @@ public:
     virtual void ConvertExpressionAssignmentsToParts() {}
     // Upgrade, 2010: chord symbols attached to entries become chord assignments of their staves' measures.
     virtual void ConvertEntryChords() {}
+    // Upgrade: the chord symbols and fretboard options of the layouts before 2001, and the lyric shape options of the
+    // layouts before 2004.
+    virtual void ConvertChordSymbols2001() {}
+    virtual void ReadLyricOptionFlags2004() {}
     // Upgrade: the characters of the note shape tables, 8-bit codes of the notehead font, become code points.
     virtual void ConvertDetails1062Symbols() {}
     // Upgrade, 2009: the category show-staff lists lose their names, and the eight a document has are made.

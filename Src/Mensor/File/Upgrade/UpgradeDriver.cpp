@@ -500,6 +500,8 @@ void RunSteps4_0To2001(const FileVersions& v) {
         UpgradeGroupedStaffFlags();
     if (d < 0x06000008) // 72
         WriteDefaultClefMetatools();
+    if (d < 0x06000009) // 73
+        Notify<LayoutServices>().ConvertChordSymbols2001();
     if (d < 0x0600000A) // 74
         ConvertTo(0x0600000A, [] { UpgradeOptionList109(); });
     if (d < 0x06000102) { // 75
@@ -585,8 +587,10 @@ void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
         SetMeasureFlag8000();
     if (d < 0x0900000E) // 97
         UpgradeFrameHoldersPre2K4v14();
-    if (d < 0x09000102) // 98
+    if (d < 0x09000102) { // 98
         ResaveTextExprDefs();
+        Notify<LayoutServices>().ReadLyricOptionFlags2004();
+    }
     if (d < 0x09000103) // 99
         ConvertTo(0x09000103, [] {
             ResaveShapeExprDefs();

@@ -1,10 +1,11 @@
 #include "Scv/Win/Shell/DocTemplate.h"
 
+#include "Mensor/File/Records/Bookmarks.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
-
-#include "Mensor/File/ScoreFiles/FileKinds.h"
-#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -18,6 +19,23 @@
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+
+namespace {
+
+// The document's bookmarks in name order, read from the document itself.
+void RefreshBookmarkList(int16_t key) {
+    BookmarkList* list = GetDocumentBookmarks(key);
+    if (!list)
+        return;
+    const int16_t previous = GetCurrentDocumentNumber();
+    if (previous != key)
+        SetCurrentDocument(key);
+    BuildBookmarkSortList(*list);
+    if (previous != key && previous > 0)
+        SetCurrentDocument(previous);
+}
+
+} // namespace
 
 SVScvMultiDocTemplate::SVScvMultiDocTemplate()
     : CMultiDocTemplate(ProgramString::ScoreDocumentType, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
@@ -85,6 +103,7 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     EDOCREC record(key);
     document->SetPathName(path, addToRecentList);
     document->SetTitle(record.title);
+    RefreshBookmarkList(key);
     // The layout is brought up to date before the window first paints. The score as it opens is where its undo
     // starts: this update is no step of the user's to take back, nor is bringing its marking categories up to date.
     {
@@ -124,6 +143,7 @@ CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists,
         return nullptr;
     EDOCREC record(key);
     document->SetTitle(record.title);
+    RefreshBookmarkList(key);
     ++m_nUntitledCount;
     InitialUpdateFrame(frame, document, TRUE);
     return document;
@@ -158,6 +178,7 @@ CScorvoDoc* SVScvMultiDocTemplate::AttachDocumentWindow(LPCWSTR path, int16_t ke
     record.StoreAt(key);
     SetDocumentDirtyValue(key, kDocumentUnchanged);
     document->SetPathName(path, TRUE);
+    RefreshBookmarkList(key);
     InitialUpdateFrame(frame, document, TRUE);
     return document;
 }

@@ -12,6 +12,7 @@
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Dialogs/DlgPopupControl.h"

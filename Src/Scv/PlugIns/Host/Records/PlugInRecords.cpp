@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace PlugInData;
+using PlugInData::EData;
+using PlugInData::EDataBuf;
 
 enum class Operation { Load, Save, Create, Delete, Previous, Next };
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-using namespace PlugInData;
-
 constexpr uint16_t FamilyOf(char a, char b) {
     return static_cast<uint16_t>(static_cast<uint8_t>(a) << 8 | static_cast<uint8_t>(b));
 }
@@ -43,10 +41,21 @@ bool IsTextRecordCode(uint32_t code) {
 }
 
 int16_t TextTagOfCode(uint32_t code) {
+    return TextTagOfOldTag(RecordCodeOldTag(code));
+}
+
+int16_t TextTagOfOldTag(int16_t oldTag) {
     for (const TextCode& text : kTextCodes)
-        if (RecordCodeOldTag(code) == MakeOldTag(text.first, text.second))
+        if (oldTag == MakeOldTag(text.first, text.second))
             return text.tag;
     return kNoTag;
+}
+
+int16_t OldTagOfTextTag(int16_t tag) {
+    for (const TextCode& text : kTextCodes)
+        if (tag == text.tag)
+            return MakeOldTag(text.first, text.second);
+    return 0;
 }
 
 int16_t OthersTagOfCode(uint32_t code) {
@@ -57,7 +66,8 @@ int16_t DetailsTagOfCode(uint32_t code) {
     return OldDetailTagToNew(RecordCodeOldTag(code));
 }
 
-std::unique_ptr<EData> CreateEDataForTag(uint32_t code, const void* key, uint32_t version) {
+std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* key, uint32_t version) {
+    using namespace PlugInData;
     switch (code) {
     case MakeRecordCode('p', 'f', 'g', 'p'):
         return std::make_unique<GeneralPrefsData>(version, key);
@@ -114,5 +124,5 @@ SCV_TEST(CreateEData, Scorvo) {
     const int16_t ed_NoteAlterations = MakeOldTag('c', 'n');
     const int16_t dt_NOTEALTER = DetailTag::NoteAlter;
     CHECK(OldDetailTagToNew(ed_NoteAlterations) == dt_NOTEALTER);
-    CHECK(CreateEDataForTag(MakeRecordCode('g', 'b', 'x', 'x'), nullptr, kUnicodeVersion) == nullptr);
+    CHECK(CreateEDataForTag(MakeRecordCode('g', 'b', 'x', 'x'), nullptr, PlugInData::kUnicodeVersion) == nullptr);
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+// The key value that asks a create to choose the number.
+inline constexpr int16_t kChooseKey = -1;
+
 struct RecordCall {
     uint32_t code = 0;
     uint8_t* key = nullptr;
@@ -31,6 +34,16 @@ struct RecordCall {
             *countOut = size;
     }
     uint8_t* Bytes() const { return static_cast<uint8_t*>(buffer); }
+    // Word n of the caller's buffer (bytes 2n and 2n + 1).
+    int16_t W(int i) const {
+        int16_t value;
+        std::memcpy(&value, Bytes() + 2 * i, sizeof value);
+        return value;
+    }
+    void SetW(int i, int16_t value) const { std::memcpy(Bytes() + 2 * i, &value, sizeof value); }
+    // Whether the caller's count covers a layout of that size; without a buffer nothing is copied. A buffer shorter
+    // than its layout is refused rather than written past.
+    bool Holds(int32_t size) const { return !buffer || count >= size; }
 };
 
 using RecordOperation = bool (*)(RecordCall& call);
@@ -55,7 +68,20 @@ const RecordHandler* FindDetailsTagHandler(int16_t tag);
 const RecordHandler* FindStructuralHandler(uint32_t code);
 const RecordHandler* FindExpressionHandler(uint32_t code);
 const RecordHandler* FindSubsystemHandler(uint32_t code);
+// Staff, staff system and instrument-use list records, and the play specifications by tag (StaffRecords.cpp).
+const RecordHandler* FindStaffHandler(uint32_t code);
+const RecordHandler* FindStaffTagHandler(int16_t tag);
+// Text blocks, page texts, channels, key attributes and smart shapes (OtherRecords.cpp).
+const RecordHandler* FindOtherRecordHandler(uint32_t code);
+const RecordHandler* FindOtherRecordTagHandler(int16_t tag);
+const RecordHandler* FindClefOctavesHandler(int16_t tag);
+// Tuplets, performance data and MIDI expressions (AttachedRecords.cpp).
+const RecordHandler* FindAttachedHandler(uint32_t code);
 // Measure-number regions and note-shape tables (NotationRecords.cpp).
 const RecordHandler* FindNotationHandler(uint32_t code);
+// Steps over records of two incidents per element at (k0 cmper, k1 element index) of an Others tag in the current
+// part, element n being incidents 2n and 2n + 1.
+bool StepPairedOthers(RecordCall& call, int16_t tag, bool forward);
+
 // The entries of percussion maps (Others 313).
 const RecordHandler* FindPercussionEntryHandler();

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int16_t kChoose = -1;
-
 // ---- Measure specifications ("SOMS"): the spec's 13 words after its measure number; 11 of them below 0x0A000000.
 
 constexpr uint32_t kFullMeasureSpecVersion = 0x0A000000;
@@ -69,7 +67,7 @@ int16_t AppendMeasure() {
 
 bool SaveMeasureSpec(RecordCall& call) {
     int16_t measure = call.K(0);
-    if (measure == kChoose) {
+    if (measure == kChooseKey) {
         if (call.K(1) > 0)
             return false;
         measure = AppendMeasure();
@@ -88,7 +86,7 @@ bool SaveMeasureSpec(RecordCall& call) {
 bool CreateMeasureSpec(RecordCall& call) {
     if (call.K(1) > 0)
         return false;
-    if (call.K(0) == kChoose)
+    if (call.K(0) == kChooseKey)
         call.SetK(0, AppendMeasure());
     return call.K(0) > 0 && WriteMeasureSpec(call, call.K(0));
 }
@@ -194,7 +192,7 @@ bool SaveFrameHolder(RecordCall& call) {
 }
 
 bool CreateFrameHolder(RecordCall& call) {
-    if (call.K(0) == kChoose || call.K(1) == kChoose || call.K(2) > 0)
+    if (call.K(0) == kChooseKey || call.K(1) == kChooseKey || call.K(2) > 0)
         return false;
     return SaveFrameHolder(call);
 }
@@ -288,9 +286,11 @@ const RecordHandler* FindOthersTagHandler(int16_t tag) {
         return &kChannelRoutingHandler;
     if (tag == OtherTag::PercussionNote)
         return FindPercussionEntryHandler();
-    return nullptr;
+    if (const RecordHandler* handler = FindStaffTagHandler(tag))
+        return handler;
+    return FindOtherRecordTagHandler(tag);
 }
 
-const RecordHandler* FindDetailsTagHandler(int16_t) {
-    return nullptr;
+const RecordHandler* FindDetailsTagHandler(int16_t tag) {
+    return FindClefOctavesHandler(tag);
 }

@@ -370,3 +370,18 @@ bool DeleteWordExtensionFrom(int32_t entry, int16_t tag, int16_t number) {
 bool AreLyricShapesRebuilding() {
     return lyricShapesRebuilding;
 }
+
+void ReadLyricOptionFlags2004() {
+    bool extensions = false, hyphens = false;
+    CheckLyricShapes(extensions, hyphens, true);
+    // The flags are word 5 of the two lyric option records.
+    constexpr int kLyricFlagWord = 5;
+    const auto set = [](int16_t tag, bool on) {
+        int16_t words[6] = {};
+        LoadOptionIncident(tag, 0, words);
+        words[kLyricFlagWord] = on ? 1 : 0;
+        SaveOptionIncident(tag, 0, words);
+    };
+    set(OtherTag::OptionBlock34, !extensions);
+    set(OtherTag::OptionBlock35, !hyphens);
+}

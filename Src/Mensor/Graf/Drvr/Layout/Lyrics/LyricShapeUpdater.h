@@ -25,3 +25,7 @@ bool ReplaceWordExtension(int16_t shapeId);
 bool DeleteWordExtensionFrom(int32_t entry, int16_t tag, int16_t number);
 // While a local update runs the smart-shape drawing knows lyric shapes are being rebuilt.
 bool AreLyricShapesRebuilding();
+
+// The layouts before 2004: smart word extensions and smart hyphens are on unless the lyrics already hold the
+// extensions or the hyphens that the smart shapes would make (read from the older assignment tags).
+void ReadLyricOptionFlags2004();

@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
@@ -120,6 +121,8 @@ inline void RegisterLayoutServices() {
         void ConvertStaffStyleAssignments2012() override { ::ConvertStaffStyleAssignments2012(); }
         void ConvertExpressionAssignmentsToParts() override { ::ConvertExpressionAssignmentsToParts(); }
         void ConvertEntryChords() override { ::ConvertEntryChords(); }
+        void ConvertChordSymbols2001() override { ::ConvertChordSymbols2001(); }
+        void ReadLyricOptionFlags2004() override { ::ReadLyricOptionFlags2004(); }
         void ConvertDetails1062Symbols() override { ::ConvertDetails1062Symbols(); }
         void UpgradeCategoryStaffLists() override { ::UpgradeCategoryStaffLists(); }
         void UpgradeChordAssignmentsPerPart() override { ::UpgradeChordAssignmentsPerPart(); }

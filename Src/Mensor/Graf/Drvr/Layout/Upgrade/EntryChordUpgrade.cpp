@@ -2,15 +2,25 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordKeys.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/File/Upgrade/UpgradeMeasureItems.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/BuiltInFretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 
 #include <cstring>
 #include <vector>
@@ -147,5 +157,99 @@ void ConvertEntryChords() {
             static_cast<int16_t>(chords ? (words[kMeasureChordFlagWord] | kMeasureHasChords)
                                         : (words[kMeasureChordFlagWord] & ~kMeasureHasChords));
         SaveMeasureSpecForUpgrade(measure, words);
+    }
+}
+
+namespace {
+
+constexpr int32_t kFretboardFontKind = 17;
+constexpr int32_t kUpgradeChordFontKind = 4;
+constexpr char kOldFretboardFont[] = "Marbelo";
+// The old fretboard font's characters stood 36 points high.
+constexpr int kOldFretboardPoints = 36;
+constexpr int16_t kOldFretboardBaselineRise = 102;
+constexpr int16_t kUpgradeOffsetShift = 12;
+constexpr uint16_t kUpgradeFontFretboard = 0x8000;
+constexpr uint16_t kUpgradeShowFretboard = 0x4000;
+constexpr uint16_t kUpgradeLowercase = 0x8000;
+constexpr uint16_t kUpgradeCapoLowBits = 0x007F;
+constexpr int16_t kFretOptionIncident = 1;
+constexpr int16_t kShowFretboardsIncident = 0;
+constexpr int kShowFretboardsWord = 2;
+constexpr int kOptionIncidentWords = 6;
+
+} // namespace
+
+void ConvertChordSymbols2001() {
+    FretStyle style;
+    ScvString name;
+    LoadStringResourceToScvString(LibraryString::StandardFretStyleName, name);
+    std::memset(style.name, 0, sizeof style.name);
+    std::strncpy(style.name, name.GetText() ? name.GetText() : "", sizeof style.name - 1);
+    style.SaveAs(1, false);
+    FretInst guitar;
+    LoadStringResourceToScvString(LibraryString::StandardFretInstName, name);
+    guitar.SetName(name.GetText() ? name.GetText() : "");
+    guitar.SaveAs(1, false);
+
+    // The options of the fretboards: the old font gave the diagrams' size.
+    const MENSORFONT fretFont = DefaultFontOfKind(kFretboardFontKind);
+    char fontName[kFontNameBufferSize] = {};
+    FontNumToName(fretFont.font, fontName, sizeof fontName);
+    const bool oldFont = std::strcmp(fontName, kOldFretboardFont) == 0;
+    const int32_t scale = oldFont ? fretFont.size * 100 / kOldFretboardPoints : 100;
+    const bool fontFretboards = !oldFont;
+    const int32_t stored = scale * 10000;
+    const int16_t words[kOptionIncidentWords] = {1,
+                                                 1,
+                                                 static_cast<int16_t>(fontFretboards ? 1 : 0),
+                                                 static_cast<int16_t>(stored >> 16),
+                                                 static_cast<int16_t>(stored & 0xFFFF),
+                                                 0};
+    SaveOptionIncident(OtherTag::OptionBlock41, kFretOptionIncident, words);
+    int16_t first[kOptionIncidentWords] = {};
+    LoadOptionIncident(OtherTag::OptionBlock41, kShowFretboardsIncident, first);
+    const bool showFretboards = first[kShowFretboardsWord] != 0;
+    const int16_t chordPoints = DefaultFontOfKind(kUpgradeChordFontKind).size;
+    const auto rise =
+        static_cast<int16_t>(chordPoints / static_cast<double>(kOldFretboardPoints) * kOldFretboardBaselineRise + 0.5);
+
+    // Every old chord, pair of incidents by pair.
+    std::vector<std::pair<uint16_t, uint16_t>> keys;
+    eDetailKey key;
+    while (NextDetailInci(key, DetailTag::EntryChord)) {
+        const auto k = std::make_pair(static_cast<uint16_t>(key.cmper1), static_cast<uint16_t>(key.cmper2));
+        if (keys.empty() || keys.back() != k)
+            keys.push_back(k);
+    }
+    for (const auto& [c1, c2] : keys) {
+        const int count = CountDetailIncis(DetailTag::EntryChord, c1, c2) / EntryChordRecord::kIncis;
+        for (int n = 0; n < count; ++n) {
+            EntryChordRecord chord;
+            const auto inci = static_cast<int16_t>(n * EntryChordRecord::kIncis);
+            if (LoadDetailIncis(DetailTag::EntryChord, c1, c2, inci, EntryChordRecord::kIncis, &chord) !=
+                EntryChordRecord::kIncis)
+                continue;
+            chord.posadd = static_cast<int16_t>(chord.posadd + kUpgradeOffsetShift);
+            chord.fbPosadd = static_cast<int16_t>(chord.fbPosadd + kUpgradeOffsetShift);
+            chord.fbStyleID = 1;
+            if (fontFretboards) {
+                chord.fbData |= kUpgradeFontFretboard;
+            } else {
+                chord.fbData = static_cast<uint16_t>(chord.fbData & ~kUpgradeFontFretboard);
+                const uint16_t group = chord.suffix != 0                      ? static_cast<uint16_t>(chord.suffix)
+                                       : (chord.showPlay & kUpgradeLowercase) ? ChordAssign::kLowercaseGroup
+                                                                              : ChordAssign::kUppercaseGroup;
+                if (showFretboards && (chord.showPlay & kUpgradeShowFretboard) && !FretGroupItemExists(group, 0)) {
+                    ChordAssign made;
+                    chord.ToChordAssign(0, 100, 100, made);
+                    CreateFretGroupFromBuiltIns(made, 0);
+                }
+                chord.fbLineadd = static_cast<int16_t>(chord.fbLineadd + rise);
+            }
+            chord.fbData = static_cast<uint16_t>(chord.fbData & kUpgradeFontFretboard);
+            chord.capoData = static_cast<uint16_t>(chord.capoData & ~kUpgradeCapoLowBits);
+            SaveDetailIncis(DetailTag::EntryChord, c1, c2, inci, EntryChordRecord::kIncis, &chord);
+        }
     }
 }

@@ -29,3 +29,8 @@ static_assert(sizeof(EntryChordRecord) == EntryChordRecord::kWords * 2, "an entr
 // Every entry of every staff's layers in every measure: its chords become chord assignments (in the score, and in
 // each linked part whose chord differs); the measures' chord flags follow.
 void ConvertEntryChords();
+
+// The layouts before 2001: fretboard style 1 and instrument 1 are made, the fretboard options written from the
+// fretboard font, and every chord attached to an entry moved to the later offsets, with a fretboard group made for a
+// chord whose diagram the document shows.
+void ConvertChordSymbols2001();

@@ -3,6 +3,7 @@
 // the entries chosen by number or by their scale position's letter name. The caller fills the list, runs the
 // dialog and saves the list when it ends with OK.
 
+#include "Mensor/Util/MensorFont.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct NoteShapesDialogState {
     NoteShapesList* list = nullptr;
     bool byPosition = false;
     int16_t count = 1;
+    // The font the characters are chosen in (none: the music font).
+    MENSORFONT font{0, 0, 0};
 };
 
 // The entry a position combo item (from 1) stands for, and the item that shows an entry.
@@ -39,3 +42,8 @@ void SetNoteShapeCharacter(NoteShapesList& list, int32_t kind, int entry, uint32
 int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 // Runs the dialog over the state; true for OK (the list and the by-position mode then hold the edits).
 bool RunNoteShapesDialog(HWND owner, NoteShapesDialogState& state);
+
+// The largest number of scale steps of the document's key formats, at least 7: the entries the dialog offers.
+int16_t GetNoteShapeStyleLimit();
+// The staff's note shapes in the dialog, shown in the font; on OK saved as one undo step. True on OK.
+bool RunNoteShapesDialog(HWND owner, int16_t staff, const MENSORFONT& font);

@@ -2,7 +2,7 @@
 // kept in range, the up-down refusing to leave it) or by position (A and B before C, the first entry), the
 // character of the kind left kept when the kind changes, OK keeping the edits and the mode.
 
-#include "Scv/Win/Shell/NoteShapesDialog.h"
+#include "Scv/ScoreDialogs/NoteShapesDialog.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"

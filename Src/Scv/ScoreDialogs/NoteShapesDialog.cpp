@@ -1,6 +1,10 @@
-#include "Scv/Win/Shell/NoteShapesDialog.h"
+#include "Scv/ScoreDialogs/NoteShapesDialog.h"
 
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -12,7 +16,7 @@
 
 #include <algorithm>
 
-using namespace NoteShapesDialog;
+namespace nsd = NoteShapesDialog;
 
 namespace {
 
@@ -21,75 +25,77 @@ constexpr int16_t kSymbolPointSize = 24;
 
 void StoreCharacter(HWND dialog, NoteShapesDialogState& state) {
     if (state.list)
-        SetNoteShapeCharacter(*state.list, state.kind, state.entry, GetDlgItemChar(dialog, kCharacterField));
+        SetNoteShapeCharacter(*state.list, state.kind, state.entry, GetDlgItemChar(dialog, nsd::kCharacterField));
 }
 
 // The entry field is written by the dialog itself; its change notification then finds the entry current.
 void WriteEntryField(HWND dialog, const NoteShapesDialogState& state) {
-    SetDlgItemInt(dialog, kEntryField, state.entry, FALSE);
+    SetDlgItemInt(dialog, nsd::kEntryField, state.entry, FALSE);
 }
 
 void ShowEntryControls(HWND dialog, const NoteShapesDialogState& state) {
-    SetDlgItemEnabled(dialog, kEntryField, !state.byPosition);
-    SetDlgItemEnabled(dialog, kEntrySpin, !state.byPosition);
-    SetDlgItemEnabled(dialog, kPositionCombo, state.byPosition);
+    SetDlgItemEnabled(dialog, nsd::kEntryField, !state.byPosition);
+    SetDlgItemEnabled(dialog, nsd::kEntrySpin, !state.byPosition);
+    SetDlgItemEnabled(dialog, nsd::kPositionCombo, state.byPosition);
     if (state.byPosition) {
-        ClearDlgItemText(dialog, kEntryField);
+        ClearDlgItemText(dialog, nsd::kEntryField);
     } else {
         WriteEntryField(dialog, state);
-        SendDlgItemMessageW(dialog, kEntrySpin, UDM_SETPOS32, 0, state.entry);
+        SendDlgItemMessageW(dialog, nsd::kEntrySpin, UDM_SETPOS32, 0, state.entry);
     }
 }
 
 void Show(HWND dialog, NoteShapesDialogState& state, int32_t kind, int entry) {
     if (kind != state.kind || entry != state.entry)
         StoreCharacter(dialog, state);
-    state.kind = std::clamp<int32_t>(kind, kQuarter, kBreve);
+    state.kind = std::clamp<int32_t>(kind, nsd::kQuarter, nsd::kBreve);
     state.entry = static_cast<uint16_t>(std::clamp<int>(entry, 1, std::max<int>(state.count, 1)));
-    SetDlgComboSelection(dialog, kKindCombo, state.kind);
+    SetDlgComboSelection(dialog, nsd::kKindCombo, state.kind);
     if (state.list)
-        SetDlgItemChar(dialog, kCharacterField, GetNoteShapeCharacter(*state.list, state.kind, state.entry));
+        SetDlgItemChar(dialog, nsd::kCharacterField, GetNoteShapeCharacter(*state.list, state.kind, state.entry));
     if (state.byPosition) {
-        SetDlgComboSelection(dialog, kPositionCombo, NoteShapePositionItemOfEntry(state.entry, state.count));
-        ClearDlgItemText(dialog, kEntryField);
+        SetDlgComboSelection(dialog, nsd::kPositionCombo, NoteShapePositionItemOfEntry(state.entry, state.count));
+        ClearDlgItemText(dialog, nsd::kEntryField);
     } else {
         WriteEntryField(dialog, state);
-        SendDlgItemMessageW(dialog, kEntrySpin, UDM_SETPOS32, 0, state.entry);
+        SendDlgItemMessageW(dialog, nsd::kEntrySpin, UDM_SETPOS32, 0, state.entry);
     }
 }
 
 void Open(HWND dialog, NoteShapesDialogState& state) {
-    FillComboFromResource(dialog, kKindCombo, kKindList);
-    FillComboFromResource(dialog, kPositionCombo, kPositionList);
-    SendDlgItemMessageW(dialog, kEntrySpin, UDM_SETRANGE32, 1, std::max<int>(state.count, 1));
-    state.kind = kQuarter;
+    FillComboFromResource(dialog, nsd::kKindCombo, nsd::kKindList);
+    FillComboFromResource(dialog, nsd::kPositionCombo, nsd::kPositionList);
+    SendDlgItemMessageW(dialog, nsd::kEntrySpin, UDM_SETRANGE32, 1, std::max<int>(state.count, 1));
+    state.kind = nsd::kQuarter;
     state.entry = 1;
-    CheckRadioButton(dialog, kByNumber, kByPosition, state.byPosition ? kByPosition : kByNumber);
+    CheckRadioButton(dialog, nsd::kByNumber, nsd::kByPosition, state.byPosition ? nsd::kByPosition : nsd::kByNumber);
     ShowEntryControls(dialog, state);
     if (!state.byPosition)
-        SetDlgComboSelection(dialog, kPositionCombo, NoteShapePositionItemOfEntry(state.entry, state.count));
-    Show(dialog, state, kQuarter, 1);
+        SetDlgComboSelection(dialog, nsd::kPositionCombo, NoteShapePositionItemOfEntry(state.entry, state.count));
+    Show(dialog, state, nsd::kQuarter, 1);
 }
 
 void EntryTyped(HWND dialog, NoteShapesDialogState& state) {
     if (state.byPosition)
         return;
     BOOL read = FALSE;
-    const int typed = static_cast<int>(GetDlgItemInt(dialog, kEntryField, &read, TRUE));
+    const int typed = static_cast<int>(GetDlgItemInt(dialog, nsd::kEntryField, &read, TRUE));
     // A field emptied on the way to another number waits for it.
     if (!read)
         return;
     const int entry = std::clamp(typed, 1, std::max<int>(state.count, 1));
     if (entry != typed)
-        SetDlgItemInt(dialog, kEntryField, static_cast<UINT>(entry), FALSE);
+        SetDlgItemInt(dialog, nsd::kEntryField, static_cast<UINT>(entry), FALSE);
     if (entry != state.entry)
         Show(dialog, state, state.kind, entry);
 }
 
-void ChooseSymbol(HWND dialog, NoteShapesDialogState&) {
-    auto character = static_cast<int32_t>(GetDlgItemChar(dialog, kCharacterField));
-    if (RunSymbolSelectDialog(dialog, character, MENSORFONT{kMusicFontNumber, kSymbolPointSize, 0}))
-        SetDlgItemChar(dialog, kCharacterField, static_cast<uint32_t>(character));
+void ChooseSymbol(HWND dialog, NoteShapesDialogState& state) {
+    auto character = static_cast<int32_t>(GetDlgItemChar(dialog, nsd::kCharacterField));
+    const MENSORFONT font = state.font.size > 0 ? MENSORFONT{state.font.font, kSymbolPointSize, state.font.efx}
+                                                : MENSORFONT{kMusicFontNumber, kSymbolPointSize, 0};
+    if (RunSymbolSelectDialog(dialog, character, font))
+        SetDlgItemChar(dialog, nsd::kCharacterField, static_cast<uint32_t>(character));
 }
 
 } // namespace
@@ -107,11 +113,11 @@ int NoteShapePositionItemOfEntry(int entry, int count) {
 uint32_t GetNoteShapeCharacter(const NoteShapesList& list, int32_t kind, int entry) {
     const int row = entry - 1;
     switch (kind) {
-    case kHalf:
+    case nsd::kHalf:
         return list.GetHalf(row);
-    case kWhole:
+    case nsd::kWhole:
         return list.GetWhole(row);
-    case kBreve:
+    case nsd::kBreve:
         return list.GetBreve(row);
     default:
         return list.GetQuarter(row);
@@ -121,13 +127,13 @@ uint32_t GetNoteShapeCharacter(const NoteShapesList& list, int32_t kind, int ent
 void SetNoteShapeCharacter(NoteShapesList& list, int32_t kind, int entry, uint32_t character) {
     const int row = entry - 1;
     switch (kind) {
-    case kHalf:
+    case nsd::kHalf:
         list.SetHalf(row, character);
         break;
-    case kWhole:
+    case nsd::kWhole:
         list.SetWhole(row, character);
         break;
-    case kBreve:
+    case nsd::kBreve:
         list.SetBreve(row, character);
         break;
     default:
@@ -146,7 +152,7 @@ int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return 1;
     case WM_NOTIFY: {
         const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
-        if (!nm || nm->hdr.code != UDN_DELTAPOS || static_cast<int>(nm->hdr.idFrom) != kEntrySpin)
+        if (!nm || nm->hdr.code != UDN_DELTAPOS || static_cast<int>(nm->hdr.idFrom) != nsd::kEntrySpin)
             return 0;
         const int next = nm->iPos + nm->iDelta;
         const bool refused = next < 1 || next > state->count;
@@ -154,8 +160,9 @@ int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return 1;
     }
     case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kEntrySpin) && LOWORD(wParam) == SB_THUMBPOSITION) {
-            Show(dialog, *state, GetDlgComboSelection(dialog, kKindCombo), static_cast<int16_t>(HIWORD(wParam)));
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, nsd::kEntrySpin) &&
+            LOWORD(wParam) == SB_THUMBPOSITION) {
+            Show(dialog, *state, GetDlgComboSelection(dialog, nsd::kKindCombo), static_cast<int16_t>(HIWORD(wParam)));
             return 1;
         }
         return 0;
@@ -163,36 +170,36 @@ int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         const int id = LOWORD(wParam);
         const WORD code = HIWORD(wParam);
         switch (id) {
-        case kByNumber:
-        case kByPosition:
+        case nsd::kByNumber:
+        case nsd::kByPosition:
             if (code == BN_CLICKED) {
-                state->byPosition = id == kByPosition;
+                state->byPosition = id == nsd::kByPosition;
                 ShowEntryControls(dialog, *state);
                 if (state->byPosition)
-                    SetDlgComboSelection(dialog, kPositionCombo,
+                    SetDlgComboSelection(dialog, nsd::kPositionCombo,
                                          NoteShapePositionItemOfEntry(state->entry, state->count));
             }
             return 1;
-        case kKindCombo:
+        case nsd::kKindCombo:
             if (code == CBN_SELCHANGE)
-                Show(dialog, *state, GetDlgComboSelection(dialog, kKindCombo), state->entry);
+                Show(dialog, *state, GetDlgComboSelection(dialog, nsd::kKindCombo), state->entry);
             return 1;
-        case kEntryField:
+        case nsd::kEntryField:
             if (code == EN_CHANGE)
                 EntryTyped(dialog, *state);
             return 1;
-        case kPositionCombo:
+        case nsd::kPositionCombo:
             if (code == CBN_SELCHANGE)
                 Show(dialog, *state, state->kind,
-                     NoteShapeEntryOfPositionItem(GetDlgComboSelection(dialog, kPositionCombo), state->count));
+                     NoteShapeEntryOfPositionItem(GetDlgComboSelection(dialog, nsd::kPositionCombo), state->count));
             return 1;
-        case kSymbolButton:
+        case nsd::kSymbolButton:
             if (code == BN_CLICKED)
                 ChooseSymbol(dialog, *state);
             return 1;
         case IDOK:
             StoreCharacter(dialog, *state);
-            state->byPosition = IsDlgItemChecked(dialog, kByPosition) != 0;
+            state->byPosition = IsDlgItemChecked(dialog, nsd::kByPosition) != 0;
             EndDialogBool(dialog, TRUE);
             return 1;
         case IDCANCEL:
@@ -208,5 +215,31 @@ int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 bool RunNoteShapesDialog(HWND owner, NoteShapesDialogState& state) {
-    return RunModalDialogBool(kTemplate, NoteShapesDialogProc, owner, &state, ResourceLibraryHandle);
+    return RunModalDialogBool(nsd::kTemplate, NoteShapesDialogProc, owner, &state, ResourceLibraryHandle);
+}
+
+int16_t GetNoteShapeStyleLimit() {
+    constexpr int kStepsWord = 6;
+    int16_t limit = 7;
+    for (OtherTagCursor cursor(OtherTag::KeyFormat); cursor.Next();) {
+        int16_t words[kOtherInciSize / 2] = {};
+        if (cursor.Load(words))
+            limit = std::max(limit, words[kStepsWord]);
+    }
+    return limit;
+}
+
+bool RunNoteShapesDialog(HWND owner, int16_t staff, const MENSORFONT& font) {
+    NoteShapesList list;
+    list.Load(DetailTag::ShapeNotes, static_cast<uint16_t>(staff));
+    NoteShapesDialogState state;
+    state.list = &list;
+    state.count = GetNoteShapeStyleLimit();
+    state.font = font;
+    if (!RunNoteShapesDialog(owner, state))
+        return false;
+    StartEditTransaction(LibraryString::NoteShapesCaption, false, 0, nullptr, nullptr);
+    list.Save(DetailTag::ShapeNotes, static_cast<uint16_t>(staff));
+    EndEditTransaction(true, true);
+    return true;
 }

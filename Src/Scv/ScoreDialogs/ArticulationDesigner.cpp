@@ -1,0 +1,416 @@
+#include "Scv/ScoreDialogs/ArticulationDesigner.h"
+
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ArticDefMaintenance.h"
+#include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvString.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Dialogs/SpinControl.h"
+#include "Scv/Dialogs/TextPreview.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/Text/FontDialogs.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+namespace add = ArticulationDesignerDialog;
+
+constexpr uint16_t kModeMask = 0x0007, kAuto = 0x0008, kCentred = 0x0010;
+constexpr uint16_t kAmpPercent = 0x0008, kStartPercent = 0x0010, kDurPercent = 0x0020, kPlays = 0x0040;
+// A new definition's symbols and their default vertical position.
+constexpr int32_t kNewSymbol = 62;
+constexpr int16_t kNewSymbolSize = 24;
+constexpr int16_t kNewVerticalPosition = 24;
+// Copies of a definition's symbol: the run length of a horizontal copy, and how far below a vertical one reaches.
+constexpr int16_t kCopyDistance = 24;
+constexpr int kNeutralPercent = 100;
+// The playback kinds' values (first index of the pair) and their percent flags, by kind 2-4.
+constexpr int kKindIndex[] = {ArticDef::kStartTopNote, ArticDef::kDurTopNote, ArticDef::kAmpTopNote};
+constexpr uint16_t kKindPercent[] = {kStartPercent, kDurPercent, kAmpPercent};
+constexpr int kStartKind = 2, kLastKind = 4;
+// Automatic position modes by combo item (item 1 is off).
+constexpr int kModeOfItem[] = {-1, -1, 4, 0, 1, 2, 3};
+
+uint16_t WithBit(uint16_t word, uint16_t bit, bool on) {
+    return static_cast<uint16_t>(on ? word | bit : word & ~bit);
+}
+
+bool Checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void Check(HWND dialog, int id, bool on) {
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool KindNeutral(const ArticDef& def, int kind) {
+    const int at = kKindIndex[kind - kStartKind];
+    const bool percent = def.flags2 & kKindPercent[kind - kStartKind];
+    const int16_t neutral = percent ? kNeutralPercent : 0;
+    return def.placement19to24[at] == neutral && def.placement19to24[at + 1] == neutral;
+}
+
+struct DesignerState {
+    int16_t number = 0;
+    ArticDef def, loaded;
+    int kind = 1;
+    USpinControl spin;
+
+    void LoadDefinition(int16_t n) {
+        number = n != 0 ? n : FreeArticDefNumber();
+        if (!def.Load(number)) {
+            def = ArticDef();
+            def.SetMainChar(kNewSymbol);
+            def.SetAltChar(kNewSymbol);
+            const MENSORFONT font{kMusicFontNumber, kNewSymbolSize, 0};
+            def.fontMain = def.fontAlt = font.font;
+            def.sizeMain = def.sizeAlt = font.size;
+            def.efxMain = def.efxAlt = font.efx;
+            def.placement11 = kNewVerticalPosition;
+        }
+        loaded = def;
+    }
+    void ShowPlayback(HWND dialog) const {
+        const bool none = kind < kStartKind;
+        const int at = none ? 0 : kKindIndex[kind - kStartKind];
+        SetDlgComboSelection(dialog, add::kPlaybackKind, kind);
+        SetDlgItemInt(dialog, add::kTopValue, none ? 0 : static_cast<UINT>(def.placement19to24[at]), TRUE);
+        SetDlgItemInt(dialog, add::kBottomValue, none ? 0 : static_cast<UINT>(def.placement19to24[at + 1]), TRUE);
+        const bool percent = !none && (def.flags2 & kKindPercent[kind - kStartKind]);
+        Check(dialog, add::kPercent, percent);
+        for (int id : {add::kTopPercent, add::kBottomPercent})
+            SetDlgItemTextW(dialog, id, percent ? u"%" : u"");
+        for (int id : {add::kTopValue, add::kBottomValue, add::kPercent})
+            SetDlgItemEnabled(dialog, id, !none);
+    }
+    void StorePlayback(HWND dialog) {
+        if (kind < kStartKind)
+            return;
+        const int at = kKindIndex[kind - kStartKind];
+        def.placement19to24[at] = static_cast<int16_t>(GetDlgItemInt(dialog, add::kTopValue, nullptr, TRUE));
+        def.placement19to24[at + 1] = static_cast<int16_t>(GetDlgItemInt(dialog, add::kBottomValue, nullptr, TRUE));
+        def.flags2 = WithBit(def.flags2, kKindPercent[kind - kStartKind], Checked(dialog, add::kPercent));
+    }
+    void Show(HWND dialog) {
+        SetDlgItemInt(dialog, add::kNumber, static_cast<UINT>(number), FALSE);
+        kind = GetArticPlaybackKind(def);
+        ShowPlayback(dialog);
+        SetDlgComboSelection(dialog, add::kAboveCombo, (def.flags & ArticDef::kAltAbove) ? 2 : 1);
+        SetDlgComboSelection(dialog, add::kBelowCombo, (def.flags & ArticDef::kAltBelow) ? 2 : 1);
+        const uint16_t copy = def.flags & ArticDef::kCopyMask;
+        SetDlgComboSelection(dialog, add::kCopyCombo, copy == ArticDef::kHorizontalRun ? 2 : 1);
+        Check(dialog, add::kCopy, copy == ArticDef::kHorizontalRun || copy == ArticDef::kVerticalRun);
+        Check(dialog, add::kTopNote, def.flags & ArticDef::kTopNoteOnly);
+        Check(dialog, add::kCentre, def.flags & kCentred);
+        Check(dialog, add::kOutsideStaff, def.flags & ArticDef::kOutsideStaff);
+        Check(dialog, add::kHandedBack, def.flags & ArticDef::kHandedBack);
+        Check(dialog, add::kHidden, def.flags & ArticDef::kHidden);
+        Check(dialog, add::kSnap, def.flags2 & ArticDef::kSnapToSpace);
+        SetDlgComboSelection(dialog, add::kAutoPosition, GetArticDesignerPositionItem(def.flags));
+        SetDlgItemUnits16(dialog, add::kDefaultPosition, def.placement11, CurrentMeasurementUnit);
+        CheckRadioButton(dialog, add::kMainShape, add::kMainChar,
+                         (def.flags2 & ArticDef::kMainIsShape) ? add::kMainShape : add::kMainChar);
+        CheckRadioButton(dialog, add::kAltShape, add::kAltChar,
+                         (def.flags2 & ArticDef::kAltIsShape) ? add::kAltShape : add::kAltChar);
+        ShowPreviews(dialog);
+        Enable(dialog);
+    }
+    void ShowPreviews(HWND dialog) const {
+        const auto text = [](int32_t c) {
+            const char16_t u[2] = {static_cast<char16_t>(c), 0};
+            return ScvString(ScvUString(u));
+        };
+        SetTextPreviewFont(dialog, add::kMainPreview, def.GetMainFont());
+        SetTextPreviewText(dialog, add::kMainPreview, text(def.MainChar()));
+        SetTextPreviewFont(dialog, add::kAltPreview, def.GetAltFont());
+        SetTextPreviewText(dialog, add::kAltPreview, text(def.AltChar()));
+    }
+    void Enable(HWND dialog) const {
+        const bool autoOff = GetDlgComboSelection(dialog, add::kAutoPosition) <= 1;
+        const bool characters = !Checked(dialog, add::kMainShape) && !Checked(dialog, add::kAltShape);
+        SetDlgItemEnabled(dialog, add::kTopNote, autoOff);
+        SetDlgItemEnabled(dialog, add::kCopy, autoOff && characters);
+        const bool copying = autoOff && characters && Checked(dialog, add::kCopy);
+        SetDlgItemEnabled(dialog, add::kCopyCombo, copying);
+        if (copying) {
+            SetDlgComboSelection(dialog, add::kAboveCombo, 1);
+            SetDlgComboSelection(dialog, add::kBelowCombo, 1);
+        }
+    }
+    // Writes the definition; false when nothing changed.
+    bool Save(HWND dialog);
+};
+
+// Every assignment of a definition, each changed by the operation and saved; whether any was.
+template <typename Change> bool ChangeAssignmentsOf(int16_t number, Change change) {
+    bool any = false;
+    int32_t entry = 0;
+    for (int index = 0; NextArticAssign(entry, index);) {
+        ArticAssign assign;
+        if (!LoadArticulationAssign(assign, entry, index) || assign.def != number)
+            continue;
+        change(assign);
+        any = SaveArticulationAssign(entry, index, assign) || any;
+    }
+    return any;
+}
+
+int32_t MainCharWidth(const ArticDef& def) {
+    const SCVPAINT measuring(100);
+    SetCurrentFont(def.GetMainFont());
+    EGraphicsContext* context = CurrentContext();
+    return context ? static_cast<int32_t>(std::lround(GetCharWidth(*context, def.MainChar(), 1))) : 0;
+}
+
+bool DesignerState::Save(HWND dialog) {
+    const bool characters = !Checked(dialog, add::kMainShape) && !Checked(dialog, add::kAltShape);
+    const bool autoOff = GetDlgComboSelection(dialog, add::kAutoPosition) <= 1;
+    uint16_t copy = 0;
+    if (Checked(dialog, add::kCopy) && autoOff && characters)
+        copy = GetDlgComboSelection(dialog, add::kCopyCombo) == 2 ? ArticDef::kHorizontalRun : ArticDef::kVerticalRun;
+    def.flags = static_cast<uint16_t>((def.flags & ~ArticDef::kCopyMask) | copy);
+    bool assignmentsChanged = false;
+    if (copy != (loaded.flags & ArticDef::kCopyMask))
+        assignmentsChanged = ChangeAssignmentsOf(number, [copy](ArticAssign& a) {
+            a.run = copy == ArticDef::kHorizontalRun ? kCopyDistance : 0;
+            a.runLimit = copy == ArticDef::kVerticalRun ? static_cast<int16_t>(a.yOffset - kCopyDistance) : 0;
+        });
+    def.flags = static_cast<uint16_t>(def.flags & ~(ArticDef::kAltAbove | ArticDef::kAltBelow));
+    if (copy == 0) {
+        def.flags = WithBit(def.flags, ArticDef::kAltAbove, GetDlgComboSelection(dialog, add::kAboveCombo) == 2);
+        def.flags = WithBit(def.flags, ArticDef::kAltBelow, GetDlgComboSelection(dialog, add::kBelowCombo) == 2);
+    }
+    def.flags = SetArticAutoPosition(def.flags, GetDlgComboSelection(dialog, add::kAutoPosition));
+    def.placement11 = GetDlgItemUnits16(dialog, add::kDefaultPosition, CurrentMeasurementUnit);
+    StorePlayback(dialog);
+    if (GetDlgComboSelection(dialog, add::kPlaybackKind) <= 1) {
+        for (int16_t& v : def.placement19to24)
+            v = 0;
+        def.flags2 = static_cast<uint16_t>(def.flags2 & ~(kAmpPercent | kStartPercent | kDurPercent));
+    }
+    def.flags2 = WithBit(def.flags2, ArticDef::kMainIsShape, Checked(dialog, add::kMainShape));
+    def.flags2 = WithBit(def.flags2, ArticDef::kAltIsShape, Checked(dialog, add::kAltShape));
+    def.flags2 = WithBit(def.flags2, ArticDef::kSnapToSpace, Checked(dialog, add::kSnap));
+    def.flags = WithBit(def.flags, ArticDef::kTopNoteOnly, Checked(dialog, add::kTopNote));
+    def.flags = WithBit(def.flags, ArticDef::kOutsideStaff, Checked(dialog, add::kOutsideStaff));
+    def.flags = WithBit(def.flags, ArticDef::kHandedBack, Checked(dialog, add::kHandedBack));
+    def.flags = WithBit(def.flags, ArticDef::kHidden, Checked(dialog, add::kHidden));
+    bool centred = false;
+    if (Checked(dialog, add::kCentre) && !(def.flags & kCentred)) {
+        const auto posadd = static_cast<int16_t>((kCopyDistance - MainCharWidth(def)) / 2);
+        centred = ChangeAssignmentsOf(number, [posadd](ArticAssign& a) { a.xOffset = posadd; });
+    }
+    def.flags = WithBit(def.flags, kCentred, Checked(dialog, add::kCentre));
+    def.flags2 = WithBit(def.flags2, kPlays, !ArticPlaybackNeutral(def));
+    const bool same = !centred && ArticDefExists(number) && std::memcmp(&def, &loaded, sizeof def) == 0;
+    if (same)
+        return assignmentsChanged;
+    def.Save(number);
+    loaded = def;
+    if (ArticDefIsAssigned(number))
+        UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
+}
+
+// The four offsets of the symbols (dialog 150).
+struct OffsetsState {
+    int16_t* offsets[4];
+};
+
+int OffsetsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* state = static_cast<OffsetsState*>(userData);
+    constexpr int kFirstField = 3;
+    if (!state)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        for (int i = 0; i < 4; ++i)
+            SetDlgItemUnits16(dialog, kFirstField + i, *state->offsets[i], CurrentMeasurementUnit);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    if (LOWORD(wParam) == IDOK) {
+        for (int i = 0; i < 4; ++i)
+            *state->offsets[i] = GetDlgItemUnits16(dialog, kFirstField + i, CurrentMeasurementUnit);
+        EndDialogWithResult(dialog, IDOK);
+        return 1;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialogWithResult(dialog, IDCANCEL);
+        return 1;
+    }
+    return 0;
+}
+
+void ChooseSymbol(HWND dialog, DesignerState& state, bool main) {
+    ArticDef& def = state.def;
+    if (Checked(dialog, main ? add::kMainShape : add::kAltShape)) {
+        auto shape = static_cast<uint16_t>(main ? def.mainShape : def.flipShape);
+        bool edited = false;
+        if (RunShapeSelectDialog(dialog, 0, 0, shape, &edited, true))
+            (main ? def.mainShape : def.flipShape) = static_cast<int16_t>(shape);
+        if (edited)
+            UpdateScoreViews(ViewUpdateHint::Full);
+    } else {
+        int32_t character = main ? def.MainChar() : def.AltChar();
+        if (RunSymbolSelectDialog(dialog, character, main ? def.GetMainFont() : def.GetAltFont())) {
+            if (main)
+                def.SetMainChar(character);
+            else
+                def.SetAltChar(character);
+        }
+    }
+    state.ShowPreviews(dialog);
+}
+
+void ChooseFont(HWND dialog, DesignerState& state) {
+    ArticDef& def = state.def;
+    MENSORFONT font = def.GetMainFont();
+    const char16_t sample[2] = {static_cast<char16_t>(def.MainChar()), 0};
+    if (!RunFontDialog(dialog, font, ScvUString(sample), true, true))
+        return;
+    def.fontMain = def.fontAlt = font.font;
+    def.sizeMain = def.sizeAlt = font.size;
+    def.efxMain = def.efxAlt = font.efx;
+    state.ShowPreviews(dialog);
+}
+
+int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
+    auto* state = static_cast<DesignerState*>(userData);
+    if (!state)
+        return 0;
+    switch (message) {
+    case WM_INITDIALOG:
+        FillComboFromResource(dialog, add::kAboveCombo, add::kSideList);
+        FillComboFromResource(dialog, add::kBelowCombo, add::kSideList);
+        FillComboFromResource(dialog, add::kAutoPosition, add::kAutoList);
+        FillComboFromResource(dialog, add::kCopyCombo, add::kCopyList);
+        FillComboFromResource(dialog, add::kPlaybackKind, add::kPlaybackList);
+        CreateTextPreview(dialog, add::kMainPreview);
+        CreateTextPreview(dialog, add::kAltPreview);
+        state->Show(dialog);
+        state->spin.Init(dialog, add::kSpin, 1, std::max<int>(state->number, FreeArticDefNumber()), state->number,
+                         state);
+        return 1;
+    case WM_NOTIFY: {
+        const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
+        if (nm && nm->hdr.code == UDN_DELTAPOS && static_cast<int>(nm->hdr.idFrom) == add::kSpin) {
+            const int target = nm->iPos + nm->iDelta;
+            return target < 1 || !ArticDefExists(static_cast<int16_t>(target)) ? 1 : 0;
+        }
+        return 0;
+    }
+    case WM_VSCROLL:
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, add::kSpin) && LOWORD(wParam) == SB_THUMBPOSITION) {
+            state->Save(dialog);
+            state->LoadDefinition(static_cast<int16_t>(HIWORD(wParam)));
+            state->Show(dialog);
+            state->spin.Init(dialog, add::kSpin, 1, std::max<int>(1, FreeArticDefNumber() - 1), state->number, state);
+        }
+        return 1;
+    case WM_COMMAND:
+        break;
+    default:
+        return 0;
+    }
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        state->Save(dialog);
+        EndDialogWithResult(dialog, IDOK);
+        return 1;
+    case IDCANCEL:
+        EndDialogWithResult(dialog, IDCANCEL);
+        return 1;
+    case add::kMainSymbol:
+    case add::kAltSymbol:
+        ChooseSymbol(dialog, *state, LOWORD(wParam) == add::kMainSymbol);
+        return 1;
+    case add::kFont:
+        ChooseFont(dialog, *state);
+        return 1;
+    case add::kMainShape:
+    case add::kMainChar:
+    case add::kAltShape:
+    case add::kAltChar:
+    case add::kCopy:
+    case add::kAutoPosition:
+        state->ShowPreviews(dialog);
+        state->Enable(dialog);
+        return 1;
+    case add::kPlaybackKind:
+        if (HIWORD(wParam) == CBN_SELCHANGE) {
+            state->StorePlayback(dialog);
+            state->kind = std::max(1, GetDlgComboSelection(dialog, add::kPlaybackKind));
+            state->ShowPlayback(dialog);
+        }
+        return 1;
+    case add::kPercent:
+        for (int id : {add::kTopPercent, add::kBottomPercent})
+            SetDlgItemTextW(dialog, id, Checked(dialog, add::kPercent) ? u"%" : u"");
+        return 1;
+    case add::kOffsets: {
+        ArticDef& d = state->def;
+        OffsetsState offsets{{&d.xOffsetMain, &d.yOffsetMain, &d.xOffsetAlt, &d.yOffsetAlt}};
+        RunModalDialog(add::kOffsetsTemplate, OffsetsCallback, dialog, &offsets, ResourceLibraryHandle);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int GetArticDesignerPositionItem(uint16_t flags) {
+    if (!(flags & kAuto))
+        return 1;
+    const int mode = flags & kModeMask;
+    for (int item = 2; item < static_cast<int>(std::size(kModeOfItem)); ++item)
+        if (kModeOfItem[item] == mode)
+            return item;
+    return 1;
+}
+
+uint16_t SetArticAutoPosition(uint16_t flags, int item) {
+    flags = static_cast<uint16_t>(flags & ~(kModeMask | kAuto));
+    if (item >= 2 && item < static_cast<int>(std::size(kModeOfItem)))
+        flags = static_cast<uint16_t>(flags | kAuto | kModeOfItem[item]);
+    return flags;
+}
+
+int GetArticPlaybackKind(const ArticDef& def) {
+    for (int kind = kStartKind; kind <= kLastKind; ++kind)
+        if (!KindNeutral(def, kind))
+            return kind;
+    return 1;
+}
+
+bool ArticPlaybackNeutral(const ArticDef& def) {
+    bool zero = true, hundred = true;
+    for (int16_t v : def.placement19to24) {
+        zero = zero && v == 0;
+        hundred = hundred && v == kNeutralPercent;
+    }
+    const uint16_t percents = def.flags2 & (kAmpPercent | kStartPercent | kDurPercent);
+    return (zero && percents == 0) || (hundred && percents == (kAmpPercent | kStartPercent | kDurPercent));
+}
+
+bool RunArticulationDesigner(HWND parent, int16_t& number) {
+    DesignerState state;
+    state.LoadDefinition(number);
+    if (RunModalDialog(add::kTemplate, DesignerCallback, parent, &state, ResourceLibraryHandle) != IDOK)
+        return false;
+    number = state.number;
+    return true;
+}

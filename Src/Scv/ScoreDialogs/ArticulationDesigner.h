@@ -1,0 +1,33 @@
+#pragma once
+// The articulation definition editor (dialog 108): one definition at a time, stepped through the document's
+// definitions with its spin control (each step saves the one left): its main and flipped symbol (a character in a
+// font, or a shape), how it is placed and copied, and how it changes playback.
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <cstdint>
+
+struct ArticDef;
+
+namespace ArticulationDesignerDialog {
+inline constexpr WORD kTemplate = 108, kOffsetsTemplate = 150;
+inline constexpr int kNumber = 5, kSpin = 6, kMainSymbol = 7, kMainPreview = 8, kMainShape = 9, kMainChar = 10,
+                     kAltSymbol = 11, kAltPreview = 12, kAltShape = 13, kAltChar = 14, kFont = 15, kAboveCombo = 18,
+                     kBelowCombo = 20, kCopy = 21, kCopyCombo = 22, kPlaybackKind = 24, kTopValue = 26,
+                     kTopPercent = 27, kBottomValue = 29, kBottomPercent = 30, kPercent = 31, kSnap = 33,
+                     kOutsideStaff = 34, kTopNote = 35, kCentre = 36, kAutoPosition = 38, kDefaultPosition = 40,
+                     kOffsets = 41, kHandedBack = 42, kHidden = 43;
+inline constexpr UINT kSideList = 4185, kAutoList = 4179, kCopyList = 4188, kPlaybackList = 4191;
+} // namespace ArticulationDesignerDialog
+
+// Runs the editor on the definition (0: a new one under the first free number); true on OK, the number then the
+// definition it ended on.
+bool RunArticulationDesigner(HWND parent, int16_t& number);
+
+// The item of the automatic-position combo for a definition's flags, and the flags for an item.
+int GetArticDesignerPositionItem(uint16_t flags);
+uint16_t SetArticAutoPosition(uint16_t flags, int item);
+// The playback values' kind: 1 none, 2 start, 3 duration, 4 amplitude; the first that is not neutral.
+int GetArticPlaybackKind(const ArticDef& def);
+// Whether all six playback values are neutral (0 without percent flags, or 100 with all three).
+bool ArticPlaybackNeutral(const ArticDef& def);

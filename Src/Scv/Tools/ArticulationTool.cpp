@@ -1,0 +1,593 @@
+#include "Scv/Tools/ArticulationTool.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Edits/ArticulationChooser.h"
+#include "Scv/Edits/RegionEntryOperations.h"
+#include "Scv/Edits/RegionPass.h"
+#include "Scv/ScoreDialogs/ArticulationDesigner.h"
+#include "Scv/Tools/AttachedItems.h"
+#include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureSelection.h"
+#include "Scv/Tools/Metatools.h"
+#include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool articulationToolDelegated = false;
+const GlobalReset articulationToolReset([] { articulationToolDelegated = false; });
+
+// A band wider or taller than this (device pixels) selects or acts on a region; less is a click.
+constexpr int32_t kBandClick = 5;
+constexpr int32_t kSelectAllCommand = 10515;
+constexpr int32_t kClaimedCommands[] = {53123, 53124, 53145};
+
+HWND ArticulationOwner() {
+    ToolHost* host = GetToolHost();
+    return host ? host->MainWindow() : nullptr;
+}
+
+int32_t EntryOfHandle(const SELECTIONS& h) {
+    return h.GetItemKey();
+}
+
+std::vector<SELECTIONS*> SelectedArticulationHandles() {
+    std::vector<SELECTIONS*> out;
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+        if (h->kind == kArticulationHandleKind)
+            out.push_back(h);
+    return out;
+}
+
+void AfterArticulationChange() {
+    Notify<PlaybackServices>().MarkMusicChanged(true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    BuildArticulationHandles();
+    RepaintActiveScoreView();
+}
+
+// The entry a click lands on, in the current layer of the staff-measure under the point; its frame loaded.
+bool EntryAtClick(POINT point, TGRAF& graph, IMTRACKER& frame, TENTRY*& entry) {
+    IMTREPORT report;
+    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 || frame.measure <= 0)
+        return false;
+    const IMTREPORT* stored = nullptr;
+    const int32_t count = CountIMTReports();
+    for (int32_t i = 0; i < count && !stored; ++i)
+        if (const IMTREPORT* r = GetIMTReportAt(i); r && r->staff == frame.staff && r->measure == frame.measure)
+            stored = r;
+    if (!stored)
+        return false;
+    const int32_t number = FindNearestEntryReport(*stored, point);
+    if (number == 0 || !graph.LoadLayer(static_cast<int16_t>(frame.staff), frame.measure, GetCurrentLayer()))
+        return false;
+    entry = graph.FindEntryByNumber(number);
+    return entry != nullptr;
+}
+
+int16_t DefinitionOfKey(int16_t key) {
+    if (key != 0) {
+        METAARTIC meta;
+        if (meta.Load(key))
+            return meta.articulation;
+    }
+    return 0;
+}
+
+// A band over music: the articulation of the metatool key (else the one chosen) on every note of it, or with
+// Delete held the articulations there removed.
+void ApplyToArticulationRegion(const RECT& band, int16_t key, bool deleting) {
+    SCVREGION region;
+    if (!RegionFromRect(region, band, false) || region.IsEmpty())
+        return;
+    if (deleting) {
+        ClearRegionArticulations(region);
+    } else {
+        ArticulationOptions options;
+        options.definition = DefinitionOfKey(key);
+        if (options.definition == 0)
+            options.definition = ChooseArticulation(ArticulationOwner());
+        if (options.definition == 0)
+            return;
+        ApplyArticulationToRegion(options, &region);
+    }
+    AfterArticulationChange();
+}
+
+class ArticulationDragHelper : public OutlineDragHelper {
+public:
+    using OutlineDragHelper::OutlineDragHelper;
+    bool EndDrag(POINT start, POINT current, bool moved) override {
+        OutlineDragHelper::EndDrag(start, current, moved);
+        if (!moved)
+            return true;
+        const auto [mx, my] = DeviceMoveToReportUnits(current.x - start.x, current.y - start.y);
+        changed = MoveSelectedArticulations(ArticulationCaption::Drag, mx, my);
+        return true;
+    }
+    bool changed = false;
+};
+
+class ArticulationDragger : public ScvHelperDragger {
+public:
+    explicit ArticulationDragger(const RECT& start) : ScvHelperDragger({}), helper(start) {}
+    ArticulationDragHelper helper;
+
+protected:
+    ScvDragHelper& Helper() override { return helper; }
+};
+
+bool ArticulationMouseDown(const TM_MOUSECLICK_DATA& click) {
+    const POINT point{click.x, click.y};
+    SelectionHandleList* list = GetHandleList();
+    SELECTIONS* h = list ? list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
+    if (h && h->kind == kArticulationHandleKind) {
+        if (click.doubleClick)
+            return true;
+        if (click.shift || !h->selected)
+            list->SelectHandle(*h, click.shift);
+        RepaintActiveScoreView();
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        ArticulationDragger dragger(h->GetHitRect(origin.x, origin.y));
+        dragger.Track(point, TrackAxis::WithShift);
+        return true;
+    }
+    const int16_t key = GetClickMetatoolKey(click);
+    const bool deleting = (GetKeyState(VK_DELETE) & 0x8000) != 0;
+    ScvDragRectHandles band(point);
+    band.Track(point, TrackAxis::Free);
+    const RECT r = band.rect;
+    if (r.right - r.left > kBandClick || r.bottom - r.top > kBandClick) {
+        bool any = false;
+        if (list)
+            list->SelectHandlesInRect(r, GetCurrentReportTable().DrawOrigin(), !click.shift, &any);
+        if (!any || deleting || key != 0)
+            ApplyToArticulationRegion(r, key, deleting);
+        RepaintActiveScoreView();
+        return true;
+    }
+    if (list)
+        list->DeselectAllHandles();
+    AddArticulationAtClick(key, click);
+    RepaintActiveScoreView();
+    return true;
+}
+
+bool NudgeSelectedArticulations(int32_t key) {
+    int32_t dx = 0, dy = 0;
+    if (!ArrowKeyStep(key, dx, dy))
+        return false;
+    // A one-pixel step, at least one MVPU.
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    return MoveSelectedArticulations(ArticulationCaption::Nudge, mx, my);
+}
+
+bool ArticulationKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (!(key.key & kVirtualKeyMark))
+        return false;
+    switch (key.key) {
+    case kVirtualKeyMark | VK_BACK:
+        ResetSelectedArticulationPositions();
+        return true;
+    case kVirtualKeyMark | VK_RETURN:
+        RepaintActiveScoreView();
+        return true;
+    case kVirtualKeyMark | VK_DELETE:
+        DeleteSelectedArticulations();
+        return true;
+    default: {
+        int32_t dx = 0, dy = 0;
+        if (ArrowKeyStep(key.key, dx, dy)) {
+            NudgeSelectedArticulations(key.key);
+            return true;
+        }
+        return false;
+    }
+    }
+}
+
+void DoArticulationContextCommand(int32_t command, SELECTIONS& handle) {
+    switch (command) {
+    case ArticulationCommand::Delete:
+        DeleteSelectedArticulations();
+        break;
+    case ArticulationCommand::Select:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DeselectAllHandles();
+        handle.selected = true;
+        RepaintActiveScoreView();
+        break;
+    case ArticulationCommand::Values:
+        EditArticulationAssignmentValues(handle);
+        break;
+    default:
+        break;
+    }
+}
+
+// The handle of a drawn articulation the selection tool hands over, made the only one selected.
+SELECTIONS* SelectReportedArticulation(const HitList_Item& item) {
+    BuildArticulationHandles();
+    const auto* report = dynamic_cast<const Articulation_Object*>(item.report.get());
+    SelectionHandleList* list = GetHandleList();
+    if (!report || !list)
+        return nullptr;
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        SELECTIONS& h = (*list)[i];
+        if (h.visible && h.kind == kArticulationHandleKind && EntryOfHandle(h) == report->entry &&
+            h.subKey == report->index) {
+            list->DeselectAllHandles();
+            h.selected = true;
+            RepaintActiveScoreView();
+            return &h;
+        }
+    }
+    return nullptr;
+}
+
+// --- The values of an assignment (dialog 50253) ---
+
+namespace ArticulationValues {
+inline constexpr WORD kTemplate = 50253;
+inline constexpr int kDefinition = 50256, kHorizontal = 50259, kVertical = 50261, kRunLength = 50254, kRunLimit = 50255,
+                     kHidden = 50258, kDesigner = 50257, kChoose = 50260;
+} // namespace ArticulationValues
+
+struct ValuesState {
+    ArticAssign assign;
+};
+
+int ValuesCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    namespace av = ArticulationValues;
+    auto* state = static_cast<ValuesState*>(userData);
+    if (!state)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        SetDlgItemInt(dialog, av::kDefinition, static_cast<UINT>(state->assign.def), FALSE);
+        SetDlgItemUnits16(dialog, av::kHorizontal, state->assign.xOffset, CurrentMeasurementUnit);
+        SetDlgItemUnits16(dialog, av::kVertical, state->assign.yOffset, CurrentMeasurementUnit);
+        SetDlgItemUnits16(dialog, av::kRunLength, state->assign.run, CurrentMeasurementUnit);
+        SetDlgItemUnits16(dialog, av::kRunLimit, state->assign.runLimit, CurrentMeasurementUnit);
+        CheckDlgButton(dialog, av::kHidden, (state->assign.flags & ArticAssign::kHidden) ? BST_CHECKED : BST_UNCHECKED);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        state->assign.def = static_cast<int16_t>(GetDlgItemInt(dialog, av::kDefinition, nullptr, FALSE));
+        state->assign.xOffset =
+            static_cast<int16_t>(GetDlgItemUnits16(dialog, av::kHorizontal, CurrentMeasurementUnit));
+        state->assign.yOffset = static_cast<int16_t>(GetDlgItemUnits16(dialog, av::kVertical, CurrentMeasurementUnit));
+        state->assign.run = static_cast<int16_t>(GetDlgItemUnits16(dialog, av::kRunLength, CurrentMeasurementUnit));
+        state->assign.runLimit = static_cast<int16_t>(GetDlgItemUnits16(dialog, av::kRunLimit, CurrentMeasurementUnit));
+        state->assign.flags = static_cast<uint8_t>(IsDlgButtonChecked(dialog, av::kHidden) == BST_CHECKED
+                                                       ? state->assign.flags | ArticAssign::kHidden
+                                                       : state->assign.flags & ~ArticAssign::kHidden);
+        EndDialogWithResult(dialog, IDOK);
+        return 1;
+    case IDCANCEL:
+        EndDialogWithResult(dialog, IDCANCEL);
+        return 1;
+    case av::kDesigner: {
+        auto number = static_cast<int16_t>(GetDlgItemInt(dialog, av::kDefinition, nullptr, FALSE));
+        if (RunArticulationDesigner(dialog, number))
+            SetDlgItemInt(dialog, av::kDefinition, static_cast<UINT>(number), FALSE);
+        return 1;
+    }
+    case av::kChoose:
+        if (const int16_t chosen = ChooseArticulation(dialog); chosen != 0)
+            SetDlgItemInt(dialog, av::kDefinition, static_cast<UINT>(chosen), FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void BuildArticulationHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
+        if ((*list)[i].kind == kArticulationHandleKind)
+            (*list)[i].visible = false;
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    for (const Articulation_Object& r : GetCurrentReportTable().articulations) {
+        const RECT w = ReportRectToWindow(r.GetHiResRect());
+        SELECTIONS* h = nullptr;
+        for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0 && !h; ++i) {
+            SELECTIONS& old = (*list)[i];
+            if (!old.visible && old.kind == kArticulationHandleKind && EntryOfHandle(old) == r.entry &&
+                old.subKey == r.index)
+                h = &old;
+        }
+        if (!h) {
+            const int at =
+                list->AddHandle(static_cast<int16_t>(uint32_t(r.entry) >> 16), static_cast<int16_t>(r.entry & 0xFFFF),
+                                kArticulationHandleKind, r.index, r.staff);
+            if (at < 0)
+                break;
+            h = &(*list)[at];
+        }
+        h->keys[0] = r.staff;
+        h->keys[1] = r.measure;
+        h->values[6] = r.reportId;
+        const int32_t x = (w.left + w.right) / 2 - origin.x, y = (w.top + w.bottom) / 2 - origin.y;
+        if (h->x != x || h->y != y)
+            h->DropBackground();
+        h->x = x;
+        h->y = y;
+        h->visible = true;
+        h->style = articulationToolDelegated ? HandleStyle::Invisible : HandleStyle::Square;
+    }
+    list->RemoveInvisibleHandles();
+}
+
+bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click) {
+    TGRAF graph;
+    IMTRACKER frame;
+    TENTRY* entry = nullptr;
+    if (!EntryAtClick(POINT{click.x, click.y}, graph, frame, entry))
+        return false;
+    ArticulationOptions options;
+    options.definition = DefinitionOfKey(metatoolKey);
+    if (options.definition == 0)
+        options.definition = ChooseArticulation(ArticulationOwner());
+    ArticDef definition;
+    if (options.definition == 0 || !definition.Load(options.definition))
+        return false;
+    KeySigInfo key;
+    key.LoadForMeasure(static_cast<int16_t>(frame.staff), frame.measure);
+    if (StartEditTransaction(ArticulationCaption::Add, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const bool added = ApplyArticulationToEntry(options, *entry, definition, key);
+    if (added)
+        METAARTIC(options.definition).Save(kLastItemMetatool);
+    EndEditTransaction(added, true);
+    if (added)
+        AfterArticulationChange();
+    return added;
+}
+
+bool DeleteSelectedArticulations() {
+    std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
+    if (selected.empty() || StartEditTransaction(ArticulationCaption::Delete, false, 0, nullptr, nullptr) == 0)
+        return false;
+    // Later assignments of an entry move down as earlier ones go: delete from the highest index.
+    std::vector<std::pair<int32_t, int16_t>> keys;
+    for (const SELECTIONS* h : selected)
+        keys.emplace_back(EntryOfHandle(*h), h->subKey);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    bool deleted = false;
+    for (const auto& [entry, index] : keys)
+        deleted = DeleteArticulationAssign(entry, index) || deleted;
+    EndEditTransaction(deleted, true);
+    if (SelectionHandleList* list = GetHandleList())
+        list->DeselectAllHandles();
+    if (deleted)
+        AfterArticulationChange();
+    return deleted;
+}
+
+bool ResetSelectedArticulationPositions() {
+    std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
+    if (selected.empty() || StartEditTransaction(ArticulationCaption::Reset, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool reset = false;
+    for (const SELECTIONS* h : selected) {
+        ArticAssign assign;
+        TGRAF graph;
+        if (!LoadArticulationAssign(assign, EntryOfHandle(*h), h->subKey) ||
+            !graph.LoadLayer(h->keys[0], h->keys[1], GetCurrentLayer()))
+            continue;
+        const TENTRY* entry = graph.FindEntryByNumber(EntryOfHandle(*h));
+        if (!entry)
+            continue;
+        KeySigInfo key;
+        key.LoadForMeasure(h->keys[0], h->keys[1]);
+        PlaceArticulation(*entry, &assign, 0, 0, 0, 0, key);
+        reset = SaveArticulationAssign(EntryOfHandle(*h), h->subKey, assign) || reset;
+    }
+    EndEditTransaction(reset, true);
+    if (reset)
+        AfterArticulationChange();
+    return reset;
+}
+
+bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy) {
+    std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
+    if (selected.empty() || (dx == 0 && dy == 0) || StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool moved = false;
+    for (const SELECTIONS* h : selected) {
+        ArticAssign assign;
+        if (!LoadArticulationAssign(assign, EntryOfHandle(*h), h->subKey))
+            continue;
+        assign.xOffset = static_cast<int16_t>(assign.xOffset + dx);
+        assign.yOffset = static_cast<int16_t>(assign.yOffset + dy);
+        moved = SaveArticulationAssign(EntryOfHandle(*h), h->subKey, assign) || moved;
+    }
+    EndEditTransaction(moved, true);
+    if (moved)
+        AfterArticulationChange();
+    return moved;
+}
+
+bool EditArticulationAssignmentValues(const SELECTIONS& handle) {
+    ValuesState state;
+    if (!LoadArticulationAssign(state.assign, EntryOfHandle(handle), handle.subKey))
+        return false;
+    if (RunModalDialog(ArticulationValues::kTemplate, ValuesCallback, ArticulationOwner(), &state,
+                       ResourceLibraryHandle) != IDOK)
+        return false;
+    if (StartEditTransaction(ArticulationCaption::Values, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const bool saved = SaveArticulationAssign(EntryOfHandle(handle), handle.subKey, state.assign);
+    EndEditTransaction(saved, true);
+    if (saved)
+        AfterArticulationChange();
+    return saved;
+}
+
+bool ArticulationToolMessage(int message, ToolParam param) {
+    auto record = [param] { return reinterpret_cast<TM_DATA*>(param); };
+    switch (message) {
+    case ToolMessage::UpdateMenus:
+        return true;
+    case ToolMessage::Activate:
+        articulationToolDelegated = static_cast<int>(param) == ToolMode::Delegation;
+        ClearCurrentHandles(false);
+        BuildArticulationHandles();
+        RepaintActiveScoreView();
+        return true;
+    case ToolMessage::Deactivate:
+        ClearCurrentHandles(true);
+        articulationToolDelegated = false;
+        return true;
+    case ToolMessage::OnKeyDown: {
+        const auto* key = dynamic_cast<TM_KEYDOWN_DATA*>(record());
+        return key && ArticulationKeyDown(*key);
+    }
+    case ToolMessage::OnKeyUp: {
+        const auto* key = dynamic_cast<TM_KEYDOWN_DATA*>(record());
+        return key && (key->key & kVirtualKeyMark) != 0;
+    }
+    case ToolMessage::OnLayerChanged:
+    case ToolMessage::OnEndViewUpdate:
+    case ToolMessage::OnEndRedraw:
+        BuildArticulationHandles();
+        return true;
+    case ToolMessage::OnMenuCommand: {
+        const auto* menu = dynamic_cast<TM_MENU_DATA*>(record());
+        if (!menu)
+            return false;
+        if (menu->commandId == kSelectAllCommand) {
+            if (SelectionHandleList* list = GetHandleList())
+                list->SelectAllHandles(true);
+            RepaintActiveScoreView();
+            return true;
+        }
+        for (int32_t claimed : kClaimedCommands)
+            if (menu->commandId == claimed)
+                return true;
+        return false;
+    }
+    case ToolMessage::OnMouseDown: {
+        const auto* click = dynamic_cast<TM_MOUSECLICK_DATA*>(record());
+        return click && ArticulationMouseDown(*click);
+    }
+    case ToolMessage::OnContextMenu: {
+        const auto* click = dynamic_cast<TM_MOUSECLICK_DATA*>(record());
+        SelectionHandleList* list = GetHandleList();
+        if (!click || !list)
+            return false;
+        SELECTIONS* h = nullptr;
+        if (click->keyboardMenu) {
+            const std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
+            h = selected.empty() ? nullptr : selected.front();
+        } else {
+            h = list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
+        }
+        if (!h || h->kind != kArticulationHandleKind)
+            return false;
+        h->selected = true;
+        RepaintActiveScoreView();
+        const int32_t command =
+            TrackContextSubmenu(click->window, POINT{click->x, click->y}, ArticulationCommand::kContextMenu);
+        if (command == kNoMenuCommand)
+            return false;
+        SELECTIONS copy = *h;
+        DoArticulationContextCommand(command, copy);
+        return true;
+    }
+    case ToolMessage::OnViewScrolled:
+        ClearCurrentHandles(true);
+        return true;
+    case ToolMessage::SelectReportedItem:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            SelectReportedArticulation(*item);
+        return true;
+    case ToolMessage::OnItemNudge: {
+        // Articulations the selection tool hands over move and go as its other attached items do.
+        if (ArticulationItemProc(message, param))
+            return true;
+        const auto* nudge = dynamic_cast<TM_ITEM_NUDGE_DATA*>(record());
+        if (nudge && SelectReportedArticulation(nudge->item))
+            NudgeSelectedArticulations(nudge->key);
+        return true;
+    }
+    case ToolMessage::OnItemDelete:
+        if (ArticulationItemProc(message, param))
+            return true;
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param); item && SelectReportedArticulation(*item))
+            DeleteSelectedArticulations();
+        return true;
+    case ToolMessage::OnItemBackspace:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param); item && SelectReportedArticulation(*item))
+            ResetSelectedArticulationPositions();
+        return true;
+    case ToolMessage::OnItemContextCommand: {
+        if (ArticulationItemProc(message, param))
+            return true;
+        auto* data = static_cast<TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(reinterpret_cast<void*>(param));
+        if (data)
+            if (SELECTIONS* h = SelectReportedArticulation(data->item)) {
+                SELECTIONS copy = *h;
+                DoArticulationContextCommand(data->command, copy);
+            }
+        return true;
+    }
+    case ToolMessage::OnBeginViewUpdate:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DropHandleBackgrounds();
+        return true;
+    case ToolMessage::OnRightMouseDown: {
+        const auto* click = dynamic_cast<TM_MOUSECLICK_DATA*>(record());
+        SelectionHandleList* list = GetHandleList();
+        return click && list &&
+               list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
+    }
+    default:
+        // Drags and context menus of articulations the selection tool hands over.
+        return ArticulationItemProc(message, param);
+    }
+}
+
+bool ArticulationToolProc(int message, ToolParam param) {
+    return ArticulationToolMessage(message, param);
+}

@@ -1,0 +1,206 @@
+// The staff tool's handles, built from what the drawing of the view reported: a staff handle left of each staff at
+// the first measure of its system, a handle on every drawn staff name and on every drawn group name and bracket end.
+
+#include "Scv/Tools/Staff/StaffToolUtil.h"
+
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/PageView.h"
+
+#include <set>
+#include <utility>
+
+namespace {
+
+bool staffToolDelegated = false;
+const GlobalReset staffToolDelegatedReset([] { staffToolDelegated = false; });
+
+// Staff handles stand this far (device pixels) left of the staff's first measure.
+constexpr int32_t kStaffHandleColumn = 12;
+
+bool InStaffPageView() {
+    ToolHost* host = GetToolHost();
+    return host && host->CurrentViewMode() == ViewMode::Page;
+}
+
+void PlaceStaffToolHandle(SELECTIONS& h, POINT window) {
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    h.x = window.x - origin.x;
+    h.y = window.y - origin.y;
+    const EPOINT page = WindowPointToReportUnits(window);
+    h.x2 = page.x;
+    h.y2 = page.y;
+    h.visible = true;
+    h.style = staffToolDelegated ? HandleStyle::Invisible : HandleStyle::Square;
+}
+
+SELECTIONS* AddStaffToolHandle(SelectionHandleList& list, int16_t kind, int16_t keyHigh, int16_t keyLow, int16_t subKey,
+                               int16_t system) {
+    const int at = list.AddHandle(keyHigh, keyLow, kind, subKey, system);
+    return at < 0 ? nullptr : &list[at];
+}
+
+RECT WindowRectOf(const RECT& hiRes) {
+    return ReportRectToWindow(EHRECT{hiRes.left, hiRes.top, hiRes.right, hiRes.bottom});
+}
+
+void AddStaffHandles(SelectionHandleList& list, bool pageView) {
+    std::set<std::pair<int16_t, uint16_t>> done;
+    for (const IMTREPORT& frame : GetCurrentReportTable().reports) {
+        if (frame.staff == 0 || frame.staff >= static_cast<uint16_t>(kBeatStaff) ||
+            !done.insert({frame.system, frame.staff}).second)
+            continue;
+        const int16_t system = pageView ? frame.system : kNoStaffSystem;
+        const auto listId = static_cast<int16_t>(pageView ? frame.system : kScoreIUList);
+        SELECTIONS* h = AddStaffToolHandle(list, StaffHandleKind::Staff, listId, pageView ? 1 : 0, frame.slot, system);
+        if (!h)
+            return;
+        h->keys[1] = static_cast<int16_t>(frame.staff);
+        const POINT at = ReportPointToWindow(frame.left, frame.topLine);
+        PlaceStaffToolHandle(*h, POINT{at.x - kStaffHandleColumn, at.y});
+    }
+}
+
+void AddNameHandles(SelectionHandleList& list, bool pageView) {
+    for (const StaffNameReport& r : GetCurrentReportTable().staffNames) {
+        const StaffSystemInfo* system = FindStaffSystemInfo(r.system);
+        const bool full = !system || system->ShowsFullStaffNames();
+        StaffSpec spec(r.staff);
+        const StaffRecordRef ref = full ? spec.fullNamePos : spec.abbrvNamePos;
+        const int16_t tag = ref.tag != 0 ? ref.tag : full ? StaffHandleKind::FullName : StaffHandleKind::AbbrvName;
+        const int16_t cmper = ref.tag != 0 ? ref.cmper : r.staff;
+        const int16_t shown = pageView ? r.system : kNoStaffSystem;
+        SELECTIONS* h = AddStaffToolHandle(list, tag, cmper, shown, 0, shown);
+        if (!h)
+            return;
+        h->keys[1] = r.staff;
+        h->keys[2] = static_cast<int16_t>(InstToSlot(kScoreIUList, r.staff, -1));
+        h->values[6] = static_cast<int32_t>(r.marker);
+        const RECT w = WindowRectOf(r.bounds);
+        PlaceStaffToolHandle(*h, POINT{w.left, (w.top + w.bottom) / 2});
+    }
+}
+
+void AddGroupHandles(SelectionHandleList& list, bool pageView) {
+    const IMTReportTable& table = GetCurrentReportTable();
+    for (const GroupNameReport& r : table.groupNames) {
+        const StaffSystemInfo* system = FindStaffSystemInfo(r.system);
+        const int16_t shown = pageView ? r.system : kNoStaffSystem;
+        SELECTIONS* h =
+            AddStaffToolHandle(list, StaffHandleKind::Group, kScoreIUList, r.group, GroupHandlePart::Name, shown);
+        if (!h)
+            return;
+        h->keys[1] = system && !system->ShowsFullStaffNames() ? 1 : 0;
+        h->values[6] = static_cast<int32_t>(r.marker);
+        const RECT w = WindowRectOf(r.bounds);
+        PlaceStaffToolHandle(*h, POINT{w.left, (w.top + w.bottom) / 2});
+    }
+    for (const GroupBracketReport& r : table.groupBrackets) {
+        const int16_t shown = pageView ? r.system : kNoStaffSystem;
+        const RECT w = WindowRectOf(r.bounds);
+        for (int16_t part : {GroupHandlePart::BracketTop, GroupHandlePart::BracketBottom}) {
+            SELECTIONS* h = AddStaffToolHandle(list, StaffHandleKind::Group, kScoreIUList, r.group, part, shown);
+            if (!h)
+                return;
+            h->values[6] = static_cast<int32_t>(r.marker);
+            PlaceStaffToolHandle(*h, POINT{w.left, part == GroupHandlePart::BracketTop ? w.top : w.bottom});
+        }
+    }
+}
+
+bool SameCompanion(const SELECTIONS& a, const SELECTIONS& b) {
+    return a.kind == b.kind && a.keyHigh == b.keyHigh && a.keyLow == b.keyLow && a.subKey == b.subKey;
+}
+
+} // namespace
+
+void SetStaffToolDelegated(bool delegated) {
+    staffToolDelegated = delegated;
+}
+
+bool IsStaffToolDelegated() {
+    return staffToolDelegated;
+}
+
+void BuildStaffToolHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    SelectionHandleList before = *list;
+    list->ClearHandles();
+    const bool pageView = InStaffPageView();
+    AddStaffHandles(*list, pageView);
+    AddNameHandles(*list, pageView);
+    AddGroupHandles(*list, pageView);
+    list->ApplySelectionFromList(before);
+}
+
+std::vector<SELECTIONS*> SelectedStaffToolHandles(int16_t kind) {
+    std::vector<SELECTIONS*> out;
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+        if (kind == 0 ? IsStaffHandle(*h) || IsNameHandle(*h) || IsGroupHandle(*h)
+                      : (kind == StaffHandleKind::FullName ? IsNameHandle(*h) : h->kind == kind))
+            out.push_back(h);
+    return out;
+}
+
+SELECTIONS* FirstSelectedStaffToolHandle() {
+    const std::vector<SELECTIONS*> selected = SelectedStaffToolHandles(0);
+    return selected.empty() ? nullptr : selected.front();
+}
+
+void SelectMatchingNameHandles() {
+    SelectionHandleList* list = GetHandleList();
+    const std::vector<SELECTIONS*> names = SelectedStaffToolHandles(StaffHandleKind::FullName);
+    if (!list || names.empty())
+        return;
+    const SELECTIONS* primary = names.front();
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        SELECTIONS& h = (*list)[i];
+        if (!h.visible || h.kind != primary->kind || h.keyHigh != primary->keyHigh)
+            continue;
+        h.selected = true;
+        h.values[0] = &h == primary ? 1 : 0;
+    }
+}
+
+void SelectMatchingGroupHandles() {
+    SelectionHandleList* list = GetHandleList();
+    const std::vector<SELECTIONS*> groups = SelectedStaffToolHandles(StaffHandleKind::Group);
+    if (!list || groups.empty())
+        return;
+    std::vector<SELECTIONS> chosen;
+    for (const SELECTIONS* g : groups)
+        chosen.push_back(*g);
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        SELECTIONS& h = (*list)[i];
+        if (!IsGroupHandle(h))
+            continue;
+        for (const SELECTIONS& c : chosen)
+            if (SameCompanion(h, c) && h.keys[1] == c.keys[1]) {
+                h.values[0] = (h.keys[0] == c.keys[0] && h.selected) ? 1 : 0;
+                h.selected = true;
+            }
+    }
+}
+
+void DeselectGroupHandles() {
+    for (SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Group))
+        h->selected = false;
+}
+
+void DeselectNonGroupHandles() {
+    for (SELECTIONS* h : SelectedStaffToolHandles(0))
+        if (!IsGroupHandle(*h))
+            h->selected = false;
+}
+
+int ScoreSlotOfHandle(const SELECTIONS& handle) {
+    return InstToSlot(kScoreIUList, HandleStaff(handle), -1);
+}

@@ -1,0 +1,150 @@
+// Staff styles from the staff tool: a style chosen by name and assigned to the staves and measures selected (the
+// region, else the selected staves over the whole piece), and the styles of that range cleared, in the parts the
+// part mode names.
+
+#include "Scv/Tools/Staff/StaffToolUtil.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Scv/ScoreDialogs/StaffNameEntry.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The staves and range the style commands work on.
+bool StyleTargets(std::vector<int16_t>& staves, MeasPointRange& range) {
+    const SCVREGION& region = GetStoredCurrentRegion();
+    staves.clear();
+    if (!region.IsEmpty() && region.start.meas > 0) {
+        range = MeasPointRange::FromRegion(region);
+        const auto list = static_cast<uint16_t>(region.start.iuList);
+        for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
+            if (const int16_t staff = SlotToInst(list, slot, -1); staff != 0)
+                staves.push_back(staff);
+    } else {
+        range = MeasPointRange::WholePiece();
+        for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
+            if (std::find(staves.begin(), staves.end(), HandleStaff(*h)) == staves.end())
+                staves.push_back(HandleStaff(*h));
+    }
+    return !staves.empty();
+}
+
+} // namespace
+
+bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style) {
+    std::vector<int16_t> staves;
+    MeasPointRange range;
+    if (!StyleTargets(staves, range))
+        return false;
+    if (style == 0)
+        style = ChooseStaffStyle(StaffToolOwner(), 0, true);
+    if (style == 0 || StartEditTransaction(LibraryString::ApplyStaffStyleCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool applied = false, firstConflict = true;
+    for (int16_t staff : staves) {
+        if (!ApplyStaffStyle(style, staff, range, currentPartOnly ? kApplyInCurrentPart : kApplyInScoreAndParts,
+                             firstConflict, false))
+            break;
+        applied = true;
+    }
+    EndEditTransaction(applied, true);
+    if (applied)
+        AfterStaffToolChange();
+    return applied;
+}
+
+bool ClearStaffStyles(int partMode) {
+    std::vector<int16_t> staves;
+    MeasPointRange range;
+    const bool targets = StyleTargets(staves, range);
+    if ((!targets && !AnyStaffStyleSelected()) ||
+        StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const uint16_t current = GetCurrentPartId();
+    bool changed = DeleteSelectedStyleAssignments(partMode);
+    for (int16_t staff : staves) {
+        if (partMode == kStylePartModeCurrent || partMode == kStylePartModeAll ||
+            (partMode == kStylePartModeScore && current == SCORE_PART_ID) ||
+            (partMode == kStylePartModeParts && current != SCORE_PART_ID))
+            changed = ClearStaffStylesInRange(staff, range, current, 0, false) || changed;
+    }
+    EndEditTransaction(changed, true);
+    if (changed)
+        AfterStaffToolChange();
+    return changed;
+}
+
+bool RunStyleMenuCommand(int32_t command) {
+    switch (command) {
+    case StaffToolCommand::BandDelete: {
+        const bool bothKeys = (GetKeyState(VK_CONTROL) & 0x8000) && (GetKeyState(VK_SHIFT) & 0x8000);
+        if (StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
+            return false;
+        const bool deleted = DeleteSelectedStyleAssignments(bothKeys ? kStylePartModeCurrent : kStylePartModeAll);
+        EndEditTransaction(deleted, true);
+        AfterStaffToolChange();
+        return deleted;
+    }
+    case StaffToolCommand::BandApply:
+        return ApplyStaffStyleToRegion(false, 0);
+    case StaffToolCommand::BandApplyPart:
+        return ApplyStaffStyleToRegion(true, 0);
+    case StaffToolCommand::BandClear:
+        return ClearStaffStyles(kStylePartModeAll);
+    case StaffToolCommand::BandClearScore:
+        return ClearStaffStyles(kStylePartModeScore);
+    case StaffToolCommand::BandClearParts:
+        return ClearStaffStyles(kStylePartModeParts);
+    case StaffToolCommand::BandCopyToParts: {
+        if (StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
+            return false;
+        const bool copied = CopySelectedStylesToAllParts();
+        EndEditTransaction(copied, true);
+        if (copied)
+            AfterStaffToolChange();
+        return copied;
+    }
+    case StaffToolCommand::RegionCopyStyles:
+    case StaffToolCommand::BandTitle:
+    case StaffToolCommand::BandIgnored:
+        if (command == StaffToolCommand::RegionCopyStyles)
+            return RunStyleMenuCommand(StaffToolCommand::CopyStylesToParts);
+        return true;
+    case StaffToolCommand::ClearStyles:
+        return ClearStaffStyles(kStylePartModeAll);
+    case StaffToolCommand::ClearStylesScore:
+        return ClearStaffStyles(kStylePartModeScore);
+    case StaffToolCommand::ClearStylesParts:
+        return ClearStaffStyles(kStylePartModeParts);
+    case StaffToolCommand::ApplyStyle:
+        return ApplyStaffStyleToRegion(false, 0);
+    case StaffToolCommand::ApplyStylePart:
+        return ApplyStaffStyleToRegion(true, 0);
+    case StaffToolCommand::CopyStylesToParts: {
+        const SCVREGION& region = GetStoredCurrentRegion();
+        if (region.IsEmpty() ||
+            StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
+            return false;
+        CopyRegionStaffStylesToOtherParts(region);
+        EndEditTransaction(true, true);
+        AfterStaffToolChange();
+        return true;
+    }
+    case StaffToolCommand::ShowStyles:
+    case StaffToolCommand::ShowStyleNames:
+        ToggleStaffStylesShown(command == StaffToolCommand::ShowStyleNames);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The staff tool's handles and operations: a handle for every staff (at the first measure of each system in page
+// view), every drawn staff name and every group (its name and the two ends of its bracket); staves added, deleted,
+// dragged and nudged; names dragged, nudged and reset; groups made, edited in their dialog, deleted and their
+// brackets moved; staff styles applied and cleared over the selected measures.
+
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Platform/Mfc/WinUser.h"
+
+#include <cstdint>
+#include <vector>
+
+class GdiDC;
+class TM_MOUSECLICK_DATA;
+
+namespace StaffHandleKind {
+inline constexpr int16_t Staff = 159;
+inline constexpr int16_t Group = 1057;
+inline constexpr int16_t OptimizationGroup = 18515;
+// Name handles take the tag of the name's position record.
+inline constexpr int16_t AbbrvName = 179, GroupAbbrvName = 180, FullName = 181, GroupFullName = 182;
+} // namespace StaffHandleKind
+
+// The parts of a group's handles.
+namespace GroupHandlePart {
+inline constexpr int16_t Name = 0, BracketTop = 1, BracketBottom = 2;
+} // namespace GroupHandlePart
+
+// Outside page view the handles have no system.
+inline constexpr int16_t kNoStaffSystem = -9;
+
+// The undo captions of the staff tool.
+namespace StaffToolCaption {
+inline constexpr int32_t CopyStylesToParts = 6031;
+inline constexpr int32_t NewGroup = 5101, DragStaves = 5102, NewStaffAtPoint = 5103, DeleteStaves = 5104,
+                         NudgeStaves = 5105, AddStaves = 5106, DeleteGroups = 5110, GroupDialog = 5111,
+                         GroupDrag = 5112, NameDrag = 5113, ResetPositions = 5116, GroupCancelled = 5117,
+                         RemoveBrackets = 5278, DeleteGroupsFromMenu = 5279, ClearStaffStyles = 5952,
+                         DeleteSpecialStaff = 55076, AddSpecialStaff = 55077;
+} // namespace StaffToolCaption
+
+// The staff tool's commands (its menu, its context menus).
+namespace StaffToolCommand {
+inline constexpr int32_t DeleteItems = 28001, DeleteStaves = 28003, Attributes = 28005, NewGroup = 28007,
+                         DeleteGroups = 28008, EditGroup = 28009, ClearStyles = 28023, ApplyStyle = 28024,
+                         ScoreManager = 28027, ClearStylesScore = 53105, ClearStylesParts = 53106,
+                         ApplyStylePart = 53107, CopyStylesToParts = 53125, ShowStyles = 28025, ShowStyleNames = 28029;
+// The overlay's context menus: a band's, and the one of the score beside the bands with a style for each item
+// from the first style item up.
+inline constexpr int32_t BandDelete = 15133, BandApply = 15135, BandClear = 15136, BandTitle = 15084,
+                         BandIgnored = 15086, RegionCopyStyles = 54010, FirstStyleItem = 54011, BandClearScore = 54033,
+                         BandClearParts = 54034, BandApplyPart = 54035, BandCopyToParts = 54036;
+inline constexpr int32_t MenuDeleteKeepGaps = 15008, MenuAttributes = 15009, MenuDeleteGroups = 15010,
+                         MenuNewGroup = 15011, MenuEditGroup = 15012, MenuDeleteStaves = 15019,
+                         MenuRemoveBracket = 15207;
+} // namespace StaffToolCommand
+
+// Where the handle keys live: a staff handle keyHigh = its list (the system in page view), subKey = its slot,
+// keys[0] = the system, keys[1] = the staff; a name handle keyHigh = the position record's cmper, keyLow = the
+// system, keys[1] = the staff, keys[2] = the slot; a group handle keyHigh = its list, keyLow = the group, subKey =
+// the part, keys[0] = the system, keys[1] = 1 for an abbreviated name. values[0] marks the primary of companions.
+inline bool IsStaffHandle(const SELECTIONS& h) {
+    return h.kind == StaffHandleKind::Staff;
+}
+inline bool IsNameHandle(const SELECTIONS& h) {
+    return h.kind >= StaffHandleKind::AbbrvName && h.kind <= StaffHandleKind::GroupFullName;
+}
+inline bool IsGroupHandle(const SELECTIONS& h) {
+    return h.kind == StaffHandleKind::Group;
+}
+inline int16_t HandleStaff(const SELECTIONS& h) {
+    return h.keys[1];
+}
+inline int16_t HandleSystem(const SELECTIONS& h) {
+    return h.keys[0];
+}
+
+// Whether the tool works for the selection tool (its handles hit but not drawn).
+void SetStaffToolDelegated(bool delegated);
+bool IsStaffToolDelegated();
+
+// 13.214: building and selecting handles.
+void BuildStaffToolHandles();
+void SelectMatchingNameHandles();
+void SelectMatchingGroupHandles();
+void DeselectGroupHandles();
+void DeselectNonGroupHandles();
+std::vector<SELECTIONS*> SelectedStaffToolHandles(int16_t kind);
+SELECTIONS* FirstSelectedStaffToolHandle();
+// The score's slot of a staff handle's staff.
+int ScoreSlotOfHandle(const SELECTIONS& handle);
+
+// 13.213: staves.
+int16_t AddStavesCommand(int count, int32_t separation, int slot);
+bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click);
+bool DeleteSelectedStaves(bool closeGaps);
+bool DeleteStaffToolItems(bool deleteStaves, bool regionTest);
+bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
+bool NudgeStaffToolItems(int32_t key);
+// The selected staves (with Alt the staves below stay) moved by MVPU, in each list the view shows them in.
+bool MoveSelectedStaves(int32_t delta, bool withStavesBelow);
+bool OpenStaffAttributes(int slot);
+bool OpenStaffAttributesOfSelection();
+
+// 13.212: groups.
+bool AddGroupFromSelection();
+bool EditGroupAtSelection();
+bool OpenGroupDialog(int16_t group);
+bool DeleteSelectedGroups();
+bool RemoveSelectedBrackets();
+bool GroupHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
+// The selected group handles moved by MVPU (x right, y up).
+bool MoveGroupHandles(int32_t dx, int32_t dy);
+bool ResetGroupPositions();
+
+// 13.211: names.
+bool NameHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
+bool MoveNameHandles(int32_t dx, int32_t dy);
+// Backspace: the selected names and groups back at their default places.
+bool ResetStaffToolPositions();
+
+// Staff styles over the selected measures (the region, else the selected staves over the whole piece), in the
+// parts a part mode names: the score, the linked parts, both, or only the current part or score.
+inline constexpr int kStylePartModeScore = 1, kStylePartModeParts = 2, kStylePartModeAll = 3, kStylePartModeCurrent = 4;
+bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style);
+// The selected overlay bands' assignments deleted, then the styles of the selected measures cleared.
+bool ClearStaffStyles(int partMode);
+bool RunStyleMenuCommand(int32_t command);
+
+// The staff-style overlay: a band over its staff for every assignment the drawn page shows.
+bool StaffStylesShown();
+bool StaffStyleNamesShown();
+// The bands shown or hidden (names false), or their names.
+void ToggleStaffStylesShown(bool names);
+void BuildStaffStyleOverlay();
+void ClearStaffStyleOverlay();
+bool IsStaffStyleOverlayBuilt();
+bool SelectStaffStylesAtPoint(POINT point, bool shift);
+void DeselectStaffStyles();
+int16_t StaffStyleAtPoint(POINT point);
+int16_t FirstSelectedStaffStyle();
+bool AnyStaffStyleSelected();
+// A click's share of the overlay: true when the click is done with.
+bool StaffStyleOverlayClick(const TM_MOUSECLICK_DATA& click);
+bool DeleteSelectedStyleAssignments(int partMode);
+bool CopySelectedStylesToAllParts();
+// The bands painted over the view's image.
+void PaintStaffStyleBands(GdiDC& memory);
+
+// The views drawn again and the handles built anew after a change.
+void AfterStaffToolChange();
+HWND StaffToolOwner();

@@ -1,0 +1,268 @@
+#include "Scv/Tools/TextTool.h"
+
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Platform/Mfc/Caret.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Text/EditTextBlock.h"
+#include "Scv/Text/TextMenus.h"
+#include "Scv/Tools/AttachedItems.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
+
+void SetTextHandlesHidden(bool hidden);
+void RefreshTextEdit();
+
+namespace {
+
+// The tool works for the selection tool (mode 2): its handles are hit but not drawn.
+bool textToolDelegated = false;
+const GlobalReset textToolReset([] { textToolDelegated = false; });
+
+constexpr int32_t kSelectAll = 10515, kCut = 10504, kCopy = 10505, kPaste = 10507;
+constexpr int32_t kCutAlso = 34026, kPasteAlso = 34027, kCopyAlso = 34028;
+constexpr int32_t kClaimedCommands[] = {53123, 53124, 53145};
+
+template <typename Record> Record* TextRecord(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+HWND MainWindow() {
+    ToolHost* host = GetToolHost();
+    return host ? host->MainWindow() : nullptr;
+}
+
+void ActivateTextTool(int mode) {
+    textToolDelegated = mode == ToolMode::Delegation;
+    SetTextHandlesHidden(textToolDelegated);
+    ClearCurrentHandles(false);
+    BuildTextHandles(true);
+}
+
+void DeactivateTextTool() {
+    EndTextEdit(true);
+    ClearCurrentHandles(true);
+    textToolDelegated = false;
+    SetTextHandlesHidden(false);
+}
+
+bool TextMenuCommandOfTool(int32_t command) {
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    if (session) {
+        switch (command) {
+        case kCut:
+        case kCutAlso:
+            session->Cut();
+            RefreshTextEdit();
+            return true;
+        case kCopy:
+        case kCopyAlso:
+            session->CopySelection(false);
+            return true;
+        case kPaste:
+        case kPasteAlso:
+            session->Paste();
+            RefreshTextEdit();
+            return true;
+        case kSelectAll:
+            session->SelectAll();
+            RefreshTextEdit();
+            return true;
+        default: {
+            const bool handled = TextMenuCommand(MainWindow(), static_cast<UINT>(command), session, kTextBlockFontKind);
+            RefreshTextEdit();
+            return handled;
+        }
+        }
+    }
+    if (command == kSelectAll) {
+        if (SelectionHandleList* list = GetHandleList())
+            list->SelectAllHandles(true);
+        RepaintActiveScoreView();
+        return true;
+    }
+    for (int32_t claimed : kClaimedCommands)
+        if (command == claimed)
+            return true;
+    return TextMenuCommand(MainWindow(), static_cast<UINT>(command), nullptr, kTextBlockFontKind);
+}
+
+// Undo and redo while a block is edited act on its text; when nothing is left there the edit ends and the
+// document's step runs.
+bool UndoOrRedoInText(ToolParam param, bool redo) {
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    auto* record = reinterpret_cast<DocUndoInfo*>(param);
+    if (!session || !record)
+        return false;
+    const uint32_t step = redo ? session->RedoStepOfCurrent() : session->UndoStepOfCurrent();
+    const bool done = step != 0 && (redo ? session->RedoTo(step) : session->UndoTo(step));
+    if (!done) {
+        EndTextEdit(true);
+        return false;
+    }
+    RefreshTextEdit();
+    return true;
+}
+
+SELECTIONS* HandleOfItem(const HitList_Item& item, bool select) {
+    return FindTextHandleForItem(item, select, false);
+}
+
+} // namespace
+
+bool TextToolMessage(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::UpdateMenus:
+        UpdateTextMenus(GetTextEditSession());
+        return true;
+    case ToolMessage::Deactivate:
+        DeactivateTextTool();
+        return true;
+    case ToolMessage::Activate:
+        ActivateTextTool(static_cast<int>(param));
+        return true;
+    case ToolMessage::OnKeyDown: {
+        const auto* key = TextRecord<TM_KEYDOWN_DATA>(param);
+        return key && TextToolKeyDown(*key);
+    }
+    case ToolMessage::OnMenuCommand: {
+        const auto* menu = TextRecord<TM_MENU_DATA>(param);
+        return menu && TextMenuCommandOfTool(menu->commandId);
+    }
+    case ToolMessage::OnMouseDown: {
+        const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
+        if (click)
+            TextToolMouseDown(*click);
+        return true;
+    }
+    case ToolMessage::OnContextMenu: {
+        const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
+        SelectionHandleList* list = GetHandleList();
+        if (!click || !list)
+            return false;
+        SELECTIONS* h = click->keyboardMenu ? FirstSelectedTextHandle()
+                                            : list->FindHandleAtPoint(POINT{click->x, click->y},
+                                                                      GetCurrentReportTable().DrawOrigin(), true);
+        if (!h || !IsTextHandle(*h))
+            return false;
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        const POINT at = click->keyboardMenu ? POINT{h->x + origin.x, h->y + origin.y} : POINT{click->x, click->y};
+        const int32_t command = ShowTextContextMenu(*h, click->window, at);
+        if (command == kNoMenuCommand)
+            return false;
+        DoTextContextCommand(*h, command);
+        return true;
+    }
+    case ToolMessage::OnItemCtrlClick:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            if (SELECTIONS* h = HandleOfItem(*item, false))
+                return OpenTextLink(*h, true, true);
+        return false;
+    case ToolMessage::OnDocumentSaving:
+        CommitTextEdit(false);
+        return true;
+    case ToolMessage::OnViewScrolled:
+        if (IsTextEditing())
+            EndTextEdit(true);
+        return true;
+    case ToolMessage::OnZoomChanged:
+        EndTextEdit(false);
+        return true;
+    case ToolMessage::SelectReportedItem:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            FindTextHandleForItem(*item, true, true);
+        return true;
+    case ToolMessage::OnItemNudge: {
+        // Measure texts the selection tool hands over move as its other attached items do.
+        if (MeasureTextItemProc(message, param))
+            return true;
+        const auto* record = TextRecord<TM_ITEM_NUDGE_DATA>(param);
+        if (record && HandleOfItem(record->item, true))
+            NudgeTexts(record->key);
+        return true;
+    }
+    case ToolMessage::OnItemDelete:
+        if (MeasureTextItemProc(message, param))
+            return true;
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            if (HandleOfItem(*item, true))
+                DeleteSelectedTexts();
+        return true;
+    case ToolMessage::OnItemContextMenu: {
+        if (MeasureTextItemProc(message, param))
+            return true;
+        auto* record = TextRecord<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
+        if (!record)
+            return false;
+        if (SELECTIONS* h = HandleOfItem(record->item, false)) {
+            record->command = ShowTextContextMenu(*h, record->window, POINT{record->x, record->y});
+            record->switchTool = record->command == TextToolCommand::Edit;
+        }
+        return true;
+    }
+    case ToolMessage::OnItemContextCommand: {
+        if (MeasureTextItemProc(message, param))
+            return true;
+        const auto* record = TextRecord<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+        if (record)
+            if (SELECTIONS* h = HandleOfItem(record->item, false))
+                DoTextContextCommand(*h, record->command);
+        return true;
+    }
+    case ToolMessage::OnBeginViewUpdate:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DropHandleBackgrounds();
+        return true;
+    case ToolMessage::OnEndRedraw:
+    case ToolMessage::OnEndViewUpdate:
+        BuildTextHandles(false);
+        return true;
+    case ToolMessage::OnUndoCommand:
+        return UndoOrRedoInText(param, false);
+    case ToolMessage::OnRedoCommand:
+        return UndoOrRedoInText(param, true);
+    case ToolMessage::OnKillFocus:
+        if (IsTextEditing())
+            DestroyCaret();
+        return true;
+    case ToolMessage::OnSetFocus:
+        if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
+            session->ShowSelectionIfActive();
+        return true;
+    case ToolMessage::OnRightMouseDown: {
+        const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
+        SelectionHandleList* list = GetHandleList();
+        return click && list &&
+               list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
+    }
+    default:
+        // The drags of measure texts the selection tool hands over move them as before.
+        return MeasureTextItemProc(message, param);
+    }
+}
+
+bool TextTool::IsEditCommandEnabled(int commandId) {
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    switch (commandId) {
+    case kSelectAll:
+        return true;
+    case kCut:
+    case kCopy:
+        return session && session->SelectionStart() != session->SelectionEnd();
+    case kPaste:
+        return session && session->CanPaste();
+    default:
+        return false;
+    }
+}
+
+bool TextToolProc(int message, ToolParam param) {
+    return TextToolMessage(message, param);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The text tool (tool 33015, menu 29600): every text block shown in the score view is a handle (page texts kind
+// 194, measure texts kind 1056); a click selects and drags, a double-click on the paper creates a block (its frame
+// dragged out), a double-click or Enter edits a block in place with its caret, the arrows nudge, Delete removes, the
+// context menu offers Edit, Select and Delete. The typing of one editing session is one undo step.
+
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Scv/Tools/ToolMessages.h"
+
+#include <cstdint>
+#include <vector>
+
+class EDIT_TEXT_BLOCK_SESSION;
+class GdiDC;
+class TM_KEYDOWN_DATA;
+class TM_MOUSECLICK_DATA;
+
+namespace TextHandleKind {
+inline constexpr int16_t Page = 194;
+inline constexpr int16_t Measure = 1056;
+} // namespace TextHandleKind
+
+// The undo captions and context-menu commands of the tool.
+namespace TextToolCaption {
+inline constexpr int32_t Create = 5580, Edit = 5581, Drag = 5582, Delete = 5583, Nudge = 5584;
+} // namespace TextToolCaption
+namespace TextToolCommand {
+inline constexpr int32_t Delete = 15059, Edit = 15060, Select = 15061;
+inline constexpr int kContextMenu = 59;
+} // namespace TextToolCommand
+
+// The bits of the assignments' flag words the tool reads, and the incidents of a page text.
+namespace TextAssignBits {
+inline constexpr int kIncisPerPageText = 2;
+inline constexpr int kPageHAlignShift = 2, kPageHAlignOddShift = 4, kPageVAlignShift = 8;
+inline constexpr int kMeasHAlignShift = 1, kMeasVAlignShift = 3;
+} // namespace TextAssignBits
+
+// Where a text handle's keys live: keyHigh the assignment's cmper (page texts: 0 for a range of pages, else the
+// page) or the staff, keyLow the assignment's index (page texts) or incident (measure texts), keys[0] the page the
+// handle is shown on or the measure, keys[1] the page in the numbering common to all parts.
+inline int16_t TextHandleKey(const SELECTIONS& h) {
+    return h.keyHigh;
+}
+inline int16_t TextHandleIndex(const SELECTIONS& h) {
+    return h.keyLow;
+}
+inline int16_t TextHandleMeasure(const SELECTIONS& h) {
+    return h.keys[0];
+}
+inline int16_t TextHandlePage(const SELECTIONS& h) {
+    return h.keys[0];
+}
+inline int16_t TextHandleCommonPage(const SELECTIONS& h) {
+    return h.keys[1];
+}
+inline bool IsTextHandle(const SELECTIONS& h) {
+    return h.kind == TextHandleKind::Page || h.kind == TextHandleKind::Measure;
+}
+
+// The procedure of the tool (registered for 33015).
+bool TextToolMessage(int message, ToolParam param);
+
+// Handles (the view's handle list).
+void BuildTextHandles(bool draw);
+SELECTIONS* FindPageTextHandle(int16_t cmper, int16_t commonPage, int16_t index);
+SELECTIONS* FindMeasureTextHandle(int16_t staff, int16_t index, int16_t measure);
+// The handle of a reported page or measure text, selected and edited when asked.
+SELECTIONS* FindTextHandleForItem(const HitList_Item& item, bool select, bool startEditing);
+// Every handle of a selected page text's assignment (on its other pages) selected too; with separate right-page
+// positions only pages of the same parity unless allParities.
+void SelectLinkedTextHandles(bool allParities);
+SELECTIONS* FirstSelectedTextHandle();
+// Whether the block of the handle carries a link (a text of its own); with open the link is handed to the desktop.
+bool OpenTextLink(const SELECTIONS& handle, bool allowed, bool open);
+
+// Editing a block in place.
+bool IsTextEditing();
+EDIT_TEXT_BLOCK_SESSION* GetTextEditSession();
+bool StartTextEdit(const SELECTIONS& handle, bool pageText, bool newBlock);
+// Writes the edited text and its moved frame; with deleteIfEmpty an empty text deletes the block (false then).
+bool CommitTextEdit(bool deleteIfEmpty);
+// Ends the session: the text written, the session's undo steps joined into one.
+void EndTextEdit(bool update);
+// The edited block as it stands, painted over the page (the stored drawing of the block covered).
+void PaintTextEditOverlay(GdiDC& memory);
+
+// Creating, moving and deleting blocks.
+bool TextToolMouseDown(const TM_MOUSECLICK_DATA& click);
+// A new block at the click: on a measure (scroll view, or the measure option in page view; Shift inverts it) or on
+// the page; its frame follows the mouse until the button goes up; then it is edited.
+bool CreateTextAtClick(const TM_MOUSECLICK_DATA& click);
+// The selected blocks moved by device pixels, as one undo step with the caption.
+bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy);
+bool NudgeTexts(int32_t key);
+void DeleteSelectedTexts();
+int32_t ShowTextContextMenu(SELECTIONS& handle, HWND owner, POINT point);
+void DoTextContextCommand(SELECTIONS& handle, int32_t command);
+bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);
