@@ -11,6 +11,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/TrackMouse.h"
