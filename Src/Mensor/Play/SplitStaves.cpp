@@ -1,5 +1,6 @@
 #include "SplitStaves.h"
 
+#include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -394,6 +395,13 @@ void MoveOtherVoices(ScrbList& list, ScrbList& target, int voice) {
     EmptyTarget(target);
     MoveWhere(
         list, target, [voice](const SCRBRECORD& r) { return r.voiceNumber != voice; },
+        [](const SCRBRECORD&) { return false; });
+}
+
+void MoveDrumFeet(ScrbList& list, ScrbList& target) {
+    EmptyTarget(target);
+    MoveWhere(
+        list, target, [](const SCRBRECORD& r) { return IsGeneralMidiFootKey(r.key); },
         [](const SCRBRECORD&) { return false; });
 }
 

@@ -53,6 +53,9 @@ void AssignVoices(ScrbList& list, const uint8_t* digits, int staffCount);
 // Keeps the notes of the voice in the list and moves all others into the target (emptied first); markers stay and
 // are copied.
 void MoveOtherVoices(ScrbList& list, ScrbList& target, int voice);
+// The notes of a General MIDI drum kit that the feet play (the bass drums and the pedal hi-hat) moved into the
+// target (emptied first); markers stay and are copied.
+void MoveDrumFeet(ScrbList& list, ScrbList& target);
 
 // What the split by the hands' lines remembers of each hand: the keys it played last, the newest last. It lives as
 // long as the performance it follows (a MIDI file's staff set-up record keeps one through all its measures).

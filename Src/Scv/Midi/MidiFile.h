@@ -115,6 +115,7 @@ public:
     bool AutoSetup(int trackCount, bool byChannel, bool allowTwoStaffSplit);
     // The measure loop: time and key signatures, tempo changes and the notes of every record, measure by measure.
     bool ImportMeasures(uint16_t keyWord, const TimeSig& timeSig);
+    void RespellAtBarlines(int16_t first, int16_t last);
 
     MENSORFILE& File() { return file; }
 

@@ -11,7 +11,9 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
@@ -46,6 +48,7 @@ constexpr int kScrbSlots = 512;
 constexpr int kMostCollectedNotes = kScrbSlots - 2;
 constexpr int kMostBeats = kBeatMapSize - 2;
 constexpr int kTranscribedLayer = 0;
+constexpr int kDrumFeetLayer = 1;
 constexpr int16_t kLastMeasure = 32767;
 constexpr int kLargestBeatPower = 12;
 constexpr int32_t kTempoUnit = 1000;
@@ -650,24 +653,54 @@ void QuantiseMeasure(ScrbList& list, int16_t measure, int32_t measureLength, con
     Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
 }
 
-// The quantised notes of the list written into the staff.
+// Stems as the notes choose them, or fixed up or down for every entry.
+enum class Stems { kFree, kUp, kDown };
+
+// The quantised notes of the list written into the staff's layer.
 void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength,
-                         const TimeSig& ts, const KeySigInfo& key) {
+                         const TimeSig& ts, const KeySigInfo& key, int layer = kTranscribedLayer,
+                         Stems stems = Stems::kFree) {
     // A staff past the most an import makes was never created.
     if (staff.staff <= 0)
         return;
     TGRAF graph;
     ScrbEntryDetails syllables;
     NotateScrbList(list, graph, staff.clef, measureLength, ts, key, &syllables);
-    WriteScrbFrame(graph, staff.staff, measure, kTranscribedLayer, staff.clef, &syllables);
+    // A drum layer's rests stand clear of the other layer: the hands' above, the feet's below.
+    const int16_t restPosition = stems == Stems::kUp ? kDrumHandsRestPosition : kDrumFeetRestPosition;
+    for (int i = 0; stems != Stems::kFree && i < graph.GetEntryCount(); ++i) {
+        TENTRY& entry = *graph.GetEntry(i);
+        if (entry.IsNote()) {
+            entry.FixStem(stems == Stems::kUp);
+            continue;
+        }
+        entry.ef &= ~EntryFlag::FloatingRest;
+        entry.numNotes = 1;
+        entry.notes[0] = NoteRec{};
+        entry.notes[0].flags = NoteFlag::Present;
+        entry.notes[0].SetNoteID(1);
+        entry.notes[0].SetToneCode(restPosition, 0, false, nullptr);
+    }
+    WriteScrbFrame(graph, staff.staff, measure, layer, staff.clef, &syllables);
 }
 
 void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
-                const KeySigInfo& key) {
+                const KeySigInfo& key, bool drumKit = false) {
     if (staff.staff <= 0)
         return;
+    if (!drumKit) {
+        QuantiseMeasure(list, measure, measureLength, ts);
+        WriteQuantisedStaff(list, staff, measure, measureLength, ts, key);
+        return;
+    }
+    // Drum notation writes the hands in the upper layer, stems up, and the feet in the lower one, stems down; each
+    // line's notes last up to its own next stroke.
+    ScrbList feet;
+    MoveDrumFeet(list, feet);
     QuantiseMeasure(list, measure, measureLength, ts);
-    WriteQuantisedStaff(list, staff, measure, measureLength, ts, key);
+    WriteQuantisedStaff(list, staff, measure, measureLength, ts, key, kTranscribedLayer, Stems::kUp);
+    QuantiseMeasure(feet, measure, measureLength, ts);
+    WriteQuantisedStaff(feet, staff, measure, measureLength, ts, key, kDrumFeetLayer, Stems::kDown);
 }
 
 } // namespace
@@ -737,8 +770,39 @@ void MidiFile::TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list
         break;
     }
     default:
-        WriteStaff(list, setup.staves[0], measure, measureLength, ts, key);
+        // The import's own General MIDI kit of a new score is written in two layers.
+        WriteStaff(list, setup.staves[0], measure, measureLength, ts, key, setup.percussion[0] && IsNewDocument());
         break;
+    }
+}
+
+// Each measure was spelled on its own: a line that resolves across a barline is spelled again as it moves there.
+void MidiFile::RespellAtBarlines(int16_t first, int16_t last) {
+    for (int j = 0; j < kMidiStaffSetupCount && AcceptsStaffRecord(j); ++j) {
+        const MidiStaffSetup* setup = GetStaffSetup(j);
+        if (!setup || setup->tracks[0] == kMidiNoTrack)
+            break;
+        for (int s = 0; s < setup->staffCount && s < kMidiSetupStaves; ++s) {
+            const int16_t staff = setup->staves[s].staff;
+            if (staff <= 0 || setup->percussion[s])
+                continue;
+            for (int16_t m = first; m < last; ++m) {
+                const auto next = static_cast<int16_t>(m + 1);
+                TGRAF earlier, later;
+                GFHOLD earlierHolder, laterHolder;
+                if (!earlier.LoadFrame(staff, m, kTranscribedLayer, false, &earlierHolder, false, false, nullptr) ||
+                    !later.LoadFrame(staff, next, kTranscribedLayer, false, &laterHolder, false, false, nullptr))
+                    continue;
+                KeySigInfo earlierKey, laterKey;
+                earlierKey.LoadForMeasure(staff, m);
+                laterKey.LoadForMeasure(staff, next);
+                const int changed = GrafLayout::RespellAcrossBarline(earlier, earlierKey, later, laterKey);
+                if (changed & GrafLayout::kEarlierRespelled)
+                    earlier.SaveFrame(staff, m, kTranscribedLayer, &earlierHolder, 0, false, false, 0);
+                if (changed & GrafLayout::kLaterRespelled)
+                    later.SaveFrame(staff, next, kTranscribedLayer, &laterHolder, 0, false, false, 0);
+            }
+        }
     }
 }
 
@@ -859,6 +923,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     }
     ui.CloseProgressWindow(progress);
     lyricList.clear();
+    RespellAtBarlines(static_cast<int16_t>(GetFirstMeasure()),
+                      static_cast<int16_t>(std::min(measure, int{kLastMeasure})));
     // The imported measures are spaced by their music, as automatic music spacing spaces edited ones.
     RespaceMeasuresInAllParts(1, static_cast<int16_t>(MSPEC::CountMeasures()), 0);
     // Imported music plays as written: the style word of the expressive-playback record says none is in use.

@@ -1,7 +1,6 @@
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 
 #include "Mensor/File/Stores/InstrumentServices.h"
-#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -18,6 +17,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/NewStaves.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Playback/RouteHandlers.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
@@ -87,31 +87,16 @@ int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrume
     SVInstrumentData* instrument = database.GetInstrument(instrumentId);
     if (!instrument)
         return -1;
-    const SVSound* sound = database.GetSoundForInstrument(instrument, nullptr, false);
-    int16_t route = newRoute ? kNoRoute : GetPlaySpecCommonRoute(static_cast<uint16_t>(staff), isStyle);
-    const bool shared = route >= 0 && RouteExists(route);
-    if (!shared)
-        route = FirstFreeRoute();
-    if (route == kNoRoute)
+    // The route handler picks the port and channel and names the route after its output.
+    const int16_t route = AssignDefaultStaffRoute(static_cast<uint16_t>(staff), isStyle, instrumentId, !newRoute);
+    if (route < 0)
         return -1;
-    PlaybackRoute record = LoadRoute(route);
-    // A route the staff has keeps its channel. Percussion plays on the percussion channel; the others take a free
-    // channel around it.
-    if (!shared || record.channel < 0)
-        record.channel =
-            instrument->GetNotationKind() == 2 ? static_cast<int16_t>(kPercussionChannel) : FirstFreeChannel(0, true);
-    if (record.channel < 0)
-        record.channel = 0;
-    if (sound) {
-        record.patch = sound->patch;
+    // The route remembers the sound it was bound to, for the sound column.
+    if (const SVSound* sound = database.GetSoundForInstrument(instrument, database.FindDefaultSoundmap(false), false)) {
+        PlaybackRoute record = LoadRoute(route);
         std::memcpy(record.soundId, sound->uuid.data(), sizeof record.soundId);
+        SaveRoute(route, record);
     }
-    const ScvUString name(sound ? ScvUString(sound->name) : ScvUString(instrument->instrumentName));
-    if (!SaveRoute(route, record))
-        return -1;
-    SaveOtherUString(OtherTag::ChannelName, static_cast<uint16_t>(route + 1), 0, name);
-    if (!CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), isStyle, route))
-        return -1;
     return route;
 }
 

@@ -50,6 +50,7 @@ public:
     void AutoGroupInstruments() {}
 };
 
-// The staff's play record routed to a new route on a free channel with the default sound of the instrument
-// (its name, patch and sound identifier); the route, -1 when the instrument is not in the database.
+// The staff's play record bound by the instrument's route handler to the instrument's default sound (its patch and
+// sound identifier): with newRoute on a new route on a free channel, else on the route the staff has; the route,
+// -1 when the instrument is not in the database or no route could be made.
 int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrumentId, bool newRoute);

@@ -22,7 +22,7 @@
 // Unity builds join this file with others: its own names stay in a namespace of their own.
 namespace MeasNumbRegionsParts {
 
-namespace Item = MeasNumbRegionsDialog::Item;
+namespace RegionItem = MeasNumbRegionsDialog::Item;
 using Data = MeasNumbScorePartData;
 
 constexpr int kLineLength = 160;
@@ -31,23 +31,42 @@ constexpr int16_t kMeasureNumberFontKind = 30;
 constexpr int kScoreTab = 1, kPartsTab = 2;
 
 // The display switches and the flag bit each sets.
-constexpr std::pair<int, uint16_t> kFlagBoxes[] = {{Item::AtSystemStart, Data::kAtSystemStart},
-                                                   {Item::EveryN, Data::kEveryN},
-                                                   {Item::NotFirstMeasure, Data::kNotFirstMeasure},
-                                                   {Item::RestRanges, Data::kRestRanges},
-                                                   {Item::OnRests, Data::kOnRests},
-                                                   {Item::MultipleEnclosed, Data::kMultipleEnclosed},
-                                                   {Item::StartEnclosed, Data::kStartEnclosed},
-                                                   {Item::ChosenStaves, Data::kOnlyChosenStaves},
-                                                   {Item::TopStaff, Data::kTopStaff},
-                                                   {Item::BottomStaff, Data::kBottomStaff}};
+constexpr std::pair<int, uint16_t> kRegionFlagBoxes[] = {{RegionItem::AtSystemStart, Data::kAtSystemStart},
+                                                         {RegionItem::EveryN, Data::kEveryN},
+                                                         {RegionItem::NotFirstMeasure, Data::kNotFirstMeasure},
+                                                         {RegionItem::RestRanges, Data::kRestRanges},
+                                                         {RegionItem::OnRests, Data::kOnRests},
+                                                         {RegionItem::MultipleEnclosed, Data::kMultipleEnclosed},
+                                                         {RegionItem::StartEnclosed, Data::kStartEnclosed},
+                                                         {RegionItem::ChosenStaves, Data::kOnlyChosenStaves},
+                                                         {RegionItem::TopStaff, Data::kTopStaff},
+                                                         {RegionItem::BottomStaff, Data::kBottomStaff}};
 // Every item that edits the current region.
-constexpr int kRegionItems[] = {
-    Item::Style,      Item::StartAlign,  Item::MultipleAlign,    Item::StartFont,     Item::MultipleFont,
-    Item::RestFont,   Item::Views,       Item::AtSystemStart,    Item::EveryN,        Item::NotFirstMeasure,
-    Item::RestRanges, Item::OnRests,     Item::MultipleEnclosed, Item::StartEnclosed, Item::ChosenStaves,
-    Item::TopStaff,   Item::BottomStaff, Item::BreaksRests,      Item::LeftBracket,   Item::RightBracket,
-    Item::Interval,   Item::StartWith,   Item::StartMeasure,     Item::LastMeasure,   Item::Delete};
+constexpr int kRegionItems[] = {RegionItem::Style,
+                                RegionItem::StartAlign,
+                                RegionItem::MultipleAlign,
+                                RegionItem::StartFont,
+                                RegionItem::MultipleFont,
+                                RegionItem::RestFont,
+                                RegionItem::Views,
+                                RegionItem::AtSystemStart,
+                                RegionItem::EveryN,
+                                RegionItem::NotFirstMeasure,
+                                RegionItem::RestRanges,
+                                RegionItem::OnRests,
+                                RegionItem::MultipleEnclosed,
+                                RegionItem::StartEnclosed,
+                                RegionItem::ChosenStaves,
+                                RegionItem::TopStaff,
+                                RegionItem::BottomStaff,
+                                RegionItem::BreaksRests,
+                                RegionItem::LeftBracket,
+                                RegionItem::RightBracket,
+                                RegionItem::Interval,
+                                RegionItem::StartWith,
+                                RegionItem::StartMeasure,
+                                RegionItem::LastMeasure,
+                                RegionItem::Delete};
 
 std::u16string Format(UINT id, int a, int b, int c, const WCHAR* first, const WCHAR* last) {
     WCHAR format[kLineLength + 1] = {};
@@ -100,7 +119,7 @@ struct RegionsData {
         for (int id : kRegionItems)
             SetDlgItemEnabled(dialog, id, on);
         if (on)
-            for (int id : {Item::LeftBracket, Item::RightBracket})
+            for (int id : {RegionItem::LeftBracket, RegionItem::RightBracket})
                 SetDlgItemEnabled(dialog, id, (data.flags & Data::kRestRanges) != 0);
     }
     void UpdateLine(int index) {
@@ -108,20 +127,20 @@ struct RegionsData {
         std::u16string line;
         if (!active || !Valid(index, region) || !FormatRegionLine(region, index, line))
             return;
-        SendDlgItemMessageW(dialog, Item::List, LB_DELETESTRING, WPARAM(index), 0);
-        SendDlgItemMessageW(dialog, Item::List, LB_INSERTSTRING, WPARAM(index), LPARAM(line.c_str()));
-        SendDlgItemMessageW(dialog, Item::List, LB_SETCURSEL, WPARAM(current), 0);
+        SendDlgItemMessageW(dialog, RegionItem::List, LB_DELETESTRING, WPARAM(index), 0);
+        SendDlgItemMessageW(dialog, RegionItem::List, LB_INSERTSTRING, WPARAM(index), LPARAM(line.c_str()));
+        SendDlgItemMessageW(dialog, RegionItem::List, LB_SETCURSEL, WPARAM(current), 0);
     }
     void Load() {
         active = false;
         MeasNumbRegion region;
         const bool valid = Valid(current, region);
-        for (int id : {Item::StartNumber, Item::Prefix, Item::Suffix, Item::PartsFollowScore})
+        for (int id : {RegionItem::StartNumber, RegionItem::Prefix, RegionItem::Suffix, RegionItem::PartsFollowScore})
             SetDlgItemEnabled(dialog, id, valid);
-        SetDlgItemVisible(dialog, Item::PartsFollowScore, parts);
+        SetDlgItemVisible(dialog, RegionItem::PartsFollowScore, parts);
         if (!valid) {
-            SetDlgItemLong(dialog, Item::StartMeasure, 1);
-            SetDlgItemLong(dialog, Item::LastMeasure, MeasNumbRegionsDialog::kNoRegionLastMeasure);
+            SetDlgItemLong(dialog, RegionItem::StartMeasure, 1);
+            SetDlgItemLong(dialog, RegionItem::LastMeasure, MeasNumbRegionsDialog::kNoRegionLastMeasure);
             EnableRegionControls(false, Data{});
             active = true;
             return;
@@ -130,27 +149,28 @@ struct RegionsData {
         for (MENSORFONT* font : {&data.startFont, &data.multipleFont, &data.restFont})
             if (font->size == 0)
                 font->SetToDefault(kMeasureNumberFontKind);
-        SetDlgItemUnsigned(dialog, Item::Number, static_cast<uint16_t>(current + 1));
-        SetDlgItemLong(dialog, Item::StartMeasure, region.startMeas);
-        SetDlgItemLong(dialog, Item::LastMeasure, region.endMeas - 1);
-        SetDlgItemLong(dialog, Item::StartNumber, region.offset + 1);
-        SetText(dialog, Item::Prefix, region.prefix, MeasNumbRegion::kTextLength);
-        SetText(dialog, Item::Suffix, region.suffix, MeasNumbRegion::kTextLength);
-        SetDlgComboSelection(dialog, Item::StartAlign, (data.flags & Data::kStartAlignMask) + 1);
-        SetDlgComboSelection(dialog, Item::MultipleAlign, ((data.flags & Data::kMultipleAlignMask) >> 2) + 1);
-        SetFontText(dialog, Item::StartFont, data.startFont);
-        SetFontText(dialog, Item::MultipleFont, data.multipleFont);
-        SetFontText(dialog, Item::RestFont, data.restFont);
-        SetDlgComboSelection(dialog, Item::Views, GetRegionViews(region));
-        for (const auto& [id, bit] : kFlagBoxes)
+        SetDlgItemUnsigned(dialog, RegionItem::Number, static_cast<uint16_t>(current + 1));
+        SetDlgItemLong(dialog, RegionItem::StartMeasure, region.startMeas);
+        SetDlgItemLong(dialog, RegionItem::LastMeasure, region.endMeas - 1);
+        SetDlgItemLong(dialog, RegionItem::StartNumber, region.offset + 1);
+        SetText(dialog, RegionItem::Prefix, region.prefix, MeasNumbRegion::kTextLength);
+        SetText(dialog, RegionItem::Suffix, region.suffix, MeasNumbRegion::kTextLength);
+        SetDlgComboSelection(dialog, RegionItem::StartAlign, (data.flags & Data::kStartAlignMask) + 1);
+        SetDlgComboSelection(dialog, RegionItem::MultipleAlign, ((data.flags & Data::kMultipleAlignMask) >> 2) + 1);
+        SetFontText(dialog, RegionItem::StartFont, data.startFont);
+        SetFontText(dialog, RegionItem::MultipleFont, data.multipleFont);
+        SetFontText(dialog, RegionItem::RestFont, data.restFont);
+        SetDlgComboSelection(dialog, RegionItem::Views, GetRegionViews(region));
+        for (const auto& [id, bit] : kRegionFlagBoxes)
             CheckDlgButton(dialog, id, (data.flags & bit) ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, Item::BreaksRests, (data.flags2 & Data::kBreaksRests) ? BST_CHECKED : BST_UNCHECKED);
-        SetDlgItemChar(dialog, Item::LeftBracket, data.leftMMBracketCharLo);
-        SetDlgItemChar(dialog, Item::RightBracket, data.rightMMBracketCharLo);
-        SetDlgItemLong(dialog, Item::Interval, std::max<int16_t>(data.incidence, 1));
-        SetDlgItemLong(dialog, Item::StartWith, data.startWith + 1);
+        CheckDlgButton(dialog, RegionItem::BreaksRests,
+                       (data.flags2 & Data::kBreaksRests) ? BST_CHECKED : BST_UNCHECKED);
+        SetDlgItemChar(dialog, RegionItem::LeftBracket, data.leftMMBracketCharLo);
+        SetDlgItemChar(dialog, RegionItem::RightBracket, data.rightMMBracketCharLo);
+        SetDlgItemLong(dialog, RegionItem::Interval, std::max<int16_t>(data.incidence, 1));
+        SetDlgItemLong(dialog, RegionItem::StartWith, data.startWith + 1);
         const bool follows = (region.flag & MeasNumbRegion::kPartUsesScoreData) != 0;
-        CheckDlgButton(dialog, Item::PartsFollowScore, follows ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, RegionItem::PartsFollowScore, follows ? BST_CHECKED : BST_UNCHECKED);
         EnableRegionControls(!(parts && follows), data);
         active = true;
         UpdateLine(current);
@@ -161,35 +181,36 @@ struct RegionsData {
         if (!active || !Valid(current, region))
             return;
         Data data = Block(region);
-        const int16_t start = std::max<int16_t>(GetDlgItemShort(dialog, Item::StartMeasure), 1);
+        const int16_t start = std::max<int16_t>(GetDlgItemShort(dialog, RegionItem::StartMeasure), 1);
         region.startMeas = start;
         region.endMeas = static_cast<int16_t>(
-            std::clamp<int32_t>(GetDlgItemLong(dialog, Item::LastMeasure), start, INT16_MAX - 1) + 1);
-        const int32_t startNumber = GetDlgItemLong(dialog, Item::StartNumber);
+            std::clamp<int32_t>(GetDlgItemLong(dialog, RegionItem::LastMeasure), start, INT16_MAX - 1) + 1);
+        const int32_t startNumber = GetDlgItemLong(dialog, RegionItem::StartNumber);
         region.offset = static_cast<int16_t>(startNumber < 2 ? 0 : std::min<int32_t>(startNumber - 1, INT16_MAX));
-        GetText(dialog, Item::Prefix, region.prefix, MeasNumbRegion::kTextLength);
-        GetText(dialog, Item::Suffix, region.suffix, MeasNumbRegion::kTextLength);
-        const int startAlign = std::clamp(GetDlgComboSelection(dialog, Item::StartAlign) - 1, 0, 2);
-        const int multipleAlign = std::clamp(GetDlgComboSelection(dialog, Item::MultipleAlign) - 1, 0, 2);
+        GetText(dialog, RegionItem::Prefix, region.prefix, MeasNumbRegion::kTextLength);
+        GetText(dialog, RegionItem::Suffix, region.suffix, MeasNumbRegion::kTextLength);
+        const int startAlign = std::clamp(GetDlgComboSelection(dialog, RegionItem::StartAlign) - 1, 0, 2);
+        const int multipleAlign = std::clamp(GetDlgComboSelection(dialog, RegionItem::MultipleAlign) - 1, 0, 2);
         data.flags = static_cast<uint16_t>((data.flags & ~(Data::kStartAlignMask | Data::kMultipleAlignMask)) |
                                            startAlign | (multipleAlign << 2));
-        for (const auto& [id, bit] : kFlagBoxes)
+        for (const auto& [id, bit] : kRegionFlagBoxes)
             data.flags = static_cast<uint16_t>(IsChecked(dialog, id) ? data.flags | bit : data.flags & ~bit);
-        data.flags2 = static_cast<uint16_t>(IsChecked(dialog, Item::BreaksRests) ? data.flags2 | Data::kBreaksRests
-                                                                                 : data.flags2 & ~Data::kBreaksRests);
+        data.flags2 =
+            static_cast<uint16_t>(IsChecked(dialog, RegionItem::BreaksRests) ? data.flags2 | Data::kBreaksRests
+                                                                             : data.flags2 & ~Data::kBreaksRests);
         // A space or nothing stores no enclosure character.
-        for (auto [id, field] : {std::pair{Item::LeftBracket, &Data::leftMMBracketCharLo},
-                                 std::pair{Item::RightBracket, &Data::rightMMBracketCharLo}}) {
+        for (auto [id, field] : {std::pair{RegionItem::LeftBracket, &Data::leftMMBracketCharLo},
+                                 std::pair{RegionItem::RightBracket, &Data::rightMMBracketCharLo}}) {
             const uint32_t c = GetDlgItemChar(dialog, id);
             data.*field = static_cast<uint16_t>(c == u' ' || c > 0xFFFF ? 0 : c);
         }
         data.incidence =
-            static_cast<int16_t>(std::clamp<int32_t>(GetDlgItemLong(dialog, Item::Interval), 1, INT16_MAX));
+            static_cast<int16_t>(std::clamp<int32_t>(GetDlgItemLong(dialog, RegionItem::Interval), 1, INT16_MAX));
         data.startWith =
-            static_cast<int16_t>(std::clamp<int32_t>(GetDlgItemLong(dialog, Item::StartWith) - 1, 0, INT16_MAX));
-        SetRegionViews(region, std::max(GetDlgComboSelection(dialog, Item::Views), 1));
+            static_cast<int16_t>(std::clamp<int32_t>(GetDlgItemLong(dialog, RegionItem::StartWith) - 1, 0, INT16_MAX));
+        SetRegionViews(region, std::max(GetDlgComboSelection(dialog, RegionItem::Views), 1));
         if (parts)
-            region.flag = static_cast<uint16_t>(IsChecked(dialog, Item::PartsFollowScore)
+            region.flag = static_cast<uint16_t>(IsChecked(dialog, RegionItem::PartsFollowScore)
                                                     ? region.flag | MeasNumbRegion::kPartUsesScoreData
                                                     : region.flag & ~MeasNumbRegion::kPartUsesScoreData);
         region.SetData(data, !parts);
@@ -198,16 +219,16 @@ struct RegionsData {
     void Select(int index) {
         Store();
         current = std::clamp(index, 0, std::max(list.Count() - 1, 0));
-        SendDlgItemMessageW(dialog, Item::List, LB_SETCURSEL, WPARAM(current), 0);
+        SendDlgItemMessageW(dialog, RegionItem::List, LB_SETCURSEL, WPARAM(current), 0);
         Load();
     }
     void Refresh() {
-        SendDlgItemMessageW(dialog, Item::List, LB_RESETCONTENT, 0, 0);
+        SendDlgItemMessageW(dialog, RegionItem::List, LB_RESETCONTENT, 0, 0);
         MeasNumbRegion region;
         std::u16string line;
         for (int i = 0; i < list.Count(); ++i)
             if (Valid(i, region) && FormatRegionLine(region, i, line))
-                SendDlgItemMessageW(dialog, Item::List, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+                SendDlgItemMessageW(dialog, RegionItem::List, LB_ADDSTRING, 0, LPARAM(line.c_str()));
         current = std::min(current, std::max(list.Count() - 1, 0));
         active = false;
         Select(current);
@@ -231,16 +252,17 @@ struct RegionsData {
 
     void Init(HWND d) {
         dialog = d;
-        for (int id : {Item::StartAlign, Item::MultipleAlign})
+        for (int id : {RegionItem::StartAlign, RegionItem::MultipleAlign})
             FillComboFromResource(dialog, id, MeasNumbRegionsDialog::kAlignmentList);
-        SendDlgItemMessageW(dialog, Item::Views, CB_RESETCONTENT, 0, 0);
+        SendDlgItemMessageW(dialog, RegionItem::Views, CB_RESETCONTENT, 0, 0);
         for (UINT id :
              {LibraryString::RegionAllViews, LibraryString::RegionPageViewOnly, LibraryString::RegionScrollViewOnly})
-            SendDlgItemMessageW(dialog, Item::Views, CB_ADDSTRING, 0, LPARAM(CachedStringResource(id).c_str()));
-        SendDlgItemMessageW(dialog, Item::Settings, CB_RESETCONTENT, 0, 0);
+            SendDlgItemMessageW(dialog, RegionItem::Views, CB_ADDSTRING, 0, LPARAM(CachedStringResource(id).c_str()));
+        SendDlgItemMessageW(dialog, RegionItem::Settings, CB_RESETCONTENT, 0, 0);
         for (UINT id : {LibraryString::RegionScoreSettingsTab, LibraryString::RegionPartSettingsTab})
-            SendDlgItemMessageW(dialog, Item::Settings, CB_ADDSTRING, 0, LPARAM(CachedStringResource(id).c_str()));
-        SetDlgComboSelection(dialog, Item::Settings, kScoreTab);
+            SendDlgItemMessageW(dialog, RegionItem::Settings, CB_ADDSTRING, 0,
+                                LPARAM(CachedStringResource(id).c_str()));
+        SetDlgComboSelection(dialog, RegionItem::Settings, kScoreTab);
         Refresh();
     }
     bool Read(HWND) {
@@ -253,35 +275,35 @@ struct RegionsData {
     }
     int Command(HWND, int id, int code) {
         switch (id) {
-        case Item::List:
+        case RegionItem::List:
             if (code == LBN_SELCHANGE)
-                Select(static_cast<int>(SendDlgItemMessageW(dialog, Item::List, LB_GETCURSEL, 0, 0)));
+                Select(static_cast<int>(SendDlgItemMessageW(dialog, RegionItem::List, LB_GETCURSEL, 0, 0)));
             return 1;
-        case Item::Settings:
+        case RegionItem::Settings:
             if (code == CBN_SELCHANGE) {
                 Store();
-                parts = GetDlgComboSelection(dialog, Item::Settings) == kPartsTab;
+                parts = GetDlgComboSelection(dialog, RegionItem::Settings) == kPartsTab;
                 Load();
             }
             return 1;
-        case Item::RestRanges:
-        case Item::PartsFollowScore:
+        case RegionItem::RestRanges:
+        case RegionItem::PartsFollowScore:
             if (code == BN_CLICKED) {
                 Store();
                 Load();
             }
             return 1;
-        case Item::StartMeasure:
-        case Item::LastMeasure:
-        case Item::StartNumber:
-        case Item::Prefix:
-        case Item::Suffix:
+        case RegionItem::StartMeasure:
+        case RegionItem::LastMeasure:
+        case RegionItem::StartNumber:
+        case RegionItem::Prefix:
+        case RegionItem::Suffix:
             if (code == EN_KILLFOCUS && active) {
                 Store();
                 UpdateLine(current);
             }
             return 1;
-        case Item::Style:
+        case RegionItem::Style:
             if (code == BN_CLICKED) {
                 Store();
                 MeasNumbRegion region;
@@ -291,16 +313,16 @@ struct RegionsData {
                 }
             }
             return 1;
-        case Item::StartFont:
+        case RegionItem::StartFont:
             ChooseFont(id, &Data::startFont);
             return 1;
-        case Item::MultipleFont:
+        case RegionItem::MultipleFont:
             ChooseFont(id, &Data::multipleFont);
             return 1;
-        case Item::RestFont:
+        case RegionItem::RestFont:
             ChooseFont(id, &Data::restFont);
             return 1;
-        case Item::Add: {
+        case RegionItem::Add: {
             Store();
             MeasNumbRegion region;
             region.InitDefault();
@@ -317,7 +339,7 @@ struct RegionsData {
             }
             return 1;
         }
-        case Item::Delete:
+        case RegionItem::Delete:
             if (list.RemoveRegion(current))
                 Refresh();
             return 1;

@@ -7,6 +7,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureSpec.h"
@@ -186,16 +187,17 @@ std::vector<int16_t> ScoreStaves() {
 int NotesBegun() {
     int begun = 0;
     for (int16_t staff : ScoreStaves())
-        for (int m = 1; m <= MSPEC::CountMeasures(); ++m) {
-            const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), 0);
-            for (int i = 0; i < graph.GetEntryCount(); ++i) {
-                const TENTRY& e = *graph.GetEntry(i);
-                if (!e.IsValid() || !e.IsNote())
-                    continue;
-                for (int n = 0; n < e.numNotes; ++n)
-                    begun += (e.notes[n].flags & NoteFlag::TiedPrevious) == 0;
+        for (int m = 1; m <= MSPEC::CountMeasures(); ++m)
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), layer);
+                for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                    const TENTRY& e = *graph.GetEntry(i);
+                    if (!e.IsValid() || !e.IsNote())
+                        continue;
+                    for (int n = 0; n < e.numNotes; ++n)
+                        begun += (e.notes[n].flags & NoteFlag::TiedPrevious) == 0;
+                }
             }
-        }
     return begun;
 }
 
@@ -228,27 +230,29 @@ std::string DumpTable() {
         for (int16_t staff : staves) {
             if (GetStaffKey(staff, static_cast<int16_t>(m)) != spec.key)
                 out << "  staff " << staff << " key " << GetStaffKey(staff, static_cast<int16_t>(m)) << "\n";
-            const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), 0);
             const KeySigInfo key(static_cast<uint16_t>(GetStaffKey(staff, static_cast<int16_t>(m))));
-            for (int i = 0; i < graph.GetEntryCount(); ++i) {
-                const TENTRY& e = *graph.GetEntry(i);
-                if (!e.IsValid())
-                    continue;
-                out << "  " << m << " " << staff << " " << e.elldur << " " << e.actdur << " " << e.dura
-                    << (e.IsGrace() ? " grace" : "") << (e.IsVoice2Launch() ? " opens-voice2" : "")
-                    << (e.IsVoice2() ? " voice2" : "");
-                if (!e.IsNote())
-                    out << " r";
-                const NotePitchContext context(&key, e.ef, e.entnum);
-                for (int n = 0; n < e.numNotes && e.IsNote(); ++n)
-                    out << " " << (e.notes[n].flags & NoteFlag::TiedPrevious ? "-" : "")
-                        << key.NoteToMidi(e.notes[n], context, 0, e.entnum)
-                        << (e.notes[n].flags & NoteFlag::TiedNext ? "~" : "");
-                if (e.HasTuplets() && e.entnum != 0) {
-                    const TupletDef def(e.entnum, 0);
-                    out << " tuplet " << def.tupNum << ":" << def.refNum << "x" << def.tupSymDur;
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), layer);
+                for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                    const TENTRY& e = *graph.GetEntry(i);
+                    if (!e.IsValid())
+                        continue;
+                    out << "  " << m << " " << staff << (layer > 0 ? "/" + std::to_string(layer + 1) : "") << " "
+                        << e.elldur << " " << e.actdur << " " << e.dura << (e.IsGrace() ? " grace" : "")
+                        << (e.IsVoice2Launch() ? " opens-voice2" : "") << (e.IsVoice2() ? " voice2" : "");
+                    if (!e.IsNote())
+                        out << " r";
+                    const NotePitchContext context(&key, e.ef, e.entnum);
+                    for (int n = 0; n < e.numNotes && e.IsNote(); ++n)
+                        out << " " << (e.notes[n].flags & NoteFlag::TiedPrevious ? "-" : "")
+                            << key.NoteToMidi(e.notes[n], context, 0, e.entnum)
+                            << (e.notes[n].flags & NoteFlag::TiedNext ? "~" : "");
+                    if (e.HasTuplets() && e.entnum != 0) {
+                        const TupletDef def(e.entnum, 0);
+                        out << " tuplet " << def.tupNum << ":" << def.refNum << "x" << def.tupSymDur;
+                    }
+                    out << "\n";
                 }
-                out << "\n";
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
@@ -119,11 +120,13 @@ std::string DumpImport() {
             LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(m), static_cast<int16_t>(i), tempo);
             out << "  tempo at " << tempo[0] << " value " << tempo[1] << " unit " << (tempo[2] & 0xFFFF) << "\n";
         }
-        for (int16_t staff : staves) {
-            const std::string frame = DumpFrame(LoadedLayer(staff, static_cast<int16_t>(m), 0));
-            if (!frame.empty())
-                out << "  staff " << staff << "\n" << frame;
-        }
+        for (int16_t staff : staves)
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                const std::string frame = DumpFrame(LoadedLayer(staff, static_cast<int16_t>(m), layer));
+                if (!frame.empty())
+                    out << "  staff " << staff << (layer > 0 ? " layer " + std::to_string(layer + 1) : "") << "\n"
+                        << frame;
+            }
     }
     return out.str();
 }

@@ -8,6 +8,7 @@
 
 #include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -85,28 +87,31 @@ std::string DumpPiece() {
         out << "measure " << m << " key " << spec.key << " time " << spec.GetTimeSig().beats << "x"
             << spec.GetTimeSig().beatDuration << " barline " << (spec.meflag & 0xF0) << "\n";
         for (int16_t staff : staves) {
-            const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), 0);
             KeySigInfo key;
             key.LoadForMeasure(staff, static_cast<int16_t>(m));
             const bool percussion = StaffSpec(staff, MeasPoint{static_cast<int16_t>(m), 0}).IsPercussion();
-            for (int i = 0; i < graph.GetEntryCount(); ++i) {
-                const TENTRY& e = *graph.GetEntry(i);
-                if (!e.IsValid())
-                    continue;
-                out << "  " << staff << " " << e.elldur << " " << e.dura << ((e.ef & kBeamBreak) ? " [" : "")
-                    << (e.IsVoice2()         ? " v2"
-                        : e.IsVoice2Launch() ? " v1+"
-                                             : "")
-                    << (e.IsNote() ? "" : " r");
-                for (int n = 0; n < e.numNotes && e.IsNote(); ++n) {
-                    out << " ";
-                    if (percussion)
-                        out << "t" << NoteCodeRec(e.entnum, int16_t(e.notes[n].GetNoteID())).noteType;
-                    else
-                        out << SpelledName(e.notes[n], e, key);
-                    out << (e.notes[n].flags & NoteFlag::TiedNext ? "~" : "");
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), layer);
+                for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                    const TENTRY& e = *graph.GetEntry(i);
+                    if (!e.IsValid())
+                        continue;
+                    out << "  " << staff << (layer > 0 ? "/" + std::to_string(layer + 1) : "") << " " << e.elldur << " "
+                        << e.dura << ((e.ef & kBeamBreak) ? " [" : "")
+                        << (e.IsVoice2()         ? " v2"
+                            : e.IsVoice2Launch() ? " v1+"
+                                                 : "")
+                        << (e.IsNote() ? "" : " r");
+                    for (int n = 0; n < e.numNotes && e.IsNote(); ++n) {
+                        out << " ";
+                        if (percussion)
+                            out << "t" << NoteCodeRec(e.entnum, int16_t(e.notes[n].GetNoteID())).noteType;
+                        else
+                            out << SpelledName(e.notes[n], e, key);
+                        out << (e.notes[n].flags & NoteFlag::TiedNext ? "~" : "");
+                    }
+                    out << (e.HasTuplets() ? " tuplet" : "") << "\n";
                 }
-                out << (e.HasTuplets() ? " tuplet" : "") << "\n";
             }
         }
     }
@@ -148,12 +153,68 @@ void DrawPageOne(DrawnPage& page) {
     g.EndDrawing();
 }
 
-// A drawn character and the voice it belongs to: {staff, measure, layer, second voice}.
+// A drawn character and the voice it belongs to: {staff, measure, layer, second voice}, with the box of its ink on
+// the page (MVPU, y upwards).
 struct VoiceItem {
     int16_t staff, measure, layer;
     bool second;
     int32_t left, right, low, high;
     std::string text;
+};
+
+// The box of the ink a character leaves, relative to the point it is drawn at (MVPU, y upwards): the character is
+// drawn alone, at the scalings in effect where the page drew it, onto a blank bitmap, once per glyph. A display-list
+// character records only the box of its font's cell, which is taller than any notehead.
+class InkBoxes {
+public:
+    struct Box {
+        int32_t left, right, low, high;
+    };
+    Box Of(const DLDATA_DRAWCHAR& item, const DLDATA* fontScaling, const DLDATA* scale) {
+        const auto& c = item.data;
+        std::ostringstream key;
+        key << c.character << " " << c.font.font << " " << c.font.size << " " << c.font.efx << " " << c.font.scaledSize
+            << " " << c.rotation << " " << c.alignment << " " << c.wide << " "
+            << (fontScaling ? static_cast<const DLDATA_FONT_SCALING&>(*fontScaling).data.scaling : 0) << " "
+            << (scale ? static_cast<const DLDATA_SCALE_XY&>(*scale).data.uniform : 0);
+        if (const auto found = cache.find(key.str()); found != cache.end())
+            return found->second;
+        DLDATA_DRAWCHAR alone = item;
+        alone.data.x = kAnchor, alone.data.y = kAnchor;
+        DISPLIST list;
+        list.BeginRecording(100);
+        for (const DLDATA* state : {scale, fontScaling})
+            if (state)
+                list.AddItem(*state, nullptr);
+        list.AddItem(alone, nullptr);
+        list.EndRecording();
+        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(kPixels, kPixels, kDpi, kDpi);
+        GState& g = GetGState();
+        g.SetOutputType(OutputType::Screen);
+        EXPECT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, PrintColor::Black));
+        g.SetOrigin(0, 0);
+        g.SetPageHeight(kPixels);
+        list.PlayDisplayList(100, PlayMode::All, false, 0, false);
+        g.EndDrawing();
+        int left = kPixels, right = -1, top = kPixels, bottom = -1;
+        for (int y = 0; y < kPixels; ++y)
+            for (int x = 0; x < kPixels; ++x)
+                if ((dc->GetPixel(x, y) & 0xFF) < kInkLevel)
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                    bottom = std::max(bottom, y);
+        // Pixels back to MVPU from the anchor, whose pixel is (kAnchor, kPixels - kAnchor) in units of kMvpuPerPixel.
+        auto mvpuX = [](int px) { return px * kMvpuPerPixel - kAnchor; };
+        auto mvpuY = [](int py) { return (kPixels - py) * kMvpuPerPixel - kAnchor; };
+        const Box box = right < 0 ? Box{0, 0, 0, 0} : Box{mvpuX(left), mvpuX(right + 1), mvpuY(bottom + 1), mvpuY(top)};
+        cache[key.str()] = box;
+        return box;
+    }
+
+private:
+    static constexpr int kDpi = 144, kMvpuPerPixel = MvpuPerInch / kDpi, kPixels = 512;
+    static constexpr int32_t kAnchor = kPixels / 2 * kMvpuPerPixel;
+    static constexpr uint32_t kInkLevel = 128;
+    std::map<std::string, Box> cache;
 };
 
 // The characters drawn for the entries of the page, each with the voice of its entry: the entries of a layer are
@@ -168,8 +229,14 @@ std::vector<VoiceItem> EntryCharacters(const DISPLIST& list) {
     std::vector<Open> open;
     std::map<std::tuple<int16_t, int16_t, int16_t>, int> entriesDrawn;
     std::map<std::tuple<int16_t, int16_t, int16_t>, TGRAF> frames;
+    InkBoxes ink;
+    const DLDATA *fontScaling = nullptr, *scale = nullptr;
     for (int32_t i = 0; i < list.ItemCount(); ++i) {
         const DLDATA* item = list.Item(i);
+        if (item->type == DLType::FontScaling)
+            fontScaling = item;
+        else if (item->type == DLType::ScaleXY)
+            scale = item;
         if (IsMarkerItem(item->type)) {
             const auto& marker = static_cast<const DLDATA_MARKER_OBJECT&>(*item).data;
             Open o{item->type, 0, 0, -1, -1};
@@ -200,17 +267,18 @@ std::vector<VoiceItem> EntryCharacters(const DISPLIST& list) {
         for (int k = 0; k < frame.GetEntryCount() && drawn < o.entry; ++k)
             if (frame.GetEntry(k)->IsValid() && ++drawn == o.entry)
                 second = frame.GetEntry(k)->IsVoice2();
-        const auto& c = static_cast<const DLDATA_DRAWCHAR&>(*item).data;
-        items.push_back({o.staff, o.measure, o.layer, second, std::min(c.box[0], c.box[2]),
-                         std::max(c.box[0], c.box[2]), std::min(c.box[1], c.box[3]), std::max(c.box[1], c.box[3]),
+        const auto& c = static_cast<const DLDATA_DRAWCHAR&>(*item);
+        const InkBoxes::Box box = ink.Of(c, fontScaling, scale);
+        const auto x = static_cast<int32_t>(std::lround(c.data.x)), y = static_cast<int32_t>(std::lround(c.data.y));
+        items.push_back({o.staff, o.measure, o.layer, second, x + box.left, x + box.right, y + box.low, y + box.high,
                          DumpItemText(*item)});
     }
     return items;
 }
 
-// Pairs of characters of different voices of one staff measure whose boxes overlap by more than a hair.
+// Pairs of characters of different voices of one staff measure whose ink boxes overlap by more than a hair.
 std::vector<std::string> VoiceCollisions(const std::vector<VoiceItem>& items) {
-    constexpr int32_t kHair = 4;
+    constexpr int32_t kHair = 2;
     std::vector<std::string> collisions;
     for (size_t a = 0; a < items.size(); ++a)
         for (size_t b = a + 1; b < items.size(); ++b) {
@@ -304,18 +372,31 @@ TEST_F(MidiPiecesTest, EachPieceReadsLikeAScore) {
 }
 
 // Drums of channel 10 stand on a percussion staff: each note carries the note type of its General MIDI key, and
-// the map places it where drum notation writes it, cymbals with crossed noteheads.
+// the map places it where drum notation writes it, cymbals with crossed noteheads. The hands are written in the
+// first layer, stems up, the feet in the second, stems down.
 TEST_F(MidiPiecesTest, DrumsStandOnAPercussionStaffByInstrument) {
     ASSERT_TRUE(Import(midi_pieces::DrumTrack().bytes));
     const int16_t staff = ScoreStaves().at(0);
     ASSERT_TRUE(StaffSpec(staff).IsPercussion());
-    const TGRAF graph = LoadedLayer(staff, 1, 0);
-    std::map<uint16_t, int> steps;
-    for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        const TENTRY& e = *graph.GetEntry(i);
-        for (int n = 0; e.IsValid() && e.IsNote() && n < e.numNotes; ++n)
-            steps[NoteCodeRec(e.entnum, int16_t(e.notes[n].GetNoteID())).noteType] = e.notes[n].tcd >> 4;
-    }
+    std::map<uint16_t, int> steps, layers;
+    // Per layer the stems written: 1 fixed up, -1 fixed down, 0 free.
+    std::set<std::pair<int, int>> stems;
+    for (int16_t measure = 1; measure <= MSPEC::CountMeasures(); ++measure)
+        for (int layer = 0; layer < 2; ++layer) {
+            const TGRAF graph = LoadedLayer(staff, measure, layer);
+            for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (!e.IsValid() || !e.IsNote())
+                    continue;
+                const bool fixed = (e.ef & EntryFlag::StemFixed) != 0, up = (e.ef & EntryFlag::StemUp) != 0;
+                stems.insert({layer, fixed ? (up ? 1 : -1) : 0});
+                for (int n = 0; n < e.numNotes; ++n) {
+                    const uint16_t type = NoteCodeRec(e.entnum, int16_t(e.notes[n].GetNoteID())).noteType;
+                    steps[type] = e.notes[n].tcd >> 4;
+                    layers[type] = layer;
+                }
+            }
+        }
     const uint16_t kick = uint16_t(GetPercMidiMapNoteType(0, 36)), snare = uint16_t(GetPercMidiMapNoteType(0, 38));
     const uint16_t hat = uint16_t(GetPercMidiMapNoteType(0, 42)), crash = uint16_t(GetPercMidiMapNoteType(0, 49));
     ASSERT_TRUE(steps.count(kick) && steps.count(snare) && steps.count(hat) && steps.count(crash));
@@ -323,19 +404,43 @@ TEST_F(MidiPiecesTest, DrumsStandOnAPercussionStaffByInstrument) {
     EXPECT_LT(steps[kick], steps[snare]);
     EXPECT_LT(steps[snare], steps[hat]);
     EXPECT_LT(steps[hat], steps[crash]);
+    EXPECT_EQ(layers[kick], 1);
+    EXPECT_EQ(layers[snare], 0);
+    EXPECT_EQ(layers[hat], 0);
+    EXPECT_EQ(layers[crash], 0);
+    EXPECT_EQ(stems, (std::set<std::pair<int, int>>{{0, 1}, {1, -1}}));
 }
 
-// A chromatic note is spelled from the step its line moves to: D C-sharp D, and E E-flat D falling.
+// A chromatic note is spelled from the step its line moves to: D C-sharp D, and E E-flat D falling; across a
+// barline too, where the cello's F-sharp at the end of a measure rises to the G of the next.
 TEST_F(MidiPiecesTest, ChromaticNeighboursAreSpelledByTheirLine) {
-    ASSERT_TRUE(Import(midi_pieces::FugueSubject().bytes));
-    const int16_t staff = ScoreStaves().at(0);
-    const TGRAF graph = LoadedLayer(staff, 1, 0);
-    KeySigInfo key;
-    key.LoadForMeasure(staff, 1);
-    std::vector<std::string> line;
-    for (int i = 0; i < 4 && i < graph.GetEntryCount(); ++i)
-        line.push_back(SpelledName(graph.GetEntry(i)->notes[0], *graph.GetEntry(i), key));
-    EXPECT_EQ(line, (std::vector<std::string>{"D5", "C#5", "D5", "A4"}));
+    struct LineCase {
+        midi_pieces::Piece (*make)();
+        size_t staff;
+        int16_t measure;
+        std::vector<std::string> line;
+    };
+    const LineCase cases[] = {
+        {midi_pieces::FugueSubject, 0, 1, {"D5", "C#5", "D5", "A4"}},
+        {midi_pieces::StringQuartet, 3, 5, {"Bb2", "A2", "G2", "F#2"}},
+        {midi_pieces::StringQuartet, 3, 6, {"G2", "A2"}},
+    };
+    for (const LineCase& c : cases) {
+        const midi_pieces::Piece piece = c.make();
+        SCOPED_TRACE(piece.name + " measure " + std::to_string(c.measure));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Import(piece.bytes));
+        const int16_t staff = ScoreStaves().at(c.staff);
+        const TGRAF graph = LoadedLayer(staff, c.measure, 0);
+        KeySigInfo key;
+        key.LoadForMeasure(staff, c.measure);
+        std::vector<std::string> line;
+        for (int i = 0; i < graph.GetEntryCount() && line.size() < c.line.size(); ++i)
+            if (const TENTRY& e = *graph.GetEntry(i); e.IsValid() && e.IsNote() && !e.IsVoice2())
+                line.push_back(SpelledName(e.notes[0], e, key));
+        EXPECT_EQ(line, c.line);
+    }
 }
 
 // A chorale of four voices on one track, set up in the track set-up to split by voices onto two staves: the top

@@ -14,6 +14,7 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Playback/RouteHandlers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ protected:
     void SetUp() override {
         ScoreTest::SetUp();
         RegisterInstrumentServices();
+        RegisterDatabaseRouteSounds();
         // As start-up's check loads them, once.
         static const bool soundmaps = GetInstrumentDatabase()->LoadSoundmaps();
         ASSERT_TRUE(soundmaps);

@@ -13,10 +13,12 @@ namespace {
 constexpr int16_t kSettingsDefaults[TieOpt::kWords] = {6, 6, 1, 1, 12, 12, 12, 12, 0, 0, 1, 3,
                                                        1, 1, 0, 1, 1,  1,  2,  8,  1, 1, 0, 1};
 constexpr TiePlacementOffset kPlacementCycle[] = {{8, 6}, {-8, 6}, {8, -6}, {-8, -6}};
-constexpr TieContourDef kContourDefaults[kTieContours] = {{174, 409, 18, 8, 409, 18, 8},
-                                                          {288, 409, 36, 8, 409, 36, 8},
-                                                          {576, 409, 50, 8, 409, 50, 8},
-                                                          {0, 409, 18, 8, 409, 18, 8}};
+// The arc heights of short, medium and long ties and of a tie over a system break: a tie stays within a space of its
+// noteheads (its curve peaks at three quarters of the height), well flatter than a slur.
+constexpr TieContourDef kContourDefaults[kTieContours] = {{174, 409, 12, 8, 409, 12, 8},
+                                                          {288, 409, 18, 8, 409, 18, 8},
+                                                          {576, 409, 24, 8, 409, 24, 8},
+                                                          {0, 409, 12, 8, 409, 12, 8}};
 constexpr int kContourWords = sizeof(TieContourDef) / sizeof(int16_t);
 static_assert(sizeof(DOCOPTIONBLOCK::tieSettings1) == TieOpt::kWords * sizeof(int16_t));
 static_assert(sizeof(DOCOPTIONBLOCK::tieSettings2) == kTiePlacements * sizeof(TiePlacementOffset));

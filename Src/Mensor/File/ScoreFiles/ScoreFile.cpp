@@ -35,6 +35,8 @@ bool IsBinaryScoreKind(int32_t kind) {
 
 // A Standard MIDI File becomes the music of the current document; -3 when the reader refuses it.
 int ImportMidiFile(const MENSORFILE& file) {
+    // The new score takes the fonts a new document takes.
+    LoadDefaultFontsFromSettings();
     if (!Subsystem<MidiFileServices>().ImportMidiFile(file))
         return MensorError::CannotRead;
     RefreshFontData();

@@ -1,5 +1,7 @@
 #include "Mensor/File/ScoreFiles/TransportFile.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
+
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/ScoreFiles/TextBlockImport.h"
@@ -964,5 +966,7 @@ int ReadTransportFile(MENSORFILE& file) {
             header.StoreInDocument();
         }
     }
+    // The options read become the document's current options, as a score's do when it is opened.
+    LoadDocumentOptions();
     return 0;
 }

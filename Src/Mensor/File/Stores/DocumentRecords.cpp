@@ -113,6 +113,8 @@ int16_t CreateDocumentSlot() {
         return 0;
     }
     currentDocument = n;
+    // The new document holds no records yet: its options are a new document's, not those of the one left.
+    LoadDocumentOptions();
     return n;
 }
 

@@ -182,6 +182,142 @@ SX_EXPORT void SX_MidiNoteToString_UTF16(int32_t key, char16_t* buffer, int16_t 
                                          uint32_t version);
 SX_EXPORT int16_t SX_StringToMidiNote(const char* name, uint32_t version);
 SX_EXPORT int16_t SX_StringToMidiNote_UTF16(const char16_t* name, uint32_t version);
+
+// The font state that caret commands change while a text is walked: font, size, effects, then the colour, tracking,
+// baseline shift and superscript of the text engine's state (PlugInTexts.cpp).
+#pragma pack(push, 1)
+struct PlugInTextState {
+    int16_t font;
+    int16_t size;
+    int16_t effects;
+    int32_t values[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(PlugInTextState) == 22);
+// The position after count syllables (the caller's state, or the text kind's default font when its size is not
+// above 0, carried through the commands passed); null at the end of the text.
+SX_EXPORT const char* SX_GetSyllable(const char* text, int32_t count, int32_t kind, PlugInTextState* state,
+                                     uint32_t version);
+SX_EXPORT const char16_t* SX_GetSyllable_UTF16(const char16_t* text, int32_t count, int32_t kind,
+                                               PlugInTextState* state, uint32_t version);
+// The position behind the caret command at text, applied to the state; "^^" is a literal caret (flag 1).
+SX_EXPORT const char* SX_ParseCaretCommand(const char* text, int16_t* literal, int32_t kind, PlugInTextState* state,
+                                           uint32_t version);
+SX_EXPORT const char16_t* SX_ParseCaretCommand_UTF16(const char16_t* text, int16_t* literal, int32_t kind,
+                                                     PlugInTextState* state, uint32_t version);
+// Syllable index (from 1) of a lyric (its kind a lyric Details tag) with its length, state and width at 100 %.
+SX_EXPORT int16_t SX_SyllableInfo(int16_t kind, uint16_t number, int16_t index, char* buffer, int16_t size,
+                                  int16_t* length, PlugInTextState* state, int16_t* flag, int32_t* width,
+                                  uint32_t version);
+SX_EXPORT int16_t SX_SyllableInfo_UTF16(int16_t kind, uint16_t number, int16_t index, char16_t* buffer, int16_t size,
+                                        int16_t* length, PlugInTextState* state, int16_t* flag, int32_t* width,
+                                        uint32_t version);
+// The block text of that number with the number put in at its '#'; its caret text when plain is set, else its
+// characters.
+SX_EXPORT int16_t SX_AutoNumberedName_UTF16(int16_t textNumber, int16_t number, char16_t* buffer, int16_t size,
+                                            int16_t plain, uint32_t version);
+// The text of a rehearsal mark of the expression at the measure (number 0: the one its numbering gives there); 0
+// when the expression has no numbering style.
+SX_EXPORT int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* buffer,
+                                         int16_t size, uint32_t version);
+SX_EXPORT int16_t SX_AutoRehearsalInsert_UTF16(int16_t expression, int16_t measure, int16_t number, char16_t* buffer,
+                                               int16_t size, uint32_t version);
+
+// The chord of the notes of a full region (PlugInChords.cpp): the chord's words 2-9, its flag word and the low
+// seven bits of its bass word.
+#pragma pack(push, 1)
+struct PlugInChordSymbol {
+    int16_t values[8];
+    uint16_t flags;
+    uint16_t bass;
+};
+#pragma pack(pop)
+static_assert(sizeof(PlugInChordSymbol) == 20);
+SX_EXPORT int16_t SX_AnalyzeChord(const PlugInRegion* region, PlugInChordSymbol* symbol, int16_t* result,
+                                  uint32_t version);
+// The chord symbols of a region as a chart of 96 measures of two half-measure slots of 32 bytes after the measure
+// count: 0 done, 1 more than 96 measures, 2 a measure not 4096 long, 3 an empty region.
+inline constexpr int kRytmexChartBytes = 6146;
+SX_EXPORT int16_t SXP_GetRytmexChordList(const SCVREGION* region, void* chart, uint32_t version);
+
+// Layout metrics (PlugInMetrics.cpp), in page units. The attachment arrays are the host's arrays (PlugInArrays.h)
+// that the caller gives back through SX_FreeEntryMetrics and SX_FreeMeasureMetrics; a record is zero-filled before
+// its first use, since filling it again frees its earlier arrays.
+#pragma pack(push, 1)
+struct PlugInAttachment {
+    int32_t tagValue;
+    int32_t id;
+    int32_t flags; // 0 the item starts here, 2 it ends here
+    int32_t x, y;
+    int32_t cpx, cpy;
+};
+struct EMeasureMetrics {
+    int16_t ssys, iu, slot;
+    int32_t horzPercent;
+    int16_t meWidth, scaleWidth;
+    int32_t percent, lperc;
+    int32_t ssysTop, fipTop, fipBottom, fipTopStaffLine, mePosAdj;
+    int16_t frontRepWidth, backRepWidth, barWidth;
+    int32_t top, left, bottom, right, topStaffLine;
+    int32_t leftEdge;
+    uint32_t attach;
+    int32_t attachCount;
+};
+struct PlugInNoteReport {
+    int32_t hval, noteStart;
+    int16_t noteWidth, noteID;
+};
+struct PlugInNoteReport2009a {
+    int32_t hval, noteStart;
+    int16_t noteWidth, noteID;
+    uint32_t attach;
+    int32_t attachCount;
+};
+struct EEntryMetrics {
+    int16_t layer;
+    int32_t mdur;
+    int16_t symDur, numNotes;
+    uint32_t entryFlags;
+    int32_t headRect[4]; // left, top, right, bottom
+    int32_t stemRect[4];
+    int16_t secondsDivider;
+    int32_t lastDot, firstAcci;
+    PlugInNoteReport noteReports[12];
+};
+struct EEntryMetrics2009a {
+    int16_t layer;
+    int32_t mdur;
+    int16_t symDur, numNotes;
+    uint32_t entryFlags;
+    int32_t headRect[4];
+    int32_t stemRect[4];
+    int16_t secondsDivider;
+    int32_t lastDot, firstAcci;
+    PlugInNoteReport2009a noteReports[12];
+    uint32_t attach;
+    int32_t attachCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(PlugInAttachment) == 28);
+static_assert(sizeof(EMeasureMetrics) == 80);
+static_assert(sizeof(EEntryMetrics) == 200);
+static_assert(sizeof(EEntryMetrics2009a) == 304);
+// The measure as the staff's frame was drawn; true also when it is not laid out (the record unchanged).
+SX_EXPORT int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, EMeasureMetrics* metrics, int16_t clear,
+                                       uint32_t version);
+// The entry, and its measure when asked (the 68 bytes of the older form with the older entry record).
+SX_EXPORT int16_t SX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics* entry,
+                                     EMeasureMetrics* measureOut, int16_t clear, uint32_t version);
+SX_EXPORT int16_t SX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entryNumber,
+                                          EEntryMetrics2009a* entry, EMeasureMetrics* measureOut, int16_t clear,
+                                          uint32_t version);
+// One record per entry of a loaded entry frame, the measure with the first.
+SX_EXPORT int16_t SX_GetTGFEntryMetrics(const EXTGF2005a* frame, EEntryMetrics* entries, EMeasureMetrics* measureOut,
+                                        int16_t clear, uint32_t version);
+SX_EXPORT int16_t SX_GetTGFEntryMetrics2009a(const EXTGF2005a* frame, EEntryMetrics2009a* entries,
+                                             EMeasureMetrics* measureOut, int16_t clear, uint32_t version);
+SX_EXPORT void SX_FreeEntryMetrics(EEntryMetrics2009a* entry, uint32_t version);
+SX_EXPORT void SX_FreeMeasureMetrics(EMeasureMetrics* measure, uint32_t version);
 SX_EXPORT int16_t SX_GetKeySig(int16_t staff, int16_t measure, int16_t flag, int16_t* out, uint32_t version);
 SX_EXPORT int32_t SX_GetMeasureDuration(uint16_t measure, uint16_t staff, uint32_t version);
 SX_EXPORT int32_t SX_GetShowLayer(int16_t layer, uint32_t version);

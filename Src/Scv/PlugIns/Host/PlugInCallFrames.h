@@ -10,6 +10,7 @@
 
 class ScvPlugIn;
 class IMTReportTable;
+struct EXTGF2005a;
 struct SCVREGION;
 
 struct PlugInCallFrame {
@@ -57,6 +58,8 @@ int32_t GetPlugInToolSwitchMode();
 void SetPlugInToolSwitchMode(int32_t mode);
 // The host's own report table, which the metric queries draw into; emptied whenever a plug-in change begins or ends.
 IMTReportTable& GetPlugInReportTable();
+// Whether the frame record is one that SX_LoadTGF gave out and SX_FreeTGF has not taken back.
+bool IsLivePlugInFrame(const EXTGF2005a* frame);
 void ClearPlugInReportTable();
 
 // A call into a plug-in's entry point, as a scope.

@@ -40,7 +40,7 @@ TEST_F(TieOptionsTest, ADocumentWithoutTieRecordsUsesTheDefaults) {
     TieOptions::CopyToState();
     EXPECT_EQ(TieOptions::Word(TieOpt::FirstThickness), 9);
     EXPECT_EQ(TieOptions::Word(TieOpt::ChordRule), 0);
-    EXPECT_EQ(TieOptions::Contour(kTieContourLong).firstHeight, 50);
+    EXPECT_EQ(TieOptions::Contour(kTieContourLong).firstHeight, 24);
 }
 
 TEST_F(TieOptionsTest, OptionsAreStoredAndReadBackWithBooleansAsZeroOrOne) {

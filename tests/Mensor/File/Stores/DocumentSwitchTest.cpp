@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 
 namespace {
 
@@ -67,6 +68,22 @@ TEST_F(DocumentSwitchTest, ClosingADocumentEmptiesItsDatabase) {
     // The slot stays for reuse, empty.
     EXPECT_EQ(SetCurrentDocument(document), 0);
     EXPECT_FALSE(OtherInciExists(kShared, 1, 0));
+}
+
+// A document made after a reduced score (a tall import) starts with a new document's options, the page unreduced.
+TEST_F(DocumentSwitchTest, ANewDocumentStartsWithNewOptions) {
+    constexpr int kPagePercent = 4;
+    const int16_t unreduced = GetDocOptions().pageFormat.Word(kPagePercent);
+    GetDocOptions().pageFormat.Word(kPagePercent) = 51;
+    SaveDocumentOptions();
+    const int16_t second = CreateDocumentSlot();
+    EXPECT_EQ(GetDocOptions().pageFormat.Word(kPagePercent), unreduced);
+    ASSERT_EQ(SetCurrentDocument(document), second);
+    EXPECT_EQ(GetDocOptions().pageFormat.Word(kPagePercent), 51);
+    CloseDocumentRecord(document);
+    CloseDocumentRecord(second);
+    CreateDocumentSlot();
+    EXPECT_EQ(GetDocOptions().pageFormat.Word(kPagePercent), unreduced);
 }
 
 TEST_F(DocumentSwitchTest, MissingDocumentsGiveNeutralAnswers) {

@@ -249,6 +249,18 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
         }
     }
     double percent = music == 0 ? 100.0 : std::max(10.0, double(available - fixed) * 100.0 / music);
+    // The piece's last system, when it follows others, is stretched to the right edge only while its music would
+    // fill most of the width at the stretch of the system before it; a shorter one keeps that stretch (within the
+    // music's own spacing and the limit) and ends where its music ends.
+    StaffSystemSpec previous;
+    if (!MSPEC::MeasureExists(l) && split.preSplitMeas == 0 && system > 1 &&
+        previous.Load(static_cast<int16_t>(system - 1)) && previous.mestart > 0) {
+        const double kept = std::clamp(previous.GetHorzPercent() / double(further), 100.0, kLastSystemStretchLimit);
+        if (percent > kept * kLastSystemFurtherStretch) {
+            percent = kept;
+            rightX = left + MulDivRound(fixed + music * percent / 100.0, 1, 1);
+        }
+    }
     spec.mestart = first;
     spec.mend = l;
     spec.SetHorzPercent(MulDivRound(percent, further, 1));

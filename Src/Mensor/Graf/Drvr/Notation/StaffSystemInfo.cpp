@@ -144,7 +144,8 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
     leftX = std::min(rightX, leftX + RoomForNames(leftX, printableLeft, !ShowsFullStaffNames()));
 
     if (spec.mend != 0 && layoutMode != 2) {
-        if (MulDivRound(spec.GetHorzPercent(), 1, 100) == 0)
+        // The piece's last system is fitted every time: where it ends depends on its stretch.
+        if (MulDivRound(spec.GetHorzPercent(), 1, 100) == 0 || !MSPEC::MeasureExists(spec.mend))
             FitMeasuresIntoSystem(spec.mestart, spec.mend, leftX, rightX);
         else if (spec.staveflag & SystemFlagMore::Split)
             split.Load(n);

@@ -178,6 +178,10 @@ EXTGF2005a* LoadFrameRecord(int16_t list, int16_t slot, int16_t measure, int16_t
 
 } // namespace
 
+bool IsLivePlugInFrame(const EXTGF2005a* frame) {
+    return IsLive(frame);
+}
+
 SX_EXPORT EXTGF2005a* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t mirrors,
                                  uint32_t version) {
     return GuardExport("SX_LoadTGF", static_cast<EXTGF2005a*>(nullptr), [&] {

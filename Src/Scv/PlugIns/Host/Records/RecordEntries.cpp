@@ -26,7 +26,8 @@ EntryPlace FindEntryInScore(int32_t entryNumber) {
             const int16_t staff = ScoreStaffAtSlot(slot);
             for (int layer = 0; staff > 0 && layer < kLayers; ++layer) {
                 TGRAF graf;
-                if (!graf.LoadLayerRaw(staff, static_cast<int16_t>(measure), layer))
+                // Loaded with its elapsed positions, which a raw load leaves out.
+                if (!graf.LoadLayer(staff, static_cast<int16_t>(measure), layer))
                     continue;
                 for (int i = 0; i < graf.GetEntryCount(); ++i)
                     if (graf.GetEntry(i)->entnum == entryNumber) {

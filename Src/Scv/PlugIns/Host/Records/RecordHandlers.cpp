@@ -30,6 +30,8 @@ const RecordHandler* FindCodeHandler(uint32_t code) {
         return handler;
     if (const RecordHandler* handler = FindAttachedHandler(code))
         return handler;
+    if (const RecordHandler* handler = FindLyricChordHandler(code))
+        return handler;
     if (const RecordHandler* handler = FindExpressionHandler(code))
         return handler;
     if (const RecordHandler* handler = FindNotationHandler(code))

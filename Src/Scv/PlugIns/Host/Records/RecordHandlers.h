@@ -77,6 +77,9 @@ const RecordHandler* FindOtherRecordTagHandler(int16_t tag);
 const RecordHandler* FindClefOctavesHandler(int16_t tag);
 // Tuplets, performance data and MIDI expressions (AttachedRecords.cpp).
 const RecordHandler* FindAttachedHandler(uint32_t code);
+// Chord symbols by code and lyric syllable assignments by tag (LyricChordRecords.cpp).
+const RecordHandler* FindLyricChordHandler(uint32_t code);
+const RecordHandler* FindLyricTagHandler(int16_t tag);
 // Measure-number regions and note-shape tables (NotationRecords.cpp).
 const RecordHandler* FindNotationHandler(uint32_t code);
 // Steps over records of two incidents per element at (k0 cmper, k1 element index) of an Others tag in the current

@@ -292,5 +292,7 @@ const RecordHandler* FindOthersTagHandler(int16_t tag) {
 }
 
 const RecordHandler* FindDetailsTagHandler(int16_t tag) {
+    if (const RecordHandler* handler = FindLyricTagHandler(tag))
+        return handler;
     return FindClefOctavesHandler(tag);
 }

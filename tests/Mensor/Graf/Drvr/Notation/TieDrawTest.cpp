@@ -135,8 +135,8 @@ TEST_F(TieDrawTest, ContoursComeFromTheSpanClassesOrTheirInterpolation) {
         int32_t span;
         bool interpolate, over;
         int32_t height;
-    } cases[] = {{500, false, true, 36}, {500, true, true, 46},  {174, true, true, 18},   {100, false, true, 18},
-                 {576, true, true, 50},  {900, false, true, 50}, {500, true, false, -46}, {288, true, true, 36}};
+    } cases[] = {{500, false, true, 18}, {500, true, true, 22},  {174, true, true, 12},   {100, false, true, 12},
+                 {576, true, true, 24},  {900, false, true, 24}, {500, true, false, -22}, {288, true, true, 18}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.span);
         TieOptions::SetWord(TieOpt::Interpolate, c.interpolate);
@@ -156,12 +156,12 @@ TEST_F(TieDrawTest, OnlyAContinuationUsesTheSystemBreakContourAndOnlyWhenAsked) 
     TieGeometry g;
     TieContour contour;
     BuildTieGeometry(0, 100, g, contour, 0, 0, true, nullptr, true);
-    EXPECT_EQ(g.c1y, 18);
+    EXPECT_EQ(g.c1y, 12);
     TieOptions::SetWord(TieOpt::SystemBreakContour, 1);
     BuildTieGeometry(0, 100, g, contour, 0, 0, true, nullptr, true);
     EXPECT_EQ(g.c1y, 77);
     BuildTieGeometry(0, 100, g, contour, 0, 0, true, nullptr, false);
-    EXPECT_EQ(g.c1y, 18);
+    EXPECT_EQ(g.c1y, 12);
     // An active alteration contour wins, its insets as fixed distances.
     TieAlter a;
     a.w[TieAlter::FirstInset] = 30;

@@ -98,6 +98,11 @@ public:
     // The transcription's speller: the notes hold MIDI keys, each one spelled in the key from the scale step the key
     // suggests for it.
     static void AssignPitchesFromMidiKeys(TGRAF& graph, const KeySigInfo& key);
+    // The last note of the earlier measure's line and the first of the later one's, spelled again as the line reads
+    // across the barline between them; which of the two graphs changed (the bits below).
+    static constexpr int kEarlierRespelled = 1, kLaterRespelled = 2;
+    static int RespellAcrossBarline(TGRAF& earlier, const KeySigInfo& earlierKey, TGRAF& later,
+                                    const KeySigInfo& laterKey);
     // Recomputes which notes show an accidental from the notes before them in the measure; without a key, the key
     // in effect for the staff and measure.
     static void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, bool keepShown,

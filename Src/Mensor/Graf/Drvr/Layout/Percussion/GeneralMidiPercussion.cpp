@@ -62,6 +62,11 @@ Place PlaceOfKey(int key) {
 
 } // namespace
 
+bool IsGeneralMidiFootKey(int key) {
+    constexpr int kAcousticBassDrum = 35, kBassDrum = 36, kPedalHiHat = 44;
+    return key == kAcousticBassDrum || key == kBassDrum || key == kPedalHiHat;
+}
+
 uint16_t GeneralMidiPercussionType(int key) {
     if (key < kFirstKey || key > kLastKey)
         return 0;

@@ -9,3 +9,9 @@
 bool CreateGeneralMidiPercussionMap(int16_t id);
 // The note type that a key of the General MIDI percussion key map plays; 0 for none.
 uint16_t GeneralMidiPercussionType(int key);
+// The keys of the General MIDI percussion key map that a drummer plays with the feet: the bass drums and the
+// pedal hi-hat.
+bool IsGeneralMidiFootKey(int key);
+// The staff positions (counted as the map's) of the rests of a drum part written in two layers: the hands' rests on
+// the top line, the feet's on the bottom line, clear of the other layer's notes.
+inline constexpr int16_t kDrumHandsRestPosition = 10, kDrumFeetRestPosition = 2;

@@ -101,7 +101,88 @@ void RequestSpellings(TGRAF& graph, const KeySigInfo& key) {
     }
 }
 
+// The last (direction -1: first) voice-1 entry of the graph that is not a grace note; -1 for none.
+int LineEnd(const TGRAF& graph, int direction) {
+    const int count = graph.GetEntryCount();
+    int found = -1;
+    for (int i = 0; i < count && graph.GetEntry(i)->IsValid(); ++i) {
+        const TENTRY& e = *graph.GetEntry(i);
+        if (e.IsGrace() || e.IsVoice2())
+            continue;
+        found = i;
+        if (direction < 0)
+            break;
+    }
+    return found;
+}
+
+// A copy of the entry in the transcription's chromatic form: each note holds the key it plays, in voice 1.
+TENTRY AsMidiKeys(const TENTRY& entry, const KeySigInfo& key) {
+    TENTRY copy = entry;
+    copy.ef &= ~(EntryFlag::Voice2 | EntryFlag::Voice2Launch);
+    if (!entry.IsNote())
+        return copy;
+    NotePitchContext context;
+    context.InitFromEntry(&key, entry);
+    for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
+        copy.notes[n].tcd = static_cast<int16_t>(key.NoteToMidi(entry.notes[n], context, 0, entry.entnum));
+        copy.notes[n].flags &= ~kChromaticRequestBits;
+    }
+    return copy;
+}
+
+// Spells the entry at index as the line through the neighbours reads (before and after may be null), writing the
+// spelled notes back by note id; true when a note changed.
+bool RespellInLine(TGRAF& graph, int index, const TENTRY* before, const TENTRY* after, const KeySigInfo& key,
+                   const KeySigInfo* beforeKey, const KeySigInfo* afterKey) {
+    TENTRY& entry = *graph.GetEntry(index);
+    if (!entry.IsNote())
+        return false;
+    TGRAF line;
+    if (before)
+        line.AppendEntryCopy(AsMidiKeys(*before, *beforeKey));
+    const int at = line.AppendEntryCopy(AsMidiKeys(entry, key));
+    if (after)
+        line.AppendEntryCopy(AsMidiKeys(*after, *afterKey));
+    if (at < 0)
+        return false;
+    const bool mode = SetPercussionMapMode(false);
+    RequestSpellings(line, key);
+    TENTRY& spelled = *line.GetEntry(at);
+    for (int n = 0; n < spelled.numNotes && n < kMaxEntryNotes; ++n)
+        SpellChromatic(spelled.notes[n], key, &spelled.notes[n]);
+    SetPercussionMapMode(mode);
+    bool changed = false;
+    for (int n = 0; n < spelled.numNotes && n < kMaxEntryNotes; ++n)
+        for (int k = 0; k < entry.numNotes && k < kMaxEntryNotes; ++k)
+            if (entry.notes[k].GetNoteID() == spelled.notes[n].GetNoteID() &&
+                entry.notes[k].tcd != spelled.notes[n].tcd) {
+                entry.notes[k].tcd = spelled.notes[n].tcd;
+                changed = true;
+            }
+    return changed;
+}
+
 } // namespace
+
+int GrafLayout::RespellAcrossBarline(TGRAF& earlier, const KeySigInfo& earlierKey, TGRAF& later,
+                                     const KeySigInfo& laterKey) {
+    const int last = LineEnd(earlier, 1), first = LineEnd(later, -1);
+    if (last < 0 || first < 0 || !earlier.GetEntry(last)->IsNote() || !later.GetEntry(first)->IsNote())
+        return 0;
+    // Both ends are read as they were spelled in their own measures before either changes.
+    const TENTRY lastCopy = *earlier.GetEntry(last), firstCopy = *later.GetEntry(first);
+    int changed = 0;
+    if (RespellInLine(earlier, last, LineNeighbour(earlier, last, -1), &firstCopy, earlierKey, &earlierKey, &laterKey))
+        changed |= kEarlierRespelled;
+    if (RespellInLine(later, first, &lastCopy, LineNeighbour(later, first, 1), laterKey, &earlierKey, &laterKey))
+        changed |= kLaterRespelled;
+    if (changed & kEarlierRespelled)
+        FinishRespelledEntries(earlier, earlierKey);
+    if (changed & kLaterRespelled)
+        FinishRespelledEntries(later, laterKey);
+    return changed;
+}
 
 void GrafLayout::AssignPitchesFromMidiKeys(TGRAF& graph, const KeySigInfo& key) {
     RequestSpellings(graph, key);

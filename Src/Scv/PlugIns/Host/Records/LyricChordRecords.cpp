@@ -1,0 +1,284 @@
+// The dedicated handlers of lyric syllable assignments (older plug-ins see the first half of the newer pairs under
+// the older tags) and of chord symbols (older plug-ins name a chord by the entry at its position).
+
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Nutx/LyricTexts.h"
+#include "Scv/PlugIns/Host/Records/RecordCodes.h"
+#include "Scv/PlugIns/Host/Records/RecordEntries.h"
+#include "Scv/PlugIns/Host/Records/RecordHandlers.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// ---- Lyric syllable assignments (Details 1048-1050 and 1106-1108; key entry number and assignment index).
+
+constexpr uint32_t kLyricPairVersion = 0x10000000;
+constexpr int32_t kLyricPairSize = 20;
+constexpr int32_t kOlderLyricSize = 10;
+constexpr int kOlderLyricWords = 5;
+constexpr int kSyllableWord = 2;
+constexpr int kSyllableExtraWord = 5;
+
+int16_t NewerLyricTag(int16_t tag) {
+    switch (tag) {
+    case DetailTag::OldChorusLyricAssign:
+        return DetailTag::ChorusLyricAssign;
+    case DetailTag::OldSectionLyricAssign:
+        return DetailTag::SectionLyricAssign;
+    case DetailTag::OldVerseLyricAssign:
+        return DetailTag::VerseLyricAssign;
+    default:
+        return tag;
+    }
+}
+
+bool OlderLayout(const RecordCall& call) {
+    return call.version < kLyricPairVersion;
+}
+
+int32_t LyricSize(const RecordCall& call) {
+    return OlderLayout(call) ? kOlderLyricSize : kLyricPairSize;
+}
+
+// The tag an older caller's call works on.
+int16_t ServedTag(const RecordCall& call, int16_t tag) {
+    return OlderLayout(call) ? NewerLyricTag(tag) : tag;
+}
+
+template <int16_t Tag> bool LoadLyric(RecordCall& call) {
+    if (!call.buffer)
+        return false;
+    call.ReportSize(LyricSize(call));
+    if (!call.Holds(LyricSize(call)))
+        return false;
+    LyricAssignment assignment;
+    if (!LoadLyricAssignment(NewerLyricTag(Tag), call.Entry(), call.K(2), assignment, nullptr))
+        return false;
+    std::memcpy(call.buffer, assignment.words, static_cast<size_t>(LyricSize(call)));
+    return true;
+}
+
+// The caller's syllable as the record of the tag: an older caller's five words over the stored pair, whose extra
+// word goes when the syllable changes.
+bool CallerLyric(const RecordCall& call, int16_t tag, LyricAssignment& out) {
+    if (!call.buffer || !call.Holds(LyricSize(call)))
+        return false;
+    if (!OlderLayout(call)) {
+        std::memcpy(out.words, call.buffer, kLyricPairSize);
+        return true;
+    }
+    LoadLyricAssignment(tag, call.Entry(), call.K(2), out, nullptr);
+    const int16_t storedSyllable = out.words[kSyllableWord];
+    std::memcpy(out.words, call.buffer, kOlderLyricSize);
+    if (out.words[kSyllableWord] != storedSyllable)
+        out.words[kSyllableExtraWord] = 0;
+    return true;
+}
+
+bool WriteLyric(RecordCall& call, int16_t tag, bool mayAppend) {
+    if (call.Entry() == 0)
+        return false;
+    const int16_t served = ServedTag(call, tag);
+    LyricAssignment assignment;
+    if (!CallerLyric(call, served, assignment))
+        return false;
+    const int count = CountLyricAssignments(served, call.Entry());
+    bool saved;
+    if (mayAppend && (call.K(2) < 0 || call.K(2) == count)) {
+        saved = AppendLyricAssignment(served, call.Entry(), assignment);
+        if (saved)
+            call.SetK(2, static_cast<int16_t>(count));
+    } else {
+        saved = SaveLyricAssignment(served, call.Entry(), call.K(2), assignment);
+    }
+    return saved;
+}
+
+template <int16_t Tag> bool SaveLyric(RecordCall& call) {
+    return WriteLyric(call, Tag, false);
+}
+template <int16_t Tag> bool CreateLyric(RecordCall& call) {
+    return WriteLyric(call, Tag, true);
+}
+
+template <int16_t Tag> bool DeleteLyric(RecordCall& call) {
+    if (!OlderLayout(call))
+        return DeleteLyricAssignment(Tag, call.Entry(), call.K(2));
+    if (NewerLyricTag(Tag) != Tag)
+        DeleteLyricAssignment(NewerLyricTag(Tag), call.Entry(), call.K(2));
+    return true;
+}
+
+template <int16_t Tag, bool Forward> bool StepLyric(RecordCall& call) {
+    const int16_t served = ServedTag(call, Tag);
+    int32_t entry = call.Entry();
+    int16_t k = call.K(2);
+    if (!(Forward ? NextLyricAssignment(served, entry, k) : PreviousLyricAssignment(served, entry, k)))
+        return false;
+    call.SetEntry(entry);
+    call.SetK(2, k);
+    return !call.buffer || LoadLyric<Tag>(call);
+}
+
+template <int16_t Tag>
+constexpr RecordHandler kLyricHandler{LoadLyric<Tag>,   SaveLyric<Tag>,        CreateLyric<Tag>,
+                                      DeleteLyric<Tag>, StepLyric<Tag, false>, StepLyric<Tag, true>};
+
+// ---- Chord symbols ("SDCh" and (E, 2, Ch); Details 1104, three incidents a chord).
+
+constexpr uint32_t kStaffMeasureChordVersion = 0x0F000000;
+constexpr int32_t kChordSize = 30;
+constexpr int32_t kOlderChordSize = 20;
+// The caller's words 5-9 are the chord's words 6, 7, 8, 9 and 5.
+constexpr int kChordWordOrder[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 5, 10, 11, 12, 13};
+constexpr int kCallerChordWords = 14;
+
+bool ByStaffMeasure(const RecordCall& call) {
+    return call.version >= kStaffMeasureChordVersion;
+}
+
+int32_t ChordSize(const RecordCall& call) {
+    return ByStaffMeasure(call) ? kChordSize : kOlderChordSize;
+}
+
+void ChordToCaller(const ChordAssign& chord, int16_t* caller) {
+    int16_t words[ChordAssign::kWords];
+    std::memcpy(words, &chord, sizeof words);
+    for (int i = 0; i < kCallerChordWords; ++i)
+        caller[i] = words[kChordWordOrder[i]];
+    caller[kCallerChordWords] = 0;
+}
+
+void CallerToChord(const int16_t* caller, int words, ChordAssign& chord) {
+    int16_t stored[ChordAssign::kWords];
+    std::memcpy(stored, &chord, sizeof stored);
+    for (int i = 0; i < words && i < kCallerChordWords; ++i)
+        stored[kChordWordOrder[i]] = caller[i];
+    std::memcpy(static_cast<void*>(&chord), stored, sizeof stored);
+}
+
+// Where the call's chord stands: (staff, measure, index) from the key, or, for an older caller, the k2-th of the
+// chords at the position of the key's entry.
+struct ChordPlace {
+    bool found = false;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int32_t position = 0;
+    int index = -1;
+};
+
+ChordPlace PlaceOf(const RecordCall& call) {
+    ChordPlace place;
+    if (ByStaffMeasure(call)) {
+        place.found = true;
+        place.staff = call.K(0);
+        place.measure = call.K(1);
+        place.index = call.K(2);
+        return place;
+    }
+    const EntryPlace entry = FindEntryInScore(call.Entry());
+    if (!entry.found)
+        return place;
+    place.found = true;
+    place.staff = entry.staff;
+    place.measure = entry.measure;
+    place.position = entry.position;
+    const std::vector<ChordAssign> chords = LoadStaffMeasureChords(entry.staff, entry.measure);
+    for (int n = 0, seen = 0; n < static_cast<int>(chords.size()); ++n)
+        if (chords[static_cast<size_t>(n)].horzEdu == entry.position && seen++ == call.K(2))
+            place.index = n;
+    return place;
+}
+
+bool LoadChordRecord(RecordCall& call) {
+    call.ReportSize(ChordSize(call));
+    if (!call.buffer)
+        return true;
+    if (!call.Holds(ChordSize(call)))
+        return false;
+    const ChordPlace place = PlaceOf(call);
+    ChordAssign chord;
+    if (!place.found || place.index < 0 || !chord.Load(place.staff, place.measure, place.index))
+        return false;
+    int16_t caller[kChordSize / 2];
+    ChordToCaller(chord, caller);
+    std::memcpy(call.buffer, caller, static_cast<size_t>(ChordSize(call)));
+    return true;
+}
+
+bool WriteChord(RecordCall& call, bool append) {
+    if (!call.buffer || !call.Holds(ChordSize(call)))
+        return false;
+    const ChordPlace place = PlaceOf(call);
+    if (!place.found || place.staff <= 0 || place.measure <= 0)
+        return false;
+    ChordAssign chord;
+    if (!append && !chord.Load(place.staff, place.measure, place.index))
+        return false;
+    CallerToChord(static_cast<const int16_t*>(call.buffer), ChordSize(call) / 2, chord);
+    if (!ByStaffMeasure(call))
+        chord.horzEdu = place.position;
+    const bool saved =
+        append ? chord.Insert(place.staff, place.measure) >= 0 : chord.Save(place.staff, place.measure, place.index);
+    if (saved)
+        SetMeasureChordFlag(place.measure, true);
+    return saved;
+}
+
+bool SaveChordRecord(RecordCall& call) {
+    return WriteChord(call, call.K(2) == kChooseKey);
+}
+
+bool CreateChordRecord(RecordCall& call) {
+    if (call.K(2) != kChooseKey || (ByStaffMeasure(call) && (call.K(0) == 0 || call.K(1) == 0)))
+        return false;
+    return WriteChord(call, true);
+}
+
+bool DeleteChordRecord(RecordCall& call) {
+    const ChordPlace place = PlaceOf(call);
+    return place.found && place.index >= 0 && DeleteChordAndUpdateMeasure(place.staff, place.measure, place.index);
+}
+
+template <bool Forward> bool StepChordRecord(RecordCall& call) {
+    if (!ByStaffMeasure(call))
+        return false;
+    int n = call.K(2);
+    if (!(Forward ? NextChordInMeasure(call.K(0), call.K(1), n) : PreviousChordInMeasure(call.K(0), call.K(1), n)))
+        return false;
+    call.SetK(2, static_cast<int16_t>(n));
+    return !call.buffer || LoadChordRecord(call);
+}
+
+constexpr RecordHandler kChordHandler{LoadChordRecord,   SaveChordRecord,        CreateChordRecord,
+                                      DeleteChordRecord, StepChordRecord<false>, StepChordRecord<true>};
+
+} // namespace
+
+const RecordHandler* FindLyricChordHandler(uint32_t code) {
+    if (code == MakeRecordCode('S', 'D', 'C', 'h') || code == MakeCountedCode('E', 2, 'C', 'h'))
+        return &kChordHandler;
+    return nullptr;
+}
+
+const RecordHandler* FindLyricTagHandler(int16_t tag) {
+    switch (tag) {
+    case DetailTag::OldChorusLyricAssign:
+        return &kLyricHandler<DetailTag::OldChorusLyricAssign>;
+    case DetailTag::OldSectionLyricAssign:
+        return &kLyricHandler<DetailTag::OldSectionLyricAssign>;
+    case DetailTag::OldVerseLyricAssign:
+        return &kLyricHandler<DetailTag::OldVerseLyricAssign>;
+    case DetailTag::ChorusLyricAssign:
+        return &kLyricHandler<DetailTag::ChorusLyricAssign>;
+    case DetailTag::SectionLyricAssign:
+        return &kLyricHandler<DetailTag::SectionLyricAssign>;
+    case DetailTag::VerseLyricAssign:
+        return &kLyricHandler<DetailTag::VerseLyricAssign>;
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,147 @@
+// The record exchange of lyric syllable assignments and chord symbols in the layouts of each layout version: older
+// plug-ins read the newer pairs under the older tags, and name chords by the entry at their position.
+
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Nutx/LyricTexts.h"
+#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/Host/Records/RecordCodes.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kChord = MakeRecordCode('S', 'D', 'C', 'h');
+constexpr uint32_t kOldVerse = MakeRecordCode('d', 't', 'v', 'e');
+constexpr uint32_t kVerse = MakeRecordCode('d', 't', 'v', 'E');
+constexpr uint32_t kOlderLyrics = 0x0F000000;
+
+class LyricChordRecordsTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder b;
+        b.Measures(1).Staff(1);
+        entries = StoreEntryRun({Note(QUARTER), Note(QUARTER), Note(HALF)});
+        StoreFrame(1, 1, 0, entries);
+    }
+    // An entry key: the entry number, then k2.
+    static std::vector<uint8_t> EntryKey(int32_t entry, int16_t k2) {
+        std::vector<uint8_t> key(8, 0);
+        std::memcpy(key.data(), &entry, 4);
+        std::memcpy(key.data() + 4, &k2, 2);
+        return key;
+    }
+    std::vector<int32_t> entries;
+};
+
+TEST_F(LyricChordRecordsTest, OlderPluginsSeeTheFirstHalfOfTheNewerSyllablesUnderTheOlderTags) {
+    LyricAssignment stored;
+    for (int16_t i = 0; i < 10; ++i)
+        stored.words[i] = static_cast<int16_t>(i + 1);
+    ASSERT_TRUE(AppendLyricAssignment(DetailTag::VerseLyricAssign, entries[1], stored));
+
+    std::vector<uint8_t> key = EntryKey(entries[1], 0);
+    int16_t words[10] = {};
+    int32_t count = 20;
+    EXPECT_EQ(SX_LoadEData(kVerse, key.data(), nullptr, &count, kPlugInHostVersion), 0) << "load needs a buffer";
+    ASSERT_EQ(SX_LoadEData(kVerse, key.data(), words, &count, kPlugInHostVersion), 1);
+    EXPECT_EQ(count, 20);
+    EXPECT_EQ(words[9], 10);
+    int16_t older[5] = {};
+    count = 10;
+    ASSERT_EQ(SX_LoadEData(kOldVerse, key.data(), older, &count, kOlderLyrics), 1);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(older[4], 5);
+
+    // An older save keeps the second half, clearing its first word when the syllable changes.
+    older[0] = 40;
+    ASSERT_EQ(SX_SaveEData(kOldVerse, key.data(), older, 10, kOlderLyrics), 1);
+    LyricAssignment after;
+    ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entries[1], 0, after, nullptr));
+    EXPECT_EQ(after.words[0], 40);
+    EXPECT_EQ(after.words[5], 6);
+    older[2] = 7;
+    ASSERT_EQ(SX_SaveEData(kOldVerse, key.data(), older, 10, kOlderLyrics), 1);
+    ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entries[1], 0, after, nullptr));
+    EXPECT_EQ(after.words[2], 7);
+    EXPECT_EQ(after.words[5], 0);
+    EXPECT_EQ(after.words[6], 7);
+
+    // A create appends and tells the new index; the older steps walk the newer tag; older deletes always succeed.
+    std::vector<uint8_t> append = EntryKey(entries[2], -1);
+    ASSERT_EQ(SX_CreateEData(kVerse, append.data(), words, 20, kPlugInHostVersion), 1);
+    EXPECT_EQ(append[4], 0);
+    std::vector<uint8_t> step = EntryKey(0, 0);
+    std::vector<int32_t> visited;
+    while (SX_NextEData(kOldVerse, step.data(), nullptr, 0, kOlderLyrics)) {
+        int32_t entry;
+        std::memcpy(&entry, step.data(), 4);
+        visited.push_back(entry);
+    }
+    EXPECT_EQ(visited, (std::vector<int32_t>{entries[1], entries[2]}));
+    EXPECT_EQ(SX_DeleteEData(kOldVerse, key.data(), kOlderLyrics), 1);
+    EXPECT_EQ(CountLyricAssignments(DetailTag::VerseLyricAssign, entries[1]), 0);
+    EXPECT_EQ(SX_DeleteEData(kOldVerse, key.data(), kOlderLyrics), 1);
+}
+
+TEST_F(LyricChordRecordsTest, AChordIsReadByStaffMeasureAndByItsEntryForOlderPlugins) {
+    ChordAssign chord;
+    chord.suffix = 3;
+    chord.capoData = 0x0041;
+    chord.horzEdu = 1024;
+    ASSERT_GE(chord.Insert(1, 1), 0);
+
+    int16_t key[4] = {1, 1, 0, 0};
+    int32_t count = 0;
+    EXPECT_EQ(SX_LoadEData(kChord, key, nullptr, &count, kPlugInHostVersion), 1);
+    EXPECT_EQ(count, 30);
+    int16_t words[15];
+    std::fill(std::begin(words), std::end(words), int16_t{-7});
+    count = 30;
+    ASSERT_EQ(SX_LoadEData(kChord, key, words, &count, kPlugInHostVersion), 1);
+    EXPECT_EQ(words[2], 3);
+    EXPECT_EQ(words[9], 0x0041) << "the capo word moves to word 9";
+    int32_t position;
+    std::memcpy(&position, words + 10, 4);
+    EXPECT_EQ(position, 1024);
+    EXPECT_EQ(words[14], 0);
+
+    // An older plug-in names the second entry, which stands at 1024.
+    std::vector<uint8_t> entryKey = EntryKey(entries[1], 0);
+    int16_t older[10] = {};
+    count = 20;
+    ASSERT_EQ(SX_LoadEData(kChord, entryKey.data(), older, &count, 0x0E000000), 1);
+    EXPECT_EQ(older[9], 0x0041);
+    entryKey = EntryKey(entries[0], 0);
+    EXPECT_EQ(SX_LoadEData(kChord, entryKey.data(), older, &count, 0x0E000000), 0) << "no chord at the first entry";
+
+    // An older create puts the chord at its entry's position.
+    entryKey = EntryKey(entries[2], -1);
+    older[2] = 5;
+    ASSERT_EQ(SX_CreateEData(kChord, entryKey.data(), older, 20, 0x0E000000), 1);
+    ChordAssign made;
+    ASSERT_TRUE(made.Load(1, 1, 1));
+    EXPECT_EQ(made.suffix, 5);
+    EXPECT_EQ(made.horzEdu, 2048);
+    EXPECT_TRUE(MeasureHasChords(1));
+
+    key[2] = 0;
+    EXPECT_EQ(SX_CreateEData(kChord, key, words, 30, kPlugInHostVersion), 0) << "create needs k2 -1";
+    key[2] = -1;
+    ASSERT_EQ(SX_CreateEData(kChord, key, words, 30, kPlugInHostVersion), 1);
+    EXPECT_EQ(CountChords(1, 1), 3);
+    key[2] = -1;
+    std::vector<int16_t> steps;
+    while (SX_NextEData(kChord, key, nullptr, 0, kPlugInHostVersion))
+        steps.push_back(key[2]);
+    EXPECT_EQ(steps, (std::vector<int16_t>{0, 1, 2}));
+    key[2] = 1;
+    EXPECT_EQ(SX_DeleteEData(kChord, key, kPlugInHostVersion), 1);
+    EXPECT_EQ(CountChords(1, 1), 2);
+}
+
+} // namespace
