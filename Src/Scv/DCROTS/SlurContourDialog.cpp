@@ -26,7 +26,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+// Unity builds join this file with others: its own names stay in a namespace of their own.
+namespace SlurContourParts {
 
 namespace Item = SlurContourDialog::Item;
 using Table = std::array<SlurContourRow, kSlurContourRows>;
@@ -323,14 +324,15 @@ struct SlurContourContext {
     }
 };
 
-} // namespace
+} // namespace SlurContourParts
 
 int16_t SlurInsetFromPercent(double percent) {
-    return static_cast<int16_t>(std::clamp<int32_t>(RoundHalfAway(percent * kInsetScale / 100), INT16_MIN, INT16_MAX));
+    return static_cast<int16_t>(
+        std::clamp<int32_t>(RoundHalfAway(percent * SlurContourParts::kInsetScale / 100), INT16_MIN, INT16_MAX));
 }
 
 double SlurInsetPercent(int16_t inset) {
-    return inset * 100 / kInsetScale;
+    return inset * 100 / SlurContourParts::kInsetScale;
 }
 
 SlurEditorLayout LayOutSlurEditor(const SlurContourRow& row, const SlurContourRow& defaults, int32_t width,
@@ -338,36 +340,38 @@ SlurEditorLayout LayOutSlurEditor(const SlurContourRow& row, const SlurContourRo
     SlurEditorLayout out;
     const float zoomX = defaults.span != 0 ? float(RoundHalfAway(width * 7.0 / 8 * 100 / defaults.span)) : 100.0f;
     const float zoomY = defaults.height != 0 ? float(RoundHalfAway(height / 2.0 * 100 / defaults.height)) : 100.0f;
-    out.zoom = std::clamp(std::min(zoomX, zoomY), 1.0f, kHighestZoom);
+    out.zoom = std::clamp(std::min(zoomX, zoomY), 1.0f, SlurContourParts::kHighestZoom);
     // The client measured again at that zoom.
     const int32_t w = static_cast<int32_t>(width * 100 / out.zoom), h = static_cast<int32_t>(height * 100 / out.zoom);
     out.left = (w - row.span) / 2;
     out.right = out.left + row.span;
     out.y = -(2 * row.height / 3) - h / 2;
-    out.handleX = out.left + RoundHalfAway(row.span * row.inset / kInsetScale);
+    out.handleX = out.left + RoundHalfAway(row.span * row.inset / SlurContourParts::kInsetScale);
     out.handleY = out.y + row.height;
     return out;
 }
 
 void DragSlurHandle(const SlurEditorLayout& layout, int32_t x, int32_t y, SlurContourRow& row) {
-    const int32_t inset = layout.left == layout.right
-                              ? x - layout.left
-                              : RoundHalfAway((x - layout.left) * kInsetScale / (layout.right - layout.left));
+    const int32_t inset =
+        layout.left == layout.right
+            ? x - layout.left
+            : RoundHalfAway((x - layout.left) * SlurContourParts::kInsetScale / (layout.right - layout.left));
     row.inset = static_cast<int16_t>(std::clamp<int32_t>(inset, INT16_MIN, INT16_MAX));
     row.height = static_cast<int16_t>(std::clamp<int32_t>(y - layout.y, INT16_MIN, INT16_MAX));
 }
 
 bool RunSlurContourDialog(HWND parent) {
-    const Table before = CurrentTable();
-    if (shownUnit == 0)
-        shownUnit = std::max(CurrentMeasurementUnit, 1);
+    const SlurContourParts::Table before = SlurContourParts::CurrentTable();
+    if (SlurContourParts::shownUnit == 0)
+        SlurContourParts::shownUnit = std::max(CurrentMeasurementUnit, 1);
     StartEditTransaction(LibraryString::SlurContourCaption, false, 0, nullptr, nullptr);
-    SlurContourContext context;
-    const bool ok = RunModalDialog(SlurContourDialog::kTemplate, RecordDialogCallback<SlurContourContext>, parent,
-                                   &context, ResourceLibraryHandle) == IDOK;
+    SlurContourParts::SlurContourContext context;
+    const bool ok =
+        RunModalDialog(SlurContourDialog::kTemplate, RecordDialogCallback<SlurContourParts::SlurContourContext>, parent,
+                       &context, ResourceLibraryHandle) == IDOK;
     if (!ok) {
         // Cancel leaves the table exactly as it was, and no step to undo.
-        StoreTable(before);
+        SlurContourParts::StoreTable(before);
         CancelEditTransaction();
         return false;
     }

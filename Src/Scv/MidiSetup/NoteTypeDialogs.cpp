@@ -18,7 +18,8 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
-namespace {
+// Unity builds join this file with others: its own names stay in a namespace of their own.
+namespace ConvertNoteTypesParts {
 
 namespace Item = ConvertNoteTypes::Item;
 constexpr UINT kYesNoInformation = 0x44;
@@ -114,7 +115,7 @@ struct ConvertNoteTypesData {
     }
 };
 
-} // namespace
+} // namespace ConvertNoteTypesParts
 
 int32_t CurrentNoteTypeDefinition(int16_t mapId) {
     int16_t link[kOtherInciWords] = {};
@@ -133,8 +134,8 @@ bool ConvertNoteTypesOfMap(int16_t mapId, int32_t from, int32_t to) {
 
 void RunConvertNoteTypesDialog() {
     StartEditTransaction(LibraryString::ConvertNoteTypesCaption, true, 0, nullptr, nullptr);
-    ConvertNoteTypesData data;
-    RunModalDialog(ConvertNoteTypes::kTemplate, RecordDialogCallback<ConvertNoteTypesData>, nullptr, &data,
-                   ResourceLibraryHandle);
+    ConvertNoteTypesParts::ConvertNoteTypesData data;
+    RunModalDialog(ConvertNoteTypes::kTemplate, RecordDialogCallback<ConvertNoteTypesParts::ConvertNoteTypesData>,
+                   nullptr, &data, ResourceLibraryHandle);
     EndEditTransaction(false, true);
 }

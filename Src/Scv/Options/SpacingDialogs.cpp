@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+// Unity builds join this file with others: its own names stay in a namespace of their own.
+namespace SpacingDialogsParts {
 
 constexpr int kLastEntry = AllotmentTable::kEntries - 1;
 constexpr UINT kExclamation = 0x30;
@@ -182,7 +183,7 @@ struct SpacingWidthsData {
     }
 };
 
-} // namespace
+} // namespace SpacingDialogsParts
 
 void SortAllotmentTable(AllotmentTable& table) {
     for (int k = 0; k < AllotmentTable::kEntries; ++k)
@@ -195,7 +196,7 @@ void SortAllotmentTable(AllotmentTable& table) {
             if (table.entries[k].scratch == current)
                 table.current = static_cast<int16_t>(k);
     }
-    for (int k = 1; k < AllotmentTable::kEntries && !IsFree(table.entries[k]);) {
+    for (int k = 1; k < AllotmentTable::kEntries && !SpacingDialogsParts::IsFree(table.entries[k]);) {
         if (table.entries[k].duration != table.entries[k - 1].duration) {
             ++k;
             continue;
@@ -206,7 +207,7 @@ void SortAllotmentTable(AllotmentTable& table) {
         } else if (table.current > k) {
             --table.current;
         }
-        RemoveEntry(table, k);
+        SpacingDialogsParts::RemoveEntry(table, k);
     }
 }
 
@@ -233,7 +234,7 @@ void LoadAllotmentTable(AllotmentTable& table) {
 void SaveAllotmentTable(const AllotmentTable& table) {
     DeleteAllOthersOfTag(OtherTag::DurationAllotment);
     for (const AllotmentEntry& entry : table.entries) {
-        if (IsFree(entry))
+        if (SpacingDialogsParts::IsFree(entry))
             break;
         int16_t row[kOtherInciWords] = {entry.width};
         AppendOtherInci(OtherTag::DurationAllotment, entry.duration, row);
@@ -251,13 +252,15 @@ void SetAllotmentEntry(AllotmentTable& table, int32_t duration, int16_t width) {
     if (duration == 0)
         return;
     int found = 0;
-    while (found < AllotmentTable::kEntries && !IsFree(table.entries[found]) &&
+    while (found < AllotmentTable::kEntries && !SpacingDialogsParts::IsFree(table.entries[found]) &&
            static_cast<int16_t>(table.entries[found].duration) < duration)
         ++found;
     if (found < AllotmentTable::kEntries) {
-        if (!IsFree(table.entries[found]) && table.entries[found].duration != duration && found < kLastEntry) {
-            std::copy_backward(table.entries + found, table.entries + kLastEntry, table.entries + kLastEntry + 1);
-            Free(table.entries[found]);
+        if (!SpacingDialogsParts::IsFree(table.entries[found]) && table.entries[found].duration != duration &&
+            found < SpacingDialogsParts::kLastEntry) {
+            std::copy_backward(table.entries + found, table.entries + SpacingDialogsParts::kLastEntry,
+                               table.entries + SpacingDialogsParts::kLastEntry + 1);
+            SpacingDialogsParts::Free(table.entries[found]);
         }
         table.current = static_cast<int16_t>(found);
     }
@@ -266,25 +269,25 @@ void SetAllotmentEntry(AllotmentTable& table, int32_t duration, int16_t width) {
 
 void DeleteAllotmentEntry(AllotmentTable& table) {
     const AllotmentEntry& entry = table.entries[table.current];
-    if (entry.duration == 0 || IsFree(entry))
+    if (entry.duration == 0 || SpacingDialogsParts::IsFree(entry))
         return;
-    RemoveEntry(table, table.current);
-    if (table.current > 0 && IsFree(table.entries[table.current]))
+    SpacingDialogsParts::RemoveEntry(table, table.current);
+    if (table.current > 0 && SpacingDialogsParts::IsFree(table.entries[table.current]))
         --table.current;
 }
 
 bool RunDurationAllotmentDialog(HWND parent, AllotmentTable& table) {
-    AllotmentData data;
+    SpacingDialogsParts::AllotmentData data;
     data.caller = &table;
-    return RunModalDialog(SpacingWidths::kAllotmentTemplate, RecordDialogCallback<AllotmentData>, parent, &data,
-                          ResourceLibraryHandle) == IDOK;
+    return RunModalDialog(SpacingWidths::kAllotmentTemplate, RecordDialogCallback<SpacingDialogsParts::AllotmentData>,
+                          parent, &data, ResourceLibraryHandle) == IDOK;
 }
 
 bool RunSpacingWidthsDialog(HWND parent, SpacingWidthsRecord& record) {
-    SpacingWidthsData data;
+    SpacingDialogsParts::SpacingWidthsData data;
     data.record = &record;
-    return RunModalDialog(SpacingWidths::kTemplate, RecordDialogCallback<SpacingWidthsData>, parent, &data,
-                          ResourceLibraryHandle) == IDOK;
+    return RunModalDialog(SpacingWidths::kTemplate, RecordDialogCallback<SpacingDialogsParts::SpacingWidthsData>,
+                          parent, &data, ResourceLibraryHandle) == IDOK;
 }
 
 bool EditSpacingWidths(HWND parent) {
@@ -295,7 +298,7 @@ bool EditSpacingWidths(HWND parent) {
         return false;
     StartEditTransaction(LibraryString::SpacingWidthsCaption, false, 0, nullptr, nullptr);
     // The base entry's width is the options' default width of the table.
-    if (!IsFree(record.table.entries[0]) && record.table.entries[0].duration == 0)
+    if (!SpacingDialogsParts::IsFree(record.table.entries[0]) && record.table.entries[0].duration == 0)
         record.options.allotmentSpace = record.table.entries[0].width;
     GetMusicSpacingOptions() = record.options;
     SaveDocumentOptions();

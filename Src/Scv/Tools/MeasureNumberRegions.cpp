@@ -19,7 +19,8 @@
 #include <cstring>
 #include <utility>
 
-namespace {
+// Unity builds join this file with others: its own names stay in a namespace of their own.
+namespace MeasNumbRegionsParts {
 
 namespace RegionItem = MeasNumbRegionsDialog::Item;
 using Data = MeasNumbScorePartData;
@@ -348,7 +349,7 @@ struct RegionsData {
     }
 };
 
-} // namespace
+} // namespace MeasNumbRegionsParts
 
 bool FormatRegionLine(const MeasNumbRegion& region, int index, std::u16string& line) {
     if (!region.IsPresent())
@@ -361,12 +362,12 @@ bool FormatRegionLine(const MeasNumbRegion& region, int index, std::u16string& l
         // A time shows its first line only.
         std::u16string cut(firstText);
         cut = cut.substr(0, cut.find(u'\r'));
-        line = Format(LibraryString::TimeRegionLineFormat, index + 1, region.startMeas, region.endMeas - 1, cut.c_str(),
-                      nullptr);
+        line = MeasNumbRegionsParts::Format(LibraryString::TimeRegionLineFormat, index + 1, region.startMeas,
+                                            region.endMeas - 1, cut.c_str(), nullptr);
         return true;
     }
-    line =
-        Format(LibraryString::RegionLineFormat, index + 1, region.startMeas, region.endMeas - 1, firstText, lastText);
+    line = MeasNumbRegionsParts::Format(LibraryString::RegionLineFormat, index + 1, region.startMeas,
+                                        region.endMeas - 1, firstText, lastText);
     return true;
 }
 
@@ -388,7 +389,7 @@ void SetRegionViews(MeasNumbRegion& region, int choice) {
 }
 
 bool RunMeasureNumberRegionsDialog(HWND parent) {
-    RegionsData data;
-    return RunModalDialog(MeasNumbRegionsDialog::kTemplate, RecordDialogCallback<RegionsData>, parent, &data,
-                          ResourceLibraryHandle) == IDOK;
+    MeasNumbRegionsParts::RegionsData data;
+    return RunModalDialog(MeasNumbRegionsDialog::kTemplate, RecordDialogCallback<MeasNumbRegionsParts::RegionsData>,
+                          parent, &data, ResourceLibraryHandle) == IDOK;
 }

@@ -5,9 +5,13 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -33,6 +37,9 @@ constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
 constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
 constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
 constexpr UINT kPrintCommand = 10028;
+// The three zoom presets of the program, the zoom dialog and the page width.
+constexpr UINT kZoomPresetFirst = 35445, kZoomPresetLast = 35447, kZoomOther = 10624, kFitWidth = 10715;
+constexpr int kZoomPresetTextLength = 64;
 
 int16_t PresetZoom(UINT id) {
     switch (id) {
@@ -122,6 +129,14 @@ ON_UPDATE_COMMAND_UI(kZoom75, &CScorvoView::OnUpdateZoomPreset)
 ON_COMMAND(kZoomIn, &CScorvoView::OnZoomIn)
 ON_COMMAND(kZoomOut, &CScorvoView::OnZoomOut)
 ON_COMMAND(kZoomBack, &CScorvoView::OnZoomBack)
+ON_COMMAND_RANGE(kZoomPresetFirst, kZoomPresetLast, &CScorvoView::OnZoomProgramPreset)
+ON_UPDATE_COMMAND_UI(35445, &CScorvoView::OnUpdateZoomProgramPreset)
+ON_UPDATE_COMMAND_UI(35446, &CScorvoView::OnUpdateZoomProgramPreset)
+ON_UPDATE_COMMAND_UI(35447, &CScorvoView::OnUpdateZoomProgramPreset)
+ON_COMMAND(kZoomOther, &CScorvoView::OnZoomOther)
+ON_UPDATE_COMMAND_UI(kZoomOther, &CScorvoView::OnUpdateZoomOther)
+ON_COMMAND(kFitWidth, &CScorvoView::OnFitWidth)
+ON_UPDATE_COMMAND_UI(kFitWidth, &CScorvoView::OnUpdatePageViewOnly)
 ON_COMMAND(kFitPage, &CScorvoView::OnFitPage)
 ON_UPDATE_COMMAND_UI(kFitPage, &CScorvoView::OnUpdatePageViewOnly)
 ON_COMMAND(kRedraw, &CScorvoView::OnRedraw)
@@ -442,6 +457,44 @@ void CScorvoView::OnZoomPreset400() {
 
 void CScorvoView::OnUpdateZoomPreset(CCmdUI* ui) {
     ui->SetCheck(state_ && state_->Zoom() == PresetZoom(ui->m_nID));
+}
+
+void CScorvoView::OnZoomProgramPreset(UINT id) {
+    ApplyZoom(GetZoomPreset(static_cast<int>(id - kZoomPresetFirst) + 1));
+}
+
+void CScorvoView::OnUpdateZoomProgramPreset(CCmdUI* ui) {
+    const int16_t preset = GetZoomPreset(static_cast<int>(ui->m_nID - kZoomPresetFirst) + 1);
+    WCHAR format[kZoomPresetTextLength] = {};
+    LoadStringResource(LibraryString::ZoomPresetOneItem + (ui->m_nID - kZoomPresetFirst), format,
+                       kZoomPresetTextLength);
+    WCHAR text[kZoomPresetTextLength] = {};
+    _snwprintf_s(text, kZoomPresetTextLength, _TRUNCATE, format, static_cast<int>(preset));
+    ui->SetText(text);
+    ui->SetCheck(state_ && state_->Zoom() == preset);
+}
+
+void CScorvoView::OnZoomOther() {
+    if (!state_)
+        return;
+    const int32_t answer = AskZoomPercentage(m_hWnd, state_->Zoom());
+    if (HIWORD(static_cast<uint32_t>(answer)) != 0)
+        ApplyZoom(static_cast<int16_t>(LOWORD(static_cast<uint32_t>(answer))));
+}
+
+void CScorvoView::OnUpdateZoomOther(CCmdUI* ui) {
+    const int16_t zoom = state_ ? state_->Zoom() : 0;
+    ui->SetCheck(zoom != GetZoomPreset(1) && zoom != GetZoomPreset(2) && zoom != GetZoomPreset(3));
+}
+
+void CScorvoView::OnFitWidth() {
+    CScorvoChildFrame* frame = GetChildFrame();
+    if (!frame || !state_ || state_->ViewMode() != ViewMode::Page)
+        return;
+    const int16_t before = state_->Zoom();
+    ApplyZoom(FitPageZoom(frame->Bars().page, true));
+    if (state_->Zoom() != before)
+        frame->SetHorizontalPosition(0, BarRedraw::Now);
 }
 
 void CScorvoView::OnZoomIn() {

@@ -133,6 +133,11 @@ private:
     void OnRedraw();
     void OnPrint();
     void OnZoomPreset400();
+    void OnZoomProgramPreset(UINT id);
+    void OnUpdateZoomProgramPreset(CCmdUI* ui);
+    void OnZoomOther();
+    void OnUpdateZoomOther(CCmdUI* ui);
+    void OnFitWidth();
     void OnNothing() {}
     void OnNothingRange(UINT) {}
     void ApplyZoom(int16_t zoom);

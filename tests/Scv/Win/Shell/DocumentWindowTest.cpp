@@ -8,7 +8,9 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoom200 = 10620, kZoomBack = 10625;
+constexpr UINT kZoomPreset1 = 35445, kZoomPreset2 = 35446, kZoomPreset3 = 35447, kZoomOther = 10624, kFitWidth = 10715;
 constexpr UINT kPageDown = 4, kPageUp = 3, kScrollView = 10602, kPageView = 10601, kNewWindow = 58575;
 constexpr DWORD kWhite = 0xFFFFFF;
 
@@ -222,6 +225,49 @@ TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {
     ::SendMessageW(second->m_hWnd, WM_CLOSE, 0, 0);
     Pump();
     EXPECT_EQ(document->Views().size(), 1u);
+}
+
+TEST_F(DocumentWindowTest, TheZoomPresetsTheZoomDialogAndThePageWidthSetTheZoom) {
+    CScorvoChildFrame* frame = Frame(document);
+    SetZoomPreset(2, 150);
+    Command(kZoomPreset2);
+    EXPECT_EQ(GetCurrentZoom(), 150);
+    Command(kZoomPreset3);
+    EXPECT_EQ(GetCurrentZoom(), 75);
+    Command(kZoomPreset1);
+    EXPECT_EQ(GetCurrentZoom(), 100);
+    SetZoomPreset(2, 200);
+
+    // The zoom dialog shows the zoom and takes the typed one; Cancel keeps it.
+    std::u16string shown;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 5029);
+        WCHAR text[16] = {};
+        GetDlgItemTextW(dialog, 10, text, 16);
+        shown = text;
+        SetDlgItemTextW(dialog, 10, u"140");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(kZoomOther);
+    EXPECT_EQ(shown, u"100");
+    EXPECT_EQ(GetCurrentZoom(), 140);
+    WindowCore::SetDialogRobot([](HWND dialog, int) {
+        SetDlgItemTextW(dialog, 10, u"300");
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(kZoomOther);
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(GetCurrentZoom(), 140);
+
+    // The page width fills the window's width at a zoom of its own, from the page's left edge.
+    frame->SetHorizontalPosition(200, BarRedraw::None);
+    Command(kFitWidth);
+    EXPECT_NE(GetCurrentZoom(), 140);
+    EXPECT_EQ(GetCurrentHorizontalScroll(), 0);
+    const int16_t fitted = GetCurrentZoom();
+    Command(kZoom200);
+    Command(kFitWidth);
+    EXPECT_EQ(GetCurrentZoom(), fitted) << "the same width whatever the zoom before";
 }
 
 TEST_F(DocumentWindowTest, PageDownAndUpStepThroughThePagesThatFit) {
