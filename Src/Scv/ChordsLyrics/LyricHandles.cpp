@@ -325,7 +325,7 @@ bool SelectReportedLyric(const HitList_Item& item) {
         return false;
     s.staff = report->staff;
     s.measure = report->measure;
-    if (s.mode == 1) {
+    if (s.mode != 3 && s.mode != 4) {
         SetCurrentLyric(report->lyricNumber, report->typeTag);
         return BeginTypingAt(report->staff, report->measure, report->entry);
     }

@@ -23,6 +23,7 @@
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -43,9 +44,21 @@ template <typename Record> Record* LyricToolRecord(ToolParam param) {
     return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
 }
 
-constexpr int kLyricModeCommands[][2] = {
-    {1, LyricCommand::TypeIntoScore}, {3, LyricCommand::AdjustSyllables}, {4, LyricCommand::WordExtensions}};
+constexpr int kLyricModeCommands[][2] = {{0, LyricCommand::ClickAssignment}, {1, LyricCommand::TypeIntoScore},
+                                         {2, LyricCommand::CloneLyrics},     {3, LyricCommand::AdjustSyllables},
+                                         {4, LyricCommand::WordExtensions},  {5, LyricCommand::ShiftLyrics}};
 constexpr int kHighestLyricNumber = 4095;
+
+// Modes 3 and 4 show handles on the syllables; modes 0 and 1 the lyric's baseline window.
+bool HasLyricHandles(int mode) {
+    return mode == 3 || mode == 4;
+}
+bool ShowsLyricBaseline(int mode) {
+    return mode == 0 || mode == 1;
+}
+bool PlacesWithMouse(int mode) {
+    return mode == 0 || mode == 2 || mode == 5;
+}
 
 int ModeOfCommand(int command) {
     for (const auto& row : kLyricModeCommands)
@@ -147,13 +160,19 @@ void EnterLyricMode(int kind) {
     // Acting on a syllable for the selection tool leaves that tool's handles and windows alone.
     if (kind == ToolMode::Delegation)
         return;
-    ClearCurrentRegion();
-    if (s.mode == 1)
+    // Cloning works on the selected measures; every other mode lets go of them.
+    if (s.mode != 2)
+        ClearCurrentRegion();
+    if (ShowsLyricBaseline(s.mode))
         PlaceLyricBaselineWindow();
     else
         RebuildLyricHandles();
     if (s.mode == 4 && kind != ToolMode::Temporary && !s.quiet)
         RepaintActiveScoreView();
+    // Click assignment takes its syllables from the lyric window.
+    if (s.mode == 0 && !s.quiet)
+        ShowLyricWindow();
+    RefreshLyricWindow();
 }
 
 void LeaveLyricMode(int kind) {
@@ -164,6 +183,13 @@ void LeaveLyricMode(int kind) {
     EndTyping(0, true, false);
     ClearLyricHandles();
     HideLyricBaselineWindow();
+    if (lyricToolState.mode == 2)
+        EraseCurrentRegionHighlight();
+    // The window belongs to the tool: another tool hides it (its text written back).
+    if (kind != ToolMode::Temporary)
+        HideLyricWindow();
+    else
+        CommitLyricWindowText(true);
 }
 
 void SwitchLyricMode(int command) {
@@ -176,6 +202,16 @@ void SwitchLyricMode(int command) {
         SetCurrentSyllable(1);
     s.mode = mode;
     EnterLyricMode(ToolMode::Temporary);
+}
+
+// Shifting asks for its options; cancelled on the way in, the tool goes back to the mode it came from.
+void SwitchToShiftLyrics() {
+    const int previous = lyricToolState.mode;
+    SwitchLyricMode(LyricCommand::ShiftLyrics);
+    if (!RunShiftLyricsOptions(LyricDialogParent()) && previous != 5)
+        for (const auto& row : kLyricModeCommands)
+            if (row[0] == previous)
+                SwitchLyricMode(row[1]);
 }
 
 // A document option toggled as one undoable step: the options saved before and after the change.
@@ -223,10 +259,19 @@ bool DoLyricMenuCommand(int command) {
     case LyricCommand::TypeIntoScore:
     case LyricCommand::AdjustSyllables:
     case LyricCommand::WordExtensions:
+    case LyricCommand::ClickAssignment:
+    case LyricCommand::CloneLyrics:
         SwitchLyricMode(command);
+        return true;
+    case LyricCommand::ShiftLyrics:
+        SwitchToShiftLyrics();
         return true;
     case LyricCommand::CurrentLyric:
         ChooseCurrentLyric();
+        RefreshLyricWindow();
+        return true;
+    case LyricCommand::EditLyrics:
+        ShowLyricWindow();
         return true;
     case LyricCommand::SmartShapes:
         ToggleSmartLyricShapes();
@@ -337,14 +382,10 @@ bool LyricMenuState(int commandId, bool& enabled, int& checked) {
     case LyricCommand::TypeIntoScore:
     case LyricCommand::AdjustSyllables:
     case LyricCommand::WordExtensions:
-        check(ModeOfCommand(commandId) == s.mode);
-        return true;
     case LyricCommand::ClickAssignment:
     case LyricCommand::CloneLyrics:
     case LyricCommand::ShiftLyrics:
-        // Modes of their own that this tool does not offer.
-        enabled = false;
-        check(false);
+        check(ModeOfCommand(commandId) == s.mode);
         return true;
     case LyricCommand::SmartShapes:
         check(o.smartWordExtensions || o.smartHyphens);
@@ -402,12 +443,14 @@ bool LyricToolMessage(int message, ToolParam param) {
             return false;
         if (s.mode == 1)
             return LyricTypingKeyDown(*key);
+        if (PlacesWithMouse(s.mode))
+            return LyricClickModeKeyDown(*key);
         return LyricHandlesKeyDown(*key);
     }
     case ToolMessage::OnKeyUp: {
         const auto* key = LyricToolRecord<TM_KEYDOWN_DATA>(param);
         int32_t dx = 0, dy = 0;
-        if (key && s.mode != 1 && s.nudgePending && ArrowKeyStep(key->key, dx, dy)) {
+        if (key && HasLyricHandles(s.mode) && s.nudgePending && ArrowKeyStep(key->key, dx, dy)) {
             s.nudgePending = false;
             UpdateScoreViews(ViewUpdateHint::Full);
             return true;
@@ -420,7 +463,7 @@ bool LyricToolMessage(int message, ToolParam param) {
         EndTyping(0, true, false);
         return true;
     case ToolMessage::OnLayerChanged:
-        if (s.mode != 1)
+        if (HasLyricHandles(s.mode))
             RebuildLyricHandles();
         return true;
     case ToolMessage::OnMenuCommand: {
@@ -433,11 +476,13 @@ bool LyricToolMessage(int message, ToolParam param) {
             return false;
         if (s.mode == 1)
             return LyricTypingMouseDown(*click);
+        if (PlacesWithMouse(s.mode))
+            return LyricClickModeMouseDown(s.mode, *click);
         return LyricHandlesMouseDown(*click);
     }
     case ToolMessage::OnContextMenu: {
         const auto* click = LyricToolRecord<TM_MOUSECLICK_DATA>(param);
-        if (!click || s.mode == 1)
+        if (!click || !HasLyricHandles(s.mode))
             return false;
         const int32_t command = ChooseLyricContextCommand(click->window, POINT{click->x, click->y});
         return command != kNoMenuCommand && DoLyricContextCommand(command);
@@ -465,6 +510,7 @@ bool LyricToolMessage(int message, ToolParam param) {
     case ToolMessage::OnUndoCommand:
     case ToolMessage::OnRedoCommand:
         EndTyping(0, true, false);
+        CommitLyricWindowText(true);
         return false;
     case ToolMessage::OnViewScrolled:
         if (s.mode == 1) {
@@ -478,12 +524,12 @@ bool LyricToolMessage(int message, ToolParam param) {
             list->DropHandleBackgrounds();
         return true;
     case ToolMessage::OnEndViewUpdate:
-        if (s.mode != 1)
+        if (HasLyricHandles(s.mode))
             RebuildLyricHandles();
         RepaintActiveScoreView();
         return true;
     case ToolMessage::OnEndRedraw:
-        if (s.mode == 1) {
+        if (ShowsLyricBaseline(s.mode)) {
             if (!LyricBaseLineWindow.FollowRedraw() && GetCurrentToolID() == ReportToolID::Lyric && !s.quiet)
                 PlaceLyricBaselineWindow();
         } else {
@@ -493,7 +539,7 @@ bool LyricToolMessage(int message, ToolParam param) {
     case ToolMessage::OnRightMouseDown: {
         const auto* click = LyricToolRecord<TM_MOUSECLICK_DATA>(param);
         SelectionHandleList* list = GetHandleList();
-        return click && s.mode != 1 && list &&
+        return click && HasLyricHandles(s.mode) && list &&
                list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
     }
     default:

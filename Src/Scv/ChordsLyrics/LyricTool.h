@@ -1,6 +1,7 @@
 #pragma once
-// The lyric tool: lyrics typed into the score syllable by syllable (mode 1), placed syllables adjusted (mode 3) and
-// word extensions edited (mode 4). Its state, menu, dialogs and option toggles; the procedure the tool framework
+// The lyric tool: lyrics typed into the score syllable by syllable (mode 1), placed syllables adjusted (mode 3),
+// word extensions edited (mode 4), and existing syllables placed with the mouse: click assignment (mode 0), cloning
+// (mode 2) and shifting (mode 5). Its state, menu, dialogs and option toggles; the procedure the tool framework
 // calls is registered at start-up.
 
 #include "Mensor/Nutx/LyricTexts.h"
@@ -16,7 +17,7 @@ class TM_MOUSECLICK_DATA;
 
 namespace LyricCommand {
 inline constexpr int TypeIntoScore = 18003, AdjustSyllables = 18004, CloneLyrics = 18005, WordExtensions = 18006;
-inline constexpr int CurrentLyric = 18008;
+inline constexpr int CurrentLyric = 18008, EditLyrics = 18027;
 inline constexpr int JustifyLeft = 18014, JustifyCentre = 18015, JustifyRight = 18016;
 inline constexpr int AlignDefault = 18017, AlignLeft = 18018, AlignCentre = 18019, AlignRight = 18020;
 inline constexpr int SmartShapes = 18024, IgnorePunctuation = 18025, VerseOption = 18026;
@@ -37,7 +38,7 @@ inline constexpr int Staff = 0, Measure = 1, Number = 2, Alignment = 3, Justific
 inline constexpr int16_t kLyricExtensionHandleKind = 217;
 
 struct LyricToolState {
-    // 1 typing, 3 adjusting syllables, 4 word extensions.
+    // 0 click assignment, 1 typing, 2 cloning, 3 adjusting syllables, 4 word extensions, 5 shifting.
     int mode = 1;
     int16_t staff = 0, measure = 0;
     int32_t entry = 0;
@@ -92,3 +93,29 @@ void SelectedLyricPlacement(int& alignment, int& justification);
 // The current word extension deleted, or placed again; true when something changed.
 bool DeleteCurrentWordExtension();
 bool ReplaceCurrentWordExtension();
+
+// Click assignment, cloning and shifting (LyricClickModes.cpp).
+// The shift options dialog; true for OK.
+bool RunShiftLyricsOptions(HWND owner);
+// The shift options: forward (else backward); the method: 0 up to the next note without the lyric, 1 to the end of
+// the voice, 2 renumbering.
+bool ShiftDirectionIsForward();
+int ShiftMethod();
+// A press in mode 0, 2 or 5; false for the other modes.
+bool LyricClickModeMouseDown(int mode, const TM_MOUSECLICK_DATA& click);
+// The keys of those modes: Shift with the arrows extends the selected measures.
+bool LyricClickModeKeyDown(const TM_KEYDOWN_DATA& key);
+
+// The lyric window (LyricWindow.cpp): made on first showing; hiding it writes its text back at once.
+void ShowLyricWindow();
+void HideLyricWindow();
+bool IsLyricWindowShown();
+// The pane reloaded from the current lyric (unless typing in it waits to be written back), the mode buttons set.
+void RefreshLyricWindow();
+// Every 200 ms: typing that stopped a second ago is written back; a text changed in the document is reloaded.
+void LyricWindowTick();
+// The pane's text written into the current lyric, its assignments following the edit; with force also before the
+// second has passed. Nothing when nothing was typed.
+void CommitLyricWindowText(bool force);
+// The lyric kind's default font as the style commands that open a new lyric text.
+std::u16string DefaultLyricFontCommands(int16_t assignTag);

@@ -88,18 +88,6 @@ struct LyricBoxPainterRegistration {
 };
 const LyricBoxPainterRegistration lyricBoxPainterRegistration;
 
-// The lyric kind's default font as the style commands that open a new lyric text.
-std::u16string DefaultLyricFontCommands(int16_t assignTag) {
-    TEXTSTYLE_LISTELEM element;
-    element.style.font = TextFont(MENSORFONT::OfKind(LyricFontSlot(assignTag)));
-    SCVLIST<unsigned char> bytes;
-    STYLED_TEXT_STREAM::WriteStyleCommands(element, bytes, 0, true, false);
-    std::u16string out;
-    for (int i = 0; i < bytes.GetSize() && bytes[i] != 0; ++i)
-        out += static_cast<char16_t>(bytes[i]);
-    return out;
-}
-
 // The syllable of the nearest entry along the chain carrying one of the current lyric: before the entry (its
 // syllable + 1), else after it (its syllable); 0 when none.
 int16_t NeighbourSyllable(int32_t entry) {
@@ -157,6 +145,17 @@ void ChangeLyricNumber(bool down) {
 }
 
 } // namespace
+
+std::u16string DefaultLyricFontCommands(int16_t assignTag) {
+    TEXTSTYLE_LISTELEM element;
+    element.style.font = TextFont(MENSORFONT::OfKind(LyricFontSlot(assignTag)));
+    SCVLIST<unsigned char> bytes;
+    STYLED_TEXT_STREAM::WriteStyleCommands(element, bytes, 0, true, false);
+    std::u16string out;
+    for (int i = 0; i < bytes.GetSize() && bytes[i] != 0; ++i)
+        out += static_cast<char16_t>(bytes[i]);
+    return out;
+}
 
 bool IsTypingLyrics() {
     return typing.box.IsOpen();

@@ -36,13 +36,8 @@ constexpr char16_t kMeasureDumpName[] = u"MeasureDurDump.Log";
 constexpr uint32_t kTimingRedrawHint = 4096;
 constexpr int kTimingRounds = 20;
 
-HWND MainWindow() {
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
-
 void Inform(const char* text) {
-    AlertBoxA(MainWindow(), MB_OK | MB_ICONINFORMATION, 0, "%s", text);
+    AlertBoxA(DebugOwnerWindow(), MB_OK | MB_ICONINFORMATION, 0, "%s", text);
 }
 
 std::string Format(const char* format, auto... values) {
@@ -52,6 +47,11 @@ std::string Format(const char* format, auto... values) {
 }
 
 } // namespace
+
+HWND DebugOwnerWindow() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
 
 std::string MeasureDurationDumpText() {
     std::string text = "Measure Duration Dump\n---------------------\n\n";

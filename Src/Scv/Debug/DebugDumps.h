@@ -3,7 +3,12 @@
 // table, the plug-in record check, the insert and delete timing, the font lists, the database report, the drawing
 // timings and the display list.
 
+#include "Platform/Win32/WinTypes.h"
+
 #include <string>
+
+// The owner of the debug menu's boxes and dialogs: the main window, or none.
+HWND DebugOwnerWindow();
 
 // The text of the measure-duration file for the current document (each line ended by "\n").
 std::string MeasureDurationDumpText();

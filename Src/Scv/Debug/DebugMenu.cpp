@@ -16,6 +16,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Debug/DebugBrowsers.h"
 #include "Scv/Debug/DebugDumps.h"
 #include "Scv/Debug/SelfCheckRun.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
@@ -50,11 +51,11 @@ inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 
 inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
 inline constexpr UINT PdfMenu = 49059;
 inline constexpr UINT InstrumentList = 49061;
+inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLinks = 49003, BeatChart = 49008;
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
-constexpr UINT kWithoutOwner[] = {49000, 49001, 49002, 49003, 49004, 49007, 49008, 49023,
-                                  49030, 49032, 49053, 49054, 49057, 49058, 49060, 49062};
+constexpr UINT kWithoutOwner[] = {49000, 49004, 49007, 49023, 49030, 49032, 49053, 49054, 49057, 49058, 49060, 49062};
 
 struct MenuLine {
     UINT id; // 0: a separator
@@ -398,6 +399,16 @@ bool DebugCommand(UINT id) {
         return true;
     case Debug::MeasureDurations:
         DumpMeasureDurations();
+        return true;
+    case Debug::OthersDatabase:
+    case Debug::DetailsDatabase:
+        ShowRecordBrowser(id == Debug::DetailsDatabase);
+        return true;
+    case Debug::EntryLinks:
+        ShowEntryLinks();
+        return true;
+    case Debug::BeatChart:
+        ShowBeatChart();
         return true;
     case Debug::CharacterSets:
         DumpCharacterSets();

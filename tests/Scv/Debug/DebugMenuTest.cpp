@@ -5,7 +5,9 @@
 
 #include "Scv/Debug/DebugMenu.h"
 #include "CppUnitLiteFramework/UnitTestRunner.h"
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,100 @@ TEST_F(DebugMenuTest, TheStartsSwitchRunsTheSelfChecksAndEndsWithTheirOutcome) {
     EXPECT_NE(ReadFile(DataFile(u"UnitTestResults.txt")).find("Congratulations!  All "), std::string::npos);
     app->ExitInstance();
     app.reset();
+}
+
+// The text of a dialog item.
+std::string ItemText(HWND dialog, int item) {
+    char text[64] = {};
+    GetDlgItemTextA(dialog, item, text, sizeof text);
+    return text;
+}
+
+TEST_F(DebugMenuTest, TheEntryLinkBrowserStepsThroughEntriesAndFollowsTheirLinks) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ASSERT_NE(Open(WriteTwoPageScore("song.mus")), nullptr);
+    std::vector<std::string> seen;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 145);
+        SetDlgItemTextA(dialog, 106, "1");
+        SendMessageW(dialog, WM_COMMAND, 109, 0);
+        seen.push_back(ItemText(dialog, 107) + " " + ItemText(dialog, 108) + " " +
+                       (IsDlgButtonChecked(dialog, 105) ? "valid" : "-"));
+        SendMessageW(dialog, WM_COMMAND, 102, 0);
+        seen.push_back(ItemText(dialog, 106) + " " + ItemText(dialog, 107));
+        SendMessageW(dialog, WM_COMMAND, 103, 0);
+        seen.push_back(ItemText(dialog, 106));
+        SetDlgItemTextA(dialog, 106, "999999");
+        SendMessageW(dialog, WM_COMMAND, 109, 0);
+        seen.push_back(ItemText(dialog, 107) + "|" + ItemText(dialog, 108));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(49003);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "0 2 valid") << "entry 1 begins its chain";
+    EXPECT_EQ(seen[1], "2 1") << "the next link followed: entry 2, whose previous is 1";
+    EXPECT_EQ(seen[2], "1");
+    EXPECT_EQ(seen[3], "|") << "no such entry";
+}
+
+TEST_F(DebugMenuTest, TheBeatChartShowsTheCurrentMeasuresColumns) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ASSERT_NE(Open(WriteTwoPageScore("song.mus")), nullptr);
+    RespaceDocument();
+    LoadedBeatChart chart;
+    ASSERT_TRUE(chart.Load(1));
+    ASSERT_GE(chart.columns.GetSize(), 2);
+    std::vector<std::string> positions;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 367);
+        EXPECT_EQ(ItemText(dialog, 4), "1");
+        EXPECT_EQ(ItemText(dialog, 9), std::to_string(chart.header.position));
+        positions.push_back(ItemText(dialog, 20));
+        SendMessageW(dialog, WM_COMMAND, 33, 0);
+        positions.push_back(ItemText(dialog, 20));
+        SendMessageW(dialog, WM_COMMAND, 32, 0);
+        SendMessageW(dialog, WM_COMMAND, 32, 0);
+        positions.push_back(ItemText(dialog, 20));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(49008);
+    EXPECT_EQ(positions, (std::vector<std::string>{std::to_string(chart.columns[0].position),
+                                                   std::to_string(chart.columns[1].position),
+                                                   std::to_string(chart.columns[0].position)}))
+        << "the first column is as far back as it goes";
+}
+
+TEST_F(DebugMenuTest, TheRecordBrowsersStepThroughTheIncidentsOfATag) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ASSERT_NE(Open(WriteTwoPageScore("song.mus")), nullptr);
+    std::vector<std::string> seen;
+    int openings = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 134);
+        if (openings++ == 0) {
+            // The staff specs by the two letters of their older tag: the first incident, then the next one.
+            SetDlgItemTextA(dialog, 103, "IS");
+            SendMessageW(dialog, WM_COMMAND, 123, 0);
+            seen.push_back(ItemText(dialog, 103) + " " + ItemText(dialog, 128) + " " + ItemText(dialog, 104) + " " +
+                           ItemText(dialog, 108));
+            SendMessageW(dialog, WM_COMMAND, 123, 0);
+            seen.push_back(ItemText(dialog, 104) + " " + ItemText(dialog, 108));
+            CheckDlgButton(dialog, 113, BST_UNCHECKED);
+            CheckDlgButton(dialog, 114, BST_CHECKED);
+            SendMessageW(dialog, WM_COMMAND, 114, 0);
+            seen.push_back(ItemText(dialog, 116).substr(0, 2));
+        } else {
+            seen.push_back(ItemText(dialog, 103));
+        }
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(49001);
+    Command(49001);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "231 IS 1 0");
+    EXPECT_EQ(seen[1], "1 1") << "the next incident of the staff's spec";
+    EXPECT_EQ(seen[2], "0x") << "hexadecimal words";
+    EXPECT_EQ(seen[3], "0xE7") << "the tag and the number form are kept for the next opening";
 }
 
 TEST(AssertReportTest, AMissingMessageExpressionFileOrFunctionIsShownAsUnknown) {

@@ -1,8 +1,10 @@
 // The layout metrics of plug-ins: a staff's measure and its entries as their page was drawn off-screen into the
 // host's report table, the older forms, the entries of a loaded frame, and the arrays given back.
 
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/Host/PlugInArrays.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/PlugInRecords.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -24,11 +26,26 @@ protected:
         entries = StoreEntryRun({Note(QUARTER, {32}), Note(QUARTER, {64}), Note(HALF, {0, 64})});
         StoreFrame(1, 1, 0, entries);
         b.Layer(2, 1, 0, {Note(WHOLE)});
+        tied = StoreEntryRun({WithNoteFlags(Note(HALF), NoteFlag::TiedNext), Note(HALF)});
+        StoreFrame(2, 2, 0, tied);
         RespaceDocument();
         ClearPlugInReportTable();
     }
     std::vector<int32_t> entries;
+    std::vector<int32_t> tied;
 };
+
+// The attachments of a note of a newer entry record.
+std::vector<PlugInAttachment> NoteAttachments(const EEntryMetrics2009a& record, int note) {
+    std::vector<PlugInAttachment> out;
+    const uint32_t handle = record.noteReports[note].attach;
+    const int32_t count = record.noteReports[note].attachCount;
+    if (const auto* items = LockPlugInArray<const PlugInAttachment>(handle)) {
+        out.assign(items, items + count);
+        UnlockPlugInArray(handle);
+    }
+    return out;
+}
 
 TEST_F(PlugInMetricsTest, AMeasureIsReportedWhereItsFrameWasDrawn) {
     EMeasureMetrics top{}, below{};
@@ -101,6 +118,28 @@ TEST_F(PlugInMetricsTest, TheEntriesOfALoadedFrameAndTheNewerRecords) {
     EXPECT_EQ(int64_t{measure.attach}, 0);
     SX_FreeTGF(frame, kPlugInHostVersion);
     EXPECT_EQ(SX_GetTGFEntryMetrics(frame, older.data(), nullptr, 0, kPlugInHostVersion), 0) << "a freed frame";
+}
+
+TEST_F(PlugInMetricsTest, ATieIsAttachedToTheNotesItJoins) {
+    EEntryMetrics2009a start{}, end{};
+    ASSERT_EQ(SX_GetEntryMetrics2009a(2, 2, tied[0], &start, nullptr, 1, kPlugInHostVersion), 1);
+    ASSERT_EQ(SX_GetEntryMetrics2009a(2, 2, tied[1], &end, nullptr, 0, kPlugInHostVersion), 1);
+    const std::vector<PlugInAttachment> out = NoteAttachments(start, 0);
+    const std::vector<PlugInAttachment> in = NoteAttachments(end, 0);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_EQ(int64_t{out[0].flags}, 0);
+    EXPECT_EQ(int64_t{in[0].flags}, 2);
+    EXPECT_EQ(int64_t{out[0].tagValue}, 0x45035473) << "the tie names its start's alteration record";
+    EXPECT_LT(int64_t{out[0].x}, int64_t{in[0].x});
+    // Filling the record again gives back its earlier arrays; freeing empties it.
+    const uint32_t first = start.noteReports[0].attach;
+    ASSERT_EQ(SX_GetEntryMetrics2009a(2, 2, tied[0], &start, nullptr, 0, kPlugInHostVersion), 1);
+    EXPECT_EQ(PlugInArrayCount(first), first == start.noteReports[0].attach ? 1 : 0);
+    SX_FreeEntryMetrics(&start, kPlugInHostVersion);
+    SX_FreeEntryMetrics(&end, kPlugInHostVersion);
+    EXPECT_EQ(int64_t{start.noteReports[0].attach}, 0);
+    EXPECT_EQ(int64_t{start.noteReports[0].attachCount}, 0);
 }
 
 } // namespace

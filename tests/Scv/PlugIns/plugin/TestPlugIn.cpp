@@ -3,7 +3,9 @@
 //   0 "Add a Measure": appends a measure through the record calls, writes a dotted half note C5 into its first staff
 //     through an entry frame and brings the layout up to date (several changing calls: one undo step);
 //   1 "Count the Measures": only reads records;
-//   2 "Needs a Selection": runs only on a selection, and changes nothing.
+//   2 "Needs a Selection": runs only on a selection, and changes nothing;
+//   3 "Name the Chord": has the notes of the selection named as a chord and writes that chord symbol at the
+//     selection's start.
 // Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
 // functions by name on first use, as plug-ins do.
 
@@ -54,6 +56,7 @@ constexpr Item kItems[] = {
     {u"Add a Measure", u"Adds a measure with a dotted half note at the end of the score", u"Add a Measure", 0, 0},
     {u"Count the Measures", u"Counts the measures of the score", u"", 0, 1},
     {u"Needs a Selection", u"Runs on the selected music", u"", 1, 0},
+    {u"Name the Chord", u"Writes the chord of the selected notes as a chord symbol", u"Name the Chord", 1, 0},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
@@ -112,6 +115,42 @@ int16_t AddMeasure() {
     release(frame, kVersion);
     layout(1, 0, kVersion);
     return 1;
+}
+
+// The chord record of a plug-in: the chord's words with its words 5-9 in the order 6, 7, 8, 9, 5, its position,
+// its two sizes and a word of zero.
+int16_t NameTheChord(const PlugInRegion* selection) {
+    struct ChordSymbol {
+        int16_t values[8];
+        uint16_t flags;
+        uint16_t bass;
+    };
+    using AnalyzeProc = int16_t (*)(const PlugInRegion*, ChordSymbol*, int16_t*, uint32_t);
+    using CreateProc = int16_t (*)(uint32_t, void*, const void*, int32_t, uint32_t);
+    using SlotProc = int16_t (*)(int16_t, int16_t, uint32_t);
+    static const auto analyze = Host<AnalyzeProc>("SX_AnalyzeChord");
+    static const auto create = Host<CreateProc>("SX_CreateEData");
+    static const auto slotToStaff = Host<SlotProc>("SX_SlotToInst");
+    if (!selection || !analyze || !create || !slotToStaff)
+        return -1;
+    ChordSymbol symbol{};
+    int16_t found = 0;
+    if (!analyze(selection, &symbol, &found, kVersion))
+        return 0;
+    int16_t words[15] = {};
+    words[0] = static_cast<int16_t>(symbol.flags);
+    words[1] = static_cast<int16_t>(symbol.bass);
+    constexpr int kOrder[] = {2, 3, 4, 9, 5, 6, 7, 8};
+    for (int i = 0; i < 8; ++i)
+        words[kOrder[i]] = symbol.values[i];
+    const int32_t position = selection->start.duraPos;
+    std::memcpy(&words[10], &position, sizeof position);
+    words[12] = 100;
+    words[13] = 100;
+    int16_t key[4] = {slotToStaff(selection->start.iuSlot, selection->start.iuList, kVersion), selection->start.meas,
+                      -1, 0};
+    Note("chord " + std::to_string(symbol.flags & 0x1F));
+    return create(Code('S', 'D', 'C', 'h'), key, words, sizeof words, kVersion) ? 1 : -1;
 }
 
 int16_t CountMeasures() {
@@ -177,6 +216,8 @@ PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInReg
         return AddMeasure();
     case 1:
         return CountMeasures();
+    case 3:
+        return NameTheChord(selection);
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 // of the host's own report table, which the measure's page is drawn into off-screen when it holds no report of it.
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -24,6 +25,11 @@ constexpr int32_t kOlderMeasureBytes = 68;
 // The smart shapes of Others 217 and the expression assignments of Others 177 as the record-access codes name them.
 constexpr int32_t kShapeAttachmentTag = 0x4F085378;
 constexpr int32_t kExpressionAttachmentTag = 0x534F4459;
+// Articulation assignments (Details 1009) and the tie alterations at a tie's start (1071) and end (1070).
+constexpr int32_t kArticulationAttachmentTag = 0x6564494D;
+constexpr int32_t kTieStartAttachmentTag = 0x45035473;
+constexpr int32_t kTieEndAttachmentTag = 0x45035465;
+constexpr int16_t kTieStartAlteration = 1071, kTieEndAlteration = 1070;
 constexpr int32_t kStartsHere = 0, kEndsHere = 2;
 // The shape type whose points an entry reports beside the curves'.
 constexpr int32_t kLineWithPointsType = 27;
@@ -110,6 +116,30 @@ PlugInAttachment EntryShapeAttachment(const Smartshape_Object& shape, int32_t fl
     const int wanted = flags == kStartsHere ? 3 : 1;
     if (type == kLineWithPointsType && shape.hitPoints.GetSize() > wanted)
         a.x = shape.hitPoints[wanted].x, a.y = shape.hitPoints[wanted].y;
+    return a;
+}
+
+// At a note the shapes of types 25, 26 and 28 carry a point.
+PlugInAttachment NoteShapeAttachment(const Smartshape_Object& shape, int32_t flags) {
+    PlugInAttachment a{kShapeAttachmentTag, shape.shapeId, flags, 0, 0, 0, 0};
+    const int32_t type = shape.kind.type;
+    const int wanted = flags == kStartsHere ? 2 : 1;
+    if ((type == 25 || type == 26 || type == 28) && shape.hitPoints.GetSize() > wanted)
+        a.x = shape.hitPoints[wanted].x, a.y = shape.hitPoints[wanted].y;
+    return a;
+}
+
+// A tie's curve at its start note (its start point and first control point) or its end note (its end point and
+// second control point), named by its alteration when it has one of that end.
+PlugInAttachment TieAttachment(const Tie_Object& tie, int32_t flags) {
+    PlugInAttachment a{0, tie.alterationKey, flags, 0, 0, 0, 0};
+    if (flags == kStartsHere) {
+        a.tagValue = tie.alterationTag == kTieStartAlteration ? kTieStartAttachmentTag : 0;
+        a.x = tie.points[0].x, a.y = tie.points[0].y, a.cpx = tie.points[1].x, a.cpy = tie.points[1].y;
+    } else {
+        a.tagValue = tie.alterationTag == kTieEndAlteration ? kTieEndAttachmentTag : 0;
+        a.x = tie.points[3].x, a.y = tie.points[3].y, a.cpx = tie.points[2].x, a.cpy = tie.points[2].y;
+    }
     return a;
 }
 
@@ -246,8 +276,33 @@ bool FillEntry2009a(const IMTREPORT& report, int32_t entryNumber, EEntryMetrics2
     FillEntryHead(*e, m);
     for (int i = 0; i < NotesOf(*e); ++i)
         FillNote(*e, i, m.noteReports[i]);
+    const IMTReportTable& table = GetPlugInReportTable();
+    for (int i = 0; i < NotesOf(*e); ++i) {
+        const int16_t note = e->notes[i].noteId;
+        std::vector<PlugInAttachment> noteAttachments;
+        for (const Note_Att_Smartshape_Object& shape : table.multiPoint.noteShapes) {
+            if (shape.startEntry == entryNumber && shape.startNoteId == note)
+                noteAttachments.push_back(NoteShapeAttachment(shape, kStartsHere));
+            if (shape.endEntry == entryNumber && shape.endNoteId == note)
+                noteAttachments.push_back(NoteShapeAttachment(shape, kEndsHere));
+        }
+        for (const Tie_Object& tie : table.multiPoint.ties) {
+            if (tie.startEntry == entryNumber && tie.startNoteId == note)
+                noteAttachments.push_back(TieAttachment(tie, kStartsHere));
+            if (tie.endEntry == entryNumber && tie.endNoteId == note)
+                noteAttachments.push_back(TieAttachment(tie, kEndsHere));
+        }
+        m.noteReports[i].attach = StoreAttachments(0, noteAttachments, m.noteReports[i].attachCount);
+    }
     std::vector<PlugInAttachment> attachments;
-    for (const Entry_Att_Smartshape_Object& shape : GetPlugInReportTable().multiPoint.entryShapes) {
+    for (const Articulation_Object& articulation : table.articulations) {
+        if (articulation.entry != entryNumber)
+            continue;
+        const EHRECT r = articulation.GetHiResRect();
+        attachments.push_back({kArticulationAttachmentTag, articulation.index, articulation.alternate ? 1 : 0,
+                               From64ths(r.left), From64ths(r.top), 0, 0});
+    }
+    for (const Entry_Att_Smartshape_Object& shape : table.multiPoint.entryShapes) {
         if (shape.startEntry == entryNumber)
             attachments.push_back(EntryShapeAttachment(shape, kStartsHere));
         if (shape.endEntry == entryNumber)

@@ -1,0 +1,13 @@
+#pragma once
+// The browsers of the debug menu: the records of the Others and Details stores, the links of an entry record and
+// the beat chart of the current measure.
+
+// The record browser of the Others (or Details) store: a tag, a key and an incident, stepped through the tag's
+// incidents; the number form and the last tag are kept for the next opening.
+void ShowRecordBrowser(bool details);
+// The entry-link browser: an entry number, the two links of its record and its valid bit; the buttons step the
+// number or follow a link.
+void ShowEntryLinks();
+// The current measure's beat chart, its header and one column at a time; nothing without a current measure or
+// when its chart has no column.
+void ShowBeatChart();
