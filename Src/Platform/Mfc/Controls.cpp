@@ -705,11 +705,29 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != window)
             SetFocus(window);
-        int index = c.top + GET_Y_LPARAM(lParam) / c.itemHeight;
-        if (index >= static_cast<int>(entries.size()))
+        int index = ListRowAt(*w, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (index < 0 || index >= static_cast<int>(entries.size()))
             return 0;
         if (multiple) {
-            entries[static_cast<size_t>(index)].selected = !entries[static_cast<size_t>(index)].selected;
+            auto& entry = entries[static_cast<size_t>(index)];
+            const bool extended = (w->style & LBS_EXTENDEDSEL) != 0;
+            if (extended && (wParam & MK_SHIFT) && c.anchor >= 0 && c.anchor < static_cast<int>(entries.size())) {
+                // Shift extends from the anchor; with Ctrl the rows outside the range stay as they were.
+                const int low = std::min(c.anchor, index), high = std::max(c.anchor, index);
+                for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+                    if (i >= low && i <= high)
+                        entries[static_cast<size_t>(i)].selected = true;
+                    else if (!(wParam & MK_CONTROL))
+                        entries[static_cast<size_t>(i)].selected = false;
+            } else if (extended && !(wParam & MK_CONTROL)) {
+                for (auto& e : entries)
+                    e.selected = false;
+                entry.selected = true;
+                c.anchor = index;
+            } else {
+                entry.selected = !entry.selected;
+                c.anchor = index;
+            }
             c.current = index;
             SyncControl(*w);
             if (w->style & LBS_NOTIFY)

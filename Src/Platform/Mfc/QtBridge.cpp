@@ -725,14 +725,19 @@ void SyncControl(Window& w) {
     } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
         SyncTreeView(*tree, w);
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        // The rows selected are the list box's own: the widget only shows them.
+        list->setSelectionMode((w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) ? QAbstractItemView::MultiSelection
+                                                                               : QAbstractItemView::SingleSelection);
         if (c.redraw) {
             list->clear();
             for (const ListEntry& e : c.entries) {
                 list->addItem(ToQ(e.text));
-                list->item(list->count() - 1)->setSelected(e.selected);
+                list->item(list->count() - 1)->setSizeHint(QSize(0, c.itemHeight));
             }
             if (c.current >= 0 && c.current < list->count())
-                list->setCurrentRow(c.current);
+                list->setCurrentRow(c.current, QItemSelectionModel::NoUpdate);
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setSelected(c.entries[static_cast<size_t>(i)].selected);
             if (c.top >= 0 && c.top < list->count())
                 list->scrollToItem(list->item(c.top), QAbstractItemView::PositionAtTop);
         }
@@ -747,6 +752,18 @@ void SyncControl(Window& w) {
         bar->setValue(c.position);
     }
     w.syncing = false;
+}
+
+int ListRowAt(const Window& w, int x, int y) {
+    const ControlState& c = w.control;
+    const int counted = y < 0 ? -1 : c.top + y / std::max(1, c.itemHeight);
+    auto* list = qobject_cast<QListWidget*>(w.widget.data());
+    if (!list)
+        return counted;
+    POINT screen{x, y};
+    ClientToScreen(w.handle, &screen);
+    const QModelIndex index = list->indexAt(list->viewport()->mapFromGlobal(QPoint(screen.x, screen.y)));
+    return index.isValid() ? index.row() : counted;
 }
 
 void ReleaseWidget(Window& w) {

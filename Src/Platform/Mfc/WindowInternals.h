@@ -117,6 +117,8 @@ struct ControlState {
     int current = -1;
     int top = 0;
     int itemHeight = 16;
+    // List boxes of extended selection: the row a Shift+click extends from.
+    int anchor = -1;
     bool redraw = true;
     // Ranges: scroll bars, up-down controls, progress bars and trackbars.
     int minimum = 0, maximum = 100, position = 0;
@@ -198,6 +200,8 @@ bool PlatformWorkArea(RECT& area);
 void SyncEnabled(Window& w);
 void SyncText(Window& w);
 void SyncControl(Window& w);
+// The row of a list box under a point of its client area, as its widget shows the rows; -1 for none.
+int ListRowAt(const Window& w, int x, int y);
 void ReleaseWidget(Window& w);
 void FocusWidget(Window& w);
 // The focus moved by a key: the window of a control shows its focus mark from now on, as Qt shows it after Tab.

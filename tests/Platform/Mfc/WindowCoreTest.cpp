@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -558,4 +559,79 @@ TEST_F(WindowCoreTest, AScrollBarKeepsItsPageAndMovesOnlyWhenItsOwnerSetsItsPosi
     GetScrollInfo(bar, SB_CTL, &read);
     EXPECT_EQ(read.nTrackPos, 70);
     EXPECT_EQ(read.nPos, 40) << "the owner did not move it";
+}
+
+namespace {
+
+// Presses and releases the left button on a row of a list box's widget, where the user sees that row.
+void ClickRow(HWND list, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    auto* widget = qobject_cast<QListWidget*>(WindowCore::Find(list)->widget.data());
+    ASSERT_NE(widget, nullptr);
+    ASSERT_LT(row, widget->count());
+    QWidget* viewport = widget->viewport();
+    QPointF local = widget->visualItemRect(widget->item(row)).center();
+    QPointF global = viewport->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, mods);
+    QCoreApplication::sendEvent(viewport, &release);
+}
+
+std::vector<int> Selected(HWND list) {
+    std::vector<int> rows(static_cast<size_t>(SendMessageW(list, LB_GETCOUNT, 0, 0)));
+    LRESULT n = SendMessageW(list, LB_GETSELITEMS, rows.size(), reinterpret_cast<LPARAM>(rows.data()));
+    rows.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
+    return rows;
+}
+
+} // namespace
+
+TEST_F(WindowCoreTest, ClicksOnAListBoxOfManySelectionsToggleOrExtendTheRowsTheUserSees) {
+    struct Case {
+        DWORD style;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks;
+        std::vector<int> selected;
+    };
+    const std::vector<Case> cases = {
+        {LBS_MULTIPLESEL, {{1, Qt::NoModifier}, {4, Qt::NoModifier}}, {1, 4}},
+        {LBS_MULTIPLESEL, {{1, Qt::NoModifier}, {4, Qt::NoModifier}, {1, Qt::NoModifier}}, {4}},
+        {LBS_EXTENDEDSEL, {{1, Qt::NoModifier}, {4, Qt::NoModifier}}, {4}},
+        {LBS_EXTENDEDSEL, {{1, Qt::NoModifier}, {4, Qt::ControlModifier}}, {1, 4}},
+        {LBS_EXTENDEDSEL, {{1, Qt::NoModifier}, {4, Qt::ControlModifier}, {1, Qt::ControlModifier}}, {4}},
+        {LBS_EXTENDEDSEL, {{1, Qt::NoModifier}, {3, Qt::ShiftModifier}}, {1, 2, 3}},
+        {0, {{1, Qt::NoModifier}, {4, Qt::ControlModifier}}, {}},
+    };
+    for (const Case& c : cases) {
+        HWND owner = MakeWindow(0, 0, 300, 300);
+        HWND list =
+            CreateWindowExW(0, WC_LISTBOX, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY | c.style, 10, 10, 200,
+                            200, owner, reinterpret_cast<HMENU>(static_cast<uintptr_t>(9)), nullptr, nullptr);
+        ASSERT_TRUE(IsWindow(list));
+        for (const char16_t* text : {u"one", u"two", u"three", u"four", u"five", u"six"})
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        Pump();
+        received.clear();
+        for (const auto& [row, mods] : c.clicks) {
+            ClickRow(list, row, mods);
+            Pump();
+        }
+        std::vector<Received> changes;
+        for (const Received& r : Of(WM_COMMAND))
+            if (HIWORD(r.wParam) == LBN_SELCHANGE && LOWORD(r.wParam) == 9 && reinterpret_cast<HWND>(r.lParam) == list)
+                changes.push_back(r);
+        EXPECT_EQ(changes.size(), c.clicks.size()) << "the owner hears of every click, style " << c.style;
+        if (c.style) {
+            EXPECT_EQ(Selected(list), c.selected) << "style " << c.style;
+        } else {
+            EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 4);
+        }
+        // What the widget shows is what the messages answer.
+        auto* widget = qobject_cast<QListWidget*>(WindowCore::Find(list)->widget.data());
+        for (int i = 0; i < widget->count(); ++i)
+            EXPECT_EQ(widget->item(i)->isSelected(), SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) == 1)
+                << "row " << i << ", style " << c.style;
+        DestroyWindow(owner);
+        Pump();
+    }
 }
