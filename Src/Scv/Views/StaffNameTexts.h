@@ -20,7 +20,7 @@ inline constexpr int Special = 1;
 // Names are cut to this many characters.
 inline constexpr int kStaffNameTextLength = 256;
 
-// The name of the staff from its specification (in effect where the caller built it); the fallback name when it
+// The name of the staff from its record (in effect where the caller built it); the fallback name when it
 // has none and useFallback is set, else empty. A staff of another notation style than the standard one gets a
 // suffix after a name. Its length.
 int GetStaffNameText(const StaffSpecData& spec, int16_t staff, ScvUString& out, int fallbackKind, bool full,
@@ -30,7 +30,7 @@ int GetStaffNameW(const StaffSpecData& spec, int16_t staff, WCHAR* buffer, int l
                   bool useFallback);
 // The text block as one line cut to length - 1 units, with the notation suffix when asked; its length.
 int GetNameBlockTextW(int16_t textBlock, bool suffix, WCHAR* buffer, int length);
-// The names with the specification in effect at the start of the measure.
+// The names with the record in effect at the start of the measure.
 int GetStaffNameAt(int16_t staff, int16_t measure, ScvUString& out, int fallbackKind, bool full, bool useFallback);
 int GetStaffNameAtW(int16_t staff, int16_t measure, WCHAR* buffer, int length, int fallbackKind, bool full,
                     bool useFallback);

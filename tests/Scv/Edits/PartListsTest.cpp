@@ -113,7 +113,7 @@ TEST_F(PartListsTest, AnEmptyListRemovesEveryPartAndClearsItsData) {
     EXPECT_EQ(PartStaves(SCORE_PART_ID), (std::vector<int16_t>{1, 2, 3, 4}));
 }
 
-TEST_F(PartListsTest, OnlyTheFirst512SpecificationsAreWritten) {
+TEST_F(PartListsTest, OnlyTheFirst512PartRecordsAreWritten) {
     SCVLIST<SVPartSpec> list;
     for (uint16_t part = 1; part <= kMostPartSpecs + 1; ++part)
         list.Append(NodesSpec(part, {}, PartFlag::Default));

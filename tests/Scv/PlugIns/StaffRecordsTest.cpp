@@ -1,6 +1,6 @@
-// The record exchange of staff records in the layouts of each layout version: staff specifications (the beat staff
+// The record exchange of staff records in the layouts of each layout version: staff records (the beat staff
 // refused, a staff created and removed with its music), staff systems with their spacing units and the swapped
-// words of the oldest layout, instrument-use list entries and the older form of play specifications.
+// words of the oldest layout, instrument-use list entries and the older form of playback settings.
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Stores/OtherAccess.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The record-buffer kinds of the database's record families: single Others and Details incidents, entries,
-// entry-attached details, stored texts, strings and zero-terminated arrays over incidents, page specifications,
+// entry-attached details, stored texts, strings and zero-terminated arrays over incidents, page records,
 // staff groups, shapes, text-repeat styles and the records of n consecutive incidents.
 
 #include "Mensor/File/Stores/EntryStore.h"

@@ -36,7 +36,7 @@ struct ShapeRecordHeader {
 #pragma pack(pop)
 static_assert(sizeof(ShapeRecordHeader) == kShapeHeaderSize);
 
-// The bytes the record keeps of a page specification: its first 22, the flags cut to the reduced-size bit.
+// The bytes the record keeps of a page record: its first 22, the flags cut to the reduced-size bit.
 void ToRecord(const PageSpec& spec, uint8_t* record) {
     std::memcpy(record, reinterpret_cast<const uint8_t*>(static_cast<const ::PageSpecData*>(&spec)), 22);
     const int16_t flags = static_cast<int16_t>(spec.pageflag & kReducedPage);
@@ -54,7 +54,7 @@ PageSpec FromRecord(const uint8_t* record) {
 
 } // namespace
 
-// ---- Page specifications.
+// ---- Page records.
 
 PageSpecData::PageSpecData(uint32_t version, const void* key)
     : FixedSizeEData(Family::Others, OtherTag::PageSpec, version, key, record, sizeof record) {}

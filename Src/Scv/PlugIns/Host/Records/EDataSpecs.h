@@ -1,12 +1,12 @@
 #pragma once
-// The record-buffer kinds of three records with layouts of their own: page specifications, staff groups and the
+// The record-buffer kinds of three records with layouts of their own: page records, staff groups and the
 // shapes of the shape designer.
 
 #include "Scv/PlugIns/Host/Records/EData.h"
 
 namespace PlugInData {
 
-// "SOPS": the page specification, 22 bytes; of the flags only the reduced-size bit travels.
+// "SOPS": the page record, 22 bytes; of the flags only the reduced-size bit travels.
 class PageSpecData : public FixedSizeEData {
 public:
     PageSpecData(uint32_t version, const void* key);

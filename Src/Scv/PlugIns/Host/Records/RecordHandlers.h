@@ -68,7 +68,7 @@ const RecordHandler* FindDetailsTagHandler(int16_t tag);
 const RecordHandler* FindStructuralHandler(uint32_t code);
 const RecordHandler* FindExpressionHandler(uint32_t code);
 const RecordHandler* FindSubsystemHandler(uint32_t code);
-// Staff, staff system and instrument-use list records, and the play specifications by tag (StaffRecords.cpp).
+// Staff, staff system and instrument-use list records, and the playback settings by tag (StaffRecords.cpp).
 const RecordHandler* FindStaffHandler(uint32_t code);
 const RecordHandler* FindStaffTagHandler(int16_t tag);
 // Text blocks, page texts, channels, key attributes and smart shapes (OtherRecords.cpp).

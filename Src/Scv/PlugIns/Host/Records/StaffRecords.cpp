@@ -1,6 +1,6 @@
 // The dedicated handlers of the staff records whose layouts depend on the caller's layout version: staff
-// specifications (the staff's own, or as the staff styles make it at a point), staff system specifications, the
-// entries of instrument-use lists and the play specifications of staves and staff styles.
+// records (the staff's own, or as the staff styles make it at a point), staff system records, the
+// entries of instrument-use lists and the playback settings of staves and staff styles.
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kKeyedStaffVersion = 0x0B000000;
 
-// ---- Staff specifications ("SOIS" the staff's own, "SOSC" at the point of k1 and bytes 4-7; Others 231).
+// ---- Staff records ("SOIS" the staff's own, "SOSC" at the point of k1 and bytes 4-7; Others 231).
 
 constexpr uint32_t kStaffLayout102 = 0x08000000;
 constexpr uint32_t kStaffLayout114 = 0x0F000000;
@@ -259,7 +259,7 @@ template <bool Forward> bool StepStaffSpec(RecordCall& call) {
 constexpr RecordHandler kStaffSpecHandler{LoadStaffSpec,   SaveStaffSpec,        CreateStaffSpec,
                                           DeleteStaffSpec, StepStaffSpec<false>, StepStaffSpec<true>};
 
-// ---- Staff system specifications ("SOSS" with the scaled spacing; the counted code in layout 0x06000000 with the
+// ---- Staff system records ("SOSS" with the scaled spacing; the counted code in layout 0x06000000 with the
 // spacing as stored; Others 223).
 
 constexpr uint32_t kSystemLayout24 = 0x06000000;
@@ -457,7 +457,7 @@ template <bool Forward> bool StepListEntry(RecordCall& call) {
 constexpr RecordHandler kListEntryHandler{LoadListEntry,   SaveListEntry,        CreateListEntry,
                                           DeleteListEntry, StepListEntry<false>, StepListEntry<true>};
 
-// ---- Play specifications of staves (Others 230) and staff styles (Others 324): six 8-byte entries, the route
+// ---- playback settings of staves (Others 230) and staff styles (Others 324): six 8-byte entries, the route
 // first and the play flags in byte 6; older plug-ins see the six routes and the flag pairs in 14 bytes.
 
 constexpr uint32_t kFullPlaySpecVersion = 0x0B000000;

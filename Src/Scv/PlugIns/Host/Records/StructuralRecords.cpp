@@ -1,5 +1,5 @@
 // The dedicated handlers of the structural records whose layouts depend on the caller's layout version: measure
-// specifications, frame holders and the per-channel play routing.
+// records, frame holders and the per-channel play routing.
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-// ---- Measure specifications ("SOMS"): the spec's 13 words after its measure number; 11 of them below 0x0A000000.
+// ---- Measure records ("SOMS"): the record's 13 words after its measure number; 11 of them below 0x0A000000.
 
 constexpr uint32_t kFullMeasureSpecVersion = 0x0A000000;
 constexpr int32_t kMeasureSpecSize = 26;

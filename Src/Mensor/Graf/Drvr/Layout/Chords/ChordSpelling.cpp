@@ -299,13 +299,13 @@ int LookupSuffixByText(char* text, int* fretboard) {
             *fretboard = std::atoi(colon + 2) - 1;
         *colon = 0;
         if (text[0] == 0)
-            return -2;
+            return kBadSuffixNumber;
     }
     if (text[0] == ':') {
         if (text[1] == '0')
-            return -3;
+            return kSuffixPickerAsked;
         const int n = std::atoi(text + 1);
-        return n < 1 || n > LastSuffixID() ? -2 : n;
+        return n < 1 || n > LastSuffixID() ? kBadSuffixNumber : n;
     }
     if (typingSubstitution)
         for (char* p = text; *p; ++p) {
@@ -323,7 +323,7 @@ int LookupSuffixByText(char* text, int* fretboard) {
         if (std::strcmp(plain, text) == 0)
             return id;
     }
-    return -1;
+    return kNoSuffixFound;
 }
 
 bool ChordAssign::ToText(char* buffer, int size, bool applyCapo, const KeySigInfo& key) const {
@@ -424,9 +424,9 @@ int ChordAssign::ParseText(HWND owner, const char* text, const KeySigInfo& key, 
         if (id >= 0) {
             showPlay |= kShowSuffix;
             suffix = static_cast<int16_t>(id);
-        } else if (id == -3) {
+        } else if (id == kSuffixPickerAsked) {
             choose();
-        } else if (id == -1) {
+        } else if (id == kNoSuffixFound) {
             result = 2;
             if (prompt &&
                 AlertBoxA(owner, MB_YESNO | MB_ICONQUESTION, LibraryString::UnknownSuffixQuestion,

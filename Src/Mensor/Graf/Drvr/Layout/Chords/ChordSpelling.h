@@ -49,7 +49,8 @@ std::string RomanNumeral(int n, bool lowercase);
 const char* MovableDoSyllable(int degree, int alterationSign);
 
 // The id of the suffix whose plain text equals the text (changed in place: a ":f" fretboard number is cut off and
-// given back, the typing substitution applied); -1 none, -2 a bad number, -3 the picker was asked for.
+// given back, the typing substitution applied), or one of the results below.
+inline constexpr int kNoSuffixFound = -1, kBadSuffixNumber = -2, kSuffixPickerAsked = -3;
 int LookupSuffixByText(char* text, int* fretboard);
 // The typing substitution of the program's preferences: '%' and '*' stand for two characters of the chord font.
 bool GetChordTypingSubstitution();

@@ -7,7 +7,7 @@
 // Deletes the frames of the holder's four layers (a mirror keeps its entries), its clef list and the holder.
 void DeleteFrameHolderWithFrames(int16_t staff, int16_t measure);
 // The staff's frame holders with their frames, its staff record and the records it names (shape notes, drum staff,
-// name positions, play specification, style assignments); the beat staff is refused. The lists keep their slots.
+// name positions, playback settings, style assignments); the beat staff is refused. The lists keep their slots.
 bool DeleteStaffRecords(int16_t staff);
 // DeleteStaffRecords, and the staff taken out of every instrument-use list (the staves below move up).
 bool RemoveStaffWithMusic(int16_t staff);

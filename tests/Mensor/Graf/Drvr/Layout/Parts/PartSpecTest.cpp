@@ -442,7 +442,7 @@ TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
     EXPECT_FALSE(StaffSpec(2).instflag & StaffInstFlag::FurtherInstrumentStaff);
 }
 
-TEST_F(PartSpecTest, TheSelfChecksOfPartSpecificationsPassAndLeaveTheDocumentAsItWas) {
+TEST_F(PartSpecTest, TheSelfChecksOfPartRecordsPassAndLeaveTheDocumentAsItWas) {
     Group(1, 1, 4);
     const std::string before = ScoreRecords::Dump();
     for (const char* check : {"AddStavesToIUListTest", "FindGroupForPartTest", "CreatePartFromGroupTest"})
