@@ -355,3 +355,16 @@ bool OtherTagCursor::Step() {
     Enter(manager->PlainList(static_cast<uint16_t>(key.cmper), part));
     return true;
 }
+
+bool NextOtherCmper(int16_t tag, int16_t& cmper) {
+    eOtherKey key;
+    key.tag = tag;
+    key.cmper = cmper;
+    key.inci = 0x7FFF;
+    while (NextOtherInci(key, tag) && key.tag == tag)
+        if (key.cmper > cmper) {
+            cmper = key.cmper;
+            return true;
+        }
+    return false;
+}

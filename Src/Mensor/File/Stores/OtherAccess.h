@@ -48,6 +48,8 @@ bool NextOtherInci(eOtherKey& key, int16_t tag);
 bool PreviousOtherInci(eOtherKey& key, int16_t tag);
 bool NextOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper);
 bool PreviousOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper);
+// The next cmper above cmper that holds a record of the tag, into cmper; false when there is none.
+bool NextOtherCmper(int16_t tag, int16_t& cmper);
 bool NextOtherInciAllTags(eOtherKey& key);
 bool PreviousOtherInciAllTags(eOtherKey& key);
 

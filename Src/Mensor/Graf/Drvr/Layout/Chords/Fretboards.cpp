@@ -134,16 +134,7 @@ bool FretStyleExists(int16_t style) {
 }
 
 bool NextFretStyle(int16_t& style) {
-    eOtherKey key;
-    key.tag = kStyleTag;
-    key.cmper = style;
-    key.inci = 0x7FFF;
-    while (NextOtherInci(key, kStyleTag) && key.tag == kStyleTag)
-        if (key.cmper > style) {
-            style = key.cmper;
-            return true;
-        }
-    return false;
+    return NextOtherCmper(kStyleTag, style);
 }
 
 int16_t GetFreeFretStyleID() {

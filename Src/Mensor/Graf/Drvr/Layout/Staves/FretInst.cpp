@@ -262,16 +262,7 @@ bool FretInstExists(int16_t instrument) {
 }
 
 bool NextFretInst(int16_t& instrument) {
-    eOtherKey key;
-    key.tag = kFretInstTag;
-    key.cmper = instrument;
-    key.inci = 0x7FFF;
-    while (NextOtherInci(key, kFretInstTag) && key.tag == kFretInstTag)
-        if (key.cmper > instrument) {
-            instrument = key.cmper;
-            return true;
-        }
-    return false;
+    return NextOtherCmper(kFretInstTag, instrument);
 }
 
 int16_t GetFreeFretInstID() {
