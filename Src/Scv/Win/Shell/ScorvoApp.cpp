@@ -24,6 +24,7 @@
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Edits/MusicClipboard.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
@@ -224,6 +225,8 @@ BOOL SVScorvoApp::InitInstance() {
     m_strAppName = kProfileName;
     InitProgramFolders();
     InitUserDataFolders();
+    // Without clip files Copy and Paste stay unavailable; the program runs on.
+    CreateClipFileNames();
     LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(kMaxPrevFiles, kDefaultRecentFiles)));
     const WaitCursorScope wait;
 
@@ -504,6 +507,7 @@ int SVScorvoApp::ExitInstance() {
     UnregisterRulerClass(nullptr);
     StopEngineQueues();
     ShutDownDocumentRecordList();
+    DeleteClipFiles();
     return printFailure_ != ExitCode::Ok ? printFailure_ : exitCode_;
 }
 
