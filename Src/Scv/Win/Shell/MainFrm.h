@@ -129,6 +129,8 @@ private:
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
     void OnInstrumentList();
+    static constexpr UINT kVirtInstPluginsCommand = 60030;
+    void OnVirtInstPlugins();
     void OnMidiReset();
     void OnMidiEcho();
     void OnKeyboardShortcuts();
