@@ -38,9 +38,9 @@ VirtInstPluginList::~VirtInstPluginList() {
 void VirtInstPluginList::ReadEntries() {
     entries.clear();
     const int32_t size = GetInt(Key("meta"), Key("size"), -1);
-    // No real list comes near this size; a damaged one is read no further.
-    constexpr int32_t kMostEntries = 65536;
-    const int32_t count = std::min(size, kMostEntries);
+    // A size beyond the file's sections (each entry has one, besides "meta") is damaged: the blank entries past
+    // the sections are not made.
+    const int32_t count = std::min(size, static_cast<int32_t>(GetSections().size()));
     for (int32_t n = 1; n <= count; ++n) {
         const CharString section = CharString::Format("%d", n);
         VirtInstPluginFileInfo info;
