@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ class Lv2Host : public ::testing::Test {
 protected:
     void SetUp() override {
         root =
-            std::filesystem::temp_directory_path() / ("lv2-host-" + std::to_string(getpid()) + "-" +
+            std::filesystem::temp_directory_path() / ("lv2-host-" + std::to_string(std::random_device{}()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root / "lv2");
         std::filesystem::create_directories(root / "data");

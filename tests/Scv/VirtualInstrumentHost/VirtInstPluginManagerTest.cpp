@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -16,7 +16,7 @@ class PluginListFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         folder =
-            std::filesystem::temp_directory_path() / ("plugin-lists-" + std::to_string(getpid()) + "-" +
+            std::filesystem::temp_directory_path() / ("plugin-lists-" + std::to_string(std::random_device{}()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
