@@ -313,9 +313,19 @@ bool Robot::Start() {
         const int button = ui_.AnswerDialog(templateId, &items, &texts);
         for (const auto& [id, text] : texts) {
             WCHAR shown[4096] = {};
-            if (HWND item = FindDialogItem(dialog, id))
+            std::string held;
+            if (HWND item = FindDialogItem(dialog, id)) {
                 GetWindowTextW(item, shown, 4096);
-            const std::string held = Utf16ToUtf8(shown);
+                held = Utf16ToUtf8(shown);
+                // A list holds its lines, one after the other.
+                const auto lines = held.empty() ? static_cast<int>(SendMessageW(item, LB_GETCOUNT, 0, 0)) : 0;
+                for (int line = 0; line < lines; ++line) {
+                    WCHAR text[1024] = {};
+                    if (SendMessageW(item, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0) < 1024)
+                        SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text));
+                    held += (line ? "\n" : "") + Utf16ToUtf8(text);
+                }
+            }
             if (held.find(text) == std::string::npos)
                 menuFaults_.push_back("item " + std::to_string(id) + " of the dialog " + std::to_string(templateId) +
                                       " holds \"" + held + "\", not \"" + text + "\"");

@@ -1,4 +1,6 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -499,6 +501,8 @@ BOOL SVScorvoApp::OnIdle(long count) {
 
 int SVScorvoApp::ExitInstance() {
     DestroyMixerModel();
+    DestroyVirtualInstrumentHost();
+    DestroyPluginManager();
     SetActiveFrameQuery(nullptr);
     Notify<PlugInHostServices>().UnloadBuiltInPlugIns();
     GetDialogLayerServices() = DialogLayerServices();
