@@ -138,9 +138,9 @@ TEST_F(ExpressionRecordsTest, AnAssignmentIsReadInTheLayoutOfEachVersion) {
 
     key[0] = 2;
     key[1] = 0;
-    ASSERT_EQ(SX_NextEData(kAssignment, key, words, count, kPlugInHostVersion), 1);
+    ASSERT_EQ(SX_NextEData(kAssignment, key, words, sizeof words, kPlugInHostVersion), 1);
     EXPECT_EQ(key[0], 3) << "the step goes to the next measure's assignment";
-    EXPECT_EQ(SX_NextEData(kAssignment, key, words, count, kPlugInHostVersion), 0);
+    EXPECT_EQ(SX_NextEData(kAssignment, key, words, sizeof words, kPlugInHostVersion), 0);
 }
 
 TEST_F(ExpressionRecordsTest, ACategoryIsSavedOnlyUnderItsOwnNumber) {

@@ -2,6 +2,7 @@
 // The document's page specifications in memory, and which staff systems stand on which page (from the first system
 // of each page alone).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -14,7 +14,7 @@ constexpr int32_t kLastEntry = 1000;
 constexpr int16_t kLastGroup = 100;
 
 bool LoadGroup(int32_t list, int16_t id, GroupSpec& spec) {
-    int16_t key[3] = {static_cast<int16_t>(list), id, 0};
+    int16_t key[4] = {static_cast<int16_t>(list), id, 0, 0};
     int32_t size = sizeof spec;
     return SX_LoadEData(kGroupSpecTag, key, &spec, &size, kLibraryVersion) != 0;
 }
@@ -120,7 +120,7 @@ void CGroupList::Save(int32_t list, const CGroupList* other, bool namesFlag) {
     if (libraryNames_ && (other || namesFlag))
         SX_AlertMessage(nullptr, 0, 0, "Group names will not be saved - we loaded PDK names!", 0);
     for (const TGroupRec& group : groups_) {
-        int16_t key[3] = {static_cast<int16_t>(list), group.id, 0};
+        int16_t key[4] = {static_cast<int16_t>(list), group.id, 0, 0};
         if (group.deleted)
             SX_DeleteEData(kGroupSpecTag, key, kLibraryVersion);
         else
