@@ -39,6 +39,7 @@
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/Mixer/SkinnedControls.h"
+#include "Scv/Options/AutoSave.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/BeatAttachment.h"
@@ -334,9 +335,10 @@ bool Robot::Start() {
             SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
-    // No MIDI driver (no sound card here), no plug-in scan unless the script asks for it, settings of the road's own.
+    // No MIDI driver (no sound card here), no plug-in scan unless the script asks for it, settings of the road's own,
+    // no start action (the scripts open the launch window from the Window menu when they walk it).
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
-    std::vector<const char*> argv = {"scorvo", "-n", settings.c_str()};
+    std::vector<const char*> argv = {"scorvo", "-n", "-x", settings.c_str()};
     if (!scanPlugIns_)
         argv.push_back("-z");
     app_ = std::make_unique<SVScorvoApp>();
@@ -669,6 +671,13 @@ std::string Robot::Run(const RoadStep& step) {
         return Mixer(step);
     case Kind::ExpectMixer:
         return ExpectMixer(step);
+    case Kind::AutoSaveTick:
+        if (!main)
+            return "no main window";
+        MakeAutoSaveDue();
+        PostMessageW(main, WM_TIMER, kAutoSaveTimerId, 0);
+        Settle();
+        return {};
     case Kind::CaptureMidi:
         captured_ = std::make_unique<std::deque<MIDIPACKET>>();
         capturedNow_ = std::make_unique<std::deque<MIDIPACKET>>();

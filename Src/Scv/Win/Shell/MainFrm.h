@@ -104,6 +104,9 @@ private:
     // The commands of the whole program.
     void OnFileOpen();
     void OnFileNew();
+    void OnProgramOptions();
+    void OnProgramOptionsView();
+    void OnLaunchWindow();
     void OnExit();
     void OnMeasurementUnit(UINT id);
     void OnUpdateMeasurementUnit(CCmdUI* ui);
