@@ -5,6 +5,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Tutorio/MidiFileParser.h"
 #include "Tutorio/SoundOut.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvSampleBlock.h"
 #include "audio/MidiFileReader.h"
@@ -14,7 +15,6 @@
 #include "audio/Sonarel.h"
 #include "audio/SonarelLog.h"
 #include "audio/kvAudioFile.h"
-#include "audio/kvAudioFileFormatMpeg.h"
 
 #include <algorithm>
 #include <cstdint>

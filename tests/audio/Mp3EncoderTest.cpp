@@ -1,6 +1,6 @@
-#include "audio/Mp3Encoder.h"
+#include "Tutorio/Mp3Encoder.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "audio/kvAudioFile.h"
-#include "audio/kvAudioFileFormatMpeg.h"
 
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"

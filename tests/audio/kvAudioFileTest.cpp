@@ -1,5 +1,5 @@
 #include "audio/kvAudioFile.h"
-#include "audio/kvAudioFileFormatMpeg.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"

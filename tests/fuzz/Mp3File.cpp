@@ -2,7 +2,7 @@
 
 #include "AudioFileReading.h"
 
-#include "audio/kvAudioFileFormatMpeg.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 
 #include <cmath>
 

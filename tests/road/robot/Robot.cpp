@@ -57,8 +57,9 @@
 #include "Scv/Win/Shell/Toolbars.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Tutorio/MidiFileParser.h"
-#include "audio/kvAudioFile.h"
-#include "audio/kvAudioFileFormatMpeg.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
+#include "Tutorio/kvFile.h"
+#include "Tutorio/kvSampleBlock.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/RunCommand.h"
 
@@ -69,6 +70,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -1614,14 +1616,19 @@ struct HeardAudio {
 // above +1 % of its peak (a pitch measure that quantisation noise near silence does not move).
 bool HearAudio(const std::string& path, HeardAudio& heard) {
     kvLib::RegisterMpegFormat();
-    kvAudioFile file(path.c_str());
-    if (!file.OpenRead())
+    kvLib::kvFile file(path.c_str());
+    if (!file.Exists() || !file.OpenRead())
         return false;
-    heard.rate = file.SampleRate();
+    std::unique_ptr<kvLib::kvAudioFileFormat> format(kvLib::kvAudioFileFormat::FormatForName(path.c_str()));
+    if (!format || !format->Open(file))
+        return false;
+    heard.rate = format->GetSampleRate();
     std::vector<float> samples;
     kvLib::kvSampleBlock block(4096, 1, heard.rate);
-    for (int32_t got; (got = file.ReadFrames(block)) > 0;)
+    for (int32_t got; (got = format->ReadFrames(block)) > 0;)
         samples.insert(samples.end(), block.Channel(0), block.Channel(0) + got);
+    format->Close();
+    file.Close();
     heard.frames = static_cast<int32_t>(samples.size());
     float peak = 0;
     for (float v : samples)

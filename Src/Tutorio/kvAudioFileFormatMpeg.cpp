@@ -1,4 +1,4 @@
-#include "audio/kvAudioFileFormatMpeg.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 
 #include "Platform/Win32/CharCase.h"
 

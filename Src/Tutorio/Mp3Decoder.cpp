@@ -1,4 +1,4 @@
-#include "audio/Mp3Decoder.h"
+#include "Tutorio/Mp3Decoder.h"
 
 #include <lame/lame.h>
 

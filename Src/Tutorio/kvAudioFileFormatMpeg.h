@@ -2,9 +2,9 @@
 // The MPEG audio format of the class library's audio files: frames written are encoded as an MP3 stream and an MP3
 // stream is decoded (both through LAME, 16-bit samples).
 
+#include "Tutorio/Mp3Decoder.h"
+#include "Tutorio/Mp3Encoder.h"
 #include "Tutorio/kvAudioFileFormat.h"
-#include "audio/Mp3Decoder.h"
-#include "audio/Mp3Encoder.h"
 
 #include <cstdint>
 #include <memory>
