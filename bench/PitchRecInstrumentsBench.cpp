@@ -130,7 +130,9 @@ std::vector<PitchRecMessage> Hear(const std::vector<float>& samples, Analyzer an
     PitchRecController controller(&device);
     controller.Prepare(kRate);
     if (analyzer == kMicrophoneStart) {
+        // As the library's microphone recognizer starts.
         controller.SetMethod(kMethodEnvelopeZeroCrossing);
+        controller.SetLevelTracking(true);
     } else {
         PitchRecInstrument instrument = RangeInstrument(1000, lowest, lowest + 24);
         controller.ApplyInstrument(&instrument, kUseAssessment, -1);
