@@ -111,10 +111,10 @@ std::vector<float> Render(SynthEngine& engine, const std::vector<Note>& notes) {
     for (int32_t ms = 0; ms < totalMs; ms += 10) {
         // Offs before ons, so that a legato note's end and the next note's start share the block.
         for (const Note& n : notes)
-            if (n.onsetMs + n.lengthMs == ms)
+            if (n.onsetMs + n.lengthMs >= ms && n.onsetMs + n.lengthMs < ms + 10)
                 engine.NoteOff(0, n.key, 64);
         for (const Note& n : notes)
-            if (n.onsetMs == ms)
+            if (n.onsetMs >= ms && n.onsetMs < ms + 10)
                 engine.NoteOn(0, n.key, 96);
         engine.RenderBlock(block, 0, kBlock);
         for (int i = 0; i < kBlock; ++i)
@@ -219,7 +219,8 @@ int main() {
                 for (auto& [notes, samples] : renders) {
                     std::vector<float> heard = samples;
                     ScaleToPeak(heard, level);
-                    total.Add(Score(notes, Hear(heard, Analyzer(a), instrument.lowest)));
+                    const std::vector<PitchRecMessage> ons = Hear(heard, Analyzer(a), instrument.lowest);
+                    total.Add(Score(notes, ons));
                 }
                 const bool ok = total.Recall() >= kTarget && total.Precision() >= kTarget;
                 holds = holds && (a != kMicrophoneStart || ok);
