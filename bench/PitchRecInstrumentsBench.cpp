@@ -1,7 +1,8 @@
 // Pitch recognition of real instruments: six melodies of 42-48 notes (detached, legato, repeated notes, a
 // two-octave scale, leaps and mixed rhythm) played by the flute, clarinet, violin, trumpet and piano of the General
-// MIDI SoundFont of fluid-soundfont-gm, rendered by the library's synthesizer and heard by the two analyzers a
-// user meets: the one the microphone input starts with (no instrument type set) and the F0 tracker of assessment.
+// MIDI SoundFont of fluid-soundfont-gm, rendered by the library's synthesizer and heard by two analyzers: the one the
+// microphone note entry uses (the library's recognizer given instrument type 0, behind its level tracking) and the
+// F0 tracker of assessment.
 // Each render is heard at three levels 40 dB apart overall (peaks 0.7, 0.07 and 0.007).
 // Counted per instrument, analyzer and level: recall (played notes matched by a note-on of their exact key within
 // 60 ms of their onset, once the constant latency is taken off), precision (matched note-ons among all note-ons)
@@ -130,9 +131,13 @@ std::vector<PitchRecMessage> Hear(const std::vector<float>& samples, Analyzer an
     PitchRecController controller(&device);
     controller.Prepare(kRate);
     if (analyzer == kMicrophoneStart) {
-        // As the library's microphone recognizer starts.
+        // As the library's microphone recognizer starts and as the microphone slot enables it (instrument type 0
+        // first).
         controller.SetMethod(kMethodEnvelopeZeroCrossing);
         controller.SetLevelTracking(true);
+        PitchRecInstrument typeZero;
+        if (BuildPitchRecInstrument(0, typeZero))
+            controller.ApplyInstrument(&typeZero, kUseAccompaniment, -1);
     } else {
         PitchRecInstrument instrument = RangeInstrument(1000, lowest, lowest + 24);
         controller.ApplyInstrument(&instrument, kUseAssessment, -1);
@@ -205,7 +210,7 @@ int main() {
         return 1;
     }
     const float levels[] = {0.7f, 0.07f, 0.007f};
-    const char* analyzers[] = {"microphone start", "F0 tracker"};
+    const char* analyzers[] = {"microphone", "F0 tracker"};
     bool holds = true;
     std::printf("%-9s %-17s %-6s %7s %9s %6s %6s\n", "", "analyzer", "peak", "recall", "precision", "split", "notes");
     for (const Instrument& instrument : kInstruments) {
