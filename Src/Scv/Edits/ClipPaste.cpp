@@ -11,6 +11,8 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -105,6 +107,9 @@ bool ClipPlacer::Place() {
     }
     PlaceShapes();
     filled.CopyPointsTo(destination);
+    // The pasted measures spaced, and the pages laid out again from the first.
+    RespaceRegion(destination);
+    UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
     return true;
 }
 
