@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
+#include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -59,6 +60,7 @@ private:
     std::vector<int16_t> staves;
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
+    std::set<int16_t> definitions;
 };
 
 int ClipWriter::Write() {
@@ -124,6 +126,11 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
         // Expressions on the top or bottom staff go along with every staff of the score only.
         if (record.staffAssign > 0 ? !HasStaff(record.staffAssign) : !region.IsFullStaffWholeMeasures())
             continue;
+        // A text expression's definition goes once, before its first assignment, so that another document can
+        // take it.
+        if (!record.IsShape() && definitions.insert(record.dynumber).second)
+            if (int error = WriteTextExpressionPackets(file, static_cast<uint16_t>(record.dynumber)))
+                return error;
         RECORDLIB packet = MakeMeasExprAssignLib();
         packet.cmper1 = static_cast<uint16_t>(measure);
         std::memcpy(packet.data.data(), &record, sizeof record);

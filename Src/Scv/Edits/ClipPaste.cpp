@@ -11,6 +11,8 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -54,6 +56,7 @@ private:
     std::map<int16_t, int16_t> staves;
     std::map<int32_t, int32_t> entries;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
+    std::map<int16_t, int16_t> definitions;
 };
 
 bool ClipPlacer::Place() {
@@ -90,6 +93,9 @@ bool ClipPlacer::Place() {
     if (paste && !ClearMeasures(filled.region, false, true))
         return false;
     MapLyrics();
+    for (const TextExpressionGroup& group : clip.definitions)
+        if (const uint16_t stored = StoreTextExpression(group))
+            definitions[group.definition.number] = static_cast<int16_t>(stored);
     for (const auto& [measure, contents] : clip.measures) {
         const int16_t to = DestinationMeasure(measure);
         if (to < firstMeasure || to > lastMeasure)
@@ -101,6 +107,9 @@ bool ClipPlacer::Place() {
     }
     PlaceShapes();
     filled.CopyPointsTo(destination);
+    // The pasted measures spaced, and the pages laid out again from the first.
+    RespaceRegion(destination);
+    UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
     return true;
 }
 
@@ -203,6 +212,8 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t measure) {
             std::memcpy(&record, item.data.data(), sizeof record);
             if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
                 continue;
+            if (const auto at = definitions.find(record.dynumber); !record.IsShape() && at != definitions.end())
+                record.dynumber = at->second;
             expressions = AppendMeasureExpression(measure, record) >= 0 || expressions;
         } else if (item.type == DetailTag::ChordAssign) {
             ChordAssign chord;
@@ -224,7 +235,8 @@ bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
         return false;
     if (!entryBased)
         return true;
-    const auto at = entries.find(term.entryOrPos);
+    const int32_t entry = term.entryOrPos;
+    const auto at = entries.find(entry);
     if (at == entries.end())
         return false;
     term.entryOrPos = at->second;

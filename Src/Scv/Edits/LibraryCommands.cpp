@@ -14,7 +14,7 @@ void SaveLibraryFile(HWND owner, int) {
     MENSORFILE file;
     if (!ChooseFileToSave(owner, file, DialogKind::SaveLibrary, 1))
         return;
-    if (const int error = SaveArticulationLibrary(file))
+    if (const int error = SaveDocumentLibrary(file))
         ReportMensorError(error, &file);
 }
 

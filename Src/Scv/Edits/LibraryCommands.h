@@ -1,5 +1,6 @@
 #pragma once
-// The library-file commands: Save Library writes the document's articulation definitions to a library file,
+// The library-file commands: Save Library writes the document's articulation and text expression definitions to a
+// library file,
 // Load Library merges a library file into the current document in one undoable step. Failures are reported.
 
 #include "Platform/Win32/WinTypes.h"

@@ -10,6 +10,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ClipCopy.h"
 #include "Scv/Edits/ClipPaste.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -23,6 +24,14 @@
 namespace {
 
 MENSORFILE clipSlots[2];
+
+void ForgetClipFiles() {
+    DeleteClipFiles();
+    for (MENSORFILE& slot : clipSlots)
+        slot = MENSORFILE();
+}
+
+const GlobalReset clipSlotsReset(ForgetClipFiles);
 
 MENSORFILE* Slot(int slot) {
     return slot == kClipboardSlot || slot == kDragClipSlot ? &clipSlots[slot] : nullptr;
@@ -92,10 +101,14 @@ void CopySelectionToClip(const SCVREGION& region, bool cut, uint8_t, int slot) {
         return;
     LIBFILE file;
     file.file = *target;
+    // The clip holds whole measures, and a cut takes out what the clip holds.
+    ScvRegion whole(region);
+    whole.Normalize();
+    whole.ExtendToWholeMeasures();
     CutMode mode = CutMode::Copy;
     if (cut)
-        mode = ScvRegion(region).IsFullStaffWholeMeasures() ? CutMode::DeleteMeasures : CutMode::ClearMusic;
-    CopyRegionToClipFile(region, mode, file);
+        mode = whole.IsFullStaffWholeMeasures() ? CutMode::DeleteMeasures : CutMode::ClearMusic;
+    CopyRegionToClipFile(whole.region, mode, file);
 }
 
 int CopyRegionToClipFile(const SCVREGION& region, CutMode mode, LIBFILE& file) {

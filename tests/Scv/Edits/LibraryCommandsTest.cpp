@@ -5,10 +5,16 @@
 
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "support/FileFaults.h"
 #include "support/Mensor/File/ScoreRecords.h"
+#include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +56,37 @@ TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
     EXPECT_FALSE(ArticDefExists(3));
 }
 
+// The text a text expression definition shows: its text block's text.
+std::string DefinitionText(uint16_t number) {
+    int16_t definition[17] = {}, block[13] = {};
+    LoadOtherWords(OtherTag::TextExprDef, number, definition, 17);
+    LoadOtherWords(OtherTag::TextBlock, static_cast<uint16_t>(definition[0]), block, 13);
+    const char* text = GetTextBytes(static_cast<uint16_t>(block[12]), static_cast<uint16_t>(block[0]));
+    return text ? text : "";
+}
+
+// Text expressions saved from one document load into another; a second load finds them there and adds none.
+TEST_F(LibraryCommandsTest, SavedExpressionsLoadIntoAnotherDocumentOnce) {
+    ASSERT_GT(AddTextExpression(u"mf"), 0);
+    ASSERT_GT(AddTextExpression(u"pp"), 0);
+    const std::string mf = DefinitionText(1), pp = DefinitionText(2);
+    ASSERT_FALSE(mf.empty());
+    ui->AnswerFile(folder.WideFile("dynamics.lib"));
+    SaveLibraryFile(nullptr, 0);
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(NextFreeExprDef(OtherTag::TextExprDef), 1);
+    for (int load = 0; load < 2; ++load) {
+        ui->AnswerFile(folder.WideFile("dynamics.lib"));
+        ASSERT_TRUE(LoadLibraryCommand(nullptr));
+        EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), 3) << "load " << load;
+        EXPECT_EQ(DefinitionText(1), mf);
+        EXPECT_EQ(DefinitionText(2), pp);
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
 // A file that is no library, and a library cut inside its articulation section.
 TEST_F(LibraryCommandsTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     ArticDef def;
@@ -79,11 +116,11 @@ TEST_F(LibraryCommandsTest, AFailedSaveLeavesTheLibraryThatHadTheName) {
     MENSORFILE file(folder.WideFile("marks.lib").c_str());
     {
         FileFaults faults({{FileOperation::Write, 0, ENOSPC}});
-        EXPECT_NE(SaveArticulationLibrary(file), 0);
+        EXPECT_NE(SaveDocumentLibrary(file), 0);
     }
     EXPECT_EQ(folder.Read("marks.lib"), "the earlier library");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
-    ASSERT_EQ(SaveArticulationLibrary(file), 0);
+    ASSERT_EQ(SaveDocumentLibrary(file), 0);
     EXPECT_NE(folder.Read("marks.lib"), "the earlier library");
 }
 

@@ -172,6 +172,17 @@ void MergeDuplicateShapeExprDefs(uint16_t first) {
     MergeDuplicates(OtherTag::ShapeExprDef, first, ShapeExprDefsEqual, RepointNoteShapeExpressions, DeleteShapeExprDef);
 }
 
+uint16_t FindEqualTextExprDef(uint16_t number) {
+    for (uint16_t other : OtherCmpersOf(OtherTag::TextExprDef))
+        if (other != number && TextExprDefsEqual(other, number))
+            return other;
+    return 0;
+}
+
+void DeleteTextExprDefinition(uint16_t number) {
+    DeleteTextExprDef(number);
+}
+
 void RepointNoteTextExpressions(uint16_t from, uint16_t to) {
     RepointNoteExpressions(true, from, to);
 }

@@ -26,6 +26,11 @@ uint16_t CopyShapeExprDef(uint16_t number, uint16_t target);
 // earlier one (the upgrades make such definitions for note expressions only).
 void MergeDuplicateTextExprDefs(uint16_t first);
 void MergeDuplicateShapeExprDefs(uint16_t first);
+// The first other text definition equal to the definition (its records, its text block and text, its executable
+// shape and playback); 0 when there is none.
+uint16_t FindEqualTextExprDef(uint16_t number);
+// The definition deleted with its text block and text, its executable shape, playback and enclosure records.
+void DeleteTextExprDefinition(uint16_t number);
 // Every text (shape) note expression of the score naming `from` names `to`.
 void RepointNoteTextExpressions(uint16_t from, uint16_t to);
 void RepointNoteShapeExpressions(uint16_t from, uint16_t to);

@@ -21,12 +21,22 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
     ClipStaffMeasure* staffMeasure = nullptr;
     int layer = 0;
     ClipEntry* entry = nullptr;
+    // A definition's group leaves the packet after it current: that one is not read again.
+    bool current = false;
     for (;;) {
-        if (int error = ReadNextPacket(file))
+        if (int error = current ? 0 : ReadNextPacket(file))
             return error;
+        current = false;
         const int16_t type = CurrentPacketTag(file);
         if (type == LibPacketType::Null)
             return 0;
+        if (type == OtherTag::TextExprDef) {
+            clip.definitions.emplace_back();
+            if (int error = ReadTextExpressionGroup(file, clip.definitions.back()))
+                return error;
+            current = true;
+            continue;
+        }
         if (const auto* holder = CurrentAs<GFHOLDCLIP>(file)) {
             ClipMeasure& measure = clip.measures[holder->words[GFHOLDCLIP::Measure]];
             measure.staves.emplace_back();

@@ -1,9 +1,11 @@
 #pragma once
-// A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, and
+// A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, the
+// text expression definitions, and
 // measure by measure the measure's duration, its expressions and chord symbols and, staff by staff, the frame
 // holder, the clef list and the entries of each layer with the details that followed each entry.
 
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
+#include "Mensor/File/ScoreFiles/ExprDefLib.h"
 
 #include <cstdint>
 #include <map>
@@ -32,6 +34,7 @@ struct ClipContents {
     std::vector<FIRSTCLEFCLIP> firstClefs;
     std::vector<LYRCLIP> lyrics;
     std::vector<RECORDLIB> shapes;
+    std::vector<TextExpressionGroup> definitions;
     std::map<int16_t, ClipMeasure> measures;
 };
 

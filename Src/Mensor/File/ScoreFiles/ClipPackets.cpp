@@ -1,5 +1,6 @@
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 
+#include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -8,11 +9,15 @@
 
 namespace {
 
+// The point is packed: its fields are swapped through copies.
 void SwapPoint(SCVMUSICPOINT& point) {
-    SwapBytes16(point.iuList);
-    SwapBytes16(point.iuSlot);
-    SwapBytes16(point.meas);
-    SwapBytes32(point.duraPos);
+    int16_t list = point.iuList, slot = point.iuSlot, measure = point.meas;
+    int32_t position = point.duraPos;
+    SwapBytes16(list);
+    SwapBytes16(slot);
+    SwapBytes16(measure);
+    SwapBytes32(position);
+    point = {list, slot, measure, position};
 }
 
 template <class T> int WriteValue(LIBFILE& file, const T& value) {
@@ -155,11 +160,18 @@ void ENTRYDATA::ByteSwap() {
     SwapBytes32(flags);
     SwapBytes16(extraFlags);
     SwapBytes16(noteCount);
+    // The notes are packed: their fields are swapped through copies.
     for (CLIPNOTE& note : notes) {
-        SwapBytes16(note.toneCode);
-        SwapBytes32(note.flags);
-        SwapBytes16(note.keyNumber);
-        SwapBytes16(note.noteLayout);
+        int16_t tone = note.toneCode, key = note.keyNumber, layout = note.noteLayout;
+        uint32_t noteFlags = note.flags;
+        SwapBytes16(tone);
+        SwapBytes32(noteFlags);
+        SwapBytes16(key);
+        SwapBytes16(layout);
+        note.toneCode = tone;
+        note.flags = noteFlags;
+        note.keyNumber = key;
+        note.noteLayout = layout;
     }
 }
 
@@ -289,6 +301,10 @@ RECORDLIB MakeChordAssignLib() {
 }
 
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
+    if (tag == OtherTag::TextExprDef)
+        return std::make_unique<TEXTEXPRLIB>();
+    if (tag == OtherTag::TextBlock)
+        return std::make_unique<TEXTBLOCKLIB>();
     if (tag == OtherTag::SmartShape)
         return std::make_unique<RECORDLIB>(MakeSmartShapeLib());
     if (tag == OtherTag::MeasureExpression)

@@ -191,7 +191,7 @@ RECORDLIB MakeSmartShapeLib();
 RECORDLIB MakeMeasExprAssignLib();
 // A chord symbol (cmper pair: staff, measure), three incidents, and its span (-1 when not set).
 RECORDLIB MakeChordAssignLib();
-// The record packet of a Details tag, or of the Others tags that have a record kind; null for any other.
+// The record packet of a Details tag, or of the Others tags that have a kind of their own; null for any other.
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag);
 // The clip packet of a special type; null for a type that is none of them.
 std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type);

@@ -1,8 +1,11 @@
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 
+#include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
 
@@ -10,8 +13,32 @@
 
 namespace {
 
+// The section of the document's text expression definitions, each with its group.
+int WriteTextExpressionsSection(LIBFILE& library) {
+    const uint16_t end = NextFreeExprDef(OtherTag::TextExprDef);
+    for (uint16_t number = 1; number != 0 && number < end; ++number)
+        if (int error = WriteTextExpressionPackets(library, number))
+            return error;
+    return NULLPACKET().Write(library);
+}
+
+// With a definition's packet current: every definition of the section stored, up to its null packet.
+int ReadTextExpressionsSection(LIBFILE& library) {
+    while (CurrentPacketTag(library) == OtherTag::TextExprDef) {
+        TextExpressionGroup group;
+        if (int error = ReadTextExpressionGroup(library, group))
+            return error;
+        if (StoreTextExpression(group) == 0)
+            return MensorError::RecordRefused;
+    }
+    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+}
+
 int WriteLibrary(LIBFILE& library) {
-    return WritePacketFile(library, FileKind::Library, kLibraryChunkId, WriteLibraryArticulations);
+    return WritePacketFile(library, FileKind::Library, kLibraryChunkId, [](LIBFILE& out) {
+        int error = WriteLibraryArticulations(out);
+        return error != 0 ? error : WriteTextExpressionsSection(out);
+    });
 }
 
 int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
@@ -29,6 +56,8 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
         int error = ReadNextPacket(library);
         if (error == 0 && CurrentPacketTag(library) == OtherTag::ArticDef)
             error = ReadArticulationsSection(library, true, articulations);
+        else if (error == 0 && CurrentPacketTag(library) == OtherTag::TextExprDef)
+            error = ReadTextExpressionsSection(library);
         else if (error == 0 && CurrentPacketTag(library) != LibPacketType::Null)
             error = MensorError::LibraryUnreadable;
         if (error != 0)
@@ -82,7 +111,7 @@ int OpenPacketFile(LIBFILE& library, int32_t kind) {
     return 0;
 }
 
-int SaveArticulationLibrary(MENSORFILE& file) {
+int SaveDocumentLibrary(MENSORFILE& file) {
     LIBFILE library;
     library.file = file;
     const int error = WriteThroughTemporary(library.file, file, [&](MENSORFILE&) { return WriteLibrary(library); });

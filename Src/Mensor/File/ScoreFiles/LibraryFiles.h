@@ -22,9 +22,10 @@ int WritePacketFile(LIBFILE& file, int32_t kind, uint16_t chunk, const std::func
 // error.
 int OpenPacketFile(LIBFILE& file, int32_t kind);
 
-// Writes a library of the current document's articulation definitions to the file's path. 0 or the error.
-int SaveArticulationLibrary(MENSORFILE& file);
+// Writes a library of the current document's articulation and text expression definitions to the file's path,
+// a section each. 0 or the error.
+int SaveDocumentLibrary(MENSORFILE& file);
 // Reads the library at the file's path into the current document; the articulation definitions stored go to
-// articulations. 0, NewerVersion, WrongKind, LibraryUnreadable for a section of a kind not read here, or the first
-// error.
+// articulations; a text expression definition equal to one the document has is not added again. 0, NewerVersion,
+// WrongKind, LibraryUnreadable for a section of a kind not read here, or the first error.
 int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations = nullptr);

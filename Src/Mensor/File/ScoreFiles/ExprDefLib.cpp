@@ -1,0 +1,247 @@
+#include "Mensor/File/ScoreFiles/ExprDefLib.h"
+
+#include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Util/MensorErrors.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t kLastTextBlock = 0xFFFF;
+constexpr int16_t kDescriptionIncident = 3;
+
+template <class T> int WriteField(LIBFILE& file, const T& value) {
+    return file.file.Write(&value, sizeof value);
+}
+
+// The incidents of a record, each as a generic packet under its number.
+int WriteIncidents(LIBFILE& file, int16_t tag, uint16_t cmper) {
+    const int count = CountOtherIncis(tag, cmper);
+    for (int16_t k = 0; k < count; ++k) {
+        OTLIB packet(tag, cmper);
+        if (!LoadOtherInci(tag, cmper, k, packet.data))
+            return MensorError::SectionNotWritten;
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+// The run of generic packets of the tag that is current, kept.
+int ReadIncidents(LIBFILE& file, int16_t tag, std::vector<OTLIB>& out) {
+    while (CurrentPacketTag(file) == tag) {
+        const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
+        if (!packet)
+            return MensorError::LibraryUnreadable;
+        out.push_back(*packet);
+        if (int error = ReadNextPacket(file))
+            return error;
+    }
+    return 0;
+}
+
+bool StoreIncidents(int16_t tag, uint16_t cmper, const std::vector<OTLIB>& incidents) {
+    for (const OTLIB& incident : incidents)
+        if (AppendOtherInci(tag, cmper, incident.data) < 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEXTEXPRLIB::TEXTEXPRLIB() : LIBPACKET(OtherTag::TextExprDef, LibPacketForm::OwnLayout) {}
+
+int TEXTEXPRLIB::Read(LIBFILE& file) {
+    int16_t length = 0;
+    int error = file.file.Read(&number, sizeof number);
+    if (error == 0)
+        error = file.file.Read(fields, sizeof fields);
+    if (error == 0)
+        error = file.file.Read(&length, sizeof length);
+    if (error != 0)
+        return error;
+    if (file.Swapped())
+        SwapBytes16(length);
+    if (length < 0)
+        return MensorError::LibraryUnreadable;
+    description.assign(static_cast<size_t>(length), u'\0');
+    if (length > 0 && (error = file.file.Read(description.data(), length * 2)) != 0)
+        return error;
+    if (file.Swapped())
+        ByteSwap();
+    return 0;
+}
+
+int TEXTEXPRLIB::Write(LIBFILE& file) {
+    if (description.size() > 0x7FFF)
+        return MensorError::CannotWrite;
+    const auto length = static_cast<int16_t>(description.size());
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteField(file, number);
+    if (error == 0)
+        error = file.file.Write(fields, sizeof fields);
+    if (error == 0)
+        error = WriteField(file, length);
+    if (error == 0 && length > 0)
+        error = file.file.Write(description.data(), length * 2);
+    return error;
+}
+
+void TEXTEXPRLIB::ByteSwap() {
+    SwapBytes16(number);
+    for (int16_t& field : fields)
+        SwapBytes16(field);
+    for (char16_t& unit : description)
+        unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+}
+
+TEXTBLOCKLIB::TEXTBLOCKLIB() : LIBPACKET(OtherTag::TextBlock, LibPacketForm::OwnLayout) {}
+
+int TEXTBLOCKLIB::Read(LIBFILE& file) {
+    int16_t length = 0;
+    int error = file.file.Read(&cmper, sizeof cmper);
+    if (error == 0)
+        error = file.file.Read(words, sizeof words);
+    if (error == 0)
+        error = file.file.Read(&length, sizeof length);
+    if (error != 0)
+        return error;
+    if (file.Swapped())
+        SwapBytes16(length);
+    if (length < 0)
+        return MensorError::LibraryUnreadable;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (length > 0 && (error = file.file.Read(bytes.data(), length)) != 0)
+        return error;
+    // The length counts the terminator; a text without one is cut at the first NUL, or taken whole.
+    text.assign(bytes.c_str(), strnlen(bytes.c_str(), bytes.size()));
+    if (file.Swapped())
+        ByteSwap();
+    return 0;
+}
+
+int TEXTBLOCKLIB::Write(LIBFILE& file) {
+    if (text.size() >= 0x7FFF)
+        return MensorError::CannotWrite;
+    const auto length = static_cast<int16_t>(text.empty() ? 0 : text.size() + 1);
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteField(file, cmper);
+    if (error == 0)
+        error = file.file.Write(words, sizeof words);
+    if (error == 0)
+        error = WriteField(file, length);
+    if (error == 0 && length > 0)
+        error = file.file.Write(text.c_str(), length);
+    return error;
+}
+
+void TEXTBLOCKLIB::ByteSwap() {
+    SwapBytes16(cmper);
+    for (int16_t& word : words)
+        SwapBytes16(word);
+}
+
+int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
+    int16_t w[kExprDefWords] = {};
+    if (!OtherInciExists(OtherTag::TextExprDef, number, 0))
+        return 0;
+    LoadOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);
+    TEXTEXPRLIB definition;
+    definition.number = static_cast<int16_t>(number);
+    std::memcpy(definition.fields, w + 1, sizeof definition.fields);
+    // The description: UTF-16 units in the incidents after the definition's, as stored.
+    const int incidents = CountOtherIncis(OtherTag::TextExprDef, number);
+    for (int16_t k = kDescriptionIncident; k < incidents; ++k) {
+        char16_t units[kOtherInciWords] = {};
+        if (LoadOtherInci(OtherTag::TextExprDef, number, k, units))
+            definition.description.append(units, kOtherInciWords);
+    }
+    int error = definition.Write(file);
+    const auto blockNumber = static_cast<uint16_t>(w[0]);
+    if (error == 0 && blockNumber != 0) {
+        TEXTBLOCKLIB block;
+        block.cmper = blockNumber;
+        LoadOtherWords(OtherTag::TextBlock, blockNumber, block.words, TEXTBLOCKLIB::kWords);
+        const int16_t textNumber = block.words[OldWord::TextBlock::Text];
+        const auto tag = static_cast<uint16_t>(block.words[OldWord::TextBlock::TextTag]);
+        if (const char* text = textNumber != 0 ? GetTextBytes(tag, static_cast<uint16_t>(textNumber)) : nullptr)
+            block.text = text;
+        error = block.Write(file);
+    }
+    // Whatever enclosure and playback records the definition keeps go with it, so that an equal definition in
+    // the receiving document is recognised as equal.
+    if (error == 0)
+        error = WriteIncidents(file, OtherTag::TextExprEnclosure, number);
+    if (error == 0)
+        error = WriteIncidents(file, OtherTag::TextExprPlayback, number);
+    return error;
+}
+
+int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
+    const auto* packet = dynamic_cast<const TEXTEXPRLIB*>(file.current.get());
+    if (!packet)
+        return MensorError::LibraryUnreadable;
+    group.definition = *packet;
+    int error = ReadNextPacket(file);
+    if (error == 0)
+        if (const auto* block = dynamic_cast<const TEXTBLOCKLIB*>(file.current.get())) {
+            group.hasBlock = true;
+            group.block = *block;
+            error = ReadNextPacket(file);
+        }
+    if (error == 0)
+        error = ReadIncidents(file, OtherTag::TextExprEnclosure, group.enclosure);
+    if (error == 0)
+        error = ReadIncidents(file, OtherTag::TextExprPlayback, group.playback);
+    return error;
+}
+
+uint16_t StoreTextExpression(const TextExpressionGroup& group) {
+    int16_t w[kExprDefWords] = {};
+    std::memcpy(w + 1, group.definition.fields, sizeof group.definition.fields);
+    const uint16_t number = NextFreeExprDef(OtherTag::TextExprDef);
+    if (number == 0)
+        return 0;
+    if (group.hasBlock) {
+        int16_t words[TEXTBLOCKLIB::kWords];
+        std::memcpy(words, group.block.words, sizeof words);
+        const auto tag = static_cast<uint16_t>(words[OldWord::TextBlock::TextTag]);
+        const std::string& text = group.block.text;
+        uint16_t textNumber = 0;
+        if (!text.empty() && IsStoredTextTag(tag) && (textNumber = GetNextFreeTextNumber(tag)) != 0 &&
+            !SaveText(tag, textNumber, text.data(), static_cast<int>(text.size())))
+            textNumber = 0;
+        words[OldWord::TextBlock::Text] = static_cast<int16_t>(textNumber);
+        const uint16_t block = GetFreeOtherCmper(OtherTag::TextBlock, 1, kLastTextBlock, true);
+        if (block == 0) {
+            if (textNumber != 0)
+                DeleteText(tag, textNumber);
+            return 0;
+        }
+        SaveOtherWords(OtherTag::TextBlock, block, words, TEXTBLOCKLIB::kWords);
+        w[0] = static_cast<int16_t>(block);
+    }
+    SaveOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);
+    std::u16string description = group.definition.description;
+    description.resize((description.size() + kOtherInciWords - 1) / kOtherInciWords * kOtherInciWords, u'\0');
+    bool stored = true;
+    for (size_t at = 0; stored && at < description.size(); at += kOtherInciWords)
+        stored = AppendOtherInci(OtherTag::TextExprDef, number, description.data() + at) >= 0;
+    if (!stored || !StoreIncidents(OtherTag::TextExprEnclosure, number, group.enclosure) ||
+        !StoreIncidents(OtherTag::TextExprPlayback, number, group.playback)) {
+        DeleteTextExprDefinition(number);
+        return 0;
+    }
+    if (const uint16_t equal = FindEqualTextExprDef(number)) {
+        DeleteTextExprDefinition(number);
+        return equal;
+    }
+    return number;
+}

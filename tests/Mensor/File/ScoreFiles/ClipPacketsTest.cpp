@@ -1,0 +1,207 @@
+// Clip files read whole: a clip built byte by byte in either byte order gives the same contents, the writer's
+// packets read back as they were written, and each damage gives its error instead of a clip.
+
+#include "DatabaseFixture.h"
+
+#include "Mensor/File/ScoreFiles/ClipContents.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Util/MensorErrors.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+struct ClipBytes {
+    bool swapped = false;
+    std::string bytes;
+
+    ClipBytes& W(std::initializer_list<int> words) {
+        for (int word : words) {
+            const auto u = static_cast<uint16_t>(word);
+            const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+            bytes += swapped ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return *this;
+    }
+    ClipBytes& L(int32_t value) {
+        const auto u = static_cast<uint32_t>(value);
+        return swapped ? W({static_cast<int>(u >> 16), static_cast<int>(u & 0xFFFF)})
+                       : W({static_cast<int>(u & 0xFFFF), static_cast<int>(u >> 16)});
+    }
+    ClipBytes& Raw(const std::string& text) {
+        bytes += text;
+        return *this;
+    }
+    // The header: measures 3 to 4 of slots 1 to 1 of list 0, whole, over 1536 MDUR.
+    ClipBytes& Header() {
+        W({ClipPacketType::Header, 0, 1, 3}).L(0).W({0, 1, 4}).L(0x7FFFFFFF).L(1).L(1).L(1536).W({1});
+        return *this;
+    }
+    // An entry of number 700 with three notes.
+    ClipBytes& Entry(int notes = 3) {
+        W({ClipPacketType::Entry}).L(700).L(0).W({1024, 1024, 0}).L(static_cast<int32_t>(0xC0100000)).W({0x20, notes});
+        for (int n = 0; n < notes; ++n)
+            W({112 + 16 * n}).L(static_cast<int32_t>(0x80000000u | (uint32_t(n + 1) << 16))).W({72 + n, 10, 0});
+        return *this;
+    }
+};
+
+// The clip the bodies below carry, both byte orders.
+ClipBytes FullClip(bool swapped) {
+    ClipBytes clip{swapped, {}};
+    clip.Header();
+    clip.W({ClipPacketType::FirstClef, 2, 0, 0, 100, 1, -1});
+    clip.W({ClipPacketType::FrameDuration, 3, 0}).L(4096);
+    clip.W({OtherTag::MeasureExpression, 3, 5, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}).L(-1);
+    clip.W({DetailTag::ChordAssign, 2, 3, 0x60E0, 0, 0, 12, 144, 0, 0, 0, 0, 0}).L(256).W({100, 100, 0}).L(-1);
+    clip.W({ClipPacketType::FrameHolder, 2, 3, 0, 100, 0, 9});
+    clip.Entry();
+    clip.W({DetailTag::VerseLyricAssign, 0, 700, 1, 1, 0, 0, 0});
+    clip.W({DetailTag::VerseLyricAssign, 0, 700, 0, 0, 0, 0, 0});
+    clip.W({ClipPacketType::Layer, 2, 3, 1, 0});
+    clip.W({ClipPacketType::VerseLyric, 1, 3}).Raw("la-");
+    clip.W({0});
+    return clip;
+}
+
+class ClipPacketsTest : public DatabaseTest {
+protected:
+    int Read(const ClipBytes& clip, ClipContents& contents) {
+        scratch.Write("clip", clip.bytes);
+        LIBFILE file(scratch.WideFile("clip").c_str());
+        EXPECT_EQ(file.file.Open(0), 0);
+        file.file.fileVersion = kClipFormatVersion;
+        file.file.byteSwap = clip.swapped;
+        const int result = ReadClipContents(file, contents);
+        file.file.Close();
+        return result;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(ClipPacketsTest, EitherByteOrderGivesTheSameClip) {
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        ClipContents clip;
+        ASSERT_EQ(Read(FullClip(swapped), clip), 0);
+        EXPECT_EQ(clip.header.region.start.meas, 3);
+        EXPECT_EQ(clip.header.region.end.duraPos, 0x7FFFFFFF);
+        EXPECT_EQ(clip.header.spanDuration, 1536);
+        EXPECT_EQ(clip.header.wholeMeasures, 1);
+        ASSERT_EQ(clip.firstClefs.size(), 1u);
+        EXPECT_EQ(clip.firstClefs[0].words[FIRSTCLEFCLIP::Previous], -1);
+        ASSERT_EQ(clip.measures.size(), 1u);
+        const ClipMeasure& measure = clip.measures.at(3);
+        EXPECT_EQ(measure.duration, 4096);
+        ASSERT_EQ(measure.items.size(), 2u);
+        EXPECT_EQ(measure.items[0].trailer, -1);
+        EXPECT_EQ(measure.items[1].cmper1, 2);
+        int32_t position = 0;
+        std::memcpy(&position, measure.items[1].data.data() + 20, sizeof position);
+        EXPECT_EQ(position, 256);
+        ASSERT_EQ(measure.staves.size(), 1u);
+        const ClipStaffMeasure& staff = measure.staves[0];
+        EXPECT_EQ(staff.holder.words[GFHOLDCLIP::Frame], 9);
+        ASSERT_EQ(staff.layers[0].size(), 1u);
+        const ClipEntry& entry = staff.layers[0][0];
+        EXPECT_EQ(entry.entry.entry, 700);
+        EXPECT_EQ(static_cast<uint32_t>(entry.entry.flags), 0xC0100000u);
+        ASSERT_EQ(entry.entry.noteCount, 3);
+        const CLIPNOTE third = entry.entry.notes[2], fourth = entry.entry.notes[3];
+        EXPECT_EQ(third.toneCode, 144);
+        EXPECT_EQ(static_cast<uint32_t>(third.flags), 0x80030000u);
+        EXPECT_EQ(third.keyNumber, 74);
+        EXPECT_EQ(fourth.toneCode, 0);
+        ASSERT_EQ(entry.details.size(), 2u);
+        EXPECT_EQ(entry.details[0].EntryKey(), 700);
+        ASSERT_EQ(clip.lyrics.size(), 1u);
+        EXPECT_EQ(clip.lyrics[0].text, "la-");
+        EXPECT_EQ(clip.lyrics[0].TextTag(), TextTag::Verse);
+    }
+}
+
+// What the writer writes reads back field for field; an entry of three notes is 60 bytes with its type.
+TEST_F(ClipPacketsTest, WrittenPacketsReadBack) {
+    LIBFILE out(scratch.WideFile("written").c_str());
+    ASSERT_EQ(out.file.Open(1), 0);
+    CCPIHEADER header;
+    header.region.start = {0, 2, 5, 256};
+    header.region.end = {0, 3, 6, 1023};
+    header.spanDuration = 5000;
+    ENTRYDATA entry;
+    entry.entry = 0x12345;
+    entry.noteCount = 3;
+    entry.notes[1] = {96, 0x80020000u, 67, 11, 0};
+    LYRCLIP empty(ClipPacketType::ChorusLyric);
+    empty.number = 2;
+    int32_t before = 0, after = 0;
+    ASSERT_EQ(header.Write(out), 0);
+    ASSERT_EQ(out.file.Tell(before), 0);
+    ASSERT_EQ(entry.Write(out), 0);
+    ASSERT_EQ(out.file.Tell(after), 0);
+    EXPECT_EQ(after - before, 60);
+    ASSERT_EQ(empty.Write(out), 0);
+    ASSERT_EQ(NULLPACKET().Write(out), 0);
+    out.file.Close();
+
+    LIBFILE in(scratch.WideFile("written").c_str());
+    ASSERT_EQ(in.file.Open(0), 0);
+    in.file.fileVersion = kClipFormatVersion;
+    ASSERT_EQ(ReadNextPacket(in), 0);
+    const auto* readHeader = dynamic_cast<const CCPIHEADER*>(in.current.get());
+    ASSERT_NE(readHeader, nullptr);
+    EXPECT_TRUE(readHeader->region.start == header.region.start);
+    EXPECT_TRUE(readHeader->region.end == header.region.end);
+    EXPECT_EQ(readHeader->spanDuration, 5000);
+    ASSERT_EQ(ReadNextPacket(in), 0);
+    const auto* readEntry = dynamic_cast<const ENTRYDATA*>(in.current.get());
+    ASSERT_NE(readEntry, nullptr);
+    EXPECT_EQ(readEntry->entry, 0x12345);
+    const CLIPNOTE second = readEntry->notes[1];
+    EXPECT_EQ(static_cast<uint32_t>(second.flags), 0x80020000u);
+    EXPECT_EQ(second.noteLayout, 11);
+    ASSERT_EQ(ReadNextPacket(in), 0);
+    const auto* readLyric = dynamic_cast<const LYRCLIP*>(in.current.get());
+    ASSERT_NE(readLyric, nullptr);
+    EXPECT_EQ(readLyric->TextTag(), TextTag::Chorus);
+    EXPECT_TRUE(readLyric->text.empty());
+    ASSERT_EQ(ReadNextPacket(in), 0);
+    EXPECT_EQ(CurrentPacketTag(in), LibPacketType::Null);
+    in.file.Close();
+}
+
+TEST_F(ClipPacketsTest, DamageGivesAnErrorInsteadOfAClip) {
+    struct Row {
+        const char* what;
+        ClipBytes clip;
+        int error;
+    };
+    ClipBytes noHeader, tooManyNotes, strayDetail, cutShort, negativeText, entryFirst, unknownType;
+    noHeader.W({ClipPacketType::FrameDuration, 1, 0}).L(4096).W({0});
+    tooManyNotes.Header().W({ClipPacketType::FrameHolder, 1, 1, 0, 100, 0, 1}).Entry(13);
+    strayDetail.Header().W({ClipPacketType::FrameHolder, 1, 1, 0, 100, 0, 1}).Entry(1);
+    strayDetail.W({DetailTag::ArticAssign, 0, 701, 1, 0, 0, 0, 0}).W({0});
+    cutShort.Header().W({ClipPacketType::FrameHolder, 1, 1});
+    negativeText.Header().W({ClipPacketType::VerseLyric, 1, -5});
+    entryFirst.Header().Entry(1).W({0});
+    unknownType.Header().W({2001, 1, 2}).W({0});
+    for (const Row& row : {Row{"no header", noHeader, MensorError::LibraryUnreadable},
+                           Row{"thirteen notes", tooManyNotes, MensorError::LibraryUnreadable},
+                           Row{"a detail of another entry", strayDetail, MensorError::LibraryUnreadable},
+                           Row{"cut inside a packet", cutShort, MensorError::EndOfFile},
+                           Row{"a negative text length", negativeText, MensorError::LibraryUnreadable},
+                           Row{"an entry before any frame holder", entryFirst, MensorError::LibraryUnreadable},
+                           Row{"a type without a kind", unknownType, MensorError::LibraryUnreadable}}) {
+        SCOPED_TRACE(row.what);
+        ClipContents clip;
+        EXPECT_EQ(Read(row.clip, clip), row.error);
+    }
+}
+
+} // namespace

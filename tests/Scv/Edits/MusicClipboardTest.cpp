@@ -1,0 +1,292 @@
+// The music clipboard: measures copied into the clip file and pasted over, or inserted in front of, other measures
+// of the same or another document take their entries with their details, the slur over them, the measure's
+// expression and chord symbol and the lyric text along, each paste one undo step; a cut of whole measures deletes
+// them; repeated paste lays copy after copy; an empty or damaged clip changes nothing.
+#include "Scv/Edits/MusicClipboard.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "ScoreRegion.h"
+#include "Scv/Edits/RegionCommandDialogs.h"
+#include "support/Mensor/Graf/Dyna/ExpressionScores.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace music_clipboard_test {
+
+constexpr int16_t kStaff = 1;
+
+int16_t Tone(int16_t measure, int beat) {
+    return static_cast<int16_t>(16 * measure + beat);
+}
+
+// Eight measures of quarters that tell the measures apart; on measures 1 and 2 a slur from the first note to the
+// last, an expression and a chord symbol in measure 1 and a verse under the notes of measure 1.
+void BuildScore(int16_t measures, int16_t& definition) {
+    ScoreBuilder b;
+    b.Measures(measures).Staff(kStaff);
+    UndoRecordingScope bulk(kUndoRecordingBulk);
+    for (int16_t m = 1; m <= measures; ++m) {
+        const uint32_t lyric = m == 1 ? EntryFlag::Lyrics : 0;
+        b.Layer(kStaff, m, 0,
+                {Note(QUARTER, {Tone(m, 0)}, lyric), Note(QUARTER, {Tone(m, 1)}, lyric),
+                 Note(QUARTER, {Tone(m, 2)}, lyric), Note(QUARTER, {Tone(m, 3)}, lyric)});
+    }
+    b.Text(TextTag::Verse, 1, "Hap-py birth-day");
+    const TGRAF first = LoadedLayer(kStaff, 1, 0), second = LoadedLayer(kStaff, 2, 0);
+    for (int i = 0; i < 4; ++i) {
+        int16_t verse[10] = {1, static_cast<int16_t>(i + 1)};
+        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, first.GetEntry(i)->entnum, 2, verse), 0);
+    }
+    SmartShape slur;
+    slur.InitForType(SmartShapeType::SlurAuto, 0);
+    slur.flags |= SmartShapeFlag::EntryBased;
+    slur.startTerm.staff = slur.endTerm.staff = kStaff;
+    slur.startTerm.measure = 1;
+    slur.endTerm.measure = 2;
+    slur.startTerm.entryOrPos = first.GetEntry(0)->entnum;
+    slur.endTerm.entryOrPos = second.GetEntry(3)->entnum;
+    ASSERT_GT(slur.CreateNew(), 0);
+    definition = AddTextExpression(u"mf");
+    ASSERT_GT(definition, 0);
+    ASSERT_GE(AssignMeasureExpression(1, kStaff, definition, QUARTER), 0);
+    ChordAssign chord;
+    chord.horzEdu = 2 * QUARTER;
+    ASSERT_GE(chord.Insert(kStaff, 1), 0);
+    SetMeasureChordFlag(1, true);
+}
+
+std::vector<int16_t> Tones(int16_t measure) {
+    std::vector<int16_t> tones;
+    TGRAF graph;
+    if (graph.LoadLayer(kStaff, measure, 0))
+        for (int i = 0; i < graph.GetEntryCount(); ++i)
+            tones.push_back(graph.entries[i].IsNote() ? graph.entries[i].notes[0].tcd : int16_t{-1});
+    return tones;
+}
+
+std::vector<int16_t> MeasureTones(std::initializer_list<int16_t> sources) {
+    std::vector<int16_t> tones;
+    for (int16_t m : sources)
+        for (int beat = 0; beat < 4; ++beat)
+            tones.push_back(Tone(m, beat));
+    return tones;
+}
+
+// The shapes as (start measure, end measure), and whether their ends are the first entry of the start measure and
+// the last of the end measure.
+struct ShapeSpan {
+    int16_t first = 0, last = 0;
+    bool onTheEntries = false;
+    bool operator==(const ShapeSpan&) const = default;
+};
+
+std::vector<ShapeSpan> Shapes() {
+    std::vector<ShapeSpan> spans;
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (!shape.Load(id))
+            continue;
+        const TGRAF from = LoadedLayer(kStaff, shape.startTerm.measure, 0);
+        const TGRAF to = LoadedLayer(kStaff, shape.endTerm.measure, 0);
+        const bool onEntries = from.GetEntryCount() == 4 && to.GetEntryCount() == 4 &&
+                               shape.startTerm.entryOrPos == from.GetEntry(0)->entnum &&
+                               shape.endTerm.entryOrPos == to.GetEntry(3)->entnum;
+        spans.push_back({shape.startTerm.measure, shape.endTerm.measure, onEntries});
+    }
+    return spans;
+}
+
+// The syllables under the entries of the measure: (lyric number, syllable) of each first assignment.
+std::vector<std::pair<int16_t, int16_t>> Syllables(int16_t measure) {
+    std::vector<std::pair<int16_t, int16_t>> syllables;
+    const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        LyricAssignment assignment;
+        if (LoadLyricAssignment(DetailTag::VerseLyricAssign, graph.GetEntry(i)->entnum, 0, assignment, nullptr))
+            syllables.emplace_back(AssignmentLyricNumber(assignment), AssignmentSyllable(assignment));
+    }
+    return syllables;
+}
+
+class MusicClipboardTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        BuildScore(8, definition);
+        ASSERT_TRUE(CreateClipFileNames());
+    }
+    void TearDown() override {
+        DeleteClipFiles();
+        ScoreTest::TearDown();
+    }
+
+    void CopyMeasures(int16_t first, int16_t last, bool cut = false) {
+        CopySelectionToClip(ScoreRegion(1, first, 0, 1, last, kEndOfMeasure), cut, 0, kClipboardSlot);
+    }
+    SCVREGION PasteAt(int16_t measure, bool paste = true) {
+        SCVREGION region = ScoreRegion(1, measure, 0, 1, measure, kEndOfMeasure);
+        PasteFromClipSlot(region, paste, true, 0, kClipboardSlot);
+        return region;
+    }
+
+    int16_t definition = 0;
+};
+
+TEST_F(MusicClipboardTest, PastedMeasuresCarryTheirEntriesAndItemsAsOneUndoStep) {
+    EXPECT_TRUE(IsClipboardEmpty());
+    const std::string before = ScoreBuilder::Dump();
+    CopyMeasures(1, 2);
+    EXPECT_FALSE(IsClipboardEmpty());
+    EXPECT_EQ(ScoreBuilder::Dump(), before) << "a copy changes nothing";
+    const SCVREGION pasted = PasteAt(5);
+    EXPECT_EQ(pasted.start.meas, 5);
+    EXPECT_EQ(pasted.end.meas, 6);
+    EXPECT_EQ(MSPEC::CountMeasures(), 8);
+    EXPECT_EQ(Tones(5), MeasureTones({1}));
+    EXPECT_EQ(Tones(6), MeasureTones({2}));
+    EXPECT_EQ(Tones(7), MeasureTones({7}));
+    EXPECT_EQ(Shapes(), (std::vector<ShapeSpan>{{1, 2, true}, {5, 6, true}}));
+    ScoreExpressionRecord expression;
+    ASSERT_EQ(CountMeasureExpressions(5), 1);
+    ASSERT_TRUE(LoadMeasureExpression(5, 0, expression));
+    EXPECT_EQ(expression.dynumber, definition);
+    EXPECT_EQ(expression.GetPosition(), QUARTER);
+    const std::vector<ChordAssign> chords = LoadStaffMeasureChords(kStaff, 5);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords[0].horzEdu, 2 * QUARTER);
+    EXPECT_EQ(Syllables(5), Syllables(1));
+    EXPECT_EQ(Syllables(5).size(), 4u);
+    EXPECT_EQ(Syllables(6).size(), 0u);
+    const std::string after = ScoreBuilder::Dump();
+
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    RedoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
+}
+
+TEST_F(MusicClipboardTest, InsertMakesRoomAndCutOfWholeMeasuresDeletesThem) {
+    CopyMeasures(1, 2);
+    PasteAt(3, false);
+    EXPECT_EQ(MSPEC::CountMeasures(), 10);
+    EXPECT_EQ(Tones(3), MeasureTones({1}));
+    EXPECT_EQ(Tones(4), MeasureTones({2}));
+    EXPECT_EQ(Tones(5), MeasureTones({3}));
+    EXPECT_EQ(Tones(10), MeasureTones({8}));
+    EXPECT_EQ(Shapes(), (std::vector<ShapeSpan>{{1, 2, true}, {3, 4, true}}));
+
+    // The whole measures of every staff cut: they go, the clip keeps them, pasting them back restores the music.
+    CopyMeasures(3, 4, true);
+    EXPECT_EQ(MSPEC::CountMeasures(), 8);
+    EXPECT_EQ(Tones(3), MeasureTones({3}));
+    PasteAt(8);
+    EXPECT_EQ(MSPEC::CountMeasures(), 9);
+    EXPECT_EQ(Tones(8), MeasureTones({1}));
+    EXPECT_EQ(Tones(9), MeasureTones({2}));
+}
+
+TEST_F(MusicClipboardTest, AnotherDocumentReceivesTheLyricTextUnderItsOwnNumber) {
+    CopyMeasures(1, 1);
+    const int16_t second = CreateDocumentSlot();
+    ASSERT_GT(second, 0);
+    ASSERT_EQ(SetCurrentDocument(second), second);
+    {
+        ScoreBuilder b;
+        b.Measures(2).Staff(kStaff);
+        b.Text(TextTag::Verse, 1, "Some-thing else");
+        b.Layer(kStaff, 1, 0, {Note(WHOLE, {Tone(1, 0)})});
+    }
+    PasteAt(2);
+    EXPECT_EQ(Tones(2), MeasureTones({1}));
+    const std::vector<std::pair<int16_t, int16_t>> syllables = Syllables(2);
+    ASSERT_EQ(syllables.size(), 4u);
+    const int16_t verse = syllables[0].first;
+    EXPECT_NE(verse, 1) << "verse 1 of this document holds another text";
+    ScvString text;
+    ASSERT_TRUE(LoadText(TextTag::Verse, static_cast<uint16_t>(verse), text));
+    EXPECT_STREQ(text.GetText(), "Hap-py birth-day");
+    EXPECT_EQ(syllables[3].second, 4);
+    ASSERT_TRUE(LoadText(TextTag::Verse, 1, text));
+    EXPECT_STREQ(text.GetText(), "Some-thing else");
+
+    // The expression's definition came along; a second paste finds it and adds none.
+    ScoreExpressionRecord expression;
+    ASSERT_TRUE(LoadMeasureExpression(2, 0, expression));
+    EXPECT_TRUE(OtherInciExists(OtherTag::TextExprDef, static_cast<uint16_t>(expression.dynumber), 0));
+    const uint16_t next = NextFreeExprDef(OtherTag::TextExprDef);
+    PasteAt(1);
+    ScoreExpressionRecord again;
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, again));
+    EXPECT_EQ(again.dynumber, expression.dynumber);
+    EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), next);
+}
+
+TEST_F(MusicClipboardTest, RepeatedPasteLaysCopyAfterCopyInOneUndoStep) {
+    CopyMeasures(1, 2);
+    const std::string before = ScoreBuilder::Dump();
+    MultiplePasteRecord record;
+    record.countA = 3;
+    ASSERT_TRUE(PasteMultiple(record, ScoreRegion(1, 3, 0, 1, 3, kEndOfMeasure), 0, nullptr, false));
+    EXPECT_EQ(MSPEC::CountMeasures(), 8);
+    for (int16_t m : {3, 5, 7})
+        EXPECT_EQ(Tones(m), MeasureTones({1})) << "measure " << m;
+    EXPECT_EQ(Tones(8), MeasureTones({2}));
+    EXPECT_EQ(Shapes().size(), 4u);
+
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+
+    // To the end of the piece: copies from measure 5 on, the last one cut by nothing (the piece grows to hold it).
+    record.choiceA = 1;
+    ASSERT_TRUE(PasteMultiple(record, ScoreRegion(1, 5, 0, 1, 5, kEndOfMeasure), 0, nullptr, false));
+    EXPECT_EQ(MSPEC::CountMeasures(), 8);
+    EXPECT_EQ(Tones(5), MeasureTones({1}));
+    EXPECT_EQ(Tones(7), MeasureTones({1}));
+}
+
+TEST_F(MusicClipboardTest, AnEmptyOrDamagedClipChangesNothing) {
+    const std::string before = ScoreBuilder::Dump();
+    PasteAt(3);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_TRUE(ui->messages.empty()) << "an empty clipboard pastes nothing and says nothing";
+
+    ScratchFolder folder;
+    LIBFILE whole(folder.WideFile("whole.clip").c_str());
+    ASSERT_EQ(CopyRegionToClipFile(ScoreRegion(1, 1, 0, 1, 2, kEndOfMeasure), CutMode::Copy, whole), 0);
+    const std::string bytes = folder.Read("whole.clip");
+    ASSERT_GT(bytes.size(), 200u);
+    // A file whose header claims more than it holds has nothing to paste and says nothing; a clip whose chunk runs
+    // past the end of the file is reported as damaged.
+    struct Row {
+        std::string bytes;
+        size_t messages;
+    };
+    for (const Row& row : {Row{std::string(300, 'x'), 0}, Row{bytes.substr(0, bytes.size() - 30), 1}}) {
+        folder.Write("damaged.clip", row.bytes);
+        LIBFILE file(folder.WideFile("damaged.clip").c_str());
+        SCVREGION region = ScoreRegion(1, 3, 0, 1, 3, kEndOfMeasure);
+        ui->messages.clear();
+        EXPECT_NE(PasteClipFile(region, true, true, nullptr, file), 0);
+        EXPECT_EQ(ui->messages.size(), row.messages);
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+}
+
+} // namespace music_clipboard_test

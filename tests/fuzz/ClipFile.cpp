@@ -1,0 +1,38 @@
+// The packets of a clip file as a damaged or foreign clip may hold them: any types and bodies, in either byte order.
+// Reading ends with 0 or an error, never past the file; every entry read holds at most twelve notes and every
+// detail belongs to the entry before it.
+// Input: a byte whose low bit says the other byte order, then the chunk's packets.
+
+#include "FuzzDocuments.h"
+#include "FuzzSupport.h"
+
+#include "Mensor/File/ScoreFiles/ClipContents.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static DiskInputFile disk("music.clip");
+    FreshDocuments documents(1);
+    InputBytes in(data, size);
+    uint8_t order = 0;
+    if (!in.Take(order))
+        return 0;
+    disk.Write(data + 1, size - 1);
+    LIBFILE file(disk.WidePath());
+    FUZZ_CHECK(file.file.Open(0) == 0);
+    file.file.fileVersion = kClipFormatVersion;
+    file.file.byteSwap = order & 1;
+    ClipContents clip;
+    const int result = ReadClipContents(file, clip);
+    int32_t position = 0, length = 0;
+    FUZZ_CHECK(file.file.Tell(position) == 0 && file.file.GetLength(length) == 0 && position <= length);
+    FUZZ_CHECK(result <= 0);
+    file.file.Close();
+    for (const auto& [number, measure] : clip.measures)
+        for (const ClipStaffMeasure& staff : measure.staves)
+            for (const auto& layer : staff.layers)
+                for (const ClipEntry& entry : layer) {
+                    FUZZ_CHECK(entry.entry.noteCount >= 0 && entry.entry.noteCount <= kClipEntryNotes);
+                    for (const RECORDLIB& detail : entry.details)
+                        FUZZ_CHECK(detail.EntryKey() == entry.entry.entry);
+                }
+    return 0;
+}
