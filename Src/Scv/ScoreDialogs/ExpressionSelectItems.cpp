@@ -57,7 +57,9 @@ void DrawExprTextInCell(GdiDC& canvas, TextExpression& text, const RECT& cell) {
         else
             x += available / 2 - width / 2;
         const int baseline = cell.top + kExprBaselineNumerator * (cell.bottom - cell.top) / kExprBaselineDenominator;
-        text.DrawText(x, g.DeviceToMVPUY(-baseline), true);
+        // The block hangs from its origin: its first baseline goes on the cell's baseline.
+        const int32_t firstBaseline = text.textBlock.FirstBaseline() - text.textBlock.originY;
+        text.DrawText(x, g.DeviceToMVPUY(-baseline) - firstBaseline, true);
     }
     g.EndDrawing();
 }
