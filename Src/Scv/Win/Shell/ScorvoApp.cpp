@@ -51,6 +51,7 @@
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
+#include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -311,7 +312,10 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RegisterInstrumentServices();
     RegisterDatabaseRouteSounds();
     RegisterInstrumentCellServices();
-    return CheckInstrumentDatabase(nullptr);
+    if (!CheckInstrumentDatabase(nullptr))
+        return false;
+    ApplySavedSoundmapPriorities();
+    return true;
 }
 
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
