@@ -296,7 +296,8 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
     MeasureChanges changes;
     const bool notes = walk != Walk::kTime;
     if (!PlayMeasureExpressions(&changes, range, request.list, time, request.runType) ||
-        (notes && !PlayStaffNotes(range, request.list, time, request.runType, request.midiData, changes)) ||
+        (notes && !PlayStaffNotes(range, request.list, time, request.runType, request.midiData, changes,
+                                  {request.recordedTimes, request.recordedVelocities})) ||
         !PlayMeasureExpressions(nullptr, range, request.list, time, request.runType) ||
         (notes && !PlayMeasureChords(request.list, range, time, length, request.runType)))
         return false;
@@ -485,6 +486,8 @@ void ApplyPlaybackSettings(RunRequest& request) {
     request.repeats = settings.Has(PlaybackSettingFlag::kRepeats);
     request.tempoChanges = settings.Has(PlaybackSettingFlag::kTempoChanges);
     request.midiData = settings.Has(PlaybackSettingFlag::kMidiData);
+    request.recordedTimes = settings.Has(PlaybackSettingFlag::kRecordedTimes);
+    request.recordedVelocities = settings.Has(PlaybackSettingFlag::kRecordedVelocities);
     request.channelSetup = settings.Has(PlaybackSettingFlag::kChannelSetup);
     request.startMode = settings.startMode;
 }

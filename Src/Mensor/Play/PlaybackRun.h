@@ -43,6 +43,9 @@ struct RunRequest {
     // Whether tempo changes are obeyed, and whether the staves' MIDI data plays.
     bool tempoChanges = true;
     bool midiData = true;
+    // Whether the notes' recorded start and stop times, and their recorded key velocities, play.
+    bool recordedTimes = true;
+    bool recordedVelocities = true;
     // Whether the patches of the routes are sent before the music.
     bool channelSetup = true;
     // Whether the performance follows the repeats; without them the measures play in their order.

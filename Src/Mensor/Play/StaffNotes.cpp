@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/NotePackets.h"
+#include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackDelta.h"
@@ -214,7 +215,7 @@ std::vector<PlayStaff> PlayListStaves(uint16_t list) {
 }
 
 bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData,
-                    MeasureChanges& changes) {
+                    MeasureChanges& changes, const RecordedPerformance& recorded) {
     std::vector<PLAYDELTA> deltas;
     TGRAF graph;
     const TimeSig sig = MSPEC(range.measure).GetTimeSig();
@@ -264,6 +265,7 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
                     if ((item.ef & EntryFlag::Articulations) && !(item.xef & ExtraFlag::PlaybackAdjustmentsOff))
                         ApplyArticulationPlayback(item.entnum, std::min(item.NoteCount(), kMaxEntryNotes), item.actdur,
                                                   entryDeltas);
+                    ApplyNotePerformance(item, recorded.times, recorded.velocities, entryDeltas);
                     const int32_t map =
                         percussion ? PercussionMapAt(changes, index, layer, time + item.elldur, layerMap) : -1;
                     for (int n = 0; n < kMaxEntryNotes; ++n)

@@ -24,11 +24,16 @@ struct PlayStaff {
     int16_t index;
 };
 std::vector<PlayStaff> PlayListStaves(uint16_t list);
+// Which of the notes' recorded performance data plays: their start and stop times, their key velocities.
+struct RecordedPerformance {
+    bool times = true;
+    bool velocities = true;
+};
 // With midiData, each staff's recorded or drawn MIDI data too; the measure's swing and percussion-map changes apply
 // to the notes from their times on (an instrument change beginning or ending adds one). False when the performance
 // was stopped.
 bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData,
-                    MeasureChanges& changes);
+                    MeasureChanges& changes, const RecordedPerformance& recorded);
 
 // Swing moves a note that starts or ends on an off-beat subdivision (the second eighth of a quarter beat, the
 // second and third of a dotted one) when it lasts at least as long as that subdivision lies after its beat.

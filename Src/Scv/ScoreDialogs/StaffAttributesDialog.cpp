@@ -1,5 +1,7 @@
 #include "Scv/ScoreDialogs/StaffAttributesDialog.h"
 
+#include "Scv/MidiSetup/PercussionLayoutDialogs.h"
+
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -105,6 +107,7 @@ void StaffAttributesState::Show() {
     Check(dialog, sad::kFlag12, spec.instflag & StaffInstFlag::GroupBarlineBroken);
     Check(dialog, sad::kShowsRests, !(spec.flag & StaffFlag::HidesRests));
     Check(dialog, sad::kPercussion, spec.flag & kFlagBit14);
+    SetDlgItemEnabled(dialog, sad::kPercussionLayout, spec.IsPercussion());
     const int mode = spec.GetHideMode();
     Check(dialog, sad::kHidden, mode != kHideNever);
     SetDlgComboSelection(dialog, sad::kHideModeCombo, HideModeItem(mode));
@@ -242,6 +245,10 @@ int Command(HWND dialog, StaffAttributesState& state, int id, int code) {
         return 1;
     case sad::kStemButton:
         EditStems(state);
+        return 1;
+    case sad::kPercussionLayout:
+        if (state.spec.IsPercussion())
+            ChooseStaffPercussionLayout(dialog, state.staff, false);
         return 1;
     default:
         return 0;

@@ -14,7 +14,7 @@ inline constexpr int kStaffPopup = 3, kStaffSpin = 4, kAltActive = 5, kAltButton
                      kShapeNotesButton = 8, kGroupBarlineBroken = 14, kFlag12 = 15, kShowsRests = 16, kPercussion = 17,
                      kHidden = 18, kHideModeCombo = 19, kInstFlag0 = 20, kOwnFont = 23, kFontButton = 24,
                      kAltSecond = 27, kShowsClefs = 28, kFlag9 = 29, kAltThird = 30, kShowsKeys = 31, kFlag10 = 33,
-                     kShowsNames = 37, kStemSettings = 39, kStemButton = 40, kShowsTimes = 42;
+                     kShowsNames = 37, kStemSettings = 39, kStemButton = 40, kPercussionLayout = 41, kShowsTimes = 42;
 // The items of the hide-mode combo.
 inline constexpr UINT kHideModeList = 50189;
 } // namespace StaffAttributesDialog

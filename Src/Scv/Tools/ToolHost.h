@@ -42,6 +42,8 @@ public:
     virtual void TurnPage(bool previous) = 0;
     // Space-click: playback from the measure (and with staff, the staff) under a client point of the view.
     virtual void PlayFromPoint(HWND view, POINT point, bool withStaff) = 0;
+    // The measures of one staff of the list played to the end measure's start, the view not following.
+    virtual void PlayStaffMeasures(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list) = 0;
     // The cursor a score view shows; the one before.
     virtual HCURSOR SetViewCursor(HWND view, HCURSOR cursor) = 0;
     virtual HCURSOR LoadProgramCursor(UINT id) = 0;

@@ -76,7 +76,8 @@ int ToolOfMenuCommand(UINT id) {
         {25000, 25999, 33071}, {26000, 26999, 33011}, {27000, 27999, 33006}, {28000, 28999, 33001},
         {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015}, {29750, 29799, 33012},
         {29800, 30000, 33005}, {53190, 53191, 33011}, {53152, 53153, 33074}, {58522, 58523, 33011},
-        {53110, 53113, 33014}, {53193, 53193, 33014}, {58545, 58547, 33014}};
+        {53110, 53113, 33014}, {53193, 53193, 33014}, {58545, 58547, 33014}, {58501, 58504, 33072},
+        {58549, 58551, 33072}, {58553, 58554, 33072}, {58556, 58560, 33072}, {58562, 58564, 33072}};
     for (const MenuRange& r : ranges)
         if (InRange(id, r.first, r.last))
             return r.tool;
@@ -513,6 +514,14 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     // The measure tool's menu: what its selection allows, and its option's check mark.
     if (ToolOfMenuCommand(id) == kMeasureToolId) {
         MeasureTool& tool = GetToolTable().m_MeasureTool;
+        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
+        if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The MIDI tool's menu: what the selection allows, the data view and the click mode checked.
+    if (ToolOfMenuCommand(id) == kMIDIToolID) {
+        MIDITool& tool = GetToolTable().m_MIDITool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
             ui->SetCheck(checked);

@@ -139,6 +139,17 @@ public:
     // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
     int MenuCheck(int commandId) const;
 };
+// Edits the performance data behind the selected measures (MidiTool.cpp): its menu chooses the data (key
+// velocities, note durations, continuous data, tempo) and applies an operation to it as one undo step; in its copy
+// mode dragged measures copy their data to where they are dropped.
+class MIDITool : public EditSelectTool {
+public:
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool IsToolCommandEnabled(int commandId) override;
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    int MenuCheck(int commandId) const;
+};
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
 public:
@@ -329,7 +340,7 @@ public:
     X(KeySignatureTool, , 33002, 0, K)                                                                                 \
     X(LyricTool, , 33014, 18000, K)                                                                                    \
     X(MeasureTool, , 33005, 29800, K)                                                                                  \
-    X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
+    X(MIDITool, , 33072, 21000, KU)                                                                                    \
     X(MirrorTool, , 33074, 16500, K)                                                                                   \
     X(NoteMoverTool, , 33071, 25000, None)                                                                             \
     X(OssiaTool, ScorvoTool, 33073, 0, None)                                                                           \

@@ -59,6 +59,10 @@ public:
     void PlayFromPoint(HWND, POINT point, bool withStaff) override {
         Log("play " + std::to_string(point.x) + "," + std::to_string(point.y) + (withStaff ? " staff" : ""));
     }
+    void PlayStaffMeasures(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list) override {
+        Log("play staff " + std::to_string(staff) + " measures " + std::to_string(startMeasure) + "-" +
+            std::to_string(endMeasure) + " of list " + std::to_string(list));
+    }
     HCURSOR SetViewCursor(HWND, HCURSOR next) override {
         HCURSOR before = cursor;
         cursor = next;

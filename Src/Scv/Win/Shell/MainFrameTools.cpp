@@ -155,6 +155,10 @@ void MainFrameToolHost::PlayFromPoint(HWND, POINT point, bool oneStaff) {
         true);
 }
 
+void MainFrameToolHost::PlayStaffMeasures(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list) {
+    PlayScoreModal(staff, startMeasure, endMeasure, list, false);
+}
+
 HCURSOR MainFrameToolHost::SetViewCursor(HWND view, HCURSOR cursor) {
     return SetWindowCursor(view, cursor);
 }

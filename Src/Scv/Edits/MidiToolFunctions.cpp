@@ -1,0 +1,782 @@
+#include "Scv/Edits/MidiToolFunctions.h"
+
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/MidiDataValues.h"
+#include "Mensor/Play/NotePerformance.h"
+#include "Mensor/Util/Durations.h"
+#include "Mensor/Util/Rounding.h"
+#include "Scv/Edits/ScvRegion.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace {
+
+using namespace MidiEditOperation;
+constexpr int16_t kTempoLine = 0x7FFF;
+constexpr int32_t kWholePercent = 10000;
+constexpr int kFirstDataBits = 7;
+constexpr int16_t kDataMask = 0x7F;
+
+std::minstd_rand& RandomSource() {
+    static std::minstd_rand source(1);
+    return source;
+}
+
+int32_t RandomIn(int32_t range) {
+    range = std::abs(range);
+    return std::uniform_int_distribution<int32_t>(-range, range)(RandomSource());
+}
+
+void PlaybackChanged() {
+    Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+}
+
+// The selected part of one measure of the region: [start, end], MDUR.
+struct MeasureSelection {
+    int16_t measure = 0;
+    int32_t start = 0;
+    int32_t end = kEndOfMeasure;
+    bool Holds(int32_t position) const { return position >= start && position <= end; }
+};
+
+MeasureSelection SelectionOf(const SCVREGION& region, int16_t measure) {
+    MeasureSelection s;
+    s.measure = measure;
+    if (measure == region.start.meas)
+        s.start = region.start.duraPos;
+    if (measure == region.end.meas)
+        s.end = region.end.duraPos;
+    return s;
+}
+
+int32_t MeasureLength(int16_t measure) {
+    return MSPEC(measure).GetTimeSig().GetMeasureDuration();
+}
+
+// The length of the region inside the measure.
+int32_t SelectedLength(const MeasureSelection& s) {
+    return std::max(0, std::min(s.end, MeasureLength(s.measure)) - s.start);
+}
+
+// The tempo of a stored change in hundredths of beats per minute of the measure's beat.
+int32_t ChangeTempo(const TempoChangeRecord& change, const TimeSig& sig) {
+    int32_t rate = change.tempo;
+    if (!(change.flags & TempoChangeRecord::kRelative) && change.resolution != 0 && change.resolution != ScvResoMIDI())
+        rate = static_cast<int32_t>(static_cast<int64_t>(rate) * change.resolution / ScvResoMIDI());
+    return sig.RateToTempo(rate);
+}
+
+TempoChangeRecord MakeTempoChange(int32_t position, int32_t hundredths, const TimeSig& sig) {
+    TempoChangeRecord change;
+    change.position = position;
+    change.tempo = sig.TempoToRate(std::max(0, hundredths));
+    change.resolution = static_cast<int16_t>(ScvResoMIDI());
+    return change;
+}
+
+bool SameKind(const MidiExprs& datum, const MIDIEDITSPEC& spec) {
+    return (datum.status & 0xF0) == spec.target &&
+           (spec.target != MidiContinuousKind::kController || datum.data1 == spec.controller);
+}
+
+int32_t DatumValue(const MidiExprs& datum) {
+    switch (datum.status & 0xF0) {
+    case MidiContinuousKind::kController:
+        return datum.data2;
+    case MidiContinuousKind::kPitchWheel:
+        return (datum.data2 & kDataMask) << kFirstDataBits | (datum.data1 & kDataMask);
+    case MidiContinuousKind::kProgramChange:
+        return datum.data1 & 0xFF;
+    default:
+        return datum.data1;
+    }
+}
+
+void SetDatumValue(MidiExprs& datum, int32_t value) {
+    switch (datum.status & 0xF0) {
+    case MidiContinuousKind::kController:
+        datum.data2 = static_cast<int16_t>(value);
+        break;
+    case MidiContinuousKind::kPitchWheel:
+        value = std::clamp(value, 0, MidiContinuousKind::kPitchWheelMax);
+        datum.data1 = static_cast<int16_t>(value & kDataMask);
+        datum.data2 = static_cast<int16_t>((value >> kFirstDataBits) & kDataMask);
+        break;
+    case MidiContinuousKind::kProgramChange:
+        datum.data1 = static_cast<int16_t>((datum.data1 & 0xFF00) | (value & 0xFF));
+        break;
+    default:
+        datum.data1 = static_cast<int16_t>(value);
+    }
+}
+
+// A new datum of the edit's kind: controller {number, value 1}, program {value 1, value 2}, pressure {value 1, 0},
+// pitch wheel value 1 in two 7-bit halves.
+MidiExprs MakeDatum(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, int32_t value2) {
+    MidiExprs datum;
+    datum.position = position;
+    datum.status = spec.target;
+    switch (spec.target) {
+    case MidiContinuousKind::kController:
+        datum.data1 = spec.controller;
+        datum.data2 = static_cast<int16_t>(value1);
+        break;
+    case MidiContinuousKind::kProgramChange:
+        datum.data1 = static_cast<int16_t>(value1);
+        datum.data2 = static_cast<int16_t>(value2);
+        break;
+    case MidiContinuousKind::kPitchWheel:
+        SetDatumValue(datum, value1);
+        break;
+    default:
+        datum.data1 = static_cast<int16_t>(value1);
+    }
+    return datum;
+}
+
+// ---- Tempo
+
+bool DeleteTempoChangesIn(const MeasureSelection& s) {
+    bool deleted = false;
+    const auto cmper = static_cast<uint16_t>(s.measure);
+    for (int i = CountOtherIncis(OtherTag::TempoChange, cmper) - 1; i >= 0; --i) {
+        TempoChangeRecord change;
+        if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) && s.Holds(change.position))
+            deleted |= DeleteOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i));
+    }
+    if (deleted)
+        PlaybackChanged();
+    return deleted;
+}
+
+// The ramp of change smoothly (mode 0) written through the measure, from the span's start.
+template <typename Write> bool WriteRamp(MIDIEDITSPEC& spec, const MeasureSelection& s, Write write) {
+    bool wrote = false;
+    const int32_t limit = spec.spanOrigin + s.start + SelectedLength(s);
+    for (int32_t point = NextRampPoint(spec, limit, 0); point != kEndOfMeasure; point = NextRampPoint(spec, limit, 0))
+        wrote |= write(point - spec.spanOrigin, spec.rampValue);
+    return wrote;
+}
+
+bool ApplyToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec) {
+    const TimeSig sig = MSPEC(s.measure).GetTimeSig();
+    if (spec.operation == kSetTo || (spec.operation == kChangeSmoothly && spec.mode == 0)) {
+        DeleteTempoChangesIn(s);
+        if (spec.operation == kSetTo)
+            return InsertTempoChange(MakeTempoChange(s.start, spec.tempo1, sig), s.measure) >= 0;
+        bool wrote = false;
+        if (spec.tempoRampMarker == -1) {
+            wrote = InsertTempoChange(MakeTempoChange(s.start, spec.tempo1, sig), s.measure) >= 0;
+            spec.tempoRampMarker = 0;
+            spec.rampValue = spec.tempo1;
+            spec.rampLast = spec.spanOrigin + s.start;
+        }
+        return WriteRamp(spec, s,
+                         [&](int32_t position, int32_t value) {
+                             return InsertTempoChange(MakeTempoChange(position, value, sig), s.measure) >= 0;
+                         }) ||
+               wrote;
+    }
+    bool changed = false;
+    const auto cmper = static_cast<uint16_t>(s.measure);
+    const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+    for (int i = 0; i < count; ++i) {
+        TempoChangeRecord change;
+        if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) || !s.Holds(change.position))
+            continue;
+        int32_t t = ChangeTempo(change, sig);
+        switch (spec.operation) {
+        case kChangeSmoothly:
+            t = spec.tempo1 + MulDivRoundInt(spec.tempo2 - spec.tempo1, spec.spanOrigin + change.position,
+                                             std::max(1, spec.spanLength));
+            break;
+        case kAdd:
+            t = std::max(0, t + spec.tempo1);
+            break;
+        case kScale:
+            t = RoundHalfAway(static_cast<double>(spec.percent) * t / kWholePercent);
+            break;
+        case kLimit:
+            t = std::clamp(t, std::min(spec.tempo1, spec.tempo2), std::max(spec.tempo1, spec.tempo2));
+            break;
+        case kRandomize:
+            t = std::max(0, t + RandomIn(static_cast<int16_t>(spec.tempo1)));
+            break;
+        default:
+            continue;
+        }
+        const bool relative = (change.flags & TempoChangeRecord::kRelative) != 0;
+        change.tempo = relative ? t : sig.TempoToRate(t);
+        change.resolution = relative ? int16_t{0} : static_cast<int16_t>(ScvResoMIDI());
+        changed |= SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change);
+    }
+    if (changed)
+        PlaybackChanged();
+    return changed;
+}
+
+// ---- Continuous data
+
+bool DeleteMidiExpressionsIn(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec) {
+    bool deleted = false;
+    const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(s.measure);
+    for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
+        MidiExprs datum;
+        if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &datum) &&
+            SameKind(datum, spec) && s.Holds(datum.position))
+            deleted |= DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
+    }
+    if (deleted)
+        PlaybackChanged();
+    return deleted;
+}
+
+bool ApplyToMidiExpressions(const MeasureSelection& s, int16_t staff, MIDIEDITSPEC& spec) {
+    const bool pitchWheel = spec.target == MidiContinuousKind::kPitchWheel;
+    if (spec.operation == kSetTo || (spec.operation == kChangeSmoothly && spec.mode == 0)) {
+        DeleteMidiExpressionsIn(s, staff, spec);
+        if (spec.operation == kSetTo)
+            return InsertMidiExpression(MakeDatum(spec, s.start, spec.value1, spec.value2), staff, s.measure);
+        bool wrote = false;
+        if (spec.rampMarker == -1) {
+            wrote = InsertMidiExpression(MakeDatum(spec, s.start, spec.value1, 0), staff, s.measure);
+            spec.rampMarker = 0;
+            spec.rampValue = spec.value1;
+            spec.rampLast = spec.spanOrigin + s.start;
+        }
+        return WriteRamp(spec, s,
+                         [&](int32_t position, int32_t value) {
+                             return InsertMidiExpression(MakeDatum(spec, position, value, 0), staff, s.measure);
+                         }) ||
+               wrote;
+    }
+    bool changed = false;
+    const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(s.measure);
+    const int count = CountDetailIncis(DetailTag::MidiExpression, c1, c2);
+    for (int i = 0; i < count; ++i) {
+        MidiExprs datum;
+        if (!LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &datum) ||
+            !SameKind(datum, spec) || !s.Holds(datum.position))
+            continue;
+        const int32_t centre = pitchWheel ? MidiContinuousKind::kPitchWheelCentre : 0;
+        int32_t v = DatumValue(datum);
+        switch (spec.operation) {
+        case kChangeSmoothly: {
+            const int p = spec.value1 + MulDivRoundInt(spec.value2 - spec.value1, spec.spanOrigin + datum.position,
+                                                       std::max(1, spec.spanLength));
+            v = PercentOf(v - centre, static_cast<int16_t>(p)) + centre;
+            break;
+        }
+        case kAdd:
+            v = std::max(0, v + spec.value1);
+            break;
+        case kScale:
+            v = RoundHalfAway(static_cast<double>(spec.percent) * (v - centre) / kWholePercent) + centre;
+            break;
+        case kLimit:
+            v = std::clamp(v, static_cast<int32_t>(std::min(spec.value1, spec.value2)),
+                           static_cast<int32_t>(std::max(spec.value1, spec.value2)));
+            break;
+        case kRandomize:
+            v = std::max(0, v + RandomIn(spec.value1));
+            break;
+        default:
+            continue;
+        }
+        if (!pitchWheel && datum.status != MidiContinuousKind::kProgramChange)
+            v = std::max(0, v);
+        SetDatumValue(datum, v);
+        changed |= SaveDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &datum);
+    }
+    if (changed)
+        PlaybackChanged();
+    return changed;
+}
+
+// ---- Notes
+
+int32_t BeatAmount(const MIDIEDITSPEC& spec, int16_t category) {
+    switch (category) {
+    case MidiNoteTarget::kDownbeat:
+        return spec.value1;
+    case MidiNoteTarget::kOnBeat:
+        return spec.value2;
+    case MidiNoteTarget::kSubdivision:
+        return spec.value3;
+    default:
+        return 0;
+    }
+}
+
+// The edit applied to one note's record; P is the note's position from the span's start, D the entry's duration.
+void ApplyToPerformance(PERFDATA& r, const MIDIEDITSPEC& spec, int32_t position, int32_t duration, int16_t startClass,
+                        int16_t endClass, int32_t beat) {
+    const int16_t t = spec.target;
+    const int32_t base = GetBaseKeyVelocity();
+    int32_t s = r.startOffset, e = r.stopOffset, v = r.velocityOffset;
+    const int32_t span = std::max(1, spec.spanLength);
+    switch (spec.operation) {
+    case kSetTo:
+        if (t & MidiNoteTarget::kStart)
+            s = spec.value1;
+        if (t & MidiNoteTarget::kStop)
+            e = spec.value2;
+        if (t & MidiNoteTarget::kVelocity)
+            v = spec.value1;
+        break;
+    case kChangeSmoothly:
+        if (t & MidiNoteTarget::kStart)
+            s = spec.value1 + MulDivRoundInt(spec.value2 - spec.value1, position, span);
+        if (t & MidiNoteTarget::kStop)
+            e = spec.value1 + MulDivRoundInt(spec.value2 - spec.value1, position + duration, span);
+        if (t & MidiNoteTarget::kVelocity)
+            v = spec.mode == 0
+                    ? spec.value1 + MulDivRoundInt(spec.value2 - spec.value1, position, span)
+                    : PercentOf(v + base, static_cast<int16_t>(spec.value1 + MulDivRoundInt(spec.value2 - spec.value1,
+                                                                                            position + s, span))) -
+                          base;
+        break;
+    case kAdd:
+        if (t & MidiNoteTarget::kStart)
+            s += spec.value1;
+        if (t & MidiNoteTarget::kStop)
+            e += spec.value1;
+        if (t & MidiNoteTarget::kVelocity)
+            v += spec.value1;
+        break;
+    case kScale:
+        if (t & (MidiNoteTarget::kStart | MidiNoteTarget::kStop)) {
+            const int32_t played = duration + e - s;
+            e = RoundHalfAway(static_cast<double>(spec.percent) * played / kWholePercent) + e - played;
+        }
+        if (t & MidiNoteTarget::kVelocity)
+            v = RoundHalfAway(static_cast<double>(spec.percent) * (v + base) / kWholePercent) - base;
+        break;
+    case kLimit: {
+        const int32_t low = std::min(spec.value1, spec.value2), high = std::max(spec.value1, spec.value2);
+        if (t & (MidiNoteTarget::kStart | MidiNoteTarget::kStop)) {
+            s = std::clamp(s, low, high);
+            e = std::clamp(e, low, high);
+        }
+        if (t & MidiNoteTarget::kVelocity)
+            v = std::clamp(v, low, high);
+        break;
+    }
+    case kByBeatPosition: {
+        const auto amountAt = [&](int16_t category) { return (t & category) ? BeatAmount(spec, category) : 0; };
+        if (t & MidiNoteTarget::kStart) {
+            // Times move by the amount, or by a percentage of the beat.
+            const auto shift = [&](int32_t& value, int32_t amount) {
+                if (amount != 0)
+                    value = spec.mode == 0 ? value + amount : PercentOf(beat, static_cast<int16_t>(amount)) - beat;
+            };
+            shift(s, amountAt(startClass));
+            shift(e, amountAt(endClass));
+        } else if (t & MidiNoteTarget::kVelocity) {
+            if (const int32_t amount = amountAt(startClass); amount != 0)
+                v = spec.mode == 0 ? v + amount : PercentOf(v + base, static_cast<int16_t>(amount)) - base;
+        }
+        break;
+    }
+    case kRandomize:
+        if (t & MidiNoteTarget::kStart)
+            s += RandomIn(spec.value1);
+        if (t & MidiNoteTarget::kStop)
+            e += RandomIn(spec.value2);
+        if (t & MidiNoteTarget::kVelocity)
+            v += RandomIn(spec.value1);
+        break;
+    default:
+        break;
+    }
+    const auto word = [](int32_t x) { return static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX)); };
+    r.startOffset = word(s);
+    r.stopOffset = word(e);
+    r.velocityOffset = word(v);
+}
+
+// The entry's flag for performance data set or cleared in its stored record.
+void MarkEntryPerformance(int32_t entry, bool has) {
+    ENTRYREC record;
+    if (!LoadEntry(entry, record))
+        return;
+    const uint32_t flags = has ? record.flags | EntryFlag::Details1060 : record.flags & ~EntryFlag::Details1060;
+    if (flags != record.flags) {
+        record.flags = flags;
+        SaveEntry(record);
+    }
+}
+
+// Each note's record changed by edit (false: left alone); a record left all zero is deleted.
+template <typename Edit> bool EditEntryNotes(TENTRY& entry, Edit edit) {
+    if (entry.entnum == 0)
+        return false;
+    entry.AssignNoteIds(true);
+    bool changed = false;
+    const int notes = std::min(entry.NoteCount(), kMaxEntryNotes);
+    for (int n = 0; n < notes; ++n) {
+        PERFDATA record;
+        const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
+        const bool existed = record.Load(entry.entnum, id) >= 0;
+        const PERFDATA before = record;
+        if (!edit(record))
+            continue;
+        if (record.IsZero()) {
+            if (existed)
+                changed |= PERFDATA::Delete(entry.entnum, id);
+        } else if (!existed || std::memcmp(&before, &record, sizeof record) != 0) {
+            changed |= record.Save(entry.entnum);
+        }
+    }
+    MarkEntryPerformance(entry.entnum, CountEntryDetailIncis(DetailTag::NotePerformance, entry.entnum) > 0);
+    return changed;
+}
+
+template <typename Edit> bool ForEachSelectedEntry(const MeasureSelection& s, int16_t staff, Edit edit) {
+    bool changed = false;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        if (GetShowCurrentLayerOnly() && layer != GetCurrentLayer())
+            continue;
+        GFHOLD holder;
+        TGRAF graph;
+        if (graph.LoadFrame(staff, s.measure, layer, false, &holder, false, false, nullptr) == 0)
+            continue;
+        for (int e = 0; e < graph.GetEntryCount(); ++e) {
+            TENTRY& entry = *graph.GetEntry(e);
+            if (entry.IsValid() && entry.IsNote() && s.Holds(entry.elldur))
+                changed |= edit(entry);
+        }
+    }
+    if (changed)
+        PlaybackChanged();
+    return changed;
+}
+
+bool ApplyToNotes(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec) {
+    const TimeSig sig = GetStaffTimeSig(staff, s.measure);
+    return ForEachSelectedEntry(s, staff, [&](TENTRY& entry) {
+        int32_t beat = 0, endBeat = 0;
+        const int16_t startClass = ClassifyBeatPosition(sig, entry.elldur, beat);
+        const int16_t endClass = ClassifyBeatPosition(sig, entry.elldur + entry.actdur, endBeat);
+        const int32_t position = spec.spanOrigin + entry.elldur;
+        return EditEntryNotes(entry, [&](PERFDATA& r) {
+            ApplyToPerformance(r, spec, position, entry.actdur, startClass, endClass, beat);
+            return true;
+        });
+    });
+}
+
+bool ClearNotes(const MeasureSelection& s, int16_t staff, int16_t target) {
+    return ForEachSelectedEntry(s, staff, [&](TENTRY& entry) {
+        return EditEntryNotes(entry, [&](PERFDATA& r) {
+            if (target & MidiNoteTarget::kStart)
+                r.startOffset = 0;
+            if (target & MidiNoteTarget::kStop)
+                r.stopOffset = 0;
+            if (target & MidiNoteTarget::kVelocity)
+                r.velocityOffset = 0;
+            return true;
+        });
+    });
+}
+
+// The staves of the region's slots that take part, each once; the tempo line's records belong to no staff.
+template <typename Visit> bool ForEachSlotStaff(const SCVREGION& region, const MIDIEDITSPEC& spec, Visit visit) {
+    int16_t first = 0, last = 0;
+    if (!ScvRegion(region).GetSlotRange(first, last))
+        return false;
+    bool any = false;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    for (int slot = first; slot <= last; ++slot) {
+        INSTUSED entry;
+        const int16_t staff = SlotToInst(list, slot, -1, &entry);
+        if (staff == 0)
+            break;
+        if (MidiEditSpecAppliesTo(spec, staff, entry.IsSpecialStaff()))
+            any |= visit(staff);
+    }
+    return any;
+}
+
+} // namespace
+
+bool MidiEditSpecAppliesTo(const MIDIEDITSPEC& spec, int16_t staff, bool specialSlot) {
+    if (staff != kTempoLine && !specialSlot)
+        return true;
+    return spec.kind == MidiDataKind::kTempo && (spec.view == 0 || spec.view == MidiDataView::kTempo);
+}
+
+void StartMidiEditRamp(MIDIEDITSPEC& spec) {
+    const bool tempo = spec.kind == MidiDataKind::kTempo;
+    const int32_t first = tempo ? spec.tempo1 : spec.value1, last = tempo ? spec.tempo2 : spec.value2;
+    int32_t step = std::abs(tempo ? spec.tempoStep : spec.value3);
+    if (step == 0)
+        step = 1;
+    if (last < first)
+        step = -step;
+    if (tempo) {
+        spec.tempoStep = step;
+        spec.tempoRampMarker = -1;
+    } else {
+        spec.value3 = static_cast<int16_t>(step);
+        spec.rampMarker = -1;
+    }
+    spec.rampSteps = std::abs(last - first) / std::abs(step);
+    spec.rampIndex = 0;
+    spec.rampLast = INT16_MIN;
+    spec.rampSpacing = 1;
+    spec.rampValue = first;
+}
+
+int32_t NextRampPoint(MIDIEDITSPEC& spec, int32_t limit, int32_t base) {
+    const bool tempo = spec.kind == MidiDataKind::kTempo;
+    const int32_t first = tempo ? spec.tempo1 : spec.value1, last = tempo ? spec.tempo2 : spec.value2;
+    const int32_t d = last - first, span = spec.spanLength;
+    if (d == 0 || span <= 0)
+        return kEndOfMeasure;
+    const auto between = [&](int32_t v) { return d > 0 ? v >= first && v <= last : v <= first && v >= last; };
+    int32_t point = 0, value = 0;
+    if (spec.rampSteps > span) {
+        int32_t t = 0;
+        do {
+            t = RoundHalfAway(static_cast<double>(spec.rampIndex) * span / spec.rampSteps);
+            point = base + t;
+            ++spec.rampIndex;
+        } while (point - spec.rampLast < spec.rampSpacing && spec.rampIndex <= spec.rampSteps);
+        value = first + RoundHalfAway(static_cast<double>(d) * t / span);
+    } else {
+        value = spec.rampValue + (tempo ? spec.tempoStep : spec.value3);
+        if (!between(value))
+            return kEndOfMeasure;
+        point = base + RoundHalfAway(static_cast<double>(span) * (value - first) / d);
+    }
+    if (point < spec.rampLast || point >= limit || !between(value))
+        return kEndOfMeasure;
+    spec.rampValue = value;
+    spec.rampLast = point;
+    return point;
+}
+
+int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beatDuration) {
+    const int16_t n = sig.GetBeatAtPosition(position);
+    const int32_t start = sig.GetBeatsDuration(n);
+    beatDuration = sig.GetBeatDuration(n);
+    if (position == start)
+        return n == 0 ? MidiNoteTarget::kDownbeat : MidiNoteTarget::kOnBeat;
+    if (beatDuration <= 0)
+        return 0;
+    int parts = sig.GetBeatDivisionCount(n);
+    if (!sig.UsesCompositeRecords()) {
+        // A plain beat halves, a dotted one divides in three.
+        int dots = 0;
+        for (int32_t undotted = beatDuration; undotted % 3 == 0 && dots < 3; undotted = undotted / 3 * 2)
+            ++dots;
+        parts = dots == 0 ? 2 : (1 << (dots + 1)) - 1;
+    }
+    for (int k = 1; k < parts; ++k)
+        if (position - start == static_cast<int64_t>(beatDuration) * k / parts)
+            return MidiNoteTarget::kSubdivision;
+    return 0;
+}
+
+int InsertTempoChange(const TempoChangeRecord& change, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+    int at = count;
+    for (int i = 0; i < count; ++i) {
+        TempoChangeRecord other;
+        if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &other))
+            continue;
+        if (other.position == change.position) {
+            const bool saved = SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change);
+            PlaybackChanged();
+            return saved ? i : -1;
+        }
+        if (other.position > change.position) {
+            at = i;
+            break;
+        }
+    }
+    const bool stored = at < count ? InsertOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(at), &change)
+                                   : SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(at), &change);
+    PlaybackChanged();
+    return stored ? at : -1;
+}
+
+bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure) {
+    const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
+    const int count = CountDetailIncis(DetailTag::MidiExpression, c1, c2);
+    MIDIEDITSPEC kind;
+    kind.target = static_cast<int16_t>(datum.status & 0xF0);
+    kind.controller = datum.data1;
+    int at = count;
+    for (int i = 0; i < count; ++i) {
+        MidiExprs other;
+        if (!LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &other))
+            continue;
+        if (other.position == datum.position && SameKind(other, kind))
+            return SaveDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &datum);
+        if (other.position > datum.position) {
+            at = i;
+            break;
+        }
+    }
+    return at < count ? InsertDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(at), &datum)
+                      : AppendDetailInci(DetailTag::MidiExpression, c1, c2, &datum) >= 0;
+}
+
+bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec) {
+    if (spec.operation == kNone || region.IsEmpty() || region.start.meas <= 0)
+        return false;
+    bool changed = false;
+    // The ramp and the smooth change run from the region's start.
+    spec.spanOrigin = -region.start.duraPos;
+    for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
+        const MeasureSelection s = SelectionOf(region, measure);
+        switch (spec.kind) {
+        case MidiDataKind::kTempo:
+            changed |= ApplyToTempo(s, spec);
+            break;
+        case MidiDataKind::kContinuous: {
+            // Each staff's ramp starts from the first value.
+            const MIDIEDITSPEC start = spec;
+            changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) {
+                MIDIEDITSPEC own = measure == region.start.meas ? start : spec;
+                const bool edited = ApplyToMidiExpressions(s, staff, own);
+                spec.rampValue = own.rampValue;
+                spec.rampLast = own.rampLast;
+                spec.rampIndex = own.rampIndex;
+                spec.rampMarker = own.rampMarker;
+                return edited;
+            });
+            break;
+        }
+        case MidiDataKind::kNotes:
+            changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) { return ApplyToNotes(s, staff, spec); });
+            break;
+        default:
+            return false;
+        }
+        spec.spanOrigin += MeasureLength(measure);
+    }
+    return changed;
+}
+
+bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec) {
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return false;
+    bool changed = false;
+    for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
+        const MeasureSelection s = SelectionOf(region, measure);
+        switch (spec.kind) {
+        case MidiDataKind::kTempo:
+            changed |= DeleteTempoChangesIn(s);
+            break;
+        case MidiDataKind::kContinuous:
+            changed |=
+                ForEachSlotStaff(region, spec, [&](int16_t staff) { return DeleteMidiExpressionsIn(s, staff, spec); });
+            break;
+        case MidiDataKind::kNotes:
+            changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) { return ClearNotes(s, staff, spec.target); });
+            break;
+        default:
+            return false;
+        }
+    }
+    return changed;
+}
+
+bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
+                           const MIDIEDITSPEC& spec) {
+    if (sourceMeasure == targetMeasure && targetSlot == source.start.iuSlot)
+        return false;
+    const MeasureSelection s = SelectionOf(source, sourceMeasure);
+    MeasureSelection target;
+    target.measure = targetMeasure;
+    if (spec.kind == MidiDataKind::kTempo) {
+        DeleteTempoChangesIn(target);
+        bool copied = false;
+        const auto cmper = static_cast<uint16_t>(sourceMeasure);
+        const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+        for (int i = 0; i < count; ++i) {
+            TempoChangeRecord change;
+            if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) &&
+                s.Holds(change.position))
+                copied |= InsertTempoChange(change, targetMeasure) >= 0;
+        }
+        return copied;
+    }
+    int16_t first = 0, last = 0;
+    if (!ScvRegion(source).GetSlotRange(first, last))
+        return false;
+    bool copied = false;
+    const auto list = static_cast<uint16_t>(source.start.iuList);
+    for (int slot = first; slot <= last; ++slot) {
+        const int16_t from = SlotToInst(list, slot, kIUPlainStaff);
+        const int16_t to = SlotToInst(list, targetSlot + (slot - first), kIUPlainStaff);
+        if (from <= 0 || to <= 0 || from == kTempoLine || to == kTempoLine)
+            continue;
+        if (spec.kind == MidiDataKind::kContinuous) {
+            DeleteMidiExpressionsIn(target, to, spec);
+            const auto c1 = static_cast<uint16_t>(from), c2 = static_cast<uint16_t>(sourceMeasure);
+            const int count = CountDetailIncis(DetailTag::MidiExpression, c1, c2);
+            for (int i = 0; i < count; ++i) {
+                MidiExprs datum;
+                if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &datum) &&
+                    SameKind(datum, spec) && s.Holds(datum.position))
+                    copied |= InsertMidiExpression(datum, to, targetMeasure);
+            }
+            continue;
+        }
+        // Note data: each entry's notes take the records of the source entry at the same position, note by note.
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            GFHOLD sourceHolder, targetHolder;
+            TGRAF sourceGraph, targetGraph;
+            if (sourceGraph.LoadFrame(from, sourceMeasure, layer, false, &sourceHolder, false, false, nullptr) == 0 ||
+                targetGraph.LoadFrame(to, targetMeasure, layer, false, &targetHolder, false, false, nullptr) == 0)
+                continue;
+            for (int e = 0; e < sourceGraph.GetEntryCount(); ++e) {
+                const TENTRY& original = *sourceGraph.GetEntry(e);
+                if (!original.IsValid() || !original.IsNote() || !s.Holds(original.elldur))
+                    continue;
+                TENTRY* copy = targetGraph.FindEntryNearPosition(original.elldur, false);
+                if (!copy || !copy->IsNote())
+                    continue;
+                int n = 0;
+                copied |= EditEntryNotes(*copy, [&](PERFDATA& r) {
+                    PERFDATA from;
+                    const int sourceNote = std::min(n++, std::min(original.NoteCount(), kMaxEntryNotes) - 1);
+                    if (sourceNote < 0)
+                        return false;
+                    from.Load(original.entnum, static_cast<int16_t>(original.notes[sourceNote].GetNoteID()));
+                    if (spec.target & MidiNoteTarget::kStart)
+                        r.startOffset = from.startOffset;
+                    if (spec.target & MidiNoteTarget::kStop)
+                        r.stopOffset = from.stopOffset;
+                    if (spec.target & MidiNoteTarget::kVelocity)
+                        r.velocityOffset = from.velocityOffset;
+                    return true;
+                });
+            }
+        }
+    }
+    if (copied)
+        PlaybackChanged();
+    return copied;
+}

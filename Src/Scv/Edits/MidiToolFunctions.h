@@ -1,0 +1,127 @@
+#pragma once
+// The MIDI tool's edits of the performance data behind the music of a region: tempo changes, continuous data (MIDI
+// expressions of a staff) and the notes' start times, stop times and key velocities. One edit record says what is
+// edited and how; the walks below apply it measure by measure, clear it and copy it from measure to measure.
+
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/Play/MeasureEvents.h"
+
+struct TimeSig;
+
+#include <cstdint>
+
+// The data views of the MIDI tool, by the command that shows them.
+namespace MidiDataView {
+inline constexpr int32_t kTempo = 58501;
+inline constexpr int32_t kNoteDurations = 58550;
+inline constexpr int32_t kContinuous = 58553;
+inline constexpr int32_t kKeyVelocities = 58564;
+} // namespace MidiDataView
+
+// What an edit record holds.
+namespace MidiDataKind {
+inline constexpr int16_t kTempo = 1;
+inline constexpr int16_t kContinuous = 3;
+inline constexpr int16_t kNotes = 4;
+} // namespace MidiDataKind
+
+// The target bits of note data.
+namespace MidiNoteTarget {
+inline constexpr int16_t kStart = 1;
+inline constexpr int16_t kStop = 2;
+inline constexpr int16_t kVelocity = 4;
+// By beat position: the amounts of the first beat, the other beats and a beat's subdivisions.
+inline constexpr int16_t kDownbeat = 8;
+inline constexpr int16_t kOnBeat = 16;
+inline constexpr int16_t kSubdivision = 32;
+} // namespace MidiNoteTarget
+
+// The continuous-data kinds, by their status.
+namespace MidiContinuousKind {
+inline constexpr int16_t kController = 176;
+inline constexpr int16_t kProgramChange = 192;
+inline constexpr int16_t kChannelPressure = 208;
+inline constexpr int16_t kPitchWheel = 224;
+// The pitch wheel's 14-bit value and its centre.
+inline constexpr int32_t kPitchWheelMax = 16383;
+inline constexpr int32_t kPitchWheelCentre = 8192;
+} // namespace MidiContinuousKind
+
+namespace MidiEditOperation {
+inline constexpr int16_t kNone = 0;
+inline constexpr int16_t kSetTo = 1;
+inline constexpr int16_t kChangeSmoothly = 2;
+inline constexpr int16_t kAdd = 3;
+inline constexpr int16_t kScale = 4;
+inline constexpr int16_t kLimit = 5;
+inline constexpr int16_t kByBeatPosition = 6;
+inline constexpr int16_t kRandomize = 7;
+} // namespace MidiEditOperation
+
+// One MIDI-tool edit: filled for a data view, completed by the operation's dialog, read by the walks.
+struct MIDIEDITSPEC {
+    int32_t view = 0;
+    int16_t kind = 0;
+    int16_t tag = 0;
+    // Note data: MidiNoteTarget bits; continuous data: the status kind.
+    int16_t target = 0;
+    int16_t controller = 0;
+    int16_t operation = MidiEditOperation::kNone;
+    // 0 absolute values or added amounts; 1 percentages (change smoothly, by beat position). Change smoothly on
+    // tempo or continuous data: 0 writes a ramp of new events, 1 changes the existing values along the ramp.
+    int16_t mode = 0;
+    // Change smoothly: the MDUR the change runs over, and the offset of the measure walked from the span's start.
+    int32_t spanLength = 0;
+    int32_t spanOrigin = 0;
+    int16_t value1 = 0;
+    int16_t value2 = 0;
+    // By beat position: the subdivisions' amount; a continuous-data ramp: its step.
+    int16_t value3 = 0;
+    // -1 while a ramp of continuous data has not written its first event.
+    int16_t rampMarker = 0;
+    // Tempo values in hundredths of beats per minute.
+    int32_t tempo1 = 0;
+    int32_t tempo2 = 0;
+    int32_t tempoStep = 0;
+    int32_t tempoRampMarker = 0;
+    // Scale: hundredths of a percent (10000 = 100 %).
+    int32_t percent = 0;
+    // A ramp's progress: steps, steps written, the last position written, the least distance between two events.
+    int32_t rampSteps = 0;
+    int32_t rampIndex = 0;
+    int32_t rampLast = 0;
+    int32_t rampSpacing = 0;
+    // The ramp's current value (tempo: hundredths).
+    int32_t rampValue = 0;
+};
+
+// Whether the records of the staff take part in the edit: a real staff takes every kind, the tempo line and special
+// slots only tempo.
+bool MidiEditSpecAppliesTo(const MIDIEDITSPEC& spec, int16_t staff, bool specialSlot);
+
+// A ramp of change smoothly is set up: the step made non-zero and given the direction of the change, the steps
+// counted.
+void StartMidiEditRamp(MIDIEDITSPEC& spec);
+
+// The next point of a ramp from the span's start (time base + the ramp's own time), before limit; kEndOfMeasure
+// when the ramp is done. The ramp's value moves to the point's.
+int32_t NextRampPoint(MIDIEDITSPEC& spec, int32_t limit, int32_t base);
+
+// Where a position lies in its beat: MidiNoteTarget::kDownbeat, kOnBeat, kSubdivision, or 0; the beat's duration.
+int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beatDuration);
+
+// A tempo change stored in the measure in position order, one at the same position replaced; its index, -1 when
+// refused.
+int InsertTempoChange(const TempoChangeRecord& change, int16_t measure);
+// A MIDI datum stored in the staff measure in position order; one of the same kind at the same position replaced.
+bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure);
+
+// The edit applied to the data of the whole region (inside the caller's undo step), measure by measure; for change
+// smoothly the spec's span origin advances along the region. Whether anything was changed.
+bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec);
+// The edit's kind of data deleted in the region (note data: the edited fields set to 0).
+bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec);
+// The edit's kind of data of a source measure of the region copied over the data of the target measure, slot for
+// slot from the target slot.
+bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
+                           const MIDIEDITSPEC& spec);

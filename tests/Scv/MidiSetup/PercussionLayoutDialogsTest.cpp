@@ -1,0 +1,116 @@
+// Percussion layouts as the designer checks and saves them: faults of the notes that keep the dialog open, the
+// name and notes stored in order, and the note types of the music a layout would no longer hold (found once each,
+// on the staves that use that layout only, and taken out when asked).
+#include "Scv/MidiSetup/PercussionLayoutDialogs.h"
+
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Util/ScvUString.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kBassDrum = 2, kSnare = 4, kHiHat = 8;
+
+PercussionNoteInfo LayoutNote(uint16_t type, int16_t position) {
+    PercussionNoteInfo n;
+    n.noteType = type;
+    n.staffPosition = position;
+    n.noteheads[0] = 207;
+    n.noteheads[1] = 250;
+    n.noteheads[2] = n.noteheads[3] = 119;
+    return n;
+}
+
+TEST(PercussionLayoutNotes, FaultsThatKeepTheDesignerOpen) {
+    struct Case {
+        std::vector<PercussionNoteInfo> notes;
+        PercussionLayoutFault fault;
+        int at;
+    } cases[] = {
+        {{}, PercussionLayoutFault::kNoNotes, -1},
+        {{LayoutNote(kSnare, 7), LayoutNote(0, 3), LayoutNote(kHiHat, 11)}, PercussionLayoutFault::kUntyped, 1},
+        {{LayoutNote(kSnare, 7), LayoutNote(kHiHat, 11), LayoutNote(kSnare, 9)}, PercussionLayoutFault::kDuplicate, 2},
+        {{LayoutNote(kSnare, 7), LayoutNote(kHiHat, 11)}, PercussionLayoutFault::kNone, -1},
+    };
+    for (const Case& c : cases) {
+        int at = 99;
+        EXPECT_EQ(CheckPercussionLayoutNotes(c.notes, at), c.fault) << c.notes.size();
+        EXPECT_EQ(at, c.at) << c.notes.size();
+    }
+}
+
+class PercussionLayoutDialogsTest : public ScoreTest {
+protected:
+    // Staves 1 and 2 are percussion staves drawn with layouts 1 and 2; each has a measure of a bass drum with a
+    // hi-hat and a snare.
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder().Measures(1).Staff(1).Staff(2);
+        for (int16_t staff : {int16_t{1}, int16_t{2}}) {
+            StaffSpec spec(staff);
+            spec.flag |= StaffFlag::Percussion;
+            ASSERT_TRUE(spec.Save(staff));
+            ASSERT_TRUE(SaveDrumStaffRec(false, staff, {staff, {}}));
+            SavePercussionLayout(staff, ScvUString("Kit"),
+                                 {LayoutNote(kBassDrum, 3), LayoutNote(kSnare, 7), LayoutNote(kHiHat, 11)});
+            StoreLayer(staff, 1, 0,
+                       {Note(HALF, {0x30, 0xB0}, EntryFlag::NoteDetails), Note(HALF, {0x70}, EntryFlag::NoteDetails)});
+            const TGRAF graph = LoadedLayer(staff, 1, 0);
+            const uint16_t types[2][2] = {{kBassDrum, kHiHat}, {kSnare, 0}};
+            for (int e = 0; e < 2; ++e)
+                for (int n = 0; n < graph.entries[e].numNotes; ++n) {
+                    NoteCodeRec code;
+                    code.noteType = types[e][n];
+                    ASSERT_GE(code.SaveForNote(graph.entries[e].entnum,
+                                               static_cast<int16_t>(graph.entries[e].notes[n].GetNoteID())),
+                              0);
+                }
+        }
+    }
+    static std::vector<uint16_t> TypesOfStaff(int16_t staff) {
+        std::vector<uint16_t> types;
+        const TGRAF graph = LoadedLayer(staff, 1, 0);
+        for (int e = 0; e < graph.GetEntryCount(); ++e)
+            for (int n = 0; n < graph.entries[e].numNotes; ++n) {
+                NoteCodeRec code;
+                if (code.LoadForNote(graph.entries[e].entnum,
+                                     static_cast<int16_t>(graph.entries[e].notes[n].GetNoteID())) >= 0)
+                    types.push_back(code.noteType);
+            }
+        return types;
+    }
+};
+
+TEST_F(PercussionLayoutDialogsTest, TheNameAndTheNotesAreStoredInOrder) {
+    const std::string longName(60, 'x');
+    SavePercussionLayout(1, ScvUString(longName.c_str()), {LayoutNote(kHiHat, 11), LayoutNote(kSnare, 8)});
+    ScvUString name;
+    ASSERT_TRUE(LoadPercussionMapName(1, name));
+    EXPECT_EQ(name.GetStrLength(), PercussionLayoutDesigner::kNameLength);
+    PercussionNoteInfo stored;
+    ASSERT_TRUE(LoadPercussionEntry(1, 0, stored));
+    EXPECT_EQ(stored.noteType, kHiHat);
+    ASSERT_TRUE(LoadPercussionEntry(1, 1, stored));
+    EXPECT_EQ(stored.noteType, kSnare);
+    EXPECT_EQ(stored.staffPosition, 8);
+    EXPECT_FALSE(LoadPercussionEntry(1, 2, stored)) << "the third note of before is gone";
+}
+
+TEST_F(PercussionLayoutDialogsTest, NoteTypesTheLayoutLosesAreFoundOnItsStavesAndTakenOut) {
+    const std::vector<PercussionNoteInfo> withoutHiHat = {LayoutNote(kBassDrum, 3), LayoutNote(kSnare, 7)};
+    EXPECT_EQ(PercussionNoteTypesOutside(1, withoutHiHat, false), std::vector<uint16_t>{kHiHat});
+    EXPECT_EQ(TypesOfStaff(1), (std::vector<uint16_t>{kBassDrum, kHiHat, kSnare})) << "asked only";
+    const std::vector<PercussionNoteInfo> snareOnly = {LayoutNote(kSnare, 7)};
+    EXPECT_EQ(PercussionNoteTypesOutside(1, snareOnly, true), (std::vector<uint16_t>{kBassDrum, kHiHat}));
+    EXPECT_EQ(TypesOfStaff(1), std::vector<uint16_t>{kSnare});
+    EXPECT_EQ(TypesOfStaff(2), (std::vector<uint16_t>{kBassDrum, kHiHat, kSnare})) << "another layout's staff";
+    EXPECT_TRUE(PercussionNoteTypesOutside(1, snareOnly, false).empty());
+}
+
+} // namespace
