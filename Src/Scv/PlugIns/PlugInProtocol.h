@@ -110,6 +110,18 @@ static_assert(sizeof(PlugInRegion) == 20);
 static_assert(sizeof(PlugInDocWindow) == 536);
 static_assert(sizeof(PlugInDocWindowA) == 276);
 
+// The font state that caret commands change while a text is walked: font, size, effects, then the colour, tracking,
+// baseline shift and superscript of the text engine's state.
+#pragma pack(push, 1)
+struct PlugInTextState {
+    int16_t font;
+    int16_t size;
+    int16_t effects;
+    int32_t values[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(PlugInTextState) == 22);
+
 // The entry points, by these names.
 inline constexpr char kPlugInVersionEntry[] = "ScorvoExtensionVersion";
 inline constexpr char kPlugInInitEntry[] = "ScorvoExtensionInit";

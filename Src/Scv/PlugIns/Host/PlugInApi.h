@@ -183,17 +183,6 @@ SX_EXPORT void SX_MidiNoteToString_UTF16(int32_t key, char16_t* buffer, int16_t 
 SX_EXPORT int16_t SX_StringToMidiNote(const char* name, uint32_t version);
 SX_EXPORT int16_t SX_StringToMidiNote_UTF16(const char16_t* name, uint32_t version);
 
-// The font state that caret commands change while a text is walked: font, size, effects, then the colour, tracking,
-// baseline shift and superscript of the text engine's state (PlugInTexts.cpp).
-#pragma pack(push, 1)
-struct PlugInTextState {
-    int16_t font;
-    int16_t size;
-    int16_t effects;
-    int32_t values[4];
-};
-#pragma pack(pop)
-static_assert(sizeof(PlugInTextState) == 22);
 // The position after count syllables (the caller's state, or the text kind's default font when its size is not
 // above 0, carried through the commands passed); null at the end of the text.
 SX_EXPORT const char* SX_GetSyllable(const char* text, int32_t count, int32_t kind, PlugInTextState* state,

@@ -14,6 +14,13 @@ bool StartPlugIn(const void* ownCode) {
     return true;
 }
 
+uint32_t AnswerVersion(uint32_t host, uint32_t own, const void* ownCode) {
+    if (!StartPlugIn(ownCode))
+        return 0;
+    SetHostVersion(host);
+    return own;
+}
+
 void DescribeItem(PlugInItemDescriptionA* item, unsigned menuId, unsigned promptId, unsigned nameId,
                   const char* missing) {
     std::memset(item, 0, sizeof *item);

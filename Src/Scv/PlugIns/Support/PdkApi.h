@@ -9,17 +9,6 @@
 
 #include <cstdint>
 
-#pragma pack(push, 1)
-// The font state caret commands change (font, size, effects, then the text engine's further values).
-struct PlugInTextState {
-    int16_t font;
-    int16_t size;
-    int16_t effects;
-    int32_t values[4];
-};
-#pragma pack(pop)
-static_assert(sizeof(PlugInTextState) == 22);
-
 namespace pdk {
 
 // Records by four-character code (PdkRecords.cpp).

@@ -49,26 +49,15 @@ bool RunCodaPlugin(CodaInvokeFrame& frame) {
 } // namespace coda
 
 PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {
-    if (!pdk::StartPlugIn(reinterpret_cast<const void*>(&ScorvoExtensionVersion)))
-        return 0;
-    pdk::SetHostVersion(host);
-    return coda::kPluginVersion;
+    return pdk::AnswerVersion(host, coda::kPluginVersion, reinterpret_cast<const void*>(&ScorvoExtensionVersion));
 }
 
-PDK_ENTRY int16_t ScorvoExtensionInit(HWND, uint32_t* flags) {
-    if (flags)
-        *flags = 0;
-    return 1;
-}
+PDK_PLAIN_ENTRY_POINTS()
 
 PDK_ENTRY int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescriptionA* item) {
     if (index != 0 || !item)
         return 0;
     pdk::DescribeItem(item, coda::kMenuText, coda::kName, coda::kName);
-    return 1;
-}
-
-PDK_ENTRY int16_t ScorvoExtensionGetMenuStatus(int16_t) {
     return 1;
 }
 
@@ -88,5 +77,3 @@ PDK_ENTRY int16_t ScorvoExtensionInvoke(HWND owner, uint32_t item, const PlugInR
     frame.systems = std::make_unique<pdk::CSystemList>(nullptr);
     return coda::RunCodaPlugin(frame) ? 1 : 0;
 }
-
-PDK_ENTRY void ScorvoExtensionTerminate(HWND) {}

@@ -1,5 +1,6 @@
 #include "Scv/PlugIns/Notation/CodaBuilder/CodaBuilder.h"
 
+#include "Scv/PlugIns/Support/PdkDialogItems.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
 #include "Platform/Win32/WinMessages.h"
@@ -27,8 +28,6 @@ enum Item : int32_t {
     kSegnoLabel = 1012,
     kGapLabel = 1013,
 };
-constexpr int16_t kCheck = 1;
-constexpr int16_t kRadio = 2;
 constexpr int16_t kNumber = 3;
 constexpr uint32_t kGeneralPrefs = pdk::FourCC('p', 'f', 'g', 'p');
 constexpr int32_t kShortestGap = 72;
@@ -49,25 +48,15 @@ int32_t DocumentUnit() {
     return unit >= 1 && unit <= 6 ? unit : 1;
 }
 
-bool On(HWND dialog, int32_t item, int16_t kind = kCheck) {
-    return pdk::SX_GetDlgItemVal(dialog, item, kind, pdk::kLibraryVersion) != 0;
-}
-void Set(HWND dialog, int32_t item, bool on, int16_t kind = kCheck) {
-    pdk::SX_SetDlgItemVal(dialog, item, kind, on ? 1 : 0, pdk::kLibraryVersion);
-}
-void Enable(HWND dialog, int32_t item, bool on) {
-    pdk::SX_EnableDlgItem(dialog, item, on ? 1 : 0, pdk::kLibraryVersion);
-}
-
 void UpdateCodaControls(HWND dialog) {
     CodaOptions& options = Options();
-    options.dsAlCoda = On(dialog, kDsAlCoda, kRadio);
-    options.segno = On(dialog, kSegno);
-    options.toCoda = On(dialog, kToCoda);
-    Enable(dialog, kToCodaMeasure, options.toCoda);
-    Enable(dialog, kSegno, options.dsAlCoda);
-    Enable(dialog, kSegnoLabel, options.segno && options.dsAlCoda);
-    Enable(dialog, kSegnoMeasure, options.segno && options.dsAlCoda);
+    options.dsAlCoda = pdk::IsItemOn(dialog, kDsAlCoda, pdk::kLibraryVersion, pdk::kRadioItem);
+    options.segno = pdk::IsItemOn(dialog, kSegno, pdk::kLibraryVersion);
+    options.toCoda = pdk::IsItemOn(dialog, kToCoda, pdk::kLibraryVersion);
+    pdk::EnableItem(dialog, kToCodaMeasure, options.toCoda, pdk::kLibraryVersion);
+    pdk::EnableItem(dialog, kSegno, options.dsAlCoda, pdk::kLibraryVersion);
+    pdk::EnableItem(dialog, kSegnoLabel, options.segno && options.dsAlCoda, pdk::kLibraryVersion);
+    pdk::EnableItem(dialog, kSegnoMeasure, options.segno && options.dsAlCoda, pdk::kLibraryVersion);
 }
 
 void SetMeasureField(HWND dialog, int32_t item, int32_t measure) {
@@ -87,29 +76,29 @@ void InitCodaDialog(HWND dialog, const CodaInvokeFrame& frame) {
     pdk::SX_SetDlgString(dialog, kUnitName,
                          pdk::LoadPlugInStringStatic(kUnitNames + static_cast<unsigned>(options.unit)),
                          pdk::kLibraryVersion);
-    Set(dialog, kCodaSymbol, options.codaSymbol);
-    Set(dialog, kCodaText, options.codaText);
-    Set(dialog, kDcAlCoda, options.dcAlCoda, kRadio);
-    Set(dialog, kDsAlCoda, options.dsAlCoda, kRadio);
-    Set(dialog, kNeither, !options.dcAlCoda && !options.dsAlCoda, kRadio);
-    Set(dialog, kSegno, options.segno);
-    Set(dialog, kToCoda, options.toCoda);
+    pdk::SetItemOn(dialog, kCodaSymbol, options.codaSymbol, pdk::kLibraryVersion);
+    pdk::SetItemOn(dialog, kCodaText, options.codaText, pdk::kLibraryVersion);
+    pdk::SetItemOn(dialog, kDcAlCoda, options.dcAlCoda, pdk::kLibraryVersion, pdk::kRadioItem);
+    pdk::SetItemOn(dialog, kDsAlCoda, options.dsAlCoda, pdk::kLibraryVersion, pdk::kRadioItem);
+    pdk::SetItemOn(dialog, kNeither, !options.dcAlCoda && !options.dsAlCoda, pdk::kLibraryVersion, pdk::kRadioItem);
+    pdk::SetItemOn(dialog, kSegno, options.segno, pdk::kLibraryVersion);
+    pdk::SetItemOn(dialog, kToCoda, options.toCoda, pdk::kLibraryVersion);
     SetMeasureField(dialog, kToCodaMeasure, options.toCodaMeasure);
     SetMeasureField(dialog, kSegnoMeasure, options.segnoMeasure);
     UpdateCodaControls(dialog);
     if (!frame.midSystem)
         for (int32_t item : {kGap, kGapLabel, kUnitName})
-            Enable(dialog, item, false);
+            pdk::EnableItem(dialog, item, false, pdk::kLibraryVersion);
 }
 
 bool ReadCodaDialog(const CodaInvokeFrame& frame) {
     CodaOptions& options = Options();
-    options.dcAlCoda = On(frame.dialog, kDcAlCoda, kRadio);
-    options.dsAlCoda = On(frame.dialog, kDsAlCoda, kRadio);
-    options.segno = On(frame.dialog, kSegno);
-    options.toCoda = On(frame.dialog, kToCoda);
-    options.codaSymbol = On(frame.dialog, kCodaSymbol);
-    options.codaText = On(frame.dialog, kCodaText);
+    options.dcAlCoda = pdk::IsItemOn(frame.dialog, kDcAlCoda, pdk::kLibraryVersion, pdk::kRadioItem);
+    options.dsAlCoda = pdk::IsItemOn(frame.dialog, kDsAlCoda, pdk::kLibraryVersion, pdk::kRadioItem);
+    options.segno = pdk::IsItemOn(frame.dialog, kSegno, pdk::kLibraryVersion);
+    options.toCoda = pdk::IsItemOn(frame.dialog, kToCoda, pdk::kLibraryVersion);
+    options.codaSymbol = pdk::IsItemOn(frame.dialog, kCodaSymbol, pdk::kLibraryVersion);
+    options.codaText = pdk::IsItemOn(frame.dialog, kCodaText, pdk::kLibraryVersion);
     options.toCodaMeasure = pdk::SX_GetDlgItemVal(frame.dialog, kToCodaMeasure, kNumber, pdk::kLibraryVersion);
     options.segnoMeasure = pdk::SX_GetDlgItemVal(frame.dialog, kSegnoMeasure, kNumber, pdk::kLibraryVersion);
     char text[100] = {};
@@ -145,7 +134,7 @@ int32_t CodaDialogCommand(CodaInvokeFrame& frame, int32_t item) {
     case kDsAlCoda:
     case kNeither:
         for (int32_t radio : {kDcAlCoda, kDsAlCoda, kNeither})
-            Set(dialog, radio, radio == item, kRadio);
+            pdk::SetItemOn(dialog, radio, radio == item, pdk::kLibraryVersion, pdk::kRadioItem);
         UpdateCodaControls(dialog);
         return 0;
     default:

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/Notation/SplitMark/SplitMark.h"
 
 #include "Scv/PlugIns/Notation/LayoutQueries.h"
+#include "Scv/PlugIns/Support/PdkDialogItems.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
 #include "Platform/Mfc/Dialogs.h"
@@ -44,7 +45,6 @@ enum Item : int32_t {
     kRightLabel = 141,
 };
 constexpr int16_t kSelection = 0;
-constexpr int16_t kCheck = 1;
 constexpr int16_t kNumber = 3;
 constexpr int16_t kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
 constexpr int kDefaultSizeIndex = 7;
@@ -59,15 +59,6 @@ int16_t unit = 1;
 uint32_t Version() {
     return pdk::HostVersion() > 0x0B01FFFF ? pdk::kLibraryVersion : pdk::HostVersion();
 }
-bool On(HWND dialog, int32_t item) {
-    return pdk::SX_GetDlgItemVal(dialog, item, kCheck, Version()) != 0;
-}
-void Set(HWND dialog, int32_t item, bool on) {
-    pdk::SX_SetDlgItemVal(dialog, item, kCheck, on ? 1 : 0, Version());
-}
-void Enable(HWND dialog, int32_t item, bool on) {
-    pdk::SX_EnableDlgItem(dialog, item, on ? 1 : 0, Version());
-}
 void Focus(HWND dialog, int32_t item, bool select) {
     pdk::SX_SetDlgFocus(dialog, item, Version());
     if (select)
@@ -80,14 +71,14 @@ double UserValue(HWND dialog, int32_t item) {
 }
 
 void XQD_UI_EnableUserDialogControls(HWND dialog) {
-    const bool selected = On(dialog, kSelectedPages);
+    const bool selected = pdk::IsItemOn(dialog, kSelectedPages, Version());
     for (int32_t item : {kFirstPage, kFirstSpin, kPageTo, kLastPage, kLastSpin})
-        Enable(dialog, item, selected);
-    const bool left = On(dialog, kLeftSide), right = On(dialog, kRightSide);
+        pdk::EnableItem(dialog, item, selected, Version());
+    const bool left = pdk::IsItemOn(dialog, kLeftSide, Version()), right = pdk::IsItemOn(dialog, kRightSide, Version());
     for (int32_t item : {kLeftLabel, kLeftAdjust, kLeftSpin})
-        Enable(dialog, item, left);
+        pdk::EnableItem(dialog, item, left, Version());
     for (int32_t item : {kRightLabel, kRightAdjust, kRightSpin})
-        Enable(dialog, item, right);
+        pdk::EnableItem(dialog, item, right, Version());
 }
 
 struct WindowInfo {
@@ -123,29 +114,33 @@ void XQD_UI_InitUserDialogData(HWND dialog, structDialogRecord& settings) {
             chosen = i;
     }
     SendMessageW(sizes, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-    Set(dialog, settings.verticalPlacement == 0 ? kBetweenLines : kBetweenSystems, true);
-    Set(dialog, settings.pageRange == 1 ? kCurrentPage : settings.pageRange == 2 ? kSelectedPages : kAllPages, true);
+    pdk::SetItemOn(dialog, settings.verticalPlacement == 0 ? kBetweenLines : kBetweenSystems, true, Version());
+    pdk::SetItemOn(dialog,
+                   settings.pageRange == 1   ? kCurrentPage
+                   : settings.pageRange == 2 ? kSelectedPages
+                                             : kAllPages,
+                   true, Version());
     pdk::SX_SetDlgItemVal(dialog, kFirstPage, kNumber, 1, Version());
     pdk::SX_SetDlgItemVal(dialog, kLastPage, kNumber, settings.pageCount, Version());
     unit = layout::XQGEN_GetCurrentUnitStyle();
     pdk::SX_SetDlgItemUser(dialog, kLeftAdjust, unit, settings.leftAdjust, Version());
     pdk::SX_SetDlgItemUser(dialog, kRightAdjust, unit, settings.rightAdjust, Version());
     pdk::SX_SetDlgItemUser(dialog, kVerticalAdjust, unit, settings.verticalAdjust, Version());
-    Set(dialog, kLeftSide, settings.leftSide != 0);
-    Set(dialog, kRightSide, settings.rightSide != 0);
+    pdk::SetItemOn(dialog, kLeftSide, settings.leftSide != 0, Version());
+    pdk::SetItemOn(dialog, kRightSide, settings.rightSide != 0, Version());
     const WindowInfo window = CurrentWindow();
     const bool scorePages = window.showsPages && pdk::SX_GetCurrentPartID(Version()) == 0;
-    if (!scorePages && On(dialog, kCurrentPage)) {
-        Set(dialog, kAllPages, true);
-        Set(dialog, kCurrentPage, false);
+    if (!scorePages && pdk::IsItemOn(dialog, kCurrentPage, Version())) {
+        pdk::SetItemOn(dialog, kAllPages, true, Version());
+        pdk::SetItemOn(dialog, kCurrentPage, false, Version());
     }
-    Enable(dialog, kCurrentPage, scorePages);
+    pdk::EnableItem(dialog, kCurrentPage, scorePages, Version());
     XQD_UI_EnableUserDialogControls(dialog);
 }
 
 bool XQD_UI_DlgGetPageRange(HWND dialog, int16_t* first, int16_t* last) {
     const int16_t pages = editing->pageCount;
-    if (On(dialog, kSelectedPages)) {
+    if (pdk::IsItemOn(dialog, kSelectedPages, Version())) {
         *first = static_cast<int16_t>(pdk::SX_GetDlgItemVal(dialog, kFirstPage, kNumber, Version()));
         *last = static_cast<int16_t>(pdk::SX_GetDlgItemVal(dialog, kLastPage, kNumber, Version()));
         if (*last > pages) {
@@ -160,7 +155,7 @@ bool XQD_UI_DlgGetPageRange(HWND dialog, int16_t* first, int16_t* last) {
         }
         return true;
     }
-    if (On(dialog, kCurrentPage)) {
+    if (pdk::IsItemOn(dialog, kCurrentPage, Version())) {
         *first = *last = CurrentWindow().page;
         return true;
     }
@@ -170,7 +165,7 @@ bool XQD_UI_DlgGetPageRange(HWND dialog, int16_t* first, int16_t* last) {
 }
 
 bool XQD_UI_GetUserDialogData(HWND dialog, structDialogRecord& settings) {
-    if (!On(dialog, kLeftSide) && !On(dialog, kRightSide)) {
+    if (!pdk::IsItemOn(dialog, kLeftSide, Version()) && !pdk::IsItemOn(dialog, kRightSide, Version())) {
         XQFX_MessageBoxID(dialog, kNoSide, kNoSide + kCaptionOffset, MB_OK | MB_ICONERROR);
         return false;
     }
@@ -195,10 +190,12 @@ bool XQD_UI_GetUserDialogData(HWND dialog, structDialogRecord& settings) {
     settings.verticalAdjust = static_cast<int16_t>(values[2]);
     settings.fontSize =
         kFontSizes[index >= 0 && index < static_cast<int32_t>(std::size(kFontSizes)) ? index : kDefaultSizeIndex];
-    settings.verticalPlacement = On(dialog, kBetweenLines) ? 0 : 1;
-    settings.pageRange = On(dialog, kAllPages) ? 0 : On(dialog, kCurrentPage) ? 1 : 2;
-    settings.rightSide = On(dialog, kRightSide);
-    settings.leftSide = On(dialog, kLeftSide);
+    settings.verticalPlacement = pdk::IsItemOn(dialog, kBetweenLines, Version()) ? 0 : 1;
+    settings.pageRange = pdk::IsItemOn(dialog, kAllPages, Version())      ? 0
+                         : pdk::IsItemOn(dialog, kCurrentPage, Version()) ? 1
+                                                                          : 2;
+    settings.rightSide = pdk::IsItemOn(dialog, kRightSide, Version());
+    settings.leftSide = pdk::IsItemOn(dialog, kLeftSide, Version());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Scv/PlugIns/Notation/TempoMarker/TempoMarker.h"
 
+#include "Scv/PlugIns/Support/PdkDialogItems.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
 #include "Platform/Mfc/WinUser.h"
@@ -36,7 +37,6 @@ enum Item : int32_t {
     kTopStaff = 1008,
     kEqualsLabel = 1009,
 };
-constexpr int16_t kCheck = 1;
 constexpr int16_t kComboSelection = 0;
 constexpr int kTempoTextLimit = 80;
 constexpr int16_t kLastStaffList = 999;
@@ -46,13 +46,13 @@ constexpr int32_t kNoteButtons[] = {kHalfButton, kQuarterButton, kEighthButton, 
 int16_t buttonUp[5] = {1, 1, 1, 1, 1}; // half, quarter, eighth, sixteenth, dot
 
 bool Checked(HWND dialog, int32_t item) {
-    return pdk::SX_GetDlgItemVal(dialog, item, kCheck, kVersion) != 0;
+    return pdk::IsItemOn(dialog, item, kVersion);
 }
 void Check(HWND dialog, int32_t item, bool on) {
-    pdk::SX_SetDlgItemVal(dialog, item, kCheck, on ? 1 : 0, kVersion);
+    pdk::SetItemOn(dialog, item, on, kVersion);
 }
 void Enable(HWND dialog, int32_t item, bool on) {
-    pdk::SX_EnableDlgItem(dialog, item, on ? 1 : 0, kVersion);
+    pdk::EnableItem(dialog, item, on, kVersion);
 }
 // The note-value buttons show their state as checks (down is checked), whatever a click made of them.
 void ShowButtons(HWND dialog) {

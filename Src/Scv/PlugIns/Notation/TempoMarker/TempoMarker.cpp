@@ -146,18 +146,10 @@ int16_t MakeTempoMark(HWND owner, const PlugInRegion* region) {
 } // namespace tempo
 
 PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {
-    // Without a host the plug-in answers a version no host takes.
-    if (!pdk::StartPlugIn(reinterpret_cast<const void*>(&ScorvoExtensionVersion)))
-        return 0;
-    pdk::SetHostVersion(host);
-    return tempo::kPluginVersion;
+    return pdk::AnswerVersion(host, tempo::kPluginVersion, reinterpret_cast<const void*>(&ScorvoExtensionVersion));
 }
 
-PDK_ENTRY int16_t ScorvoExtensionInit(HWND, uint32_t* flags) {
-    if (flags)
-        *flags = 0;
-    return 1;
-}
+PDK_PLAIN_ENTRY_POINTS()
 
 PDK_ENTRY int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescriptionA* item) {
     if (index != 0 || !item)
@@ -166,14 +158,8 @@ PDK_ENTRY int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescri
     return 1;
 }
 
-PDK_ENTRY int16_t ScorvoExtensionGetMenuStatus(int16_t) {
-    return 1;
-}
-
 PDK_ENTRY int16_t ScorvoExtensionInvoke(HWND owner, uint32_t item, const PlugInRegion* selection, const PlugInRegion*) {
     if ((item & 0xFFFF) > 0)
         return 0;
     return tempo::MakeTempoMark(owner, selection);
 }
-
-PDK_ENTRY void ScorvoExtensionTerminate(HWND) {}
