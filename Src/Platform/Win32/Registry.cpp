@@ -2,6 +2,7 @@
 
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/FileStamp.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/HandleRegistry.h"
@@ -349,29 +350,72 @@ Read ReadFileBytes(const std::u16string& file, std::string& bytes) {
     return result;
 }
 
-// The keys of the file; ERROR_SUCCESS also for a missing file (no keys).
-LONG LoadHive(Hive& hive) {
+// The keys as last read or written, kept while the file keeps its stamp: the settings are read many times a run.
+struct HiveCache {
+    std::u16string file;
+    FileStamp stamp;
+    bool valid = false;
+    Hive hive;
+};
+
+HiveCache& Cache() {
+    static HiveCache cache;
+    return cache;
+}
+
+void ForgetHive() {
+    HiveCache& cache = Cache();
+    cache.valid = false;
+    cache.hive.clear();
+}
+
+// The keys of the file; ERROR_SUCCESS also for a missing file (no keys). The keys are the cache's: a caller that
+// changes them saves them (SaveHive) before it returns.
+LONG LoadHive(Hive*& hive) {
+    HiveCache& cache = Cache();
+    hive = &cache.hive;
     const std::u16string& file = RegistryFile();
-    if (file.empty())
+    if (file.empty()) {
+        ForgetHive();
         return ERROR_SUCCESS;
+    }
+    FileStamp stamp;
+    const bool stamped = StampOfFile(file.c_str(), stamp);
+    if (stamped && cache.valid && cache.file == file && cache.stamp == stamp)
+        return ERROR_SUCCESS;
+    ForgetHive();
     std::string bytes;
     switch (ReadFileBytes(file, bytes)) {
     case Read::Missing:
-        return ERROR_SUCCESS;
+        break;
     case Read::Damaged:
         return ERROR_BADDB;
     case Read::Ok:
+        if (!Parse(bytes, cache.hive)) {
+            ForgetHive();
+            return ERROR_BADDB;
+        }
         break;
     }
-    return Parse(bytes, hive) ? ERROR_SUCCESS : ERROR_BADDB;
+    FileStamp after;
+    cache.file = file;
+    cache.stamp = stamp;
+    cache.valid = stamped && StampOfFile(file.c_str(), after) && after == stamp && IsStampTrusted(stamp);
+    return ERROR_SUCCESS;
 }
 
 LONG SaveHive(const Hive& hive) {
+    HiveCache& cache = Cache();
     const std::u16string& file = RegistryFile();
-    if (file.empty())
-        return ERROR_CANTWRITE;
     const std::string bytes = Write(hive);
-    return WriteWholeFile(file.c_str(), bytes.data(), bytes.size()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    if (file.empty() || !WriteWholeFile(file.c_str(), bytes.data(), bytes.size())) {
+        ForgetHive();
+        return ERROR_CANTWRITE;
+    }
+    // What was just written is known; the file is read again while its stamp is too recent to be trusted.
+    cache.file = file;
+    cache.valid = StampOfFile(file.c_str(), cache.stamp) && IsStampTrusted(cache.stamp);
+    return ERROR_SUCCESS;
 }
 
 // ---- handles: an open key is a handle of its full path; every handle is below the values of the root keys.
@@ -432,6 +476,7 @@ bool HasSubKeys(const Hive& hive, const std::u16string& path) {
 void ResetRegistry() {
     std::lock_guard<std::mutex> guard(Lock());
     RegistryFile().clear();
+    ForgetHive();
     OpenKeys().Clear();
 }
 const GlobalReset registryReset(ResetRegistry);
@@ -441,6 +486,7 @@ const GlobalReset registryReset(ResetRegistry);
 void SetRegistryFile(const WCHAR* path) {
     std::lock_guard<std::mutex> guard(Lock());
     RegistryFile() = path ? path : u"";
+    ForgetHive();
 }
 
 const std::u16string& GetRegistryFile() {
@@ -463,9 +509,10 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, voi
         return ERROR_REGISTRY_BAD_PARAMETER;
     if (LONG error = FullPath(key, subKey, path))
         return error;
-    Hive hive;
-    if (LONG error = LoadHive(hive))
+    Hive* loaded = nullptr;
+    if (LONG error = LoadHive(loaded))
         return error;
+    Hive& hive = *loaded;
     const bool existed = KeyExists(hive, path);
     if (!existed) {
         AddKey(hive, path);
@@ -487,9 +534,10 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, HKEY* result) {
         return ERROR_REGISTRY_BAD_PARAMETER;
     if (LONG error = FullPath(key, subKey, path))
         return error;
-    Hive hive;
-    if (LONG error = LoadHive(hive))
+    Hive* loaded = nullptr;
+    if (LONG error = LoadHive(loaded))
         return error;
+    Hive& hive = *loaded;
     if (!KeyExists(hive, path))
         return ERROR_REGISTRY_KEY_MISSING;
     *result = NewHandle(path);
@@ -511,9 +559,10 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, D
         return ERROR_REGISTRY_INVALID_HANDLE;
     if (data && !size)
         return ERROR_REGISTRY_BAD_PARAMETER;
-    Hive hive;
-    if (LONG error = LoadHive(hive))
+    Hive* loaded = nullptr;
+    if (LONG error = LoadHive(loaded))
         return error;
+    Hive& hive = *loaded;
     auto k = hive.find(Fold(path));
     if (k == hive.end())
         return ERROR_REGISTRY_KEY_MISSING;
@@ -542,19 +591,26 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
         return ERROR_REGISTRY_INVALID_HANDLE;
     if (!data && size)
         return ERROR_REGISTRY_BAD_PARAMETER;
-    Hive hive;
-    if (LONG error = LoadHive(hive))
+    Hive* loaded = nullptr;
+    if (LONG error = LoadHive(loaded))
         return error;
+    Hive& hive = *loaded;
     if (IsRootPath(path))
         return ERROR_REGISTRY_ACCESS_DENIED;
     if (!KeyExists(hive, path))
         return ERROR_REGISTRY_KEY_MISSING;
     Key& k = AddKey(hive, path);
-    Value& v = k.values[Fold(name ? name : u"")];
+    const std::u16string folded = Fold(name ? name : u"");
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The same value again leaves the file as it is: closing the program rewrites settings nobody changed.
+    if (auto same = k.values.find(folded);
+        same != k.values.end() && same->second.type == type && same->second.data == bytes)
+        return ERROR_SUCCESS;
+    Value& v = k.values[folded];
     if (v.name.empty())
         v.name = name ? name : u"";
     v.type = type;
-    v.data.assign(reinterpret_cast<const char*>(data), size);
+    v.data = bytes;
     return SaveHive(hive);
 }
 
@@ -563,9 +619,10 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
     std::u16string path;
     if (!PathOfHandle(key, path))
         return ERROR_REGISTRY_INVALID_HANDLE;
-    Hive hive;
-    if (LONG error = LoadHive(hive))
+    Hive* loaded = nullptr;
+    if (LONG error = LoadHive(loaded))
         return error;
+    Hive& hive = *loaded;
     auto k = hive.find(Fold(path));
     if (k == hive.end() || !k->second.values.erase(Fold(name ? name : u"")))
         return ERROR_REGISTRY_KEY_MISSING;
@@ -579,9 +636,10 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
         return error;
     if (!subKey || !*subKey || IsRootPath(path))
         return ERROR_REGISTRY_ACCESS_DENIED;
-    Hive hive;
-    if (LONG error = LoadHive(hive))
+    Hive* loaded = nullptr;
+    if (LONG error = LoadHive(loaded))
         return error;
+    Hive& hive = *loaded;
     if (!KeyExists(hive, path))
         return ERROR_REGISTRY_KEY_MISSING;
     if (HasSubKeys(hive, path))

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -144,6 +145,28 @@ TEST_F(RegistryTest, TheFileReadsBackAsItWasWritten) {
     // CR LF lines, comments and empty lines are read; a key's parents are made.
     ASSERT_TRUE(ParseRegistryText("SCVREG 1\r\n; note\r\n\r\n[HKEY_LOCAL_MACHINE\\a\\b\\c]\r\n", count, rewritten));
     EXPECT_EQ(count, 3u);
+}
+
+// The settings are read once and kept while the file stays as it was: a change made by another program is read
+// again, and a value set to what it holds already leaves the file untouched.
+TEST_F(RegistryTest, TheFileIsReadAgainOnlyWhenItChanged) {
+    temp.Write("registry.cfg", "SCVREG 1\n; kept\n[HKEY_CURRENT_USER\\a]\n\"x\"=sz:\"1\"\n");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"a", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(GetText(key, u"x"), u"1");
+    EXPECT_EQ(SetText(key, u"X", u"1"), ERROR_SUCCESS);
+    EXPECT_NE(temp.Read("registry.cfg").find("; kept"), std::string::npos) << "the same value is not written";
+
+    temp.Write("registry.cfg", "SCVREG 1\n[HKEY_CURRENT_USER\\a]\n\"x\"=sz:\"another\"\n");
+    EXPECT_EQ(GetText(key, u"x"), u"another");
+    EXPECT_EQ(SetText(key, u"y", u"2"), ERROR_SUCCESS);
+    EXPECT_EQ(temp.Read("registry.cfg"), "SCVREG 1\n[HKEY_CURRENT_USER\\a]\n\"x\"=sz:\"another\"\n\"y\"=sz:\"2\"\n");
+
+    temp.Write("registry.cfg", "damaged\n");
+    EXPECT_EQ(GetText(key, u"x"), u"<" + std::u16string(1, static_cast<char16_t>(u'0' + ERROR_BADDB % 10)) + u">");
+    std::remove(temp.File("registry.cfg").c_str());
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"a", 0, KEY_READ, &key), ERROR_REGISTRY_KEY_MISSING)
+        << "a removed file holds no keys";
 }
 
 } // namespace
