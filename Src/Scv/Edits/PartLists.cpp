@@ -1,4 +1,5 @@
 #include "Scv/Edits/PartLists.h"
+#include "Scv/Edits/PartPageLayoutServices.h"
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
@@ -185,6 +186,8 @@ void ApplyPartSpacing() {
     if (began)
         g.EndDrawing();
     UpdateLayoutFromPage(GetPageDrawOptions(), 0, kPartLayoutRange);
+    if (options.spaceSystemsEvenly)
+        Notify<PartPageLayoutServices>().SpaceSystemsEvenly();
 }
 
 bool ApplyStaffStylesAndSpacing(SVPartDefinition& definition, MassEditState& progress, bool applySpacing) {

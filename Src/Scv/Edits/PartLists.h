@@ -21,7 +21,7 @@ struct PartSpacingOptions {
     bool fitMeasures = false;
     int16_t measuresPerSystem = 4;
     bool countMultimeasureRestAsOne = true;
-    // The systems spread evenly over the height of every page; kept for the page layout's spacing of systems.
+    // The systems spread evenly over the height of every page.
     bool spaceSystemsEvenly = true;
 };
 PartSpacingOptions& GetPartSpacingOptions();

@@ -458,12 +458,12 @@ void SVScoreInstrumentTable::AddCellControls(int32_t instrumentId, ScoreManagerT
                        instrumentId);
     }
     AddCellControl(row, kTreeColumn, std::make_unique<SVTableCellTreeCtrl>(), TreeLabel(node), -1);
-    // Mute and solo are pressed in the row; the record state is shown (it changes from the transcription).
+    // Record target, mute and solo are pressed in the row; chords and expressions are never recorded into.
     const std::pair<int, int> icons[] = {
         {kRecordColumn, node.GetRecordState()}, {kMuteColumn, node.GetMuteState()}, {kSoloColumn, node.GetSoloState()}};
     for (const auto& [column, state] : icons) {
         auto icon = std::make_unique<SVTableCellIconButton>();
-        icon->SetDisabled(column == kRecordColumn);
+        icon->SetDisabled(column == kRecordColumn && state == NodeValue::kRecordNever);
         AddCellControl(row, column, std::move(icon), u"", state + kIconBase);
     }
     AddCellControl(row, kDeviceColumn, std::make_unique<SVTableCellComboBox>(), node.GetPortChoices(), 0);

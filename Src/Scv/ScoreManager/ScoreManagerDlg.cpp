@@ -539,6 +539,9 @@ void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreMana
     {
         const ScoreManagerUpdateSuspender suspender;
         switch (column) {
+        case Table::kRecordColumn:
+            changed = controller->ToggleNodeRecordTarget(&node);
+            break;
         case Table::kMuteColumn:
             changed = controller->ToggleNodeMute(&node);
             break;

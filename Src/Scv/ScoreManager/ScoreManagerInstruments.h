@@ -173,6 +173,9 @@ public:
     // port 1-8). False when nothing changed.
     bool ToggleNodeMute(const ScoreManagerTreeNode* node) { return ToggleNodeFlag(node, false); }
     bool ToggleNodeSolo(const ScoreManagerTreeNode* node) { return ToggleNodeFlag(node, true); }
+    // The row's staff (or layer) made the record target of real-time transcription, or no longer; an instrument of
+    // several staves switches all of them when one records (or each staff records its own), else its first staff.
+    bool ToggleNodeRecordTarget(const ScoreManagerTreeNode* node);
     bool SetVolume(const ScoreManagerTreeNode* node, int value);
     bool SetPan(const ScoreManagerTreeNode* node, int value);
     bool SetChannel(const ScoreManagerTreeNode* node, int channel);

@@ -15,6 +15,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Midi/ChannelDevices.h"
+#include "Scv/Playback/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -576,6 +577,12 @@ int ScoreManagerStaffNode::GetSoloState() const {
     return StaffSoloState(KeyOf(*this));
 }
 
+int ScoreManagerStaffNode::GetRecordState() const {
+    const InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
+    const int slot = model.SlotOfStaff(staffID);
+    return staffID != 0 && model.GetSlotStaff(slot) == staffID ? model.SlotArmIcon(slot) : NodeValue::kRecordNone;
+}
+
 int ScoreManagerStaffNode::GetRecordChannel() const {
     return NodeValue::kNone;
 }
@@ -631,7 +638,12 @@ int ScoreManagerLayerNode::GetSoloState() const {
 }
 
 int ScoreManagerLayerNode::GetRecordState() const {
-    return entry >= PlaySpecEntry::kChords ? NodeValue::kRecordNever : NodeValue::kRecordNone;
+    if (entry >= PlaySpecEntry::kChords)
+        return NodeValue::kRecordNever;
+    const int16_t staff = GetStaffID(true);
+    const InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
+    const int slot = model.SlotOfStaff(staff);
+    return staff != 0 && model.GetSlotStaff(slot) == staff ? model.LayerArmIcon(slot, entry) : NodeValue::kRecordNone;
 }
 
 int ScoreManagerLayerNode::GetRecordChannel() const {

@@ -125,6 +125,7 @@ public:
     int16_t GetStaffStyleID() const override { return startStyleID; }
     int GetMuteState() const override;
     int GetSoloState() const override;
+    int GetRecordState() const override;
     int GetRecordChannel() const override;
     int GetProgram() const override;
     int GetPatch(ScvPatch* out) const override;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,6 +171,33 @@ bool ScoreManagerInstrumentsController::ToggleNodeFlag(const ScoreManagerTreeNod
         for (const PlaybackTarget& target : targets)
             SetTargetFlag(model, target, solo, on);
     }
+    RefreshRows(view);
+    return true;
+}
+
+bool ScoreManagerInstrumentsController::ToggleNodeRecordTarget(const ScoreManagerTreeNode* node) {
+    if (!node)
+        return false;
+    InstrumentPlaybackModel& model = CurrentModel();
+    const std::deque<int16_t> staves = node->GetStaffList();
+    if (node->GetKind() == RowKind::Instrument && staves.size() > 1) {
+        const bool recording = node->GetRecordState() != NodeValue::kRecordNone;
+        if (!recording && GetTranscriptionRecordMode() != kMultiStaffRecordMode) {
+            const auto* instrument = static_cast<const ScoreManagerInstrumentNode*>(node);
+            return ToggleNodeRecordTarget(instrument->GetStaffNode(0));
+        }
+        for (const int16_t staff : staves)
+            if (const int slot = SlotOf(model, staff); slot >= 0)
+                model.SetSlotArmedState(slot, !recording);
+        RefreshRows(view);
+        return true;
+    }
+    if (node->GetKind() == RowKind::Layer && node->GetRecordState() == NodeValue::kRecordNever)
+        return false;
+    const int slot = SlotOf(model, node->GetStaffID(true));
+    if (slot < 0)
+        return false;
+    model.ToggleArm(slot, node->GetKind() == RowKind::Layer ? node->GetLayerIndex() : -1);
     RefreshRows(view);
     return true;
 }

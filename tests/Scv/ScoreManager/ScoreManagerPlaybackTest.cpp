@@ -9,12 +9,14 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/Playback/RouteHandlers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -56,6 +58,33 @@ protected:
     TreeOnlyView view;
     int16_t flute = 0, piano = 0;
 };
+
+TEST_F(ScoreManagerPlaybackTest, TheRecordCellMakesAStaffOrALayerTheRecordTarget) {
+    const auto target = [] {
+        int16_t staff = 0;
+        int layer = 0;
+        InstrumentPlaybackModel::GetRecordTarget(staff, layer);
+        return std::pair<int, int>(staff, layer);
+    };
+    ASSERT_TRUE(controller.ToggleNodeRecordTarget(Row(1)));
+    EXPECT_EQ(target(), (std::pair<int, int>(flute, -1)));
+    EXPECT_EQ(Row(1)->GetRecordState(), NodeValue::kRecordTarget);
+    // Layer 1 of the flute: the layer records, the staff row shows that one of its layers does.
+    const ScoreManagerTreeNode* staffRow = Row(1)->children.front();
+    ASSERT_TRUE(controller.ToggleNodeRecordTarget(staffRow->children[0]));
+    EXPECT_EQ(target(), (std::pair<int, int>(flute, 0)));
+    EXPECT_EQ(staffRow->children[0]->GetRecordState(), NodeValue::kRecordTarget);
+    EXPECT_EQ(staffRow->GetRecordState(), NodeValue::kRecordPartly);
+    EXPECT_FALSE(controller.ToggleNodeRecordTarget(staffRow->children[4])) << "chords are never recorded into";
+    // The piano: its first staff takes the target from the flute; a second press stops its recording.
+    ASSERT_TRUE(controller.ToggleNodeRecordTarget(Row(2)));
+    EXPECT_EQ(target(), (std::pair<int, int>(piano, -1)));
+    EXPECT_EQ(Row(1)->GetRecordState(), NodeValue::kRecordNone);
+    EXPECT_EQ(Row(2)->GetRecordState(), NodeValue::kRecordPartly) << "one of its two staves";
+    ASSERT_TRUE(controller.ToggleNodeRecordTarget(Row(2)));
+    EXPECT_EQ(target().first, 0);
+    EXPECT_EQ(Row(2)->GetRecordState(), NodeValue::kRecordNone);
+}
 
 TEST_F(ScoreManagerPlaybackTest, MuteAndSoloSwitchARowAndAMixedPianoRowComesBackOn) {
     EXPECT_EQ(Row(1)->GetMuteState(), NodeValue::kMuteOff);

@@ -163,6 +163,8 @@ public:
             return Command();
         if (verb == "press")
             return Press();
+        if (verb == "click-cell")
+            return ClickCell();
         if (verb == "view")
             return ViewPart();
         if (verb == "keys" || verb == "key")
@@ -377,6 +379,33 @@ private:
         if (!TakeWord("in") || !TakeText(step_.text))
             return "press: expected in \"WINDOW TITLE\" after the id, found " + Found();
         return Done("press");
+    }
+
+    // click-cell ID row R column C [at N%] in "WINDOW": a cell of a table (a list) of a window that is not a modal
+    // dialog, clicked as the mouse clicks it: across the cell at the share of its width (50% unless given), in the
+    // middle of its height.
+    std::string ClickCell() {
+        step_.kind = RoadStep::Kind::ClickCell;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "click-cell: expected a control id from 1 to 65535, found " + Found();
+        if (!TakeWord("row") || !TakeNumber(step_.x, 0, 0x7FFF))
+            return "click-cell: expected row N after the id, found " + Found();
+        if (!TakeWord("column") || !TakeNumber(step_.y, 0, 0xFF))
+            return "click-cell: expected column N after the row, found " + Found();
+        if (More() && Peek() == "at") {
+            ++next_;
+            const std::string share = More() ? Peek() : std::string();
+            const std::optional<int> n =
+                share.size() > 1 && share.back() == '%' ? Number(share.substr(0, share.size() - 1)) : std::nullopt;
+            if (!n || *n < 0 || *n > 100)
+                return "click-cell: expected a share of the cell's width from 0% to 100% after \"at\", found " +
+                       Found();
+            step_.percent = *n;
+            ++next_;
+        }
+        if (!TakeWord("in") || !TakeText(step_.text))
+            return "click-cell: expected in \"WINDOW TITLE\" after the column, found " + Found();
+        return Done("click-cell");
     }
 
     // view part N: the active window shows the document's N-th linked part (0: the score), as its view's part

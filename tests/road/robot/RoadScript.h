@@ -81,6 +81,9 @@
 //   save-view PATH                 the active score window's picture as it stands, written as a PPM image
 //   expect-view-as-redrawn         the active score window shows what a drawing of its page anew shows: the edits
 //                                   it drew in place left nothing behind and missed nothing
+//   click-cell 1686 row 3 column 17 at 5% in "Score Manager"   a left click in the cell (row and column from 0)
+//                                   of the table with the control id in a window that is not a modal dialog, across
+//                                   it at the share of its width (50% unless given)
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
@@ -163,6 +166,7 @@ struct RoadStep {
         SaveView,
         ExpectViewAsRedrawn,
         Press,
+        ClickCell,
         ViewPart,
         AutoSaveTick,
     };

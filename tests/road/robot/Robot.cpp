@@ -411,6 +411,30 @@ HWND FindControl(HWND window, int id) {
 
 } // namespace
 
+std::string Robot::ClickCell(const RoadStep& step) {
+    const std::u16string title = Utf8ToUtf16(step.text);
+    for (HWND top : WindowCore::TopLevelWindows()) {
+        WCHAR caption[256] = {};
+        GetWindowTextW(top, caption, 256);
+        if (!IsWindowVisible(top) || title != caption)
+            continue;
+        HWND table = FindControl(top, step.number);
+        if (!table)
+            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
+        RECT cell{LVIR_BOUNDS, step.y, 0, 0};
+        if (!SendMessageW(table, LVM_GETSUBITEMRECT, static_cast<WPARAM>(step.x), reinterpret_cast<LPARAM>(&cell)))
+            return "the table " + std::to_string(step.number) + " has no cell at row " + std::to_string(step.x) +
+                   ", column " + std::to_string(step.y);
+        const POINT centre{cell.left + (cell.right - cell.left) * step.percent / 100, (cell.top + cell.bottom) / 2};
+        WindowCore::SendSystemMouse(table, WM_MOUSEMOVE, centre, 0);
+        WindowCore::SendSystemMouse(table, WM_LBUTTONDOWN, centre, 0);
+        WindowCore::SendSystemMouse(table, WM_LBUTTONUP, centre, 0);
+        Settle();
+        return {};
+    }
+    return "no window \"" + step.text + "\" is shown";
+}
+
 std::string Robot::Press(const RoadStep& step) {
     const std::u16string title = Utf8ToUtf16(step.text);
     for (HWND top : WindowCore::TopLevelWindows()) {
@@ -542,6 +566,8 @@ std::string Robot::Run(const RoadStep& step) {
         return Menu(step);
     case Kind::Press:
         return Press(step);
+    case Kind::ClickCell:
+        return ClickCell(step);
     case Kind::ViewPart: {
         CScorvoView* score = GetActiveScoreView();
         if (!score)

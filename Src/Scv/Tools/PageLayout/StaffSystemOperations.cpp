@@ -13,7 +13,9 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -433,3 +435,21 @@ bool AppendPages(int16_t count, bool ownEdit) {
     Subsystem<ApplicationServices>().SwitchViewIfNeeded(kRecomputeScrollBars);
     return true;
 }
+
+namespace {
+
+// Part creation's spreading of the systems: every page of the part, distances reset, the pages brought up to date
+// first; the caller redraws.
+class PartSystemSpacing : public PartPageLayoutServices {
+public:
+    void SpaceSystemsEvenly() override { ::SpaceSystemsEvenly(0, 0, 0, true, false, false, false); }
+};
+
+const GlobalReset partSystemSpacingRegistered(
+    [] {
+        static PartSystemSpacing spacing;
+        RegisterSubsystem<PartPageLayoutServices>(&spacing);
+    },
+    ResetRound::StartUp);
+
+} // namespace

@@ -746,6 +746,8 @@ void CScorvoChildFrame::UndoOrRedo(bool redo) {
         else
             tool.OnUndoCommandDone(&step);
     }
+    // The Score Manager's rows follow the staves and instruments as the step left them.
+    ScoreManagerDocumentChanged(0, true);
 }
 
 void CScorvoChildFrame::OnUpdateUndo(CCmdUI* ui) {

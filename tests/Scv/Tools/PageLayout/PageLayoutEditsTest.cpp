@@ -9,11 +9,13 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/Tools/PageLayout/PageLayoutEdits.h"
 #include "Scv/Tools/PageLayout/PageLayoutState.h"
 #include "Scv/Tools/PageLayout/StaffSystemOperations.h"
@@ -249,6 +251,16 @@ TEST_F(PageLayoutEditsTest, APageWithMuchRoomIsSpreadOnlyWithPercentZeroOrGetsTh
     SpaceSystemsEvenly(1, 1, 80, true, false, false, true);
     EXPECT_EQ(StaffSystemSpec(2).betweenSystems, -330) << "the default distance, lowered by 10 until 3 gaps fit";
     EXPECT_EQ(StaffSystemSpec(3).betweenSystems, -330);
+}
+
+TEST_F(PageLayoutEditsTest, PartCreationSpreadsTheSystemsOfEveryPageThroughThePageLayout) {
+    ASSERT_TRUE(IsSubsystemRegistered<PartPageLayoutServices>());
+    PageWithThreeSystems(1000);
+    Notify<PartPageLayoutServices>().SpaceSystemsEvenly();
+    EXPECT_EQ(StaffSystemSpec(1).betweenSystems, 0);
+    // The page's free room shared between the two gaps (to a unit of rounding).
+    EXPECT_NEAR(StaffSystemSpec(2).betweenSystems, -500, 2);
+    EXPECT_NEAR(StaffSystemSpec(3).betweenSystems, -500, 2);
 }
 
 TEST_F(PageLayoutEditsTest, AFixedNumberOfSystemsAPageStopsAPageEarlyAtAPageBreak) {
