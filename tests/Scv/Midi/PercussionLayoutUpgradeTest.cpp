@@ -24,6 +24,7 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "support/Mensor/File/OlderFiles.h"
+#include "support/Mensor/PercussionNoteTypes.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -36,7 +37,7 @@
 namespace {
 
 constexpr uint32_t kKeyTableVersion = 0x0F000001;
-constexpr uint16_t kBassDrum = 2, kSnare = 4, kClosedHiHat = 8;
+using PercussionNoteType::kBassDrum, PercussionNoteType::kClosedHiHat, PercussionNoteType::kSnare;
 // Written displacements above middle C of C2, D2 and F#2 (keys 36, 38, 42).
 constexpr int16_t kC2 = -14 << 4, kD2 = -13 << 4, kFSharp2 = (-11 << 4) | 1;
 

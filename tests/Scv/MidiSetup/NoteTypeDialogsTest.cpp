@@ -20,6 +20,7 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
+#include "support/Mensor/PercussionNoteTypes.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr uint16_t kBassDrum = 2, kSnare = 4;
+using PercussionNoteType::kBassDrum, PercussionNoteType::kSnare;
 constexpr int16_t kC2 = -14 << 4, kD2 = -13 << 4;
 namespace Item = ConvertNoteTypes::Item;
 

@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ScvUString.h"
+#include "support/Mensor/PercussionNoteTypes.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr uint16_t kBassDrum = 2, kSnare = 4, kHiHat = 8;
+using PercussionNoteType::kBassDrum, PercussionNoteType::kSnare;
+constexpr uint16_t kHiHat = PercussionNoteType::kClosedHiHat;
 
 PercussionNoteInfo LayoutNote(uint16_t type, int16_t position) {
     PercussionNoteInfo n;
