@@ -19,6 +19,7 @@
 #include "Scv/Win/Shell/MainFrm.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -73,6 +74,10 @@ void CMainFrame::OnInstrumentList() {
 
 void CMainFrame::OnVirtInstPlugins() {
     ToolBracket([this] { RunVirtInstPluginListDialog(m_hWnd); });
+}
+
+void CMainFrame::OnVirtInstSetup() {
+    ToolBracket([this] { RunVirtualInstrumentSetupDialog(m_hWnd); });
 }
 
 void CMainFrame::OnPercussionInputMaps() {

@@ -1,4 +1,6 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
@@ -82,6 +84,8 @@ CScorvoDoc::~CScorvoDoc() {
     if (!AnotherScoreExists(this))
         Notify<PlugInHostServices>().CloseAllPlugInWindows();
     if (documentKey_ > 0) {
+        DocumentClosing(documentKey_);
+        ForgetDocumentSetup(documentKey_);
         CloseDocumentRecord(documentKey_);
         documentKey_ = 0;
     }
