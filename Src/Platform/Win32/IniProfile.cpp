@@ -2,14 +2,12 @@
 
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/FileStamp.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -273,6 +271,9 @@ bool ApplyChange(Profile& p, const ProfileChange& change) {
     }
     const std::u16string entry = WithoutLineBreaks(*change.key + u"=" + *change.value);
     if (hasKey) {
+        // A key given the value it holds leaves the file as it is.
+        if (p.lines[line] == entry)
+            return false;
         p.lines[line] = entry;
     } else if (hasSection) {
         size_t at = end;
@@ -311,33 +312,6 @@ bool LoadProfile(LPCWSTR file, Profile& profile, bool& missing) {
         return false;
     return Decode(bytes, profile);
 }
-
-// What tells one state of a file from another without reading it.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified = 0; // nanoseconds
-    int64_t changed = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-int64_t Nanoseconds(const timespec& t) {
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-bool StampOf(LPCWSTR file, FileStamp& stamp) {
-    std::string name;
-    struct stat info;
-    if (!file || !PathToUtf8(file, name) || ::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    stamp = {info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
-    return true;
-}
-
-// The file system's clock moves in coarse steps: a file changed this recently may change again without its
-// stamp changing, so its parse is not kept.
-constexpr int64_t kTrustedAge = 200 * 1000000LL;
 
 // The last parse of each file read, kept while the file's stamp stays the same, as the system keeps its
 // profile files in memory. Reads of a large settings file at start-up then parse it once.
@@ -396,7 +370,7 @@ void ForgetCachedProfile(LPCWSTR file) {
 std::shared_ptr<const CachedProfile> ReadProfile(LPCWSTR file, bool& missing) {
     missing = false;
     FileStamp stamp;
-    bool stamped = StampOf(file, stamp);
+    bool stamped = StampOfFile(file, stamp);
     if (stamped) {
         std::lock_guard<std::mutex> guard(CacheLock());
         auto found = Cache().find(file);
@@ -408,12 +382,8 @@ std::shared_ptr<const CachedProfile> ReadProfile(LPCWSTR file, bool& missing) {
         return nullptr;
     loaded->IndexSections();
     FileStamp after;
-    const int64_t now =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
     std::lock_guard<std::mutex> guard(CacheLock());
-    if (stamped && StampOf(file, after) && after == stamp && now - stamp.modified > kTrustedAge &&
-        now - stamp.changed > kTrustedAge) {
+    if (stamped && StampOfFile(file, after) && after == stamp && IsStampTrusted(stamp)) {
         loaded->stamp = stamp;
         Cache()[file] = loaded;
     } else if (file) {

@@ -2,15 +2,13 @@
 
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/FileStamp.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/HandleRegistry.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -352,34 +350,6 @@ Read ReadFileBytes(const std::u16string& file, std::string& bytes) {
     return result;
 }
 
-// What tells one state of the file from another: a change by this process or another gives a new stamp.
-struct FileStamp {
-    bool present = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{}, changed{};
-    bool operator==(const FileStamp& o) const {
-        return present == o.present && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-// False when the file's state cannot be told (the file is then read again).
-bool StampOf(const std::u16string& file, FileStamp& stamp) {
-    std::string name;
-    if (!WideToMultiByteText(CP_UTF8, 0, file, name))
-        return false;
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) {
-        stamp = FileStamp{};
-        return errno == ENOENT;
-    }
-    stamp = FileStamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    return true;
-}
-
 // The keys as last read or written, kept while the file keeps its stamp: the settings are read many times a run.
 struct HiveCache {
     std::u16string file;
@@ -410,7 +380,7 @@ LONG LoadHive(Hive*& hive) {
         return ERROR_SUCCESS;
     }
     FileStamp stamp;
-    const bool stamped = StampOf(file, stamp);
+    const bool stamped = StampOfFile(file.c_str(), stamp);
     if (stamped && cache.valid && cache.file == file && cache.stamp == stamp)
         return ERROR_SUCCESS;
     ForgetHive();
@@ -427,9 +397,10 @@ LONG LoadHive(Hive*& hive) {
         }
         break;
     }
+    FileStamp after;
     cache.file = file;
     cache.stamp = stamp;
-    cache.valid = stamped;
+    cache.valid = stamped && StampOfFile(file.c_str(), after) && after == stamp && IsStampTrusted(stamp);
     return ERROR_SUCCESS;
 }
 
@@ -441,8 +412,9 @@ LONG SaveHive(const Hive& hive) {
         ForgetHive();
         return ERROR_CANTWRITE;
     }
+    // What was just written is known; the file is read again while its stamp is too recent to be trusted.
     cache.file = file;
-    cache.valid = StampOf(file, cache.stamp) && cache.stamp.present;
+    cache.valid = StampOfFile(file.c_str(), cache.stamp) && IsStampTrusted(cache.stamp);
     return ERROR_SUCCESS;
 }
 

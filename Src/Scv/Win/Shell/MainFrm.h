@@ -128,6 +128,7 @@ private:
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
+    void OnSoundmapPriority();
     void OnInstrumentList();
     static constexpr UINT kVirtInstPluginsCommand = 60030;
     void OnVirtInstPlugins();

@@ -17,6 +17,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
@@ -82,6 +83,10 @@ void CMainFrame::OnVirtInstSetup() {
 
 void CMainFrame::OnPercussionInputMaps() {
     ToolBracket([] { RunPercussionInputMapsDialog(); });
+}
+
+void CMainFrame::OnSoundmapPriority() {
+    ShowSoundmapPriorityDialog();
 }
 
 void CMainFrame::OnMidiReset() {
