@@ -1,7 +1,9 @@
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +201,17 @@ bool Lv2InstrumentHost::RenderSlot(int16_t slot, const Lv2::MidiEvent* events, s
             masterClipped = true;
     }
     return true;
+}
+
+void Lv2InstrumentHost::ReloadSetup() {
+    const int16_t document = GetCurrentDocumentNumber();
+    if (document <= 0)
+        return;
+    VirtualInstrumentSetupRecord& record = DocumentSetup(document);
+    LoadSetupIfNeeded(record);
+    ApplySetupToHost(*this, record);
+    loadedDocument = document;
+    setupStale = 0;
 }
 
 Lv2InstrumentHost& CreateVirtualInstrumentHost() {

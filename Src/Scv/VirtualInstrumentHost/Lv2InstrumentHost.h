@@ -62,6 +62,8 @@ public:
     bool IsAudioThreadRunning() const override { return false; }
     int ProbePlugin(const std::u16string& folder, const std::u16string& name, VirtInstProbeRecord& info) override;
     void StartupComplete() override { notStarted = 0; }
+    // Loads the current document's stored set-up into the slots.
+    void ReloadSetup() override;
     std::vector<std::string> DefaultPluginFolders() const override;
     void ScanFolder(const std::string& folder, std::deque<VirtInstPluginFileInfo>& candidates) const override;
 

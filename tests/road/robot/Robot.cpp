@@ -175,6 +175,11 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         // A self-drawn item (a clef button): clicked where it lies, the value ignored.
         SendMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, 0);
         SendMessageW(item, WM_LBUTTONUP, 0, 0);
+    } else if (name == u"msctls_trackbar32") {
+        // The thumb dragged to the value and let go.
+        SendMessageW(item, TBM_SETPOS, TRUE, static_cast<LPARAM>(value));
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, value), control);
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), control);
     } else if (name == u"ScrollBar") {
         // The thumb dragged to the value and let go.
         SendMessageW(item, SBM_SETPOS, static_cast<WPARAM>(value), TRUE);

@@ -135,6 +135,8 @@ private:
     void OnInstrumentList();
     static constexpr UINT kVirtInstPluginsCommand = 60030;
     void OnVirtInstPlugins();
+    static constexpr UINT kVirtInstSetupCommand = 60031;
+    void OnVirtInstSetup();
     void OnMidiReset();
     void OnMidiEcho();
     void OnKeyboardShortcuts();

@@ -20,6 +20,7 @@
 #include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -74,6 +75,10 @@ void CMainFrame::OnInstrumentList() {
 
 void CMainFrame::OnVirtInstPlugins() {
     ToolBracket([this] { RunVirtInstPluginListDialog(m_hWnd); });
+}
+
+void CMainFrame::OnVirtInstSetup() {
+    ToolBracket([this] { RunVirtualInstrumentSetupDialog(m_hWnd); });
 }
 
 void CMainFrame::OnPercussionInputMaps() {

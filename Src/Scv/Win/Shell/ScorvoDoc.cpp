@@ -1,4 +1,6 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -83,6 +85,8 @@ CScorvoDoc::~CScorvoDoc() {
     if (!AnotherScoreExists(this))
         Notify<PlugInHostServices>().CloseAllPlugInWindows();
     if (documentKey_ > 0) {
+        DocumentClosing(documentKey_);
+        ForgetDocumentSetup(documentKey_);
         CloseDocumentRecord(documentKey_);
         documentKey_ = 0;
     }

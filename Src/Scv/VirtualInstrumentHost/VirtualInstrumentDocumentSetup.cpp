@@ -1,0 +1,267 @@
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr int kIncidentSize = 12;
+constexpr uint16_t kMasterCmper = 0, kAuxSwitchCmper = 100;
+constexpr int32_t kIdentitySize = static_cast<int32_t>(sizeof(PluginIdentity));
+constexpr int kIdentityBlock = 4 + kIdentitySize;
+
+struct Incident {
+    uint8_t bytes[kIncidentSize] = {};
+};
+
+bool LoadIncident(int16_t tag, uint16_t cmper, Incident& incident) {
+    return LoadOtherInci(tag, cmper, 0, incident.bytes);
+}
+
+void SaveIncident(int16_t tag, uint16_t cmper, const Incident& incident) {
+    const KeptEdit edit(LibraryString::ChangeCaption);
+    SaveOtherInci(tag, cmper, 0, incident.bytes);
+}
+
+int16_t IncidentWord(const Incident& incident) {
+    int16_t value = 0;
+    std::memcpy(&value, incident.bytes, sizeof(value));
+    return value;
+}
+
+Incident WordIncident(int16_t value) {
+    Incident incident;
+    std::memcpy(incident.bytes, &value, sizeof(value));
+    return incident;
+}
+
+float LoadGain(uint16_t cmper) {
+    Incident incident;
+    if (!LoadIncident(OtherTag::VirtualInstrumentGain, cmper, incident))
+        return 1.0f;
+    float gain = 1.0f;
+    std::memcpy(&gain, incident.bytes, sizeof(gain));
+    return gain;
+}
+
+void SaveGain(uint16_t cmper, float gain) {
+    Incident incident;
+    std::memcpy(incident.bytes, &gain, sizeof(gain));
+    SaveIncident(OtherTag::VirtualInstrumentGain, cmper, incident);
+}
+
+bool LoadSwitch(uint16_t cmper) {
+    Incident incident;
+    return LoadIncident(OtherTag::TagbV, cmper, incident) && IncidentWord(incident) != 0;
+}
+
+std::map<int16_t, VirtualInstrumentSetupRecord>& Setups() {
+    static std::map<int16_t, VirtualInstrumentSetupRecord> setups;
+    return setups;
+}
+
+bool SameIdentity(const PluginIdentity& a, const PluginIdentity& b) {
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+bool SetupDiffers(const VirtualInstrumentSetupRecord& live, const VirtualInstrumentSetupRecord& stored) {
+    if (live.playbackOn != stored.playbackOn || live.masterGain != stored.masterGain)
+        return true;
+    for (int slot = 0; slot < kInstrumentSlotCount; ++slot)
+        if (live.slotGain[slot] != stored.slotGain[slot] || live.slotSwitch[slot] != stored.slotSwitch[slot] ||
+            (live.instrumentChanged[slot] &&
+             !SameIdentity(live.instrumentIdentity[slot], stored.instrumentIdentity[slot])) ||
+            (live.effectChanged[slot] && !SameIdentity(live.effectIdentity[slot], stored.effectIdentity[slot])))
+            return true;
+    for (int aux = 0; aux < kAuxSlotCount; ++aux)
+        if (live.auxSwitch[aux] != stored.auxSwitch[aux] ||
+            (live.auxChanged[aux] && !SameIdentity(live.auxIdentity[aux], stored.auxIdentity[aux])))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool LoadPlaybackFlag() {
+    Incident incident;
+    return LoadIncident(OtherTag::VirtualInstrumentPlayback, kMasterCmper, incident) && IncidentWord(incident) != 0;
+}
+
+void SavePlaybackFlag(bool on) {
+    SaveIncident(OtherTag::VirtualInstrumentPlayback, kMasterCmper, WordIncident(on));
+}
+
+float LoadSlotGain(int16_t slot) {
+    return IsInstrumentSlot(slot) ? LoadGain(static_cast<uint16_t>(slot + 1)) : 1.0f;
+}
+void SaveSlotGain(int16_t slot, float gain) {
+    if (IsInstrumentSlot(slot))
+        SaveGain(static_cast<uint16_t>(slot + 1), gain);
+}
+float LoadMasterGain() {
+    return LoadGain(kMasterCmper);
+}
+void SaveMasterGain(float gain) {
+    SaveGain(kMasterCmper, gain);
+}
+
+bool LoadSlotSwitch(int16_t slot) {
+    return IsInstrumentSlot(slot) && LoadSwitch(static_cast<uint16_t>(slot + 1));
+}
+void SaveSlotSwitch(int16_t slot, bool on) {
+    if (IsInstrumentSlot(slot))
+        SaveIncident(OtherTag::TagbV, static_cast<uint16_t>(slot + 1), WordIncident(on));
+}
+bool LoadAuxSwitch(int16_t aux) {
+    return IsAuxSlot(aux) && LoadSwitch(static_cast<uint16_t>(aux + kAuxSwitchCmper));
+}
+void SaveAuxSwitch(int16_t aux, bool on) {
+    if (IsAuxSlot(aux))
+        SaveIncident(OtherTag::TagbV, static_cast<uint16_t>(aux + kAuxSwitchCmper), WordIncident(on));
+}
+
+bool LoadIdentity(uint16_t cmper, PluginIdentity& identity) {
+    identity = PluginIdentity();
+    int32_t length = 0;
+    LoadOtherMultiInci(OtherTag::VirtualInstrument, cmper, 0, &length, sizeof(length));
+    if (length != kIdentitySize)
+        return false;
+    uint8_t block[kIdentityBlock] = {};
+    LoadOtherMultiInci(OtherTag::VirtualInstrument, cmper, 0, block, kIdentityBlock);
+    std::memcpy(&identity, block + 4, sizeof(identity));
+    return true;
+}
+
+void SaveIdentity(uint16_t cmper, const PluginIdentity& identity) {
+    uint8_t block[kIdentityBlock] = {};
+    std::memcpy(block, &kIdentitySize, sizeof(kIdentitySize));
+    std::memcpy(block + 4, &identity, sizeof(identity));
+    const KeptEdit edit(LibraryString::SavePluginIdentityCaption);
+    SaveOtherMultiInci(OtherTag::VirtualInstrument, cmper, 0, block, kIdentityBlock);
+}
+
+void SaveSetupToDocument(const VirtualInstrumentSetupRecord& record) {
+    const KeptEdit edit(LibraryString::VirtualInstrumentSetupCaption);
+    SavePlaybackFlag(record.playbackOn != 0);
+    SaveMasterGain(record.masterGain);
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        SaveSlotGain(slot, record.slotGain[slot]);
+        SaveSlotSwitch(slot, record.slotSwitch[slot] != 0);
+        if (record.instrumentChanged[slot])
+            SaveIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), record.instrumentIdentity[slot]);
+        if (record.effectChanged[slot])
+            SaveIdentity(static_cast<uint16_t>(kEffectIdentityCmper + slot), record.effectIdentity[slot]);
+    }
+    for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
+        SaveAuxSwitch(aux, record.auxSwitch[aux] != 0);
+        if (record.auxChanged[aux])
+            SaveIdentity(static_cast<uint16_t>(kAuxIdentityCmper + aux), record.auxIdentity[aux]);
+    }
+}
+
+void LoadSetupFromDocument(VirtualInstrumentSetupRecord& record) {
+    record.playbackOn = LoadPlaybackFlag() ? 1 : 0;
+    record.masterGain = LoadMasterGain();
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        record.slotGain[slot] = LoadSlotGain(slot);
+        record.slotSwitch[slot] = LoadSlotSwitch(slot) ? 1 : 0;
+        LoadIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), record.instrumentIdentity[slot]);
+        LoadIdentity(static_cast<uint16_t>(kEffectIdentityCmper + slot), record.effectIdentity[slot]);
+    }
+    for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
+        LoadIdentity(static_cast<uint16_t>(kAuxIdentityCmper + aux), record.auxIdentity[aux]);
+        record.auxSwitch[aux] = LoadAuxSwitch(aux) ? 1 : 0;
+    }
+    record.origin = 2;
+}
+
+void LoadSetupIfNeeded(VirtualInstrumentSetupRecord& record) {
+    if (!record.notLoaded)
+        return;
+    record.notLoaded = 0;
+    LoadSetupFromDocument(record);
+}
+
+int32_t StoredSlotPluginId(int16_t slot) {
+    if (!IsInstrumentSlot(slot))
+        return 0;
+    PluginIdentity identity;
+    LoadIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), identity);
+    return identity.uniqueID;
+}
+
+VirtualInstrumentSetupRecord& DocumentSetup(int16_t document) {
+    return Setups()[document];
+}
+
+void ForgetDocumentSetup(int16_t document) {
+    Setups().erase(document);
+}
+
+void CaptureSetup(VirtualInstrumentHost& host) {
+    const int16_t document = GetCurrentDocumentNumber();
+    if (document <= 0 || document != host.loadedDocument)
+        return;
+    VirtualInstrumentSetupRecord& record = DocumentSetup(document);
+    record.notLoaded = 0;
+    record.origin = 1;
+    record.playbackOn = host.IsPlaybackOn() ? 1 : 0;
+    record.masterGain = host.GetMasterGain();
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        record.slotGain[slot] = host.GetSlotGain(slot);
+        record.slotSwitch[slot] = host.GetSlotSwitch(slot) ? 1 : 0;
+        record.instrumentLoaded[slot] = host.GetInstrumentLoaded(slot);
+        record.effectLoaded[slot] = host.GetEffectLoaded(slot);
+        record.instrumentChanged[slot] = host.GetInstrumentChanged(slot);
+        record.effectChanged[slot] = host.GetEffectChanged(slot);
+        host.GetInstrumentIdentity(slot, record.instrumentIdentity[slot]);
+        host.GetEffectIdentity(slot, record.effectIdentity[slot]);
+    }
+    for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
+        record.auxSwitch[aux] = host.GetAuxSwitch(aux) ? 1 : 0;
+        record.auxChanged[aux] = host.GetAuxChanged(aux);
+        host.GetAuxEffectIdentity(aux, record.auxIdentity[aux]);
+    }
+    // A set-up the document already holds makes no edit step.
+    VirtualInstrumentSetupRecord stored;
+    LoadSetupFromDocument(stored);
+    if (!SetupDiffers(record, stored))
+        return;
+    SaveSetupToDocument(record);
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        host.SetInstrumentChanged(slot, 0);
+        host.SetEffectChanged(slot, 0);
+    }
+    for (int16_t aux = 0; aux < kAuxSlotCount; ++aux)
+        host.SetAuxChanged(aux, 0);
+}
+
+void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupRecord& record) {
+    host.ReleaseSetup();
+    host.SetPlaybackOn(record.playbackOn != 0, false);
+    host.SetMasterGain(record.masterGain);
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        host.SetSlotGain(slot, record.slotGain[slot]);
+        host.SetSlotSwitch(slot, record.slotSwitch[slot] != 0);
+        host.SetInstrumentChanged(slot, 0);
+        host.SetEffectChanged(slot, 0);
+        if (!record.instrumentIdentity[slot].IsEmpty())
+            host.LoadInstrumentById(slot, record.instrumentIdentity[slot].uniqueID);
+        if (!record.effectIdentity[slot].IsEmpty())
+            host.LoadEffectById(slot, record.effectIdentity[slot].uniqueID);
+    }
+    for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
+        host.SetAuxSwitch(aux, record.auxSwitch[aux] != 0);
+        host.SetAuxChanged(aux, 0);
+        if (!record.auxIdentity[aux].IsEmpty())
+            host.LoadAuxEffectById(aux, record.auxIdentity[aux].uniqueID);
+    }
+}
