@@ -160,6 +160,7 @@ struct RoadStep {
         ExpectViewAsRedrawn,
         Press,
         ViewPart,
+        AutoSaveTick,
     };
     Kind kind = Kind::Menu;
     int line = 0;
