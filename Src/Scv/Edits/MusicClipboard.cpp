@@ -101,6 +101,10 @@ void CopySelectionToClip(const SCVREGION& region, bool cut, uint8_t, int slot) {
         return;
     LIBFILE file;
     file.file = *target;
+    CopySelectionToClipFile(region, cut, file);
+}
+
+void CopySelectionToClipFile(const SCVREGION& region, bool cut, LIBFILE& file) {
     // The clip holds whole measures, and a cut takes out what the clip holds.
     ScvRegion whole(region);
     whole.Normalize();

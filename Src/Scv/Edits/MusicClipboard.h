@@ -27,6 +27,8 @@ bool IsClipboardEmpty();
 
 // Copy (cut clear) or Cut of the region into the slot; a cut of whole measures of every staff deletes them.
 void CopySelectionToClip(const SCVREGION& region, bool cut, uint8_t unused, int slot);
+// Copy (cut clear) or Cut of the region into the caller's clip file, as CopySelectionToClip does into a slot.
+void CopySelectionToClipFile(const SCVREGION& region, bool cut, LIBFILE& file);
 // Writes the clip file of the region and does the cut of the mode; a failed write is reported and cuts nothing.
 // 0 or the error.
 int CopyRegionToClipFile(const SCVREGION& region, CutMode mode, LIBFILE& file);

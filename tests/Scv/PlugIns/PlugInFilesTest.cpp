@@ -1,8 +1,11 @@
 // The document files of the plug-in API: a document saved to a path a plug-in names, opened again without a window
-// as a new document, and its path in the width of the caller's layout.
+// as a new document, and its path in the width of the caller's layout; the clip files plug-ins copy music into and
+// merge it from.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -45,10 +48,33 @@ TEST_F(PlugInFilesTest, AFileThatIsNotThereOpensNothing) {
     EXPECT_EQ(GetCurrentDocumentNumber(), document);
 }
 
-TEST_F(PlugInFilesTest, NoClipFileIsHandedOut) {
+// Each copy gets a clip file of its own under a token; a freed token is handed out again; merging a clip pastes its
+// music; tokens outside the list do nothing.
+TEST_F(PlugInFilesTest, ClipFileTokensAreHandedOutMergedAndTakenAgain) {
+    ScoreBuilder b;
+    b.Measures(4).Staff(1);
+    b.Layer(1, 1, 0, {Note(QUARTER, {112}), Note(QUARTER, {113}), Note(HALF, {114})});
+    SCVREGION first{}, last{};
+    first.start = first.end = {kScoreIUList, 1, 1, 0};
+    first.end.duraPos = kEndOfMeasure;
+    last.start = last.end = {kScoreIUList, 1, 4, 0};
+    last.end.duraPos = kEndOfMeasure;
     EXPECT_EQ(SX_CopyCutMusic(nullptr, 0, kPlugInHostVersion), 0);
-    EXPECT_EQ(SX_InsertMergeMusic(1, nullptr, 0, kPlugInHostVersion), 0);
-    EXPECT_EQ(SX_DisposeScvClipFileToken(1, kPlugInHostVersion), 0);
+    EXPECT_EQ(SX_CopyCutMusic(&first, 0, kPlugInHostVersion), 1);
+    EXPECT_EQ(SX_CopyCutMusic(&last, 0, kPlugInHostVersion), 2);
+    EXPECT_EQ(SX_DisposeScvClipFileToken(1, kPlugInHostVersion), 1);
+    EXPECT_EQ(SX_InsertMergeMusic(1, &last, 0, kPlugInHostVersion), 0) << "a freed token holds no clip";
+    EXPECT_EQ(SX_CopyCutMusic(&first, 0, kPlugInHostVersion), 1);
+    for (int32_t token : {0, 3, -1}) {
+        EXPECT_EQ(SX_InsertMergeMusic(token, &last, 0, kPlugInHostVersion), 0) << token;
+        EXPECT_EQ(SX_DisposeScvClipFileToken(token, kPlugInHostVersion), 0) << token;
+    }
+    EXPECT_EQ(SX_InsertMergeMusic(1, &last, 0, kPlugInHostVersion), 1);
+    const TGRAF pasted = LoadedLayer(1, 4, 0);
+    ASSERT_EQ(pasted.GetEntryCount(), 3);
+    EXPECT_EQ(pasted.entries[2].notes[0].tcd, 114);
+    EXPECT_EQ(SX_DisposeScvClipFileToken(1, kPlugInHostVersion), 1);
+    EXPECT_EQ(SX_DisposeScvClipFileToken(2, kPlugInHostVersion), 1);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/ExportGuard.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Scv/Edits/MusicClipboard.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -17,7 +19,9 @@
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,17 +197,75 @@ SX_EXPORT int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version) {
     });
 }
 
-SX_EXPORT int32_t SX_CopyCutMusic(const SCVREGION*, int16_t, uint32_t) {
-    // The program keeps no clip files for plug-ins yet: no token.
-    return 0;
+namespace {
+
+// The clip files handed out to plug-ins; a token is an entry's index + 1. A freed entry is emptied and taken again
+// by the next copy; the files still held go at exit.
+struct ClipFileList {
+    std::vector<std::unique_ptr<LIBFILE>> entries;
+
+    ~ClipFileList() { Clear(); }
+    void Clear() {
+        for (std::unique_ptr<LIBFILE>& entry : entries)
+            if (entry)
+                entry->file.Delete();
+        entries.clear();
+    }
+    LIBFILE* At(int32_t token) {
+        return token >= 1 && token <= static_cast<int32_t>(entries.size()) ? entries[token - 1].get() : nullptr;
+    }
+};
+
+ClipFileList& PluginClipFiles() {
+    static ClipFileList list;
+    return list;
 }
 
-SX_EXPORT int16_t SX_InsertMergeMusic(int32_t, const SCVREGION*, int16_t, uint32_t) {
-    return 0;
+const GlobalReset pluginClipFilesReset([] { PluginClipFiles().Clear(); });
+
+} // namespace
+
+SX_EXPORT int32_t SX_CopyCutMusic(const SCVREGION* region, int16_t cut, uint32_t) {
+    return GuardExport("SX_CopyCutMusic", int32_t{0}, [&]() -> int32_t {
+        if (!region)
+            return 0;
+        auto clip = std::make_unique<LIBFILE>();
+        if (clip->file.MakeTempName() != 0)
+            return 0;
+        ClipFileList& list = PluginClipFiles();
+        auto free = std::find(list.entries.begin(), list.entries.end(), nullptr);
+        if (free == list.entries.end())
+            free = list.entries.insert(list.entries.end(), nullptr);
+        *free = std::move(clip);
+        const auto token = static_cast<int32_t>(free - list.entries.begin() + 1);
+        CopySelectionToClipFile(*region, cut != 0, **free);
+        return token;
+    });
 }
 
-SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t, uint32_t) {
-    return 0;
+SX_EXPORT int16_t SX_InsertMergeMusic(int32_t token, const SCVREGION* region, int16_t flag, uint32_t) {
+    return GuardExport("SX_InsertMergeMusic", int16_t{0}, [&]() -> int16_t {
+        LIBFILE* clip = PluginClipFiles().At(token);
+        if (!clip || !region)
+            return 0;
+        SCVREGION destination = *region;
+        LIBFILE file;
+        file.file = clip->file;
+        PasteClipFile(destination, true, flag != 0, nullptr, file);
+        return 1;
+    });
+}
+
+SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t token, uint32_t) {
+    return GuardExport("SX_DisposeScvClipFileToken", int16_t{0}, [&]() -> int16_t {
+        ClipFileList& list = PluginClipFiles();
+        LIBFILE* clip = list.At(token);
+        if (!clip)
+            return 0;
+        clip->file.Delete();
+        list.entries[static_cast<size_t>(token - 1)].reset();
+        return 1;
+    });
 }
 
 namespace {
