@@ -2,6 +2,7 @@
 
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/Modules.h"
 
 #include <cairo.h>
 #include <csetjmp>
@@ -429,6 +430,37 @@ bool GdiImage::WritePng(const std::string& path) const {
     return cairo_surface_write_to_png(ImageSurface(surface), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+namespace {
+
+// The PDF library is loaded on the first PDF picture, not at start-up: it brings some forty libraries of its own.
+struct PopplerCalls {
+    decltype(&poppler_document_new_from_file) documentFromFile = nullptr;
+    decltype(&poppler_document_get_n_pages) pageCount = nullptr;
+    decltype(&poppler_document_get_page) page = nullptr;
+    decltype(&poppler_page_get_size) pageSize = nullptr;
+    decltype(&poppler_page_render) render = nullptr;
+    decltype(&poppler_page_render_for_printing) renderForPrinting = nullptr;
+};
+
+// Null when the library or one of its calls is missing: PDF pictures then do not load.
+const PopplerCalls* Poppler() {
+    static const PopplerCalls* calls = []() -> const PopplerCalls* {
+        HMODULE library = LoadLibraryA(SCV_POPPLER_GLIB_LIBRARY);
+        static PopplerCalls bound;
+        if (!library || !BindEntry(library, bound.documentFromFile, "poppler_document_new_from_file") ||
+            !BindEntry(library, bound.pageCount, "poppler_document_get_n_pages") ||
+            !BindEntry(library, bound.page, "poppler_document_get_page") ||
+            !BindEntry(library, bound.pageSize, "poppler_page_get_size") ||
+            !BindEntry(library, bound.render, "poppler_page_render") ||
+            !BindEntry(library, bound.renderForPrinting, "poppler_page_render_for_printing"))
+            return nullptr;
+        return &bound;
+    }();
+    return calls;
+}
+
+} // namespace
+
 GdiPdfPage::~GdiPdfPage() {
     if (page)
         g_object_unref(page);
@@ -437,14 +469,17 @@ GdiPdfPage::~GdiPdfPage() {
 }
 
 std::unique_ptr<GdiPdfPage> GdiPdfPage::Load(const std::string& path) {
+    const PopplerCalls* poppler = Poppler();
+    if (!poppler)
+        return nullptr;
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     if (!uri)
         return nullptr;
-    PopplerDocument* doc = poppler_document_new_from_file(uri, nullptr, nullptr);
+    PopplerDocument* doc = poppler->documentFromFile(uri, nullptr, nullptr);
     g_free(uri);
     if (!doc)
         return nullptr;
-    PopplerPage* first = poppler_document_get_n_pages(doc) > 0 ? poppler_document_get_page(doc, 0) : nullptr;
+    PopplerPage* first = poppler->pageCount(doc) > 0 ? poppler->page(doc, 0) : nullptr;
     if (!first) {
         g_object_unref(doc);
         return nullptr;
@@ -452,7 +487,7 @@ std::unique_ptr<GdiPdfPage> GdiPdfPage::Load(const std::string& path) {
     std::unique_ptr<GdiPdfPage> result(new GdiPdfPage);
     result->document = doc;
     result->page = first;
-    poppler_page_get_size(first, &result->width, &result->height);
+    poppler->pageSize(first, &result->width, &result->height);
     return result;
 }
 
@@ -463,10 +498,11 @@ bool GdiPdfPage::Draw(GdiDC& dc, double left, double top, double right, double b
     cairo_save(cr);
     cairo_translate(cr, left, top);
     cairo_scale(cr, (right - left) / width, (bottom - top) / height);
+    // A page exists only once the library is loaded.
     if (dc.IsVector())
-        poppler_page_render_for_printing(static_cast<PopplerPage*>(page), cr);
+        Poppler()->renderForPrinting(static_cast<PopplerPage*>(page), cr);
     else
-        poppler_page_render(static_cast<PopplerPage*>(page), cr);
+        Poppler()->render(static_cast<PopplerPage*>(page), cr);
     cairo_restore(cr);
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
@@ -482,7 +518,7 @@ std::unique_ptr<GdiImage> GdiPdfPage::Render(int pixelWidth, int pixelHeight) co
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, pixelWidth / width, pixelHeight / height);
-    poppler_page_render(static_cast<PopplerPage*>(page), cr);
+    Poppler()->render(static_cast<PopplerPage*>(page), cr);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     if (!ok)

@@ -18,6 +18,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Debug/DebugBrowsers.h"
 #include "Scv/Debug/DebugDumps.h"
+#include "Scv/Debug/InstrumentDebugDialogs.h"
 #include "Scv/Debug/SelfCheckRun.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -50,12 +51,12 @@ inline constexpr UINT DumpDisplayList = 49035, RunUnitTests = 49036, LogDisplayL
 inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 49052;
 inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
 inline constexpr UINT PdfMenu = 49059;
-inline constexpr UINT InstrumentList = 49061;
+inline constexpr UINT InstrumentData = 49057, InstrumentPopup = 49058, InstrumentList = 49061;
 inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLinks = 49003, BeatChart = 49008;
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
-constexpr UINT kWithoutOwner[] = {49000, 49004, 49007, 49023, 49030, 49032, 49053, 49054, 49057, 49058, 49060, 49062};
+constexpr UINT kWithoutOwner[] = {49000, 49004, 49007, 49023, 49030, 49032, 49053, 49054, 49060, 49062};
 
 struct MenuLine {
     UINT id; // 0: a separator
@@ -439,6 +440,14 @@ bool DebugCommand(UINT id) {
         // The crash path: a fatal assertion, whose report ends the program.
         HandleAssert(AssertSeverity::Fatal, "Crash Scorvo", __FILE__, __LINE__, __func__, "Crash requested");
         return true;
+    case Debug::InstrumentData:
+        ShowInstrumentDataDebugDialog();
+        return true;
+    case Debug::InstrumentPopup: {
+        CTestInstrumentPopupDlg dialog;
+        dialog.DoModal();
+        return true;
+    }
     case Debug::Debugger:
         return true;
     default:

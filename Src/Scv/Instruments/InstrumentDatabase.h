@@ -126,12 +126,12 @@ public:
     SVSound* GetDefaultSound(const SVInstrumentData* instrument, const SVSoundmap* soundmap);
     std::vector<SVSound*> GetSoundsForInstrument(const SVInstrumentData* instrument, const SVSoundmap* soundmap);
     void DeleteDefaultSoundmap();
-    // The soundmap priority order is neither stored nor read.
-    bool LoadSoundmapPriorities(std::vector<SVSoundmapPriority>& list) const {
-        list.clear();
-        return false;
-    }
-    void SaveSoundmapPriorities(const std::vector<SVSoundmapPriority>&) const {}
+    // The soundmaps in the order they are preferred when a sound is chosen for an instrument (the highest priority
+    // first); false when there is none.
+    bool LoadSoundmapPriorities(std::vector<SVSoundmapPriority>& list);
+    // The soundmaps of the list take priorities in its order, the first the highest; soundmaps it does not name keep
+    // theirs below. False when a priority could not be stored.
+    bool SaveSoundmapPriorities(const std::vector<SVSoundmapPriority>& list);
 
     SQLiteDatabase& Connection() { return db_; }
 

@@ -5,7 +5,9 @@
 #include "Tutorio/kvFile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,9 @@ bool InstrumentDatabase::LoadSoundmaps(const std::string& soundmapFolder) {
     }
     if (softSynth)
         defaultSoundmaps_[softSynth->databaseId] = softSynth;
+    // The records handed out stay valid until exit: a second load keeps the General MIDI soundmap it has.
+    if (generalMidi_)
+        return true;
     kvLib::kvFile generalMidiFile((dataFolder_ + "/" + kGeneralMidiSoundmap).c_str());
     auto generalMidi = std::make_unique<SVSoundmap>();
     if (!generalMidi->ReadFile(generalMidiFile, this))
@@ -273,4 +278,70 @@ void InstrumentDatabase::DeleteDefaultSoundmap() {
     for (SVSound* sound : generalMidi_->sounds)
         sounds_.erase(sound->databaseId);
     generalMidi_.reset();
+}
+
+namespace {
+
+constexpr const char* kSoundmapsByPriority =
+    "SELECT s.soundmap_id FROM soundmaps s JOIN soundmap_priorities p ON p.soundmap_id = s.soundmap_id "
+    "AND p.instrument_id IS NULL ORDER BY p.priority DESC, s.soundmap_id";
+constexpr const char* kSetSoundmapPriority =
+    "UPDATE soundmap_priorities SET priority = :priority WHERE instrument_id IS NULL AND soundmap_id = :soundmap_id";
+constexpr const char* kClearSoundmapPriorities =
+    "UPDATE soundmap_priorities SET priority = 0 WHERE instrument_id IS NULL";
+
+bool SamePriorityEntry(const SVSoundmapPriority& entry, const SVSoundmap& soundmap) {
+    return std::strcmp(entry.name.GetText() ? entry.name.GetText() : "",
+                       soundmap.name.GetText() ? soundmap.name.GetText() : "") == 0 &&
+           std::strcmp(entry.pluginId.GetText() ? entry.pluginId.GetText() : "",
+                       soundmap.pluginId.GetText() ? soundmap.pluginId.GetText() : "") == 0;
+}
+
+} // namespace
+
+bool InstrumentDatabase::LoadSoundmapPriorities(std::vector<SVSoundmapPriority>& list) {
+    list.clear();
+    SQLiteStatement query(kSoundmapsByPriority, db_);
+    while (query.Step() == SQLiteResult::Row) {
+        const int32_t id = query.GetInt(0);
+        const SVSoundmap* soundmap = GetSoundmap(id);
+        if (!soundmap && generalMidi_ && generalMidi_->databaseId == id)
+            soundmap = generalMidi_.get();
+        if (!soundmap)
+            continue;
+        SVSoundmapPriority entry;
+        entry.name = soundmap->name;
+        entry.pluginId = soundmap->pluginId;
+        entry.libraryId = soundmap->libraryId;
+        list.push_back(entry);
+    }
+    return !list.empty();
+}
+
+bool InstrumentDatabase::SaveSoundmapPriorities(const std::vector<SVSoundmapPriority>& list) {
+    db_.BeginTransaction();
+    bool stored = db_.Exec(kClearSoundmapPriorities) == SQLiteResult::Ok;
+    SQLiteStatement update(kSetSoundmapPriority, db_);
+    std::vector<const SVSoundmap*> all;
+    for (const auto& entry : soundmaps_)
+        all.push_back(entry.second.get());
+    if (generalMidi_)
+        all.push_back(generalMidi_.get());
+    const auto count = static_cast<int>(list.size());
+    for (int i = 0; i < count && stored; ++i) {
+        for (const SVSoundmap* soundmap : all) {
+            if (!SamePriorityEntry(list[static_cast<size_t>(i)], *soundmap))
+                continue;
+            update.Bind("priority", count - i);
+            update.Bind("soundmap_id", static_cast<int>(soundmap->databaseId));
+            stored = update.Step() == SQLiteResult::Done;
+            update.Reset();
+            break;
+        }
+    }
+    if (stored)
+        db_.CommitTransaction();
+    else
+        db_.RollbackTransaction();
+    return stored;
 }

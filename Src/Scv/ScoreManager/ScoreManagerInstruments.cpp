@@ -165,7 +165,7 @@ const ScoreManagerTreeNode* InstrumentRowOf(const ScoreManagerTreeNode* node) {
     return node;
 }
 
-bool HasInstrumentChanges(int16_t staff) {
+bool HasInstrumentStyles(int16_t staff) {
     StaffStyleAssignList list;
     list.Load(staff);
     for (int i = 0; i < list.GetSize(); ++i)
@@ -288,7 +288,7 @@ bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, c
             found.push_back(next);
         }
         if (static_cast<int>(found.size()) == n &&
-            std::none_of(found.begin(), found.end(), [](int16_t s) { return HasInstrumentChanges(s); })) {
+            std::none_of(found.begin(), found.end(), [](int16_t s) { return HasInstrumentStyles(s); })) {
             run = found;
             mustRebuild = true;
         }
@@ -413,8 +413,10 @@ void ScoreManagerInstrumentsController::MoveNodes(bool instrumentMoved, const Sc
 }
 
 bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* node) {
-    if (!node || node->GetKind() == ScoreManagerTreeNode::Kind::InstrumentChange)
+    if (!node)
         return false;
+    if (node->GetKind() == ScoreManagerTreeNode::Kind::InstrumentChange)
+        return DeleteInstrumentChange(node->GetStaffStyleID(), node->GetStaffID(true), node->GetStartMeasure());
     const std::deque<int16_t> staves = node->GetStaffList();
     if (staves.empty())
         return false;

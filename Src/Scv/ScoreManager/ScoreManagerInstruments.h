@@ -138,8 +138,12 @@ public:
     // The staff list made to follow the rows after the table moved a row (the target's staves regrouped).
     void MoveNodes(bool instrumentMoved, const ScoreManagerTreeNode* target);
     // The row's staves deleted with their music from the score and every linked part, the parts regrouped, as one
-    // edit; false for a row without staves (an instrument change is not deleted here).
+    // edit; an instrument change's row deletes that change. False for a row without staves.
     bool DeleteNode(const ScoreManagerTreeNode* node);
+    // The staff's instrument change at the measure (style 0: its return to its own instrument) undone on every
+    // staff of its instrument: the instrument before it goes on over the change's measures, a style nothing uses
+    // any more goes, and the instrument's staff groups follow; one edit. False when there is no such change.
+    bool DeleteInstrumentChange(int16_t style, int16_t staff, int16_t startMeasure);
     // The node's staff (or group) takes the name in the view's field (full or abbreviated), as one edit.
     bool SetStaffNameFromView(ScoreManagerTreeNode* node, bool full);
     // The staff takes the transposition of the list entry (1-based), as one edit.

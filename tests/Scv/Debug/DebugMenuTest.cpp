@@ -16,9 +16,12 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Debug/DebugDumps.h"
 #include "Scv/Debug/SelfCheckRun.h"
+#include "Scv/Instruments/InstrumentData.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
 #include "Win/Shell/ProgramFixture.h"
 #include "support/RecordingUiService.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -232,6 +235,43 @@ TEST_F(DebugMenuTest, TheRecordBrowsersStepThroughTheIncidentsOfATag) {
     EXPECT_EQ(seen[1], "1 1") << "the next incident of the staff's spec";
     EXPECT_EQ(seen[2], "0x") << "hexadecimal words";
     EXPECT_EQ(seen[3], "0xE7") << "the tag and the number form are kept for the next opening";
+}
+
+TEST_F(DebugMenuTest, TheInstrumentDataStepsThroughTheCatalogueAndFindsAnInstrumentByItsUuid) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    InstrumentDatabase* database = GetInstrumentDatabase();
+    const SVInstrumentData* second = database->GetInstrument(2);
+    ASSERT_NE(second, nullptr);
+    const std::vector<int32_t> ids = database->GetAllInstrumentIds();
+    const SVInstrumentData* generic = database->FindInstrumentByUuid(ScvString("not a uuid"));
+    ASSERT_NE(generic, nullptr);
+    std::vector<std::string> seen;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 6014);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 17, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(ids.size()));
+        seen.push_back(ItemText(dialog, 4));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), 0);
+        seen.push_back(ItemText(dialog, 4) + " " + ItemText(dialog, 15));
+        // Escape is the previous button: twice from the second goes back to the first and stays there.
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        seen.push_back(ItemText(dialog, 4));
+        SetDlgItemTextA(dialog, 4, UuidToText(second->instrumentUuid).c_str());
+        seen.push_back(std::to_string(SendDlgItemMessageW(dialog, 17, CB_GETCURSEL, 0, 0)));
+        SetDlgItemTextA(dialog, 4, "12");
+        seen.push_back(ItemText(dialog, 4));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(49057);
+    ASSERT_EQ(seen.size(), 5u);
+    const std::string first = UuidToText(database->GetInstrument(1)->instrumentUuid);
+    EXPECT_EQ(seen[0], first);
+    EXPECT_EQ(seen[1], UuidToText(second->instrumentUuid) + " " +
+                           std::string(const_cast<SVInstrumentData*>(second)->GetFullName().GetText()));
+    EXPECT_EQ(seen[2], first) << "nothing before the first id";
+    const auto position = std::find(ids.begin(), ids.end(), 2) - ids.begin();
+    EXPECT_EQ(seen[3], std::to_string(position)) << "the typed UUID's instrument is chosen in the list";
+    EXPECT_EQ(seen[4], UuidToText(generic->instrumentUuid)) << "an unknown text shows the generic instrument";
 }
 
 TEST(AssertReportTest, AMissingMessageExpressionFileOrFunctionIsShownAsUnknown) {

@@ -178,4 +178,41 @@ TEST(SoundmapDatabase, AFolderSoundmapIsRegisteredAndItsInstrumentsGetItsSounds)
     EXPECT_EQ(count.GetInt(0), 2);
 }
 
+TEST(SoundmapDatabase, ThePriorityOrderDecidesWhichSoundmapGivesAnInstrumentItsSound) {
+    ScratchFolder folder;
+    InstrumentDatabase db(kDataFolder);
+    ASSERT_TRUE(db.IsLoaded());
+    const SVInstrumentData* flute = db.FindInstrumentByName("Flute");
+    ASSERT_NE(flute, nullptr);
+    folder.Write("Synth.soundmap", "<Soundmap><Description><Name>Synth</Name><PluginID>TKSS</PluginID>"
+                                   "</Description><Sound id=\"s1\" uuid=\"aaaaaaaa-0000-0000-0000-000000000001\">"
+                                   "<Name>Synth Flute</Name></Sound><MapSounds><ScvInstrument uuid=\"" +
+                                       UuidToText(flute->instrumentUuid) +
+                                       "\"/><Sound ref=\"s1\"/></MapSounds></Soundmap>");
+    ASSERT_TRUE(db.LoadSoundmaps(folder.Path().string()));
+    std::vector<SVSoundmapPriority> list;
+    ASSERT_TRUE(db.LoadSoundmapPriorities(list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(Text(list[0].name), "Synth") << "equal priorities: in the order the soundmaps came";
+    EXPECT_EQ(Text(list[1].name), "General MIDI");
+
+    for (const bool synthFirst : {false, true}) {
+        std::vector<SVSoundmapPriority> order = list;
+        if (!synthFirst)
+            std::swap(order[0], order[1]);
+        ASSERT_TRUE(db.SaveSoundmapPriorities(order));
+        std::vector<SVSoundmapPriority> again;
+        ASSERT_TRUE(db.LoadSoundmapPriorities(again));
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_EQ(Text(again[0].name), Text(order[0].name));
+        EXPECT_EQ(Text(db.GetSoundForInstrument(flute, nullptr, false)->name), synthFirst ? "Synth Flute" : "Flute");
+    }
+    // A list that names only one soundmap puts it first; the others follow.
+    ASSERT_TRUE(db.SaveSoundmapPriorities({list[1]}));
+    std::vector<SVSoundmapPriority> named;
+    ASSERT_TRUE(db.LoadSoundmapPriorities(named));
+    EXPECT_EQ(Text(named[0].name), "General MIDI");
+    EXPECT_EQ(named.size(), 2u);
+}
+
 } // namespace

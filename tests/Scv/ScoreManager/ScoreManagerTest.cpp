@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/PartLists.h"
@@ -253,6 +254,49 @@ TEST_F(ScoreManagerTest, InstrumentChangesOfAStaffAreRowsBelowItsLayers) {
     }
     EXPECT_EQ(staff.children[6]->GetStaffStyleID(), piccolo);
     EXPECT_EQ(staff.children[4]->GetRecordState(), NodeValue::kRecordNever) << "chords are never recorded into";
+}
+
+// The instrument segments of a staff as (first measure, style) pairs; style 0 is the staff's own instrument.
+std::vector<std::pair<int, int>> Segments(int16_t staff) {
+    std::vector<std::pair<int, int>> out;
+    for (int16_t measure = 1; measure <= 40;) {
+        MeasPointRange range;
+        int16_t style = 0;
+        GetInstrumentSegment(range, staff, measure, style);
+        out.emplace_back(measure, style);
+        measure = static_cast<int16_t>(range.end.meas + 1);
+    }
+    return out;
+}
+
+TEST_F(ScoreManagerTest, DeletingAnInstrumentChangeRowLetsTheInstrumentBeforeItGoOn) {
+    const int16_t flute = Add("Flute");
+    const int16_t piccolo = StaffStyle::CreateFromInstrument(InstrumentId("Piccolo"), 0);
+    const int16_t oboe = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ScoreBuilder().StyleOver(flute, piccolo, 5, 8).StyleOver(flute, oboe, 20, 24);
+    view.Rebuild(0, true);
+    using Pairs = std::vector<std::pair<int, int>>;
+    const Pairs start = {{1, 0}, {5, piccolo}, {9, 0}, {20, oboe}, {25, 0}};
+    ASSERT_EQ(Segments(flute), start);
+    EXPECT_FALSE(controller.DeleteInstrumentChange(oboe, flute, 21)) << "no change starts there";
+    EXPECT_FALSE(controller.DeleteInstrumentChange(0, flute, 5)) << "measure 5 is no return";
+
+    // The row of the return after the oboe: the oboe plays on to the end.
+    const ScoreManagerTreeNode* staffRow = view.Root()->children[1]->children.front();
+    ASSERT_TRUE(controller.DeleteNode(staffRow->children[9]));
+    EXPECT_EQ(Segments(flute), (Pairs{{1, 0}, {5, piccolo}, {9, 0}, {20, oboe}}));
+    // The piccolo's row: the flute's own instrument again, the piccolo's style gone with its last use.
+    staffRow = view.Root()->children[1]->children.front();
+    ASSERT_EQ(staffRow->children[6]->GetStaffStyleID(), piccolo);
+    ASSERT_TRUE(controller.DeleteNode(staffRow->children[6]));
+    EXPECT_EQ(Segments(flute), (Pairs{{1, 0}, {20, oboe}}));
+    EXPECT_FALSE(StaffStyle(piccolo).DefinesInstrument()) << "the unused style is deleted";
+    EXPECT_EQ(view.Root()->children[1]->children.front()->children.size(), 7u) << "six layers and the oboe";
+
+    UndoStep();
+    EXPECT_EQ(Segments(flute), (Pairs{{1, 0}, {5, piccolo}, {9, 0}, {20, oboe}}));
+    UndoStep();
+    EXPECT_EQ(Segments(flute), start);
 }
 
 // The staves of the score in the order of the rows, as the page has them, grouped into part nodes: the kinds of

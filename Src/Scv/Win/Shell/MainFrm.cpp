@@ -42,6 +42,7 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
+#include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -169,6 +170,7 @@ ON_COMMAND_RANGE(kMidiSetupCommand, kMidiSetupCommand, &CMainFrame::OnMidiSetup)
 ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
 ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
+ON_COMMAND(kSoundmapPriorityCommand, &CMainFrame::OnSoundmapPriority)
 ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)
 ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)

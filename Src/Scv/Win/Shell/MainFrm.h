@@ -132,6 +132,7 @@ private:
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
+    void OnSoundmapPriority();
     void OnInstrumentList();
     void OnMidiReset();
     void OnMidiEcho();

@@ -17,6 +17,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
@@ -72,6 +73,10 @@ void CMainFrame::OnInstrumentList() {
 
 void CMainFrame::OnPercussionInputMaps() {
     ToolBracket([] { RunPercussionInputMapsDialog(); });
+}
+
+void CMainFrame::OnSoundmapPriority() {
+    ShowSoundmapPriorityDialog();
 }
 
 void CMainFrame::OnMidiReset() {

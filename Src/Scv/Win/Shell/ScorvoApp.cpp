@@ -26,6 +26,7 @@
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Edits/MusicClipboard.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
@@ -53,6 +54,7 @@
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
+#include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -227,6 +229,8 @@ BOOL SVScorvoApp::InitInstance() {
     m_strAppName = kProfileName;
     InitProgramFolders();
     InitUserDataFolders();
+    // Without clip files Copy and Paste stay unavailable; the program runs on.
+    CreateClipFileNames();
     LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(kMaxPrevFiles, kDefaultRecentFiles)));
     const WaitCursorScope wait;
 
@@ -316,7 +320,10 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RegisterInstrumentServices();
     RegisterDatabaseRouteSounds();
     RegisterInstrumentCellServices();
-    return CheckInstrumentDatabase(nullptr);
+    if (!CheckInstrumentDatabase(nullptr))
+        return false;
+    ApplySavedSoundmapPriorities();
+    return true;
 }
 
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
@@ -514,6 +521,7 @@ int SVScorvoApp::ExitInstance() {
     UnregisterRulerClass(nullptr);
     StopEngineQueues();
     ShutDownDocumentRecordList();
+    DeleteClipFiles();
     return printFailure_ != ExitCode::Ok ? printFailure_ : exitCode_;
 }
 
