@@ -355,8 +355,19 @@ void PitchRecController::OnCaptureBlock(kvLib::kvSampleBlock& block) {
         audioRecordLock.Leave();
     }
     kvLib::kvSharedHold hold(analyzerLock);
-    if (analyzer)
+    if (!analyzer)
+        return;
+    if (!levelTracking) {
         analyzer->AddSamples(block);
+        return;
+    }
+    // The analyzers hear the input at the level they were made for; the recording keeps it as it came.
+    levelled.Resize(block.frameCount, block.ChannelCount(), block.sampleRate);
+    for (int32_t c = 0; c < block.ChannelCount(); ++c)
+        std::copy_n(block.Channel(c), block.frameCount, levelled.Channel(c));
+    levelled.timeStamp = block.timeStamp;
+    level.Apply(levelled);
+    analyzer->AddSamples(levelled);
 }
 
 void PitchRecController::CaptureListener(kvLib::kvSampleBlock& block, void* context) {

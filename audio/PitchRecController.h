@@ -9,6 +9,7 @@
 #include "Tutorio/kvMutex.h"
 #include "audio/PitchRecAnalyze.h"
 #include "audio/PitchRecInstrument.h"
+#include "audio/PitchRecLevel.h"
 #include "audio/kvAudioFile.h"
 
 #include <atomic>
@@ -84,6 +85,9 @@ public:
     int32_t VoiceMode() const { return voiceMode; }
     void SetVoiceMode(bool on) { voiceMode = on ? 1 : 0; }
     bool PitchBendOutput() const { return pitchBendOutput != 0; }
+    // Quiet input raised to the analyzers' level (PitchRecLevel); off unless asked for.
+    void SetLevelTracking(bool on) { levelTracking = on; }
+    bool LevelTracking() const { return levelTracking; }
     void SetPitchBendOutput(bool on) { pitchBendOutput = on ? 1 : 0; }
     bool RawStream() const { return rawStream != 0; }
     int32_t TargetNote() const { return targetNote; }
@@ -124,6 +128,10 @@ private:
     int32_t currentMethod = 0;
     kvLib::kvRWLock analyzerLock;
     std::unique_ptr<kvLib::PitchRecAnalyze> analyzer;
+    // Capture thread only.
+    std::atomic<bool> levelTracking{false};
+    kvLib::PitchRecLevel level;
+    kvLib::kvSampleBlock levelled;
 };
 
 // The analyzer of a method number; null for 6 and any number without one.

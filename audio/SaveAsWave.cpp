@@ -5,6 +5,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Tutorio/MidiFileParser.h"
 #include "Tutorio/SoundOut.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvSampleBlock.h"
 #include "audio/MidiFileReader.h"
@@ -14,7 +15,6 @@
 #include "audio/Sonarel.h"
 #include "audio/SonarelLog.h"
 #include "audio/kvAudioFile.h"
-#include "audio/kvAudioFileFormatMpeg.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +26,7 @@ namespace {
 
 // The library's own strings (ids 1000-1002) and the progress window's texts (dialog 100).
 const char16_t kSaveTitle[] = u"Save As Audio File";
-const char16_t kAudioFilter[] = u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*";
+const char16_t kAudioFilter[] = u"Audio files (*.wav, *.aif, *.mp3)|*.WAV;*.AIF;*.AIFF;*.MP3|All files (*.*)|*.*";
 const char16_t kStandardKindLabel[] = u"Standard &Audio File";
 const char16_t kCompressedKindLabel[] = u"&Compressed MP3 File";
 const char16_t kProgressTitle[] = u"Save As Audio File";
@@ -115,11 +115,13 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     int kind = kvLib::kvAudioKindWave;
     if (!ui.ChooseAudioFile(owner, question, chosen, kind) || chosen.empty())
         return {SONAREL_CANCEL, true};
-    if (kind != kvLib::kvAudioKindMpeg)
-        kind = kvLib::kvAudioKindWave;
     std::string outputPath;
     if (!PathToUtf8(chosen.c_str(), outputPath))
         return {SONAREL_CANNOT_CREATE_OUTPUTFILE, false};
+    // A standard file named .aif or .aiff is written as AIFF, any other as WAVE.
+    if (kind != kvLib::kvAudioKindMpeg)
+        kind = kvLib::kvAudioFileFormat_AIFF().AcceptsName(outputPath.c_str()) ? kvLib::kvAudioKindAiff
+                                                                               : kvLib::kvAudioKindWave;
 
     ProgressWindow progress(ui);
     progress.Show(0);

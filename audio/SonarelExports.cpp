@@ -216,6 +216,8 @@ SONAREL_HANDLE InitPitchRec(int32_t sampleRate, kvLib::SoundIn* callerDevice) {
     if (!entry->controller->Prepare(static_cast<float>(sampleRate)))
         return failed();
     entry->controller->SetMethod(kMethodEnvelopeZeroCrossing);
+    // A microphone's level is the user's: quiet playing is heard as well as loud.
+    entry->controller->SetLevelTracking(true);
     SONAREL_HANDLE handle = RegisterSonarelObject(SonarelFamily::PitchRec, entry.get());
     if (!handle)
         return failed();

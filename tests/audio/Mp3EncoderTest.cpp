@@ -1,6 +1,6 @@
-#include "audio/Mp3Encoder.h"
+#include "Tutorio/Mp3Encoder.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "audio/kvAudioFile.h"
-#include "audio/kvAudioFileFormatMpeg.h"
 
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
@@ -63,7 +63,7 @@ TEST_F(Mp3EncoderTest, RefusesWhatItCannotEncode) {
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST_F(Mp3EncoderTest, KindThreeOfTheAudioFileStreamWritesMp3AndReadsNothingBack) {
+TEST_F(Mp3EncoderTest, KindThreeOfTheAudioFileStreamWritesMp3AndReadsItBack) {
     kvLib::RegisterMpegFormat();
     ScratchFolder scratch;
     std::string path = scratch.File("tone.mp3");
@@ -85,7 +85,8 @@ TEST_F(Mp3EncoderTest, KindThreeOfTheAudioFileStreamWritesMp3AndReadsNothingBack
     EXPECT_LE(frames, 42);
 
     kvAudioFile reading(path.c_str());
-    EXPECT_FALSE(reading.OpenRead());
+    ASSERT_TRUE(reading.OpenRead());
+    EXPECT_GE(reading.FrameCount(), 44100) << "the stream's own length, its encoder delay included";
     kvAudioFile mono(scratch.File("three.mp3").c_str());
     EXPECT_FALSE(mono.Create(kvLib::kvAudioKindMpeg, 3, 44100.0f, 0x1002));
     mono.Close();

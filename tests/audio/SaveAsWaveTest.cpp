@@ -55,7 +55,7 @@ TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTail) {
     EXPECT_EQ(question.title, u"Save As Audio File");
     EXPECT_EQ(question.initialName, u"song.wav");
     EXPECT_EQ(question.initialFolder, Widen(scratch.Path().string()));
-    EXPECT_EQ(question.filter, u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*");
+    EXPECT_EQ(question.filter, u"Audio files (*.wav, *.aif, *.mp3)|*.WAV;*.AIF;*.AIFF;*.MP3|All files (*.*)|*.*");
 
     std::string wav = scratch.Read("song.wav");
     // 0 to 1000 ms and the four seconds of tail, in blocks of 23 ms whose frames carry their fractions: 5 × 44100.

@@ -1,11 +1,15 @@
 #include "audio/kvAudioFile.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <string>
+#include <vector>
 
 class kvAudioFileTest : public CleanStateTest {
 protected:
@@ -150,4 +154,99 @@ TEST_F(kvAudioFileTest, CloseAndDeleteRemovesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("gone.wav")));
     f.SetPath(folder.File("next.aiff").c_str());
     EXPECT_TRUE(f.Create(2, 1, 8000, 0x1002));
+}
+
+namespace {
+
+// The frequency of a steady tone from its upward swings through zero (from below -0.1 to above 0.1, so that the
+// coding noise of the silence around it counts for nothing) between the first and the last.
+double CrossingFrequency(const float* samples, int32_t count, float rate) {
+    int32_t first = -1, last = -1, crossings = 0;
+    bool below = false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (samples[i] < -0.1f) {
+            below = true;
+        } else if (below && samples[i] > 0.1f) {
+            below = false;
+            if (first < 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    return crossings > 1 ? double(crossings - 1) * rate / double(last - first) : 0.0;
+}
+
+} // namespace
+
+TEST_F(kvAudioFileTest, Mp3FilesReadBackTheirToneLengthAndChannels) {
+    kvLib::RegisterMpegFormat();
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const std::string name = "tone" + std::to_string(channels) + ".mp3";
+        {
+            kvAudioFile f(folder.File(name).c_str());
+            ASSERT_TRUE(f.Create(3, channels, 44100, 0x1002));
+            EXPECT_EQ(f.WriteFrames(Sine(44100, channels, 44100)), 44100);
+            ASSERT_TRUE(f.Close());
+        }
+        kvAudioFile f(folder.File(name).c_str());
+        ASSERT_TRUE(f.OpenRead());
+        EXPECT_EQ(f.Kind(), 3);
+        EXPECT_EQ(f.Format()->GetChannels(), channels);
+        EXPECT_EQ(f.SampleRate(), 44100.0f);
+        // The stream's length from its info frame: the frames written, the encoder's delay and the last frame's
+        // padding.
+        EXPECT_GE(f.FrameCount(), 44100);
+        EXPECT_LE(f.FrameCount(), 44100 + 3 * 1152);
+        kvLib::kvSampleBlock in(1000, 2, 44100);
+        int32_t total = 0;
+        std::vector<float> left, right;
+        for (int32_t got; (got = f.ReadFrames(in)) > 0; total += got) {
+            left.insert(left.end(), in.Channel(0), in.Channel(0) + got);
+            right.insert(right.end(), in.Channel(1), in.Channel(1) + got);
+        }
+        EXPECT_EQ(total, f.FrameCount());
+        EXPECT_NEAR(CrossingFrequency(left.data(), total, 44100), 441.0, 441.0 * 0.01);
+        if (channels == 1) {
+            EXPECT_EQ(left, right) << "a mono stream fills both channels of the block";
+        }
+        float peak = 0;
+        for (float v : left)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_NEAR(peak, 0.8f, 0.05f);
+    }
+}
+
+TEST_F(kvAudioFileTest, Mp3ScanSkipsATagAndRefusesStreamsWithoutLayerThreeFrames) {
+    kvLib::RegisterMpegFormat();
+    {
+        kvAudioFile f(folder.File("plain.mp3").c_str());
+        ASSERT_TRUE(f.Create(3, 1, 44100, 0x1002));
+        f.WriteFrames(Sine(20000, 1, 44100));
+        ASSERT_TRUE(f.Close());
+    }
+    const std::string stream = folder.Read("plain.mp3");
+    // An ID3v2 tag of 2048 bytes of body (size bytes of seven bits each).
+    std::string tag = std::string("ID3\x03\x00\x00", 6) + std::string("\x00\x00\x10\x00", 4) + std::string(2048, 'x');
+    folder.Write("tagged.mp3", tag + stream);
+    // Layer II frame headers only, then nothing.
+    std::string layer2;
+    for (int i = 0; i < 200; ++i)
+        layer2 += std::string("\xFF\xFD\x90\x00", 4) + std::string(400, '\0');
+    folder.Write("layer2.mp3", layer2);
+    folder.Write("empty.mp3", "");
+    folder.Write("short.mp3", "ID3\x03");
+
+    kvAudioFile plain(folder.File("plain.mp3").c_str());
+    ASSERT_TRUE(plain.OpenRead());
+    kvAudioFile tagged(folder.File("tagged.mp3").c_str());
+    ASSERT_TRUE(tagged.OpenRead());
+    EXPECT_EQ(tagged.FrameCount(), plain.FrameCount());
+    EXPECT_EQ(tagged.Format()->GetDataOffset(), plain.Format()->GetDataOffset() + int32_t(tag.size()));
+    for (const char* name : {"layer2.mp3", "empty.mp3", "short.mp3"}) {
+        kvAudioFile refused(folder.File(name).c_str());
+        EXPECT_FALSE(refused.OpenRead()) << name;
+        EXPECT_EQ(refused.Format(), nullptr) << name;
+    }
 }

@@ -174,6 +174,15 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(compared.kind, RoadStep::Kind::ExpectAudio);
     EXPECT_TRUE(compared.rightButton);
     EXPECT_EQ(compared.text2, "b.wav");
+    const RoadStep matched = One("expect-audio a.mp3 matches b.wav");
+    EXPECT_EQ(matched.kind, RoadStep::Kind::ExpectAudioMatch);
+    EXPECT_EQ(matched.text, "a.mp3");
+    EXPECT_EQ(matched.text2, "b.wav");
+    const RoadStep heard = One("capture-wave fixtures/sung.wav");
+    EXPECT_EQ(heard.kind, RoadStep::Kind::CaptureWave);
+    EXPECT_EQ(heard.text, "fixtures/sung.wav");
+    EXPECT_EQ(One("wait-microphone").kind, RoadStep::Kind::WaitMicrophone);
+    EXPECT_EQ(One("start midi-driver").kind, RoadStep::Kind::StartMidiDriver);
     const RoadStep control = One("expect-control-text 9914 \"0:00.0\"");
     EXPECT_EQ(control.number, 9914);
     EXPECT_EQ(control.text, "0:00.0");
@@ -263,8 +272,9 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"mixer staff 2 solo to 1",
          "mixer: expected volume, pan or reverb (or \"click\" and plays, solo or record), found \"to\""},
         {"mixer staff 2 pan 3", "mixer: expected \"to\" and the value, found \"3\""},
-        {"expect-audio a.wav louder than b.wav", "expect-audio: expected \"quieter\" or \"right-quieter\", found "
-                                                 "\"louder\""},
+        {"expect-audio a.wav louder than b.wav",
+         "expect-audio: expected \"quieter\", \"right-quieter\" or \"matches\", found "
+         "\"louder\""},
         {"expect-control-text 9914 0", "expect-control-text: expected the text in double quotes, found \"0\""},
         {"expect-pdf-text scratch/x.pdf",
          "expect-pdf-text: expected the text sought in double quotes after the path, found the end of the line"},

@@ -1,6 +1,7 @@
 #include "DriverSlots.h"
 
 #include "Mensor/MidiDriver/DriverMessages.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiInPorts.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/MidiDriver/PitchSlot.h"
@@ -242,6 +243,13 @@ void ScvConfigMIDIDriver(HWND parent, int16_t slot) {
         s.configure(parent);
     if (slot == kPitchSlot && pitch.present && pitch.stop)
         pitch.stop();
+    if (slot == kPitchSlot) {
+        // The switch just set takes effect at once while the driver runs.
+        bool started = false;
+        ScvMIDIStatus(&started, nullptr);
+        s.running = started && usePitchInput && s.present && s.start && s.start();
+        return;
+    }
     if (wasRunning && s.start)
         s.start();
 }

@@ -7,12 +7,10 @@
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UserInterface.h"
-#ifndef SCV_MIDI_MODULE
-#include "Tutorio/SoundIn.h"
-#endif
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -24,43 +22,6 @@ constexpr int32_t kPitchLibrarySuccess = 1;
 constexpr uint8_t kPitchStableNotes = 0; // the channel the library reports settled notes on
 constexpr int16_t kPitchHighestKey = 127;
 constexpr float kPitchGainUnits = 1000.0f;
-
-struct PitchLibraryBinding {
-    HMODULE module = nullptr;
-    void* (*Init)(int32_t) = nullptr;
-    void* (*InitCustom)(int32_t, void*) = nullptr;
-    int32_t (*Free)(void*) = nullptr;
-    int32_t (*SetParameter)(void*, int32_t, intptr_t) = nullptr;
-    int32_t (*GetParameter)(void*, int32_t, intptr_t*) = nullptr;
-    int32_t (*GetSources)(void*, int32_t*, void**) = nullptr;
-    int32_t (*GetMessage)(void*, int32_t*, uint32_t*) = nullptr;
-    void* (*SoundInInstance)(const char*) = nullptr;
-    int64_t (*SystemTime)() = nullptr;
-};
-
-PitchLibraryBinding pitchBinding;
-
-bool BindPitchLibrary() {
-    if (pitchBinding.module)
-        return true;
-    pitchBinding.module = LoadLibraryW(SoftSynthLibraryPath().c_str());
-    if (!pitchBinding.module)
-        return false;
-    const bool all = BindEntry(pitchBinding.module, pitchBinding.Init, "SONAREL_InitPitchRec") &&
-                     BindEntry(pitchBinding.module, pitchBinding.InitCustom, "SONAREL_InitPitchRecCustom") &&
-                     BindEntry(pitchBinding.module, pitchBinding.Free, "SONAREL_FreePitchRec") &&
-                     BindEntry(pitchBinding.module, pitchBinding.SetParameter, "SONAREL_SetPRecParameter") &&
-                     BindEntry(pitchBinding.module, pitchBinding.GetParameter, "SONAREL_GetPRecParameter") &&
-                     BindEntry(pitchBinding.module, pitchBinding.GetSources, "SONAREL_GetPRecSources") &&
-                     BindEntry(pitchBinding.module, pitchBinding.GetMessage, "SONAREL_GetPRecMessage") &&
-                     BindEntry(pitchBinding.module, pitchBinding.SoundInInstance, "SONAREL_GetSoundInInstance") &&
-                     BindEntry(pitchBinding.module, pitchBinding.SystemTime, "SONAREL_GetSystemTime");
-    if (!all) {
-        FreeLibrary(pitchBinding.module);
-        pitchBinding = PitchLibraryBinding{};
-    }
-    return all;
-}
 
 struct PitchSlotState {
     int16_t channel = 0;
@@ -81,7 +42,7 @@ using PitchDialogRunner = void (*)(HWND);
 constinit PitchDialogRunner pitchDialog = nullptr;
 // The timer thread polls the recogniser that the user-interface thread starts and stops.
 std::mutex pitchRecogniserLock;
-std::unique_ptr<PitchRecSonarel> pitchRecogniser;
+std::unique_ptr<Tutorio::PitchRecSonarel> pitchRecogniser;
 
 int ReadPitchInt(const WCHAR* key, int fallback) {
     return static_cast<int>(GetPrivateProfileIntW(kPitchSection, key, fallback, MidiSettingsPath()));
@@ -107,124 +68,32 @@ void ReadPitchSettings() {
 
 } // namespace
 
-PitchRecSonarel::~PitchRecSonarel() {
-    if (handle_ && pitchBinding.Free)
-        pitchBinding.Free(handle_);
+namespace {
+
+// The recogniser the slot starts: the library's, hearing the microphone or, with a wave file set, that file.
+std::unique_ptr<Tutorio::PitchRecSonarel> MakeRecogniser() {
 #ifndef SCV_MIDI_MODULE
-    delete static_cast<kvLib::SoundIn*>(device_);
+    if (!pitch.waveFile.empty())
+        return std::make_unique<Tutorio::PitchRecSonarelFile>(pitch.waveFile);
 #endif
+    return std::make_unique<Tutorio::PitchRecSonarel>();
 }
 
-bool PitchRecSonarel::Initialise(int32_t sampleRate) {
-    if (!BindPitchLibrary())
-        return false;
-        // The driver module hears the microphone only: the wave-file device belongs to the program's class library.
-#ifndef SCV_MIDI_MODULE
-    if (!pitch.waveFile.empty()) {
-        device_ = pitchBinding.SoundInInstance(pitch.waveFile.c_str());
-        handle_ = device_ ? pitchBinding.InitCustom(sampleRate, device_) : nullptr;
-        return handle_ != nullptr;
-    }
-#endif
-    handle_ = pitchBinding.Init(sampleRate);
-    return handle_ != nullptr;
-}
-
-intptr_t PitchRecSonarel::Get(int32_t parameter, intptr_t fallback) const {
-    intptr_t value = fallback;
-    if (!handle_ || pitchBinding.GetParameter(handle_, parameter, &value) != kPitchLibrarySuccess)
-        return fallback;
-    return value;
-}
-
-bool PitchRecSonarel::IsRunning() const {
-    return Get(kEnable, 0) != 0;
-}
-
-bool PitchRecSonarel::NextNoteMessage(NoteMessage& out) {
-    if (!handle_)
-        return false;
-    int32_t time = 0;
-    uint32_t word = 0;
-    while (pitchBinding.GetMessage(handle_, &time, &word) == kPitchLibrarySuccess) {
-        const uint8_t status = uint8_t(word >> 16);
-        const uint8_t kind = status & 0xF0;
-        if ((status & 0x0F) != kPitchStableNotes || (kind != 0x80 && kind != 0x90))
+// The next settled note (note-on or note-off) the recogniser heard; false when none waits.
+bool NextNoteMessage(Tutorio::PitchRec& recogniser, int& time, uint8_t& status, uint8_t& key, uint8_t& velocity) {
+    int kind = 0, data1 = 0, data2 = 0;
+    while (recogniser.GetMessage(time, kind, data1, data2)) {
+        if ((kind & 0x0F) != kPitchStableNotes || ((kind & 0xF0) != 0x80 && (kind & 0xF0) != 0x90))
             continue;
-        out = {time, status, uint8_t(word >> 8 & 0x7F), uint8_t(word & 0x7F)};
+        status = uint8_t(kind);
+        key = uint8_t(data1 & 0x7F);
+        velocity = uint8_t(data2 & 0x7F);
         return true;
     }
     return false;
 }
 
-int32_t PitchRecSonarel::CurrentTime() const {
-    return pitchBinding.SystemTime ? static_cast<int32_t>(pitchBinding.SystemTime()) : 0;
-}
-
-int32_t PitchRecSonarel::MeterLevel() const {
-    return static_cast<int32_t>(Get(kMeterLevel, 0));
-}
-
-void PitchRecSonarel::Enable(bool on) {
-    if (handle_)
-        pitchBinding.SetParameter(handle_, kEnable, on);
-}
-
-void PitchRecSonarel::SetVoiceMode(bool on) {
-    if (handle_)
-        pitchBinding.SetParameter(handle_, kVoiceMode, on);
-}
-
-void PitchRecSonarel::SetPitchBend(bool on) {
-    if (handle_)
-        pitchBinding.SetParameter(handle_, kPitchBend, on);
-}
-
-int32_t PitchRecSonarel::GetVolume() const {
-    return static_cast<int32_t>(Get(kMicVolume, 0));
-}
-
-void PitchRecSonarel::SetVolume(int32_t volume) {
-    if (handle_)
-        pitchBinding.SetParameter(handle_, kMicVolume, volume);
-}
-
-bool PitchRecSonarel::GetPlayThrough() const {
-    return Get(kPlayThrough, 0) != 0;
-}
-
-void PitchRecSonarel::SetPlayThrough(bool on) {
-    if (handle_)
-        pitchBinding.SetParameter(handle_, kPlayThrough, on);
-}
-
-int32_t PitchRecSonarel::GetInput() const {
-    return static_cast<int32_t>(Get(kInput, -1));
-}
-
-void PitchRecSonarel::SetInput(int32_t index) {
-    if (handle_)
-        pitchBinding.SetParameter(handle_, kInput, index);
-}
-
-std::vector<std::string> PitchRecSonarel::Inputs() const {
-    std::vector<std::string> names;
-    int32_t count = 0;
-    void* block = nullptr;
-    if (!handle_ || pitchBinding.GetSources(handle_, &count, &block) != kPitchLibrarySuccess || !block)
-        return names;
-    const SIZE_T size = GlobalSize(block);
-    const char* text = static_cast<const char*>(GlobalLock(block));
-    // count NUL-terminated names, read only inside the block.
-    for (SIZE_T at = 0; text && int32_t(names.size()) < count && at < size;) {
-        const size_t length = strnlen(text + at, size - at);
-        names.emplace_back(text + at, length);
-        at += length + 1;
-    }
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return names;
-}
+} // namespace
 
 bool ScvGetUsePitchquill() {
     return GetUsePitchInput();
@@ -249,14 +118,14 @@ bool PitchTerm() {
 }
 
 bool PitchStart() {
-    auto made = std::make_unique<PitchRecSonarel>();
-    if (!made->Initialise(kPitchSampleRate)) {
+    std::unique_ptr<Tutorio::PitchRecSonarel> made = MakeRecogniser();
+    if (!made->Init(kPitchSampleRate)) {
         MessageBoxW(nullptr, u"Error initializing Pitch Recognition", u"Testing", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    made->Inputs();
-    made->GetInput();
-    made->SetInput(pitch.inputSource);
+    Tutorio::PtrList<Tutorio::CharString> inputs;
+    made->GetMicSources(inputs);
+    made->SetMicSource(pitch.inputSource);
     made->Enable(GetUsePitchInput());
     made->SetVoiceMode(false);
     made->SetPitchBend(false);
@@ -266,7 +135,7 @@ bool PitchStart() {
 }
 
 bool PitchStop() {
-    std::unique_ptr<PitchRecSonarel> gone;
+    std::unique_ptr<Tutorio::PitchRecSonarel> gone;
     {
         const std::lock_guard<std::mutex> lock(pitchRecogniserLock);
         gone = std::move(pitchRecogniser);
@@ -285,20 +154,21 @@ bool PitchEnabled() {
 
 void PitchPoll() {
     const std::unique_lock<std::mutex> lock(pitchRecogniserLock, std::try_to_lock);
-    if (!lock.owns_lock() || !pitchRecogniser || !pitchRecogniser->IsRunning())
+    if (!lock.owns_lock() || !pitchRecogniser || !pitchRecogniser->IsActive())
         return;
-    PitchRecSonarel::NoteMessage message{};
-    while (pitchRecogniser->NextNoteMessage(message)) {
+    int time = 0;
+    uint8_t status = 0, key = 0, velocity = 0;
+    while (NextNoteMessage(*pitchRecogniser, time, status, key, velocity)) {
         MIDIPACKET packet{};
-        packet.time = pitchRecogniser->CurrentTime() - message.time;
+        packet.time = pitchRecogniser->GetSystemTime() - time;
         packet.virtChannel = pitch.channel;
         packet.dataBytes = 2;
-        packet.status = message.status & 0xF0;
-        packet.data[0] = message.key;
-        packet.data[1] = message.velocity;
+        packet.status = status & 0xF0;
+        packet.data[0] = key;
+        packet.data[1] = velocity;
         ProcessMIDIInput(packet, kInputFromPitch);
     }
-    pitch.level = pitchRecogniser->MeterLevel();
+    pitch.level = pitchRecogniser->GetMeterLevel();
 }
 
 void ReadPitchInputSettings() {
@@ -343,7 +213,7 @@ void SetPitchDialogMode(bool on) {
     pitch.dialogMode = on;
 }
 
-bool WithPitchRecogniser(const std::function<void(PitchRecSonarel&)>& action) {
+bool WithPitchRecogniser(const std::function<void(Tutorio::PitchRec&)>& action) {
     const std::lock_guard<std::mutex> lock(pitchRecogniserLock);
     if (!pitchRecogniser)
         return false;

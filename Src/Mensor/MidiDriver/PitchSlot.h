@@ -5,60 +5,11 @@
 // driver's settings file.
 
 #include "Platform/Win32/WinTypes.h"
+#include "Tutorio/PitchRec.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
-
-// The recogniser of the audio library `sonarel`, bound by name; its parameters as the library numbers them.
-class PitchRecSonarel {
-public:
-    enum Parameter : int32_t {
-        kEnable = 0,
-        kMicVolume = 1,
-        kPlayThrough = 2,
-        kInput = 3,
-        kVoiceMode = 5,
-        kPitchBend = 6,
-        kMeterLevel = 9,
-    };
-    struct NoteMessage {
-        int32_t time;
-        uint8_t status, key, velocity;
-    };
-
-    PitchRecSonarel() = default;
-    ~PitchRecSonarel();
-    PitchRecSonarel(const PitchRecSonarel&) = delete;
-    PitchRecSonarel& operator=(const PitchRecSonarel&) = delete;
-
-    // False when the library or its pitch recognition cannot be started. With a wave file set for the slot, the
-    // recogniser hears that file instead of the microphone.
-    bool Initialise(int32_t sampleRate);
-    bool IsRunning() const;
-    // The next recognised note (note-on or note-off); false when none waits.
-    bool NextNoteMessage(NoteMessage& out);
-    int32_t CurrentTime() const;
-    int32_t MeterLevel() const;
-    void Enable(bool on);
-    void SetVoiceMode(bool on);
-    void SetPitchBend(bool on);
-    int32_t GetVolume() const;
-    void SetVolume(int32_t volume);
-    bool GetPlayThrough() const;
-    void SetPlayThrough(bool on);
-    int32_t GetInput() const;
-    void SetInput(int32_t index);
-    std::vector<std::string> Inputs() const;
-
-private:
-    intptr_t Get(int32_t parameter, intptr_t fallback) const;
-    void* handle_ = nullptr;
-    // A wave-file device the recogniser hears, owned here (the program's build only: the driver module has none).
-    [[maybe_unused]] void* device_ = nullptr;
-};
 
 bool ScvGetUsePitchquill();
 void ScvSetUsePitchquill(bool on);
@@ -93,7 +44,7 @@ void WritePitchInputSettings();
 void SetPitchInputWaveFile(const std::string& path);
 void ResetPitchSlot();
 // Runs the action on the running recogniser while the tick leaves it alone; false when none runs.
-bool WithPitchRecogniser(const std::function<void(PitchRecSonarel&)>& action);
+bool WithPitchRecogniser(const std::function<void(Tutorio::PitchRec&)>& action);
 // The program's pitch settings dialog, run as the slot's set-up.
 void SetPitchInputDialog(void (*run)(HWND parent));
 void OpenPitchInputDialog(HWND parent);

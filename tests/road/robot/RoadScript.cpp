@@ -247,6 +247,12 @@ public:
             return PathAnswer(RoadStep::Kind::ExpectMidiExport, verb, false);
         if (verb == "expect-audio")
             return ExpectAudio();
+        if (verb == "capture-wave")
+            return PathAnswer(RoadStep::Kind::CaptureWave, verb, false);
+        if (verb == "wait-microphone") {
+            step_.kind = RoadStep::Kind::WaitMicrophone;
+            return Done(verb);
+        }
         if (verb == "expect-control-text")
             return ExpectControlText();
         if (verb == "start")
@@ -517,8 +523,18 @@ private:
             return "expect-audio: expected the audio file's path";
         step_.text = Peek();
         ++next_;
+        if (More() && Peek() == "matches") {
+            // The audio file object reads both: the same length and the same pitch, each within 1 %.
+            step_.kind = RoadStep::Kind::ExpectAudioMatch;
+            ++next_;
+            if (!More())
+                return "expect-audio: expected the other file's path after \"matches\"";
+            step_.text2 = Peek();
+            ++next_;
+            return Done("expect-audio");
+        }
         if (!More() || (Peek() != "quieter" && Peek() != "right-quieter"))
-            return "expect-audio: expected \"quieter\" or \"right-quieter\", found " + Found();
+            return "expect-audio: expected \"quieter\", \"right-quieter\" or \"matches\", found " + Found();
         step_.rightButton = Peek() == "right-quieter";
         ++next_;
         if (!TakeWord("than") || !More())
@@ -839,8 +855,12 @@ private:
             step_.kind = RoadStep::Kind::StartPlugInScan;
             return Done("start");
         }
+        if (TakeWord("midi-driver")) {
+            step_.kind = RoadStep::Kind::StartMidiDriver;
+            return Done("start");
+        }
         if (!TakeWord("setting"))
-            return "start: expected setting or plug-in-scan, found " + Found();
+            return "start: expected setting, plug-in-scan or midi-driver, found " + Found();
         step_.kind = RoadStep::Kind::StartSetting;
         std::string value;
         if (!TakeText(step_.text) || !TakeText(step_.text2) || !TakeText(value))

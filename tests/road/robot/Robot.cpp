@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/MidiDriver/PitchSlot.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontAnnotation.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -57,6 +58,9 @@
 #include "Scv/Win/Shell/Toolbars.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Tutorio/MidiFileParser.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
+#include "Tutorio/kvFile.h"
+#include "Tutorio/kvSampleBlock.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/RunCommand.h"
 
@@ -67,6 +71,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -314,9 +319,19 @@ bool Robot::Start() {
         const int button = ui_.AnswerDialog(templateId, &items, &texts);
         for (const auto& [id, text] : texts) {
             WCHAR shown[4096] = {};
-            if (HWND item = FindDialogItem(dialog, id))
+            std::string held;
+            if (HWND item = FindDialogItem(dialog, id)) {
                 GetWindowTextW(item, shown, 4096);
-            const std::string held = Utf16ToUtf8(shown);
+                held = Utf16ToUtf8(shown);
+                // A list holds its lines, one after the other.
+                const auto lines = held.empty() ? static_cast<int>(SendMessageW(item, LB_GETCOUNT, 0, 0)) : 0;
+                for (int line = 0; line < lines; ++line) {
+                    WCHAR text[1024] = {};
+                    if (SendMessageW(item, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0) < 1024)
+                        SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text));
+                    held += (line ? "\n" : "") + Utf16ToUtf8(text);
+                }
+            }
             if (held.find(text) == std::string::npos)
                 menuFaults_.push_back("item " + std::to_string(id) + " of the dialog " + std::to_string(templateId) +
                                       " holds \"" + held + "\", not \"" + text + "\"");
@@ -325,10 +340,12 @@ bool Robot::Start() {
             SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
-    // No MIDI driver (no sound card here), no plug-in scan unless the script asks for it, settings of the road's own,
-    // no start action (the scripts open the launch window from the Window menu when they walk it).
+    // No MIDI driver (no sound card here) and no plug-in scan unless the script asks for them, settings of the road's
+    // own, no start action (the scripts open the launch window from the Window menu when they walk it).
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
-    std::vector<const char*> argv = {"scorvo", "-n", "-x", settings.c_str()};
+    std::vector<const char*> argv = {"scorvo", "-x", settings.c_str()};
+    if (!startMidiDriver_)
+        argv.push_back("-n");
     if (!scanPlugIns_)
         argv.push_back("-z");
     app_ = std::make_unique<SVScorvoApp>();
@@ -445,6 +462,8 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
     for (const RoadStep& step : steps) {
         if (step.kind == RoadStep::Kind::StartPlugInScan) {
             scanPlugIns_ = true;
+        } else if (step.kind == RoadStep::Kind::StartMidiDriver) {
+            startMidiDriver_ = true;
         } else if (step.kind == RoadStep::Kind::StartSetting) {
             const std::string value = step.path.empty() ? std::string() : step.path[0];
             const bool isPath = value.rfind("scratch/", 0) == 0 || value.rfind("fixtures/", 0) == 0;
@@ -503,6 +522,7 @@ std::string Robot::Run(const RoadStep& step) {
     switch (step.kind) {
     case Kind::StartSetting:
     case Kind::StartPlugInScan:
+    case Kind::StartMidiDriver:
         return step.line <= startLine_ ? std::string() : "a start step comes before every other step";
     case Kind::ExpectFileLine: {
         std::ifstream in(Resolve(step.text), std::ios::binary);
@@ -680,6 +700,14 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectMidiExport(step);
     case Kind::ExpectAudio:
         return ExpectAudio(step);
+    case Kind::ExpectAudioMatch:
+        return ExpectAudioMatch(step);
+    case Kind::CaptureWave:
+        // The microphone slot hears this file in place of the capture device from its next start.
+        SetPitchInputWaveFile(Resolve(step.text));
+        return {};
+    case Kind::WaitMicrophone:
+        return WaitMicrophone();
     case Kind::ExpectControlText:
         return ExpectControlText(step);
     }
@@ -715,6 +743,28 @@ std::string Robot::MidiIn(const RoadStep& step) {
     }
     Settle();
     return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
+}
+
+// The recogniser hears its file faster than real time; its notes reach the input path on the driver's timer and the
+// score view's timer reads them: the timers run until no note has come for a second.
+std::string Robot::WaitMicrophone() {
+    if (!PitchEnabled())
+        return "microphone note entry is off";
+    constexpr auto kQuiet = std::chrono::seconds(1);
+    constexpr auto kLongestWait = std::chrono::seconds(20);
+    const auto start = std::chrono::steady_clock::now();
+    auto lastSeen = start;
+    int16_t capacity = 0, waiting = 0;
+    while (std::chrono::steady_clock::now() - lastSeen < kQuiet) {
+        if (std::chrono::steady_clock::now() - start > kLongestWait)
+            return "the microphone's notes kept coming for " + std::to_string(kLongestWait.count()) + " seconds";
+        Settle();
+        if (ScvReportMQ(kInputQueue, &capacity, &waiting) && waiting > 0)
+            lastSeen = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Settle();
+    return {};
 }
 
 std::string Robot::ExpectAttachmentLines(const RoadStep& step) {
@@ -1570,6 +1620,67 @@ std::string Robot::ExpectAudio(const RoadStep& step) {
         quieter = quieter && a[c] < b[c] * kLeastDrop;
     return quieter ? std::string()
                    : step.text + " (" + describe(a) + ") is not quieter than " + step.text2 + " (" + describe(b) + ")";
+}
+
+namespace {
+
+struct HeardAudio {
+    int32_t frames = 0;
+    float rate = 0;
+    double crossingsPerSecond = 0;
+};
+
+// The file through the audio file object: its frames, and how often its first channel swings from below -1 % to
+// above +1 % of its peak (a pitch measure that quantisation noise near silence does not move).
+bool HearAudio(const std::string& path, HeardAudio& heard) {
+    kvLib::RegisterMpegFormat();
+    kvLib::kvFile file(path.c_str());
+    if (!file.Exists() || !file.OpenRead())
+        return false;
+    std::unique_ptr<kvLib::kvAudioFileFormat> format(kvLib::kvAudioFileFormat::FormatForName(path.c_str()));
+    if (!format || !format->Open(file))
+        return false;
+    heard.rate = format->GetSampleRate();
+    std::vector<float> samples;
+    kvLib::kvSampleBlock block(4096, 1, heard.rate);
+    for (int32_t got; (got = format->ReadFrames(block)) > 0;)
+        samples.insert(samples.end(), block.Channel(0), block.Channel(0) + got);
+    format->Close();
+    file.Close();
+    heard.frames = static_cast<int32_t>(samples.size());
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::fabs(v));
+    int64_t swings = 0;
+    bool below = false;
+    for (float v : samples) {
+        if (v < -peak / 100)
+            below = true;
+        else if (below && v > peak / 100) {
+            below = false;
+            ++swings;
+        }
+    }
+    heard.crossingsPerSecond = heard.frames > 0 ? double(swings) * heard.rate / heard.frames : 0;
+    return heard.frames > 0 && peak > 0;
+}
+
+} // namespace
+
+std::string Robot::ExpectAudioMatch(const RoadStep& step) {
+    HeardAudio a, b;
+    if (!HearAudio(Resolve(step.text), a))
+        return "the audio file object cannot read any sound from " + step.text;
+    if (!HearAudio(Resolve(step.text2), b))
+        return "the audio file object cannot read any sound from " + step.text2;
+    constexpr double kTolerance = 0.01;
+    auto near = [](double x, double y) { return std::fabs(x - y) <= kTolerance * std::fabs(y); };
+    if (a.rate != b.rate || !near(a.frames, b.frames) || !near(a.crossingsPerSecond, b.crossingsPerSecond))
+        return step.text + " (" + std::to_string(a.frames) + " frames at " + std::to_string(a.rate) + " Hz, " +
+               std::to_string(a.crossingsPerSecond) + " swings a second) does not match " + step.text2 + " (" +
+               std::to_string(b.frames) + " frames at " + std::to_string(b.rate) + " Hz, " +
+               std::to_string(b.crossingsPerSecond) + " swings a second)";
+    return {};
 }
 
 std::string Robot::ExpectControlText(const RoadStep& step) {

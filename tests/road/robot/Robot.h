@@ -73,6 +73,8 @@ private:
     std::string ExpectMidiCapture(const RoadStep& step);
     std::string ExpectMidiExport(const RoadStep& step);
     std::string ExpectAudio(const RoadStep& step);
+    std::string ExpectAudioMatch(const RoadStep& step);
+    std::string WaitMicrophone();
     std::string ExpectControlText(const RoadStep& step);
     // The point of the click in the active score view's client area; an empty text when found.
     std::string ClickPoint(const RoadStep& step, HWND& view, POINT& point);
@@ -85,6 +87,7 @@ private:
     bool quit_ = false;
     // The start steps: whether the program scans its plug-in folder, and the line of the last one.
     bool scanPlugIns_ = false;
+    bool startMidiDriver_ = false;
     int startLine_ = 0;
     std::vector<RoadStep> menuAnswers_;
     std::vector<std::string> menuFaults_;

@@ -134,6 +134,8 @@ private:
     void OnPercussionInputMaps();
     void OnSoundmapPriority();
     void OnInstrumentList();
+    static constexpr UINT kVirtInstPluginsCommand = 60030;
+    void OnVirtInstPlugins();
     void OnMidiReset();
     void OnMidiEcho();
     void OnKeyboardShortcuts();

@@ -57,12 +57,15 @@ int16_t ReadPitchKey(HWND dialog, int id, int16_t fallback) {
 void FillPitchInputs(HWND dialog) {
     SendDlgItemMessageW(dialog, PitchItem::kInputs, CB_RESETCONTENT, 0, 0);
     int32_t current = 0;
-    WithPitchRecogniser([&](PitchRecSonarel& recogniser) {
-        for (const std::string& name : recogniser.Inputs()) {
+    WithPitchRecogniser([&](Tutorio::PitchRec& recogniser) {
+        Tutorio::PtrList<Tutorio::CharString> inputs;
+        recogniser.GetMicSources(inputs);
+        for (int32_t i = 0; i < inputs.GetCount(); ++i) {
+            const std::string name = inputs[i]->GetText();
             const std::u16string wide(name.begin(), name.end());
             SendDlgItemMessageW(dialog, PitchItem::kInputs, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
         }
-        current = std::max(recogniser.GetInput(), 0);
+        current = std::max(recogniser.GetMicSource(), 0);
     });
     SendDlgItemMessageW(dialog, PitchItem::kInputs, CB_SETCURSEL, WPARAM(current), 0);
 }
@@ -74,9 +77,9 @@ void InitPitchDialog(HWND dialog) {
     FillPitchInputs(dialog);
     int32_t volume = 0;
     bool playThrough = false;
-    WithPitchRecogniser([&](PitchRecSonarel& recogniser) {
-        volume = recogniser.GetVolume();
-        playThrough = recogniser.GetPlayThrough();
+    WithPitchRecogniser([&](Tutorio::PitchRec& recogniser) {
+        volume = recogniser.GetMicVolume();
+        playThrough = recogniser.GetPlayThru();
     });
     SendDlgItemMessageW(dialog, PitchItem::kVolume, TBM_SETRANGE, TRUE, MAKELPARAM(0, kPitchSliderSteps));
     SendDlgItemMessageW(dialog, PitchItem::kVolume, TBM_SETPOS, TRUE, PitchSliderOf(volume));
@@ -94,14 +97,14 @@ void InitPitchDialog(HWND dialog) {
 // The dialog's own poll: the notes heard while it is open are dropped, the meter and slider follow the input.
 void PollPitchDialog(HWND dialog) {
     int32_t level = 0, volume = -1;
-    WithPitchRecogniser([&](PitchRecSonarel& recogniser) {
-        if (!recogniser.IsRunning())
+    WithPitchRecogniser([&](Tutorio::PitchRec& recogniser) {
+        if (!recogniser.IsActive())
             return;
-        PitchRecSonarel::NoteMessage dropped{};
-        while (recogniser.NextNoteMessage(dropped)) {
+        int time = 0, status = 0, data1 = 0, data2 = 0;
+        while (recogniser.GetMessage(time, status, data1, data2)) {
         }
-        level = std::clamp(recogniser.MeterLevel(), 0, kPitchLevelTop);
-        volume = recogniser.GetVolume();
+        level = std::clamp(recogniser.GetMeterLevel(), 0, kPitchLevelTop);
+        volume = recogniser.GetMicVolume();
     });
     SendDlgItemMessageW(dialog, PitchItem::kMeter, PBM_SETPOS, WPARAM(level), 0);
     if (volume < 0)
@@ -147,8 +150,8 @@ int PitchDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
     case WM_HSCROLL:
     case WM_VSCROLL: {
         const auto position = int(SendDlgItemMessageW(dialog, PitchItem::kVolume, TBM_GETPOS, 0, 0));
-        WithPitchRecogniser([&](PitchRecSonarel& recogniser) {
-            recogniser.SetVolume((kPitchSliderSteps - position) * kPitchVolumeSteps / kPitchSliderSteps);
+        WithPitchRecogniser([&](Tutorio::PitchRec& recogniser) {
+            recogniser.SetMicVolume((kPitchSliderSteps - position) * kPitchVolumeSteps / kPitchSliderSteps);
         });
         return 1;
     }
@@ -167,12 +170,12 @@ int PitchDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
     case PitchItem::kInputs:
         if (code == CBN_SELCHANGE) {
             const auto index = int32_t(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
-            WithPitchRecogniser([&](PitchRecSonarel& recogniser) { recogniser.SetInput(index); });
+            WithPitchRecogniser([&](Tutorio::PitchRec& recogniser) { recogniser.SetMicSource(index); });
         }
         return 1;
     case PitchItem::kPlayThrough: {
         const bool on = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-        WithPitchRecogniser([&](PitchRecSonarel& recogniser) { recogniser.SetPlayThrough(on); });
+        WithPitchRecogniser([&](Tutorio::PitchRec& recogniser) { recogniser.SetPlayThru(on); });
         return 1;
     }
     case PitchItem::kUsePitchInput:
@@ -188,7 +191,7 @@ int PitchDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
     case IDOK:
         for (int field : {PitchItem::kChannel, PitchItem::kLowestKey, PitchItem::kLatency})
             TakePitchField(dialog, field);
-        WithPitchRecogniser([](PitchRecSonarel& recogniser) { SetPitchInputSource(recogniser.GetInput()); });
+        WithPitchRecogniser([](Tutorio::PitchRec& recogniser) { SetPitchInputSource(recogniser.GetMicSource()); });
         WritePitchInputSettings();
         KillTimer(dialog, kPitchMeterTimer);
         EndDialog(dialog, IDOK);

@@ -1,5 +1,7 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Options/AutoSave.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/Win/Shell/LaunchWindow.h"
 
 #include "CppUnitLiteFramework/UnitTestRunner.h"
@@ -513,6 +515,8 @@ BOOL SVScorvoApp::OnIdle(long count) {
 
 int SVScorvoApp::ExitInstance() {
     DestroyMixerModel();
+    DestroyVirtualInstrumentHost();
+    DestroyPluginManager();
     SetActiveFrameQuery(nullptr);
     Notify<PlugInHostServices>().UnloadBuiltInPlugIns();
     GetDialogLayerServices() = DialogLayerServices();

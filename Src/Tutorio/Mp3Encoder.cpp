@@ -1,4 +1,4 @@
-#include "audio/Mp3Encoder.h"
+#include "Tutorio/Mp3Encoder.h"
 
 #include <lame/lame.h>
 

@@ -1,8 +1,10 @@
-#include "audio/kvAudioFileFormatMpeg.h"
+#include "Tutorio/kvAudioFileFormatMpeg.h"
 
 #include "Platform/Win32/CharCase.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,6 +12,9 @@ namespace kvLib {
 
 namespace {
 constexpr int32_t kSixteenBit = 0x1002;
+constexpr float kFromSixteenBit = 1.0f / 32767.0f;
+// Bytes × 8 bits ÷ 1000: the stream's kilobits, for a length estimated from the bit rate.
+constexpr double kBitsPerByteInKilobits = 0.008;
 
 kvAudioFileFormat* MakeMpegFormat() {
     return new kvAudioFileFormat_MPEG();
@@ -47,12 +52,63 @@ bool kvAudioFileFormat_MPEG::Create(kvFile& f, int32_t channelCount, float rate,
     return true;
 }
 
-bool kvAudioFileFormat_MPEG::Open(kvFile&) {
-    return false;
+bool kvAudioFileFormat_MPEG::Open(kvFile& f) {
+    Close();
+    if (!f.IsOpen())
+        return false;
+    decoder = std::make_unique<Mp3Decoder>();
+    Mp3Decoder::StreamInfo info;
+    if (!decoder->Scan(f, info) || info.channels < 1 || info.channels > 2 || info.sampleRate <= 0 ||
+        !Bind(f, info.channels, static_cast<float>(info.sampleRate), kSixteenBit)) {
+        decoder.reset();
+        return false;
+    }
+    int64_t total = info.totalSamples;
+    const int32_t size = f.GetSize();
+    if (total < 0)
+        total = size >= 0 && info.bitRate > 0
+                    ? std::llround(double(info.sampleRate) * double(size) * kBitsPerByteInKilobits / info.bitRate)
+                    : 0;
+    frameCount = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+    frameSize = Mp3Decoder::kMaxFrameSamples;
+    dataOffset = f.Tell();
+    decodedLeft.clear();
+    decodedRight.clear();
+    decodedNext = 0;
+    modified = false;
+    return true;
 }
 
-int32_t kvAudioFileFormat_MPEG::ReadFrames(kvSampleBlock&, int32_t) {
-    return 0;
+int32_t kvAudioFileFormat_MPEG::ReadFrames(kvSampleBlock& block, int32_t count) {
+    if (!decoder || !IsOpen() || block.ChannelCount() < 1)
+        return 0;
+    if (count < 0)
+        count = block.Capacity();
+    if (count > block.Capacity())
+        block.Resize(count, block.ChannelCount(), block.sampleRate);
+    int32_t produced = 0;
+    while (produced < count) {
+        if (decodedNext >= decodedLeft.size()) {
+            decodedNext = 0;
+            if (decoder->Next(*file, decodedLeft, decodedRight) < 1) {
+                decodedLeft.clear();
+                decodedRight.clear();
+                break;
+            }
+        }
+        const auto n = static_cast<int32_t>(
+            std::min<size_t>(static_cast<size_t>(count - produced), decodedLeft.size() - decodedNext));
+        for (int32_t c = 0; c < block.ChannelCount(); ++c) {
+            const std::vector<int16_t>& source = c == 1 && channels == 2 ? decodedRight : decodedLeft;
+            float* out = block.Channel(c) + produced;
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = static_cast<float>(source[decodedNext + static_cast<size_t>(i)]) * kFromSixteenBit;
+        }
+        decodedNext += static_cast<size_t>(n);
+        produced += n;
+    }
+    block.frameCount = produced;
+    return produced;
 }
 
 int32_t kvAudioFileFormat_MPEG::WriteFrames(const kvSampleBlock& block, int32_t count) {
@@ -102,6 +158,7 @@ bool kvAudioFileFormat_MPEG::Close() {
                  FlushWrites() && file->SeekEnd();
     }
     encoder.reset();
+    decoder.reset();
     return kvAudioFileFormat::Close() && ok;
 }
 

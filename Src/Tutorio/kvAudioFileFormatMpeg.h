@@ -1,9 +1,10 @@
 #pragma once
-// The MPEG audio format of the class library's audio files: frames written are encoded as an MP3 stream
-// (through LAME, 16-bit samples); an MP3 file cannot be read back here.
+// The MPEG audio format of the class library's audio files: frames written are encoded as an MP3 stream and an MP3
+// stream is decoded (both through LAME, 16-bit samples).
 
+#include "Tutorio/Mp3Decoder.h"
+#include "Tutorio/Mp3Encoder.h"
 #include "Tutorio/kvAudioFileFormat.h"
-#include "audio/Mp3Encoder.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,10 @@ public:
     bool AcceptsName(const char* path) const override;
     // One or two channels; the samples are encoded from 16-bit values whatever the format word.
     bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) override;
+    // Finds the first Layer III frame; the frame count is the stream's own or, without one, estimated from the
+    // file's size and bit rate.
     bool Open(kvFile& f) override;
+    // Decoded frames as floats (sample / 32767); block channels beyond the file's get channel 0.
     int32_t ReadFrames(kvSampleBlock& block, int32_t count = -1) override;
     int32_t WriteFrames(const kvSampleBlock& block, int32_t count = -1) override;
     // Encodes what the encoder still holds and lets the file go.
@@ -25,6 +29,9 @@ public:
 
 private:
     std::unique_ptr<Mp3Encoder> encoder;
+    std::unique_ptr<Mp3Decoder> decoder;
+    std::vector<int16_t> decodedLeft, decodedRight;
+    size_t decodedNext = 0;
     std::vector<int16_t> samples;
     std::vector<uint8_t> encoded;
     bool failed = false;
