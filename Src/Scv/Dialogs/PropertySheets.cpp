@@ -75,9 +75,13 @@ BOOL SVScvListPropertySheet::OnInitDialog() {
     ::GetWindowRect(m_hWnd, &window);
     ::GetWindowRect(tab, &tabRect);
     ::ShowWindow(tab, SW_HIDE);
-    // Room for the list at the left: every child moves right by the list and its margin.
+    // Room for the list at the left: every child moves right by the list and its margin. The list chooses the pages,
+    // so the tab strip's page choosers are hidden with it.
     int a = listMargin + listWidth;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(c);
+        if (id >= kFirstPageChooserId && id < kFirstPageChooserId + GetPageCount())
+            ::ShowWindow(c, SW_HIDE);
         RECT r;
         ::GetWindowRect(c, &r);
         ScreenRectToClient(m_hWnd, r);

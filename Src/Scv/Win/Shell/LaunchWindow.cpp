@@ -99,6 +99,9 @@ BOOL ScorvoLaunchDialog::OnInitDialog() {
     ::SendMessageW(combo, CB_SETCURSEL, kRecentPromptEntry, 0);
     if (recentEmpty_)
         ::EnableWindow(combo, FALSE);
+    SetItemTextW(Launch::kTipText, tips_.Tip().c_str());
+    EnableItem(Launch::kPreviousTip, tips_.HasFile());
+    EnableItem(Launch::kNextTip, tips_.HasFile());
     return TRUE;
 }
 
@@ -133,6 +136,14 @@ BOOL ScorvoLaunchDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
             Choose(b.choice);
             return TRUE;
         }
+    if ((id == Launch::kNextTip || id == Launch::kPreviousTip) && code == BN_CLICKED) {
+        if (id == Launch::kNextTip)
+            tips_.NextTip();
+        else
+            tips_.PreviousTip();
+        SetItemTextW(Launch::kTipText, tips_.Tip().c_str());
+        return TRUE;
+    }
     if (id == Launch::kProgramOptions && code == BN_CLICKED) {
         RunProgramOptions(ProgramOptionsOpener::LaunchWindow);
         return TRUE;

@@ -2,9 +2,11 @@
 // The launch window: the panel that greets the user when the program starts without a file (and whenever the user
 // asks for it, Window > Launch Window). Its buttons choose a way to begin: the default document, a scan, an open
 // dialog, a recent file, an XML score file. The window only records the choice and closes, so that the dialog that
-// follows runs with the window gone; it also opens the Program Options over itself and the help topics.
+// follows runs with the window gone; it also opens the Program Options over itself and the help topics, and shows
+// the tip of the day.
 
 #include "Scv/Dialogs/ScorvoDialog.h"
+#include "Scv/Win/Shell/TipOfTheDay.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@ inline constexpr int kScan = 1169, kOpen = 1171, kRecent = 1445, kImportXml = 11
 // The buttons that act without closing: the Program Options, three help topics, the close button.
 inline constexpr int kProgramOptions = 1175, kHelpIndex = 1176, kHelpStarted = 1177, kHelpTroubleshooting = 1468;
 inline constexpr int kClose = 1178;
+// The tip of the day with its previous and next buttons.
+inline constexpr int kTipText = 1447, kPreviousTip = 1448, kNextTip = 1449;
 } // namespace LaunchWindow
 
 // What the window chose; carried out once it is closed.
@@ -49,6 +53,7 @@ private:
     void Choose(LaunchChoice chosen);
     void OnRecentChoice();
     std::vector<std::u16string> recentFiles_;
+    TipReader tips_;
     bool recentEmpty_ = true;
 };
 

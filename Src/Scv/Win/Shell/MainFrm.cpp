@@ -203,6 +203,7 @@ ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
 ON_COMMAND(ProgramOptionsSheet::kCommand, &CMainFrame::OnProgramOptions)
 ON_COMMAND(ProgramOptionsSheet::kViewCommand, &CMainFrame::OnProgramOptionsView)
 ON_COMMAND(LaunchWindow::kCommand, &CMainFrame::OnLaunchWindow)
+ON_COMMAND(TipOfTheDay::kCommand, &CMainFrame::OnTipOfTheDay)
 ON_COMMAND(ScanCommand::kScanAndImport, &CMainFrame::OnScanAndImport)
 ON_COMMAND(ScanCommand::kScannerSettings, &CMainFrame::OnScannerSettings)
 ON_COMMAND(ScanCommand::kExportInterchange, &CMainFrame::OnExportInterchange)
@@ -765,6 +766,10 @@ void CMainFrame::OnProgramOptionsView() {
 
 void CMainFrame::OnLaunchWindow() {
     ShowLaunchWindow();
+}
+
+void CMainFrame::OnTipOfTheDay() {
+    RunTipOfTheDay();
 }
 
 void CMainFrame::OnFileNew() {

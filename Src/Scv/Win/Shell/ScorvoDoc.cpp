@@ -1,4 +1,5 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/ScoreManager/FileInfoDialog.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
@@ -75,6 +76,7 @@ ON_COMMAND(SpacingWidths::kCommand, &CScorvoDoc::OnSpacingWidths)
 ON_COMMAND(MeasNumbRegionsDialog::kCommand, &CScorvoDoc::OnMeasureNumberRegions)
 ON_COMMAND(SlurContourDialog::kCommand, &CScorvoDoc::OnSlurContour)
 ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
+ON_COMMAND(FileInfoDialog::kCommand, &CScorvoDoc::OnFileInfo)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
@@ -238,6 +240,13 @@ void CScorvoDoc::OnSlurContour() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
     RunSlurContourDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnFileInfo() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    RunFileInfoDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     SetCurrentDocument(previous);
 }
 

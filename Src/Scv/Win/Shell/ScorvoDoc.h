@@ -53,6 +53,7 @@ private:
     void OnPageFormatForScore();
     void OnPageFormatForParts();
     void OnDocumentOptions();
+    void OnFileInfo();
     void OnUpdateLeftBarlineOption(CCmdUI* ui);
 
     int16_t documentKey_ = 0;
