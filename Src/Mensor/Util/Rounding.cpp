@@ -26,14 +26,23 @@ int MulDivRound(double x, double a, double b) {
     return RoundToInt(static_cast<long double>(x) * a / b);
 }
 
+// In whole numbers: the product of two ints is exact in 64 bits, and so is the rounding of its quotient.
 int MulDivRoundInt(int a, int b, int c) {
     if (c == 0)
         return a;
-    return RoundToInt(static_cast<long double>(a) * b / c);
+    const int64_t product = static_cast<int64_t>(a) * b;
+    int64_t quotient = product / c;
+    const int64_t remainder = product % c;
+    const int64_t divisor = c < 0 ? -static_cast<int64_t>(c) : c;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
+        quotient += (product < 0) == (c < 0) ? 1 : -1;
+    if (quotient < INT_MIN || quotient > INT_MAX)
+        return INT_MIN;
+    return static_cast<int>(quotient);
 }
 
 int PercentOf(int x, int16_t percent) {
-    return RoundToInt(static_cast<long double>(x) * percent / 100);
+    return MulDivRoundInt(x, percent, 100);
 }
 
 int32_t Round64(int32_t v) {

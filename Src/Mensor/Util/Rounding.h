@@ -1,6 +1,6 @@
 #pragma once
-// Integer scaling with rounding and the float comparison with tolerance. Products and quotients are taken in
-// extended precision; rounding is half away from zero.
+// Integer scaling with rounding and the float comparison with tolerance. Products and quotients of whole numbers
+// are exact; those of fractions are taken in extended precision; rounding is half away from zero.
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ inline int32_t RoundHalfAway(double value) {
 }
 // x * a / b rounded.
 int MulDivRound(double x, double a, double b);
-// a * b / c rounded; a itself when c is 0.
+// a * b / c rounded; a itself when c is 0; INT_MIN when the result is beyond int.
 int MulDivRoundInt(int a, int b, int c);
 // x * percent / 100 rounded.
 int PercentOf(int x, int16_t percent);

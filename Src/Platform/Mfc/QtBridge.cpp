@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -815,3 +816,13 @@ void RepaintWidget(Window& w) {
 }
 
 } // namespace WindowCore
+
+BOOL IsFontFamilyInstalled(LPCWSTR face) {
+    if (!face || !face[0])
+        return FALSE;
+    const QString name = QString::fromUtf16(face);
+    for (const QString& family : QFontDatabase::families())
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return TRUE;
+    return FALSE;
+}

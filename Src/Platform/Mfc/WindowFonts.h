@@ -18,6 +18,8 @@ BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Copies a font object's description (size bytes at most); the bytes copied, 0 for an unknown object.
 int GetObjectW(HGDIOBJ object, int size, void* out);
+// Whether the system offers a font family of that face name (as the font choosers list them).
+BOOL IsFontFamilyInstalled(LPCWSTR face);
 // The default font object (the dialog face at 8 points).
 HFONT GetDefaultFontObject();
 // Advance width and cell height (ascent plus descent) of count units in the selected font; FALSE for an unknown

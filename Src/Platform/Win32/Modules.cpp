@@ -171,6 +171,28 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     return static_cast<HMODULE>(ModuleRegistry::AsPointer(HandleOfLibrary(library)));
 }
 
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
+    constexpr DWORD kKnown = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    if (!module)
+        return FALSE;
+    *module = nullptr;
+    if (flags != kKnown || !name)
+        return FALSE;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<const void*>(name), &info) || !info.dli_fname)
+        return FALSE;
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return FALSE;
+    dlclose(library);
+    std::lock_guard guard(loadLock);
+    const ModuleRegistry::Handle found = HandleOfLibrary(library);
+    if (!found)
+        return FALSE;
+    *module = static_cast<HMODULE>(ModuleRegistry::AsPointer(found));
+    return TRUE;
+}
+
 void SetProgramResourceTables(const ScvStringResource* strings, uint32_t stringCount, const ScvDataResource* data,
                               uint32_t dataCount) {
     programTables = {strings, strings ? stringCount : 0, data, data ? dataCount : 0};

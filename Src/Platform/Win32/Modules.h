@@ -17,6 +17,12 @@ BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // Only the program's own module (null name) and modules loaded by LoadLibrary are known.
 HMODULE GetModuleHandleW(LPCWSTR name);
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS (name is then an address inside the module): the loaded library
+// module that holds the address, its reference count unchanged; false for an address in no module LoadLibrary
+// loaded (the program's own code included). Other flag sets are refused.
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
 // Binds one entry point of a loaded library module by name: false when the module lacks it.
 template <class F> bool BindEntry(HMODULE module, F& entry, const char* name) {
     entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));

@@ -32,12 +32,17 @@ void ClearPendingCellValue() {
     pendingValue = -1;
 }
 
-VirtualInstrumentHost* GetVirtualInstrumentHost() {
-    return nullptr;
+namespace {
+SlotEditorOpener slotEditorOpener = nullptr;
+} // namespace
+
+void SetSlotEditorOpener(SlotEditorOpener opener) {
+    slotEditorOpener = opener;
 }
 
-bool VirtualInstrumentEditHook(bool, int) {
-    return false;
+void OpenSlotEditor(int slot) {
+    if (slotEditorOpener)
+        slotEditorOpener(slot);
 }
 
 ScoreManagerCellServices* RegisterScoreManagerCellServices(ScoreManagerCellServices* services) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the table cells use of the Score Manager's instrument table and of the virtual-instrument host, until
-// those are built: the pending cell value is kept, and no virtual-instrument host exists.
+// What the table cells use of the Score Manager's instrument table and of the virtual-instrument host: the pending
+// cell value is kept, and the slot editors are reached through the opener the host registers.
 
 #include "Platform/Win32/WinTypes.h"
 
@@ -14,17 +14,11 @@ bool GetPendingCellValue(int32_t& value);
 // No value is pending any more (the table reported it).
 void ClearPendingCellValue();
 
-class VirtualInstrumentHost {
-public:
-    virtual ~VirtualInstrumentHost() = default;
-    // Opens the editor window of a slot, when the host has one, and brings it forward.
-    virtual void ShowSlotEditor(int slot) = 0;
-};
-
-// The host, or null: the start-up never creates one.
-VirtualInstrumentHost* GetVirtualInstrumentHost();
-// The edit-player cell's hook into the host: does nothing and answers false.
-bool VirtualInstrumentEditHook(bool, int);
+// The edit-player cell opens the editor of a virtual-instrument slot through the host, which registers the opener
+// when it is made (no host, no opener: the click does nothing).
+using SlotEditorOpener = void (*)(int slot);
+void SetSlotEditorOpener(SlotEditorOpener opener);
+void OpenSlotEditor(int slot);
 
 // What the chooser cells ask of the instrument database and its choosers, which live above the dialog layer and
 // register their answers at start-up (ScoreManagerCellServices); without a registration no instrument or sound is

@@ -157,9 +157,7 @@ void SVTableCellEditPlayer::Draw(CDC* dc, const RECT& cell, UINT itemState) {
 }
 
 bool SVTableCellEditPlayer::Activate(UINT, int, int) {
-    VirtualInstrumentEditHook(false, 0);
-    if (VirtualInstrumentHost* host = GetVirtualInstrumentHost())
-        host->ShowSlotEditor(value_ & 0xFFFF);
+    OpenSlotEditor(value_ & 0xFFFF);
     return true;
 }
 

@@ -190,7 +190,7 @@ std::optional<bool> IsRegionUtilityCommandEnabled(int command) {
         return UsableRegion(region);
     case kMultiplePaste:
     case kMultiplePasteAlternative:
-        return !IsMusicClipboardEmpty() && !IsCurrentRegionEmpty();
+        return !IsClipboardEmpty() && !IsCurrentRegionEmpty();
     case kSelectRegion:
         return GetCurrentDocumentNumber() != 0;
     default:

@@ -22,6 +22,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/MusicClipboard.h"
 #include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionEntryOperations.h"
@@ -51,6 +52,7 @@ constexpr int kBreakMultimeasureRests = 35425;
 constexpr int kCreateMultimeasureRests = 35426;
 constexpr int kSelectAllCommand = 10515, kSelectAllAlternative = 10519;
 constexpr int kClearMusic = 35421;
+constexpr int kCutCommand = 10504, kCopyCommand = 10505, kPasteCommand = 10507, kInsertCommand = 35605;
 // Accepted after the full-measure question without a handler of their own.
 constexpr int kUnhandledRegionCommandA = 58515, kUnhandledRegionCommandB = 58516;
 // The commands that work on whole measures and ask first when the selection is part of a measure.
@@ -415,6 +417,8 @@ bool EditSelectTool::IsToolCommandEnabled(int commandId) {
         return IsPageViewShown() && UsableRegion(region);
     case kClearMusic:
         return UsableRegion(region);
+    case kInsertCommand:
+        return UsableRegion(region) && !IsClipboardEmpty();
     default:
         if (const std::optional<bool> enabled = RegionCommandEnabled(commandId))
             return *enabled;
@@ -427,7 +431,16 @@ bool EditSelectTool::IsToolCommandEnabled(int commandId) {
 bool EditSelectTool::IsEditCommandEnabled(int commandId) {
     if (const std::optional<bool> enabled = IsRegionUtilityCommandEnabled(commandId))
         return *enabled;
-    return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
+    SCVREGION region;
+    switch (commandId) {
+    case kCutCommand:
+    case kCopyCommand:
+        return UsableRegion(region);
+    case kPasteCommand:
+        return UsableRegion(region) && !IsClipboardEmpty();
+    default:
+        return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
+    }
 }
 
 bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
@@ -442,6 +455,20 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     case kUnhandledRegionCommandA:
     case kUnhandledRegionCommandB:
         return false;
+    case kCutCommand:
+    case kCopyCommand: {
+        SCVREGION region;
+        if (UsableRegion(region))
+            CopySelectionToClip(region, command == kCutCommand, 0, kClipboardSlot);
+        return true;
+    }
+    case kPasteCommand:
+    case kInsertCommand: {
+        SCVREGION region;
+        if (UsableRegion(region))
+            PasteFromClipSlot(region, command == kPasteCommand, true, 0, kClipboardSlot);
+        return true;
+    }
     case kClearMusic:
         ClearRegionMusic(GetCurrentRegion(false));
         return true;

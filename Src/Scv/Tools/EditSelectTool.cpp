@@ -183,7 +183,7 @@ bool EditSelectTool::UpdateMenus(HWND window) {
         return heard;
     if (window) {
         const bool any = !IsCurrentRegionEmpty();
-        const bool music = any && !IsMusicClipboardEmpty();
+        const bool music = any && !IsClipboardEmpty();
         EnableMenuItemOf(window, kMenuCut, any);
         EnableMenuItemOf(window, kMenuCopy, any);
         for (UINT command : {kMenuPaste, kMenuPasteReplace, kMenuPasteMultiple})

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -18,6 +19,27 @@ struct NumberCase {
     std::function<double()> actual;
     double expected;
 };
+
+// The whole-number scaling gives what the extended-precision quotient rounded gives, at the ends of the range, at
+// halves and over many drawn values.
+TEST_F(ConversionsTest, WholeNumberScalingEqualsTheExtendedPrecisionQuotient) {
+    const auto reference = [](int a, int b, int c) {
+        return c == 0 ? a : RoundToInt(static_cast<long double>(a) * b / c);
+    };
+    const int edges[] = {INT_MIN, INT_MIN + 1, -(1 << 30), -101, -100, -99, -7,  -3,      -2,          -1,     0,
+                         1,       2,           3,          7,    99,   100, 101, 1 << 30, INT_MAX - 1, INT_MAX};
+    for (int a : edges)
+        for (int b : edges)
+            for (int c : edges)
+                ASSERT_EQ(MulDivRoundInt(a, b, c), reference(a, b, c)) << a << " * " << b << " / " << c;
+    std::mt19937 draw(1979);
+    std::uniform_int_distribution<int> any(INT_MIN, INT_MAX), small(-1000, 1000);
+    for (int i = 0; i < 200000; ++i) {
+        const int a = any(draw), b = i % 2 ? small(draw) : any(draw), c = i % 3 ? small(draw) : any(draw);
+        ASSERT_EQ(MulDivRoundInt(a, b, c), reference(a, b, c)) << a << " * " << b << " / " << c;
+    }
+    EXPECT_EQ(PercentOf(INT_MAX, 200), INT_MIN) << "beyond int";
+}
 
 TEST_F(ConversionsTest, EdgeCasesOfRoundingPitchLevelsAndCodes) {
     const NumberCase cases[] = {

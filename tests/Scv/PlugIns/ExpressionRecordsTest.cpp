@@ -113,6 +113,8 @@ TEST_F(ExpressionRecordsTest, AnAssignmentIsReadInTheLayoutOfEachVersion) {
 
     std::fill(std::begin(words), std::end(words), int16_t{0x55});
     ASSERT_EQ(SX_LoadEData(kAssignment, key, words, &count, 0x0D800000), 1);
+    EXPECT_EQ(count, 12) << "the six words of the older layouts";
+    EXPECT_EQ(words[6], 0x55) << "nothing written past them";
     EXPECT_EQ(words[1], 40) << "the offset of a measure-aligned definition";
     EXPECT_EQ(words[2], -30);
     EXPECT_EQ(words[3], 0);
@@ -136,9 +138,9 @@ TEST_F(ExpressionRecordsTest, AnAssignmentIsReadInTheLayoutOfEachVersion) {
 
     key[0] = 2;
     key[1] = 0;
-    ASSERT_EQ(SX_NextEData(kAssignment, key, words, count, kPlugInHostVersion), 1);
+    ASSERT_EQ(SX_NextEData(kAssignment, key, words, sizeof words, kPlugInHostVersion), 1);
     EXPECT_EQ(key[0], 3) << "the step goes to the next measure's assignment";
-    EXPECT_EQ(SX_NextEData(kAssignment, key, words, count, kPlugInHostVersion), 0);
+    EXPECT_EQ(SX_NextEData(kAssignment, key, words, sizeof words, kPlugInHostVersion), 0);
 }
 
 TEST_F(ExpressionRecordsTest, ACategoryIsSavedOnlyUnderItsOwnNumber) {

@@ -234,6 +234,11 @@ public:
             return MidiIn();
         if (verb == "mixer" || verb == "expect-mixer")
             return Mixer(verb);
+        // The auto-save interval passed: the main window's next timer tick runs the pass.
+        if (verb == "auto-save-tick") {
+            step_.kind = RoadStep::Kind::AutoSaveTick;
+            return Done(verb);
+        }
         if (verb == "capture-midi") {
             step_.kind = RoadStep::Kind::CaptureMidi;
             return Done(verb);

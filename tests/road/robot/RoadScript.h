@@ -164,6 +164,7 @@ struct RoadStep {
         Press,
         ClickCell,
         ViewPart,
+        AutoSaveTick,
     };
     Kind kind = Kind::Menu;
     int line = 0;

@@ -39,6 +39,7 @@
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/Mixer/SkinnedControls.h"
+#include "Scv/Options/AutoSave.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/BeatAttachment.h"
@@ -313,9 +314,19 @@ bool Robot::Start() {
         const int button = ui_.AnswerDialog(templateId, &items, &texts);
         for (const auto& [id, text] : texts) {
             WCHAR shown[4096] = {};
-            if (HWND item = FindDialogItem(dialog, id))
+            std::string held;
+            if (HWND item = FindDialogItem(dialog, id)) {
                 GetWindowTextW(item, shown, 4096);
-            const std::string held = Utf16ToUtf8(shown);
+                held = Utf16ToUtf8(shown);
+                // A list holds its lines, one after the other.
+                const auto lines = held.empty() ? static_cast<int>(SendMessageW(item, LB_GETCOUNT, 0, 0)) : 0;
+                for (int line = 0; line < lines; ++line) {
+                    WCHAR text[1024] = {};
+                    if (SendMessageW(item, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0) < 1024)
+                        SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text));
+                    held += (line ? "\n" : "") + Utf16ToUtf8(text);
+                }
+            }
             if (held.find(text) == std::string::npos)
                 menuFaults_.push_back("item " + std::to_string(id) + " of the dialog " + std::to_string(templateId) +
                                       " holds \"" + held + "\", not \"" + text + "\"");
@@ -324,9 +335,10 @@ bool Robot::Start() {
             SetDialogItem(dialog, item);
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
-    // No MIDI driver (no sound card here), no plug-in scan unless the script asks for it, settings of the road's own.
+    // No MIDI driver (no sound card here), no plug-in scan unless the script asks for it, settings of the road's own,
+    // no start action (the scripts open the launch window from the Window menu when they walk it).
     const std::string settings = "-i" + (folders_.scratch / "scorvo.INI").string();
-    std::vector<const char*> argv = {"scorvo", "-n", settings.c_str()};
+    std::vector<const char*> argv = {"scorvo", "-n", "-x", settings.c_str()};
     if (!scanPlugIns_)
         argv.push_back("-z");
     app_ = std::make_unique<SVScorvoApp>();
@@ -685,6 +697,13 @@ std::string Robot::Run(const RoadStep& step) {
         return Mixer(step);
     case Kind::ExpectMixer:
         return ExpectMixer(step);
+    case Kind::AutoSaveTick:
+        if (!main)
+            return "no main window";
+        MakeAutoSaveDue();
+        PostMessageW(main, WM_TIMER, kAutoSaveTimerId, 0);
+        Settle();
+        return {};
     case Kind::CaptureMidi:
         captured_ = std::make_unique<std::deque<MIDIPACKET>>();
         capturedNow_ = std::make_unique<std::deque<MIDIPACKET>>();

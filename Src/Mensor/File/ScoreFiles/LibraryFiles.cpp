@@ -11,43 +11,12 @@
 namespace {
 
 int WriteLibrary(LIBFILE& library) {
-    SCOREFILEHEADER header;
-    header.Prepare(true, FileKind::Library);
-    header.Prepare(false, FileKind::Library);
-    for (SCOREVERSIONBLOCK& block : header.fields.blocks) {
-        block.dataVersion = LibraryVersion::Written;
-        block.releaseVersion = LibraryVersion::Program;
-    }
-    MENSORFILE& file = library.file;
-    int32_t start = 0, end = 0;
-    int error = header.Write(file);
-    if (error == 0)
-        error = file.Tell(start);
-    if (error == 0)
-        error = file.WriteChunkHeaderAt(start, kLibraryChunkId, 0, false);
-    if (error == 0)
-        error = WriteLibraryArticulations(library);
-    if (error == 0)
-        error = file.Tell(end);
-    // The chunk is the last thing in the file: no end marker follows it.
-    if (error == 0)
-        error = file.WriteChunkHeaderAt(start, kLibraryChunkId, end - start - static_cast<int32_t>(sizeof(CHUNKHEADER)),
-                                        true);
-    return error;
+    return WritePacketFile(library, FileKind::Library, kLibraryChunkId, WriteLibraryArticulations);
 }
 
 int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
     MENSORFILE& file = library.file;
-    SCOREFILEHEADER header;
     int32_t length = 0;
-    if (int error = header.Read(file))
-        return error;
-    if (std::strncmp(header.fields.typeText, GetFileKindText(FileKind::Library), sizeof header.fields.typeText) != 0)
-        return MensorError::WrongKind;
-    if (file.fileVersion >= kFirstNewerLibraryVersion)
-        return MensorError::NewerVersion;
-    library.writerVersion = file.fileVersion;
-    library.programVersion = header.fields.blocks[kSavedBlock].releaseVersion;
     if (int error = file.FindChunk(kLibraryChunkId, length))
         return error;
     if (length <= 0)
@@ -69,6 +38,50 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
 
 } // namespace
 
+int WritePacketFile(LIBFILE& library, int32_t kind, uint16_t chunk, const std::function<int(LIBFILE&)>& body) {
+    SCOREFILEHEADER header;
+    header.Prepare(true, kind);
+    header.Prepare(false, kind);
+    for (SCOREVERSIONBLOCK& block : header.fields.blocks) {
+        block.dataVersion = LibraryVersion::Written;
+        block.releaseVersion = LibraryVersion::Program;
+    }
+    MENSORFILE& file = library.file;
+    int32_t start = 0, end = 0;
+    int error = header.Write(file);
+    if (error == 0)
+        error = file.Tell(start);
+    if (error == 0)
+        error = file.WriteChunkHeaderAt(start, chunk, 0, false);
+    if (error == 0)
+        error = body(library);
+    if (error == 0)
+        error = file.Tell(end);
+    // The chunk is the last thing in the file: no end marker follows it.
+    if (error == 0)
+        error = file.WriteChunkHeaderAt(start, chunk, end - start - static_cast<int32_t>(sizeof(CHUNKHEADER)), true);
+    return error;
+}
+
+int OpenPacketFile(LIBFILE& library, int32_t kind) {
+    MENSORFILE& file = library.file;
+    if (int error = file.Open(0))
+        return error;
+    SCOREFILEHEADER header;
+    int error = header.Read(file);
+    if (error == 0 && std::strncmp(header.fields.typeText, GetFileKindText(kind), sizeof header.fields.typeText) != 0)
+        error = MensorError::WrongKind;
+    if (error == 0 && file.fileVersion >= kFirstNewerLibraryVersion)
+        error = MensorError::NewerVersion;
+    if (error != 0) {
+        file.Close();
+        return error;
+    }
+    library.writerVersion = file.fileVersion;
+    library.programVersion = header.fields.blocks[kSavedBlock].releaseVersion;
+    return 0;
+}
+
 int SaveArticulationLibrary(MENSORFILE& file) {
     LIBFILE library;
     library.file = file;
@@ -80,7 +93,7 @@ int SaveArticulationLibrary(MENSORFILE& file) {
 int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations) {
     LIBFILE library;
     library.file = file;
-    int error = library.file.Open(0);
+    int error = OpenPacketFile(library, FileKind::Library);
     if (error == 0) {
         error = ReadLibrary(library, articulations);
         library.file.Close();

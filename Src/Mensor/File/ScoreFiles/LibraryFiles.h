@@ -6,12 +6,21 @@
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The chunk of a library file's packets.
 inline constexpr uint16_t kLibraryChunkId = 13;
 // Library files from this version on are newer than this program.
 inline constexpr uint32_t kFirstNewerLibraryVersion = 0x11000293;
+
+// Writes a packet file of the kind into the open file: the file header in the version of clip and library files,
+// then one chunk whose body the writer fills. 0 or the first error.
+int WritePacketFile(LIBFILE& file, int32_t kind, uint16_t chunk, const std::function<int(LIBFILE&)>& body);
+// Opens the packet file at the file's path for reading and checks its header: the kind, and a version this program
+// reads. The file stays open on success (its versions taken into the context). 0, WrongKind, NewerVersion or the
+// error.
+int OpenPacketFile(LIBFILE& file, int32_t kind);
 
 // Writes a library of the current document's articulation definitions to the file's path. 0 or the error.
 int SaveArticulationLibrary(MENSORFILE& file);

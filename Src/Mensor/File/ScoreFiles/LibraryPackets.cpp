@@ -3,6 +3,7 @@
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -156,12 +157,16 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet = std::make_unique<NULLPACKET>();
     else if (type == LibPacketType::FontName)
         packet = std::make_unique<FONTNAMELIB>();
+    else if ((packet = MakeClipPacket(type)) != nullptr)
+        packet->type = type;
     else if (file.Version() <= LibraryVersion::LastOldTags)
         packet = nullptr; // the two-character tags of the oldest files are not read
     else if (type == OtherTag::ArticDef && file.Version() > LibraryVersion::LastOlderArticulations)
         packet = std::make_unique<ArticDefLib>();
     else if (type == OtherTag::ArticDef)
         packet = std::make_unique<ArticDefLib_Pre2k7b5>();
+    else if ((packet = MakeRecordPacket(type)) != nullptr)
+        packet->type = type;
     else if (type >= kFirstOtherTag && type <= kLastOtherTag)
         packet = std::make_unique<OTLIB>(type);
     if (!packet) {

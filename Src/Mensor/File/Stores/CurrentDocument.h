@@ -9,6 +9,8 @@
 // Dirty values of a document.
 enum DocumentDirty : int32_t {
     kDocumentUnchanged = 0,
+    // Saved as an automatic copy since its last change: still unsaved, but not copied again until it changes.
+    kDocumentAutoSaved = 1,
     kDocumentChanged = 2,
 };
 

@@ -83,6 +83,8 @@ int PlugInDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, vo
         return 0;
     if (message == WM_INITDIALOG) {
         record->window = window;
+        if (record->made)
+            *record->made = true;
         Link(record);
     }
     intptr_t answer = 0;

@@ -18,6 +18,8 @@ struct PlugInWindowRecord {
     uint8_t modal = 0;
     int16_t dialogId = 0;
     int32_t further = 0;
+    // Set while the window is being made: true once it exists (its end then frees the record).
+    bool* made = nullptr;
     PlugInWindowRecord* next = nullptr;
     PlugInWindowRecord* previous = nullptr;
 };

@@ -71,7 +71,9 @@ OptionState state;
 void ResetOptionValues() {
     state.kept.fill(0);
     // The built-in values of the slots with rules: an interval that the rule would raise anyway.
-    state.kept[OptionSlot::AutoSaveInterval] = kShortestAutoSaveInterval;
+    state.kept[OptionSlot::AutoSaveInterval] = kDefaultAutoSaveInterval;
+    state.kept[OptionSlot::BackupOnSave] = 1;
+    state.kept[OptionSlot::SaveFlag] = 1;
     state.kept[OptionSlot::ShortcutTable] = 1;
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
@@ -217,6 +219,11 @@ int32_t GetProgramOptionSlot(int slot) {
         return 0;
     const Binding& b = state.bindings[static_cast<size_t>(slot)];
     return b.variable ? ReadVariable(b) : state.kept[static_cast<size_t>(slot)];
+}
+
+void SetProgramOptionSlot(int slot, int32_t value) {
+    if (slot >= 0 && slot < kProgramOptionSlots)
+        SetSlotVariable(slot, value);
 }
 
 void GatherProgramOptions(int32_t* slots) {

@@ -28,14 +28,32 @@ enum class OptionEncoding {
 void BindProgramOption(int slot, OptionEncoding encoding, void* variable);
 // The value of a slot as the options hold it now (bound variable or kept value), in the slot's encoding.
 int32_t GetProgramOptionSlot(int slot);
+// Stores a value into a slot (its bound variable or its kept value), as the options dialogs change it.
+void SetProgramOptionSlot(int slot, int32_t value);
 
 // Slots with rules of their own.
 namespace OptionSlot {
-constexpr int TranscriptionMode = 86;         // a stored 0 is applied as 2
-constexpr int EditTransactions = 163;         // always 1 after loading; gathered as 1 when the variable holds -1
-constexpr int SaveOptionsPending = 189;       // set to 0 on loading
-constexpr int AutoSave = 192;                 // off after a quiet start
-constexpr int AutoSaveInterval = 194;         // at least 60
+constexpr int TranscriptionMode = 86;   // a stored 0 is applied as 2
+constexpr int EditTransactions = 163;   // always 1 after loading; gathered as 1 when the variable holds -1
+constexpr int SaveOptionsPending = 189; // set to 0 on loading
+constexpr int AutoSave = 192;           // off after a quiet start
+constexpr int BackupOnSave = 193;       // a save over a file keeps the previous file as a backup
+constexpr int AutoSaveInterval = 194;   // seconds, at least 60
+constexpr int SaveFlag = 423;           // kept with the save options
+// The Edit options: the layout update flags of the layout passes, automatic layout updates, the conversion of
+// pasted notes between percussion and other staves (two slots, set together).
+constexpr int LayoutOption217 = 217;
+constexpr int LayoutOption218 = 218;
+constexpr int LayoutOption219 = 219;
+constexpr int LayoutOption220 = 220;
+constexpr int AutoUpdateLayout = 221;
+constexpr int LayoutOption245 = 245;
+constexpr int LayoutOption464 = 464;
+constexpr int PercussionPasteModeA = 451;
+constexpr int PercussionPasteModeB = 452;
+// What the start does when no file is named: 0 the launch window, 1 the setup wizard, 2 the default file, 3 a
+// template with the wizard's remaining pages, 4 the open dialog.
+constexpr int StartAction = 268;
 constexpr int TrackScaling = 286;             // a fraction kept times 10000
 constexpr int NoteNameMode = 210;             // 0 or 1
 constexpr int OctaveOffset = 211;             // 0, 12 or -12
@@ -101,6 +119,7 @@ inline constexpr int32_t kDefaultGraphicExportFormat = 66;
 // One MVPU, the nudge distance until the settings give another.
 inline constexpr int32_t kDefaultNudgeStep = 64;
 inline constexpr int kShortestAutoSaveInterval = 60;
+inline constexpr int kDefaultAutoSaveInterval = 900;
 
 // False (after a message) when the settings file cannot be read: the options keep their built-in values.
 bool LoadProgramOptions(bool quietStart);

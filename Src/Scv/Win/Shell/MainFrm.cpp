@@ -16,6 +16,8 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/LibraryCommands.h"
 #include "Scv/MidiSetup/InstrumentList.h"
+#include "Scv/Options/AutoSave.h"
+#include "Scv/Options/ProgramOptionsDialog.h"
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
@@ -32,6 +34,7 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/CommandStates.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/LaunchWindow.h"
 #include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
@@ -56,7 +59,6 @@ constexpr int kVersionProduct = 14;
 // The progress control's id in the status bar.
 constexpr UINT kProgressId = 1;
 // The auto-save timer of the main window, and the timer that takes the hand-offs of later starts.
-constexpr UINT_PTR kAutoSaveTimer = 100;
 constexpr UINT_PTR kHandOffTimer = 101;
 constexpr UINT kHandOffMilliseconds = 200;
 // The status text is at most 255 characters.
@@ -170,6 +172,7 @@ ON_COMMAND(11807, &CMainFrame::OnMidiReset)
 ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
 ON_COMMAND(kSoundmapPriorityCommand, &CMainFrame::OnSoundmapPriority)
 ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)
+ON_COMMAND(kVirtInstPluginsCommand, &CMainFrame::OnVirtInstPlugins)
 ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
 ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
@@ -195,6 +198,9 @@ ON_COMMAND(58561, &CMainFrame::OnMidiBracketOnly)
 ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)
 ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
+ON_COMMAND(ProgramOptionsSheet::kCommand, &CMainFrame::OnProgramOptions)
+ON_COMMAND(ProgramOptionsSheet::kViewCommand, &CMainFrame::OnProgramOptionsView)
+ON_COMMAND(LaunchWindow::kCommand, &CMainFrame::OnLaunchWindow)
 ON_COMMAND(ScanCommand::kScanAndImport, &CMainFrame::OnScanAndImport)
 ON_COMMAND(ScanCommand::kScannerSettings, &CMainFrame::OnScannerSettings)
 ON_COMMAND(ScanCommand::kExportInterchange, &CMainFrame::OnExportInterchange)
@@ -534,7 +540,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
     SaveProgramOptions(false);
     // Every plug-in window closes, and every plug-in is terminated and unloaded.
     Notify<PlugInHostServices>().UnloadPlugIns(m_hWnd);
-    ::KillTimer(m_hWnd, kAutoSaveTimer);
+    StopAutoSaveTimer();
     ::KillTimer(m_hWnd, kHandOffTimer);
     StopMIDIDriver();
     DestroyScoreManagerController();
@@ -547,6 +553,8 @@ LRESULT CMainFrame::OnCloseMessage(WPARAM, LPARAM) {
 }
 
 void CMainFrame::OnTimer(WPARAM id, LPARAM) {
+    if (id == kAutoSaveTimerId)
+        AutoSaveTick(inPlaybackLoop_ || playbackControls_.IsBusy());
     if (id == kHandOffTimer)
         if (SVScorvoApp* app = GetScorvoApp())
             app->TakeHandOff();
@@ -743,6 +751,18 @@ void CMainFrame::OnFileOpen() {
         return;
     for (int i = 0; i < chosen.GetSize(); ++i)
         AfxGetApp()->OpenDocumentFile(chosen[i].path);
+}
+
+void CMainFrame::OnProgramOptions() {
+    RunProgramOptions(ProgramOptionsOpener::MainFrame);
+}
+
+void CMainFrame::OnProgramOptionsView() {
+    RunProgramOptions(ProgramOptionsOpener::ScoreView);
+}
+
+void CMainFrame::OnLaunchWindow() {
+    ShowLaunchWindow();
 }
 
 void CMainFrame::OnFileNew() {

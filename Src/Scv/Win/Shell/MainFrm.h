@@ -104,6 +104,9 @@ private:
     // The commands of the whole program.
     void OnFileOpen();
     void OnFileNew();
+    void OnProgramOptions();
+    void OnProgramOptionsView();
+    void OnLaunchWindow();
     void OnExit();
     void OnMeasurementUnit(UINT id);
     void OnUpdateMeasurementUnit(CCmdUI* ui);
@@ -130,6 +133,8 @@ private:
     void OnPercussionInputMaps();
     void OnSoundmapPriority();
     void OnInstrumentList();
+    static constexpr UINT kVirtInstPluginsCommand = 60030;
+    void OnVirtInstPlugins();
     void OnMidiReset();
     void OnMidiEcho();
     void OnKeyboardShortcuts();

@@ -23,6 +23,7 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/VirtInstPluginListDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 namespace {
@@ -69,6 +70,10 @@ void CMainFrame::OnMidiSetup(UINT id) {
 
 void CMainFrame::OnInstrumentList() {
     ToolBracket([] { RunInstrumentListDialog(); });
+}
+
+void CMainFrame::OnVirtInstPlugins() {
+    ToolBracket([this] { RunVirtInstPluginListDialog(m_hWnd); });
 }
 
 void CMainFrame::OnPercussionInputMaps() {

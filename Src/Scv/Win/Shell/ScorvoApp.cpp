@@ -1,4 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Options/AutoSave.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
+#include "Scv/Win/Shell/LaunchWindow.h"
 
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -24,6 +28,7 @@
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Edits/MusicClipboard.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
@@ -71,6 +76,8 @@ constexpr uint16_t kMusicFontKind = 8194;
 constexpr char kMusicFont[] = "Cadenzo";
 constexpr SettingID kMaxPrevFiles = MakeSettingID(ProgramString::SectionPrevFiles, ProgramString::KeyMaxPrevFiles);
 constexpr int kDefaultRecentFiles = 4;
+// The main frame's File > Open.
+constexpr UINT kOpenFilesCommand = 10003;
 constexpr char16_t kRegistryRoot[] = u"Cantorel";
 constexpr char16_t kProfileName[] = u"ScorvoLyrette2012";
 
@@ -224,6 +231,8 @@ BOOL SVScorvoApp::InitInstance() {
     m_strAppName = kProfileName;
     InitProgramFolders();
     InitUserDataFolders();
+    // Without clip files Copy and Paste stay unavailable; the program runs on.
+    CreateClipFileNames();
     LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(kMaxPrevFiles, kDefaultRecentFiles)));
     const WaitCursorScope wait;
 
@@ -301,7 +310,8 @@ BOOL SVScorvoApp::InitInstance() {
 bool SVScorvoApp::SetUpEngineAndDrawing() {
     StartEngineQueues();
     ResetDocumentRecordList();
-    LoadProgramOptions(true);
+    // Only an unattended print run starts with automatic saving off, whatever the options say.
+    LoadProgramOptions(commandLine_->printAndClose);
     GetFontAnnotations().LoadAll();
     LoadPercNoteTypes();
     BuildPercNoteTypeMenu(PercGroupNodes());
@@ -330,6 +340,8 @@ void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     if (commandLine_->startMidiDriver && StartMIDIDriver(true) && firstRun && CurrentMidiBackend().Available())
         ShowMIDIDriverSetup(frame.m_hWnd, 0);
     Notify<PlugInHostServices>().LoadPlugIns(frame.m_hWnd, commandLine_->scanPlugIns);
+    if (GetProgramOptionSlot(OptionSlot::AutoSave) != 0)
+        StartAutoSaveTimer();
 }
 
 namespace {
@@ -379,6 +391,13 @@ void SVScorvoApp::OpenCommandLineFiles() {
         return;
     if (!commandLine_->printAndClose) {
         OpenFilesOf(*commandLine_);
+        // Each q of the command line asks for files in an Open dialog; without any file the start action runs.
+        for (int32_t i = 0; i < commandLine_->openDialogs; ++i)
+            if (m_pMainWnd)
+                m_pMainWnd->SendMessage(WM_COMMAND, kOpenFilesCommand);
+        if (commandLine_->files.GetSize() == 0 && commandLine_->unmatched.GetSize() == 0 &&
+            commandLine_->openDialogs == 0)
+            RunStartAction();
         return;
     }
     // A print run is unattended: the first file that cannot be opened is named with the reason on one line, and the
@@ -496,6 +515,8 @@ BOOL SVScorvoApp::OnIdle(long count) {
 
 int SVScorvoApp::ExitInstance() {
     DestroyMixerModel();
+    DestroyVirtualInstrumentHost();
+    DestroyPluginManager();
     SetActiveFrameQuery(nullptr);
     Notify<PlugInHostServices>().UnloadBuiltInPlugIns();
     GetDialogLayerServices() = DialogLayerServices();
@@ -504,6 +525,7 @@ int SVScorvoApp::ExitInstance() {
     UnregisterRulerClass(nullptr);
     StopEngineQueues();
     ShutDownDocumentRecordList();
+    DeleteClipFiles();
     return printFailure_ != ExitCode::Ok ? printFailure_ : exitCode_;
 }
 

@@ -1,4 +1,5 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
@@ -99,7 +100,8 @@ bool CScorvoDoc::Save(bool askName) {
     // A document without a path is asked for one by the save of an unnamed document; an untitled one that kept its
     // path (an older file) by Save As, so that the older file is not overwritten.
     const bool ask = askName || (record.untitledNumber != 0 && file.path[0] != 0);
-    if (!SaveDocumentWorker(nullptr, documentKey_, file, ask, false, false,
+    const bool backup = GetProgramOptionSlot(OptionSlot::BackupOnSave) != 0;
+    if (!SaveDocumentWorker(nullptr, documentKey_, file, ask, backup, false,
                             file.fileType > 0 ? file.fileType : FileKind::Score))
         return false;
     EDOCREC saved(documentKey_);

@@ -40,7 +40,7 @@ TEST_F(ProgramOptionsTest, AFileWithoutOptionsKeepsTheBuiltInValues) {
     bound = 12;
     ASSERT_TRUE(LoadProgramOptions(false));
     EXPECT_EQ(bound, 12);
-    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoSaveInterval), kShortestAutoSaveInterval);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoSaveInterval), kDefaultAutoSaveInterval);
     for (int c : {0, 64, 127})
         EXPECT_EQ(GetEchoTableEntry(c), c) << "the echo table is the identity";
     EXPECT_EQ(GetEchoMode(), 3);

@@ -175,19 +175,21 @@ SX_EXPORT intptr_t SX_Dialog(int16_t templateId, PlugInDialogCallback callback, 
         const int kind = mode & 0xF;
         record->modal = kind == 1 || kind == 3;
         const auto id = static_cast<WORD>(templateId);
+        // A window that was made frees its record when it goes; one never made leaves it to us.
+        bool made = false;
+        record->made = &made;
         if (record->modal) {
             const int result = RunModalDialog(id, PlugInDialogProc, owner, record, CallerModule());
-            // A dialog that was never made leaves its record to us.
-            if (!record->window)
+            if (!made)
                 delete record;
             return result;
         }
         HWND window = CreateModelessDialog(owner, id, PlugInDialogProc, record, CallerModule());
-        if (!window) {
-            if (!record->window)
-                delete record;
+        if (!made)
+            delete record;
+        if (!window)
             return 0;
-        }
+        record->made = nullptr;
         if (kind != 2)
             ShowWindow(window, SW_SHOWNORMAL);
         return reinterpret_cast<intptr_t>(window);

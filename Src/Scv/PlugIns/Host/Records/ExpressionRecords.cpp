@@ -356,6 +356,8 @@ constexpr RecordHandler kCountedShapeDefinitionHandler{LoadShapeDefinition,
 // ---- Expression assignments ("otDY", "SODY"; Others 177, key measure and assignment number).
 
 constexpr int32_t kAssignmentSize = 24;
+// The six words of the layouts before the split offsets.
+constexpr int32_t kOlderAssignmentSize = 12;
 constexpr uint16_t kOlderAssignMark = 0x1000;
 constexpr uint16_t kEveryStaffForm = 0x0800;
 constexpr uint16_t kOldestStaffMask = 0x03FF;
@@ -377,12 +379,16 @@ int32_t AssignmentPosition(const ScoreExpressionRecord& record, int16_t measure)
     return record.GetPosition() + offset;
 }
 
+int32_t AssignmentSize(const RecordCall& call) {
+    return call.version >= kSplitOffsetsVersion ? kAssignmentSize : kOlderAssignmentSize;
+}
+
 bool LoadAssignment(RecordCall& call) {
-    call.ReportSize(kAssignmentSize);
+    call.ReportSize(AssignmentSize(call));
     if (!call.buffer)
         return true;
     ScoreExpression assignment;
-    if (!assignment.Load(call.K(0), call.K(1)) || !call.Holds(kAssignmentSize))
+    if (!assignment.Load(call.K(0), call.K(1)) || !call.Holds(AssignmentSize(call)))
         return false;
     if (call.version >= kSplitOffsetsVersion) {
         std::memcpy(call.buffer, static_cast<const ScoreExpressionRecord*>(&assignment), kAssignmentSize);
@@ -429,7 +435,7 @@ ScoreExpressionRecord AssignmentFromCaller(const RecordCall& call) {
 }
 
 bool WriteAssignment(RecordCall& call, int16_t measure, int16_t number) {
-    if (!call.buffer || !call.Holds(kAssignmentSize) || measure <= 0)
+    if (!call.buffer || !call.Holds(AssignmentSize(call)) || measure <= 0)
         return false;
     const ScoreExpression assignment(AssignmentFromCaller(call));
     if (assignment.dynumber == 0)

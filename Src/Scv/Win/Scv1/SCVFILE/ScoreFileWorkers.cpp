@@ -271,11 +271,14 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     }
     EDOCREC record;
     GetDocumentRecord(record, document);
-    record.file = target;
-    record.file.fileType = kind;
+    // An automatic copy leaves the document its own file and title: the next save goes where the user saved it.
+    if (!autoSave) {
+        record.file = target;
+        record.file.fileType = kind;
+        record.untitledNumber = 0;
+    }
     record.inUse = 1;
-    record.untitledNumber = 0;
-    record.dirty = autoSave ? 1 : kDocumentUnchanged;
+    record.dirty = autoSave ? kDocumentAutoSaved : kDocumentUnchanged;
     record.StoreAt(document);
     SetDocumentDirtyValue(document, record.dirty);
     file = target;

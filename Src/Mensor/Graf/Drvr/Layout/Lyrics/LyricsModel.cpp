@@ -165,6 +165,16 @@ int16_t AssignmentLyricNumber(const LyricAssignment& a) {
     return static_cast<int16_t>(static_cast<uint16_t>(a.words[0]) & kModelLyricNumberMask);
 }
 
+void SetAssignmentLyricNumber(LyricAssignment& a, int16_t number) {
+    a.words[0] = static_cast<int16_t>((static_cast<uint16_t>(a.words[0]) & ~kModelLyricNumberMask) |
+                                      (static_cast<uint16_t>(number) & kModelLyricNumberMask));
+}
+
+bool IsLyricAssignTag(int16_t tag) {
+    return tag == DetailTag::VerseLyricAssign || tag == DetailTag::ChorusLyricAssign ||
+           tag == DetailTag::SectionLyricAssign;
+}
+
 int16_t FindLyricAssignment(int16_t tag, int32_t entry, int16_t number, LyricAssignment* out) {
     LyricAssignment a;
     for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k)

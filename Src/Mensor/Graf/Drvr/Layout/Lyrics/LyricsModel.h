@@ -47,8 +47,11 @@ void UpdateEntryLyricFlag(int32_t entry);
 // The first assignment of the entry under the tag with the lyric number; -1 when none.
 int16_t FindLyricAssignment(int16_t tag, int32_t entry, int16_t number, LyricAssignment* out = nullptr);
 
-// The lyric number of an assignment (its low twelve bits) and its syllable.
+// The lyric number of an assignment (its low twelve bits), set keeping the bits above, and its syllable.
 int16_t AssignmentLyricNumber(const LyricAssignment& a);
+void SetAssignmentLyricNumber(LyricAssignment& a, int16_t number);
+// The detail tags of syllable assignments: verse, chorus and section.
+bool IsLyricAssignTag(int16_t tag);
 inline int16_t AssignmentSyllable(const LyricAssignment& a) {
     return a.words[1];
 }

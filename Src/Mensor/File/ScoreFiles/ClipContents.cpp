@@ -1,0 +1,75 @@
+#include "Mensor/File/ScoreFiles/ClipContents.h"
+
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Util/MensorErrors.h"
+
+namespace {
+
+template <class T> const T* CurrentAs(const LIBFILE& file) {
+    return dynamic_cast<const T*>(file.current.get());
+}
+
+} // namespace
+
+int ReadClipContents(LIBFILE& file, ClipContents& clip) {
+    if (int error = ReadNextPacket(file))
+        return error;
+    const auto* header = CurrentAs<CCPIHEADER>(file);
+    if (!header)
+        return MensorError::LibraryUnreadable;
+    clip.header = *header;
+    ClipStaffMeasure* staffMeasure = nullptr;
+    int layer = 0;
+    ClipEntry* entry = nullptr;
+    for (;;) {
+        if (int error = ReadNextPacket(file))
+            return error;
+        const int16_t type = CurrentPacketTag(file);
+        if (type == LibPacketType::Null)
+            return 0;
+        if (const auto* holder = CurrentAs<GFHOLDCLIP>(file)) {
+            ClipMeasure& measure = clip.measures[holder->words[GFHOLDCLIP::Measure]];
+            measure.staves.emplace_back();
+            staffMeasure = &measure.staves.back();
+            staffMeasure->holder = *holder;
+            layer = 0;
+            entry = nullptr;
+        } else if (const auto* next = CurrentAs<LAYERCLIP>(file)) {
+            const int16_t index = next->words[LAYERCLIP::LayerIndex];
+            if (!staffMeasure || index < 1 || index > 3)
+                return MensorError::LibraryUnreadable;
+            layer = index;
+            entry = nullptr;
+        } else if (const auto* data = CurrentAs<ENTRYDATA>(file)) {
+            if (!staffMeasure)
+                return MensorError::LibraryUnreadable;
+            staffMeasure->layers[layer].push_back(ClipEntry{*data, {}});
+            entry = &staffMeasure->layers[layer].back();
+        } else if (const auto* duration = CurrentAs<FRAMEDURA>(file)) {
+            if (duration->staff == 0)
+                clip.measures[duration->measure].duration = duration->duration;
+        } else if (const auto* clef = CurrentAs<FIRSTCLEFCLIP>(file)) {
+            clip.firstClefs.push_back(*clef);
+        } else if (const auto* lyric = CurrentAs<LYRCLIP>(file)) {
+            clip.lyrics.push_back(*lyric);
+        } else if (const auto* list = CurrentAs<OTLIB>(file)) {
+            if (type != OtherTag::ClefList || !staffMeasure)
+                return MensorError::LibraryUnreadable;
+            staffMeasure->clefList.push_back(*list);
+        } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
+            if (type == OtherTag::SmartShape) {
+                clip.shapes.push_back(*record);
+            } else if (type == OtherTag::MeasureExpression) {
+                clip.measures[static_cast<int16_t>(record->cmper1)].items.push_back(*record);
+            } else if (type == DetailTag::ChordAssign) {
+                clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);
+            } else if (entry && record->EntryKey() == entry->entry.entry) {
+                entry->details.push_back(*record);
+            } else {
+                return MensorError::LibraryUnreadable;
+            }
+        } else {
+            return MensorError::LibraryUnreadable;
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, and
+// measure by measure the measure's duration, its expressions and chord symbols and, staff by staff, the frame
+// holder, the clef list and the entries of each layer with the details that followed each entry.
+
+#include "Mensor/File/ScoreFiles/ClipPackets.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct ClipEntry {
+    ENTRYDATA entry;
+    std::vector<RECORDLIB> details;
+};
+
+struct ClipStaffMeasure {
+    GFHOLDCLIP holder;
+    std::vector<OTLIB> clefList;
+    std::vector<ClipEntry> layers[4];
+};
+
+struct ClipMeasure {
+    int32_t duration = 0;
+    std::vector<RECORDLIB> items;
+    // By source staff, in the order of the file.
+    std::vector<ClipStaffMeasure> staves;
+};
+
+struct ClipContents {
+    CCPIHEADER header;
+    std::vector<FIRSTCLEFCLIP> firstClefs;
+    std::vector<LYRCLIP> lyrics;
+    std::vector<RECORDLIB> shapes;
+    std::map<int16_t, ClipMeasure> measures;
+};
+
+// Reads the packets of the clip from the file's position (the body of its chunk) up to the closing null packet.
+// 0, or the read error; LibraryUnreadable when the clip does not begin with its header or a packet stands where
+// none of its kind can.
+int ReadClipContents(LIBFILE& file, ClipContents& clip);

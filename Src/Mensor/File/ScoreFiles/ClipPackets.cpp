@@ -1,0 +1,326 @@
+#include "Mensor/File/ScoreFiles/ClipPackets.h"
+
+#include "Mensor/File/Stores/FieldLayout.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Util/MensorErrors.h"
+
+#include <cstring>
+
+namespace {
+
+void SwapPoint(SCVMUSICPOINT& point) {
+    SwapBytes16(point.iuList);
+    SwapBytes16(point.iuSlot);
+    SwapBytes16(point.meas);
+    SwapBytes32(point.duraPos);
+}
+
+template <class T> int WriteValue(LIBFILE& file, const T& value) {
+    return file.file.Write(&value, sizeof value);
+}
+
+template <class T> int ReadValue(LIBFILE& file, T& value) {
+    return file.file.Read(&value, sizeof value);
+}
+
+// Bytes of a smart shape, a measure expression and a chord symbol as their packets carry them.
+constexpr int kSmartShapeBytes = 95;
+constexpr int kMeasureExpressionBytes = 24;
+constexpr int kChordBytes = 30;
+
+} // namespace
+
+int CCPIHEADER::Read(LIBFILE& file) {
+    int error = ReadValue(file, region);
+    if (error == 0)
+        error = ReadValue(file, spanDuration);
+    if (error == 0)
+        error = ReadValue(file, wholeMeasures);
+    if (error == 0 && file.Swapped())
+        ByteSwap();
+    return error;
+}
+
+int CCPIHEADER::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteValue(file, region);
+    if (error == 0)
+        error = WriteValue(file, spanDuration);
+    if (error == 0)
+        error = WriteValue(file, wholeMeasures);
+    return error;
+}
+
+// The keyboard anchors are not swapped: they are only ever compared with their unset value.
+void CCPIHEADER::ByteSwap() {
+    SwapPoint(region.start);
+    SwapPoint(region.end);
+    SwapBytes32(spanDuration);
+    SwapBytes16(wholeMeasures);
+}
+
+int FRAMEDURA::Read(LIBFILE& file) {
+    int error = ReadValue(file, measure);
+    if (error == 0)
+        error = ReadValue(file, staff);
+    if (error == 0)
+        error = ReadValue(file, duration);
+    if (error == 0 && file.Swapped())
+        ByteSwap();
+    return error;
+}
+
+int FRAMEDURA::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteValue(file, measure);
+    if (error == 0)
+        error = WriteValue(file, staff);
+    if (error == 0)
+        error = WriteValue(file, duration);
+    return error;
+}
+
+void FRAMEDURA::ByteSwap() {
+    SwapBytes16(measure);
+    SwapBytes16(staff);
+    SwapBytes32(duration);
+}
+
+int ENTRYDATA::Read(LIBFILE& file) {
+    int error = ReadValue(file, entry);
+    if (error == 0)
+        error = ReadValue(file, secondEntry);
+    if (error == 0)
+        error = ReadValue(file, duration);
+    if (error == 0)
+        error = ReadValue(file, actualDuration);
+    if (error == 0)
+        error = ReadValue(file, entryWord);
+    if (error == 0)
+        error = ReadValue(file, flags);
+    if (error == 0)
+        error = ReadValue(file, extraFlags);
+    if (error == 0)
+        error = ReadValue(file, noteCount);
+    if (error != 0)
+        return error;
+    int16_t count = noteCount;
+    if (file.Swapped())
+        SwapBytes16(count);
+    // The packet has room for twelve notes: a larger count is a damaged file.
+    if (count < 0 || count > kClipEntryNotes)
+        return MensorError::LibraryUnreadable;
+    notes.fill(CLIPNOTE{});
+    if (count > 0 && (error = file.file.Read(notes.data(), static_cast<int32_t>(count * sizeof(CLIPNOTE)))) != 0)
+        return error;
+    if (file.Swapped())
+        ByteSwap();
+    return 0;
+}
+
+int ENTRYDATA::Write(LIBFILE& file) {
+    if (noteCount < 0 || noteCount > kClipEntryNotes)
+        return MensorError::CannotWrite;
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteValue(file, entry);
+    if (error == 0)
+        error = WriteValue(file, secondEntry);
+    if (error == 0)
+        error = WriteValue(file, duration);
+    if (error == 0)
+        error = WriteValue(file, actualDuration);
+    if (error == 0)
+        error = WriteValue(file, entryWord);
+    if (error == 0)
+        error = WriteValue(file, flags);
+    if (error == 0)
+        error = WriteValue(file, extraFlags);
+    if (error == 0)
+        error = WriteValue(file, noteCount);
+    if (error == 0 && noteCount > 0)
+        error = file.file.Write(notes.data(), static_cast<int32_t>(noteCount * sizeof(CLIPNOTE)));
+    return error;
+}
+
+// The entry-wide layout value of each note is not reversed: it is carried, never read.
+void ENTRYDATA::ByteSwap() {
+    SwapBytes32(entry);
+    SwapBytes32(secondEntry);
+    SwapBytes16(duration);
+    SwapBytes16(actualDuration);
+    SwapBytes16(entryWord);
+    SwapBytes32(flags);
+    SwapBytes16(extraFlags);
+    SwapBytes16(noteCount);
+    for (CLIPNOTE& note : notes) {
+        SwapBytes16(note.toneCode);
+        SwapBytes32(note.flags);
+        SwapBytes16(note.keyNumber);
+        SwapBytes16(note.noteLayout);
+    }
+}
+
+int LYRCLIP::Read(LIBFILE& file) {
+    int16_t length = 0;
+    int error = ReadValue(file, number);
+    if (error == 0)
+        error = ReadValue(file, length);
+    if (error != 0)
+        return error;
+    if (file.Swapped()) {
+        ByteSwap();
+        SwapBytes16(length);
+    }
+    if (length < 0)
+        return MensorError::LibraryUnreadable;
+    text.assign(static_cast<size_t>(length), '\0');
+    return length > 0 ? file.file.Read(text.data(), length) : 0;
+}
+
+int LYRCLIP::Write(LIBFILE& file) {
+    if (text.size() > 0x7FFF)
+        return MensorError::CannotWrite;
+    const auto length = static_cast<int16_t>(text.size());
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteValue(file, number);
+    if (error == 0)
+        error = WriteValue(file, length);
+    if (error == 0 && length > 0)
+        error = file.file.Write(text.data(), length);
+    return error;
+}
+
+void LYRCLIP::SetText(const char* bytes, int length) {
+    text.assign(bytes && length > 0 ? bytes : "", bytes && length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+int16_t LYRCLIP::TextTag() const {
+    switch (type) {
+    case ClipPacketType::ChorusLyric:
+        return TextTag::Chorus;
+    case ClipPacketType::SectionLyric:
+        return TextTag::Section;
+    default:
+        return TextTag::Verse;
+    }
+}
+
+int16_t LYRCLIP::TypeOfTextTag(int16_t textTag) {
+    switch (textTag) {
+    case TextTag::Verse:
+        return ClipPacketType::VerseLyric;
+    case TextTag::Chorus:
+        return ClipPacketType::ChorusLyric;
+    case TextTag::Section:
+        return ClipPacketType::SectionLyric;
+    default:
+        return 0;
+    }
+}
+
+RECORDLIB::RECORDLIB(int16_t tag, int32_t form, int bytes, bool trailer)
+    : LIBPACKET(tag, form), bytes(bytes < 0 ? 0 : (bytes > kMaxBytes ? kMaxBytes : bytes)), hasTrailer(trailer) {}
+
+int RECORDLIB::Read(LIBFILE& file) {
+    int error = ReadValue(file, cmper1);
+    if (error == 0 && IsDetails())
+        error = ReadValue(file, cmper2);
+    if (error == 0)
+        error = file.file.Read(data.data(), bytes);
+    if (error == 0 && hasTrailer)
+        error = ReadValue(file, trailer);
+    if (error == 0 && file.Swapped())
+        SwapRecord(file);
+    return error;
+}
+
+int RECORDLIB::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteValue(file, cmper1);
+    if (error == 0 && IsDetails())
+        error = WriteValue(file, cmper2);
+    if (error == 0)
+        error = file.file.Write(data.data(), bytes);
+    if (error == 0 && hasTrailer)
+        error = WriteValue(file, trailer);
+    return error;
+}
+
+void RECORDLIB::SwapRecord(LIBFILE& file) {
+    SwapBytes16(cmper1);
+    SwapBytes16(cmper2);
+    SwapBytes32(trailer);
+    const int size = IsDetails() ? kDetailInciSize : kOtherInciSize;
+    const auto version = static_cast<int32_t>(file.Version());
+    const auto program = static_cast<int32_t>(file.programVersion);
+    for (int k = 0; k * size < bytes; ++k) {
+        const int length = bytes - k * size < size ? bytes - k * size : size;
+        const FIELDLAYOUT* layout = IsDetails()
+                                        ? GetDetailFieldLayout(type, static_cast<int16_t>(k), version, program)
+                                        : GetOtherFieldLayout(type, cmper1, static_cast<int16_t>(k), version, program);
+        unsigned char* at = data.data() + k * size;
+        if (length == size && SwapIncidentFields(layout, size, at, nullptr))
+            continue;
+        for (int b = 0; b + 1 < length; b += 2)
+            std::swap(at[b], at[b + 1]);
+    }
+}
+
+RECORDLIB MakeDTLIB(int16_t tag) {
+    return RECORDLIB(tag, LibPacketForm::DetailIncident, kDetailInciSize, false);
+}
+
+RECORDLIB MakeSmartShapeLib() {
+    return RECORDLIB(OtherTag::SmartShape, LibPacketForm::OwnLayout, kSmartShapeBytes, false);
+}
+
+RECORDLIB MakeMeasExprAssignLib() {
+    return RECORDLIB(OtherTag::MeasureExpression, LibPacketForm::OwnLayout, kMeasureExpressionBytes, true);
+}
+
+RECORDLIB MakeChordAssignLib() {
+    RECORDLIB packet(DetailTag::ChordAssign, LibPacketForm::DetailIncident, kChordBytes, true);
+    return packet;
+}
+
+std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
+    if (tag == OtherTag::SmartShape)
+        return std::make_unique<RECORDLIB>(MakeSmartShapeLib());
+    if (tag == OtherTag::MeasureExpression)
+        return std::make_unique<RECORDLIB>(MakeMeasExprAssignLib());
+    if (tag == DetailTag::ChordAssign)
+        return std::make_unique<RECORDLIB>(MakeChordAssignLib());
+    if (tag >= kFirstDetailTag && tag <= kLastDetailTag)
+        return std::make_unique<RECORDLIB>(MakeDTLIB(tag));
+    return nullptr;
+}
+
+std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type) {
+    switch (type) {
+    case ClipPacketType::Header:
+    case ClipPacketType::OlderHeader:
+        return std::make_unique<CCPIHEADER>();
+    case ClipPacketType::FrameDuration:
+        return std::make_unique<FRAMEDURA>();
+    case ClipPacketType::Entry:
+    case ClipPacketType::OlderEntry:
+        return std::make_unique<ENTRYDATA>();
+    case ClipPacketType::FrameHolder:
+        return std::make_unique<GFHOLDCLIP>();
+    case ClipPacketType::Layer:
+        return std::make_unique<LAYERCLIP>();
+    case ClipPacketType::FirstClef:
+        return std::make_unique<FIRSTCLEFCLIP>();
+    case ClipPacketType::ChorusLyric:
+    case ClipPacketType::SectionLyric:
+    case ClipPacketType::VerseLyric:
+        return std::make_unique<LYRCLIP>(type);
+    default:
+        return nullptr;
+    }
+}

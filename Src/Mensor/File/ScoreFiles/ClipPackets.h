@@ -1,0 +1,197 @@
+#pragma once
+// The packets of a clip file that carry music rather than definitions: the clip header with the copied region, the
+// frame holder and first clef of each staff, the measure durations, the frames of the further layers, the entries
+// with their notes and the lyric texts they use; and the record packets that carry database records with their
+// keys (generic Details incidents, smart shapes, measure expressions, chord symbols).
+
+#include "Mensor/File/ScoreFiles/LibraryPackets.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Special packet types of clip files.
+namespace ClipPacketType {
+inline constexpr int16_t Header = 9027;
+inline constexpr int16_t OlderHeader = 9048;
+inline constexpr int16_t FrameDuration = 9028;
+inline constexpr int16_t OlderEntry = 9029;
+inline constexpr int16_t FrameHolder = 9031;
+inline constexpr int16_t Layer = 9036;
+inline constexpr int16_t Entry = 9061;
+inline constexpr int16_t FirstClef = 9062;
+inline constexpr int16_t ChorusLyric = 11875;
+inline constexpr int16_t SectionLyric = 11891;
+inline constexpr int16_t VerseLyric = 11894;
+} // namespace ClipPacketType
+
+// Clip files are pasted only when written in exactly this format version.
+inline constexpr uint32_t kClipFormatVersion = LibraryVersion::Written;
+// The chunk of a clip file's packets.
+inline constexpr uint16_t kClipChunkId = 11;
+// Notes an entry packet can hold.
+inline constexpr int kClipEntryNotes = 12;
+
+class CCPIHEADER : public LIBPACKET {
+public:
+    CCPIHEADER() : LIBPACKET(ClipPacketType::Header, LibPacketForm::OwnLayout) {}
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<CCPIHEADER>(*this); }
+    void ByteSwap() override;
+
+    SCVREGION region;
+    int32_t spanDuration = 0;
+    int16_t wholeMeasures = 0;
+};
+
+// A packet of a fixed number of 16-bit words (frame holder, first clef, layer).
+template <int16_t Type, int Words> class WORDSCLIP : public LIBPACKET {
+public:
+    WORDSCLIP() : LIBPACKET(Type, LibPacketForm::OwnLayout) {}
+    int Read(LIBFILE& file) override {
+        int error = file.file.Read(words.data(), sizeof words);
+        if (error == 0 && file.Swapped())
+            ByteSwap();
+        return error;
+    }
+    int Write(LIBFILE& file) override {
+        int error = LIBPACKET::Write(file);
+        return error == 0 ? file.file.Write(words.data(), sizeof words) : error;
+    }
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<WORDSCLIP>(*this); }
+    void ByteSwap() override {
+        for (int16_t& word : words)
+            SwapBytes16(word);
+    }
+
+    std::array<int16_t, Words> words{};
+};
+
+// The frame holder of a staff and measure: staff, measure, clef (or clef-list id with flag 0x400), clef size
+// percent, flags (mirror bit cleared), layer 1's frame number.
+class GFHOLDCLIP : public WORDSCLIP<ClipPacketType::FrameHolder, 6> {
+public:
+    enum Field { Staff, Measure, Clef, Percent, Flags, Frame };
+};
+
+// The clef of a staff at the region's start: staff, clef, clef kind, size percent, shown, the clef just before the
+// start (-1 when the region starts in measure 1).
+class FIRSTCLEFCLIP : public WORDSCLIP<ClipPacketType::FirstClef, 6> {
+public:
+    enum Field { Staff, Clef, Kind, Percent, Shown, Previous };
+};
+
+// The frame of a further layer: staff, measure, layer (1-3), frame number.
+class LAYERCLIP : public WORDSCLIP<ClipPacketType::Layer, 4> {
+public:
+    enum Field { Staff, Measure, LayerIndex, Frame };
+};
+
+// A measure's duration (staff 0 for the measure as a whole), written where it changes.
+class FRAMEDURA : public LIBPACKET {
+public:
+    FRAMEDURA() : LIBPACKET(ClipPacketType::FrameDuration, LibPacketForm::OwnLayout) {}
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<FRAMEDURA>(*this); }
+    void ByteSwap() override;
+
+    int16_t measure = 0;
+    int16_t staff = 0;
+    int32_t duration = 0;
+};
+
+#pragma pack(push, 1)
+// A note of an entry packet: the stored note (tone code, flags), its key number and two layout values.
+struct CLIPNOTE {
+    int16_t toneCode = 0;
+    uint32_t flags = 0;
+    int16_t keyNumber = 0;
+    int16_t noteLayout = 0;
+    int16_t entryLayout = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(CLIPNOTE) == 12);
+
+class ENTRYDATA : public LIBPACKET {
+public:
+    ENTRYDATA() : LIBPACKET(ClipPacketType::Entry, LibPacketForm::OwnLayout) {}
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<ENTRYDATA>(*this); }
+    void ByteSwap() override;
+
+    int32_t entry = 0;
+    int32_t secondEntry = 0;
+    int16_t duration = 0;
+    int16_t actualDuration = 0;
+    int16_t entryWord = 0;
+    uint32_t flags = 0;
+    uint16_t extraFlags = 0;
+    int16_t noteCount = 0;
+    std::array<CLIPNOTE, kClipEntryNotes> notes{};
+};
+
+// The text of a lyric block (UTF-8) under its number; the type tells verse, chorus or section.
+class LYRCLIP : public LIBPACKET {
+public:
+    explicit LYRCLIP(int16_t type = ClipPacketType::VerseLyric) : LIBPACKET(type, LibPacketForm::OwnLayout) {}
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<LYRCLIP>(*this); }
+    void ByteSwap() override { SwapBytes16(number); }
+    void SetText(const char* bytes, int length);
+    // The text tag of the lyric kind, and the packet type of a text tag (0 for none).
+    int16_t TextTag() const;
+    static int16_t TypeOfTextTag(int16_t textTag);
+
+    int16_t number = 0;
+    std::string text;
+};
+
+// A record of the database with its key: an Others cmper, or a Details cmper pair, then the record's bytes in its
+// own field order, and for some kinds a trailing int32. Swapped incident by incident through the tag's field
+// layout.
+class RECORDLIB : public LIBPACKET {
+public:
+    static constexpr int kMaxBytes = 96;
+
+    RECORDLIB(int16_t tag, int32_t form, int bytes, bool trailer);
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<RECORDLIB>(*this); }
+    void ByteSwap() override {}
+    void SwapRecord(LIBFILE& file);
+    bool IsDetails() const { return form == LibPacketForm::DetailIncident; }
+    int Bytes() const { return bytes; }
+    // The entry a Details record of an entry belongs to.
+    int32_t EntryKey() const { return static_cast<int32_t>((uint32_t{cmper1} << 16) | cmper2); }
+    void SetEntryKey(int32_t entry) {
+        cmper1 = static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16);
+        cmper2 = static_cast<uint16_t>(static_cast<uint32_t>(entry) & 0xFFFF);
+    }
+
+    uint16_t cmper1 = 0;
+    uint16_t cmper2 = 0;
+    std::array<unsigned char, kMaxBytes> data{};
+    int32_t trailer = -1;
+
+private:
+    int bytes = 0;
+    bool hasTrailer = false;
+};
+
+// One Details incident of a tag without a kind of its own.
+RECORDLIB MakeDTLIB(int16_t tag);
+// A smart shape: the 92-byte record, the loaded byte and the number it had.
+RECORDLIB MakeSmartShapeLib();
+// A measure expression (cmper: the measure) and its offset from the region's start in MDUR.
+RECORDLIB MakeMeasExprAssignLib();
+// A chord symbol (cmper pair: staff, measure), three incidents, and its span (-1 when not set).
+RECORDLIB MakeChordAssignLib();
+// The record packet of a Details tag, or of the Others tags that have a record kind; null for any other.
+std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag);
+// The clip packet of a special type; null for a type that is none of them.
+std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type);

@@ -1,0 +1,387 @@
+#include "Platform/Media/Lv2Instruments.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace Lv2 {
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string NodeText(LilvNode* node) {
+    std::string text = node && lilv_node_is_string(node) ? lilv_node_as_string(node) : "";
+    lilv_node_free(node);
+    return text;
+}
+
+// A world that knows one bundle only.
+struct World {
+    LilvWorld* world = lilv_world_new();
+    LilvNode* bundleUri = nullptr;
+    explicit World(const std::string& bundle) {
+        if (!world)
+            return;
+        bundleUri = lilv_new_file_uri(world, nullptr, WithSlash(bundle).c_str());
+        if (bundleUri)
+            lilv_world_load_bundle(world, bundleUri);
+    }
+    ~World() {
+        lilv_node_free(bundleUri);
+        if (world)
+            lilv_world_free(world);
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+};
+
+int32_t IntValue(LilvWorld* world, const LilvPlugin* plugin, const char* predicate) {
+    LilvNode* p = lilv_new_uri(world, predicate);
+    LilvNode* value = lilv_world_get(world, lilv_plugin_get_uri(plugin), p, nullptr);
+    const int32_t n = value && lilv_node_is_int(value) ? lilv_node_as_int(value) : 0;
+    lilv_node_free(value);
+    lilv_node_free(p);
+    return n;
+}
+
+// The URIDs an instance is given; the plug-in may map from its own threads.
+class UridMap {
+public:
+    LV2_URID Map(const char* uri) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = std::find(uris_.begin(), uris_.end(), uri);
+        if (found != uris_.end())
+            return static_cast<LV2_URID>(found - uris_.begin() + 1);
+        uris_.emplace_back(uri);
+        return static_cast<LV2_URID>(uris_.size());
+    }
+    const char* Unmap(LV2_URID id) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return id >= 1 && id <= uris_.size() ? uris_[id - 1].c_str() : nullptr;
+    }
+    static LV2_URID MapCallback(LV2_URID_Map_Handle handle, const char* uri) {
+        return static_cast<UridMap*>(handle)->Map(uri);
+    }
+    static const char* UnmapCallback(LV2_URID_Unmap_Handle handle, LV2_URID id) {
+        return static_cast<UridMap*>(handle)->Unmap(id);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> uris_;
+};
+
+constexpr size_t kAtomCapacity = 16384;
+
+} // namespace
+
+std::vector<std::string> SearchFolders() {
+    std::string path;
+    if (const char* env = std::getenv("LV2_PATH"))
+        path = env;
+    else {
+        const char* home = std::getenv("HOME");
+        path = (home ? std::string(home) + "/.lv2:" : std::string()) + "/usr/local/lib/lv2:/usr/lib/lv2";
+#if defined(__x86_64__)
+        path += ":/usr/lib/x86_64-linux-gnu/lv2";
+#endif
+    }
+    std::vector<std::string> folders;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find(':', start), path.size());
+        if (end > start)
+            folders.push_back(WithSlash(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return folders;
+}
+
+std::vector<std::string> BundlesInFolder(const std::string& folder) {
+    std::vector<std::string> bundles;
+    if (folder.empty())
+        return bundles;
+    const std::string base = WithSlash(folder);
+    DIR* dir = opendir(base.c_str());
+    if (!dir)
+        return bundles;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".lv2") != 0)
+            continue;
+        struct stat info {};
+        if (stat((base + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            bundles.push_back(base + name + "/");
+    }
+    closedir(dir);
+    std::sort(bundles.begin(), bundles.end());
+    return bundles;
+}
+
+namespace {
+
+uint64_t FileTime(const timespec& t) {
+    constexpr uint64_t kEpochDifference = 116444736000000000ULL; // 1601 to 1970 in 100-ns units
+    return kEpochDifference + static_cast<uint64_t>(t.tv_sec) * 10000000ULL + static_cast<uint64_t>(t.tv_nsec) / 100;
+}
+
+} // namespace
+
+std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
+    std::vector<PluginDescription> found;
+    struct stat manifest {};
+    const bool dated = stat((WithSlash(bundle) + "manifest.ttl").c_str(), &manifest) == 0;
+    World w(bundle);
+    if (!w.world || !w.bundleUri)
+        return found;
+    LilvNode* instrumentClass = lilv_new_uri(w.world, LV2_CORE__InstrumentPlugin);
+    LilvNode* typePredicate = lilv_new_uri(w.world, LILV_NS_RDF "type");
+    const LilvPlugins* plugins = lilv_world_get_all_plugins(w.world);
+    LILV_FOREACH(plugins, i, plugins) {
+        const LilvPlugin* plugin = lilv_plugins_get(plugins, i);
+        if (!lilv_node_equals(lilv_plugin_get_bundle_uri(plugin), w.bundleUri))
+            continue;
+        PluginDescription d;
+        d.uri = lilv_node_as_uri(lilv_plugin_get_uri(plugin));
+        d.name = NodeText(lilv_plugin_get_name(plugin));
+        d.author = NodeText(lilv_plugin_get_author_name(plugin));
+        d.bundle = WithSlash(bundle);
+        LilvNodes* types = lilv_plugin_get_value(plugin, typePredicate);
+        d.instrument = types && lilv_nodes_contains(types, instrumentClass);
+        lilv_nodes_free(types);
+        d.version = IntValue(w.world, plugin, LV2_CORE__minorVersion) * 1000 +
+                    IntValue(w.world, plugin, LV2_CORE__microVersion);
+        if (dated) {
+            d.createdTime = FileTime(manifest.st_ctim);
+            d.writtenTime = FileTime(manifest.st_mtim);
+        }
+        found.push_back(std::move(d));
+    }
+    lilv_node_free(typePredicate);
+    lilv_node_free(instrumentClass);
+    return found;
+}
+
+struct Instance::Impl {
+    World world;
+    UridMap urids;
+    LV2_URID_Map map{&urids, &UridMap::MapCallback};
+    LV2_URID_Unmap unmap{&urids, &UridMap::UnmapCallback};
+    LV2_Feature mapFeature{LV2_URID__map, &map};
+    LV2_Feature unmapFeature{LV2_URID__unmap, &unmap};
+    // Work the plug-in schedules is done at once, its responses delivered after the block.
+    LV2_Worker_Schedule schedule{this, &Impl::ScheduleWork};
+    LV2_Feature scheduleFeature{LV2_WORKER__schedule, &schedule};
+    const LV2_Feature* features[4] = {&mapFeature, &unmapFeature, &scheduleFeature, nullptr};
+    const LV2_Worker_Interface* worker = nullptr;
+    std::vector<std::vector<uint8_t>> responses;
+    LilvInstance* instance = nullptr;
+    std::vector<float> controls;                  // one value per port (control ports read theirs)
+    std::vector<std::vector<float>> audioBuffers; // every audio or CV port
+    std::vector<uint32_t> audioOutputs;           // indexes into audioBuffers
+    std::vector<std::vector<uint64_t>> atomBuffers;
+    int midiInput = -1;           // index into atomBuffers
+    std::vector<int> atomOutputs; // indexes into atomBuffers
+    LV2_URID sequenceType = 0, midiType = 0, chunkType = 0;
+
+    explicit Impl(const std::string& bundle) : world(bundle) {}
+
+    static LV2_Worker_Status ScheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data) {
+        auto* self = static_cast<Impl*>(handle);
+        if (!self->worker || !self->worker->work || !self->instance)
+            return LV2_WORKER_ERR_UNKNOWN;
+        return self->worker->work(lilv_instance_get_handle(self->instance), &Impl::Respond, self, size, data);
+    }
+    static LV2_Worker_Status Respond(LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) {
+        auto* self = static_cast<Impl*>(handle);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        self->responses.emplace_back(bytes, bytes + size);
+        return LV2_WORKER_SUCCESS;
+    }
+    void DeliverResponses() {
+        if (!worker)
+            return;
+        // A response may schedule more work; each round delivers what the one before produced.
+        for (int round = 0; round < 8 && !responses.empty(); ++round) {
+            std::vector<std::vector<uint8_t>> pending;
+            pending.swap(responses);
+            if (worker->work_response)
+                for (const std::vector<uint8_t>& r : pending)
+                    worker->work_response(lilv_instance_get_handle(instance), static_cast<uint32_t>(r.size()),
+                                          r.data());
+        }
+        if (worker->end_run)
+            worker->end_run(lilv_instance_get_handle(instance));
+    }
+    ~Impl() {
+        if (instance) {
+            lilv_instance_deactivate(instance);
+            lilv_instance_free(instance);
+        }
+    }
+};
+
+Instance::Instance(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Instance::~Instance() = default;
+
+std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::string& uri, double rate,
+                                         std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    auto impl = std::make_unique<Impl>(bundle);
+    LilvWorld* world = impl->world.world;
+    if (!world || !impl->world.bundleUri)
+        return fail("the bundle cannot be read");
+    LilvNode* uriNode = lilv_new_uri(world, uri.c_str());
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uriNode);
+    lilv_node_free(uriNode);
+    if (!plugin)
+        return fail("the bundle has no plug-in " + uri);
+    // A plug-in that needs a feature this host does not give cannot run.
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    std::string missing;
+    LILV_FOREACH(nodes, i, required) {
+        const char* feature = lilv_node_as_uri(lilv_nodes_get(required, i));
+        if (std::strcmp(feature, LV2_URID__map) != 0 && std::strcmp(feature, LV2_URID__unmap) != 0 &&
+            std::strcmp(feature, LV2_CORE__isLive) != 0 && std::strcmp(feature, LV2_WORKER__schedule) != 0)
+            missing = feature;
+    }
+    lilv_nodes_free(required);
+    if (!missing.empty())
+        return fail("the plug-in needs " + missing);
+    impl->sequenceType = impl->urids.Map(LV2_ATOM__Sequence);
+    impl->midiType = impl->urids.Map(LV2_MIDI__MidiEvent);
+    impl->chunkType = impl->urids.Map(LV2_ATOM__Chunk);
+
+    LilvNode* inputClass = lilv_new_uri(world, LV2_CORE__InputPort);
+    LilvNode* outputClass = lilv_new_uri(world, LV2_CORE__OutputPort);
+    LilvNode* audioClass = lilv_new_uri(world, LV2_CORE__AudioPort);
+    LilvNode* cvClass = lilv_new_uri(world, LV2_CORE__CVPort);
+    LilvNode* controlClass = lilv_new_uri(world, LV2_CORE__ControlPort);
+    LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
+    LilvNode* midiEvent = lilv_new_uri(world, LV2_MIDI__MidiEvent);
+    LilvNode* optionalPort = lilv_new_uri(world, LV2_CORE__connectionOptional);
+    const uint32_t ports = lilv_plugin_get_num_ports(plugin);
+    impl->controls.assign(ports, 0.0f);
+    std::vector<float> mins(ports), maxs(ports), defaults(ports);
+    lilv_plugin_get_port_ranges_float(plugin, mins.data(), maxs.data(), defaults.data());
+    struct Binding {
+        uint32_t port;
+        int kind; // 0 control, 1 audio, 2 atom
+        size_t index;
+    };
+    std::vector<Binding> bindings;
+    for (uint32_t p = 0; p < ports; ++p) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
+        const bool output = lilv_port_is_a(plugin, port, outputClass);
+        if (lilv_port_is_a(plugin, port, audioClass) || lilv_port_is_a(plugin, port, cvClass)) {
+            if (output && lilv_port_is_a(plugin, port, audioClass))
+                impl->audioOutputs.push_back(static_cast<uint32_t>(impl->audioBuffers.size()));
+            bindings.push_back({p, 1, impl->audioBuffers.size()});
+            impl->audioBuffers.emplace_back(kMaxBlock, 0.0f);
+        } else if (lilv_port_is_a(plugin, port, atomClass)) {
+            const size_t index = impl->atomBuffers.size();
+            impl->atomBuffers.emplace_back(kAtomCapacity / sizeof(uint64_t), 0);
+            if (output)
+                impl->atomOutputs.push_back(static_cast<int>(index));
+            else if (impl->midiInput < 0 && lilv_port_supports_event(plugin, port, midiEvent))
+                impl->midiInput = static_cast<int>(index);
+            bindings.push_back({p, 2, index});
+        } else if (lilv_port_is_a(plugin, port, controlClass)) {
+            float value = std::isnan(defaults[p]) ? (std::isnan(mins[p]) ? 0.0f : mins[p]) : defaults[p];
+            impl->controls[p] = value;
+            bindings.push_back({p, 0, p});
+        } else if (!lilv_port_has_property(plugin, port, optionalPort)) {
+            missing = "a port of a kind this host does not know";
+        }
+    }
+    for (LilvNode* node :
+         {inputClass, outputClass, audioClass, cvClass, controlClass, atomClass, midiEvent, optionalPort})
+        lilv_node_free(node);
+    if (!missing.empty())
+        return fail("the plug-in has " + missing);
+    if (impl->audioOutputs.empty())
+        return fail("the plug-in has no audio output");
+    if (impl->midiInput < 0)
+        return fail("the plug-in has no MIDI input");
+    impl->instance = lilv_plugin_instantiate(plugin, rate, impl->features);
+    if (!impl->instance)
+        return fail("the plug-in did not start");
+    for (const Binding& b : bindings) {
+        void* buffer = b.kind == 0   ? static_cast<void*>(&impl->controls[b.index])
+                       : b.kind == 1 ? static_cast<void*>(impl->audioBuffers[b.index].data())
+                                     : static_cast<void*>(impl->atomBuffers[b.index].data());
+        lilv_instance_connect_port(impl->instance, b.port, buffer);
+    }
+    impl->worker = static_cast<const LV2_Worker_Interface*>(
+        lilv_instance_get_extension_data(impl->instance, LV2_WORKER__interface));
+    lilv_instance_activate(impl->instance);
+    return std::unique_ptr<Instance>(new Instance(std::move(impl)));
+}
+
+int Instance::AudioOutputs() const {
+    return static_cast<int>(impl_->audioOutputs.size());
+}
+
+bool Instance::Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames) {
+    if (frames == 0 || frames > kMaxBlock || !left || !right)
+        return false;
+    Impl& im = *impl_;
+    // The input sequence: each event's frame kept inside the block, in the order given.
+    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(im.atomBuffers[static_cast<size_t>(im.midiInput)].data());
+    sequence->atom.type = im.sequenceType;
+    sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+    sequence->body.unit = 0;
+    sequence->body.pad = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const MidiEvent& e = events[i];
+        if (e.size == 0 || e.size > 3)
+            continue;
+        const uint32_t need = static_cast<uint32_t>(lv2_atom_pad_size(sizeof(LV2_Atom_Event) + e.size));
+        if (sizeof(LV2_Atom) + sequence->atom.size + need > kAtomCapacity)
+            break;
+        auto* event =
+            reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence->body) + sequence->atom.size);
+        event->time.frames = std::min(e.frame, frames - 1);
+        event->body.size = e.size;
+        event->body.type = im.midiType;
+        std::memcpy(event + 1, e.bytes, e.size);
+        sequence->atom.size += need;
+    }
+    for (int out : im.atomOutputs) {
+        auto* atom = reinterpret_cast<LV2_Atom*>(im.atomBuffers[static_cast<size_t>(out)].data());
+        atom->type = im.chunkType;
+        atom->size = kAtomCapacity - sizeof(LV2_Atom);
+    }
+    lilv_instance_run(im.instance, frames);
+    im.DeliverResponses();
+    const std::vector<float>& first = im.audioBuffers[im.audioOutputs[0]];
+    const std::vector<float>& second =
+        im.audioBuffers[im.audioOutputs.size() > 1 ? im.audioOutputs[1] : im.audioOutputs[0]];
+    for (uint32_t f = 0; f < frames; ++f) {
+        left[f] += first[f];
+        right[f] += second[f];
+    }
+    return true;
+}
+
+} // namespace Lv2

@@ -1,0 +1,59 @@
+#pragma once
+// LV2 plug-ins over lilv: the bundles of a folder, the plug-ins a bundle describes (read from its data files, no
+// code loaded), and a running instance that turns MIDI events into float audio.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Lv2 {
+
+struct PluginDescription {
+    std::string uri;
+    std::string name;
+    std::string author;
+    std::string bundle; // the bundle folder, ending in '/'
+    bool instrument = false;
+    int32_t version = 0; // minor × 1000 + micro
+    // When the bundle's manifest was made and last written, in 100-ns units since 1601 (as directory listings
+    // report file times), so that a changed bundle is checked again.
+    uint64_t createdTime = 0, writtenTime = 0;
+};
+
+// The folders LV2 plug-ins are looked up in: LV2_PATH when set, else the standard ones.
+std::vector<std::string> SearchFolders();
+// The bundle folders (names ending ".lv2") directly inside a folder, sorted by name.
+std::vector<std::string> BundlesInFolder(const std::string& folder);
+// The plug-ins a bundle folder describes.
+std::vector<PluginDescription> PluginsInBundle(const std::string& bundle);
+
+// A short MIDI message at a frame of the block.
+struct MidiEvent {
+    uint32_t frame = 0;
+    uint8_t size = 0;
+    uint8_t bytes[3] = {};
+};
+
+class Instance {
+public:
+    // Loads the plug-in's code and starts it; null with the reason when it cannot run here.
+    static std::unique_ptr<Instance> Open(const std::string& bundle, const std::string& uri, double rate,
+                                          std::string* error);
+    ~Instance();
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    // Runs one block of at most kMaxBlock frames: the events (in frame order) go to its MIDI input, its first two
+    // audio outputs (one is copied to both) are added into left and right.
+    bool Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames);
+    int AudioOutputs() const;
+    static constexpr uint32_t kMaxBlock = 4096;
+
+    struct Impl;
+
+private:
+    explicit Instance(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Lv2

@@ -1,0 +1,266 @@
+#include "Scv/Edits/ClipCopy.h"
+
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/ScoreFiles/ClipPackets.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Scv/Edits/ScvRegion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The detail tags that travel with an entry. Smart-shape entry marks do not: a pasted shape makes its own.
+std::vector<int16_t> EntryDetailTags() {
+    std::vector<int16_t> tags;
+    for (const EntryDetailKind* row = EntryDetailKinds; row->entryMask != 0 || row->extraMask != 0; ++row)
+        for (int16_t tag : row->tags) {
+            if (tag == kNoTag)
+                break;
+            if (tag != DetailTag::SmartShapeEntryMark && std::find(tags.begin(), tags.end(), tag) == tags.end())
+                tags.push_back(tag);
+        }
+    return tags;
+}
+
+class ClipWriter {
+public:
+    ClipWriter(LIBFILE& file, const ScvRegion& region, std::vector<int16_t> staves)
+        : file(file), region(region), staves(std::move(staves)), detailTags(EntryDetailTags()) {}
+
+    int Write();
+
+private:
+    bool HasStaff(int16_t staff) const { return std::find(staves.begin(), staves.end(), staff) != staves.end(); }
+    int WriteFirstClefs();
+    int WriteMeasureItems(int16_t measure, int32_t offset);
+    int WriteStaffMeasure(int16_t staff, int16_t measure);
+    int WriteEntry(const TENTRY& entry);
+    int WriteShapes();
+    int WriteLyrics();
+
+    LIBFILE& file;
+    ScvRegion region;
+    std::vector<int16_t> staves;
+    std::vector<int16_t> detailTags;
+    std::set<std::pair<int16_t, int16_t>> lyricBlocks;
+};
+
+int ClipWriter::Write() {
+    CCPIHEADER header;
+    header.region = region.region;
+    header.spanDuration = region.CalcSpanDuration();
+    header.wholeMeasures = region.IsFullStaffWholeMeasures() ? 1 : 0;
+    int error = header.Write(file);
+    if (error == 0)
+        error = WriteFirstClefs();
+    int32_t lastDuration = 0, offset = 0;
+    for (int16_t measure = region.GetStartMeas(); error == 0 && measure <= region.GetEndMeas(); ++measure) {
+        if (measure > MSPEC::CountMeasures())
+            break;
+        TimeSig time;
+        time.SetFromMeasure(measure);
+        const int32_t pickup = GetPickupValue(measure);
+        const int32_t duration = pickup > 0 ? pickup : time.GetMeasureDuration();
+        if (duration != lastDuration) {
+            FRAMEDURA packet;
+            packet.measure = measure;
+            packet.duration = lastDuration = duration;
+            error = packet.Write(file);
+        }
+        if (error == 0)
+            error = WriteMeasureItems(measure, offset);
+        for (int16_t staff : staves)
+            if (error == 0)
+                error = WriteStaffMeasure(staff, measure);
+        offset += duration;
+    }
+    if (error == 0)
+        error = WriteShapes();
+    if (error == 0)
+        error = WriteLyrics();
+    if (error == 0)
+        error = NULLPACKET().Write(file);
+    return error;
+}
+
+int ClipWriter::WriteFirstClefs() {
+    for (int16_t staff : staves) {
+        FIRSTCLEFCLIP packet;
+        const int16_t measure = region.GetStartMeas();
+        packet.words[FIRSTCLEFCLIP::Staff] = staff;
+        packet.words[FIRSTCLEFCLIP::Clef] = GetClefAtPoint(staff, measure);
+        packet.words[FIRSTCLEFCLIP::Percent] = 100;
+        packet.words[FIRSTCLEFCLIP::Shown] = 1;
+        packet.words[FIRSTCLEFCLIP::Previous] =
+            measure > 1 ? GetClefAtPoint(staff, static_cast<int16_t>(measure - 1)) : int16_t{-1};
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
+    const int count = CountMeasureExpressions(measure);
+    for (int i = 0; i < count; ++i) {
+        ScoreExpressionRecord record;
+        if (!LoadMeasureExpression(measure, i, record))
+            continue;
+        // Expressions on the top or bottom staff go along with every staff of the score only.
+        if (record.staffAssign > 0 ? !HasStaff(record.staffAssign) : !region.IsFullStaffWholeMeasures())
+            continue;
+        RECORDLIB packet = MakeMeasExprAssignLib();
+        packet.cmper1 = static_cast<uint16_t>(measure);
+        std::memcpy(packet.data.data(), &record, sizeof record);
+        packet.trailer = offset + record.GetPosition();
+        if (int error = packet.Write(file))
+            return error;
+    }
+    for (int16_t staff : staves)
+        for (const ChordAssign& chord : LoadStaffMeasureChords(staff, measure)) {
+            RECORDLIB packet = MakeChordAssignLib();
+            packet.cmper1 = static_cast<uint16_t>(staff);
+            packet.cmper2 = static_cast<uint16_t>(measure);
+            std::memcpy(packet.data.data(), &chord, sizeof chord);
+            if (int error = packet.Write(file))
+                return error;
+        }
+    return 0;
+}
+
+int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
+    GFHOLD holder;
+    if (!holder.Load(staff, measure))
+        return 0;
+    GFHOLDCLIP packet;
+    packet.words = {staff,
+                    measure,
+                    holder.data.clef,
+                    static_cast<int16_t>(holder.data.clefPercent),
+                    static_cast<int16_t>(holder.data.flag & ~HolderFlag::Mirror),
+                    holder.GetFrame(0)};
+    int error = packet.Write(file);
+    if (error == 0 && holder.HasClefList()) {
+        const CLEFLIST list(holder.data.clef);
+        for (int i = 0; error == 0 && i < list.GetSize(); ++i)
+            error = OTLIB(OtherTag::ClefList, static_cast<uint16_t>(holder.data.clef), &list[i]).Write(file);
+    }
+    for (int layer = 0; error == 0 && layer < kLayerCount; ++layer) {
+        if (layer > 0) {
+            LAYERCLIP next;
+            next.words = {staff, measure, static_cast<int16_t>(layer), holder.GetFrame(layer)};
+            error = next.Write(file);
+        }
+        TGRAF graph;
+        if (error != 0 || holder.GetFrame(layer) == 0 || !graph.LoadLayer(staff, measure, layer))
+            continue;
+        for (int i = 0; error == 0 && i < graph.GetEntryCount(); ++i)
+            if (graph.entries[i].IsValid())
+                error = WriteEntry(graph.entries[i]);
+    }
+    return error;
+}
+
+int ClipWriter::WriteEntry(const TENTRY& entry) {
+    ENTRYREC stored;
+    entry.ToRecord(stored, 0, 0);
+    ENTRYDATA packet;
+    packet.entry = entry.entnum;
+    packet.duration = entry.dura;
+    packet.actualDuration = static_cast<int16_t>(entry.actdur & 0xFFFF);
+    packet.entryWord = entry.orgposi;
+    packet.flags = entry.ef;
+    packet.extraFlags = entry.xef;
+    packet.noteCount = static_cast<int16_t>(std::clamp<int>(stored.count, 0, kClipEntryNotes));
+    for (int n = 0; n < packet.noteCount; ++n)
+        std::memcpy(static_cast<void*>(&packet.notes[n]), &stored.notes[n], sizeof stored.notes[n]);
+    int error = packet.Write(file);
+    for (int16_t tag : detailTags) {
+        const int count = error == 0 ? CountEntryDetailIncis(tag, entry.entnum) : 0;
+        for (int16_t k = 0; error == 0 && k < count; ++k) {
+            RECORDLIB detail = MakeDTLIB(tag);
+            detail.SetEntryKey(entry.entnum);
+            if (!LoadEntryDetailInci(tag, entry.entnum, k, detail.data.data()))
+                continue;
+            // The first incident of each lyric assignment names its lyric.
+            if (IsLyricAssignTag(tag) && k % 2 == 0) {
+                LyricAssignment assignment;
+                std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
+                lyricBlocks.emplace(LyricTextTagOf(tag), AssignmentLyricNumber(assignment));
+            }
+            error = detail.Write(file);
+        }
+    }
+    return error;
+}
+
+int ClipWriter::WriteShapes() {
+    const int16_t first = region.GetStartMeas(), last = region.GetEndMeas();
+    const auto inside = [&](const SmartShapeTerm& term) {
+        return HasStaff(term.staff) && term.measure >= first && term.measure <= last;
+    };
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (!shape.Load(id) || shape.IsLyricType() || !inside(shape.startTerm) || !inside(shape.endTerm))
+            continue;
+        RECORDLIB packet = MakeSmartShapeLib();
+        packet.cmper1 = static_cast<uint16_t>(id);
+        const SmartShapeRecord& record = shape;
+        std::memcpy(packet.data.data(), &record, sizeof record);
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteLyrics() {
+    for (const auto& [tag, number] : lyricBlocks) {
+        const char* text = GetTextBytes(static_cast<uint16_t>(tag), static_cast<uint16_t>(number));
+        if (!text)
+            continue;
+        LYRCLIP packet(LYRCLIP::TypeOfTextTag(tag));
+        packet.number = number;
+        packet.SetText(text, static_cast<int>(std::strlen(text)));
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+} // namespace
+
+int WriteClipMusic(LIBFILE& file, const SCVREGION& source) {
+    ScvRegion region(source);
+    region.Normalize();
+    int16_t first = 0, last = 0;
+    if (region.GetStartMeas() <= 0 || region.GetEndMeas() <= 0 || !region.GetSlotRange(first, last))
+        return 0;
+    // The clip holds whole measures: a region that begins or ends inside a measure takes its measures whole.
+    region.ExtendToWholeMeasures();
+    std::vector<int16_t> staves;
+    for (int16_t slot = first; slot <= last; ++slot) {
+        const int16_t staff = SlotToInst(static_cast<uint16_t>(region.GetIUList()), slot, kIUPlainStaff);
+        if (staff <= 0)
+            break;
+        if (staff != kPlaceholderStaff)
+            staves.push_back(staff);
+    }
+    if (staves.empty())
+        return 0;
+    return ClipWriter(file, region, std::move(staves)).Write();
+}

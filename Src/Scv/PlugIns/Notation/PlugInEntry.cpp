@@ -1,0 +1,30 @@
+#include "Scv/PlugIns/Notation/PlugInEntry.h"
+
+#include "Scv/PlugIns/Support/PdkHost.h"
+
+#include <cstring>
+
+namespace pdk {
+
+bool StartPlugIn(const void* ownCode) {
+    if (!GetScorvoHandle())
+        return false;
+    if (!PlugInModule())
+        RecordPlugInModuleOf(ownCode);
+    return true;
+}
+
+void DescribeItem(PlugInItemDescriptionA* item, unsigned menuId, unsigned promptId, unsigned nameId,
+                  const char* missing) {
+    std::memset(item, 0, sizeof *item);
+    const auto fill = [missing](char* field, unsigned id) {
+        LoadPlugInString(id, field, kPlugInTextBytes);
+        if (!field[0] && missing)
+            std::strncpy(field, missing, kPlugInTextBytes - 1);
+    };
+    fill(item->menuText, menuId);
+    fill(item->promptText, promptId);
+    fill(item->editCaption, nameId);
+}
+
+} // namespace pdk

@@ -1,0 +1,91 @@
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
+
+#include "Mensor/Util/Alerts.h"
+
+#include <cstring>
+
+int32_t FourCharCode(const std::string& text) {
+    if (text.size() != 4)
+        return -1;
+    uint32_t code = 0;
+    for (unsigned char c : text)
+        code = (code << 8) | c;
+    return static_cast<int32_t>(code);
+}
+
+bool IsVespoPlayerCode(int32_t id) {
+    for (const char* code : {"VQ2K", "VQ2k", "VQSI", "VQSi"})
+        if (id == FourCharCode(code))
+            return true;
+    return (static_cast<uint32_t>(id) >> 8) == (static_cast<uint32_t>(FourCharCode("VQZ ")) >> 8);
+}
+
+int16_t RouteSlot(int16_t value) {
+    return (static_cast<uint16_t>(value) & 0x8000) ? -1 : value / 16;
+}
+int16_t RouteChannel(int16_t value) {
+    return static_cast<int16_t>(value % 16);
+}
+int16_t MakeRouteValue(int16_t base, int16_t slot) {
+    return static_cast<int16_t>(base + slot * 16);
+}
+
+void VirtInstPluginFileInfo::FillFromDirectoryEntry(const std::string& name, uint64_t creationTime, uint64_t writeTime,
+                                                    const std::string& folder) {
+    Reset();
+    if (folder.empty())
+        return;
+    lowCreationTime = static_cast<uint32_t>(creationTime);
+    highCreationTime = static_cast<uint32_t>(creationTime >> 32);
+    lowWriteTime = static_cast<uint32_t>(writeTime);
+    highWriteTime = static_cast<uint32_t>(writeTime >> 32);
+    filename = name;
+    parent = folder.back() == '/' ? folder : folder + '/';
+    fullpath = parent + filename;
+}
+
+namespace {
+
+std::string FieldText(const char* field, size_t size) {
+    return std::string(field, strnlen(field, size));
+}
+
+bool CopyField(char* field, size_t size, const std::string& text) {
+    if (text.size() + 1 > size) {
+        ReportBufferOverrun(static_cast<intptr_t>(text.size() + 1));
+        return false;
+    }
+    std::memcpy(field, text.c_str(), text.size() + 1);
+    return true;
+}
+
+} // namespace
+
+void VirtInstPluginFileInfo::SetProbeInfo(const VirtInstProbeRecord& info) {
+    isSynth = info.isSynth;
+    pluginName = FieldText(info.pluginName, sizeof(info.pluginName));
+    vendorString = FieldText(info.vendorString, sizeof(info.vendorString));
+    pluginProduct = FieldText(info.pluginProduct, sizeof(info.pluginProduct));
+    vendorVersion = info.vendorVersion;
+    uniqueID = info.uniqueID;
+    validInternalInfo = 1;
+}
+
+bool VirtInstPluginFileInfo::GetProbeInfo(VirtInstProbeRecord& info) const {
+    if (!validInternalInfo)
+        return false;
+    info.isSynth = isSynth;
+    CopyField(info.fullpath, sizeof(info.fullpath), fullpath);
+    CopyField(info.filename, sizeof(info.filename), filename);
+    CopyField(info.pluginName, sizeof(info.pluginName), pluginName);
+    CopyField(info.vendorString, sizeof(info.vendorString), vendorString);
+    CopyField(info.pluginProduct, sizeof(info.pluginProduct), pluginProduct);
+    info.vendorVersion = vendorVersion;
+    info.uniqueID = uniqueID;
+    return true;
+}
+
+bool VirtInstPluginFileInfo::SameFile(const VirtInstPluginFileInfo& other) const {
+    return lowCreationTime == other.lowCreationTime && highCreationTime == other.highCreationTime &&
+           lowWriteTime == other.lowWriteTime && highWriteTime == other.highWriteTime && fullpath == other.fullpath;
+}

@@ -1,0 +1,94 @@
+// LV2 instruments of the tests' package (synthv1-lv2): listed from their bundle, started and played.
+#include "Platform/Media/Lv2Instruments.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+const std::string kBundle = "/usr/lib/lv2/synthv1.lv2/";
+const std::string kSynth = "http://synthv1.sourceforge.net/lv2";
+
+TEST(Lv2Instruments, BundleListsItsInstrumentsFromItsData) {
+    const std::vector<Lv2::PluginDescription> plugins = Lv2::PluginsInBundle(kBundle);
+    ASSERT_EQ(plugins.size(), 1u);
+    EXPECT_TRUE(plugins[0].instrument);
+    EXPECT_EQ(plugins[0].uri, kSynth);
+    EXPECT_EQ(plugins[0].name, "synthv1");
+    EXPECT_EQ(plugins[0].bundle, kBundle);
+    // The bundle folder named without its slash is the same bundle.
+    EXPECT_EQ(Lv2::PluginsInBundle("/usr/lib/lv2/synthv1.lv2").size(), 1u);
+}
+
+TEST(Lv2Instruments, FoldersListTheirBundlesOnly) {
+    const auto root = std::filesystem::temp_directory_path() / ("lv2-folder-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "b.lv2");
+    std::filesystem::create_directories(root / "a.lv2");
+    std::filesystem::create_directories(root / "other");
+    std::ofstream(root / "c.lv2") << "a file, not a bundle";
+    EXPECT_EQ(Lv2::BundlesInFolder(root.string()),
+              (std::vector<std::string>{root.string() + "/a.lv2/", root.string() + "/b.lv2/"}));
+    EXPECT_TRUE(Lv2::BundlesInFolder("").empty());
+    EXPECT_TRUE(Lv2::BundlesInFolder((root / "missing").string()).empty());
+    // A bundle without data files describes no plug-in.
+    EXPECT_TRUE(Lv2::PluginsInBundle((root / "a.lv2").string()).empty());
+    std::filesystem::remove_all(root);
+}
+
+TEST(Lv2Instruments, SearchFoldersFollowTheLv2Path) {
+    const char* old = std::getenv("LV2_PATH");
+    const std::string saved = old ? old : "";
+    setenv("LV2_PATH", "/one:/two/::/three/", 1);
+    EXPECT_EQ(Lv2::SearchFolders(), (std::vector<std::string>{"/one/", "/two/", "/three/"}));
+    if (old)
+        setenv("LV2_PATH", saved.c_str(), 1);
+    else
+        unsetenv("LV2_PATH");
+}
+
+double Energy(const std::vector<float>& samples) {
+    double sum = 0;
+    for (float s : samples)
+        sum += static_cast<double>(s) * s;
+    return sum;
+}
+
+TEST(Lv2Instruments, InstrumentSoundsTheNotesItIsSent) {
+    std::string error;
+    std::unique_ptr<Lv2::Instance> synth = Lv2::Instance::Open(kBundle, kSynth, 44100, &error);
+    ASSERT_TRUE(synth) << error;
+    EXPECT_EQ(synth->AudioOutputs(), 2);
+    std::vector<float> left(1024), right(1024);
+    // Silence before a note.
+    ASSERT_TRUE(synth->Render(nullptr, 0, left.data(), right.data(), 1024));
+    EXPECT_EQ(Energy(left), 0.0);
+    const Lv2::MidiEvent on{10, 3, {0x90, 60, 100}};
+    double sounded = 0;
+    for (int block = 0; block < 8; ++block) {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        ASSERT_TRUE(synth->Render(block == 0 ? &on : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024));
+        sounded += Energy(left);
+        for (float s : left)
+            ASSERT_TRUE(std::isfinite(s));
+    }
+    EXPECT_GT(sounded, 1.0);
+    // Blocks longer than the host's buffers are refused.
+    EXPECT_FALSE(synth->Render(nullptr, 0, left.data(), right.data(), Lv2::Instance::kMaxBlock + 1));
+}
+
+TEST(Lv2Instruments, OpenNamesWhyAPluginCannotRun) {
+    std::string error;
+    EXPECT_FALSE(Lv2::Instance::Open(kBundle, "urn:no:such:plugin", 44100, &error));
+    EXPECT_NE(error.find("no plug-in"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Lv2::Instance::Open("/nonexistent/none.lv2/", kSynth, 44100, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The Program Options sheet: its pages' values as the user types them, what OK, Apply and Cancel store in the
+// program options and the settings file, the page shown first; and the automatic copies of changed documents.
+
+#include "Scv/Options/ProgramOptionsDialog.h"
+
+#include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Options/AutoSave.h"
+#include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "support/CleanState.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace Page = ProgramOptionPage;
+
+class ProgramOptionsSheetTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        const std::u16string path = scratch.WideFile("scorvo.INI");
+        path.copy(SettingsFilePath, path.size());
+        SettingsFilePath[path.size()] = 0;
+        CDialog::SetTemplateModule(ResourceLibraryHandle);
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        CDialog::SetTemplateModule(nullptr);
+        CleanStateTest::TearDown();
+    }
+    // Runs a sheet whose robot acts on it once it is shown, then presses the button.
+    int RunSheet(SVProgramOptionsDlg& sheet, std::function<void(HWND)> act, int button) {
+        WindowCore::SetDialogRobot([&, act, button](HWND h, int id) {
+            if (id != CPropertySheet::kSheetTemplateId)
+                return;
+            act(h);
+            PostMessageW(h, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        });
+        return static_cast<int>(sheet.DoModal());
+    }
+    static void ChooseRow(SVProgramOptionsDlg& sheet, int row) {
+        SendMessageW(sheet.pageList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageW(sheet.m_hWnd, WM_COMMAND, MAKEWPARAM(SVScvListPropertySheet::kListId, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(sheet.pageList));
+    }
+    static void Type(CWnd& page, int item, const char16_t* text) {
+        SetDlgItemTextW(page.m_hWnd, item, text);
+        SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, EN_CHANGE), 0);
+    }
+    static void Click(CWnd& page, int item, bool check) {
+        CheckDlgButton(page.m_hWnd, item, check ? BST_CHECKED : BST_UNCHECKED);
+        SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0);
+    }
+    std::string Settings() const {
+        return std::filesystem::exists(scratch.Path() / "scorvo.INI") ? scratch.Read("scorvo.INI") : "";
+    }
+    std::u16string Text(SettingID id) const {
+        WCHAR buffer[MAX_PATH] = {};
+        ReadSettingString(id, u"<missing>", buffer, MAX_PATH);
+        return buffer;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(ProgramOptionsSheetTest, TheIntervalTypedInMinutesIsStoredInWholeSecondsOfAtLeastOneMinute) {
+    const struct {
+        const char16_t* typed;
+        int32_t seconds;
+    } cases[] = {{u"0.5", 60}, {u"2.25", 135}, {u"2.999", 179}, {u"abc", 60}, {u"20", 1200}};
+    for (const auto& c : cases) {
+        SVProgramOptionsDlg sheet(0);
+        EXPECT_EQ(RunSheet(
+                      sheet, [&](HWND) { Type(sheet.savePage, Page::kInterval, c.typed); }, IDOK),
+                  IDOK);
+        EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoSaveInterval), c.seconds) << std::string(c.typed, c.typed + 3);
+    }
+}
+
+TEST_F(ProgramOptionsSheetTest, OkStoresTheSavePageAndTheOptionsReachTheSettingsFile) {
+    ASSERT_EQ(GetProgramOptionSlot(OptionSlot::BackupOnSave), 1) << "backups are made until the user says otherwise";
+    ASSERT_TRUE(ReadSettingBool(Setting::SavePrefs, 1));
+    // The sheet that the main frame's command runs: its Save page is the shown page's window.
+    WindowCore::SetDialogRobot([](HWND h, int id) {
+        if (id != CPropertySheet::kSheetTemplateId)
+            return;
+        auto* sheet = dynamic_cast<SVProgramOptionsDlg*>(CWnd::FromHandlePermanent(h));
+        ASSERT_NE(sheet, nullptr);
+        Click(sheet->savePage, Page::kBackup, false);
+        Click(sheet->savePage, Page::kSavePrefs, false);
+        PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_TRUE(RunProgramOptions(ProgramOptionsOpener::MainFrame));
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::BackupOnSave), 0);
+    EXPECT_FALSE(ReadSettingBool(Setting::SavePrefs, 1));
+    // Slots 192-194: auto-save off, no backup, fifteen minutes.
+    EXPECT_NE(Settings().find("g190=0 0 0 0 900 "), std::string::npos) << "the options were saved: " << Settings();
+    EXPECT_NE(Settings().find("SavePrefs=0"), std::string::npos);
+}
+
+TEST_F(ProgramOptionsSheetTest, CancelStoresNothingAndApplySavesTheOptionsEvenUnchanged) {
+    {
+        SVProgramOptionsDlg sheet(0);
+        EXPECT_EQ(RunSheet(
+                      sheet, [&](HWND) { Click(sheet.savePage, Page::kBackup, false); }, IDCANCEL),
+                  IDCANCEL);
+    }
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::BackupOnSave), 1);
+    EXPECT_EQ(Settings().find("[Program Options]"), std::string::npos) << "Cancel writes nothing";
+    std::string afterApply;
+    SVProgramOptionsDlg sheet(0);
+    RunSheet(
+        sheet,
+        [&](HWND h) {
+            SendMessageW(h, WM_COMMAND, MAKEWPARAM(ProgramOptionsSheet::kApply, BN_CLICKED), 0);
+            afterApply = Settings();
+        },
+        IDCANCEL);
+    EXPECT_NE(afterApply.find("[Program Options]"), std::string::npos);
+    EXPECT_NE(afterApply.find("MaxProgOpts=465"), std::string::npos);
+}
+
+TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastWhateverPageTheViewAsksFor) {
+    {
+        SVProgramOptionsDlg sheet(0);
+        int first = -1;
+        RunSheet(
+            sheet,
+            [&](HWND) {
+                first = sheet.GetActiveIndex();
+                ChooseRow(sheet, 2);
+            },
+            IDCANCEL);
+        EXPECT_EQ(first, 0) << "the first opening shows the Save page";
+    }
+    for (UINT requested : {0u, Page::kViewTemplate}) {
+        SVProgramOptionsDlg sheet(requested);
+        int shown = -1;
+        RunSheet(
+            sheet, [&](HWND) { shown = sheet.GetActiveIndex(); }, IDOK);
+        EXPECT_EQ(shown, 2) << requested;
+    }
+    SVProgramOptionsDlg sheet(Page::kEditTemplate);
+    int shown = -1;
+    RunSheet(
+        sheet, [&](HWND) { shown = sheet.GetActiveIndex(); }, IDOK);
+    EXPECT_EQ(shown, 1) << "a listed page that is asked for is shown";
+}
+
+TEST_F(ProgramOptionsSheetTest, TheFoldersAreStoredWithoutTrailingSeparatorsAndAnEmptyOneAsTheMarker) {
+    const std::u16string music = scratch.WideFile("music");
+    const struct {
+        std::u16string typed;
+        std::u16string setting, current;
+    } cases[] = {{music + u"/ ", music, music}, {u"", u"(none)", u""}};
+    for (const auto& c : cases) {
+        SVProgramOptionsDlg sheet(0);
+        RunSheet(
+            sheet,
+            [&](HWND) {
+                ChooseRow(sheet, 2);
+                Type(sheet.folderPage, Page::kMusicFolder, c.typed.c_str());
+            },
+            IDOK);
+        EXPECT_EQ(Text(Setting::MusicDir), c.setting);
+        EXPECT_EQ(std::u16string(CurrentMusicFolder), c.current);
+    }
+}
+
+TEST_F(ProgramOptionsSheetTest, TheBrowseButtonPutsTheChosenFolderInItsEdit) {
+    const std::u16string chosen = scratch.WideFile("copies");
+    ui->folderAnswer = chosen;
+    SVProgramOptionsDlg sheet(0);
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, 2);
+            SendMessageW(sheet.folderPage.m_hWnd, WM_COMMAND, MAKEWPARAM(Page::kAutoSaveBrowse, BN_CLICKED), 0);
+        },
+        IDOK);
+    EXPECT_EQ(std::u16string(ProgramFolders.autoSaves), chosen);
+    EXPECT_EQ(Text(Setting::AutoSaveDir), chosen);
+    ASSERT_EQ(ui->folderQuestions.size(), 1u);
+    EXPECT_EQ(ui->folderQuestions[0].title, u"Choose the folder of the automatic copies");
+}
+
+TEST_F(ProgramOptionsSheetTest, ThePasteChoiceSetsBothPasteModes) {
+    for (auto [item, mode] : {std::pair{Page::kPasteConverts, 1}, std::pair{Page::kPasteKeeps, 0}}) {
+        SVProgramOptionsDlg sheet(0);
+        bool annotationEnabled = true;
+        RunSheet(
+            sheet,
+            [&, item = item](HWND) {
+                ChooseRow(sheet, 1);
+                CheckRadioButton(sheet.editPage.m_hWnd, Page::kPasteKeeps, Page::kPasteConverts, item);
+                SendMessageW(sheet.editPage.m_hWnd, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0);
+                annotationEnabled = IsWindowEnabled(GetDlgItem(sheet.editPage.m_hWnd, Page::kFontAnnotation));
+            },
+            IDOK);
+        EXPECT_EQ(GetProgramOptionSlot(OptionSlot::PercussionPasteModeA), mode);
+        EXPECT_EQ(GetProgramOptionSlot(OptionSlot::PercussionPasteModeB), mode);
+        EXPECT_FALSE(annotationEnabled) << "the font annotation editor needs an open document";
+    }
+}
+
+TEST(AutoSavePath, TheCopyGoesIntoTheFolderWithTheAutoSaveExtension) {
+    const struct {
+        const char16_t* path;
+        int16_t untitled;
+        const char16_t* expected;
+    } cases[] = {
+        {u"/home/me/songs/waltz.mus", 0, u"/copies/waltz.asv"}, {u"/copies/march.mus", 0, u"/copies/march.asv"},
+        {u"/copies2/air.mus", 0, u"/copies/air.asv"},           {u"", 3, u"/copies/untl3.asv"},
+        {u"/home/me/noext", 0, u"/copies/noext.asv"},
+    };
+    for (const auto& c : cases) {
+        WCHAR out[MAX_PATH] = {};
+        ASSERT_TRUE(MakeAutoSavePath(c.path, c.untitled, u"/copies", u".asv", out, MAX_PATH));
+        EXPECT_EQ(std::u16string(out), c.expected) << std::u16string(c.path).size();
+    }
+    WCHAR tiny[8] = {};
+    EXPECT_FALSE(MakeAutoSavePath(u"/a/long-name.mus", 0, u"/copies", u".asv", tiny, 8));
+}
+
+class AutoSaveTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        const std::u16string copies = folder.WideFile("copies");
+        std::filesystem::create_directories(folder.Path() / "copies");
+        copies.copy(ProgramFolders.autoSaves, copies.size());
+        ProgramFolders.autoSaves[copies.size()] = 0;
+        titled = CreateDocumentSlot();
+        ASSERT_GT(titled, 0);
+        ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+        MENSORFILE file(folder.File("song.mus").c_str());
+        ASSERT_TRUE(SaveDocumentWorker(nullptr, titled, file, false, false, false, FileKind::Score));
+        SetDocumentDirtyValue(titled, kDocumentChanged);
+        untitled = CreateDocumentSlot();
+        ASSERT_GT(untitled, 0);
+        ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+        EDOCREC record;
+        ASSERT_TRUE(GetDocumentRecord(record, untitled));
+        record.untitledNumber = 3;
+        record.inUse = 1;
+        record.StoreAt(untitled);
+        SetDocumentDirtyValue(untitled, kDocumentChanged);
+    }
+    bool Copied(const char* name) const { return std::filesystem::exists(folder.Path() / "copies" / name); }
+
+    ScratchFolder folder;
+    int16_t titled = 0, untitled = 0;
+};
+
+TEST_F(AutoSaveTest, APassCopiesEachChangedDocumentOnceAndLeavesItsOwnFile) {
+    MakeAutoSaveDue();
+    EXPECT_EQ(AutoSaveTick(false), 2);
+    EXPECT_TRUE(Copied("song.asv"));
+    EXPECT_TRUE(Copied("untl3.asv"));
+    EDOCREC record;
+    ASSERT_TRUE(GetDocumentRecord(record, titled));
+    EXPECT_EQ(std::u16string(record.file.path), folder.WideFile("song.mus")) << "the next save goes to its own file";
+    EXPECT_EQ(record.dirty, kDocumentAutoSaved);
+    ASSERT_TRUE(GetDocumentRecord(record, untitled));
+    EXPECT_EQ(record.untitledNumber, 3);
+    EXPECT_EQ(record.dirty, kDocumentAutoSaved);
+    MakeAutoSaveDue();
+    EXPECT_EQ(AutoSaveTick(false), 0) << "a copied document is not copied again until it changes";
+}
+
+TEST_F(AutoSaveTest, NoPassRunsWhilePlayingInsideAnEditOrBeforeItIsDue) {
+    MakeAutoSaveDue();
+    EXPECT_EQ(AutoSaveTick(true), 0);
+    {
+        RolledBackEdit edit(0);
+        EXPECT_EQ(AutoSaveTick(false), 0);
+    }
+    EXPECT_FALSE(Copied("song.asv"));
+    EXPECT_EQ(AutoSaveTick(false), 2) << "the pass runs at the next tick after the obstacle is gone";
+    SetDocumentDirtyValue(titled, kDocumentChanged);
+    EXPECT_EQ(AutoSaveTick(false), 0) << "the next pass is due one interval later";
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The virtual-instrument host over LV2 instruments: without a host every question has its neutral answer; with
+// one, a scan of an LV2 folder checks its plug-ins once, offers the usable instruments by name, loads them into
+// slots and plays them through the slots' gains and switches; its plug-in folders are kept in the MIDI settings.
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+
+#include "Platform/Media/Lv2Instruments.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
+#include "Scv/Win/Prefs/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+const std::string kSynthBundle = "/usr/lib/lv2/synthv1.lv2";
+const std::string kSynthUri = "http://synthv1.sourceforge.net/lv2";
+
+// A host on an LV2 path of the test's own, its lists and settings in a folder of the test's own.
+class Lv2Host : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root =
+            std::filesystem::temp_directory_path() / ("lv2-host-" + std::to_string(std::random_device{}()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root / "lv2");
+        std::filesystem::create_directories(root / "data");
+        const char* path = std::getenv("LV2_PATH");
+        savedPath = path ? path : "";
+        hadPath = path != nullptr;
+        setenv("LV2_PATH", (root / "lv2").c_str(), 1);
+        saved = std::filesystem::current_path();
+        // The MIDI settings file is found in the current folder.
+        std::filesystem::current_path(root);
+        savedUserData.assign(ProgramFolders.userData, ProgramFolders.userData + MAX_PATH);
+        const std::u16string data = Utf8ToUtf16((root / "data").string());
+        std::copy(data.begin(), data.end(), ProgramFolders.userData);
+        ProgramFolders.userData[data.size()] = 0;
+    }
+    void TearDown() override {
+        DestroyVirtualInstrumentHost();
+        DestroyPluginManager();
+        std::copy(savedUserData.begin(), savedUserData.end(), ProgramFolders.userData);
+        std::filesystem::current_path(saved);
+        if (hadPath)
+            setenv("LV2_PATH", savedPath.c_str(), 1);
+        else
+            unsetenv("LV2_PATH");
+        std::filesystem::remove_all(root);
+    }
+    void InstallSynth() const { std::filesystem::create_directory_symlink(kSynthBundle, root / "lv2" / "synthv1.lv2"); }
+    std::string ListText(const char* name) const {
+        std::ifstream in(PluginFolderPath(false) + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path root, saved;
+    std::string savedPath;
+    bool hadPath = false;
+    std::vector<WCHAR> savedUserData;
+};
+
+// Counts the checks the scan asks for.
+class CountingHost : public Lv2InstrumentHost {
+public:
+    int ProbePlugin(const std::u16string& folder, const std::u16string& name, VirtInstProbeRecord& info) override {
+        ++probes;
+        return Lv2InstrumentHost::ProbePlugin(folder, name, info);
+    }
+    int probes = 0;
+};
+
+TEST_F(Lv2Host, WithoutAHostEveryAnswerIsNeutral) {
+    ASSERT_EQ(GetVirtualInstrumentHost(), nullptr);
+    EXPECT_EQ(GetPlaybackSystemId(), 5);
+    EXPECT_FALSE(IsVirtualPlaybackOn());
+    std::string name = "left over";
+    EXPECT_FALSE(SlotPluginName(0, name));
+    EXPECT_TRUE(name.empty());
+    EXPECT_FALSE(CanEditRoute(0x10));
+    EXPECT_EQ(SlotPluginId(0), 0);
+    EXPECT_FALSE(HostLoadInstrumentById(0, 1));
+    EXPECT_FALSE(IsHostReadyForCurrentDocument());
+    SetSlotInstrumentChanged(0, 1);
+    DocumentClosing(1);
+    const AudioThreadContextSuspend guard;
+}
+
+TEST_F(Lv2Host, NoInstrumentInstalledOffersNothing) {
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    EXPECT_EQ(GetVirtualInstrumentHost(), &host);
+    host.RescanPlugins();
+    EXPECT_TRUE(host.GetInstrumentPlugins().empty());
+    EXPECT_TRUE(InstrumentPluginNames().empty());
+    EXPECT_FALSE(host.LoadInstrumentPlugin(0, "synthv1"));
+}
+
+TEST_F(Lv2Host, ScanChecksEachPluginOnceAndOffersTheInstruments) {
+    InstallSynth();
+    auto host = std::make_unique<CountingHost>();
+    host->RescanPlugins();
+    EXPECT_EQ(host->probes, 1);
+    ASSERT_EQ(host->GetInstrumentPlugins().size(), 1u);
+    const VirtInstPluginFileInfo& synth = host->GetInstrumentPlugins().front();
+    EXPECT_EQ(synth.pluginName, "synthv1");
+    EXPECT_EQ(synth.filename, kSynthUri);
+    EXPECT_EQ(synth.uniqueID, Lv2PluginId(kSynthUri));
+    EXPECT_EQ(InstrumentPluginNames(), std::vector<std::string>{"synthv1"});
+    EXPECT_NE(ListText(kPluginValidatedFile).find("pluginName=synthv1"), std::string::npos);
+    EXPECT_EQ(ListText(kPluginCrumbFile).find("synthv1"), std::string::npos);
+    // Known and unchanged: not checked again, still offered.
+    host->RescanPlugins();
+    EXPECT_EQ(host->probes, 1);
+    EXPECT_EQ(host->GetInstrumentPlugins().size(), 1u);
+    // A validated plug-in whose bundle went away is no longer offered.
+    std::filesystem::remove(root / "lv2" / "synthv1.lv2");
+    host->RescanPlugins();
+    EXPECT_TRUE(host->GetInstrumentPlugins().empty());
+    EXPECT_NE(ListText(kPluginValidatedFile).find("pluginName=synthv1"), std::string::npos);
+}
+
+TEST_F(Lv2Host, BrokenPluginGoesToTheIgnoredList) {
+    const std::filesystem::path bundle = root / "lv2" / "broken.lv2";
+    std::filesystem::create_directories(bundle);
+    std::ofstream(bundle / "manifest.ttl")
+        << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+           "<urn:test:broken> a lv2:Plugin, lv2:InstrumentPlugin ; lv2:binary <missing.so> .\n";
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    EXPECT_TRUE(host.GetInstrumentPlugins().empty());
+    VirtInstPluginFileInfo ignored;
+    ASSERT_TRUE(GetPluginManager().GetIgnored(0, ignored));
+    EXPECT_EQ(ignored.filename, "urn:test:broken");
+    EXPECT_EQ(ignored.crashAssociated, 0);
+}
+
+double Energy(const std::vector<float>& samples) {
+    double sum = 0;
+    for (float s : samples)
+        sum += static_cast<double>(s) * s;
+    return sum;
+}
+
+TEST_F(Lv2Host, SlotsPlayTheirInstrumentThroughGainAndSwitch) {
+    InstallSynth();
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    EXPECT_FALSE(host.LoadInstrumentPlugin(8, "synthv1"));
+    EXPECT_FALSE(host.LoadInstrumentPlugin(0, "no such instrument"));
+    ASSERT_TRUE(host.LoadInstrumentPlugin(2, "synthv1"));
+    EXPECT_EQ(host.GetInstrumentLoaded(2), 1);
+    std::string name;
+    EXPECT_TRUE(SlotPluginName(2, name));
+    EXPECT_EQ(name, "synthv1");
+    EXPECT_EQ(SlotPluginId(2), Lv2PluginId(kSynthUri));
+    PluginIdentity identity;
+    host.GetInstrumentIdentity(2, identity);
+    EXPECT_STREQ(identity.texts[0], "synthv1");
+    EXPECT_FALSE(host.IsSoftSynthSlot(2));
+
+    auto play = [&](float gain, bool on) {
+        host.SetSlotGain(2, gain);
+        host.SetSlotSwitch(2, on);
+        std::vector<float> left(1024), right(1024);
+        const Lv2::MidiEvent on_[1] = {{0, 3, {0x90, 60, 110}}};
+        double energy = 0;
+        for (int block = 0; block < 6; ++block) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            EXPECT_TRUE(
+                host.RenderSlot(2, block == 0 ? on_ : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024));
+            energy += Energy(left) + Energy(right);
+        }
+        // Let the note end before the next case.
+        const Lv2::MidiEvent off[1] = {{0, 3, {0x80, 60, 0}}};
+        for (int block = 0; block < 40; ++block)
+            host.RenderSlot(2, block == 0 ? off : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024);
+        return energy;
+    };
+    const double unity = play(1.0f, true);
+    EXPECT_GT(unity, 0.01);
+    EXPECT_EQ(play(1.0f, false), 0.0);
+    EXPECT_NEAR(play(0.5f, true), unity / 4, unity / 10);
+    // An empty slot renders nothing.
+    std::vector<float> left(16), right(16);
+    EXPECT_FALSE(host.RenderSlot(3, nullptr, 0, left.data(), right.data(), 16));
+    host.UnloadInstrument(2);
+    EXPECT_FALSE(SlotPluginName(2, name));
+    EXPECT_TRUE(host.LoadInstrumentById(5, Lv2PluginId(kSynthUri)));
+    EXPECT_FALSE(host.LoadInstrumentById(6, 1234));
+}
+
+TEST_F(Lv2Host, PluginFoldersAreKeptInTheMidiSettings) {
+    {
+        Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+        EXPECT_TRUE(host.AddPluginFolder(u"/opt/one"));
+        const auto written = std::filesystem::last_write_time(root / "SCVMIDI.INI");
+        EXPECT_FALSE(host.AddPluginFolder(u"/opt/one"));
+        EXPECT_EQ(std::filesystem::last_write_time(root / "SCVMIDI.INI"), written);
+        EXPECT_TRUE(host.AddPluginFolder(u"/opt/two"));
+        EXPECT_FALSE(host.RemovePluginFolder(2));
+        EXPECT_FALSE(host.RemovePluginFolder(-1));
+        EXPECT_TRUE(host.RemovePluginFolder(0));
+        DestroyVirtualInstrumentHost();
+    }
+    Lv2InstrumentHost& again = CreateVirtualInstrumentHost();
+    EXPECT_EQ(again.GetPluginFolders(), std::list<std::u16string>{u"/opt/two"});
+    EXPECT_TRUE(again.HasPluginFolder(u"/opt/two"));
+    EXPECT_FALSE(again.HasPluginFolder(u"/opt/TWO"));
+}
+
+} // namespace
