@@ -181,3 +181,15 @@ function(scv_bench name)
     add_executable(bench_${name} ${ARG_SOURCES})
     target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# scv_versioned_library_name(VAR PATH): the name a library loaded at run time goes by ("libname.so.N"), from the
+# file the link name PATH stands for.
+function(scv_versioned_library_name var path)
+    get_filename_component(real "${path}" REALPATH)
+    get_filename_component(real "${real}" NAME)
+    string(REGEX MATCH "^lib[^.]+\\.so\\.[0-9]+" name "${real}")
+    if(NOT name)
+        message(FATAL_ERROR "no versioned library name in ${real}")
+    endif()
+    set(${var} "${name}" PARENT_SCOPE)
+endfunction()

@@ -1,5 +1,7 @@
 #include "Platform/Win32/UrlDownload.h"
 
+#include "Platform/Win32/Modules.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -17,6 +19,34 @@ constexpr long kLowSpeedBytes = 1024;
 constexpr long kLowSpeedSeconds = 30;
 constexpr long kMaxRedirects = 10;
 
+// The transfer library is loaded with the first download, not at start-up: it brings the TLS libraries with it.
+struct CurlCalls {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+};
+
+// Null when the library or one of its calls is missing, or it does not start: nothing is then downloaded.
+const CurlCalls* Curl() {
+    static const CurlCalls* calls = []() -> const CurlCalls* {
+        HMODULE library = LoadLibraryA(SCV_CURL_LIBRARY);
+        static CurlCalls bound;
+        if (!library || !BindEntry(library, bound.globalInit, "curl_global_init") ||
+            !BindEntry(library, bound.init, "curl_easy_init") ||
+            !BindEntry(library, bound.setopt, "curl_easy_setopt") ||
+            !BindEntry(library, bound.perform, "curl_easy_perform") ||
+            !BindEntry(library, bound.getinfo, "curl_easy_getinfo") ||
+            !BindEntry(library, bound.cleanup, "curl_easy_cleanup") ||
+            bound.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &bound;
+    }();
+    return calls;
+}
+
 struct Transfer {
     UrlDownloadSink sink;
     void* context;
@@ -33,7 +63,7 @@ size_t Receive(char* bytes, size_t size, size_t count, void* user) {
     size_t n = size * count;
     if (!transfer->statusChecked) {
         long status = 0;
-        curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+        Curl()->getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
         if (status != kHttpOk) {
             transfer->refused = true;
             return 0;
@@ -54,58 +84,54 @@ size_t Receive(char* bytes, size_t size, size_t count, void* user) {
 }
 
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { Curl()->cleanup(handle); }
 };
-
-bool GlobalInit() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
 
 } // namespace
 
 bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status, size_t limit) {
     if (status)
         *status = 0;
-    if (!url || !*url || !sink || !GlobalInit())
+    const CurlCalls* curl = url && *url && sink ? Curl() : nullptr;
+    if (!curl)
         return false;
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> handle(curl->init());
     if (!handle)
         return false;
     limit = std::min(limit, kUrlDownloadLimit);
     Transfer transfer{sink, context, limit, handle.get()};
     CURL* h = handle.get();
     // Each bound is set or nothing is fetched: an option refused by this libcurl must not lift it.
-    const bool bounded = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
-                         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
-                         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) == CURLE_OK &&
-                         curl_easy_setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds) == CURLE_OK;
+    const bool bounded = curl->setopt(h, CURLOPT_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds) == CURLE_OK;
     if (!bounded)
         return false;
-    curl_easy_setopt(h, CURLOPT_URL, url);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    curl->setopt(h, CURLOPT_URL, url);
+    curl->setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl->setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl->setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl->setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    curl->setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     // Always from the server, as the original asks for a reload without caching.
-    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl->setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     if (agent)
-        curl_easy_setopt(h, CURLOPT_USERAGENT, agent);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Receive);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    CURLcode result = curl_easy_perform(h);
+        curl->setopt(h, CURLOPT_USERAGENT, agent);
+    curl->setopt(h, CURLOPT_WRITEFUNCTION, Receive);
+    curl->setopt(h, CURLOPT_WRITEDATA, &transfer);
+    CURLcode result = curl->perform(h);
     long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    curl->getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     if (status)
         *status = code;
     if (result != CURLE_OK || transfer.refused)
         return false;
     // A length the server named: curl has checked that every byte of it came.
     curl_off_t length = -1;
-    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl->getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return code == kHttpOk && length >= 0 && static_cast<size_t>(length) <= limit;
 }
