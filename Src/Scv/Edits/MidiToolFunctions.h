@@ -117,7 +117,7 @@ int InsertTempoChange(const TempoChangeRecord& change, int16_t measure);
 bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure);
 
 // The edit applied to the data of the whole region (inside the caller's undo step), measure by measure; for change
-// smoothly the spec's span origin advances along the region. Whether anything was changed.
+// smoothly the edit's span origin advances along the region. Whether anything was changed.
 bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec);
 // The edit's kind of data deleted in the region (note data: the edited fields set to 0).
 bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec);

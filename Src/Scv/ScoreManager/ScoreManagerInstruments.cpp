@@ -94,7 +94,7 @@ RowRecord RecordOf(const ScoreManagerTreeNode* node) {
     return {0, node->GetStaffID(true)};
 }
 
-// An edit of the row's staff spec (or staff style) inside one edit transaction; false, with the transaction
+// An edit of the row's staff record (or staff style) inside one edit transaction; false, with the transaction
 // cancelled, when nothing changed.
 template <class Change> bool EditRecord(const ScoreManagerTreeNode* node, int caption, Change change) {
     const RowRecord record = RecordOf(node);

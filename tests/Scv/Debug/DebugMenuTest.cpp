@@ -212,7 +212,7 @@ TEST_F(DebugMenuTest, TheRecordBrowsersStepThroughTheIncidentsOfATag) {
     WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
         EXPECT_EQ(templateId, 134);
         if (openings++ == 0) {
-            // The staff specs by the two letters of their older tag: the first incident, then the next one.
+            // The staff records by the two letters of their older tag: the first incident, then the next one.
             SetDlgItemTextA(dialog, 103, "IS");
             SendMessageW(dialog, WM_COMMAND, 123, 0);
             seen.push_back(ItemText(dialog, 103) + " " + ItemText(dialog, 128) + " " + ItemText(dialog, 104) + " " +

@@ -1,6 +1,6 @@
 #pragma once
 // Where the staff systems of a page lie, from the host's records: staff-system, page, measure and staff
-// specifications, instrument-use lists and staff size percentages. Shared by the divider and coda plug-ins.
+// records, instrument-use lists and staff size percentages. Shared by the divider and coda plug-ins.
 
 #include <cstdint>
 

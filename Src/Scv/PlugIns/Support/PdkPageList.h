@@ -1,5 +1,5 @@
 #pragma once
-// The document's page specifications in memory, and which staff systems stand on which page (from the first system
+// The document's page records in memory, and which staff systems stand on which page (from the first system
 // of each page alone).
 
 #include <cstddef>

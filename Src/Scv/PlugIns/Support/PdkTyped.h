@@ -1,7 +1,7 @@
 #pragma once
 // Typed record functions over the record calls: one small function per operation and kind (tag, size, layout and
 // key shape fixed, true when the host did it), the composite operations plug-ins need often (text blocks with their
-// texts, staff-system specifications, staff lists, text repeats found or made by content) and small utilities.
+// texts, staff-system records, staff lists, text repeats found or made by content) and small utilities.
 
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
@@ -37,13 +37,13 @@ bool DeleteOthers(uint32_t tag, int16_t cmper, int16_t inci, uint32_t version = 
 // The size of the record, 0 when it does not exist.
 int32_t OthersSize(uint32_t tag, int16_t cmper, int16_t inci, uint32_t version = kLibraryVersion);
 
-// The 26-byte measure specification.
+// The 26-byte measure record.
 bool LoadMeasureSpec(int16_t measure, void* record);
 bool SaveMeasureSpec(int16_t measure, const void* record);
-// Sets bits of the measure specification's flag word (byte 10); false when the measure does not load.
+// Sets bits of the measure record's flag word (byte 10); false when the measure does not load.
 bool SetMeasureFlag(int16_t measure, uint16_t bits);
 
-// The staff-system specification in the layout of the library's generation (24 bytes).
+// The staff-system record in the layout of the library's generation (24 bytes).
 bool LoadStaffSystemSpec(int16_t system, void* record);
 bool SaveStaffSystemSpec(int16_t system, const void* record);
 

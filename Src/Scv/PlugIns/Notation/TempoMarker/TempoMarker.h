@@ -10,7 +10,7 @@
 
 namespace tempo {
 
-// Every call of this plug-in passes this layout, the measure specification's load and save excepted.
+// Every call of this plug-in passes this layout, the measure record's load and save excepted.
 inline constexpr uint32_t kVersion = 0x09000000;
 inline constexpr int16_t kDialogId = 20128;
 inline constexpr uint32_t kMessageBox = 48;
