@@ -52,6 +52,15 @@ bool StoreIncidents(int16_t tag, uint16_t cmper, const std::vector<OTLIB>& incid
     return true;
 }
 
+// The count of units that follows a packet's fixed fields; a negative count is a damaged file.
+int ReadUnitCount(LIBFILE& file, int16_t& length) {
+    if (int error = file.file.Read(&length, sizeof length))
+        return error;
+    if (file.Swapped())
+        SwapBytes16(length);
+    return length < 0 ? MensorError::LibraryUnreadable : 0;
+}
+
 } // namespace
 
 TEXTEXPRLIB::TEXTEXPRLIB() : LIBPACKET(OtherTag::TextExprDef, LibPacketForm::OwnLayout) {}
@@ -62,13 +71,9 @@ int TEXTEXPRLIB::Read(LIBFILE& file) {
     if (error == 0)
         error = file.file.Read(fields, sizeof fields);
     if (error == 0)
-        error = file.file.Read(&length, sizeof length);
+        error = ReadUnitCount(file, length);
     if (error != 0)
         return error;
-    if (file.Swapped())
-        SwapBytes16(length);
-    if (length < 0)
-        return MensorError::LibraryUnreadable;
     description.assign(static_cast<size_t>(length), u'\0');
     if (length > 0 && (error = file.file.Read(description.data(), length * 2)) != 0)
         return error;
@@ -109,13 +114,9 @@ int TEXTBLOCKLIB::Read(LIBFILE& file) {
     if (error == 0)
         error = file.file.Read(words, sizeof words);
     if (error == 0)
-        error = file.file.Read(&length, sizeof length);
+        error = ReadUnitCount(file, length);
     if (error != 0)
         return error;
-    if (file.Swapped())
-        SwapBytes16(length);
-    if (length < 0)
-        return MensorError::LibraryUnreadable;
     std::string bytes(static_cast<size_t>(length), '\0');
     if (length > 0 && (error = file.file.Read(bytes.data(), length)) != 0)
         return error;
