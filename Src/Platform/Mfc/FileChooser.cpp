@@ -74,7 +74,7 @@ FileChooser::FileChooser(QWidget* parent, const FileQuestion& question) : QFileD
     }
     if (question.save && !question.filters.empty())
         setDefaultSuffix(ToQ(question.filters[first].extension.empty() ? question.filters.front().extension
-                                                                        : question.filters[first].extension));
+                                                                       : question.filters[first].extension));
     if (!question.folder.empty())
         setDirectory(ToQ(question.folder));
     if (!question.name.empty())

@@ -13,9 +13,9 @@ namespace {
 // The modules a host may be, in the order they are tried: the program itself first, then the other editions and
 // their demonstration builds, the engine libraries that can host plug-ins, and the last editions.
 constexpr const char* kHostModuleNames[] = {
-    "scorvo",      "scorvo-pro",   "scorvo-pro-demo", "scorvo-note", "scorvo-note-demo", "scorvo-song",
-    "scorvo-song-demo", "scorvo-demo", "scorvo-print", "scorvo-print-demo", "mensor", "mensor-play",
-    "mensor-nutx", "scorvo-school", "scorvo-school-demo", "scorvo-lite"};
+    "scorvo",           "scorvo-pro",    "scorvo-pro-demo",    "scorvo-note",       "scorvo-note-demo", "scorvo-song",
+    "scorvo-song-demo", "scorvo-demo",   "scorvo-print",       "scorvo-print-demo", "mensor",           "mensor-play",
+    "mensor-nutx",      "scorvo-school", "scorvo-school-demo", "scorvo-lite"};
 static_assert(std::size(kHostModuleNames) == 16);
 // The export that tells a module hosts the plug-in API.
 constexpr char kHostMark[] = "SX_LoadEData";
@@ -24,8 +24,8 @@ HMODULE FindHost() {
     for (size_t i = 0; i < std::size(kHostModuleNames); ++i) {
         // The program is the process's main module, whatever its file is called (the test programs and the robot
         // host the bridge too).
-        HMODULE module = i == 0 ? GetModuleHandleW(nullptr)
-                                : GetModuleHandleW(Utf8ToUtf16(kHostModuleNames[i]).c_str());
+        HMODULE module =
+            i == 0 ? GetModuleHandleW(nullptr) : GetModuleHandleW(Utf8ToUtf16(kHostModuleNames[i]).c_str());
         if (module && GetProcAddress(module, kHostMark))
             return module;
     }

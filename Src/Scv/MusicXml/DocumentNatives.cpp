@@ -52,7 +52,8 @@ jshort JNICALL AlertMessage(JNIEnv* env, jclass, jint owner, jshort style, jint 
 }
 
 jboolean JNICALL ExecuteMenuItem(JNIEnv*, jclass, jint command) {
-    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean { return api::SX_ExecuteMenuItem(command, kBridgeVersion) != 0; });
+    return Guarded<jboolean>(JNI_FALSE,
+                             [&]() -> jboolean { return api::SX_ExecuteMenuItem(command, kBridgeVersion) != 0; });
 }
 
 jboolean JNICALL RunMenu(JNIEnv*, jclass, jint window, jint wparam, jint lparam) {
@@ -66,7 +67,8 @@ jboolean JNICALL RunMenu(JNIEnv*, jclass, jint window, jint wparam, jint lparam)
 }
 
 jshort JNICALL GetCurrentMensorDocument(JNIEnv*, jclass) {
-    return Guarded<jshort>(0, [] { return Since(2003) ? api::SX_GetCurrentMensorDocument(kBridgeVersion) : int16_t{0}; });
+    return Guarded<jshort>(0,
+                           [] { return Since(2003) ? api::SX_GetCurrentMensorDocument(kBridgeVersion) : int16_t{0}; });
 }
 
 jshort JNICALL NewMensorDocument(JNIEnv*, jclass) {
@@ -198,9 +200,8 @@ jint JNICALL GetTextEncoding(JNIEnv*, jclass) {
 }
 
 jshort JNICALL GetPlaybackSystem(JNIEnv*, jclass) {
-    return Guarded<jshort>(0, [] {
-        return static_cast<jshort>(Since(2009) ? api::SX_GetPlaybackSystem(kBridgeVersion) : 0);
-    });
+    return Guarded<jshort>(
+        0, [] { return static_cast<jshort>(Since(2009) ? api::SX_GetPlaybackSystem(kBridgeVersion) : 0); });
 }
 
 void JNICALL SetPlaybackSystem(JNIEnv*, jclass, jshort system, jboolean flag) {
@@ -224,9 +225,8 @@ void JNICALL SetCurrentPartID(JNIEnv*, jclass, jshort part) {
 }
 
 jshort JNICALL GetNextPartID(JNIEnv*, jclass, jshort part) {
-    return Guarded<jshort>(-1, [&] {
-        return static_cast<jshort>(Since(2008) ? api::SX_GetNextPartID(part, kBridgeVersion) : -1);
-    });
+    return Guarded<jshort>(
+        -1, [&] { return static_cast<jshort>(Since(2008) ? api::SX_GetNextPartID(part, kBridgeVersion) : -1); });
 }
 
 jint JNICALL CountParts(JNIEnv*, jclass) {

@@ -124,9 +124,12 @@ bool FillFrameClasses(JNIEnv* env) {
                                                  {&ti.endEnt, "endEnt", "S"}});
     const std::string pointSignature = std::string("L") + kPackage + "EMusicPoint;";
     return tuplet &&
-           FillFields(env, r.region, {{&r.start, "start", pointSignature.c_str()}, {&r.end, "end", pointSignature.c_str()}}) &&
+           FillFields(env, r.region,
+                      {{&r.start, "start", pointSignature.c_str()}, {&r.end, "end", pointSignature.c_str()}}) &&
            FillFields(env, r.point,
-                      {{&r.iuList, "iuList", "S"}, {&r.iuSlot, "iuSlot", "S"}, {&r.meas, "meas", "S"},
+                      {{&r.iuList, "iuList", "S"},
+                       {&r.iuSlot, "iuSlot", "S"},
+                       {&r.meas, "meas", "S"},
                        {&r.duraPos, "duraPos", "I"}});
 }
 
@@ -138,7 +141,9 @@ bool FillOtherFamily(JNIEnv* env) {
     o.fieldInfo = o.stringClass ? FindPackageClass(env, "FieldInfo") : nullptr;
     return o.fieldInfo &&
            FillFields(env, o.cls,
-                      {{&o.cmper, "cmper", "S"}, {&o.inci, "inci", "S"}, {&o.tagValue, "tagValue", "I"},
+                      {{&o.cmper, "cmper", "S"},
+                       {&o.inci, "inci", "S"},
+                       {&o.tagValue, "tagValue", "I"},
                        {&o.versionValue, "versionValue", "I"}}) &&
            FillFields(env, o.stringClass,
                       {{&o.text, "text", "Ljava/lang/String;"}, {&o.encoding, "encoding", "Ljava/lang/String;"}}) &&
@@ -151,8 +156,11 @@ bool FillDetailFamily(JNIEnv* env) {
     d.stringClass = d.cls ? FindPackageClass(env, "DetailString") : nullptr;
     return d.stringClass &&
            FillFields(env, d.cls,
-                      {{&d.cmper1, "cmper1", "S"}, {&d.cmper2, "cmper2", "S"}, {&d.inci, "inci", "S"},
-                       {&d.tagValue, "tagValue", "I"}, {&d.versionValue, "versionValue", "I"}}) &&
+                      {{&d.cmper1, "cmper1", "S"},
+                       {&d.cmper2, "cmper2", "S"},
+                       {&d.inci, "inci", "S"},
+                       {&d.tagValue, "tagValue", "I"},
+                       {&d.versionValue, "versionValue", "I"}}) &&
            FillFields(env, d.stringClass,
                       {{&d.text, "text", "Ljava/lang/String;"}, {&d.encoding, "encoding", "Ljava/lang/String;"}});
 }
@@ -161,16 +169,18 @@ bool FillEntryDetailFamily(JNIEnv* env) {
     EntryDetailMembers& d = caches.entryDetail;
     d.cls = FindPackageClass(env, "EntryDetail");
     return FillFields(env, d.cls,
-                      {{&d.entryNumber, "entryNumber", "I"}, {&d.inci, "inci", "S"}, {&d.tagValue, "tagValue", "I"},
+                      {{&d.entryNumber, "entryNumber", "I"},
+                       {&d.inci, "inci", "S"},
+                       {&d.tagValue, "tagValue", "I"},
                        {&d.versionValue, "versionValue", "I"}});
 }
 
 bool FillPrefsFamily(JNIEnv* env) {
     PrefsMembers& p = caches.prefs;
     p.cls = FindPackageClass(env, "Prefs");
-    return FillFields(env, p.cls,
-                      {{&p.prefNumber, "prefNumber", "S"}, {&p.tagValue, "tagValue", "I"},
-                       {&p.versionValue, "versionValue", "I"}});
+    return FillFields(
+        env, p.cls,
+        {{&p.prefNumber, "prefNumber", "S"}, {&p.tagValue, "tagValue", "I"}, {&p.versionValue, "versionValue", "I"}});
 }
 
 void Release(JNIEnv* env, jclass& cls) {

@@ -35,8 +35,7 @@ constexpr char16_t kRuntimeLibValue[] = u"RuntimeLib";
 constexpr const char* kArchives[] = {"java/Trellum6.jar", "java/xercesImpl.jar", "java/xml-apis.jar",
                                      "java/jai_imageio.jar"};
 constexpr char kClassPathSeparator = ':';
-constexpr const char* kConverterFiles[] = {"DTD/partwise.dtd", "DTD/timewise.dtd", "DTD/timepart.xsl",
-                                           "DTD/to10.xsl"};
+constexpr const char* kConverterFiles[] = {"DTD/partwise.dtd", "DTD/timewise.dtd", "DTD/timepart.xsl", "DTD/to10.xsl"};
 // The heap sizes tried while the VM answers that it is out of memory.
 constexpr const char* kHeapOptions[] = {"-Xmx256m", "-Xmx192m", "-Xmx128m"};
 
@@ -95,7 +94,8 @@ std::string RegisteredRuntime() {
         char16_t value[kRuntimeLibBytes / sizeof(char16_t) + 1] = {};
         DWORD type = 0;
         DWORD size = kRuntimeLibBytes;
-        const LONG read = RegQueryValueExW(key, kRuntimeLibValue, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        const LONG read =
+            RegQueryValueExW(key, kRuntimeLibValue, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
         RegCloseKey(key);
         if (read != ERROR_SUCCESS || type != REG_SZ)
             return {};

@@ -28,8 +28,8 @@ struct CountedKind {
 constexpr int32_t kListEntryBytes = 24;
 constexpr int16_t kListKind = 2;
 constexpr CountedKind kKinds[] = {
-    {1, 0x534F4D53, 24, 0, 10}, {kListKind, 0x534F4975, kListEntryBytes, kListEntryBytes, 3},
-    {3, 0x534F5353, 22, 0, 4},  {4, 0x534F5053, 22, 0, 2},
+    {1, 0x534F4D53, 24, 0, 10},    {kListKind, 0x534F4975, kListEntryBytes, kListEntryBytes, 3},
+    {3, 0x534F5353, 22, 0, 4},     {4, 0x534F5053, 22, 0, 2},
     {5, 0x534F4454, 14, 2000, 10}, {6, 0x6F74444F, 12, 0, 10},
     {7, 0x4F044958, 48, 0, 10},
 };
@@ -76,9 +76,8 @@ int16_t CountRecordsOfKind(int16_t kind) {
         if (counted.kind != kind)
             continue;
         if (kind == kListKind) {
-            const int32_t first = CountFrom(0, counted.step, [&](int32_t inci) {
-                return Exists(counted, 0, static_cast<int16_t>(inci));
-            });
+            const int32_t first = CountFrom(
+                0, counted.step, [&](int32_t inci) { return Exists(counted, 0, static_cast<int16_t>(inci)); });
             return static_cast<int16_t>(first);
         }
         const auto exists = [&](int32_t cmper) { return Exists(counted, static_cast<int16_t>(cmper), 0); };
