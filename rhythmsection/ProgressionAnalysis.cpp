@@ -13,15 +13,18 @@ bool In(char q, const char* codes) {
     return q != '\0' && std::strchr(codes, q) != nullptr;
 }
 
-bool IsHalfDiminished(char q) {
-    return q == 'S';
+using ClassTest = bool (*)(char);
+
+// The class of one quality code.
+template <char code> bool Is(char q) {
+    return q == code;
 }
+
+constexpr ClassTest IsHalfDiminished = Is<'S'>;
 
 TMeasureInfo& M(int a) {
     return Generator().Measures[static_cast<size_t>(a)];
 }
-
-using ClassTest = bool (*)(char);
 
 struct FourBarRow {
     ClassTest first, second, third, fourth;
@@ -50,14 +53,6 @@ const FourBarRow* FourBarMatch(int a) {
 
 bool Any(char) {
     return true;
-}
-
-bool IsF(char q) {
-    return q == 'F';
-}
-
-bool IsD(char q) {
-    return q == 'D';
 }
 
 // A row of the two-measure letters: Q1, Q2 (Any when not looked at) and N1.
@@ -92,8 +87,8 @@ const PairRow kTwoBarRows[] = {
     {InPlainDominant, Any, InMinor, 'C'},
     {InFlatFiveDominant, Any, InMinor, 'R'},
     {InAugmentedDominant, Any, InMinor, 'S'},
-    {IsF, Any, IsF, '7'},
-    {IsD, Any, IsD, '4'},
+    {Is<'F'>, Any, Is<'F'>, '7'},
+    {Is<'D'>, Any, Is<'D'>, '4'},
     {InMajor, Any, InMajor, '8'},
 };
 
@@ -127,22 +122,6 @@ const TripleRow kTwoChordPairs[] = {
     {InMinorSeventh, InAugmentedDominant, InMinorMajor},
 };
 
-bool IsX(char q) {
-    return q == 'X';
-}
-
-bool IsV(char q) {
-    return q == 'V';
-}
-
-bool IsM(char q) {
-    return q == 'M';
-}
-
-bool IsU(char q) {
-    return q == 'U';
-}
-
 bool DominantOrMajor(char q) {
     return InDominant(q) || InMajor(q);
 }
@@ -156,12 +135,12 @@ struct OneBarRow {
 };
 
 const OneBarRow kOneBarRows[] = {
-    {0, InMinor, IsX, '7', false},
-    {0, IsV, IsM, '8', false},
+    {0, InMinor, Is<'X'>, '7', false},
+    {0, Is<'V'>, Is<'M'>, '8', false},
     {1, InMinor, InDominant, '6', false},
     {1, InDominant, InMajor, '1', false},
     {1, InDominant, InMinorMajor, 'F', false},
-    {1, DominantOrMajor, IsU, '3', false},
+    {1, DominantOrMajor, Is<'U'>, '3', false},
     {3, DominantOrMajor, InDominant, '2', false},
     {3, InDominant, InMinor, '5', false},
     {7, InMinorSeventh, InDominant, '9', false},

@@ -8,6 +8,14 @@ using namespace rhythm;
 
 namespace {
 
+// The tempo track of the settings below: 4/4, 120 a minute, two flats minor, the path.
+const std::string kTempoTrack = "track 1 (MTrk, 41 bytes)\n"
+                                "  0 meta 58 4 2 18 8\n"
+                                "  0 meta 51 7 a1 20\n"
+                                "  0 meta 59 fe 1\n"
+                                "  0 meta 3 \"/songs/Song\"\n"
+                                "  384 meta 2f\n";
+
 class MidiFileWriterTest : public RhythmTest {
 protected:
     void SetUp() override {
@@ -25,35 +33,23 @@ protected:
 };
 
 TEST_F(MidiFileWriterTest, EmptyPartsGiveTheTempoTrackAndATrackForEachPartThatIsOn) {
-    EXPECT_EQ(Dump(), "format 1 tracks 4 division 480\n"
-                      "track 1 (MTrk, 41 bytes)\n"
-                      "  0 meta 58 4 2 18 8\n"
-                      "  0 meta 51 7 a1 20\n"
-                      "  0 meta 59 fe 1\n"
-                      "  0 meta 3 \"/songs/Song\"\n"
-                      "  384 meta 2f\n"
-                      "track 2 (MTrk, 17 bytes)\n"
-                      "  0 meta 3 \"Piano\"\n"
-                      "  0 program 0 0\n"
-                      "  1920 meta 2f\n"
-                      "track 3 (MTrk, 16 bytes)\n"
-                      "  0 meta 3 \"Bass\"\n"
-                      "  0 program 1 32\n"
-                      "  1920 meta 2f\n"
-                      "track 4 (MTrk, 14 bytes)\n"
-                      "  0 meta 3 \"Drums\"\n"
-                      "  1920 meta 2f\n");
+    EXPECT_EQ(Dump(), "format 1 tracks 4 division 480\n" + kTempoTrack +
+                          "track 2 (MTrk, 17 bytes)\n"
+                          "  0 meta 3 \"Piano\"\n"
+                          "  0 program 0 0\n"
+                          "  1920 meta 2f\n"
+                          "track 3 (MTrk, 16 bytes)\n"
+                          "  0 meta 3 \"Bass\"\n"
+                          "  0 program 1 32\n"
+                          "  1920 meta 2f\n"
+                          "track 4 (MTrk, 14 bytes)\n"
+                          "  0 meta 3 \"Drums\"\n"
+                          "  1920 meta 2f\n");
     settings.PianoOn = settings.BassOn = 0;
-    EXPECT_EQ(Dump(), "format 1 tracks 2 division 480\n"
-                      "track 1 (MTrk, 41 bytes)\n"
-                      "  0 meta 58 4 2 18 8\n"
-                      "  0 meta 51 7 a1 20\n"
-                      "  0 meta 59 fe 1\n"
-                      "  0 meta 3 \"/songs/Song\"\n"
-                      "  384 meta 2f\n"
-                      "track 2 (MTrk, 14 bytes)\n"
-                      "  0 meta 3 \"Drums\"\n"
-                      "  1920 meta 2f\n");
+    EXPECT_EQ(Dump(), "format 1 tracks 2 division 480\n" + kTempoTrack +
+                          "track 2 (MTrk, 14 bytes)\n"
+                          "  0 meta 3 \"Drums\"\n"
+                          "  1920 meta 2f\n");
 }
 
 TEST_F(MidiFileWriterTest, TimesRoundWithoutAddingUpAndLateEventsWaitForThePreviousOne) {
@@ -63,7 +59,7 @@ TEST_F(MidiFileWriterTest, TimesRoundWithoutAddingUpAndLateEventsWaitForThePrevi
     Note(bass, p, 1001, kNoteOff, 26, 0);
     Note(bass, p, 2000, kNoteOn, 28, 100);
     Note(bass, p, 2100, 0xB0, 7, 7);      // no note: skipped
-    Note(bass, p, 1000, kNoteOff, 28, 0); // earlier than the one before: written at its time
+    Note(bass, p, 1000, kNoteOff, 28, 0); // earlier than the one before: written at that one's time
     Note(bass, p, 7990, kNoteOn, 40, 100);
     End(bass, p);
     settings.PianoOn = settings.DrumsOn = 0;
