@@ -154,6 +154,7 @@ struct RoadStep {
         CaptureMidi,
         ExpectMidiCapture,
         ExpectMidiExport,
+        ExpectMidiEvents,
         ExpectAudio,
         ExpectAudioMatch,
         CaptureWave,
