@@ -77,6 +77,12 @@ LPWSTR LoadStringResource(UINT id, LPWSTR buffer, int size) {
     return buffer;
 }
 
+std::u16string LoadStringResourceText(UINT id) {
+    char16_t buffer[kStringResourceBufferLength] = {};
+    LoadStringResource(id, buffer, kStringResourceBufferLength);
+    return buffer;
+}
+
 const std::u16string& CachedStringResource(UINT id) {
     KeptStrings& kept = keptStrings;
     const uint32_t generation = StringTablesGeneration();

@@ -22,6 +22,8 @@ LPSTR LoadStringResourceA(UINT id, LPSTR buffer, int size);
 icu::UnicodeString LoadStringResourceToUnicodeString(UINT id, icu::UnicodeString& text, int size);
 // Copies at most size - 1 characters of the loaded text, terminated.
 LPWSTR LoadStringResource(UINT id, LPWSTR buffer, int size);
+// The text LoadStringResource gives through a buffer of kStringResourceBufferLength.
+std::u16string LoadStringResourceText(UINT id);
 // The text LoadStringResource gives through a buffer of kStringResourceBufferLength, loaded once and kept while
 // the string tables and the resource library stay the same; valid until the next call.
 const std::u16string& CachedStringResource(UINT id);

@@ -16,6 +16,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Modules.h"
@@ -43,12 +44,6 @@ constexpr int kLabelLeft = 4;
 constexpr int kRowsMinimum = 1;
 // A row of the list: a line of the 9-point label font.
 constexpr int kRowHeight = 18;
-
-std::u16string LibraryText(UINT id) {
-    WCHAR buffer[kTextBufferLength] = {};
-    const int n = LoadStringW(ResourceLibraryHandle, id, buffer, kTextBufferLength);
-    return std::u16string(buffer, static_cast<size_t>(std::max(0, n)));
-}
 
 std::u16string NoteTypeName(uint16_t type) {
     ScvString name;
@@ -117,7 +112,7 @@ struct DesignerState {
 
 std::u16string RowText(const PercussionNoteInfo& note) {
     const std::u16string name =
-        note.noteType == 0 ? LibraryText(LibraryString::NoPercNoteTypeChosen) : NoteTypeName(note.noteType);
+        note.noteType == 0 ? LoadStringResourceText(LibraryString::NoPercNoteTypeChosen) : NoteTypeName(note.noteType);
     const std::string position = std::to_string(note.staffPosition);
     return name + u"  (" + std::u16string(position.begin(), position.end()) + u")  " + NoteheadText(note.noteheads[0]) +
            u" " + NoteheadText(note.noteheads[1]) + u" " + NoteheadText(note.noteheads[2]) + u" " +
@@ -187,7 +182,7 @@ void InitDesigner(HWND dialog, DesignerState& state) {
         *state.layoutId = GetNewPercussionMapId();
         const std::string number = " " + std::to_string(*state.layoutId);
         name = ScvUString(
-            (LibraryText(LibraryString::DefaultPercLayoutName) + std::u16string(number.begin(), number.end())).c_str());
+            (LoadStringResourceText(LibraryString::DefaultPercLayoutName) + std::u16string(number.begin(), number.end())).c_str());
     }
     SendDlgItemMessageW(dialog, pld::kName, EM_LIMITTEXT, pld::kNameLength, 0);
     SetDlgItemUString(dialog, pld::kName, name);
@@ -234,7 +229,7 @@ bool FinishDesigner(HWND dialog, DesignerState& state) {
         AfxMessageBox(LibraryString::PercLayoutNoteHasNoType, MB_OK | MB_ICONINFORMATION);
         return false;
     case PercussionLayoutFault::kDuplicate: {
-        const std::u16string text = LibraryText(LibraryString::PercLayoutTypeUsedTwice) + u" " +
+        const std::u16string text = LoadStringResourceText(LibraryString::PercLayoutTypeUsedTwice) + u" " +
                                     NoteTypeName(state.notes[static_cast<size_t>(at)].noteType);
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
         return false;
@@ -247,7 +242,7 @@ bool FinishDesigner(HWND dialog, DesignerState& state) {
         std::u16string names;
         for (uint16_t type : lost)
             names += (names.empty() ? u"" : u", ") + NoteTypeName(type);
-        const std::u16string question = LibraryText(LibraryString::PercLayoutRemovesNoteTypes) + u" " + names;
+        const std::u16string question = LoadStringResourceText(LibraryString::PercLayoutRemovesNoteTypes) + u" " + names;
         if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
         PercussionNoteTypesOutside(*state.layoutId, state.notes, true);

@@ -7,6 +7,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/UserInterface.h"
@@ -54,15 +55,31 @@ void SaveFileInfoText(uint16_t number, const std::u16string& text) {
         SaveTextW(static_cast<uint16_t>(TextTag::FileInfo), number, ScvUString(stored.c_str()));
 }
 
+// The score's name as the user reads it: its caret commands dropped, a literal caret single.
 std::u16string PlainScoreName() {
+    STRIPPED_TEXT_STREAM plain;
+    plain.SetTextW(GetScoreName().c_str());
+    ScvUString kept;
+    plain.GetTextU(kept);
     std::u16string name;
-    const std::u16string stored = GetScoreName();
-    for (size_t i = 0; i < stored.size(); ++i) {
-        name += stored[i];
-        if (stored[i] == u'^' && i + 1 < stored.size() && stored[i + 1] == u'^')
-            ++i;
+    for (const char16_t* p = kept.GetText(); p && *p; ++p) {
+        name += *p;
+        if (*p == u'^' && p[1] == u'^')
+            ++p;
     }
     return name;
+}
+
+// The font commands that open the stored name, so that a typed name keeps the name's font.
+std::u16string LeadingCaretCommands(const std::u16string& stored) {
+    size_t end = 0;
+    while (end + 1 < stored.size() && stored[end] == u'^' && stored[end + 1] != u'^') {
+        const size_t close = stored.find(u')', end);
+        if (close == std::u16string::npos)
+            break;
+        end = close + 1;
+    }
+    return stored.substr(0, end);
 }
 
 } // namespace
@@ -97,7 +114,7 @@ void ScoreManagerFileInfoController::Apply() {
             textChanged = true;
         }
     if (info.scoreName != PlainScoreName()) {
-        SetScoreName(CaretEscaped(info.scoreName), false);
+        SetScoreName(LeadingCaretCommands(GetScoreName()) + CaretEscaped(info.scoreName), false);
         textChanged = true;
     }
     SCOREFILEHEADER header;

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -82,6 +83,18 @@ TEST_F(FileInfoDialogTest, OkWithoutAChangeLeavesNoEditAndTheScoreUnchanged) {
     EXPECT_TRUE(Run([](HWND) {}));
     EXPECT_EQ(GetLastUndoStepNumber(), steps);
     EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
+}
+
+TEST_F(FileInfoDialogTest, TheScoreNameShowsWithoutItsFontCommandsAndATypedNameKeepsThem) {
+    const std::u16string font = u"^font(Font0,0)^size(12)^nfx(0)";
+    ASSERT_TRUE(SetScoreName(font + u"Score ^^ 1", true));
+    std::u16string shown;
+    EXPECT_TRUE(Run([&](HWND dialog) {
+        shown = Item(dialog, Info::kScoreName);
+        SetDlgItemTextW(dialog, Info::kScoreName, u"Suite ^ 2");
+    }));
+    EXPECT_EQ(shown, u"Score ^ 1");
+    EXPECT_EQ(GetScoreName(), font + u"Suite ^^ 2");
 }
 
 } // namespace

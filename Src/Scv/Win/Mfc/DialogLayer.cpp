@@ -119,9 +119,7 @@ void CentreOverAncestor(HWND dialog) {
 }
 
 std::u16string LoadWideString(UINT id) {
-    WCHAR buffer[kStringResourceBufferLength];
-    LoadStringResource(id, buffer, kStringResourceBufferLength);
-    return buffer;
+    return LoadStringResourceText(id);
 }
 
 DialogLayerServices& GetDialogLayerServices() {

@@ -110,12 +110,6 @@ void ResetUpkeep() {
 const GlobalReset upkeepReset(ResetUpkeep);
 const bool upkeepReady = (ResetUpkeep(), true);
 
-std::u16string Wide(UINT id) {
-    WCHAR text[kStringResourceBufferLength] = {};
-    LoadStringResource(id, text, kStringResourceBufferLength);
-    return text;
-}
-
 // ---- registry helpers
 
 class RegKey {
@@ -156,7 +150,7 @@ bool SetKeyText(const std::u16string& path, const std::u16string& text) {
 // ---- desktop files
 
 std::string MimeType(UINT programId) {
-    std::string id = Utf16ToUtf8(Wide(programId));
+    std::string id = Utf16ToUtf8(LoadStringResourceText(programId));
     for (char& c : id)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return "application/x-" + id;
@@ -241,7 +235,7 @@ void MigrateWinIni() {
 bool RemoveOldFonts() {
     bool asked = false, removed = false;
     for (UINT id = ProgramString::OldFontVellanoDescendingSet3; id <= ProgramString::OldFontMarbeloMixedSet6; ++id) {
-        const std::u16string text = Wide(id);
+        const std::u16string text = LoadStringResourceText(id);
         const size_t equals = text.find(u'=');
         if (equals == std::u16string::npos)
             continue;
@@ -279,7 +273,7 @@ bool InstallDesktopFiles(const std::u16string& program) {
         const std::string mime = MimeType(type.programId);
         const std::u16string extension = FileKindExtensions[type.extension];
         package += "  <mime-type type=\"" + mime + "\">\n    <comment>" +
-                   XmlEscaped(Utf16ToUtf8(Wide(type.description))) + "</comment>\n" +
+                   XmlEscaped(Utf16ToUtf8(LoadStringResourceText(type.description))) + "</comment>\n" +
                    "    <magic priority=\"60\">\n      <match type=\"string\" offset=\"0\" value=\"" +
                    XmlEscaped(type.magic) + "\"/>\n    </magic>\n";
         // An emptied entry has no pattern to register.
@@ -289,7 +283,7 @@ bool InstallDesktopFiles(const std::u16string& program) {
         mimeTypes += mime + ";";
     }
     package += "</mime-info>\n";
-    const std::string name = DesktopString(Utf16ToUtf8(Wide(LibraryString::AppName)));
+    const std::string name = DesktopString(Utf16ToUtf8(LoadStringResourceText(LibraryString::AppName)));
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + name +
                               "\nExec=" + DesktopExecValue(program, "%F") + "\nMimeType=" + mimeTypes +
                               "\nTerminal=false\nActions=Print;\n\n[Desktop Action Print]\nName=Print\nExec=" +
@@ -345,7 +339,7 @@ void LoadFileTypeSettings(bool keepCommand) {
 }
 
 bool RegisterFileTypes(bool force, bool keepCommand) {
-    const std::u16string binary = Wide(ProgramString::ProgIdScore);
+    const std::u16string binary = LoadStringResourceText(ProgramString::ProgIdScore);
     bool registered = false;
     {
         RegKey existing;
@@ -353,7 +347,7 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
     }
     if (registered && !force) {
         for (const ExtensionBinding& b : kExtensionBindings)
-            AssociateExtension(FileKindExtensions[b.entry], Wide(b.programId).c_str(), kComparedProgramIdLength,
+            AssociateExtension(FileKindExtensions[b.entry], LoadStringResourceText(b.programId).c_str(), kComparedProgramIdLength,
                                MakeSettingID(ProgramString::SectionExtensions, b.settingKey));
         return true;
     }
@@ -371,13 +365,13 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
         return std::u16string(icon);
     };
     for (const DocumentType& type : kDocumentTypes)
-        if (!SetKeyText(Wide(type.programId), Wide(type.description)))
+        if (!SetKeyText(LoadStringResourceText(type.programId), LoadStringResourceText(type.description)))
             return false;
-    if (!SetKeyText(binary + Wide(ProgramString::RegistryIconKey), iconValue(kDocumentTypes[0].icon)))
+    if (!SetKeyText(binary + LoadStringResourceText(ProgramString::RegistryIconKey), iconValue(kDocumentTypes[0].icon)))
         return false;
 
     const std::u16string openKey =
-        binary + Wide(ProgramString::RegistryOpenVerbKey) + u"\\" + Wide(ProgramString::RegistryCommandKey);
+        binary + LoadStringResourceText(ProgramString::RegistryOpenVerbKey) + u"\\" + LoadStringResourceText(ProgramString::RegistryCommandKey);
     RegKey command;
     if (command.Open(HKEY_CLASSES_ROOT, openKey)) {
         std::u16string current;
@@ -401,19 +395,19 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
         }
     }
 
-    const std::u16string open = quoted + Wide(ProgramString::RegistryOpenArguments);
-    const std::u16string print = quoted + Wide(ProgramString::RegistryPrintArguments);
+    const std::u16string open = quoted + LoadStringResourceText(ProgramString::RegistryOpenArguments);
+    const std::u16string print = quoted + LoadStringResourceText(ProgramString::RegistryPrintArguments);
     for (size_t i = 0; i < std::size(kDocumentTypes); ++i) {
         const DocumentType& type = kDocumentTypes[i];
-        const std::u16string id = Wide(type.programId);
-        if (i > 0 && !SetKeyText(id + Wide(ProgramString::RegistryIconKey), iconValue(type.icon)))
+        const std::u16string id = LoadStringResourceText(type.programId);
+        if (i > 0 && !SetKeyText(id + LoadStringResourceText(ProgramString::RegistryIconKey), iconValue(type.icon)))
             return false;
         if (type.open &&
-            !SetKeyText(id + Wide(ProgramString::RegistryOpenVerbKey) + u"\\" + Wide(ProgramString::RegistryCommandKey),
+            !SetKeyText(id + LoadStringResourceText(ProgramString::RegistryOpenVerbKey) + u"\\" + LoadStringResourceText(ProgramString::RegistryCommandKey),
                         open))
             return false;
-        if (type.print && !SetKeyText(id + Wide(ProgramString::RegistryPrintVerbKey) + u"\\" +
-                                          Wide(ProgramString::RegistryCommandKey),
+        if (type.print && !SetKeyText(id + LoadStringResourceText(ProgramString::RegistryPrintVerbKey) + u"\\" +
+                                          LoadStringResourceText(ProgramString::RegistryCommandKey),
                                       print))
             return false;
     }

@@ -38,12 +38,6 @@ private:
     uint16_t entered;
 };
 
-std::u16string LoadedString(UINT id) {
-    char16_t buffer[kStringResourceBufferLength] = {};
-    LoadStringResource(id, buffer, kStringResourceBufferLength);
-    return buffer;
-}
-
 std::u16string Cut(std::u16string text, size_t length) {
     if (text.size() > length)
         text.resize(length);
@@ -100,7 +94,7 @@ std::u16string SVPartDefinition::GetPartName(bool useDefault, bool withCarets) c
         }
     }
     if (name.empty() && useDefault) {
-        const std::u16string format = Cut(LoadedString(LibraryString::DefaultPartName), kPartNameFormatLength);
+        const std::u16string format = Cut(LoadStringResourceText(LibraryString::DefaultPartName), kPartNameFormatLength);
         name = ScvUString::Format(format.c_str(), static_cast<int>(partId)).GetText();
     }
     return Cut(name, kPartNameLength);
@@ -137,7 +131,7 @@ bool SVPartDefinition::CreateScoreDefinition(const std::u16string& name, bool ap
     record.flags = PartFlag::CreatedScore;
     // Older layouts keep only the default name.
     if (GetDataVersion() >= kUnicodeTextVersion || name.empty())
-        record.nameId = SavePartNameBlock(name.empty() ? LoadedString(LibraryString::DefaultScoreName) : name);
+        record.nameId = SavePartNameBlock(name.empty() ? LoadStringResourceText(LibraryString::DefaultScoreName) : name);
     if (applyFont && record.nameId != 0)
         ApplyDefaultNameFont(static_cast<uint16_t>(record.nameId));
     return SavePartDefinition(SCORE_PART_ID);
@@ -187,7 +181,7 @@ bool SetScoreName(const std::u16string& text, bool force) {
     score.LoadPartDefinition(SCORE_PART_ID);
     TextBlockDef block;
     if (score.record.nameId == 0 || !block.Load(static_cast<uint16_t>(score.record.nameId))) {
-        const int16_t id = SavePartNameBlock(text.empty() ? LoadedString(LibraryString::DefaultScoreName) : text);
+        const int16_t id = SavePartNameBlock(text.empty() ? LoadStringResourceText(LibraryString::DefaultScoreName) : text);
         return id != 0 && SetPartNameID(SCORE_PART_ID, id);
     }
     return SaveTextW(static_cast<uint16_t>(block.GetTextTag()), static_cast<uint16_t>(block.GetTextNumber()),

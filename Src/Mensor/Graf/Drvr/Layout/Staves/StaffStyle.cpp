@@ -317,12 +317,6 @@ bool GroupsDiffer(const StaffStyle& a, int16_t aId, const StaffStyle& b, int16_t
     return (m3 & StyleMask3::ShapeNotes) && ShapeNoteBytes(aId) != ShapeNoteBytes(bId);
 }
 
-std::u16string LoadedString(UINT id) {
-    char16_t buffer[kStringResourceBufferLength] = {};
-    LoadStringResource(id, reinterpret_cast<LPWSTR>(buffer), kStringResourceBufferLength);
-    return std::u16string(buffer);
-}
-
 std::u16string NameOf(const StaffStyle& style) {
     char16_t name[kStaffStyleNameLength + 1];
     style.GetName(name, kStaffStyleNameLength + 1);
@@ -467,7 +461,7 @@ void StaffStyle::GetName(char16_t* out, int size) const {
 void StaffStyle::DefaultName(int16_t styleId, char16_t* out, int size) {
     if (!out || size <= 0)
         return;
-    std::u16string format = LoadedString(LibraryString::DefaultStaffStyleName), name;
+    std::u16string format = LoadStringResourceText(LibraryString::DefaultStaffStyleName), name;
     std::string number = std::to_string(styleId);
     size_t at = format.find(u"%d");
     name = at == std::u16string::npos
@@ -615,7 +609,7 @@ bool StaffStyle::ConflictsWith(int16_t ownId, int16_t otherId, const StaffStyle&
 bool StaffStyle::DiffersFrom(int16_t ownId, int16_t otherId, const StaffStyle& other) const {
     if (mask1 != other.mask1 || mask2 != other.mask2 || mask3 != other.mask3 || sfflag != other.sfflag)
         return true;
-    std::u16string suffix = LoadedString(LibraryString::CombinedStaffStyleSuffix);
+    std::u16string suffix = LoadStringResourceText(LibraryString::CombinedStaffStyleSuffix);
     std::u16string a = NameOf(*this), b = NameOf(other);
     auto hasSuffix = [&](const std::u16string& name) { return !suffix.empty() && name.find(suffix) != name.npos; };
     if (a != b && !hasSuffix(a) && !hasSuffix(b))
@@ -669,7 +663,7 @@ int16_t StaffStyle::Combine(int16_t ownId, int16_t otherId, const StaffStyle& ot
         }
     if ((mask3 | other.mask3) & StyleMask3::Instrument)
         combined.mask3 |= StyleMask3::Instrument;
-    std::u16string name = NameOf(*this) + LoadedString(LibraryString::CombinedStaffStyleSuffix);
+    std::u16string name = NameOf(*this) + LoadStringResourceText(LibraryString::CombinedStaffStyleSuffix);
     combined.SetName(name.c_str());
     return combined.Save(newId) ? newId : 0;
 }
@@ -683,7 +677,7 @@ bool StaffStyle::DeleteKeepingPlaySpec(int16_t styleId) {
 }
 
 void StaffStyle::DeleteEmptyStyles() {
-    std::u16string emptyName = LoadedString(LibraryString::NewStaffStyleName);
+    std::u16string emptyName = LoadStringResourceText(LibraryString::NewStaffStyleName);
     StaffStyle style;
     std::vector<int16_t> empty;
     for (int16_t id = 0; style.LoadNext(id, 3);)
