@@ -896,8 +896,11 @@ private:
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
     }
 
-    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan: what the program starts with.
+    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan | start components PATH: what the program starts
+    // with.
     std::string Start() {
+        if (TakeWord("components"))
+            return PathAnswer(RoadStep::Kind::StartComponents, "start components", false);
         if (TakeWord("plug-in-scan")) {
             step_.kind = RoadStep::Kind::StartPlugInScan;
             return Done("start");
@@ -907,7 +910,7 @@ private:
             return Done("start");
         }
         if (!TakeWord("setting"))
-            return "start: expected setting, plug-in-scan or midi-driver, found " + Found();
+            return "start: expected setting, plug-in-scan, midi-driver or components, found " + Found();
         step_.kind = RoadStep::Kind::StartSetting;
         std::string value;
         if (!TakeText(step_.text) || !TakeText(step_.text2) || !TakeText(value))

@@ -168,6 +168,8 @@ struct RoadStep {
         StartSetting,
         StartPlugInScan,
         StartMidiDriver,
+        // The program's component-files folder after the start (the built-in plug-ins loaded from its own).
+        StartComponents,
         ExpectFileLine,
         SaveView,
         ExpectViewAsRedrawn,

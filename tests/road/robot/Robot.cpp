@@ -48,6 +48,7 @@
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -362,6 +363,11 @@ bool Robot::Start() {
     app_->SetArguments(static_cast<int>(argv.size()), argv.data());
     if (!app_->InitApplication() || !app_->InitInstance())
         return false;
+    // The built-in plug-ins came from the program's own folder; what they look up later comes from the script's.
+    if (!components_.empty()) {
+        if (!PathFromUtf8(components_, ProgramFolders.components, std::size(ProgramFolders.components)))
+            return false;
+    }
     Settle();
     return AfxGetMainWnd() != nullptr;
 }
@@ -498,6 +504,8 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
             scanPlugIns_ = true;
         } else if (step.kind == RoadStep::Kind::StartMidiDriver) {
             startMidiDriver_ = true;
+        } else if (step.kind == RoadStep::Kind::StartComponents) {
+            components_ = Resolve(step.text);
         } else if (step.kind == RoadStep::Kind::StartSetting) {
             const std::string value = step.path.empty() ? std::string() : step.path[0];
             const bool isPath = value.rfind("scratch/", 0) == 0 || value.rfind("fixtures/", 0) == 0;
@@ -557,6 +565,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::StartSetting:
     case Kind::StartPlugInScan:
     case Kind::StartMidiDriver:
+    case Kind::StartComponents:
         return step.line <= startLine_ ? std::string() : "a start step comes before every other step";
     case Kind::ExpectFileLine: {
         std::ifstream in(Resolve(step.text), std::ios::binary);

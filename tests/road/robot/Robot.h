@@ -90,6 +90,7 @@ private:
     // The start steps: whether the program scans its plug-in folder, and the line of the last one.
     bool scanPlugIns_ = false;
     bool startMidiDriver_ = false;
+    std::string components_;
     int startLine_ = 0;
     std::vector<RoadStep> menuAnswers_;
     std::vector<std::string> menuFaults_;
