@@ -5,6 +5,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
@@ -130,6 +131,9 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
                 scratch.midiKey = pdk::SX_NoteToMidi(&asked, static_cast<uint16_t>(keySig), kVersion);
                 if (entry.flags & EntryBit::kNoteDetail)
                     scratch.noteDetail = LoadNoteDetail(entry.entryNumber, k);
+                scratch.passFlags = 0;
+                scratch.lengthPercent = 0;
+                MarkShortenedByPerformanceData(score, scratch);
                 score.AppendNote(scratch);
             }
         } else {
@@ -169,6 +173,7 @@ bool ReadNotes(PerformanceScore& score) {
                     cell.slot = slot;
                     cell.measure = measure;
                     if (slot == region.startSlot) {
+                        LoadBeatGroups(cell);
                         cell.measureDuration = pdk::SX_GetMeasureDuration(static_cast<uint16_t>(measure),
                                                                           static_cast<uint16_t>(staff), kVersion);
                         cell.repeatMark = LoadRepeatMark(measure);
