@@ -27,6 +27,7 @@ constexpr uint32_t kClearOnMarkedEntries = 0x02000000;
 constexpr uint16_t kClearedSecondFlag = 0x0400;
 constexpr uint32_t kNoteDetailFlag = 0x00400000;
 constexpr uint32_t kNoteKeepsDetail = 0x80;
+constexpr int kGraceValueWord = 15, kGraceOptionWord = 16;
 
 // The slot's staff and the instrument description the passes ask of it.
 void DescribeSlots(PerformanceScore& score) {
@@ -213,6 +214,13 @@ void DynamicsPass(PerformanceScore& score) {
 
 void DeriveRunConstants() {
     PerformanceScore& score = Score();
+    // The document's grace-note time and grace option; kept as they were when the record does not load.
+    int16_t playback[52] = {};
+    if (LoadDocumentPlaybackRecord(playback)) {
+        if (playback[kGraceOptionWord] != 0)
+            score.hostPrefFlags |= 1;
+        score.hostPrefValue = playback[kGraceValueWord];
+    }
     if (score.settings.swing == -1)
         score.settings.swing = DocumentSwing();
 }
