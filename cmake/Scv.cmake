@@ -119,9 +119,9 @@ endfunction()
 # binary of every .cpp in tests/FOLDER and in its ROOMS (the sub-folders of the tests of one library's rooms),
 # each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE.
 # THREADED: the cases that the ThreadSanitizer build runs. AS: a second binary of the folder, named NAME, of the
-# FILES given only.
+# FILES given only. ASAN_OPTIONS: the AddressSanitizer's options of its cases in place of the test build's.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS" "FILES;DEPS;ROOMS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS;ASAN_OPTIONS" "FILES;DEPS;ROOMS" ${ARGN})
     if(ARG_AS)
         list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/ OUTPUT_VARIABLE srcs)
         set(folder ${ARG_AS})
@@ -141,6 +141,9 @@ function(scv_test_folder folder)
     string(REPLACE "/" "_" name "test_${folder}")
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} scv_test_support GTest::gtest_main GTest::gmock)
+    if(SCV_TSAN)
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/tsan/DefaultSuppressions.cpp)
+    endif()
     # The tests in rooms name the helpers of their folder by name.
     if(ARG_ROOMS)
         target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${folder})
@@ -156,6 +159,11 @@ function(scv_test_folder folder)
     # One variable per property: a list would not pass through the discovery intact.
     set(properties ENVIRONMENT LC_ALL=C.UTF-8
                    ENVIRONMENT_MODIFICATION SCV_TEST_FIXTURES=set:${CMAKE_SOURCE_DIR}/tests/fixtures)
+    # The program's own defaults set the locale again (TestProcessDefaults.cpp).
+    if(ARG_ASAN_OPTIONS)
+        set(properties ENVIRONMENT ASAN_OPTIONS=${ARG_ASAN_OPTIONS}
+                       ENVIRONMENT_MODIFICATION SCV_TEST_FIXTURES=set:${CMAKE_SOURCE_DIR}/tests/fixtures)
+    endif()
     if(ARG_THREADED)
         list(APPEND properties LABELS threaded)
         if(NOT TARGET scv_threaded_tests)

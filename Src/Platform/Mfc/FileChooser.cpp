@@ -66,10 +66,15 @@ FileChooser::FileChooser(QWidget* parent, const FileQuestion& question) : QFileD
     QStringList filters;
     for (const FileQuestion::Filter& f : question.filters)
         filters << NameFilterOf(f.description, f.patterns);
-    if (!filters.isEmpty())
+    const bool chosen = question.filter > 0 && static_cast<size_t>(question.filter) < question.filters.size();
+    const size_t first = chosen ? static_cast<size_t>(question.filter) : 0;
+    if (!filters.isEmpty()) {
         setNameFilters(filters);
+        selectNameFilter(filters[static_cast<qsizetype>(first)]);
+    }
     if (question.save && !question.filters.empty())
-        setDefaultSuffix(ToQ(question.filters.front().extension));
+        setDefaultSuffix(ToQ(question.filters[first].extension.empty() ? question.filters.front().extension
+                                                                       : question.filters[first].extension));
     if (!question.folder.empty())
         setDirectory(ToQ(question.folder));
     if (!question.name.empty())

@@ -24,6 +24,8 @@ struct FileQuestion {
     bool multiSelect = false;
     std::u16string title;
     std::vector<Filter> filters;
+    // The filter chosen when the dialog opens (0-based).
+    int filter = 0;
     std::u16string folder;
     std::u16string name;
     // The text of the OK button; empty: the dialog's own.

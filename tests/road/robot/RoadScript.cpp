@@ -562,8 +562,18 @@ private:
             ++next_;
             return Done("expect-audio");
         }
+        if (More() && Peek() == "differs") {
+            step_.kind = RoadStep::Kind::ExpectAudioDiffers;
+            ++next_;
+            if (!TakeWord("from") || !More())
+                return "expect-audio: expected \"from\" and the other file's path, found " + Found();
+            step_.text2 = Peek();
+            ++next_;
+            return Done("expect-audio");
+        }
         if (!More() || (Peek() != "quieter" && Peek() != "right-quieter"))
-            return "expect-audio: expected \"quieter\", \"right-quieter\" or \"matches\", found " + Found();
+            return "expect-audio: expected \"quieter\", \"right-quieter\", \"matches\" or \"differs\", found " +
+                   Found();
         step_.rightButton = Peek() == "right-quieter";
         ++next_;
         if (!TakeWord("than") || !More())
@@ -878,8 +888,11 @@ private:
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
     }
 
-    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan: what the program starts with.
+    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan | start components PATH: what the program starts
+    // with.
     std::string Start() {
+        if (TakeWord("components"))
+            return PathAnswer(RoadStep::Kind::StartComponents, "start components", false);
         if (TakeWord("plug-in-scan")) {
             step_.kind = RoadStep::Kind::StartPlugInScan;
             return Done("start");
@@ -889,7 +902,7 @@ private:
             return Done("start");
         }
         if (!TakeWord("setting"))
-            return "start: expected setting, plug-in-scan or midi-driver, found " + Found();
+            return "start: expected setting, plug-in-scan, midi-driver or components, found " + Found();
         step_.kind = RoadStep::Kind::StartSetting;
         std::string value;
         if (!TakeText(step_.text) || !TakeText(step_.text2) || !TakeText(value))

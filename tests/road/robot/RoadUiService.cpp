@@ -115,7 +115,7 @@ bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& c
     std::u16string chosen;
     if (!answer || !PathOf(*answer, chosen))
         return false;
-    choice = FileChoice{{chosen}, 0, question.optionChecked};
+    choice = FileChoice{{chosen}, question.filter, question.optionChecked};
     if (question.accept && !question.accept(choice.paths, choice.filter)) {
         faults_.push_back(asked + " refused " + answer->text);
         return false;

@@ -48,6 +48,7 @@
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -357,6 +358,11 @@ bool Robot::Start() {
     app_->SetArguments(static_cast<int>(argv.size()), argv.data());
     if (!app_->InitApplication() || !app_->InitInstance())
         return false;
+    // The built-in plug-ins came from the program's own folder; what they look up later comes from the script's.
+    if (!components_.empty()) {
+        if (!PathFromUtf8(components_, ProgramFolders.components, std::size(ProgramFolders.components)))
+            return false;
+    }
     Settle();
     return AfxGetMainWnd() != nullptr;
 }
@@ -493,6 +499,8 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
             scanPlugIns_ = true;
         } else if (step.kind == RoadStep::Kind::StartMidiDriver) {
             startMidiDriver_ = true;
+        } else if (step.kind == RoadStep::Kind::StartComponents) {
+            components_ = Resolve(step.text);
         } else if (step.kind == RoadStep::Kind::StartSetting) {
             const std::string value = step.path.empty() ? std::string() : step.path[0];
             const bool isPath = value.rfind("scratch/", 0) == 0 || value.rfind("fixtures/", 0) == 0;
@@ -552,6 +560,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::StartSetting:
     case Kind::StartPlugInScan:
     case Kind::StartMidiDriver:
+    case Kind::StartComponents:
         return step.line <= startLine_ ? std::string() : "a start step comes before every other step";
     case Kind::ExpectFileLine: {
         std::ifstream in(Resolve(step.text), std::ios::binary);
@@ -733,6 +742,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectAudio(step);
     case Kind::ExpectAudioMatch:
         return ExpectAudioMatch(step);
+    case Kind::ExpectAudioDiffers:
+        return ExpectAudioDiffers(step);
     case Kind::CaptureWave:
         // The microphone slot hears this file in place of the capture device from its next start.
         SetPitchInputWaveFile(Resolve(step.text));
@@ -1659,6 +1670,8 @@ struct HeardAudio {
     int32_t frames = 0;
     float rate = 0;
     double crossingsPerSecond = 0;
+    float peak = 0;
+    std::vector<float> samples; // the first channel
 };
 
 // The file through the audio file object: its frames, and how often its first channel swings from below -1 % to
@@ -1672,7 +1685,7 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     if (!format || !format->Open(file))
         return false;
     heard.rate = format->GetSampleRate();
-    std::vector<float> samples;
+    std::vector<float>& samples = heard.samples;
     kvLib::kvSampleBlock block(4096, 1, heard.rate);
     for (int32_t got; (got = format->ReadFrames(block)) > 0;)
         samples.insert(samples.end(), block.Channel(0), block.Channel(0) + got);
@@ -1682,6 +1695,7 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     float peak = 0;
     for (float v : samples)
         peak = std::max(peak, std::fabs(v));
+    heard.peak = peak;
     int64_t swings = 0;
     bool below = false;
     for (float v : samples) {
@@ -1697,6 +1711,25 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
 }
 
 } // namespace
+
+std::string Robot::ExpectAudioDiffers(const RoadStep& step) {
+    HeardAudio a, b;
+    if (!HearAudio(Resolve(step.text), a))
+        return "the audio file object cannot read any sound from " + step.text;
+    if (!HearAudio(Resolve(step.text2), b))
+        return "the audio file object cannot read any sound from " + step.text2;
+    if (a.rate != b.rate)
+        return step.text + " and " + step.text2 + " have different rates";
+    const size_t common = std::min(a.samples.size(), b.samples.size());
+    const float threshold = std::max(a.peak, b.peak) / 100;
+    size_t differing = 0;
+    for (size_t f = 0; f < common; ++f)
+        differing += std::fabs(a.samples[f] - b.samples[f]) > threshold ? 1 : 0;
+    if (differing * 10 < common)
+        return step.text + " differs from " + step.text2 + " in only " + std::to_string(differing) + " of " +
+               std::to_string(common) + " frames";
+    return {};
+}
 
 std::string Robot::ExpectAudioMatch(const RoadStep& step) {
     HeardAudio a, b;

@@ -75,6 +75,7 @@ private:
     std::string ExpectMidiExport(const RoadStep& step);
     std::string ExpectAudio(const RoadStep& step);
     std::string ExpectAudioMatch(const RoadStep& step);
+    std::string ExpectAudioDiffers(const RoadStep& step);
     std::string WaitMicrophone();
     std::string ExpectControlText(const RoadStep& step);
     // The point of the click in the active score view's client area; an empty text when found.
@@ -89,6 +90,7 @@ private:
     // The start steps: whether the program scans its plug-in folder, and the line of the last one.
     bool scanPlugIns_ = false;
     bool startMidiDriver_ = false;
+    std::string components_;
     int startLine_ = 0;
     std::vector<RoadStep> menuAnswers_;
     std::vector<std::string> menuFaults_;

@@ -41,17 +41,32 @@ std::u16string BuiltInPlugInPath(const InternalPlugin& entry) {
     return JoinPath(ProgramFolders.components, PathFromUtf8(file));
 }
 
+namespace {
+
+bool FileIsThere(const InternalPlugin& entry) {
+    const DWORD attributes = GetFileAttributesW(BuiltInPlugInPath(entry).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool AnyWarnedBuiltInInstalled() {
+    const SCVLIST<InternalPlugin>& table = GetInternalPluginTable();
+    for (int kind = 0; kind < table.GetSize(); ++kind)
+        if (!table[kind].GetName().IsEmpty() && table[kind].GetWarnOnInitialize() && FileIsThere(table[kind]))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void LoadInternalPlugin(InternalPlugin& entry) {
     SetInternalPluginRunner(RunLoaded);
     const std::u16string path = BuiltInPlugInPath(entry);
     entry.plugin = new ScvPlugIn(path.c_str());
     if (entry.plugin->Load(GetPlugInOwnerWindow()))
         return;
-    // A program without its built-in folder has none of them installed: only a file missing from the folder is
-    // worth the warning.
-    const DWORD folder = GetFileAttributesW(ProgramFolders.components);
-    const bool installed = folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY);
-    if (entry.GetWarnOnInitialize() && GetInternalPluginWarnings() && installed)
+    // A built-in folder that holds none of the plug-ins worth a warning has none of them installed: only one missing
+    // beside the others is worth it.
+    if (entry.GetWarnOnInitialize() && GetInternalPluginWarnings() && AnyWarnedBuiltInInstalled())
         AlertBoxA(nullptr, MB_ICONERROR, static_cast<UINT>(entry.GetNotFoundID()), entry.GetName().GetText());
     // The record only: a library that was bound stays as the loader left it.
     FreeEntry(entry);
@@ -112,11 +127,6 @@ const NamedKind* FindNamed(int kind) {
         if (named.kind == kind)
             return &named;
     return nullptr;
-}
-
-bool FileIsThere(const InternalPlugin& entry) {
-    const DWORD attributes = GetFileAttributesW(BuiltInPlugInPath(entry).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 } // namespace

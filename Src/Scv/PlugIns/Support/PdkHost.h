@@ -27,20 +27,24 @@ HMODULE PlugInModule();
 // Records the module that holds the address (the plug-in's own code): true when one was found.
 bool RecordPlugInModuleOf(const void* address);
 
-// A host function bound by name on its first use; `Get` answers null when the host lacks it.
+// A host function bound by name on its first use (through the lookup given, the library's own by default); `Get`
+// answers null when the host lacks it, and a missing name is never looked up again.
 template <class F> class HostFunction {
 public:
-    explicit HostFunction(const char* name) : name_(name) {}
+    using Lookup = void* (*)(const char* name);
+    explicit HostFunction(const char* name, Lookup lookup = LookUpHostFunction) : name_(name), lookup_(lookup) {}
     F Get() {
         if (!bound_) {
             bound_ = true;
-            proc_ = reinterpret_cast<F>(LookUpHostFunction(name_));
+            proc_ = reinterpret_cast<F>(lookup_(name_));
         }
         return proc_;
     }
+    bool Bound() const { return bound_; }
 
 private:
     const char* name_;
+    Lookup lookup_;
     bool bound_ = false;
     F proc_ = nullptr;
 };

@@ -1,0 +1,103 @@
+#pragma once
+// The class references and field IDs of the converter's classes that the natives use, looked up once when the Java
+// VM starts and read-only afterwards. A filler stops at the first class or member it cannot find and answers false;
+// the start-up then fails.
+
+#include <jni.h>
+
+namespace xmlbridge {
+
+// The package path of the converter's classes.
+inline constexpr char kPackage[] = "com/velmora/scorvotools/";
+
+struct StringMembers {
+    jclass cls = nullptr;
+    jmethodID fromBytes = nullptr;        // String(byte[])
+    jmethodID fromBytesEncoded = nullptr; // String(byte[], String)
+    jmethodID getBytes = nullptr;         // byte[] getBytes()
+    jmethodID getBytesEncoded = nullptr;  // byte[] getBytes(String)
+};
+
+struct TgfMembers {
+    jclass cls = nullptr;
+    jfieldID iuList, staffSlot, inst, meas, layer, isMirror, frame, pent, numEntries, ptp, numTuplets, ptr,
+        versionValue;
+};
+
+struct EntryMembers {
+    jclass cls = nullptr;
+    jfieldID exentry, entnum, dura, orgposi, ef, xef, numNotes, elldur, actdur, clef;
+};
+
+struct NoteMembers {
+    jclass cls = nullptr;
+    jfieldID exnote, tcd, alteration, noteID, flag;
+};
+
+struct TupletInfoMembers {
+    jclass cls = nullptr;
+    jfieldID stoff, enoff, logInci, tupPeriod, tpDef;
+    jclass tuplet = nullptr;
+    // The definition's fields in the order of the tuplet element, then endEnt.
+    jfieldID definition[15];
+    jfieldID endEnt;
+};
+
+struct RegionMembers {
+    jclass region = nullptr;
+    jfieldID start, end;
+    jclass point = nullptr;
+    jfieldID iuList, iuSlot, meas, duraPos;
+};
+
+// The record base classes and the key fields of each.
+struct OtherMembers {
+    jclass cls = nullptr;
+    jfieldID cmper, inci, tagValue, versionValue;
+    jclass stringClass = nullptr;
+    jfieldID text, encoding;
+    jclass fieldInfo = nullptr;
+    jfieldID values;
+};
+
+struct DetailMembers {
+    jclass cls = nullptr;
+    jfieldID cmper1, cmper2, inci, tagValue, versionValue;
+    jclass stringClass = nullptr;
+    jfieldID text, encoding;
+};
+
+struct EntryDetailMembers {
+    jclass cls = nullptr;
+    jfieldID entryNumber, inci, tagValue, versionValue;
+};
+
+struct PrefsMembers {
+    jclass cls = nullptr;
+    jfieldID prefNumber, tagValue, versionValue;
+};
+
+struct JavaCaches {
+    StringMembers string;
+    TgfMembers tgf;
+    EntryMembers entry;
+    NoteMembers note;
+    TupletInfoMembers tupletInfo;
+    RegionMembers region;
+    OtherMembers other;
+    DetailMembers detail;
+    EntryDetailMembers entryDetail;
+    PrefsMembers prefs;
+};
+
+// The caches (empty until filled).
+JavaCaches& Java();
+
+// A global reference of the class, or null (a pending exception of the lookup cleared).
+jclass FindGlobalClass(JNIEnv* env, const char* name);
+// Fills every cache in the start-up order; false at the first class or member missing.
+bool FillJavaCaches(JNIEnv* env);
+// Deletes every global class reference the caches hold and empties them.
+void ReleaseJavaCaches(JNIEnv* env);
+
+} // namespace xmlbridge

@@ -1,0 +1,238 @@
+#include "Scv/MusicXml/JavaStart.h"
+
+#include "Platform/Win32/Modules.h"
+#include "Platform/Win32/Registry.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/MusicXml/BridgeApi.h"
+#include "Scv/MusicXml/JavaCaches.h"
+#include "Scv/MusicXml/Natives.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace xmlbridge {
+namespace {
+
+// The path kind of the program's component-files folder, which holds the converter's java and DTD folders.
+constexpr uint32_t kComponentsFolderKind = 11;
+constexpr size_t kFolderBytes = 260;
+constexpr size_t kConverterPathBytes = 1024;
+constexpr size_t kRuntimeLibBytes = 1024;
+// The Java VM library: under the folder's own runtime, then where the installed runtime's registry value, JAVA_HOME
+// or the runtime the program was built with says.
+constexpr char kOwnRuntime[] = "java/jre/lib/server/libjvm.so";
+constexpr char kJavaHomeRuntime[] = "lib/server/libjvm.so";
+constexpr char16_t kVmModuleName[] = u"libjvm.so";
+constexpr const char16_t* kRuntimeKeys[] = {u"Software\\JavaSoft\\Java Runtime Environment\\1.6",
+                                            u"Software\\JavaSoft\\Java Runtime Environment\\1.5",
+                                            u"Software\\JavaSoft\\Java Runtime Environment\\1.7"};
+constexpr char16_t kRuntimeLibValue[] = u"RuntimeLib";
+// The converter's archives, joined into the class path; the current folder is never on it.
+constexpr const char* kArchives[] = {"java/Trellum6.jar", "java/xercesImpl.jar", "java/xml-apis.jar",
+                                     "java/jai_imageio.jar"};
+constexpr char kClassPathSeparator = ':';
+constexpr const char* kConverterFiles[] = {"DTD/partwise.dtd", "DTD/timewise.dtd", "DTD/timepart.xsl", "DTD/to10.xsl"};
+// The heap sizes tried while the VM answers that it is out of memory.
+constexpr const char* kHeapOptions[] = {"-Xmx256m", "-Xmx192m", "-Xmx128m"};
+
+using CreateVmProc = jint(JNICALL*)(JavaVM** vm, void** env, void* arguments);
+using CreatedVmsProc = jint(JNICALL*)(JavaVM** vms, jsize room, jsize* count);
+
+JavaVM* javaVm = nullptr;
+JNIEnv* javaEnv = nullptr;
+HMODULE vmModule = nullptr;
+bool javaFailed = false;
+std::string programFolder;
+char converterPaths[std::size(kConverterFiles)][kConverterPathBytes] = {};
+
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+// The component-files folder with its trailing slash; empty when the host has none, or one the class path could not
+// name (not absolute, too long, or holding the separator).
+std::string FindProgramFolder() {
+    char16_t wide[kFolderBytes] = {};
+    if (api::SX_GetScorvoPath(kComponentsFolderKind, wide, kBridgeVersion) == 0)
+        return {};
+    std::string folder = Utf16ToUtf8(std::u16string_view(wide, std::char_traits<char16_t>::length(wide)));
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    if (folder.size() >= kFolderBytes || !IsAbsolute(folder) || folder.find(kClassPathSeparator) != std::string::npos)
+        return {};
+    return folder;
+}
+
+// A VM that another copy of the bridge started in this process.
+bool ForeignVmRunning() {
+    if (!vmModule)
+        vmModule = GetModuleHandleW(kVmModuleName);
+    if (!vmModule)
+        return false;
+    CreatedVmsProc created = nullptr;
+    if (!BindEntry(vmModule, created, "JNI_GetCreatedJavaVMs"))
+        return false;
+    JavaVM* vm = nullptr;
+    jsize count = 0;
+    return created(&vm, 1, &count) == JNI_OK && count == 1;
+}
+
+HMODULE LoadVmLibrary(const std::string& path) {
+    return IsAbsolute(path) ? LoadLibraryA(path.c_str()) : nullptr;
+}
+
+// The installed runtime's library as the first of the registry keys names it.
+std::string RegisteredRuntime() {
+    for (const char16_t* name : kRuntimeKeys) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, name, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            continue;
+        char16_t value[kRuntimeLibBytes / sizeof(char16_t) + 1] = {};
+        DWORD type = 0;
+        DWORD size = kRuntimeLibBytes;
+        const LONG read =
+            RegQueryValueExW(key, kRuntimeLibValue, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        RegCloseKey(key);
+        if (read != ERROR_SUCCESS || type != REG_SZ)
+            return {};
+        return Utf16ToUtf8(std::u16string_view(value, std::char_traits<char16_t>::length(value)));
+    }
+    return {};
+}
+
+CreateVmProc FindCreateVm(const std::string& ownRuntime) {
+    CreateVmProc create = nullptr;
+    if (!vmModule)
+        vmModule = LoadVmLibrary(ownRuntime);
+    if (vmModule && BindEntry(vmModule, create, "JNI_CreateJavaVM"))
+        return create;
+    std::vector<std::string> candidates = {RegisteredRuntime()};
+    if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
+        std::string folder = home;
+        if (folder.back() != '/')
+            folder += '/';
+        candidates.push_back(folder + kJavaHomeRuntime);
+    }
+#ifdef SCV_JAVA_RUNTIME
+    candidates.push_back(SCV_JAVA_RUNTIME);
+#endif
+    for (const std::string& candidate : candidates) {
+        if (!vmModule)
+            vmModule = LoadVmLibrary(candidate);
+        if (vmModule && BindEntry(vmModule, create, "JNI_CreateJavaVM"))
+            return create;
+    }
+    return nullptr;
+}
+
+bool RegisterNatives(JNIEnv* env) {
+    jclass callbacks = env->FindClass(kCallbackClass);
+    if (!callbacks) {
+        env->ExceptionClear();
+        return false;
+    }
+    std::vector<JNINativeMethod> table = DocumentNatives();
+    for (auto group : {RecordNatives(), FrameNatives()})
+        table.insert(table.end(), group.begin(), group.end());
+    const jint registered = env->RegisterNatives(callbacks, table.data(), static_cast<jint>(table.size()));
+    if (registered < 0)
+        env->ExceptionClear();
+    env->DeleteLocalRef(callbacks);
+    return registered >= 0;
+}
+
+bool Fail(int message) {
+    javaFailed = true;
+    ShowBridgeMessage(message);
+    return false;
+}
+
+bool Start() {
+    if (javaFailed) {
+        ShowBridgeMessage(kJavaNotInitialized);
+        return false;
+    }
+    programFolder = FindProgramFolder();
+    if (programFolder.empty())
+        return Fail(kJavaInstallError);
+    if (ForeignVmRunning()) {
+        ShowBridgeMessage(kJavaMixedUse);
+        return false;
+    }
+    for (size_t i = 0; i < std::size(kConverterFiles); ++i) {
+        const std::string path = programFolder + kConverterFiles[i];
+        const size_t length = std::min(path.size(), kConverterPathBytes - 1);
+        std::memcpy(converterPaths[i], path.data(), length);
+        converterPaths[i][length] = 0;
+    }
+    std::string classPath = "-Djava.class.path=";
+    for (size_t i = 0; i < std::size(kArchives); ++i)
+        classPath += (i ? std::string(1, kClassPathSeparator) : std::string()) + programFolder + kArchives[i];
+    // The VM leaves the process's own signals (interrupt, termination) to the program.
+    std::string options[] = {classPath, "-Xms32m", kHeapOptions[0], "-Djava.awt.headless=true", "-Xrs"};
+    constexpr int kHeapOption = 2;
+    CreateVmProc create = FindCreateVm(programFolder + kOwnRuntime);
+    if (!create)
+        return Fail(kJavaInstallError);
+    jint created = JNI_ENOMEM;
+    for (const char* heap : kHeapOptions) {
+        options[kHeapOption] = heap;
+        JavaVMOption vmOptions[std::size(options)] = {};
+        for (size_t i = 0; i < std::size(options); ++i)
+            vmOptions[i].optionString = options[i].data();
+        JavaVMInitArgs arguments{};
+        arguments.version = JNI_VERSION_1_4;
+        arguments.nOptions = static_cast<jint>(std::size(vmOptions));
+        arguments.options = vmOptions;
+        arguments.ignoreUnrecognized = JNI_TRUE;
+        created = create(&javaVm, reinterpret_cast<void**>(&javaEnv), &arguments);
+        if (created != JNI_ENOMEM)
+            break;
+    }
+    if (created < 0) {
+        javaVm = nullptr;
+        javaEnv = nullptr;
+        return Fail(kJavaNotInitialized);
+    }
+    if (FillJavaCaches(javaEnv) && RegisterNatives(javaEnv))
+        return true;
+    ReleaseJavaCaches(javaEnv);
+    javaVm->DestroyJavaVM();
+    javaVm = nullptr;
+    javaEnv = nullptr;
+    return Fail(kJavaNativeError);
+}
+
+} // namespace
+
+bool StartJava() {
+    if (javaEnv)
+        return true;
+    try {
+        return Start();
+    } catch (const std::bad_alloc&) {
+        return Fail(kJavaInstallError);
+    }
+}
+
+JNIEnv* JavaEnvironment() {
+    return javaEnv;
+}
+
+bool JavaFailed() {
+    return javaFailed;
+}
+
+const char* ConverterFilePath(ConverterFile file) {
+    return converterPaths[static_cast<size_t>(file)];
+}
+
+void ShowBridgeMessage(int id, uint32_t style) {
+    api::SX_AlertMessage(OwnerWindow(), style, id, nullptr, kBridgeVersion);
+}
+
+} // namespace xmlbridge

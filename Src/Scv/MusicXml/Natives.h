@@ -1,0 +1,33 @@
+#pragma once
+// The natives of the converter's callback class, by group: each group's table of Java names, JNI signatures and
+// functions, registered together when the Java VM starts. Every native traps native failures and answers its
+// neutral value; none throws into Java.
+
+#include <jni.h>
+
+#include <vector>
+
+namespace xmlbridge {
+
+// The class the natives are registered with.
+inline constexpr char kCallbackClass[] = "com/velmora/scorvotools/Pdk";
+
+std::vector<JNINativeMethod> DocumentNatives();
+std::vector<JNINativeMethod> RecordNatives();
+std::vector<JNINativeMethod> FrameNatives();
+
+// The body's answer, or the fallback when it fails (out of memory and the like).
+template <class R, class F> R Guarded(R fallback, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// A table row: the native's Java name, its signature and its function.
+template <class F> JNINativeMethod Native(const char* name, const char* signature, F* function) {
+    return {const_cast<char*>(name), const_cast<char*>(signature), reinterpret_cast<void*>(function)};
+}
+
+} // namespace xmlbridge

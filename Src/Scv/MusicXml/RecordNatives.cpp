@@ -1,0 +1,198 @@
+// The generic record natives of the Others, detail, entry-detail and preference families: dispatch by the record
+// tag the Java object carries, and the generic delete under the key read from the object's key fields.
+
+#include "Scv/MusicXml/BridgeApi.h"
+#include "Scv/MusicXml/JavaCaches.h"
+#include "Scv/MusicXml/Natives.h"
+#include "Scv/MusicXml/RecordRoutines.h"
+
+#include <cstring>
+#include <map>
+
+namespace xmlbridge {
+namespace {
+
+std::map<uint32_t, RecordRoutines>& Table(RecordFamily family) {
+    static std::map<uint32_t, RecordRoutines> tables[4];
+    return tables[static_cast<int>(family)];
+}
+
+jfieldID TagField(RecordFamily family) {
+    const JavaCaches& java = Java();
+    switch (family) {
+    case RecordFamily::Other:
+        return java.other.tagValue;
+    case RecordFamily::Detail:
+        return java.detail.tagValue;
+    case RecordFamily::EntryDetail:
+        return java.entryDetail.tagValue;
+    case RecordFamily::Prefs:
+        return java.prefs.tagValue;
+    }
+    return nullptr;
+}
+
+uint32_t TagOf(JNIEnv* env, jobject record, RecordFamily family) {
+    return static_cast<uint32_t>(env->GetIntField(record, TagField(family)));
+}
+
+// The routines of the object's tag; null for a null object or a tag without routines.
+const RecordRoutines* RoutinesOf(JNIEnv* env, jobject record, RecordFamily family, uint32_t& tag) {
+    if (!record)
+        return nullptr;
+    tag = TagOf(env, record, family);
+    return FindRecordRoutines(family, tag);
+}
+
+jboolean Create(JNIEnv* env, jobject record, RecordFamily family, const RecordKey& key) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
+        uint32_t tag = 0;
+        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
+        return routines && routines->create && routines->create(env, record, key, tag);
+    });
+}
+
+jboolean Load(JNIEnv* env, jobject record, RecordFamily family, const RecordKey& key, jint direction) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
+        uint32_t tag = 0;
+        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
+        return routines && routines->load && routines->load(env, record, key, direction, tag);
+    });
+}
+
+jboolean Save(JNIEnv* env, jobject record, RecordFamily family) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
+        uint32_t tag = 0;
+        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
+        return routines && routines->save && routines->save(env, record, tag);
+    });
+}
+
+// The key blocks of the generic delete: Others 8 bytes {cmper, inci, 0}, details 6 bytes {cmper1, cmper2, inci},
+// entry details 8 bytes {entry number, inci, 0}.
+#pragma pack(push, 1)
+struct OtherKey {
+    int16_t cmper, inci;
+    int32_t reserved;
+};
+struct DetailKey {
+    int16_t cmper1, cmper2, inci;
+};
+struct EntryDetailKey {
+    int32_t entry;
+    int16_t inci, reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(OtherKey) == 8 && sizeof(DetailKey) == 6 && sizeof(EntryDetailKey) == 8);
+
+bool GenericDelete(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag) {
+    const JavaCaches& java = Java();
+    switch (family) {
+    case RecordFamily::Other: {
+        OtherKey key{env->GetShortField(record, java.other.cmper), env->GetShortField(record, java.other.inci), 0};
+        return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
+    }
+    case RecordFamily::Detail: {
+        DetailKey key{env->GetShortField(record, java.detail.cmper1), env->GetShortField(record, java.detail.cmper2),
+                      env->GetShortField(record, java.detail.inci)};
+        return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
+    }
+    case RecordFamily::EntryDetail: {
+        EntryDetailKey key{env->GetIntField(record, java.entryDetail.entryNumber),
+                           env->GetShortField(record, java.entryDetail.inci), 0};
+        return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
+    }
+    case RecordFamily::Prefs:
+        return false;
+    }
+    return false;
+}
+
+jboolean Delete(JNIEnv* env, jobject record, RecordFamily family) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
+        if (!record)
+            return JNI_FALSE;
+        uint32_t tag = 0;
+        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
+        if (routines && routines->remove)
+            return routines->remove(env, record, tag);
+        return GenericDelete(env, record, family, tag);
+    });
+}
+
+jboolean JNICALL CreateOther(JNIEnv* env, jclass, jobject record, jshort cmper, jshort inci) {
+    return Create(env, record, RecordFamily::Other, {cmper, inci, 0});
+}
+jboolean JNICALL LoadOther(JNIEnv* env, jclass, jobject record, jshort cmper, jshort inci, jint direction) {
+    return Load(env, record, RecordFamily::Other, {cmper, inci, 0}, direction);
+}
+jboolean JNICALL SaveOther(JNIEnv* env, jclass, jobject record) {
+    return Save(env, record, RecordFamily::Other);
+}
+jboolean JNICALL DeleteOther(JNIEnv* env, jclass, jobject record) {
+    return Delete(env, record, RecordFamily::Other);
+}
+jboolean JNICALL CreateDetail(JNIEnv* env, jclass, jobject record, jshort cmper1, jshort cmper2, jshort inci) {
+    return Create(env, record, RecordFamily::Detail, {cmper1, cmper2, inci});
+}
+jboolean JNICALL LoadDetail(JNIEnv* env, jclass, jobject record, jshort cmper1, jshort cmper2, jshort inci,
+                            jint direction) {
+    return Load(env, record, RecordFamily::Detail, {cmper1, cmper2, inci}, direction);
+}
+jboolean JNICALL SaveDetail(JNIEnv* env, jclass, jobject record) {
+    return Save(env, record, RecordFamily::Detail);
+}
+jboolean JNICALL DeleteDetail(JNIEnv* env, jclass, jobject record) {
+    return Delete(env, record, RecordFamily::Detail);
+}
+jboolean JNICALL CreateEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci) {
+    return Create(env, record, RecordFamily::EntryDetail, {entry, inci, 0});
+}
+jboolean JNICALL LoadEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci, jint direction) {
+    return Load(env, record, RecordFamily::EntryDetail, {entry, inci, 0}, direction);
+}
+jboolean JNICALL SaveEntryDetail(JNIEnv* env, jclass, jobject record) {
+    return Save(env, record, RecordFamily::EntryDetail);
+}
+jboolean JNICALL DeleteEntryDetail(JNIEnv* env, jclass, jobject record) {
+    return Delete(env, record, RecordFamily::EntryDetail);
+}
+jboolean JNICALL LoadPrefs(JNIEnv* env, jclass, jobject record, jshort number) {
+    return Load(env, record, RecordFamily::Prefs, {number, 0, 0}, 0);
+}
+jboolean JNICALL SavePrefs(JNIEnv* env, jclass, jobject record) {
+    return Save(env, record, RecordFamily::Prefs);
+}
+
+} // namespace
+
+RecordRoutinesRegistration::RecordRoutinesRegistration(RecordFamily family, const RecordRoutines& routines) {
+    Table(family)[routines.tag] = routines;
+}
+
+const RecordRoutines* FindRecordRoutines(RecordFamily family, uint32_t tag) {
+    const auto& table = Table(family);
+    const auto found = table.find(tag);
+    return found == table.end() ? nullptr : &found->second;
+}
+
+std::vector<JNINativeMethod> RecordNatives() {
+    return {
+        Native("createOther", "(Lcom/velmora/scorvotools/Other;SS)Z", CreateOther),
+        Native("loadOther", "(Lcom/velmora/scorvotools/Other;SSI)Z", LoadOther),
+        Native("saveOther", "(Lcom/velmora/scorvotools/Other;)Z", SaveOther),
+        Native("deleteOther", "(Lcom/velmora/scorvotools/Other;)Z", DeleteOther),
+        Native("createDetail", "(Lcom/velmora/scorvotools/Detail;SSS)Z", CreateDetail),
+        Native("loadDetail", "(Lcom/velmora/scorvotools/Detail;SSSI)Z", LoadDetail),
+        Native("saveDetail", "(Lcom/velmora/scorvotools/Detail;)Z", SaveDetail),
+        Native("deleteDetail", "(Lcom/velmora/scorvotools/Detail;)Z", DeleteDetail),
+        Native("createEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;IS)Z", CreateEntryDetail),
+        Native("loadEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;ISI)Z", LoadEntryDetail),
+        Native("saveEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", SaveEntryDetail),
+        Native("deleteEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", DeleteEntryDetail),
+        Native("loadPrefs", "(Lcom/velmora/scorvotools/Prefs;S)Z", LoadPrefs),
+        Native("savePrefs", "(Lcom/velmora/scorvotools/Prefs;)Z", SavePrefs),
+    };
+}
+
+} // namespace xmlbridge

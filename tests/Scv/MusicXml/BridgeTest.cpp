@@ -1,0 +1,143 @@
+// The xmlbridge bridge in the host's process with the probe converter: its Java VM starts on the first conversion,
+// the probe's script calls the natives on a score of the builder and the transcript of their answers is compared
+// with the expected one; the export writes what the natives tell of the score; the menu items and the host's
+// release years.
+
+#include "Platform/Win32/Modules.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/MusicXml/BridgeHost.h"
+#include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/Host/PlugInList.h"
+#include "Scv/PlugIns/PlugInProtocol.h"
+#include "Scv/Win/Prefs/Folders.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using ConversionProc = uint8_t (*)(int32_t window, const char* path, int32_t flags);
+
+// The bridge as the host loads it, and a reference of the test's own: a module whose natives a running VM holds is
+// never unloaded.
+class BridgeTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder b;
+        b.Measures(2).Staff(1);
+        b.Layer(1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {1}), Note(QUARTER, {2}), Note(QUARTER, {3})});
+        b.Layer(1, 2, 0, {Note(HALF, {4}), Note(HALF, {0, 2})});
+        static const HMODULE kept = LoadLibraryW(PathFromUtf8(SCV_BRIDGE_FILE).c_str());
+        module = kept;
+        ASSERT_NE(module, nullptr);
+        ASSERT_TRUE(LoadPlugInFile(nullptr, PathFromUtf8(SCV_BRIDGE_FILE).c_str(), GetPlugInList()));
+        plugin = GetPlugInList().GetPointer(GetPlugInList().GetSize() - 1);
+        ASSERT_TRUE(PathFromUtf8(SCV_PROBE_COMPONENTS, ProgramFolders.components, MAX_PATH));
+    }
+    void TearDown() override {
+        ResetPlugInList();
+        ScoreTest::TearDown();
+    }
+
+    // Runs a conversion entry point in the plug-in's call frame, as the host's calls do.
+    bool Convert(const char* entry, const std::string& path) {
+        ConversionProc convert = nullptr;
+        if (!BindEntry(module, convert, entry))
+            return false;
+        PlugInCall call(plugin, 0);
+        return convert(0, path.c_str(), 1) != 0;
+    }
+
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    HMODULE module = nullptr;
+    ScvPlugIn* plugin = nullptr;
+    ScratchFolder folder;
+};
+
+// The probe's script of native calls on the two measures of the builder: the host's versions, counts, the first
+// measure's frame read and changed in place, handles that name nothing, and records of tags without routines.
+TEST_F(BridgeTest, TheProbesNativeCallsAnswerAsTheTranscriptExpects) {
+    const std::filesystem::path script = std::filesystem::path(SCV_BRIDGE_TESTS) / "natives.probe";
+    const std::filesystem::path copy = folder.Path() / "natives.probe";
+    std::filesystem::copy_file(script, copy);
+    ASSERT_TRUE(Convert("ImportXml", copy.string()));
+    ExpectMatchesFile(Read(folder.Path() / "natives.probe.out"), "Scv/MusicXml/expected/natives.txt");
+    // The note changed in place and the frame saved: the first quarter seven steps higher, the second as built.
+    const TGRAF first = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(first.GetEntryCount(), 4);
+    EXPECT_EQ(first.entries[0].notes[0].tcd, 7 << 4);
+    EXPECT_EQ(first.entries[1].notes[0].tcd, 1);
+}
+
+// The probe's export: every entry and note of the score as the natives give them.
+TEST_F(BridgeTest, TheExportWritesWhatTheNativesTellOfTheScore) {
+    const std::filesystem::path file = folder.Path() / "score.xml";
+    ASSERT_TRUE(Convert("ExportXml", file.string()));
+    ExpectMatchesFile(Read(file), "Scv/MusicXml/expected/export.txt");
+}
+
+// A script that is not there: the converter answers false and the import fails without touching the score.
+TEST_F(BridgeTest, AnImportTheConverterRefusesFails) {
+    EXPECT_FALSE(Convert("ImportXml", (folder.Path() / "missing.probe").string()));
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 4);
+}
+
+// The menu items: three, the 8-bit form asks the status of Import, the UTF-16 form does not; a fourth is no item
+// and gets only the first words.
+TEST_F(BridgeTest, TheThreeItemsDescribeThemselvesInBothForms) {
+    PlugInEnumerateProc narrow = nullptr;
+    PlugInEnumerateUtf16Proc wide = nullptr;
+    PlugInMenuStatusProc status = nullptr;
+    ASSERT_TRUE(BindEntry(module, narrow, kPlugInEnumerateEntry));
+    ASSERT_TRUE(BindEntry(module, wide, kPlugInEnumerateUtf16Entry));
+    ASSERT_TRUE(BindEntry(module, status, kPlugInMenuStatusEntry));
+    PlugInItemDescriptionA item{};
+    std::memset(&item, 0x55, sizeof item);
+    EXPECT_EQ(narrow(nullptr, 3, &item), 0);
+    EXPECT_EQ(item.needsSelection, 0);
+    EXPECT_EQ(item.hasStatus, 1);
+    EXPECT_EQ(static_cast<unsigned char>(item.menuText[0]), 0x55) << "nothing else is written";
+    struct Case {
+        int32_t index;
+        const char* text;
+        int16_t narrowStatus;
+        int16_t wideStatus;
+    } cases[] = {{0, "About Trellum Light", 0, 0}, {1, "Import xmlbridge...", 1, 0}, {2, "Export xmlbridge...", 1, 1}};
+    for (const Case& c : cases) {
+        PlugInItemDescriptionA a{};
+        PlugInItemDescription w{};
+        ASSERT_EQ(narrow(nullptr, c.index, &a), 1);
+        ASSERT_EQ(wide(nullptr, c.index, &w), 1);
+        EXPECT_STREQ(a.menuText, c.text);
+        EXPECT_EQ(Utf16ToUtf8(w.menuText), c.text);
+        EXPECT_EQ(a.hasStatus, c.narrowStatus) << c.text;
+        EXPECT_EQ(w.hasStatus, c.wideStatus) << c.text;
+        EXPECT_EQ(status(static_cast<int16_t>(c.index)), 1);
+    }
+    EXPECT_EQ(status(3), 0);
+}
+
+TEST(BridgeHostTest, TheReleaseYearComesFromTheTopByteOfTheHostVersion) {
+    struct Case {
+        uint32_t version;
+        int year;
+    } cases[] = {{0x12000000, 9999}, {0x05000000, 2000}, {0x04FFFFFF, 1998}, {0x11000000, 2012},
+                 {0x0E123456, 2009}, {0x03000000, 9999}, {0x06000000, 2001}};
+    for (const Case& c : cases)
+        EXPECT_EQ(xmlbridge::ReleaseYearOf(c.version), c.year) << std::hex << c.version;
+}
+
+} // namespace

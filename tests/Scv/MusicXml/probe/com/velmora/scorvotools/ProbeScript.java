@@ -1,0 +1,167 @@
+package com.velmora.scorvotools;
+
+import java.io.IOException;
+import java.io.PrintWriter;
+import java.lang.reflect.Field;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+
+// The probe of the tests: a script of native calls run line by line, each call and its answer written to a
+// transcript. Lines:
+//   new NAME CLASS [FIELD=VALUE...]   an object of the package's class, named
+//   set NAME FIELD=VALUE...           fields of a named object (VALUE may be $ for the last answer)
+//   call NATIVE ARG...                a native of Pdk; ARG is a number, true, false, "text", $NAME, $NAME.FIELD or $
+//   show NAME                         the fields of a named object
+//   # ...                             a comment
+public class ProbeScript {
+    private final Map<String, Object> objects = new HashMap<>();
+    private final List<String> transcript = new ArrayList<>();
+    private Object last;
+
+    public boolean run(String path) {
+        boolean ok = true;
+        try {
+            for (String line : Files.readAllLines(Paths.get(path), StandardCharsets.UTF_8)) {
+                line = line.trim();
+                if (line.isEmpty() || line.startsWith("#"))
+                    continue;
+                try {
+                    step(line);
+                } catch (Exception e) {
+                    transcript.add("failed: " + line + ": " + e);
+                    ok = false;
+                }
+            }
+            try (PrintWriter out = new PrintWriter(path + ".out", "UTF-8")) {
+                for (String line : transcript)
+                    out.println(line);
+            }
+        } catch (IOException e) {
+            return false;
+        }
+        return ok;
+    }
+
+    private void step(String line) throws Exception {
+        List<String> words = split(line);
+        String verb = words.get(0);
+        if (verb.equals("new")) {
+            Object object = Class.forName("com.velmora.scorvotools." + words.get(2)).getDeclaredConstructor().newInstance();
+            objects.put(words.get(1), object);
+            assign(object, words.subList(3, words.size()));
+        } else if (verb.equals("set")) {
+            assign(objects.get(words.get(1)), words.subList(2, words.size()));
+        } else if (verb.equals("call")) {
+            call(words.get(1), words.subList(2, words.size()));
+        } else if (verb.equals("show")) {
+            transcript.add(words.get(1) + " " + describe(objects.get(words.get(1))));
+        } else {
+            throw new IllegalArgumentException("no verb " + verb);
+        }
+    }
+
+    private void call(String name, List<String> args) throws Exception {
+        for (Method method : Pdk.class.getDeclaredMethods()) {
+            if (!method.getName().equals(name) || method.getParameterCount() != args.size())
+                continue;
+            Class<?>[] types = method.getParameterTypes();
+            Object[] values = new Object[args.size()];
+            for (int i = 0; i < values.length; ++i)
+                values[i] = convert(args.get(i), types[i]);
+            last = method.invoke(null, values);
+            boolean handle = HANDLES.contains(name) && ((Integer) last) != 0;
+            transcript.add(name + "(" + String.join(", ", args) + ") = " + (handle ? "a handle" : shown(last)));
+            return;
+        }
+        throw new IllegalArgumentException("no native " + name + " of " + args.size() + " arguments");
+    }
+
+    // The natives that answer handles, which differ from run to run: the transcript tells only whether one was given.
+    private static final List<String> HANDLES = List.of("loadTgf", "getExentry", "startMassEdit");
+
+    private static String shown(Object value) {
+        return value == null ? "null" : value instanceof String ? "\"" + value + "\"" : value.toString();
+    }
+
+    private Object value(String word) throws Exception {
+        if (word.equals("$"))
+            return last;
+        if (word.startsWith("$")) {
+            String[] parts = word.substring(1).split("\\.");
+            Object object = objects.get(parts[0]);
+            return parts.length == 1 ? object : object.getClass().getField(parts[1]).get(object);
+        }
+        if (word.startsWith("\""))
+            return word.substring(1, word.length() - 1);
+        if (word.equals("true") || word.equals("false"))
+            return Boolean.valueOf(word);
+        return Long.decode(word);
+    }
+
+    private Object convert(String word, Class<?> type) throws Exception {
+        Object value = value(word);
+        if (value instanceof Number) {
+            long n = ((Number) value).longValue();
+            if (type == short.class)
+                return (short) n;
+            if (type == int.class)
+                return (int) n;
+        }
+        return value;
+    }
+
+    private void assign(Object object, List<String> pairs) throws Exception {
+        for (String pair : pairs) {
+            int equals = pair.indexOf('=');
+            Field field = object.getClass().getField(pair.substring(0, equals));
+            field.set(object, convert(pair.substring(equals + 1), field.getType()));
+        }
+    }
+
+    private static String describe(Object object) throws Exception {
+        StringBuilder text = new StringBuilder();
+        for (Field field : object.getClass().getFields()) {
+            if (Modifier.isStatic(field.getModifiers()) || isHandle(field.getName()))
+                continue;
+            Object value = field.get(object);
+            text.append(text.length() == 0 ? "" : " ").append(field.getName()).append('=');
+            text.append(value != null && value.getClass().getPackage() == ProbeScript.class.getPackage()
+                            ? "{" + describe(value) + "}"
+                            : shown(value));
+        }
+        return text.toString();
+    }
+
+    // Fields that carry the bridge's handles of host memory.
+    private static boolean isHandle(String name) {
+        return name.equals("ptr") || name.equals("pent") || name.equals("ptp") || name.equals("exentry") ||
+            name.equals("exnote");
+    }
+
+    private static List<String> split(String line) {
+        List<String> words = new ArrayList<>();
+        StringBuilder word = new StringBuilder();
+        boolean quoted = false;
+        for (char c : line.toCharArray()) {
+            if (c == '"')
+                quoted = !quoted;
+            if (c == ' ' && !quoted) {
+                if (word.length() > 0)
+                    words.add(word.toString());
+                word.setLength(0);
+            } else {
+                word.append(c);
+            }
+        }
+        if (word.length() > 0)
+            words.add(word.toString());
+        return words;
+    }
+}
