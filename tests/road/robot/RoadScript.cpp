@@ -245,6 +245,8 @@ public:
         }
         if (verb == "expect-midi-capture")
             return PathAnswer(RoadStep::Kind::ExpectMidiCapture, verb, false);
+        if (verb == "expect-midi-events")
+            return PathAnswer(RoadStep::Kind::ExpectMidiEvents, verb, false);
         if (verb == "expect-midi-export")
             return PathAnswer(RoadStep::Kind::ExpectMidiExport, verb, false);
         if (verb == "expect-audio")

@@ -156,6 +156,7 @@ struct RoadStep {
         CaptureMidi,
         ExpectMidiCapture,
         ExpectMidiExport,
+        ExpectMidiEvents,
         ExpectAudio,
         ExpectAudioMatch,
         ExpectAudioDiffers,

@@ -754,6 +754,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ExpectMidiCapture:
         return ExpectMidiCapture(step);
     case Kind::ExpectMidiExport:
+    case Kind::ExpectMidiEvents:
         return ExpectMidiExport(step);
     case Kind::ExpectAudio:
         return ExpectAudio(step);
@@ -1571,7 +1572,10 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
     return CompareWithExpected(dump.empty() ? "nothing\n" : dump, step.text);
 }
 
+// The tracks of the MIDI file the export writes; with expect-midi-events each track's tempo changes (microseconds a
+// quarter) and note starts (key, velocity) by tick too.
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
+    const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
         return "no score window is active";
@@ -1604,7 +1608,7 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                                 static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 6])) << 8 |
                                 static_cast<uint8_t>(bytes[at + 7]);
         Source source{bytes, at + 8, std::min(bytes.size(), at + 8 + length)};
-        std::string name, setup;
+        std::string name, setup, timeline;
         int channel = -1, notes = 0;
         uint32_t tick = 0;
         uint8_t running = 0;
@@ -1630,6 +1634,12 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     break;
                 if (type == MidiMeta::kTrackName)
                     name = bytes.substr(source.at, size);
+                if (events && type == MidiMeta::kTempo && size == 3)
+                    timeline += "  " + std::to_string(tick) + " tempo " +
+                                std::to_string(static_cast<uint8_t>(bytes[source.at]) << 16 |
+                                               static_cast<uint8_t>(bytes[source.at + 1]) << 8 |
+                                               static_cast<uint8_t>(bytes[source.at + 2])) +
+                                "\n";
                 source.at += size;
                 continue;
             }
@@ -1648,8 +1658,12 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                 source.Next(d[i]);
             if (channel < 0)
                 channel = (status & MidiStatus::kChannelBits) + 1;
-            if (kind == MidiStatus::kNoteOn && d[1] > 0)
+            if (kind == MidiStatus::kNoteOn && d[1] > 0) {
                 ++notes;
+                if (events)
+                    timeline += "  " + std::to_string(tick) + " note " + std::to_string(d[0]) + " velocity " +
+                                std::to_string(d[1]) + "\n";
+            }
             if (tick == 0 && kind == MidiStatus::kController)
                 setup += " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]);
             if (tick == 0 && kind == MidiStatus::kProgram)
@@ -1658,7 +1672,7 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
         if (channel > 0)
             dump += " channel " + std::to_string(channel) + ":" + setup + ", " + std::to_string(notes) + " notes";
-        dump += "\n";
+        dump += "\n" + timeline;
         at += 8 + length;
     }
     return CompareWithExpected(dump, step.text);
