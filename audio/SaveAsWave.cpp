@@ -80,6 +80,10 @@ private:
     bool cancelled = false;
 };
 
+int32_t SaturatingAddMs(int32_t time, int32_t more) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{time} + more, INT32_MAX));
+}
+
 bool FileExists(const char* path) {
     if (!path || !*path)
         return false;
@@ -89,7 +93,7 @@ bool FileExists(const char* path) {
 } // namespace
 
 SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
-                                      int32_t sampleRate) {
+                                      int32_t sampleRate, const SONAREL_RENDERSOURCE* source) {
     UiService& ui = GetUiService();
     HWND owner = ui.GetFocusWindow();
 
@@ -144,6 +148,16 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
         return {SONAREL_CANCEL, false};
 
     AssignPorts(tracks);
+    // The caller's part of each port (tracks of one device name share a port), -1 for the synthesizer's.
+    std::vector<int32_t> partOfPort;
+    for (const auto& track : tracks) {
+        const auto port = static_cast<size_t>(track->port);
+        if (port >= partOfPort.size())
+            partOfPort.resize(port + 1, -1);
+        if (source && source->claimTrack)
+            partOfPort[port] = source->claimTrack(source->context, track->deviceName.c_str());
+    }
+    const bool mixing = source && source->message && source->render;
     std::vector<std::pair<OrbEvent*, int32_t>> merged;
     bool cancelled = false;
     MergeTracks(tracks, merged, [&](size_t j) {
@@ -180,16 +194,27 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
         int32_t time = timer.Advance(*event);
         SynthMessage messages[5];
         int n = SynthMessagesOf(*event, port, messages);
-        for (int m = 0; m < n; ++m)
-            synth->QueueMessage(time, messages[m].status, messages[m].channel, messages[m].data1, messages[m].data2);
+        const int32_t part = mixing ? partOfPort[static_cast<size_t>(port)] : -1;
+        for (int m = 0; m < n; ++m) {
+            const SynthMessage& message = messages[m];
+            if (part >= 0)
+                source->message(source->context, part, SaturatingAddMs(time, device.GetLatency()),
+                                static_cast<uint8_t>(message.status | (message.channel & 0x0F)), message.data1,
+                                message.data2);
+            else
+                synth->QueueMessage(time, message.status, message.channel, message.data1, message.data2);
+        }
         if (k == count)
-            time = static_cast<int32_t>(std::min<int64_t>(int64_t{time} + kTailMs, INT32_MAX));
+            time = SaturatingAddMs(time, kTailMs);
         int32_t sinceShown = 0;
         while (rendered < time) {
             int32_t step = std::min(blockMs, time - rendered);
             block.timeStamp = rendered;
             block.frameCount = static_cast<int32_t>(framesAt(rendered + step) - framesAt(rendered));
             synth->Render(block);
+            if (mixing)
+                source->render(source->context, rendered, rendered + step, block.Channel(0), block.Channel(1),
+                               block.frameCount);
             const int32_t ready = limiter.Process(block);
             if (output.WriteFrames(block, ready) != ready) {
                 result = SONAREL_CANNOT_CREATE_OUTPUTFILE;

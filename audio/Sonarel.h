@@ -72,6 +72,23 @@ SONAREL_API void* SONAREL_GetSoundInInstance(const char* wavePath);
 SONAREL_API int32_t SONAREL_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
                                        int32_t sampleRate);
 
+// A part of the sound that the caller makes itself (its virtual instruments): the tracks whose device name it
+// claims reach it instead of the synthesizer, and what it renders is added to every block before the limiter.
+// Times are the synthesizer's: milliseconds of the file, the synthesizer's latency included.
+typedef struct SONAREL_RENDERSOURCE {
+    void* context;
+    // The caller's number for the tracks of a device name, or -1 when the synthesizer plays them.
+    int32_t (*claimTrack)(void* context, const char* deviceName);
+    // A channel message of a claimed track: status with the track's MIDI channel, and its data bytes.
+    void (*message)(void* context, int32_t part, int32_t timeMs, uint8_t status, uint8_t data1, uint8_t data2);
+    // Adds the sound from startMs up to endMs, frames long, into left and right.
+    void (*render)(void* context, int32_t startMs, int32_t endMs, float* left, float* right, int32_t frames);
+} SONAREL_RENDERSOURCE;
+// SONAREL_SaveAsWave with the caller's part mixed in; a null source renders as SONAREL_SaveAsWave does.
+SONAREL_API int32_t SONAREL_SaveAsWaveWithSource(const char* midiFilePath, const char* defaultFile,
+                                                 const char* sndFontPath, int32_t sampleRate,
+                                                 const SONAREL_RENDERSOURCE* source);
+
 // Soft synthesizer.
 SONAREL_API SONAREL_HANDLE SONAREL_InitSoftSynth(const char* sndFontPath, int32_t sampleRate);
 SONAREL_API SONAREL_HANDLE SONAREL_InitSoftSynthCustom(const char* sndFontPath, int32_t sampleRate, void* soundOut);

@@ -298,6 +298,29 @@ int32_t FilterAudioFile(kvLib::EchoFilter& filter, const char* srcPath, const ch
     return SONAREL_SUCCESS;
 }
 
+int32_t SaveAsWave(const char* name, const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
+                   int32_t sampleRate, const SONAREL_RENDERSOURCE* source) {
+    return GuardExport(name, SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log(name, 3);
+        log.Arg("midiFilePath", midiFilePath ? midiFilePath : "");
+        log.Arg("defaultFile", defaultFile ? defaultFile : "");
+        log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
+        log.Arg("sampleRate", sampleRate);
+        SaveAsWaveOutcome outcome = SaveMidiFileAsAudio(midiFilePath, defaultFile, sndFontPath, sampleRate, source);
+        int32_t result = outcome.result;
+        switch (result) {
+        case SONAREL_CANNOT_CREATE_OUTPUTFILE:
+        case SONAREL_CANNOT_INIT_SOFTSYNTH:
+        case SONAREL_CANNOT_READ_MIDIFILE:
+            return log.Result(result, 3, 3);
+        case SONAREL_CANCEL:
+            return log.Result(result, outcome.dialogCancelled ? 1 : 3);
+        default:
+            return log.Result(result);
+        }
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -336,25 +359,12 @@ void* SONAREL_GetSoundInInstance(const char* wavePath) {
 
 int32_t SONAREL_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
                            int32_t sampleRate) {
-    return GuardExport("SONAREL_SaveAsWave", SONAREL_CANCEL, [&]() -> int32_t {
-        SonarelCallLog log("SONAREL_SaveAsWave", 3);
-        log.Arg("midiFilePath", midiFilePath ? midiFilePath : "");
-        log.Arg("defaultFile", defaultFile ? defaultFile : "");
-        log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
-        log.Arg("sampleRate", sampleRate);
-        SaveAsWaveOutcome outcome = SaveMidiFileAsAudio(midiFilePath, defaultFile, sndFontPath, sampleRate);
-        int32_t result = outcome.result;
-        switch (result) {
-        case SONAREL_CANNOT_CREATE_OUTPUTFILE:
-        case SONAREL_CANNOT_INIT_SOFTSYNTH:
-        case SONAREL_CANNOT_READ_MIDIFILE:
-            return log.Result(result, 3, 3);
-        case SONAREL_CANCEL:
-            return log.Result(result, outcome.dialogCancelled ? 1 : 3);
-        default:
-            return log.Result(result);
-        }
-    });
+    return SaveAsWave("SONAREL_SaveAsWave", midiFilePath, defaultFile, sndFontPath, sampleRate, nullptr);
+}
+
+int32_t SONAREL_SaveAsWaveWithSource(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
+                                     int32_t sampleRate, const SONAREL_RENDERSOURCE* source) {
+    return SaveAsWave("SONAREL_SaveAsWaveWithSource", midiFilePath, defaultFile, sndFontPath, sampleRate, source);
 }
 
 SONAREL_HANDLE SONAREL_InitSoftSynth(const char* sndFontPath, int32_t sampleRate) {

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,87 @@ TEST_F(SaveAsWaveTest, ATuttiChordLeavesNoSampleAtFullScale) {
             peak = std::max(peak, std::abs(int{SampleAt(wav, wave, f, c)}));
     EXPECT_GT(peak, 3000) << "the chord sounds";
     EXPECT_LT(peak, 32767);
+}
+
+// The caller's part: it claims tracks by device name, receives their messages at the synthesizer's times, and
+// adds a constant level wherever its note sounds.
+struct PartSource {
+    std::string claimed;
+    std::vector<std::string> devices;
+    std::vector<std::array<int32_t, 5>> messages; // part, time, status, data1, data2
+    static constexpr float kLevel = 0.25f;
+
+    SONAREL_RENDERSOURCE Callbacks() {
+        return {this,
+                [](void* context, const char* device) {
+                    auto& self = *static_cast<PartSource*>(context);
+                    self.devices.emplace_back(device);
+                    return self.claimed == device ? int32_t{7} : int32_t{-1};
+                },
+                [](void* context, int32_t part, int32_t time, uint8_t status, uint8_t data1, uint8_t data2) {
+                    static_cast<PartSource*>(context)->messages.push_back({part, time, status, data1, data2});
+                },
+                [](void* context, int32_t startMs, int32_t endMs, float* left, float* right, int32_t frames) {
+                    auto& self = *static_cast<PartSource*>(context);
+                    for (int32_t f = 0; f < frames; ++f) {
+                        const int32_t ms = startMs + (endMs - startMs) * f / frames;
+                        if (self.Sounds(ms)) {
+                            left[f] += kLevel;
+                            right[f] += kLevel;
+                        }
+                    }
+                }};
+    }
+    bool Sounds(int32_t ms) const {
+        bool on = false;
+        for (const auto& m : messages)
+            if (m[1] <= ms)
+                on = (m[2] & 0xF0) == 0x90;
+        return on;
+    }
+};
+
+TEST_F(SaveAsWaveTest, ACallersPartPlaysTheTracksItClaimsAndIsMixedIn) {
+    // A conductor and one track on the device "Slot", whose note on channel 3 lasts from 0 to 1000 ms.
+    SmfBuilder::Track conductor, voice;
+    conductor.Tempo(0, 500000).End();
+    voice.Text(0, 0x09, "Slot").Event(0, {0x92, 60, 100}).Event(960, {0x82, 60, 0}).End();
+    auto midi = SmfBuilder::File(1, 480, {conductor, voice});
+    scratch.Write("part.mid", std::string(midi.begin(), midi.end()));
+    struct Case {
+        std::string claimed;
+        bool partSounds;
+    };
+    for (const Case& c : {Case{"Slot", true}, Case{"Other", false}}) {
+        SCOPED_TRACE(c.claimed);
+        PartSource part;
+        part.claimed = c.claimed;
+        const SONAREL_RENDERSOURCE callbacks = part.Callbacks();
+        ASSERT_EQ(SONAREL_SaveAsWaveWithSource(scratch.File("part.mid").c_str(), scratch.File("song.mus").c_str(),
+                                               scratch.File("bank.sf2").c_str(), 44100, &callbacks),
+                  SONAREL_SUCCESS);
+        EXPECT_EQ(part.devices, (std::vector<std::string>{"", "Slot"}));
+        const std::string wav = scratch.Read("song.wav");
+        const WaveLayout wave = ReadWaveLayout(wav);
+        ASSERT_TRUE(wave.ok);
+        ASSERT_GT(wave.dataBytes / 4, 50000u);
+        const int level = static_cast<int>(PartSource::kLevel * 32767);
+        if (c.partSounds) {
+            // The note reaches the part with the synthesizer's 50 ms of latency, and the synthesizer stays silent.
+            EXPECT_EQ(part.messages,
+                      (std::vector<std::array<int32_t, 5>>{{7, 50, 0x92, 60, 100}, {7, 1050, 0x82, 60, 0}}));
+            for (size_t frame : {size_t{2100}, size_t{47000}})
+                EXPECT_EQ(SampleAt(wav, wave, frame, 0), 0) << frame;
+            for (size_t frame : {size_t{2300}, size_t{44100}})
+                EXPECT_NEAR(SampleAt(wav, wave, frame, 1), level, 2) << frame;
+        } else {
+            EXPECT_TRUE(part.messages.empty());
+            int peak = 0;
+            for (size_t f = 2300; f < 40000; ++f)
+                peak = std::max(peak, std::abs(int{SampleAt(wav, wave, f, 0)}));
+            EXPECT_GT(peak, 500) << "the synthesizer plays an unclaimed track";
+        }
+    }
 }
 
 TEST_F(SaveAsWaveTest, TheCompressedChoiceWritesAnMp3StreamWhateverTheName) {

@@ -20,6 +20,7 @@ const char* const kExports[] = {
     "SONAREL_GetSoundOutInstance",
     "SONAREL_GetSoundInInstance",
     "SONAREL_SaveAsWave",
+    "SONAREL_SaveAsWaveWithSource",
     "SONAREL_InitSoftSynth",
     "SONAREL_InitSoftSynthCustom",
     "SONAREL_FreeSoftSynth",

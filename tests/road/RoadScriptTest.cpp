@@ -273,8 +273,10 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
          "mixer: expected volume, pan or reverb (or \"click\" and plays, solo or record), found \"to\""},
         {"mixer staff 2 pan 3", "mixer: expected \"to\" and the value, found \"3\""},
         {"expect-audio a.wav louder than b.wav",
-         "expect-audio: expected \"quieter\", \"right-quieter\" or \"matches\", found "
+         "expect-audio: expected \"quieter\", \"right-quieter\", \"matches\" or \"differs\", found "
          "\"louder\""},
+        {"expect-audio a.wav differs b.wav",
+         "expect-audio: expected \"from\" and the other file's path, found \"b.wav\""},
         {"expect-control-text 9914 0", "expect-control-text: expected the text in double quotes, found \"0\""},
         {"expect-pdf-text scratch/x.pdf",
          "expect-pdf-text: expected the text sought in double quotes after the path, found the end of the line"},

@@ -24,6 +24,7 @@ void RegisterMidiDriverHost(const MidiDriverHost& answers) {
 #ifndef SCV_MIDI_MODULE
     Take(host.setSoundFont, answers.setSoundFont);
     Take(host.capturePacketForQueue, answers.capturePacketForQueue);
+    Take(host.sendToInstruments, answers.sendToInstruments);
 #endif
 }
 
@@ -62,5 +63,9 @@ void HostSetSoundFont(const char* path) {
 
 bool HostCapturePacketForQueue(int16_t queue, const MIDIPACKET& packet) {
     return !SCV_CHECK(host.capturePacketForQueue) || host.capturePacketForQueue(queue, packet);
+}
+
+bool HostSendToInstruments(const MIDIPACKET& packet) {
+    return host.sendToInstruments && host.sendToInstruments(packet);
 }
 #endif

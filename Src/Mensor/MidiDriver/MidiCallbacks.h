@@ -23,6 +23,9 @@ struct MidiDriverHost {
     void (*setSoundFont)(const char* path) = nullptr;
     // The playback capture hook of ScvXmit: true (go on queueing) when no capture is active.
     bool (*capturePacketForQueue)(int16_t queue, const MIDIPACKET& packet) = nullptr;
+    // A packet due for the output: true when the virtual instruments play its channel, and no port then gets it.
+    // Optional: without it every packet goes to the ports.
+    bool (*sendToInstruments)(const MIDIPACKET& packet) = nullptr;
 #endif
 };
 
@@ -42,4 +45,5 @@ void HostGetEchoPacket(MIDIPACKET* packet);
 #ifndef SCV_MIDI_MODULE
 void HostSetSoundFont(const char* path);
 bool HostCapturePacketForQueue(int16_t queue, const MIDIPACKET& packet);
+bool HostSendToInstruments(const MIDIPACKET& packet);
 #endif

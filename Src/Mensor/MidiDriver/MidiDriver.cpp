@@ -458,6 +458,11 @@ void CloseMIDIDriver() {
 bool TransmitToSlots(const MIDIPACKET& packet) {
     if (NeedsApproval(packet) && !HostApproveXmit(&packet))
         return true;
+#ifndef SCV_MIDI_MODULE
+    // The virtual instruments play the channels of their slots instead of the ports.
+    if (HostSendToInstruments(packet))
+        return true;
+#endif
     std::lock_guard guard(driverLock);
     bool ok = true;
     for (int s = 0; s < kDriverSlotCount; ++s) {

@@ -60,7 +60,8 @@ std::atomic<int16_t> channelMap[kVirtualChannelCount];
 }();
 std::atomic<bool> portOutMatch[kSynthPortCount];
 bool synthWanted = false;
-int32_t outputSource = 0;
+// Read by the virtual instruments' live thread as well.
+std::atomic<int32_t> outputSource{0};
 std::u16string soundFontPath;
 SynthFailure failure = SynthFailure::kNone;
 std::u16string systemSoundFontFolder = kSystemSoundFontFolder;
@@ -380,6 +381,10 @@ int32_t LoadSoftSynthBank(const std::u16string& path) {
     if (!synth || !synth->handle)
         return 0;
     return binding.LoadBank(synth->handle, 0, Narrow(path).c_str());
+}
+
+int32_t SoftSynthOutputSource() {
+    return outputSource;
 }
 
 void ApplySoftSynthSettings(HWND owner, int32_t source, const std::u16string& path) {

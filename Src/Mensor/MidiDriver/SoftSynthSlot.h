@@ -80,6 +80,8 @@ int32_t GetSoftSynthBankInfo(int32_t slot, int32_t bank, int32_t* count, void** 
 int32_t LoadSoftSynthBank(const std::u16string& path);
 // The OK of the settings dialog: stores the output source and SoundFont, loads it and tells a failure.
 void ApplySoftSynthSettings(HWND owner, int32_t outputSource, const std::u16string& soundFontPath);
+// The sound output the synthesizer plays on: its index among the output devices, 0 the default one.
+int32_t SoftSynthOutputSource();
 const std::u16string& SoftSynthSoundFontPath();
 // The bank beside the audio library, else Debian's General MIDI banks (fluid-soundfont-gm's, then
 // timgm6mb-soundfont's): the first that exists, or the one beside the library when none does.

@@ -160,7 +160,7 @@ bool ExportGraphic::BuildPageFileName(MENSORFILE& file, int16_t page) const {
 }
 
 void ExportGraphic::WarnMissingFonts() {
-    if (!firstPass || !SCV_CHECK(missingFonts != nullptr))
+    if (!firstPass || !messages || !SCV_CHECK(missingFonts != nullptr))
         return;
     const std::vector<std::string> names = missingFonts();
     if (names.empty())
@@ -408,7 +408,8 @@ void ExportPDF::EndDocument() {
             path = ansi;
         if (!document->Write(path, &message)) {
             failed = true;
-            AlertBoxA(nullptr, MB_ICONEXCLAMATION, 0, "%s", message.c_str());
+            if (messages)
+                AlertBoxA(nullptr, MB_ICONEXCLAMATION, 0, "%s", message.c_str());
         }
         PdfContext().SetDocument(nullptr);
         document.reset();

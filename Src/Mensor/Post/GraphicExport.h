@@ -90,6 +90,8 @@ public:
     bool BuildPageFileName(MENSORFILE& file, int16_t page) const;
     // Before the first document of an EPS or PDF export: the fonts that cannot be embedded, named in a message.
     void WarnMissingFonts();
+    // Off: no message of the export's own (missing fonts, a file that could not be written); the caller reports.
+    void ShowMessages(bool show) { messages = show; }
 
     virtual bool HasFailed(bool report) { return (void)report, false; }
     virtual bool BeginDocument() = 0;
@@ -117,6 +119,7 @@ protected:
     RECT viewRect{};
     int16_t firstPage, lastPage, currentPage = 0;
     bool firstPass = true;
+    bool messages = true;
     uint8_t colour;
 };
 
@@ -140,6 +143,7 @@ class ExportPDF : public ExportGraphic {
 public:
     ExportPDF(const ExportPageSettings& settings, const PostScriptExportOptions& options, const RECT* region = nullptr);
     ~ExportPDF() override;
+    bool HasFailed(bool) override { return failed; }
     bool BeginDocument() override;
     void EndDocument() override;
     bool BeginPage() override;

@@ -48,6 +48,14 @@ public:
 
 private:
     bool HasStaff(int16_t staff) const { return std::find(staves.begin(), staves.end(), staff) != staves.end(); }
+    // Whether a position of the measure lies inside the copied span: the first and last measure are cut at the
+    // region's edges.
+    bool InSpan(int16_t measure, int32_t position) const {
+        if (measure == region.GetStartMeas() && position < region.GetStartDuraPos())
+            return false;
+        return measure != region.GetEndMeas() || region.GetEndDuraPos() == kEndOfMeasure ||
+               position <= region.GetEndDuraPos();
+    }
     int WriteFirstClefs();
     int WriteMeasureItems(int16_t measure, int32_t offset);
     int WriteStaffMeasure(int16_t staff, int16_t measure);
@@ -61,6 +69,7 @@ private:
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
+    std::set<int32_t> copiedEntries;
 };
 
 int ClipWriter::Write() {
@@ -126,6 +135,8 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
         // Expressions on the top or bottom staff go along with every staff of the score only.
         if (record.staffAssign > 0 ? !HasStaff(record.staffAssign) : !region.IsFullStaffWholeMeasures())
             continue;
+        if (!InSpan(measure, record.GetPosition()))
+            continue;
         // A text expression's definition goes once, before its first assignment, so that another document can
         // take it.
         if (!record.IsShape() && definitions.insert(record.dynumber).second)
@@ -140,6 +151,8 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
     }
     for (int16_t staff : staves)
         for (const ChordAssign& chord : LoadStaffMeasureChords(staff, measure)) {
+            if (!InSpan(measure, chord.horzEdu))
+                continue;
             RECORDLIB packet = MakeChordAssignLib();
             packet.cmper1 = static_cast<uint16_t>(staff);
             packet.cmper2 = static_cast<uint16_t>(measure);
@@ -176,8 +189,10 @@ int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
         TGRAF graph;
         if (error != 0 || holder.GetFrame(layer) == 0 || !graph.LoadLayer(staff, measure, layer))
             continue;
+        // Entries count from the measure's first music position.
+        const int32_t start = GetMeasureStartPos(measure);
         for (int i = 0; error == 0 && i < graph.GetEntryCount(); ++i)
-            if (graph.entries[i].IsValid())
+            if (graph.entries[i].IsValid() && InSpan(measure, start + graph.entries[i].elldur))
                 error = WriteEntry(graph.entries[i]);
     }
     return error;
@@ -197,6 +212,7 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
     for (int n = 0; n < packet.noteCount; ++n)
         std::memcpy(static_cast<void*>(&packet.notes[n]), &stored.notes[n], sizeof stored.notes[n]);
     int error = packet.Write(file);
+    copiedEntries.insert(entry.entnum);
     for (int16_t tag : detailTags) {
         const int count = error == 0 ? CountEntryDetailIncis(tag, entry.entnum) : 0;
         for (int16_t k = 0; error == 0 && k < count; ++k) {
@@ -218,12 +234,19 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
 
 int ClipWriter::WriteShapes() {
     const int16_t first = region.GetStartMeas(), last = region.GetEndMeas();
-    const auto inside = [&](const SmartShapeTerm& term) {
-        return HasStaff(term.staff) && term.measure >= first && term.measure <= last;
-    };
     for (int16_t id = 0; SmartShape::GetNextId(id);) {
         SmartShape shape;
-        if (!shape.Load(id) || shape.IsLyricType() || !inside(shape.startTerm) || !inside(shape.endTerm))
+        if (!shape.Load(id) || shape.IsLyricType())
+            continue;
+        const bool entries = shape.IsEntryShape();
+        const auto inside = [&](const SmartShapeTerm& term) {
+            if (!HasStaff(term.staff) || term.measure < first || term.measure > last)
+                return false;
+            // The record is packed: its fields are read by value.
+            const int32_t at = term.entryOrPos;
+            return entries ? copiedEntries.count(at) > 0 : InSpan(term.measure, at);
+        };
+        if (!inside(shape.startTerm) || !inside(shape.endTerm))
             continue;
         RECORDLIB packet = MakeSmartShapeLib();
         packet.cmper1 = static_cast<uint16_t>(id);
@@ -257,8 +280,6 @@ int WriteClipMusic(LIBFILE& file, const SCVREGION& source) {
     int16_t first = 0, last = 0;
     if (region.GetStartMeas() <= 0 || region.GetEndMeas() <= 0 || !region.GetSlotRange(first, last))
         return 0;
-    // The clip holds whole measures: a region that begins or ends inside a measure takes its measures whole.
-    region.ExtendToWholeMeasures();
     std::vector<int16_t> staves;
     for (int16_t slot = first; slot <= last; ++slot) {
         const int16_t staff = SlotToInst(static_cast<uint16_t>(region.GetIUList()), slot, kIUPlainStaff);

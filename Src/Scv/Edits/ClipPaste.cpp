@@ -3,12 +3,15 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -16,13 +19,42 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/ScvRegion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// A pasted entry: the clip's entry made a new entry of the document (its number comes with the save).
+TENTRY EntryOf(const ENTRYDATA& data) {
+    ENTRYREC record{};
+    record.wordA = data.duration;
+    record.wordB = data.entryWord;
+    record.flags = data.flags;
+    // Entry marks of smart shapes come with the pasted shapes.
+    record.wordC = static_cast<int16_t>(data.extraFlags & ~ExtraFlag::SmartShapes);
+    record.count = data.noteCount;
+    for (int n = 0; n < data.noteCount && n < kMaxEntryNotes; ++n)
+        std::memcpy(&record.notes[n], &data.notes[n], sizeof record.notes[n]);
+    return TENTRY(record);
+}
+
+// The length of a source measure's part inside the clip region.
+int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
+    // The region is packed: its positions are read by value.
+    const int32_t first = source.start.duraPos, last = source.end.duraPos;
+    int32_t from = 0, to = duration;
+    if (measure == source.start.meas)
+        from = std::max(first, GetMeasureStartPos(measure));
+    if (measure == source.end.meas && last != kEndOfMeasure)
+        to = std::min(duration, last + 1);
+    return std::max(to - from, 0);
+}
 
 class ClipPlacer {
 public:
@@ -32,6 +64,16 @@ public:
     bool Place();
 
 private:
+    bool PlaceWholeMeasures(int16_t lastSlot);
+    bool PlaceSpan(int16_t lastSlot);
+    // The clip's entries of a source staff and layer over the span, each measure's shortfall made up with rests;
+    // empty when the clip has no entries there.
+    std::vector<const ClipEntry*> SpanEntries(int16_t sourceStaff, int layer, std::vector<int32_t>& restsBefore,
+                                              int32_t& restsAfter) const;
+    void PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled);
+    // The destination of an item at a position of a source measure: moved by the distance between the two
+    // regions' starts, across barlines.
+    MeasPoint ShiftedPoint(int16_t sourceMeasure, int32_t position) const;
     int16_t DestinationStaff(int16_t sourceStaff) const {
         const auto at = staves.find(sourceStaff);
         return at == staves.end() ? int16_t{0} : at->second;
@@ -45,7 +87,8 @@ private:
     void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceItems(const ClipMeasure& source, int16_t measure);
-    void PlaceShapes();
+    // The entry-attached shapes, or the measure-attached ones.
+    void PlaceShapes(bool entryBased);
     bool MapTerm(SmartShapeTerm& term, bool entryBased) const;
 
     const ClipContents& clip;
@@ -53,6 +96,7 @@ private:
     bool paste;
     int16_t firstMeasure = 0;
     int16_t measureCount = 0;
+    bool span = false;
     std::map<int16_t, int16_t> staves;
     std::map<int32_t, int32_t> entries;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
@@ -79,6 +123,23 @@ bool ClipPlacer::Place() {
     }
     if (staves.empty())
         return false;
+    MapLyrics();
+    for (const TextExpressionGroup& group : clip.definitions)
+        if (const uint16_t stored = StoreTextExpression(group))
+            definitions[group.definition.number] = static_cast<int16_t>(stored);
+    // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
+    // one, is laid in as a span of time and the measures rebarred.
+    span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
+    if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
+        return false;
+    // The pasted measures spaced, and the pages laid out again from the first.
+    RespaceRegion(destination);
+    UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
+    return true;
+}
+
+bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
+    const auto list = static_cast<uint16_t>(destination.start.iuList);
     const auto lastMeasure = static_cast<int16_t>(firstMeasure + measureCount - 1);
     if (!paste) {
         if (!InsertMeasures(measureCount, firstMeasure, false))
@@ -92,10 +153,6 @@ bool ClipPlacer::Place() {
     filled.SetEnd(lastSlot, lastMeasure, kEndOfMeasure);
     if (paste && !ClearMeasures(filled.region, false, true))
         return false;
-    MapLyrics();
-    for (const TextExpressionGroup& group : clip.definitions)
-        if (const uint16_t stored = StoreTextExpression(group))
-            definitions[group.definition.number] = static_cast<int16_t>(stored);
     for (const auto& [measure, contents] : clip.measures) {
         const int16_t to = DestinationMeasure(measure);
         if (to < firstMeasure || to > lastMeasure)
@@ -103,14 +160,149 @@ bool ClipPlacer::Place() {
         for (const ClipStaffMeasure& staffMeasure : contents.staves)
             if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
                 PlaceStaffMeasure(staffMeasure, staff, to);
-        PlaceItems(contents, to);
+        PlaceItems(contents, measure);
     }
-    PlaceShapes();
+    PlaceShapes(true);
+    PlaceShapes(false);
     filled.CopyPointsTo(destination);
-    // The pasted measures spaced, and the pages laid out again from the first.
-    RespaceRegion(destination);
-    UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
     return true;
+}
+
+bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
+    const int32_t length = clip.header.spanDuration;
+    if (length <= 0)
+        return false;
+    ScvRegion filled;
+    filled.SetFromPointAndDuration(destination.start, length);
+    filled.SetIUList(destination.start.iuList);
+    filled.SetEndSlot(lastSlot);
+    if (paste && MSPEC::CountMeasures() < filled.GetEndMeas())
+        AppendMeasuresUpTo(filled.GetEndMeas());
+    // The layers that take part: those the clip fills and those the destination has music in from the start on.
+    const int16_t last = paste ? filled.GetEndMeas() : static_cast<int16_t>(MSPEC::CountMeasures());
+    std::vector<std::pair<int16_t, int>> layers;
+    for (const auto& [sourceStaff, staff] : staves)
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            bool used = false;
+            for (int16_t m = filled.GetStartMeas(); m <= last && !used; ++m) {
+                GFHOLD holder;
+                used = holder.Load(staff, m) && holder.GetFrame(layer) != 0;
+            }
+            std::vector<int32_t> before;
+            int32_t after = 0;
+            if (used || !SpanEntries(sourceStaff, layer, before, after).empty())
+                layers.emplace_back(sourceStaff, layer);
+        }
+    // An empty first measure of such a layer is a measure of rests, so that the music lands at its position.
+    const int16_t start = filled.GetStartMeas();
+    for (const auto& [sourceStaff, layer] : layers) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        TGRAF graph;
+        GFHOLD holder;
+        graph.LoadFrame(staff, start, layer, false, &holder, false, false, nullptr);
+        if (graph.GetEntryCount() == 0 && graph.FillToDuration(MSPEC(start).GetTimeSig().GetDuration())) {
+            graph.CalcElapsedDurations(0);
+            graph.SaveFrame(staff, start, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
+        }
+    }
+    if (paste && !ClearMeasures(filled.region, false, true))
+        return false;
+    for (const auto& [sourceStaff, layer] : layers)
+        PlaceSpanLayer(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
+    // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
+    PlaceShapes(true);
+    ScvRegion rebar = filled;
+    rebar.SetEndMeas(last);
+    rebar.ExtendToWholeMeasures();
+    RebarSwitches switches;
+    switches.rebeamAfter = true;
+    switches.fillEmptyInRegion = !paste;
+    switches.keepClefs = true;
+    switches.wholeRests = true;
+    if (!RebarRegion(rebar.region, paste ? RebarOption::ToRegionEnd : uint16_t{0}, switches))
+        return false;
+    for (const auto& [measure, contents] : clip.measures)
+        PlaceItems(contents, measure);
+    PlaceShapes(false);
+    filled.CopyPointsTo(destination);
+    return true;
+}
+
+std::vector<const ClipEntry*> ClipPlacer::SpanEntries(int16_t sourceStaff, int layer, std::vector<int32_t>& restsBefore,
+                                                      int32_t& restsAfter) const {
+    std::vector<const ClipEntry*> entries;
+    restsBefore.clear();
+    restsAfter = 0;
+    bool any = false;
+    for (const auto& [measure, contents] : clip.measures) {
+        int32_t filledLength = 0;
+        for (const ClipStaffMeasure& staffMeasure : contents.staves)
+            if (staffMeasure.holder.words[GFHOLDCLIP::Staff] == sourceStaff)
+                for (const ClipEntry& entry : staffMeasure.layers[layer]) {
+                    restsBefore.push_back(restsAfter);
+                    restsAfter = 0;
+                    entries.push_back(&entry);
+                    any = true;
+                    if (!(entry.entry.flags & (EntryFlag::Grace | EntryFlag::Voice2)))
+                        filledLength += entry.entry.actualDuration;
+                }
+        restsAfter += std::max(SpanInMeasure(clip.header.region, measure, contents.duration) - filledLength, 0);
+    }
+    if (!any)
+        entries.clear();
+    return entries;
+}
+
+void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled) {
+    const int16_t measure = filled.GetStartMeas();
+    TGRAF graph;
+    GFHOLD holder;
+    graph.LoadFrame(staff, measure, layer, false, &holder, false, false, nullptr);
+    const int32_t at = filled.GetStartDuraPos() - GetMeasureStartPos(measure);
+    int index = graph.GetEntryCount();
+    if (!paste) {
+        const int16_t split = graph.SplitAtPosition(at, true, false, 0, false, false);
+        if (split >= 0)
+            index = split;
+    } else {
+        for (int i = 0; i < graph.GetEntryCount(); ++i)
+            if (graph.entries[i].IsValid() && graph.entries[i].elldur >= at) {
+                index = i;
+                break;
+            }
+    }
+    std::vector<int32_t> restsBefore;
+    int32_t restsAfter = 0;
+    const std::vector<const ClipEntry*> from = SpanEntries(sourceStaff, layer, restsBefore, restsAfter);
+    std::vector<int> placedAt(from.size(), -1);
+    const int16_t clef = GetClefAtPoint(staff, measure);
+    for (size_t k = 0; k < from.size(); ++k) {
+        const int before = graph.GetEntryCount();
+        graph.AppendFillerRests(restsBefore[k], clef, 0, static_cast<int16_t>(index));
+        index += graph.GetEntryCount() - before;
+        if (graph.InsertEntryCopy(index, EntryOf(from[k]->entry)))
+            placedAt[k] = index++;
+    }
+    // A layer the clip leaves empty keeps its place in time with rests over the span.
+    graph.AppendFillerRests(from.empty() ? clip.header.spanDuration : restsAfter, clef, 0, static_cast<int16_t>(index));
+    graph.CalcElapsedDurations(0);
+    graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
+    for (size_t k = 0; k < from.size(); ++k) {
+        if (placedAt[k] < 0)
+            continue;
+        const int32_t number = graph.entries[placedAt[k]].entnum;
+        entries[from[k]->entry.entry] = number;
+        std::map<int16_t, int> incidents;
+        for (const RECORDLIB& detail : from[k]->details)
+            PlaceDetail(detail, number, incidents[detail.type]++);
+    }
+}
+
+MeasPoint ClipPlacer::ShiftedPoint(int16_t sourceMeasure, int32_t position) const {
+    MeasPoint point{DestinationMeasure(sourceMeasure), position};
+    if (span)
+        point.MoveForward(destination.start.duraPos - clip.header.region.start.duraPos, false);
+    return point;
 }
 
 // A lyric text the destination has under the same number and kind is shared; another takes a new number.
@@ -138,20 +330,8 @@ void ClipPlacer::PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff
 
 void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer) {
     TGRAF graph;
-    for (const ClipEntry& source : from) {
-        const ENTRYDATA& data = source.entry;
-        ENTRYREC record{};
-        record.wordA = data.duration;
-        record.wordB = data.entryWord;
-        record.flags = data.flags;
-        // Entry marks of smart shapes come with the pasted shapes.
-        record.wordC = static_cast<int16_t>(data.extraFlags & ~ExtraFlag::SmartShapes);
-        record.count = data.noteCount;
-        for (int n = 0; n < data.noteCount && n < kMaxEntryNotes; ++n)
-            std::memcpy(&record.notes[n], &data.notes[n], sizeof record.notes[n]);
-        TENTRY entry(record);
-        graph.AppendEntryCopy(entry);
-    }
+    for (const ClipEntry& source : from)
+        graph.AppendEntryCopy(EntryOf(source.entry));
     graph.CalcElapsedDurations(0);
     graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
     for (size_t i = 0; i < from.size() && static_cast<int>(i) < graph.GetEntryCount(); ++i) {
@@ -204,8 +384,7 @@ void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, 
     holder.SaveIfChanged(staff, measure);
 }
 
-void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t measure) {
-    bool expressions = false, chords = false;
+void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     for (const RECORDLIB& item : source.items) {
         if (item.type == OtherTag::MeasureExpression) {
             ScoreExpressionRecord record;
@@ -214,43 +393,55 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t measure) {
                 continue;
             if (const auto at = definitions.find(record.dynumber); !record.IsShape() && at != definitions.end())
                 record.dynumber = at->second;
-            expressions = AppendMeasureExpression(measure, record) >= 0 || expressions;
+            const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
+            record.SetPosition(to.pos);
+            if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
+                UpdateMeasureExpressionFlag(to.meas);
         } else if (item.type == DetailTag::ChordAssign) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
             const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
-            chords = (staff != 0 && chord.Insert(staff, measure) >= 0) || chords;
+            const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
+            chord.horzEdu = to.pos;
+            if (staff != 0 && MSPEC::MeasureExists(to.meas) && chord.Insert(staff, to.meas) >= 0)
+                SetMeasureChordFlag(to.meas, true);
         }
     }
-    if (expressions)
-        UpdateMeasureExpressionFlag(measure);
-    if (chords)
-        SetMeasureChordFlag(measure, true);
 }
 
 bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
     term.staff = DestinationStaff(term.staff);
-    term.measure = DestinationMeasure(term.measure);
     if (term.staff == 0)
         return false;
-    if (!entryBased)
+    if (!entryBased) {
+        const MeasPoint to = ShiftedPoint(term.measure, term.entryOrPos);
+        term.measure = to.meas;
+        term.entryOrPos = to.pos;
         return true;
-    const int32_t entry = term.entryOrPos;
-    const auto at = entries.find(entry);
+    }
+    // A span's entries all stand in its first measure until the rebar.
+    term.measure = span ? firstMeasure : DestinationMeasure(term.measure);
+    const int32_t source = term.entryOrPos;
+    const auto at = entries.find(source);
     if (at == entries.end())
         return false;
     term.entryOrPos = at->second;
     return true;
 }
 
-void ClipPlacer::PlaceShapes() {
+void ClipPlacer::PlaceShapes(bool entryBased) {
     for (const RECORDLIB& packet : clip.shapes) {
         SmartShape shape;
         SmartShapeRecord& record = shape;
         std::memcpy(&record, packet.data.data(), sizeof record);
-        const bool entryBased = shape.IsEntryBased();
-        if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased))
+        if (shape.IsEntryBased() != entryBased)
+            continue;
+        if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased)) {
+            // A measure-attached shape that runs past the last measure brings the measures it needs.
+            if (shape.endTerm.measure > MSPEC::CountMeasures())
+                AppendMeasuresUpTo(shape.endTerm.measure);
             shape.CreateNew();
+        }
     }
 }
 

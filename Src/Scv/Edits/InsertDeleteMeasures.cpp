@@ -387,6 +387,8 @@ bool RemoveMeasures(const SCVREGION& region, MassEditState* report, bool updateL
             moveFrom = r.end.meas;
         }
     }
+    // Before the moves: a shape hanging on cleared music would point at nothing or at the measures moved in.
+    FitSmartShapesToRemoval(r, m, static_cast<int16_t>(m + h));
     if (h > 0) {
         int16_t to = m;
         for (int16_t from = moveFrom; from <= oldCount; ++from, ++to) {

@@ -1,6 +1,10 @@
 #include "Scv/Edits/MassEditShapes.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/IncidentLists.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -8,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
 #include "Scv/Edits/ScvRegion.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -45,7 +50,69 @@ void ShiftShape(SmartShape& shape, int shift, int16_t staff) {
         AddMeasures(static_cast<int16_t>(shape.endTerm.measure - last), false, 0);
 }
 
+// Whether the end's music is gone: its entry was cleared, its measure removed, or its position cleared.
+bool EndRemoved(const SmartShape& shape, const SmartShapeTerm& end, const SCVREGION& region, int16_t first,
+                int16_t moveFrom) {
+    if (shape.IsEntryShape()) {
+        ENTRYREC record{};
+        return !LoadEntry(end.entryOrPos, record);
+    }
+    if (end.measure >= first && end.measure < moveFrom)
+        return true;
+    const ScvRegion area(region);
+    return area.ContainsStaffAndMeasure(end.staff, end.measure) &&
+           AtOrAfter(end.measure, end.entryOrPos, region.start.meas, region.start.duraPos) &&
+           AtOrAfter(region.end.meas, region.end.duraPos, end.measure, end.entryOrPos);
+}
+
+// The marks of the removed measures go with their centre records; those of a measure-attached shape after them
+// move back over the gap with its end (an entry-attached shape's marks move with its entries' measures).
+void CloseShapeOverRemoval(int16_t id, SmartShape& shape, int16_t first, int16_t moveFrom) {
+    for (int16_t m = first; m < moveFrom; ++m) {
+        SmartShapeMeasMark mark;
+        const int inci = SmartShapeMeasMark::Find(id, m, mark);
+        if (inci < 0)
+            continue;
+        if (mark.centerNum != 0)
+            DeleteDetailIncis(DetailTag::SmartShapeCenter, static_cast<uint16_t>(id),
+                              static_cast<uint16_t>(mark.centerNum), 0, kInciToEnd);
+        RemoveShapeMeasMarks(id, m);
+    }
+    if (shape.IsEntryShape())
+        return;
+    const int shift = moveFrom - first;
+    for (int16_t m = moveFrom; m > 0 && m <= shape.endTerm.measure; ++m) {
+        SmartShapeMeasMark mark;
+        if (SmartShapeMeasMark::Find(id, m, mark) < 0)
+            continue;
+        RemoveShapeMeasMarks(id, m);
+        AppendMeasMark(mark, static_cast<int16_t>(m - shift));
+    }
+    shape.endTerm.measure = static_cast<int16_t>(shape.endTerm.measure - shift);
+    shape.Save(id);
+}
+
 } // namespace
+
+void FitSmartShapesToRemoval(const SCVREGION& region, int16_t first, int16_t moveFrom) {
+    std::vector<int16_t> ids;
+    for (int16_t m = region.start.meas; m > 0 && m <= region.end.meas; ++m)
+        for (int i = 0; i < CountMeasMarks(m); ++i) {
+            SmartShapeMeasMark mark;
+            if (LoadMeasMark(m, i, mark) && std::find(ids.begin(), ids.end(), mark.shapeId) == ids.end())
+                ids.push_back(mark.shapeId);
+        }
+    for (int16_t id : ids) {
+        SmartShape shape;
+        if (!shape.Load(id))
+            continue;
+        if (EndRemoved(shape, shape.startTerm, region, first, moveFrom) ||
+            EndRemoved(shape, shape.endTerm, region, first, moveFrom))
+            SmartShape::Delete(id);
+        else if (shape.startTerm.measure < first && shape.endTerm.measure >= moveFrom && first < moveFrom)
+            CloseShapeOverRemoval(id, shape, first, moveFrom);
+    }
+}
 
 bool CollectMeasureSmartShapes(int16_t measure, SCVLIST<MassEditSmartShapeInfo>& list, const StaffNumbers& staves) {
     list.SetSize(0);

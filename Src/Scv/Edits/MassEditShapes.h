@@ -43,6 +43,11 @@ void DeleteRegionSmartShapes(const SCVREGION* region, int16_t measure, int16_t s
 // down when it names the same measure.
 void DeleteListedSmartShapes(const SCVLIST<MassEditSmartShapeInfo>& list, SCVLIST<MassEditSmartShapeInfo>* second,
                              int16_t measure);
+// The shapes marked in the region's measures once its music is cleared and before the measures from moveFrom on move
+// to first (first == moveFrom when no measure goes): a shape with an end on a cleared entry, in a removed measure or
+// at a cleared position goes with all its records; a shape across the removed measures loses their marks, and a
+// measure-attached one ends that many measures earlier (entry-attached ones follow their entries).
+void FitSmartShapesToRemoval(const SCVREGION& region, int16_t first, int16_t moveFrom);
 
 bool CollectMeasureExpressions(SCVLIST<MassEditInstMeasExprInfo>& list, int16_t measure, const StaffNumbers& staves);
 void CopyMeasureExpressions(int16_t srcMeasure, int16_t dstMeasure, const StaffNumbers& srcStaves,

@@ -6,6 +6,7 @@
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -61,11 +62,10 @@ void FollowPaste(const SCVREGION& region) {
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
-// The region at a point of the score for a destination: its slot and measure, one measure wide.
+// The region at a point of the score for a destination: its slot, measure and position, to the measure's end.
 SCVREGION RegionAt(const SCVMUSICPOINT& point) {
     SCVREGION region;
     region.start = region.end = point;
-    region.start.duraPos = 0;
     region.end.duraPos = kEndOfMeasure;
     return region;
 }
@@ -105,14 +105,12 @@ void CopySelectionToClip(const SCVREGION& region, bool cut, uint8_t, int slot) {
 }
 
 void CopySelectionToClipFile(const SCVREGION& region, bool cut, LIBFILE& file) {
-    // The clip holds whole measures, and a cut takes out what the clip holds.
-    ScvRegion whole(region);
-    whole.Normalize();
-    whole.ExtendToWholeMeasures();
+    ScvRegion copied(region);
+    copied.Normalize();
     CutMode mode = CutMode::Copy;
     if (cut)
-        mode = whole.IsFullStaffWholeMeasures() ? CutMode::DeleteMeasures : CutMode::ClearMusic;
-    CopyRegionToClipFile(whole.region, mode, file);
+        mode = copied.IsFullStaffWholeMeasures() ? CutMode::DeleteMeasures : CutMode::ClearMusic;
+    CopyRegionToClipFile(copied.region, mode, file);
 }
 
 int CopyRegionToClipFile(const SCVREGION& region, CutMode mode, LIBFILE& file) {
@@ -181,7 +179,6 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
         return false;
     const int16_t across = record.choiceA ? int16_t{0} : std::max<int16_t>(record.countA, 1);
     const int16_t down = record.choiceB ? int16_t{0} : std::max<int16_t>(record.countB, 1);
-    const int16_t width = static_cast<int16_t>(clip.header.region.end.meas - clip.header.region.start.meas + 1);
     const int16_t lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
     const auto list = static_cast<uint16_t>(region.start.iuList);
     const WaitCursorScope wait;
@@ -203,7 +200,12 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
                 placed = true;
                 height = static_cast<int16_t>(destination.end.iuSlot - destination.start.iuSlot + 1);
                 covered.end = destination.end;
-                at.meas = static_cast<int16_t>(at.meas + width);
+                // The next copy follows this one at once.
+                MeasPoint next = MeasPoint::FromMusicPoint(destination.end);
+                if (!next.Increment())
+                    break;
+                at.meas = next.meas;
+                at.duraPos = next.pos;
             }
             rowStart.iuSlot = static_cast<int16_t>(rowStart.iuSlot + height);
         }
@@ -212,7 +214,6 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
     if (!RunMassEdit(LibraryString::RepeatedPasteCaption, pasteAll) || !placed)
         return false;
     covered.start = region.start;
-    covered.start.duraPos = 0;
     if (!drag)
         FollowPaste(covered);
     else

@@ -1,5 +1,6 @@
 #include "Scv/Edits/NewStaves.h"
 
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
@@ -22,6 +23,31 @@ int OccupiedSlots(const IULIST& list) {
 }
 
 } // namespace
+
+void AddStaffToSystemLists(int16_t staff) {
+    const IULIST score(kScoreIUList);
+    const int slot = score.FindStaff(staff, -1);
+    if (slot == 0)
+        return;
+    const int16_t above = slot > 1 ? score.GetEntry(slot - 1, -1) : 0;
+    const int32_t separation = slot > 1 ? score[slot - 1].separ - score[slot - 2].separ : 0;
+    int16_t system = 0;
+    while (StaffSystemSpec::StepNext(system)) {
+        const auto id = static_cast<uint16_t>(system);
+        if (!IUListExists(id))
+            continue;
+        IULIST list(id);
+        if (list.FindStaff(staff, -1) != 0)
+            continue;
+        const int after = above ? list.FindStaff(above, -1) : 0;
+        INSTUSED entry = score[slot - 1];
+        entry.separ = after > 0 ? list[after - 1].separ + separation : (list.GetSize() > 0 ? list[0].separ : 0);
+        for (int i = after; i < list.GetSize(); ++i)
+            list[i].separ += separation;
+        if (list.InsertAt(after, 1, &entry))
+            list.SaveAll(id, true);
+    }
+}
 
 int16_t AddNewStaves(int count, [[maybe_unused]] int16_t playbackMode, int32_t distance, int slot, uint16_t list) {
     if (count <= 0 || list != kScoreIUList)

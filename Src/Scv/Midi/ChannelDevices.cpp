@@ -7,8 +7,11 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
+
+constexpr char kVirtualInstrumentDevice[] = "Virtual Instrument ";
 
 bool Covers(const MidiOutputDevice& device, int channel) {
     return channel >= device.base && channel < device.base + kMidiPortChannels;
@@ -72,4 +75,15 @@ bool DescribeChannelDevices(int channel, std::u16string& text, bool numbered, bo
     if (numbered)
         text = Utf8ToUtf16(std::to_string(channel / kMidiPortChannels + 1) + ". ") + text;
     return named || (range && counted > 0);
+}
+
+std::string VirtualInstrumentDeviceName(int slot) {
+    return kVirtualInstrumentDevice + std::to_string(slot + 1);
+}
+
+int VirtualInstrumentSlotOfDevice(const std::string& name) {
+    for (int slot = 0; slot < kMidiOutPortCount; ++slot)
+        if (name == VirtualInstrumentDeviceName(slot))
+            return slot;
+    return -1;
 }

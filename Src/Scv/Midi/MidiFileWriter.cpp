@@ -11,6 +11,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -211,8 +212,12 @@ public:
         if (!conductor_ && options_.format == 1 && routes.size() == 1) {
             std::u16string devices;
             const int16_t channel = LoadRoute(routes.front()).channel;
-            if (channel >= 0 && DescribeChannelDevices(channel, devices, false, false) &&
-                !track_.Meta(0, kMetaDeviceName, TextBytes(Utf16ToUtf8(devices))))
+            const int slot = channel / kMidiPortChannels;
+            if (channel >= 0 && (options_.hostSlots >> slot & 1) != 0) {
+                if (!track_.Meta(0, kMetaDeviceName, TextBytes(VirtualInstrumentDeviceName(slot))))
+                    return false;
+            } else if (channel >= 0 && DescribeChannelDevices(channel, devices, false, false) &&
+                       !track_.Meta(0, kMetaDeviceName, TextBytes(Utf16ToUtf8(devices))))
                 return false;
         }
         if (!name.empty() && !track_.Meta(0, kMetaTrackName, TextBytes(name)))
@@ -465,8 +470,9 @@ MidiExportOptions MidiExportOptionsFor(int16_t mode) {
     return options;
 }
 
-int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode) {
-    const MidiExportOptions options = MidiExportOptionsFor(mode);
+int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode, uint8_t hostSlots) {
+    MidiExportOptions options = MidiExportOptionsFor(mode);
+    options.hostSlots = hostSlots;
     PLAYPACKET_LIST packets;
     // What the capture needs of the document (routes for staves that have none) is taken back afterwards.
     StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);

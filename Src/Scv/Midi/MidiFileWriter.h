@@ -23,6 +23,9 @@ struct MidiExportOptions {
     // The document's bookmarks of measures become markers of the conductor.
     bool markers = false;
     bool sendSetup = true;
+    // Channel slots (bit n: channels n × 16 to n × 16 + 15) that the virtual-instrument host plays: their routes'
+    // tracks name the host's slot as their device.
+    uint8_t hostSlots = 0;
 };
 // The options of a caller: a save writes markers, the other callers do not.
 MidiExportOptions MidiExportOptionsFor(int16_t mode);
@@ -41,7 +44,7 @@ bool BuildStandardMidiFile(const PLAYPACKET_LIST& packets, const MidiExportOptio
 // Hands the writer to the database's services (done at start-up wherever the writer is linked).
 void RegisterMidiFileWriter();
 // Writes the whole current document into the file opened for writing; 0 or a negative engine error.
-int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode = MidiExportMode::kSave);
+int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode = MidiExportMode::kSave, uint8_t hostSlots = 0);
 // Writes the whole current document to the file's path: the file is written beside it under a temporary name and
 // takes the path's place only when complete, so that a failure leaves the previous file as it was. 0 or a
 // negative engine error.

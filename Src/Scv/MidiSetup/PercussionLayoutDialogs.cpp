@@ -181,8 +181,9 @@ void InitDesigner(HWND dialog, DesignerState& state) {
     } else {
         *state.layoutId = GetNewPercussionMapId();
         const std::string number = " " + std::to_string(*state.layoutId);
-        name = ScvUString(
-            (LoadStringResourceText(LibraryString::DefaultPercLayoutName) + std::u16string(number.begin(), number.end())).c_str());
+        name = ScvUString((LoadStringResourceText(LibraryString::DefaultPercLayoutName) +
+                           std::u16string(number.begin(), number.end()))
+                              .c_str());
     }
     SendDlgItemMessageW(dialog, pld::kName, EM_LIMITTEXT, pld::kNameLength, 0);
     SetDlgItemUString(dialog, pld::kName, name);
@@ -242,7 +243,8 @@ bool FinishDesigner(HWND dialog, DesignerState& state) {
         std::u16string names;
         for (uint16_t type : lost)
             names += (names.empty() ? u"" : u", ") + NoteTypeName(type);
-        const std::u16string question = LoadStringResourceText(LibraryString::PercLayoutRemovesNoteTypes) + u" " + names;
+        const std::u16string question =
+            LoadStringResourceText(LibraryString::PercLayoutRemovesNoteTypes) + u" " + names;
         if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
         PercussionNoteTypesOutside(*state.layoutId, state.notes, true);

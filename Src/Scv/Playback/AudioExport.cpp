@@ -13,6 +13,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFileWriter.h"
 
 #include <atomic>
@@ -27,7 +28,23 @@ constexpr UINT kInformation = MB_OK | MB_ICONINFORMATION;
 constexpr UINT kError = MB_OK | MB_ICONERROR;
 
 std::atomic<bool> exportRunning{false};
-const GlobalReset exportReset([] { exportRunning = false; });
+AudioExportPartMaker partMaker = nullptr;
+const GlobalReset exportReset([] {
+    exportRunning = false;
+    partMaker = nullptr;
+});
+
+// The renderer's caller-made part (SONAREL_RENDERSOURCE of the audio library), field for field.
+struct RenderSource {
+    void* context;
+    int32_t (*claimTrack)(void* context, const char* deviceName);
+    void (*message)(void* context, int32_t part, int32_t timeMs, uint8_t status, uint8_t data1, uint8_t data2);
+    void (*render)(void* context, int32_t startMs, int32_t endMs, float* left, float* right, int32_t frames);
+};
+// SONAREL_SaveAsWaveWithSource: SONAREL_SaveAsWave with that part mixed in.
+using SaveAsWaveWithSourceFunction = int32_t (*)(const char* midiFilePath, const char* defaultFile,
+                                                 const char* soundFontPath, int32_t sampleRate,
+                                                 const RenderSource* source);
 
 // The library stays loaded for the call only.
 class LoadedLibrary {
@@ -45,6 +62,12 @@ public:
             BindEntry(module_, renderer, "SONAREL_SaveAsWave");
         return renderer;
     }
+    SaveAsWaveWithSourceFunction MixingRenderer() const {
+        SaveAsWaveWithSourceFunction renderer = nullptr;
+        if (module_)
+            BindEntry(module_, renderer, "SONAREL_SaveAsWaveWithSource");
+        return renderer;
+    }
 
 private:
     HMODULE module_;
@@ -60,14 +83,14 @@ public:
     }
     TemporaryMidiFile(const TemporaryMidiFile&) = delete;
     TemporaryMidiFile& operator=(const TemporaryMidiFile&) = delete;
-    // 0 or the writer's error.
-    int Write() {
+    // 0 or the writer's error; the routes of the host's slots name them as their devices.
+    int Write(uint8_t hostSlots) {
         if (!made_)
             return MensorError::CannotOpen;
         int status = file_.Open(1);
         if (status != 0)
             return status;
-        status = WriteStandardMidiFileTo(file_, MidiExportMode::kAudioExport);
+        status = WriteStandardMidiFileTo(file_, MidiExportMode::kAudioExport, hostSlots);
         const int closed = file_.Close();
         return status != 0 ? status : closed;
     }
@@ -84,13 +107,30 @@ std::string Utf8(const std::u16string& path) {
     return utf8;
 }
 
+// The library's view of the host's part: the tracks that name a slot the part takes are its own.
+RenderSource SourceOf(AudioExportPart& part) {
+    return {&part,
+            [](void* context, const char* device) -> int32_t {
+                const int slot = VirtualInstrumentSlotOfDevice(device ? device : "");
+                return slot >= 0 && (static_cast<AudioExportPart*>(context)->Slots() >> slot & 1) != 0 ? slot : -1;
+            },
+            [](void* context, int32_t slot, int32_t time, uint8_t status, uint8_t data1, uint8_t data2) {
+                static_cast<AudioExportPart*>(context)->Message(slot, time, status, data1, data2);
+            },
+            [](void* context, int32_t startMs, int32_t endMs, float* left, float* right, int32_t frames) {
+                static_cast<AudioExportPart*>(context)->Render(startMs, endMs, left, right, frames);
+            }};
+}
+
 void Export() {
     const HWND owner = GetUiService().MainWindow();
     if (CountInstruments(kFirstSpecialIUList, kIUSpecialStaff) > 0)
         AlertBox(owner, kInformation, LibraryString::AudioTracksNotExportedAlert);
     LoadedLibrary library(SoftSynthLibraryPath());
     const SaveAsWaveFunction render = library.Renderer();
-    if (!render) {
+    const SaveAsWaveWithSourceFunction mix = library.MixingRenderer();
+    std::unique_ptr<AudioExportPart> part = partMaker ? partMaker() : nullptr;
+    if (!render || (part && !mix)) {
         AlertBox(owner, kError, LibraryString::AudioLibraryMissingAlert);
         return;
     }
@@ -98,14 +138,20 @@ void Export() {
     const EDOCREC record(GetCurrentDocumentNumber());
     const std::u16string defaultFile = record.file.path[0] ? record.file.path : record.title;
     TemporaryMidiFile midi;
-    if (const int status = midi.Write(); status != 0) {
+    if (const int status = midi.Write(part ? part->Slots() : 0); status != 0) {
         if (status != MensorError::Cancelled)
             ReportMensorError(status, midi.Path());
         return;
     }
     const std::string soundFont = Utf8(GetSoundFontPath());
-    const int32_t result = render(Utf8(midi.Path()).c_str(), Utf8(defaultFile).c_str(),
-                                  soundFont.empty() ? nullptr : soundFont.c_str(), kAudioExportSampleRate);
+    const char* font = soundFont.empty() ? nullptr : soundFont.c_str();
+    int32_t result = 0;
+    if (part) {
+        const RenderSource source = SourceOf(*part);
+        result = mix(Utf8(midi.Path()).c_str(), Utf8(defaultFile).c_str(), font, kAudioExportSampleRate, &source);
+    } else {
+        result = render(Utf8(midi.Path()).c_str(), Utf8(defaultFile).c_str(), font, kAudioExportSampleRate);
+    }
     if (result == kOutputNotCreated)
         AlertBox(owner, kError, LibraryString::AudioFileNotCreatedAlert);
     else if (result == kSoundFontUnreadable)
@@ -115,6 +161,10 @@ void Export() {
 }
 
 } // namespace
+
+void SetAudioExportPartMaker(AudioExportPartMaker maker) {
+    partMaker = maker;
+}
 
 bool IsAudioExportRunning() {
     return exportRunning;

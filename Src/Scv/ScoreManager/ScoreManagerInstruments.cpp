@@ -40,33 +40,6 @@ using namespace ScoreManagerValue;
 
 constexpr int16_t kNoPlayback = -2;
 
-// A staff new in the score's list joins the own list of every staff system, below the staff that it follows in
-// the score's list and as far below it, the staves under it moved down as far.
-void AddStaffToSystemLists(int16_t staff) {
-    const IULIST score(kScoreIUList);
-    const int slot = score.FindStaff(staff, -1);
-    if (slot == 0)
-        return;
-    const int16_t above = slot > 1 ? score.GetEntry(slot - 1, -1) : 0;
-    const int32_t separation = slot > 1 ? score[slot - 1].separ - score[slot - 2].separ : 0;
-    int16_t system = 0;
-    while (StaffSystemSpec::StepNext(system)) {
-        const auto id = static_cast<uint16_t>(system);
-        if (!IUListExists(id))
-            continue;
-        IULIST list(id);
-        if (list.FindStaff(staff, -1) != 0)
-            continue;
-        const int after = above ? list.FindStaff(above, -1) : 0;
-        INSTUSED entry = score[slot - 1];
-        entry.separ = after > 0 ? list[after - 1].separ + separation : (list.GetSize() > 0 ? list[0].separ : 0);
-        for (int i = after; i < list.GetSize(); ++i)
-            list[i].separ += separation;
-        if (list.InsertAt(after, 1, &entry))
-            list.SaveAll(id, true);
-    }
-}
-
 // One staff added after the slot (0: at the end), in the staff systems' lists too; 0 when none could be added.
 int16_t AddOneStaff(int slot, int32_t distance) {
     const int16_t staff = AddNewStaves(1, kNoPlayback, distance, slot, kScoreIUList);

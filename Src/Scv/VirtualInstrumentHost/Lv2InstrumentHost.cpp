@@ -1,6 +1,10 @@
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/MidiDriver/MidiCallbacks.h"
+#include "Mensor/MidiDriver/MidiPorts.h"
+#include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
@@ -8,18 +12,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 struct Lv2InstrumentHost::Slot {
     std::unique_ptr<Lv2::Instance> instance;
     VirtInstPluginFileInfo plugin;
-    float gain = 1.0f;
-    bool on = true;
-    bool clipped = false;
+    std::atomic<float> gain{1.0f};
+    std::atomic<bool> on{true};
+    std::atomic<bool> clipped{false};
 };
 
 namespace {
 
 std::unique_ptr<Lv2InstrumentHost> theLv2Host;
+constexpr char kLiveDevice[] = "default";
+constexpr int kLiveLatencyMs = 40;
+// Packets waiting for the next period; more are dropped rather than held without bound.
+constexpr size_t kMaxLiveEvents = 4096;
+// The driver's thread hands packets to the host while the user-interface thread may destroy it.
+std::mutex hostLock;
 
 void CopyText(char* field, size_t size, const std::string& text) {
     const size_t n = std::min(text.size(), size - 1);
@@ -39,7 +50,9 @@ int32_t Lv2PluginId(const std::string& uri) {
 }
 
 Lv2InstrumentHost::Lv2InstrumentHost() : slots(new Slot[kInstrumentSlotCount]) {}
-Lv2InstrumentHost::~Lv2InstrumentHost() = default;
+Lv2InstrumentHost::~Lv2InstrumentHost() {
+    StopLive();
+}
 
 std::string Lv2InstrumentHost::GetInstrumentPluginName(int16_t slot) const {
     return IsInstrumentSlot(slot) && slots[slot].instance ? slots[slot].plugin.pluginName : std::string();
@@ -50,10 +63,18 @@ bool Lv2InstrumentHost::LoadInto(int16_t slot, const VirtInstPluginFileInfo& plu
     std::unique_ptr<Lv2::Instance> instance = Lv2::Instance::Open(plugin.parent, plugin.filename, kRate, &error);
     if (!instance)
         return false;
-    slots[slot].instance = std::move(instance);
-    slots[slot].plugin = plugin;
-    slots[slot].clipped = false;
+    {
+        std::lock_guard lock(renderLock);
+        slots[slot].instance = std::move(instance);
+        slots[slot].plugin = plugin;
+        slots[slot].clipped = false;
+    }
+    {
+        std::lock_guard lock(liveLock);
+        liveFailed = false;
+    }
     SetInstrumentLoaded(slot, 1);
+    UpdateLoadedSlots();
     return true;
 }
 
@@ -89,7 +110,7 @@ void Lv2InstrumentHost::GetInstrumentIdentity(int16_t slot, PluginIdentity& iden
 }
 
 float Lv2InstrumentHost::GetSlotGain(int16_t slot) const {
-    return IsInstrumentSlot(slot) ? slots[slot].gain : 1.0f;
+    return IsInstrumentSlot(slot) ? slots[slot].gain.load() : 1.0f;
 }
 bool Lv2InstrumentHost::GetSlotSwitch(int16_t slot) const {
     return IsInstrumentSlot(slot) && slots[slot].on;
@@ -117,9 +138,24 @@ void Lv2InstrumentHost::SetAuxSwitch(int16_t aux, bool on) {
 void Lv2InstrumentHost::UnloadInstrument(int16_t slot) {
     if (!IsInstrumentSlot(slot))
         return;
-    slots[slot].instance.reset();
-    slots[slot].plugin.Reset();
+    {
+        std::lock_guard lock(renderLock);
+        slots[slot].instance.reset();
+        slots[slot].plugin.Reset();
+    }
     SetInstrumentLoaded(slot, 0);
+    UpdateLoadedSlots();
+}
+
+void Lv2InstrumentHost::UpdateLoadedSlots() {
+    uint8_t loaded = 0;
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot)
+        if (GetInstrumentLoaded(slot))
+            loaded = static_cast<uint8_t>(loaded | 1u << slot);
+    loadedSlots = loaded;
+    // The live thread runs while some slot holds an instrument.
+    if (loaded == 0)
+        StopLive();
 }
 
 void Lv2InstrumentHost::ResetSlotClip(int16_t slot) {
@@ -184,23 +220,176 @@ int Lv2InstrumentHost::ProbePlugin(const std::u16string& folder, const std::u16s
 
 bool Lv2InstrumentHost::RenderSlot(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left, float* right,
                                    uint32_t frames) {
+    std::lock_guard lock(renderLock);
+    return RenderLocked(slot, events, count, left, right, frames);
+}
+
+bool Lv2InstrumentHost::RenderLocked(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left,
+                                     float* right, uint32_t frames) {
     if (!IsInstrumentSlot(slot) || !slots[slot].instance || frames > Lv2::Instance::kMaxBlock)
         return false;
     Slot& s = slots[slot];
-    std::vector<float> l(frames), r(frames);
-    if (!s.instance->Render(events, count, l.data(), r.data(), frames))
+    float l[Lv2::Instance::kMaxBlock], r[Lv2::Instance::kMaxBlock];
+    std::fill(l, l + frames, 0.0f);
+    std::fill(r, r + frames, 0.0f);
+    if (!s.instance->Render(events, count, l, r, frames))
         return false;
-    const float gain = s.on ? s.gain : 0.0f;
+    const float gain = s.on ? s.gain.load() : 0.0f, master = masterGain;
     for (uint32_t f = 0; f < frames; ++f) {
         const float a = l[f] * gain, b = r[f] * gain;
         if (std::fabs(a) > 1.0f || std::fabs(b) > 1.0f)
             s.clipped = true;
-        left[f] += a * masterGain;
-        right[f] += b * masterGain;
+        left[f] += a * master;
+        right[f] += b * master;
         if (std::fabs(left[f]) > 1.0f || std::fabs(right[f]) > 1.0f)
             masterClipped = true;
     }
     return true;
+}
+
+bool Lv2InstrumentHost::TakeLivePacket(const MIDIPACKET& packet) {
+    const uint8_t kind = packet.status & 0xF0;
+    if (kind < DriverStatus::kNoteOff || kind >= DriverStatus::kSystem)
+        return false;
+    const uint8_t loaded = loadedSlots;
+    if (loaded == 0)
+        return false;
+    const int slot = packet.virtChannel / kMidiPortChannels;
+    const bool every = packet.virtChannel == kAllVirtualChannels;
+    if (!every && (packet.virtChannel < 0 || slot >= kInstrumentSlotCount || (loaded >> slot & 1) == 0))
+        return false;
+    std::lock_guard lock(liveLock);
+    if (suspended > 0)
+        return !every;
+    if (!output && !liveFailed)
+        StartLive();
+    // Without a sound device the ports play the channels, so that the music is still heard.
+    if (!output)
+        return false;
+    if (liveEvents.size() >= kMaxLiveEvents)
+        return !every;
+    const uint8_t size = kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+    auto add = [&](int16_t to, uint8_t channel) {
+        liveEvents.push_back({to, {0, size, {static_cast<uint8_t>(kind | channel), packet.data[0], packet.data[1]}}});
+    };
+    if (every) {
+        for (int16_t to = 0; to < kInstrumentSlotCount; ++to)
+            if (loaded >> to & 1)
+                for (uint8_t channel = 0; channel < kMidiPortChannels; ++channel)
+                    add(to, channel);
+        return false;
+    }
+    add(static_cast<int16_t>(slot), static_cast<uint8_t>(packet.virtChannel % kMidiPortChannels));
+    return true;
+}
+
+void Lv2InstrumentHost::RenderLive(float* const* channels, int channelCount, int frames) {
+    for (int c = 0; c < channelCount; ++c)
+        std::fill(channels[c], channels[c] + frames, 0.0f);
+    std::vector<LiveEvent> taken;
+    {
+        std::lock_guard lock(liveLock);
+        taken.swap(liveEvents);
+    }
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    std::vector<Lv2::MidiEvent> events;
+    std::lock_guard lock(renderLock);
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        if (!slots[slot].instance)
+            continue;
+        events.clear();
+        for (const LiveEvent& e : taken)
+            if (e.slot == slot)
+                events.push_back(e.event);
+        // The packets came when due: they sound from the start of the next period.
+        for (int done = 0; done < frames;) {
+            const int n = std::min<int>(frames - done, Lv2::Instance::kMaxBlock);
+            RenderLocked(slot, done == 0 ? events.data() : nullptr, done == 0 ? events.size() : 0, left.data() + done,
+                         right.data() + done, static_cast<uint32_t>(n));
+            done += n;
+        }
+    }
+    if (channelCount >= 2) {
+        std::copy(left.begin(), left.end(), channels[0]);
+        std::copy(right.begin(), right.end(), channels[1]);
+    } else if (channelCount == 1) {
+        for (int f = 0; f < frames; ++f)
+            channels[0][f] = 0.5f * (left[f] + right[f]);
+    }
+}
+
+void Lv2InstrumentHost::StartLive() {
+    // The instruments sound where the synthesizer does.
+    const std::vector<std::string> names = AlsaPcmOutput::DeviceNames();
+    const int32_t source = SoftSynthOutputSource();
+    const std::string name =
+        source >= 0 && static_cast<size_t>(source) < names.size() ? names[size_t(source)] : std::string(kLiveDevice);
+    auto device = std::make_unique<AlsaPcmOutput>();
+    if (!device->Open(name, static_cast<int>(kRate), 2, kLiveLatencyMs) ||
+        !device->Start(
+            [this](float* const* channels, int count, int frames, int64_t) { RenderLive(channels, count, frames); })) {
+        liveFailed = true;
+        return;
+    }
+    output = std::move(device);
+}
+
+void Lv2InstrumentHost::StopLive() {
+    std::unique_ptr<AlsaPcmOutput> device;
+    {
+        std::lock_guard lock(liveLock);
+        device = std::move(output);
+        liveEvents.clear();
+    }
+    if (device)
+        device->Stop();
+}
+
+void Lv2InstrumentHost::SuspendAudioThread() {
+    AlsaPcmOutput* device = nullptr;
+    {
+        std::lock_guard lock(liveLock);
+        ++suspended;
+        device = output.get();
+    }
+    // Outside the lock: the thread's last period takes it.
+    if (device)
+        device->Stop();
+}
+
+void Lv2InstrumentHost::ResumeAudioThread() {
+    std::unique_ptr<AlsaPcmOutput> stopped;
+    {
+        std::lock_guard lock(liveLock);
+        if (suspended > 0)
+            --suspended;
+        if (suspended == 0) {
+            stopped = std::move(output);
+            liveFailed = false;
+        }
+    }
+    // The next packet opens the device again.
+    if (stopped)
+        stopped->Close();
+}
+
+bool Lv2InstrumentHost::IsAudioThreadRunning() const {
+    std::lock_guard lock(liveLock);
+    return output && output->IsRunning();
+}
+
+void Lv2InstrumentHost::SilenceSlots() {
+    constexpr uint8_t kAllSoundOff = 120, kAllNotesOff = 123;
+    constexpr uint32_t kFrames = 64;
+    std::vector<Lv2::MidiEvent> events;
+    for (uint8_t channel = 0; channel < 16; ++channel)
+        for (uint8_t control : {kAllNotesOff, kAllSoundOff})
+            events.push_back({0, 3, {static_cast<uint8_t>(0xB0 | channel), control, 0}});
+    std::vector<float> left(kFrames), right(kFrames);
+    std::lock_guard lock(renderLock);
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot)
+        if (slots[slot].instance)
+            slots[slot].instance->Render(events.data(), events.size(), left.data(), right.data(), kFrames);
 }
 
 void Lv2InstrumentHost::ReloadSetup() {
@@ -215,11 +404,57 @@ void Lv2InstrumentHost::ReloadSetup() {
 }
 
 Lv2InstrumentHost& CreateVirtualInstrumentHost() {
-    if (!theLv2Host)
-        theLv2Host = std::make_unique<Lv2InstrumentHost>();
+    if (!theLv2Host) {
+        auto host = std::make_unique<Lv2InstrumentHost>();
+        std::lock_guard lock(hostLock);
+        theLv2Host = std::move(host);
+    }
     return *theLv2Host;
 }
 
 void DestroyVirtualInstrumentHost() {
-    theLv2Host.reset();
+    std::unique_ptr<Lv2InstrumentHost> host;
+    {
+        std::lock_guard lock(hostLock);
+        host = std::move(theLv2Host);
+    }
 }
+
+Lv2InstrumentHost& HostForCurrentDocument() {
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    if (host.notStarted) {
+        host.RescanPlugins();
+        host.notStarted = 0;
+    }
+    host.CheckDocument();
+    host.Service();
+    return host;
+}
+
+Lv2InstrumentHost* HostPlayingCurrentDocument() {
+    if (GetCurrentDocumentNumber() <= 0)
+        return nullptr;
+    if (!theLv2Host) {
+        bool named = false;
+        for (int16_t slot = 0; slot < kInstrumentSlotCount && !named; ++slot)
+            named = StoredSlotPluginId(slot) != 0;
+        if (!named)
+            return nullptr;
+    }
+    return &HostForCurrentDocument();
+}
+
+namespace {
+
+// Due packets of the channels the host's instruments play go to them while a host exists.
+[[maybe_unused]] const bool livePacketsRegistered = [] {
+    MidiDriverHost answers;
+    answers.sendToInstruments = [](const MIDIPACKET& packet) {
+        std::lock_guard lock(hostLock);
+        return theLv2Host && theLv2Host->TakeLivePacket(packet);
+    };
+    RegisterMidiDriverHost(answers);
+    return true;
+}();
+
+} // namespace

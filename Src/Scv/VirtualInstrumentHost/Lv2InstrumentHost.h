@@ -2,14 +2,16 @@
 // The virtual-instrument host over LV2 instruments: the plug-ins of the LV2 path and the configured folders are
 // checked once, loaded into the eight slots by name or id, and played from MIDI events, each slot through its
 // gain and switch and the master gain, with clip indicators.
+#include "Platform/Media/Lv2Instruments.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
-namespace Lv2 {
-class Instance;
-struct MidiEvent;
-} // namespace Lv2
+class AlsaPcmOutput;
+struct MIDIPACKET;
 
 class Lv2InstrumentHost : public VirtualInstrumentHost {
 public:
@@ -28,11 +30,11 @@ public:
     PresetGlob* GetEffectState(int16_t) const override { return nullptr; }
     PresetGlob* GetAuxEffectState(int16_t) const override { return nullptr; }
     float GetSlotGain(int16_t slot) const override;
-    float GetMasterGain() const override { return masterGain; }
+    float GetMasterGain() const override { return masterGain.load(); }
     bool GetSlotSwitch(int16_t slot) const override;
     bool GetAuxSwitch(int16_t aux) const override;
     bool IsSlotClipped(int16_t slot) const override;
-    bool IsMasterClipped() const override { return masterClipped; }
+    bool IsMasterClipped() const override { return masterClipped.load(); }
     void SetPlaybackOn(bool on, bool) override { playbackOn = on; }
     void SetInstrumentState(int16_t, const PresetGlob&) override {}
     void SetEffectState(int16_t, const PresetGlob&) override {}
@@ -57,9 +59,10 @@ public:
     bool LoadInstrumentById(int16_t slot, int32_t id) override;
     bool LoadEffectById(int16_t, int32_t) override { return false; }
     bool LoadAuxEffectById(int16_t, int32_t) override { return false; }
-    void SuspendAudioThread() override {}
-    void ResumeAudioThread() override {}
-    bool IsAudioThreadRunning() const override { return false; }
+    // The live sound: the instruments' output played on the default ALSA device while some slot holds one.
+    void SuspendAudioThread() override;
+    void ResumeAudioThread() override;
+    bool IsAudioThreadRunning() const override;
     int ProbePlugin(const std::u16string& folder, const std::u16string& name, VirtInstProbeRecord& info) override;
     void StartupComplete() override { notStarted = 0; }
     // Loads the current document's stored set-up into the slots.
@@ -71,16 +74,43 @@ public:
     // a sample beyond full scale lights the clip indicators. False for an empty slot.
     bool RenderSlot(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left, float* right,
                     uint32_t frames);
+    // Ends every note and sound of the loaded instruments, their output dropped.
+    void SilenceSlots();
+    // A packet due for the output during playback: a channel message on a slot that holds an instrument is played
+    // live by it (true); a message for every channel reaches every instrument and the ports as well (false).
+    bool TakeLivePacket(const MIDIPACKET& packet);
+    // The slots that hold an instrument, bit n for slot n.
+    uint8_t LoadedSlots() const { return loadedSlots.load(); }
     static constexpr double kRate = 44100.0;
 
 private:
     struct Slot;
+    struct LiveEvent {
+        int16_t slot;
+        Lv2::MidiEvent event;
+    };
     bool LoadInto(int16_t slot, const VirtInstPluginFileInfo& plugin);
+    // With renderLock held.
+    bool RenderLocked(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left, float* right,
+                      uint32_t frames);
+    void RenderLive(float* const* channels, int channelCount, int frames);
+    void StartLive();
+    void StopLive();
+    void UpdateLoadedSlots();
+
     std::unique_ptr<Slot[]> slots;
     bool auxSwitch[kAuxSlotCount] = {};
-    float masterGain = 1.0f;
-    bool masterClipped = false;
+    std::atomic<float> masterGain{1.0f};
+    std::atomic<bool> masterClipped{false};
     bool playbackOn = false;
+    // The instances are used by the live thread and the user-interface thread in turn.
+    mutable std::mutex renderLock;
+    std::atomic<uint8_t> loadedSlots{0};
+    mutable std::mutex liveLock;
+    std::vector<LiveEvent> liveEvents;
+    std::unique_ptr<AlsaPcmOutput> output;
+    int suspended = 0;
+    bool liveFailed = false; // the device did not open: the ports play until an instrument is loaded again
 };
 
 // The plug-in id of an LV2 plug-in: its URI hashed into four bytes.
@@ -89,3 +119,7 @@ int32_t Lv2PluginId(const std::string& uri);
 // The program's host, made by the first command that needs one; start-up makes none.
 Lv2InstrumentHost& CreateVirtualInstrumentHost();
 void DestroyVirtualInstrumentHost();
+// The host, made when needed, its plug-ins checked once, holding the current document's set-up.
+Lv2InstrumentHost& HostForCurrentDocument();
+// That host when one exists or the current document's stored set-up names an instrument; else null (no host made).
+Lv2InstrumentHost* HostPlayingCurrentDocument();

@@ -340,14 +340,8 @@ int SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
 bool RunVirtualInstrumentSetupDialog(HWND owner) {
     if (GetCurrentDocumentNumber() <= 0)
         return false;
-    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
-    if (host.notStarted) {
-        host.RescanPlugins();
-        host.notStarted = 0;
-    }
     // The host follows the current document: its stored set-up is loaded when it is not the one the host holds.
-    host.CheckDocument();
-    host.Service();
+    Lv2InstrumentHost& host = HostForCurrentDocument();
     SetupDialogState state;
     state.host = &host;
     VSTAUSetupGlue glue(&host);

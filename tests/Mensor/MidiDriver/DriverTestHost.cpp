@@ -54,6 +54,13 @@ int16_t Echo(MIDIPACKET* packet) {
     return 0;
 }
 void NoSoundFont(const char*) {}
+bool Instruments(const MIDIPACKET& packet) {
+    const int slot = HostRecord().instrumentSlot;
+    if (slot < 0 || packet.virtChannel / 16 != slot)
+        return false;
+    ++HostRecord().toInstruments;
+    return true;
+}
 bool NoCapture(int16_t, const MIDIPACKET&) {
     return true;
 }
@@ -66,7 +73,8 @@ bool NoCapture(int16_t, const MIDIPACKET&) {
                             .getTimeForOffline = NoOfflineTime,
                             .getEchoPacket = Echo,
                             .setSoundFont = NoSoundFont,
-                            .capturePacketForQueue = NoCapture});
+                            .capturePacketForQueue = NoCapture,
+                            .sendToInstruments = Instruments});
     return true;
 }();
 
@@ -82,6 +90,8 @@ void ResetHostRecord() {
     record->approve = false;
     record->approvals = record->placements = record->movieStarts = 0;
     record->echoChannel = -1;
+    record->instrumentSlot = -1;
+    record->toInstruments = 0;
     record->onTransmit = nullptr;
 }
 

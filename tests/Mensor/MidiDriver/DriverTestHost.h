@@ -26,7 +26,9 @@ struct DriverHostRecord {
     std::atomic<int> approvals{0};
     std::atomic<int> placements{0};
     std::atomic<int> movieStarts{0};
-    std::atomic<int> echoChannel{-1}; // the echo's virtual channel, -1 unchanged
+    std::atomic<int> echoChannel{-1};    // the echo's virtual channel, -1 unchanged
+    std::atomic<int> instrumentSlot{-1}; // the channel slot the virtual instruments take, -1 none
+    std::atomic<int> toInstruments{0};
     std::function<void(const MIDIPACKET&)> onTransmit;
 
     std::vector<SentPacket> Sent() {

@@ -165,6 +165,21 @@ TEST_F(MidiDriverTest, SendBackAndApprovalKeepPacketsFromTheSlots) {
     EXPECT_EQ(HostRecord().Sent().size(), 1u);
 }
 
+// The channels of a slot that the virtual instruments play reach them instead of the ports.
+TEST_F(MidiDriverTest, TheVirtualInstrumentsTakeTheChannelsOfTheirSlot) {
+    ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+    ASSERT_TRUE(ScvStartMIDI(false));
+    HostRecord().instrumentSlot = 1;
+    for (int16_t channel : {int16_t{17}, int16_t{2}, int16_t{31}}) {
+        MIDIPACKET p = Note(0x90, 60, 1, 0, channel);
+        EXPECT_TRUE(ScvXmit(kSendNow, &p));
+    }
+    EXPECT_EQ(HostRecord().toInstruments, 2);
+    const auto sent = HostRecord().Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].packet.virtChannel, 2);
+}
+
 TEST_F(MidiDriverTest, TheInputFilterAndEcho) {
     ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
     ASSERT_TRUE(ScvAllocMIDI(kInputQueue, 16));

@@ -1,7 +1,7 @@
 // Measures deleted from and inserted into a score: whatever is kept by measure number (the measure records, every
 // staff's music, measure items, staff styles, multimeasure rests and system locks of every part, the beat staff)
-// follows its measure, the gap closes or opens, partly selected measures are rebarred, and each edit is one undo
-// step that undo takes back record for record.
+// follows its measure, the gap closes or opens, partly selected measures are rebarred, smart shapes on removed music
+// go, and each edit is one undo step that undo takes back record for record.
 #include "Scv/Edits/InsertDeleteMeasures.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -383,6 +385,138 @@ TEST_F(InsertDeleteMeasuresTest, TextRepeatJumpsFollowInsertedAndDeletedMeasures
     ASSERT_TRUE(RunMassEdit(kEditCaption,
                             [] { return RemoveMeasures(ScoreRegion(1, 5, 0, 2, 6, kEndOfMeasure), nullptr, false); }));
     EXPECT_EQ(Jumps(), (Pairs{{6, 6}, {7, -2}}));
+}
+
+} // namespace insert_delete_measures_test
+
+namespace insert_delete_measures_test {
+
+// A shape as its staff, measures and, for an entry-attached one, the first notes of its end entries (-1 otherwise).
+using ShapeEnds = std::tuple<int16_t, int16_t, int16_t, int16_t, int16_t>;
+
+int32_t EntryAt(int16_t staff, int16_t measure, int index) {
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    return index < graph.GetEntryCount() ? graph.GetEntry(index)->entnum : 0;
+}
+
+int16_t ToneOfEntry(int16_t staff, int16_t measure, int32_t entry) {
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i)
+        if (graph.entries[i].entnum == entry)
+            return graph.entries[i].IsNote() ? graph.entries[i].notes[0].tcd : int16_t{-2};
+    return -3;
+}
+
+void AddSlur(int16_t staff, int16_t fromMeasure, int fromEntry, int16_t toMeasure, int toEntry) {
+    SmartShape slur;
+    slur.InitForType(SmartShapeType::SlurAuto, 0);
+    slur.flags |= SmartShapeFlag::EntryBased;
+    slur.startTerm.staff = slur.endTerm.staff = staff;
+    slur.startTerm.measure = fromMeasure;
+    slur.endTerm.measure = toMeasure;
+    slur.startTerm.entryOrPos = EntryAt(staff, fromMeasure, fromEntry);
+    slur.endTerm.entryOrPos = EntryAt(staff, toMeasure, toEntry);
+    ASSERT_GT(slur.CreateNew(), 0);
+}
+
+void AddHairpin(int16_t staff, int16_t fromMeasure, int32_t from, int16_t toMeasure, int32_t to) {
+    SmartShape hairpin;
+    hairpin.InitForType(SmartShapeType::Crescendo, 0);
+    hairpin.startTerm.staff = hairpin.endTerm.staff = staff;
+    hairpin.startTerm.measure = fromMeasure;
+    hairpin.endTerm.measure = toMeasure;
+    hairpin.startTerm.entryOrPos = from;
+    hairpin.endTerm.entryOrPos = to;
+    ASSERT_GT(hairpin.CreateNew(), 0);
+}
+
+std::vector<ShapeEnds> ShapesNow() {
+    std::vector<ShapeEnds> shapes;
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (!shape.Load(id))
+            continue;
+        const SmartShapeTerm &a = shape.startTerm, &b = shape.endTerm;
+        const bool entries = shape.IsEntryShape();
+        shapes.emplace_back(a.staff, a.measure, b.measure,
+                            entries ? ToneOfEntry(a.staff, a.measure, a.entryOrPos) : int16_t{-1},
+                            entries ? ToneOfEntry(b.staff, b.measure, b.entryOrPos) : int16_t{-1});
+    }
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+}
+
+// What does not hold together: a measure mark of a missing shape or outside its measures, a measure of a shape
+// without its mark, an entry-attached end without its entry mark.
+std::vector<std::string> MarkFaults() {
+    std::vector<std::string> faults;
+    for (int16_t m = 1; m <= 40; ++m)
+        for (int i = 0; i < CountMeasMarks(m); ++i) {
+            SmartShapeMeasMark mark;
+            SmartShape shape;
+            if (!LoadMeasMark(m, i, mark) || !shape.Load(mark.shapeId) || m < shape.startTerm.measure ||
+                m > shape.endTerm.measure)
+                faults.push_back("stray mark in " + std::to_string(m));
+        }
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (!shape.Load(id))
+            continue;
+        for (int16_t m = shape.startTerm.measure; m <= shape.endTerm.measure; ++m)
+            if (FindMeasMark(id, m) < 0)
+                faults.push_back("shape " + std::to_string(id) + " unmarked in " + std::to_string(m));
+        SmartShapeEntryMark mark;
+        if (shape.IsEntryShape() && (SmartShapeEntryMark::Find(shape.startTerm.entryOrPos, id, mark) < 0 ||
+                                     SmartShapeEntryMark::Find(shape.endTerm.entryOrPos, id, mark) < 0))
+            faults.push_back("shape " + std::to_string(id) + " without its entry marks");
+    }
+    return faults;
+}
+
+TEST_F(InsertDeleteMeasuresTest, ShapesOnDeletedMeasuresGoAndShapesAcrossThemCloseTheGap) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        AddSlur(1, 2, 0, 9, 3);               // across the deleted measures
+        AddSlur(1, 5, 0, 6, 3);               // inside them
+        AddSlur(2, 4, 1, 5, 2);               // ends in them
+        AddSlur(2, 7, 3, 8, 0);               // starts in them
+        AddSlur(1, 8, 0, 9, 3);               // after them
+        AddHairpin(2, 3, 0, 9, QUARTER);      // across
+        AddHairpin(1, 6, 0, 8, 0);            // starts in them
+        AddHairpin(1, 9, 0, 10, 2 * QUARTER); // after them
+        AddHairpin(2, 4, QUARTER, 5, 0);      // ends in them
+    }
+    ASSERT_TRUE(MarkFaults().empty());
+    const std::string before = ScoreBuilder::Dump();
+    ASSERT_TRUE(RunMassEdit(kEditCaption,
+                            [] { return RemoveMeasures(ScoreRegion(1, 5, 0, 2, 7, kEndOfMeasure), nullptr, false); }));
+    EXPECT_EQ(ShapesNow(), (std::vector<ShapeEnds>{{1, 2, 6, Tone(1, 2, 0), Tone(1, 9, 3)},
+                                                   {1, 5, 6, Tone(1, 8, 0), Tone(1, 9, 3)},
+                                                   {1, 6, 7, -1, -1},
+                                                   {2, 3, 6, -1, -1}}));
+    EXPECT_EQ(MarkFaults(), std::vector<std::string>{});
+    const std::string after = ScoreBuilder::Dump();
+
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before) << "undo brings the shapes back";
+    RedoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
+}
+
+TEST_F(MeasureEdgesTest, APartialRegionTakesTheShapesOfItsClearedNotes) {
+    BuildScore(8, 1);
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        AddSlur(1, 4, 0, 4, 1);          // before the cut
+        AddSlur(1, 4, 3, 7, 0);          // from a cleared note
+        AddHairpin(1, 2, 0, 7, QUARTER); // across the removed measure
+        AddHairpin(1, 5, 0, 5, QUARTER); // in the removed measure
+    }
+    ASSERT_TRUE(RunMassEdit(kEditCaption, [] {
+        return RemoveMeasures(ScoreRegion(1, 4, 2 * QUARTER, 1, 6, 2 * QUARTER - 1), nullptr, false);
+    }));
+    EXPECT_EQ(ShapesNow(), (std::vector<ShapeEnds>{{1, 2, 6, -1, -1}, {1, 4, 4, Tone(1, 4, 0), Tone(1, 4, 1)}}));
+    EXPECT_EQ(MarkFaults(), std::vector<std::string>{});
 }
 
 } // namespace insert_delete_measures_test

@@ -289,4 +289,76 @@ TEST_F(MusicClipboardTest, AnEmptyOrDamagedClipChangesNothing) {
     }
 }
 
+// The first notes of a shape's end entries as (measure, note) pairs; -1 for an end on no entry of that measure.
+std::vector<std::pair<int16_t, int16_t>> ShapeEndNotes() {
+    std::vector<std::pair<int16_t, int16_t>> ends;
+    const auto note = [](const SmartShapeTerm& term) {
+        const TGRAF graph = LoadedLayer(kStaff, term.measure, 0);
+        for (int i = 0; i < graph.GetEntryCount(); ++i)
+            if (graph.entries[i].entnum == term.entryOrPos)
+                return graph.entries[i].notes[0].tcd;
+        return int16_t{-1};
+    };
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (shape.Load(id) && shape.startTerm.measure >= 3) {
+            ends.emplace_back(shape.startTerm.measure, note(shape.startTerm));
+            ends.emplace_back(shape.endTerm.measure, note(shape.endTerm));
+        }
+    }
+    return ends;
+}
+
+TEST_F(MusicClipboardTest, APartOfMeasuresIsPastedAsASpanOfTime) {
+    // From the first beat of measure 1 to just before the end of measure 2: the slur, the expression, the chord
+    // and the syllables inside; pasted a beat into measure 5, everything lands a beat later.
+    CopySelectionToClip(ScoreRegion(1, 1, 0, 1, 2, 4 * QUARTER - 1), false, 0, kClipboardSlot);
+    const std::string before = ScoreBuilder::Dump();
+    SCVREGION region = ScoreRegion(1, 5, QUARTER, 1, 5, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(region.start.meas, 5);
+    EXPECT_EQ(int32_t{region.start.duraPos}, QUARTER);
+    EXPECT_EQ(region.end.meas, 7);
+    EXPECT_EQ(int32_t{region.end.duraPos}, QUARTER - 1);
+    EXPECT_EQ(MSPEC::CountMeasures(), 8);
+    EXPECT_EQ(Tones(5), (std::vector<int16_t>{Tone(5, 0), Tone(1, 0), Tone(1, 1), Tone(1, 2)}));
+    EXPECT_EQ(Tones(6), (std::vector<int16_t>{Tone(1, 3), Tone(2, 0), Tone(2, 1), Tone(2, 2)}));
+    EXPECT_EQ(Tones(7), (std::vector<int16_t>{Tone(2, 3), Tone(7, 1), Tone(7, 2), Tone(7, 3)}));
+    EXPECT_EQ(ShapeEndNotes(), (std::vector<std::pair<int16_t, int16_t>>{{5, Tone(1, 0)}, {7, Tone(2, 3)}}));
+    ScoreExpressionRecord expression;
+    ASSERT_EQ(CountMeasureExpressions(5), 1);
+    ASSERT_TRUE(LoadMeasureExpression(5, 0, expression));
+    EXPECT_EQ(expression.GetPosition(), 2 * QUARTER);
+    const std::vector<ChordAssign> chords = LoadStaffMeasureChords(kStaff, 5);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords[0].horzEdu, 3 * QUARTER);
+    EXPECT_EQ(Syllables(5).size(), 3u);
+    EXPECT_EQ(Syllables(6).size(), 1u);
+    const std::string after = ScoreBuilder::Dump();
+
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    RedoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
+}
+
+TEST_F(MusicClipboardTest, APartialCutClearsOnlyItsBeatsAndAPartialInsertPushesTheMusicOn) {
+    // The middle beats of measure 2: cut to rests, the items outside them stay.
+    CopySelectionToClip(ScoreRegion(1, 2, QUARTER, 1, 2, 3 * QUARTER - 1), true, 0, kClipboardSlot);
+    EXPECT_EQ(Tones(2), (std::vector<int16_t>{Tone(2, 0), -1, -1, Tone(2, 3)}));
+    EXPECT_EQ(Shapes().size(), 1u) << "the slur over measures 1 and 2 keeps its ends";
+
+    // Inserted at the start of measure 3: two beats of music come in, everything after moves on by them and the
+    // piece grows by a measure.
+    SCVREGION region = ScoreRegion(1, 3, 0, 1, 3, kEndOfMeasure);
+    PasteFromClipSlot(region, false, true, 0, kClipboardSlot);
+    EXPECT_EQ(region.end.meas, 3);
+    EXPECT_EQ(int32_t{region.end.duraPos}, 2 * QUARTER - 1);
+    EXPECT_EQ(MSPEC::CountMeasures(), 9);
+    EXPECT_EQ(Tones(3), (std::vector<int16_t>{Tone(2, 1), Tone(2, 2), Tone(3, 0), Tone(3, 1)}));
+    EXPECT_EQ(Tones(4), (std::vector<int16_t>{Tone(3, 2), Tone(3, 3), Tone(4, 0), Tone(4, 1)}));
+    EXPECT_EQ(Tones(8), (std::vector<int16_t>{Tone(7, 2), Tone(7, 3), Tone(8, 0), Tone(8, 1)}));
+    EXPECT_EQ(Tones(9)[0], Tone(8, 2));
+}
+
 } // namespace music_clipboard_test

@@ -16,6 +16,7 @@
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackSettings.h"
+#include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFile.h"
 #include "Tutorio/MidiVarLen.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -280,4 +281,35 @@ TEST_F(MidiFileWriterTest, TracksAreNamedAfterTheirStavesAndBookmarksBecomeMarke
     MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("audio.mid").c_str()));
     EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kAudioExport), 0);
     EXPECT_EQ(Hex(ReadAll(folder.File("audio.mid"))).find("FF 06"), std::string::npos);
+}
+
+// A route whose channel slot the virtual-instrument host plays names the host's slot as its track's device; the
+// others keep the devices of their ports.
+TEST_F(MidiFileWriterTest, TracksOfTheHostsSlotsNameTheSlotAsTheirDevice) {
+    PLAYPACKET_LIST packets;
+    PLAYPACKET note;
+    note.kind = PlayPacketKind::PP_NOTEON;
+    note.value1 = 60;
+    for (int16_t route : {0, 1}) {
+        PlaybackRoute record;
+        record.channel = static_cast<int16_t>(route * 16 + 1); // slots 0 and 1, channel 2 of each
+        ASSERT_TRUE(SaveRoute(route, record));
+        note.route = route;
+        packets.Append(note);
+    }
+    MidiExportOptions options;
+    options.hostSlots = 0x02;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildStandardMidiFile(packets, options, bytes));
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string device = std::string("\xFF\x09\x14", 3) + "Virtual Instrument 2";
+    const size_t named = text.find(device);
+    ASSERT_NE(named, std::string::npos);
+    EXPECT_EQ(text.find("Virtual Instrument", named + device.size()), std::string::npos);
+    EXPECT_EQ(text.find("Virtual Instrument 1"), std::string::npos);
+    // The track of slot 1 plays its channel 2, as on a port.
+    EXPECT_NE(text.find(std::string("\x91\x3C", 2), named), std::string::npos);
+    EXPECT_EQ(VirtualInstrumentSlotOfDevice("Virtual Instrument 2"), 1);
+    for (const char* other : {"Virtual Instrument 9", "Virtual Instrument", "", "Virtual Instrument 0"})
+        EXPECT_EQ(VirtualInstrumentSlotOfDevice(other), -1) << other;
 }

@@ -3,6 +3,9 @@
 // slots and plays them through the slots' gains and switches; its plug-in folders are kept in the MIDI settings.
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 
+#include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
@@ -10,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -217,3 +223,50 @@ TEST_F(Lv2Host, PluginFoldersAreKeptInTheMidiSettings) {
 }
 
 } // namespace
+
+// During playback the driver hands each due packet to the host: a slot holding an instrument plays its channels
+// live on the synthesizer's sound output, and the ports get nothing of them; other packets stay the ports'.
+TEST_F(Lv2Host, DuePacketsOfAnInstrumentsSlotArePlayedLive) {
+    const std::vector<std::string> outputs = AlsaPcmOutput::DeviceNames();
+    const auto null = std::find(outputs.begin(), outputs.end(), "null");
+    if (null == outputs.end())
+        GTEST_SKIP() << "ALSA offers no \"null\" output here";
+    ApplySoftSynthSettings(nullptr, static_cast<int32_t>(null - outputs.begin()), u"");
+    InstallSynth();
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    ASSERT_TRUE(host.LoadInstrumentPlugin(1, "synthv1"));
+    // A gain far past unity lights the clip indicator as soon as the note is heard.
+    host.SetSlotGain(1, 1000.0f);
+    auto packet = [](int16_t channel, uint8_t status, uint8_t data1, uint8_t data2) {
+        MIDIPACKET p{};
+        p.virtChannel = channel;
+        p.status = status;
+        p.dataBytes = 2;
+        p.data[0] = data1;
+        p.data[1] = data2;
+        return p;
+    };
+    EXPECT_FALSE(host.TakeLivePacket(packet(2, 0x90, 60, 100))) << "slot 0 holds no instrument";
+    EXPECT_FALSE(host.TakeLivePacket(packet(17, DriverStatus::kMeta, DriverStatus::kMetaTempo, 0)));
+    EXPECT_FALSE(host.IsAudioThreadRunning());
+    EXPECT_TRUE(host.TakeLivePacket(packet(17, 0x90, 60, 110)));
+    EXPECT_TRUE(host.IsAudioThreadRunning());
+    for (int wait = 0; wait < 200 && !host.IsSlotClipped(1); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(host.IsSlotClipped(1)) << "the note sounded through the slot";
+    // A message for every channel reaches the instruments and the ports.
+    EXPECT_FALSE(host.TakeLivePacket(packet(kAllVirtualChannels, 0xB0, 123, 0)));
+
+    // The export plays the instruments itself: the live sound waits, and comes back with the next packet.
+    host.SuspendAudioThread();
+    EXPECT_FALSE(host.IsAudioThreadRunning());
+    EXPECT_TRUE(host.TakeLivePacket(packet(17, 0x80, 60, 0)));
+    EXPECT_FALSE(host.IsAudioThreadRunning());
+    host.ResumeAudioThread();
+    EXPECT_TRUE(host.TakeLivePacket(packet(17, 0x80, 60, 0)));
+    EXPECT_TRUE(host.IsAudioThreadRunning());
+    host.UnloadInstrument(1);
+    EXPECT_FALSE(host.IsAudioThreadRunning()) << "no instrument, no live sound";
+    EXPECT_FALSE(host.TakeLivePacket(packet(17, 0x90, 60, 110)));
+}

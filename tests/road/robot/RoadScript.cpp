@@ -562,8 +562,18 @@ private:
             ++next_;
             return Done("expect-audio");
         }
+        if (More() && Peek() == "differs") {
+            step_.kind = RoadStep::Kind::ExpectAudioDiffers;
+            ++next_;
+            if (!TakeWord("from") || !More())
+                return "expect-audio: expected \"from\" and the other file's path, found " + Found();
+            step_.text2 = Peek();
+            ++next_;
+            return Done("expect-audio");
+        }
         if (!More() || (Peek() != "quieter" && Peek() != "right-quieter"))
-            return "expect-audio: expected \"quieter\", \"right-quieter\" or \"matches\", found " + Found();
+            return "expect-audio: expected \"quieter\", \"right-quieter\", \"matches\" or \"differs\", found " +
+                   Found();
         step_.rightButton = Peek() == "right-quieter";
         ++next_;
         if (!TakeWord("than") || !More())

@@ -73,6 +73,8 @@
 //                                   its set-up controllers and programs and its count of notes equal the file
 //   expect-audio PATH quieter than PATH2   the audio file's loudness (RMS of each channel) lies below the other's;
 //                                   "right-quieter" compares the right channel alone
+//   expect-audio PATH differs from PATH2   both sound, at one rate, and their first channels differ by more than 1 %
+//                                   of the louder peak in at least a tenth of their common frames
 //   expect-control-text 9914 "text"  the text of a window of the program with the control id
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
@@ -156,6 +158,7 @@ struct RoadStep {
         ExpectMidiExport,
         ExpectAudio,
         ExpectAudioMatch,
+        ExpectAudioDiffers,
         CaptureWave,
         WaitMicrophone,
         ExpectControlText,

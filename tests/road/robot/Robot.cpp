@@ -742,6 +742,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectAudio(step);
     case Kind::ExpectAudioMatch:
         return ExpectAudioMatch(step);
+    case Kind::ExpectAudioDiffers:
+        return ExpectAudioDiffers(step);
     case Kind::CaptureWave:
         // The microphone slot hears this file in place of the capture device from its next start.
         SetPitchInputWaveFile(Resolve(step.text));
@@ -1668,6 +1670,8 @@ struct HeardAudio {
     int32_t frames = 0;
     float rate = 0;
     double crossingsPerSecond = 0;
+    float peak = 0;
+    std::vector<float> samples; // the first channel
 };
 
 // The file through the audio file object: its frames, and how often its first channel swings from below -1 % to
@@ -1681,7 +1685,7 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     if (!format || !format->Open(file))
         return false;
     heard.rate = format->GetSampleRate();
-    std::vector<float> samples;
+    std::vector<float>& samples = heard.samples;
     kvLib::kvSampleBlock block(4096, 1, heard.rate);
     for (int32_t got; (got = format->ReadFrames(block)) > 0;)
         samples.insert(samples.end(), block.Channel(0), block.Channel(0) + got);
@@ -1691,6 +1695,7 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     float peak = 0;
     for (float v : samples)
         peak = std::max(peak, std::fabs(v));
+    heard.peak = peak;
     int64_t swings = 0;
     bool below = false;
     for (float v : samples) {
@@ -1706,6 +1711,25 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
 }
 
 } // namespace
+
+std::string Robot::ExpectAudioDiffers(const RoadStep& step) {
+    HeardAudio a, b;
+    if (!HearAudio(Resolve(step.text), a))
+        return "the audio file object cannot read any sound from " + step.text;
+    if (!HearAudio(Resolve(step.text2), b))
+        return "the audio file object cannot read any sound from " + step.text2;
+    if (a.rate != b.rate)
+        return step.text + " and " + step.text2 + " have different rates";
+    const size_t common = std::min(a.samples.size(), b.samples.size());
+    const float threshold = std::max(a.peak, b.peak) / 100;
+    size_t differing = 0;
+    for (size_t f = 0; f < common; ++f)
+        differing += std::fabs(a.samples[f] - b.samples[f]) > threshold ? 1 : 0;
+    if (differing * 10 < common)
+        return step.text + " differs from " + step.text2 + " in only " + std::to_string(differing) + " of " +
+               std::to_string(common) + " frames";
+    return {};
+}
 
 std::string Robot::ExpectAudioMatch(const RoadStep& step) {
     HeardAudio a, b;

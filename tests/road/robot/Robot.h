@@ -75,6 +75,7 @@ private:
     std::string ExpectMidiExport(const RoadStep& step);
     std::string ExpectAudio(const RoadStep& step);
     std::string ExpectAudioMatch(const RoadStep& step);
+    std::string ExpectAudioDiffers(const RoadStep& step);
     std::string WaitMicrophone();
     std::string ExpectControlText(const RoadStep& step);
     // The point of the click in the active score view's client area; an empty text when found.

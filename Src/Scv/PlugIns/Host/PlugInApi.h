@@ -153,6 +153,10 @@ SX_EXPORT int16_t SX_RebeamRegion(const PlugInRegion* region, const PlugInBeamPa
 SX_EXPORT int16_t SX_RebarRegion(const PlugInRegion* region, int32_t options, int16_t rebeamAfter, int16_t fillEmpty,
                                  int16_t regroupRests, uint32_t version);
 SX_EXPORT int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag, uint32_t version);
+// The note mover from one staff-measure to another: the layers of the flags (bit 15 every layer, else the one
+// numbered), with the whole layer when the all-notes flag is set; nothing when either slot holds no staff.
+SX_EXPORT void SX_NoteMover(const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode,
+                            int16_t layers, int16_t allNotes, uint32_t version);
 
 // Playback and MIDI data (PlugInPlayback.cpp): the program has one playback system (5) and no sampler slots.
 SX_EXPORT int32_t SX_GetPlaybackSystem(uint32_t version);

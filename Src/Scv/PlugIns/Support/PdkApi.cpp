@@ -29,6 +29,10 @@ PDK_FORWARD(int32_t, SX_GetTGFDuration, 0, (EXTGF2005a * frame, uint32_t version
 PDK_FORWARD(int16_t, SX_RebeamRegion, 0,
             (const PlugInRegion* region, const PlugInBeamPattern* pattern, uint32_t version),
             (region, pattern, version))
+PDK_FORWARD_VOID(SX_NoteMover,
+                 (const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode, int16_t layers,
+                  int16_t allNotes, uint32_t version),
+                 (source, target, mode, layers, allNotes, version))
 PDK_FORWARD(int16_t, SX_RebarRegion, 0,
             (const PlugInRegion* region, int32_t options, int16_t rebeamAfter, int16_t fillEmpty, int16_t regroupRests,
              uint32_t version),

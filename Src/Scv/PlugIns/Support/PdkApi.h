@@ -43,6 +43,8 @@ EXTGF2005a* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int16_t laye
 int16_t SX_FreeTGF(EXTGF2005a* frame, uint32_t version);                                                 // 0
 int32_t SX_GetTGFDuration(EXTGF2005a* frame, uint32_t version);                                          // 0
 int16_t SX_RebeamRegion(const PlugInRegion* region, const PlugInBeamPattern* pattern, uint32_t version); // 0
+void SX_NoteMover(const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode, int16_t layers,
+                  int16_t allNotes, uint32_t version);
 int16_t SX_RebarRegion(const PlugInRegion* region, int32_t options, int16_t rebeamAfter, int16_t fillEmpty,
                        int16_t regroupRests, uint32_t version);                                            // 0
 int32_t SX_GetCurERegions(int32_t* owner, PlugInRegion* selection, PlugInRegion* whole, uint32_t version); // 0

@@ -347,8 +347,8 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
     }
     if (registered && !force) {
         for (const ExtensionBinding& b : kExtensionBindings)
-            AssociateExtension(FileKindExtensions[b.entry], LoadStringResourceText(b.programId).c_str(), kComparedProgramIdLength,
-                               MakeSettingID(ProgramString::SectionExtensions, b.settingKey));
+            AssociateExtension(FileKindExtensions[b.entry], LoadStringResourceText(b.programId).c_str(),
+                               kComparedProgramIdLength, MakeSettingID(ProgramString::SectionExtensions, b.settingKey));
         return true;
     }
 
@@ -370,8 +370,8 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
     if (!SetKeyText(binary + LoadStringResourceText(ProgramString::RegistryIconKey), iconValue(kDocumentTypes[0].icon)))
         return false;
 
-    const std::u16string openKey =
-        binary + LoadStringResourceText(ProgramString::RegistryOpenVerbKey) + u"\\" + LoadStringResourceText(ProgramString::RegistryCommandKey);
+    const std::u16string openKey = binary + LoadStringResourceText(ProgramString::RegistryOpenVerbKey) + u"\\" +
+                                   LoadStringResourceText(ProgramString::RegistryCommandKey);
     RegKey command;
     if (command.Open(HKEY_CLASSES_ROOT, openKey)) {
         std::u16string current;
@@ -402,9 +402,9 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
         const std::u16string id = LoadStringResourceText(type.programId);
         if (i > 0 && !SetKeyText(id + LoadStringResourceText(ProgramString::RegistryIconKey), iconValue(type.icon)))
             return false;
-        if (type.open &&
-            !SetKeyText(id + LoadStringResourceText(ProgramString::RegistryOpenVerbKey) + u"\\" + LoadStringResourceText(ProgramString::RegistryCommandKey),
-                        open))
+        if (type.open && !SetKeyText(id + LoadStringResourceText(ProgramString::RegistryOpenVerbKey) + u"\\" +
+                                         LoadStringResourceText(ProgramString::RegistryCommandKey),
+                                     open))
             return false;
         if (type.print && !SetKeyText(id + LoadStringResourceText(ProgramString::RegistryPrintVerbKey) + u"\\" +
                                           LoadStringResourceText(ProgramString::RegistryCommandKey),

@@ -6,18 +6,12 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PSDocument.h"
-#include "Platform/Gdi/GdiDevice.h"
-#include "Scv/Printing/Printing.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
-namespace {
-
-// Page units (MVPU) per point.
-constexpr double kMvpuPerPoint = 4;
-// The resolution pages are drawn at in the PDF file.
-constexpr int kPrintDpi = 300;
-
-} // namespace
+#include <algorithm>
 
 void UpdateWholeLayout(int32_t captionId) {
     StartEditTransaction(captionId, false, 0, nullptr, nullptr);
@@ -48,15 +42,21 @@ bool GetScorePageSize(int16_t page, double& widthPoints, double& heightPoints) {
 }
 
 bool PrintScorePagesToPdf(const std::string& path) {
-    // The "file" printer with paper of the first page's size.
-    GdiPrinterSetup setup;
-    setup.destination = std::string("file:") + path;
-    setup.dpi = kPrintDpi;
-    if (CountScorePages() < 1 || !GetScorePageSize(1, setup.paperWidth, setup.paperHeight))
+    // Every page, whole and in black, through the PDF writer: the file printer's pages, in a fraction of its time.
+    const int pages = CountScorePages();
+    const std::u16string wide = Utf8ToUtf16(path);
+    if (pages < 1 || wide.size() + 1 >= kExportPathSize)
         return false;
-    std::unique_ptr<GdiDC> printer = GdiDC::CreatePrinter(setup);
-    PrintSettingsRecord settings;
-    settings.lastPage = static_cast<int16_t>(CountScorePages());
-    return printer && PrintDocument(&settings, PrintMode::Print, printer.get()) == settings.copies &&
-           printer->DeliveredPath() == path;
+    ExportPageSettings settings;
+    settings.InitDefaults(1);
+    settings.firstPage = 1;
+    settings.lastPage = static_cast<int16_t>(pages);
+    settings.drawWholePages = 1;
+    settings.colour = 0;
+    std::copy(wide.begin(), wide.end(), settings.pattern);
+    PostScriptExportOptions options;
+    options.InitDefaults();
+    ExportPDF exporter(settings, options);
+    exporter.ShowMessages(false);
+    return exporter.Export(GetGState().outputType);
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -370,4 +371,14 @@ TEST_F(DocumentWindowTest, APrintedScoreIsBlack) {
     }
     EXPECT_GT(ink, 100) << "the page is drawn";
     EXPECT_EQ(coloured, 0);
+}
+
+// A print that cannot write its file says so to its caller, which reports it, and shows nothing itself.
+TEST_F(DocumentWindowTest, APrintThatCannotWriteItsFileFailsWithoutAMessage) {
+    SetCurrentDocument(document->GetDocumentKey());
+    const size_t shown = ui->messages.size();
+    const std::string pdf = folder.File("missing-folder/song.pdf");
+    EXPECT_FALSE(PrintScorePagesToPdf(pdf));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(ui->messages.size(), shown);
 }

@@ -6,6 +6,7 @@
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/ExportGuard.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/NoteMover.h"
 #include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionPass.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -16,6 +17,17 @@ namespace {
 
 // The first layout whose plug-ins may delete measures.
 constexpr uint32_t kDeleteMeasuresVersion = 0x0B000000;
+constexpr int16_t kEveryLayer = static_cast<int16_t>(0x8000);
+constexpr int kMoverLayers = 4;
+
+SCVMUSICPOINT ToScvPoint(const PlugInMusicPoint& point) {
+    SCVMUSICPOINT scv;
+    scv.iuList = point.iuList;
+    scv.iuSlot = point.iuSlot;
+    scv.meas = point.meas;
+    scv.duraPos = point.duraPos;
+    return scv;
+}
 
 } // namespace
 
@@ -65,5 +77,26 @@ SX_EXPORT int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag, 
         region.SetEnd(1, last, kEndOfMeasure);
         region.SelectAllStaves();
         return RemoveMeasures(region.region, nullptr, flag != 0) ? 1 : 0;
+    });
+}
+
+SX_EXPORT void SX_NoteMover(const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode,
+                            int16_t layers, int16_t allNotes, uint32_t) {
+    GuardExport("SX_NoteMover", 0, [&] {
+        if (!source || !target || SX_SlotToInst(source->iuSlot, source->iuList, kPlugInHostVersion) == 0 ||
+            SX_SlotToInst(target->iuSlot, target->iuList, kPlugInHostVersion) == 0)
+            return 0;
+        PlugInExportFrame frame(true);
+        const SCVMUSICPOINT from = ToScvPoint(*source), to = ToScvPoint(*target);
+        for (int layer = 0; layer < kMoverLayers; ++layer) {
+            if (!(layers & kEveryLayer) && layer != layers)
+                continue;
+            // No notes are picked by plug-ins here, so only the whole layer or the cross-staff mode moves anything.
+            if (mode == NoteMoverMode::CrossStaff)
+                SetCrossStaffNotes(from, to, layer);
+            else if (allNotes)
+                MoveNotes(from, to, mode, true, layer);
+        }
+        return 0;
     });
 }

@@ -234,9 +234,11 @@ bool CreateStaffSpec(RecordCall& call) {
     if (!call.Holds(StaffSpecSize(call.version)))
         return false;
     const int slot = call.K(0) == kChooseKey ? 0 : call.K(0);
-    const int16_t staff = AddNewStaves(1, 0, 0, slot, 0);
+    // A new staff stands the document's staff distance below the one before it, as the staff tool adds one.
+    const int16_t staff = AddNewStaves(1, 0, GetDefaultStaffSeparation(), slot, 0);
     if (staff <= 0)
         return false;
+    AddStaffToSystemLists(staff);
     call.SetK(0, staff);
     return WriteStaffSpec(call);
 }

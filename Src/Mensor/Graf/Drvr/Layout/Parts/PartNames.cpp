@@ -94,7 +94,8 @@ std::u16string SVPartDefinition::GetPartName(bool useDefault, bool withCarets) c
         }
     }
     if (name.empty() && useDefault) {
-        const std::u16string format = Cut(LoadStringResourceText(LibraryString::DefaultPartName), kPartNameFormatLength);
+        const std::u16string format =
+            Cut(LoadStringResourceText(LibraryString::DefaultPartName), kPartNameFormatLength);
         name = ScvUString::Format(format.c_str(), static_cast<int>(partId)).GetText();
     }
     return Cut(name, kPartNameLength);
@@ -131,7 +132,8 @@ bool SVPartDefinition::CreateScoreDefinition(const std::u16string& name, bool ap
     record.flags = PartFlag::CreatedScore;
     // Older layouts keep only the default name.
     if (GetDataVersion() >= kUnicodeTextVersion || name.empty())
-        record.nameId = SavePartNameBlock(name.empty() ? LoadStringResourceText(LibraryString::DefaultScoreName) : name);
+        record.nameId =
+            SavePartNameBlock(name.empty() ? LoadStringResourceText(LibraryString::DefaultScoreName) : name);
     if (applyFont && record.nameId != 0)
         ApplyDefaultNameFont(static_cast<uint16_t>(record.nameId));
     return SavePartDefinition(SCORE_PART_ID);
@@ -181,7 +183,8 @@ bool SetScoreName(const std::u16string& text, bool force) {
     score.LoadPartDefinition(SCORE_PART_ID);
     TextBlockDef block;
     if (score.record.nameId == 0 || !block.Load(static_cast<uint16_t>(score.record.nameId))) {
-        const int16_t id = SavePartNameBlock(text.empty() ? LoadStringResourceText(LibraryString::DefaultScoreName) : text);
+        const int16_t id =
+            SavePartNameBlock(text.empty() ? LoadStringResourceText(LibraryString::DefaultScoreName) : text);
         return id != 0 && SetPartNameID(SCORE_PART_ID, id);
     }
     return SaveTextW(static_cast<uint16_t>(block.GetTextTag()), static_cast<uint16_t>(block.GetTextNumber()),

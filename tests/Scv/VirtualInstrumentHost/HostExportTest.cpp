@@ -1,0 +1,172 @@
+// Audio export of a score whose channels an LV2 instrument in a host slot plays: the slot's routes sound through
+// the instrument instead of the SoundFont, a slot switched off keeps them silent, and a document whose stored
+// set-up names the instrument is exported through it with no host made before.
+#include "Scv/Playback/AudioExport.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+#include "Scv/Win/Prefs/Folders.h"
+
+#include "SoundFontBuilder.h"
+#include "WaveReading.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kInstrumentBundle = "/usr/lib/lv2/synthv1.lv2";
+constexpr int16_t kA4 = 0x50;
+constexpr size_t kExportRate = 44100;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The left channel of a 16-bit stereo file.
+std::vector<int16_t> LeftChannel(const std::string& wav) {
+    const WaveLayout wave = ReadWaveLayout(wav);
+    std::vector<int16_t> left;
+    if (!wave.ok || wave.blockAlign != 4)
+        return left;
+    for (size_t at = wave.dataOffset; at + 4 <= wav.size() && at < wave.dataOffset + wave.dataBytes; at += 4)
+        left.push_back(static_cast<int16_t>(WaveU16(wav, at)));
+    return left;
+}
+
+int Peak(const std::vector<int16_t>& samples, double from, double to) {
+    int peak = 0;
+    for (size_t f = static_cast<size_t>(from * kExportRate); f < std::min(samples.size(), size_t(to * kExportRate));
+         ++f)
+        peak = std::max(peak, std::abs(int{samples[f]}));
+    return peak;
+}
+
+class HostExport : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        if (!fs::exists(kInstrumentBundle))
+            GTEST_SKIP() << "no LV2 instrument: install synthv1-lv2 (tools/packages.txt) to export through one";
+        // A note for the first measure (2.5 s at 96 quarters a minute), silence in the second.
+        ScoreBuilder builder;
+        builder.Measures(2).Staff(1);
+        builder.Layer(1, 1, 0, {Note(WHOLE, {kA4})});
+        builder.Layer(1, 2, 0, {Rest(WHOLE)});
+        const std::vector<uint8_t> bank = SfBuilder::Sine().Build();
+        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
+        scratch.Write("SCVMIDI.INI", "[SSYNTHDRVR]\nSoundFontPath=" + scratch.File("bank.sf2") + "\n");
+        fs::create_directories(scratch.Path() / "tmp");
+        fs::create_directories(scratch.Path() / "lv2");
+        fs::create_directory_symlink(kInstrumentBundle, scratch.Path() / "lv2" / "synthv1.lv2");
+        SetProgramFolderPath(kFolderTemp, 0, (scratch.Path() / "tmp").u16string().c_str());
+        SetProgramFolderPath(kFolderData, 0, scratch.Path().u16string().c_str());
+        // The plug-in lists and the MIDI settings in the test's folder, the LV2 path holding the one instrument.
+        const char* path = std::getenv("LV2_PATH");
+        hadPath = path != nullptr;
+        savedPath = path ? path : "";
+        setenv("LV2_PATH", (scratch.Path() / "lv2").c_str(), 1);
+        savedFolder = fs::current_path();
+        fs::current_path(scratch.Path());
+        savedUserData.assign(ProgramFolders.userData, ProgramFolders.userData + MAX_PATH);
+        const std::u16string data = scratch.Path().u16string();
+        std::copy(data.begin(), data.end(), ProgramFolders.userData);
+        ProgramFolders.userData[data.size()] = 0;
+        EDOCREC record(GetCurrentDocumentNumber());
+        record.file.SetPath((scratch.Path() / "Menuett.mus").u16string().c_str());
+        record.StoreAt(GetCurrentDocumentNumber());
+        prepared = true;
+    }
+    void TearDown() override {
+        DestroyVirtualInstrumentHost();
+        if (prepared) {
+            std::copy(savedUserData.begin(), savedUserData.end(), ProgramFolders.userData);
+            fs::current_path(savedFolder);
+            if (hadPath)
+                setenv("LV2_PATH", savedPath.c_str(), 1);
+            else
+                unsetenv("LV2_PATH");
+        }
+        ScoreTest::TearDown();
+    }
+    // The left channel of the exported file, written over the last one.
+    std::vector<int16_t> Export() {
+        ui->audioFileAnswer = (scratch.Path() / "Menuett.wav").u16string();
+        ExportAudio();
+        EXPECT_TRUE(ui->messages.empty());
+        ui->messages.clear();
+        EXPECT_TRUE(fs::is_empty(scratch.Path() / "tmp")) << "the temporary MIDI file is removed";
+        return LeftChannel(ReadFile(scratch.Path() / "Menuett.wav"));
+    }
+    // The instrument chosen and switched on as the set-up dialog does it.
+    Lv2InstrumentHost& HostWithSynthIn(int16_t slot) {
+        Lv2InstrumentHost& host = HostForCurrentDocument();
+        VSTAUSetupGlue glue(&host);
+        EXPECT_TRUE(glue.ChooseInstrument(slot, 2, "synthv1"));
+        glue.SetSlotSwitch(slot, true);
+        return host;
+    }
+
+    ScratchFolder scratch;
+    bool prepared = false, hadPath = false;
+    std::string savedPath;
+    fs::path savedFolder;
+    std::vector<char16_t> savedUserData;
+};
+
+// How many samples of the note's time differ between two renders by more than a small amount.
+size_t Differing(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    size_t count = 0;
+    for (size_t f = size_t(0.1 * kExportRate); f < std::min({a.size(), b.size(), size_t(2.4 * kExportRate)}); ++f)
+        count += std::abs(int{a[f]} - int{b[f]}) > 64 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(HostExport, TheSlotsInstrumentPlaysItsRoutesInsteadOfTheSoundFont) {
+    const std::vector<int16_t> soundFont = Export();
+    ASSERT_GT(Peak(soundFont, 0.1, 2.4), 200) << "the SoundFont plays the score without a host";
+
+    Lv2InstrumentHost& host = HostWithSynthIn(0);
+    const std::vector<int16_t> instrument = Export();
+    EXPECT_GT(Peak(instrument, 0.1, 2.4), 200) << "the instrument sounds";
+    EXPECT_GT(Differing(soundFont, instrument), kExportRate / 2) << "and it is not the SoundFont's sine";
+
+    // Switched off, the slot still takes its routes: the file is silent.
+    host.SetSlotSwitch(0, false);
+    EXPECT_EQ(Peak(Export(), 0.0, 6.0), 0);
+
+    // An instrument in another slot leaves the score's channels to the SoundFont.
+    host.UnloadInstrument(0);
+    ASSERT_TRUE(host.LoadInstrumentPlugin(3, "synthv1"));
+    EXPECT_EQ(Export(), soundFont);
+}
+
+TEST_F(HostExport, AStoredSetUpIsHeardWithoutOpeningTheSetUpFirst) {
+    const std::vector<int16_t> soundFont = Export();
+    CaptureSetup(HostWithSynthIn(0));
+    ASSERT_EQ(StoredSlotPluginId(0), Lv2PluginId("http://synthv1.sourceforge.net/lv2"));
+    DestroyVirtualInstrumentHost();
+    ASSERT_EQ(GetVirtualInstrumentHost(), nullptr);
+
+    const std::vector<int16_t> instrument = Export();
+    EXPECT_NE(GetVirtualInstrumentHost(), nullptr) << "the export made the host for the stored set-up";
+    EXPECT_GT(Peak(instrument, 0.1, 2.4), 200);
+    EXPECT_GT(Differing(soundFont, instrument), kExportRate / 2);
+}
