@@ -174,6 +174,23 @@ bool FillDetailKinds(JNIEnv* env) {
     for (size_t i = 0; i < std::size(kGroupFields); ++i)
         if (!FillFields(env, g.cls, {{&g.fields[i], kGroupFields[i], "S"}}))
             return false;
+    struct MeasureKind {
+        MeasureWordsMembers* members;
+        const char* name;
+        std::initializer_list<const char*> fields;
+    };
+    const MeasureKind measureKinds[] = {
+        {&caches.ossiaAssign, "MeasOssiaAssign", {"arbnum", "topadd", "leftadd", "flags"}},
+        {&caches.measureText, "MeasureText", {"block", "xdisp", "ydisp", "flag"}},
+        {&caches.measureFloat, "MeasureFloat", {"key", "beats", "divBeat", "flag", "dispBeats", "dispDivBeat"}},
+    };
+    for (const MeasureKind& kind : measureKinds) {
+        kind.members->cls = FindPackageClass(env, kind.name);
+        jfieldID* id = kind.members->fields;
+        for (const char* field : kind.fields)
+            if (!FillFields(env, kind.members->cls, {{id++, field, "S"}}))
+                return false;
+    }
     m.cls = FindPackageClass(env, "MidiExpression");
     p.cls = m.cls ? FindPackageClass(env, "PercussionNoteDef") : nullptr;
     e.cls = p.cls ? FindPackageClass(env, "StaffEnduction") : nullptr;

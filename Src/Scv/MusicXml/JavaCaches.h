@@ -85,6 +85,11 @@ struct ClefOctaveMembers {
     jclass cls = nullptr;
     jfieldID ocadds;
 };
+// A measure detail of int16 fields only, in the order of its record's words.
+struct MeasureWordsMembers {
+    jclass cls = nullptr;
+    jfieldID fields[6];
+};
 struct MidiExpressionMembers {
     jclass cls = nullptr;
     jfieldID eldur, status, data1, data2;
@@ -201,6 +206,9 @@ struct JavaCaches {
     ClefOctaveMembers clefOctave;
     MidiExpressionMembers midiExpression;
     PercussionNoteDefMembers percussionNoteDef;
+    MeasureWordsMembers ossiaAssign;
+    MeasureWordsMembers measureText;
+    MeasureWordsMembers measureFloat;
     EntryDetailMembers entryDetail;
     PrefsMembers prefs;
     SettingsMembers settings;
