@@ -245,6 +245,8 @@ public:
         }
         if (verb == "expect-midi-capture")
             return PathAnswer(RoadStep::Kind::ExpectMidiCapture, verb, false);
+        if (verb == "expect-midi-events")
+            return PathAnswer(RoadStep::Kind::ExpectMidiEvents, verb, false);
         if (verb == "expect-midi-export")
             return PathAnswer(RoadStep::Kind::ExpectMidiExport, verb, false);
         if (verb == "expect-audio")
@@ -261,6 +263,8 @@ public:
             return Start();
         if (verb == "expect-file-line")
             return FileLine();
+        if (verb == "run")
+            return RunProgram();
         if (verb == "save-view")
             return PathAnswer(RoadStep::Kind::SaveView, verb, false);
         if (verb == "expect-view-as-redrawn") {
@@ -910,6 +914,18 @@ private:
                    "\"Program Options\" \"Tavik\" \"1\"";
         step_.path = {value};
         return Done("start setting");
+    }
+
+    // run PROGRAM ARG...: a program of the build's own folder with its arguments, words or quoted texts.
+    std::string RunProgram() {
+        step_.kind = RoadStep::Kind::RunProgram;
+        if (!More() || IsQuoted(Peek()) || Peek().find('/') != std::string::npos)
+            return "run: expected the name of a program of the build, found " + Found();
+        step_.text = Peek();
+        ++next_;
+        for (; More(); ++next_)
+            step_.path.push_back(IsQuoted(Peek()) ? Peek().substr(1) : Peek());
+        return {};
     }
 
     std::string FileLine() {

@@ -156,6 +156,7 @@ struct RoadStep {
         CaptureMidi,
         ExpectMidiCapture,
         ExpectMidiExport,
+        ExpectMidiEvents,
         ExpectAudio,
         ExpectAudioMatch,
         ExpectAudioDiffers,
@@ -174,13 +175,14 @@ struct RoadStep {
         ClickCell,
         ViewPart,
         AutoSaveTick,
+        RunProgram,
     };
     Kind kind = Kind::Menu;
     int line = 0;
     std::string source;            // the line as written
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
-    std::string text;              // a text, a file path, an answer's word or an item's state
+    std::string text;              // a text, a file path, an answer's word, an item's state or a program
     std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
                                    // size; expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)

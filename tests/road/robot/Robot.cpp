@@ -30,6 +30,7 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Checks.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
@@ -672,6 +673,22 @@ std::string Robot::Run(const RoadStep& step) {
         const auto size = std::filesystem::file_size(Resolve(step.text), error);
         return error ? "there is no file " + Resolve(step.text) : size == 0 ? "the file is empty" : std::string();
     }
+    case Kind::RunProgram: {
+        // The program beside the robot; arguments naming the road's folders are given as paths there.
+        WCHAR self[MAX_PATH] = {};
+        std::string folder;
+        if (!GetModuleFileNameW(nullptr, self, MAX_PATH) || !PathToUtf8(self, folder))
+            return "the robot's own folder is not known";
+        std::string command = Quoted(folder.substr(0, folder.rfind('/') + 1) + step.text);
+        for (const std::string& argument : step.path) {
+            const bool isPath = argument.rfind("scratch/", 0) == 0 || argument.rfind("fixtures/", 0) == 0;
+            command += " " + Quoted(isPath ? Resolve(argument) : argument);
+        }
+        int status = 0;
+        const std::string said = RunCommand(command, &status);
+        std::printf("%s", said.c_str());
+        return status == 0 ? std::string() : step.text + " ended with status " + std::to_string(status) + ": " + said;
+    }
     case Kind::ExpectFileText: {
         std::ifstream in(Resolve(step.text), std::ios::binary);
         if (!in)
@@ -737,6 +754,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ExpectMidiCapture:
         return ExpectMidiCapture(step);
     case Kind::ExpectMidiExport:
+    case Kind::ExpectMidiEvents:
         return ExpectMidiExport(step);
     case Kind::ExpectAudio:
         return ExpectAudio(step);
@@ -1197,7 +1215,11 @@ std::string Robot::ExpectPdfText(const RoadStep& step) {
     std::istringstream read(text);
     for (std::string word; read >> word;)
         words += (words.empty() ? "" : " ") + word;
-    return words == step.text2 ? std::string() : "the PDF's text is \"" + words + "\"";
+    // A * of the text stands for any words.
+    const bool starred = step.text2.find('*') != std::string::npos;
+    return (starred ? MatchesWithStars(words, step.text2) : words == step.text2)
+               ? std::string()
+               : "the PDF's text is \"" + words + "\"";
 }
 
 std::string Robot::RenderPdfArea(const std::string& file, const RoadStep& step, std::string& pixels) {
@@ -1550,7 +1572,10 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
     return CompareWithExpected(dump.empty() ? "nothing\n" : dump, step.text);
 }
 
+// The tracks of the MIDI file the export writes; with expect-midi-events each track's tempo changes (microseconds a
+// quarter) and note starts (key, velocity) by tick too.
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
+    const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
         return "no score window is active";
@@ -1583,7 +1608,7 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                                 static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 6])) << 8 |
                                 static_cast<uint8_t>(bytes[at + 7]);
         Source source{bytes, at + 8, std::min(bytes.size(), at + 8 + length)};
-        std::string name, setup;
+        std::string name, setup, timeline;
         int channel = -1, notes = 0;
         uint32_t tick = 0;
         uint8_t running = 0;
@@ -1609,6 +1634,12 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     break;
                 if (type == MidiMeta::kTrackName)
                     name = bytes.substr(source.at, size);
+                if (events && type == MidiMeta::kTempo && size == 3)
+                    timeline += "  " + std::to_string(tick) + " tempo " +
+                                std::to_string(static_cast<uint8_t>(bytes[source.at]) << 16 |
+                                               static_cast<uint8_t>(bytes[source.at + 1]) << 8 |
+                                               static_cast<uint8_t>(bytes[source.at + 2])) +
+                                "\n";
                 source.at += size;
                 continue;
             }
@@ -1627,8 +1658,12 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                 source.Next(d[i]);
             if (channel < 0)
                 channel = (status & MidiStatus::kChannelBits) + 1;
-            if (kind == MidiStatus::kNoteOn && d[1] > 0)
+            if (kind == MidiStatus::kNoteOn && d[1] > 0) {
                 ++notes;
+                if (events)
+                    timeline += "  " + std::to_string(tick) + " note " + std::to_string(d[0]) + " velocity " +
+                                std::to_string(d[1]) + "\n";
+            }
             if (tick == 0 && kind == MidiStatus::kController)
                 setup += " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]);
             if (tick == 0 && kind == MidiStatus::kProgram)
@@ -1637,7 +1672,7 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
         if (channel > 0)
             dump += " channel " + std::to_string(channel) + ":" + setup + ", " + std::to_string(notes) + " notes";
-        dump += "\n";
+        dump += "\n" + timeline;
         at += 8 + length;
     }
     return CompareWithExpected(dump, step.text);

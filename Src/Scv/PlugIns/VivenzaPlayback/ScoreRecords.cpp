@@ -1,0 +1,128 @@
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
+
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+
+#include <cstring>
+
+namespace vzp {
+namespace {
+
+constexpr int16_t kLastSlot = 0x7FFF;
+constexpr int16_t kSwingCmper = -2;
+constexpr uint32_t kNoteDetailTag = 0x65646E43;
+constexpr uint32_t kNoteDetailVersion = 0x0F000000;
+constexpr int32_t kPlaybackPrefsBytes = 14;
+constexpr int kEndMeasureWord = 3;
+constexpr uint16_t kBackwardRepeat = 0x0004, kForwardRepeat = 0x0008, kTextRepeats = 0x0001;
+constexpr int kSpecFlagOffset = 10;
+
+bool PieceExists(uint32_t tag, int16_t key, int16_t piece) {
+    int16_t k[kKeyWords] = {key, piece};
+    int32_t size = 0;
+    return pdk::SX_LoadEData(tag, k, nullptr, &size, kVersion) != 0;
+}
+
+} // namespace
+
+std::vector<uint8_t> LoadChunkedRecord(uint32_t tag, int16_t key) {
+    int16_t pieces = 0;
+    while (pieces < kLastSlot && PieceExists(tag, key, pieces))
+        ++pieces;
+    std::vector<uint8_t> bytes(static_cast<size_t>(pieces) * kPieceBytes, 0);
+    for (int16_t i = 0; i < pieces; ++i) {
+        int16_t k[kKeyWords] = {key, i};
+        int32_t size = kPieceBytes;
+        if (!pdk::SX_LoadEData(tag, k, bytes.data() + static_cast<size_t>(i) * kPieceBytes, &size, kVersion))
+            return {};
+    }
+    return bytes;
+}
+
+bool SaveChunkedRecord(uint32_t tag, int16_t key, const std::vector<uint8_t>& bytes) {
+    const size_t pieces = (bytes.size() + kPieceBytes - 1) / kPieceBytes;
+    if (pieces > static_cast<size_t>(kLastSlot))
+        return false;
+    for (size_t i = 0; i < pieces; ++i) {
+        uint8_t piece[kPieceBytes] = {};
+        const size_t at = i * kPieceBytes;
+        std::memcpy(piece, bytes.data() + at, std::min<size_t>(kPieceBytes, bytes.size() - at));
+        int16_t k[kKeyWords] = {key, static_cast<int16_t>(i)};
+        if (!pdk::SX_SaveEData(tag, k, piece, kPieceBytes, kVersion) &&
+            !pdk::SX_CreateEData(tag, k, piece, kPieceBytes, kVersion))
+            return false;
+    }
+    return true;
+}
+
+void DeleteChunkedRecord(uint32_t tag, int16_t key) {
+    int16_t pieces = 0;
+    while (pieces < kLastSlot && PieceExists(tag, key, pieces))
+        ++pieces;
+    for (int16_t i = static_cast<int16_t>(pieces - 1); i >= 0; --i) {
+        int16_t k[kKeyWords] = {key, i};
+        pdk::SX_DeleteEData(tag, k, kVersion);
+    }
+}
+
+bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]) {
+    int16_t key[kKeyWords] = {measure, 0};
+    int32_t size = sizeof spec;
+    return pdk::SX_LoadEData(kMeasureSpecTag, key, spec, &size, kMeasureSpecVersion) != 0;
+}
+
+int16_t LoadRepeatMark(int16_t measure) {
+    uint8_t spec[26] = {};
+    if (!LoadMeasureSpec(measure, spec))
+        return 0;
+    uint16_t flags;
+    std::memcpy(&flags, spec + kSpecFlagOffset, 2);
+    if (flags & kBackwardRepeat)
+        return 1;
+    if (flags & kForwardRepeat)
+        return -1;
+    return flags & kTextRepeats ? int16_t{-2} : int16_t{0};
+}
+
+int16_t StaffCount() {
+    int16_t slot = 0;
+    while (slot < kLastSlot && pdk::SX_SlotToInst(static_cast<int16_t>(slot + 1), 0, kVersion) > 0)
+        ++slot;
+    return slot;
+}
+
+int16_t PlaybackEndMeasure() {
+    int16_t key[kKeyWords] = {0, 0};
+    int16_t words[kPlaybackPrefsBytes / 2] = {};
+    int32_t size = kPlaybackPrefsBytes;
+    if (!pdk::SX_LoadEData(kPlaybackPrefsTag, key, words, &size, kVersion))
+        return kLastSlot;
+    return words[kEndMeasureWord];
+}
+
+int16_t DocumentSwing() {
+    int16_t key[kKeyWords] = {kSwingCmper, 0};
+    int16_t words[6] = {};
+    int32_t size = sizeof words;
+    return pdk::SX_LoadEData(kSwingTag, key, words, &size, kVersion) ? words[0] : int16_t{0};
+}
+
+void SetDocumentSwing(int16_t swing) {
+    int16_t key[kKeyWords] = {kSwingCmper, 0};
+    int16_t words[6] = {};
+    int32_t size = sizeof words;
+    pdk::SX_LoadEData(kSwingTag, key, words, &size, kVersion);
+    words[0] = swing;
+    pdk::SX_SaveEData(kSwingTag, key, words, sizeof words, kVersion);
+}
+
+int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex) {
+    int16_t key[kKeyWords] = {};
+    std::memcpy(key, &entry, sizeof entry);
+    key[2] = chordIndex;
+    int16_t record[5] = {};
+    int32_t size = sizeof record;
+    return pdk::SX_LoadEData(kNoteDetailTag, key, record, &size, kNoteDetailVersion) ? record[1] : int16_t{0};
+}
+
+} // namespace vzp

@@ -1,0 +1,33 @@
+#pragma once
+// The score records the expressive-playback plug-in reads and writes through the plug-in API, by tag, key and
+// layout version: records cut into 12-byte pieces, the measure specification and its repeat marks, the staves,
+// the document's playback values and swing.
+
+#include <cstdint>
+#include <vector>
+
+namespace vzp {
+
+inline constexpr int32_t kPieceBytes = 12;
+
+// The pieces (k, 0), (k, 1), ... up to the first missing one; empty when there is none.
+std::vector<uint8_t> LoadChunkedRecord(uint32_t tag, int16_t key);
+// Stored as pieces under (k, i), the last padded with zeros.
+bool SaveChunkedRecord(uint32_t tag, int16_t key, const std::vector<uint8_t>& bytes);
+void DeleteChunkedRecord(uint32_t tag, int16_t key);
+
+// The 26-byte measure specification; false when it does not load.
+bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]);
+// 1 backward repeat, -1 forward repeat, -2 text repeats, else 0 (also when the measure does not load).
+int16_t LoadRepeatMark(int16_t measure);
+// The highest slot from 1 that holds a staff.
+int16_t StaffCount();
+// The end measure of the host's playback preferences; 0x7FFF means the end of the document.
+int16_t PlaybackEndMeasure();
+// The document's swing (MDUR); 0 without the record.
+int16_t DocumentSwing();
+void SetDocumentSwing(int16_t swing);
+// The value word of a note's detail record; 0 without one.
+int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex);
+
+} // namespace vzp

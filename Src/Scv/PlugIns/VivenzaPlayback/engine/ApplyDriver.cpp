@@ -1,0 +1,278 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/ApplyDriver.h"
+
+#include "Platform/Win32/GlobalMemory.h"
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+
+#include <algorithm>
+
+namespace vzp {
+namespace {
+
+constexpr int16_t kWholeDocument = 0x7FFF;
+constexpr float kReadingShare = 300;
+constexpr int32_t kFewestNotes = 2048;
+constexpr int32_t kEmptyFrameDuration = 4096;
+constexpr uint16_t kPlaceholder = 0x0001;
+constexpr uint32_t kRunSeed = 1;
+constexpr uint32_t kClearOnMarkedEntries = 0x02000000;
+constexpr uint16_t kClearedSecondFlag = 0x0400;
+constexpr uint32_t kNoteDetailFlag = 0x00400000;
+constexpr uint32_t kNoteKeepsDetail = 0x80;
+
+// The slot's staff and the instrument description the passes ask of it.
+void DescribeSlots(PerformanceScore& score) {
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
+        MeasureCell& cell = score.CellAt(slot, score.firstMeasure);
+        cell.instrument.staff = pdk::SX_SlotToInst(slot, score.region.list, kVersion);
+    }
+}
+
+void AppendPlaceholder(PerformanceScore& score, PerfNote& note, LayerRange& range) {
+    note.entryIndex = 0;
+    note.entryNumber = 0;
+    note.position = 0;
+    note.entryFlags = 0;
+    note.entryFlags2 = 0;
+    note.noteId = 0;
+    note.chordIndex = 0;
+    note.noteFlags = 0;
+    note.markCodes[0] = 0;
+    note.chordSize = 1;
+    note.notatedDuration = note.duration = score.MeasureDuration(note.measure);
+    range.firstNote = range.lastNote = score.NoteCount();
+    score.AppendNote(note);
+}
+
+// One frame's entries into the model; the frame saved back when an entry was removed or its flags tidied.
+void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, LayerRange& range, int16_t keySig) {
+    bool changed = false;
+    if (frame->entryCount <= 0) {
+        PerfNote empty;
+        empty.slot = scratch.slot;
+        empty.layer = scratch.layer;
+        empty.measure = scratch.measure;
+        empty.notatedDuration = empty.duration = kEmptyFrameDuration;
+        range.firstNote = range.lastNote = score.NoteCount();
+        score.AppendNote(empty);
+        return;
+    }
+    for (int16_t e = 0; e < frame->entryCount; ++e) {
+        // A deletion may move the entries: their block is looked up for each one.
+        auto block = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(frame->entries));
+        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+        if (!bytes)
+            break;
+        EXENTRY entry = reinterpret_cast<EXENTRY*>(bytes + sizeof(int32_t))[e];
+        GlobalUnlock(block);
+        const int16_t notes = std::clamp<int16_t>(entry.noteCount, 0, kExEntryNotes);
+        if (e == 0)
+            range.firstNote = score.NoteCount();
+        if (e == frame->entryCount - 1)
+            range.lastNote = notes > 0 ? score.NoteCount() + notes - 1 : score.NoteCount();
+        if (!(entry.flags & EntryBit::kValid))
+            continue;
+        if ((entry.flags & EntryBit::kGenerated) == EntryBit::kGenerated) {
+            // An entry a former run generated goes; this run makes its own.
+            pdk::SX_DeleteEXENTRY(frame, e, 1, kVersion);
+            --e;
+            changed = true;
+            continue;
+        }
+        if (entry.flags & kClearOnMarkedEntries) {
+            entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~kClearedSecondFlag);
+            for (int k = 0; k < notes; ++k)
+                entry.notes[k].flags &= ~kNoteDetailFlag;
+            changed = true;
+        }
+        scratch.entryIndex = e;
+        scratch.entryNumber = entry.entryNumber;
+        scratch.position = entry.elapsed;
+        scratch.notatedDuration = entry.notatedDuration;
+        scratch.duration = entry.actualDuration;
+        scratch.entryFlags = entry.flags;
+        scratch.entryFlags2 = entry.flags2;
+        scratch.lengthPercent = 0;
+        scratch.passFlags = 0;
+        scratch.articVelocityPercent = 0;
+        scratch.startShift = scratch.stopShift = scratch.velocityShift = scratch.pitchShift = 0;
+        scratch.markCodes[0] = 0;
+        if (entry.flags & EntryBit::kNote) {
+            if (!(entry.flags & EntryBit::kPerformanceData)) {
+                // The host plays the performance data of entries that carry this flag.
+                entry.flags |= EntryBit::kPerformanceData;
+                changed = true;
+            }
+            for (int16_t k = 0; k < notes; ++k) {
+                EXNOTE& slotNote = entry.notes[k];
+                if (!(slotNote.flags & kNoteKeepsDetail) && (slotNote.flags & kNoteDetailFlag)) {
+                    slotNote.flags &= ~kNoteDetailFlag;
+                    changed = true;
+                }
+                scratch.noteId = slotNote.noteId;
+                scratch.noteDetail = 0;
+                const bool sounds = !(entry.flags & EntryBit::kNotPlayed) || scratch.layer == 3 ||
+                                    2 * scratch.notatedDuration < scratch.duration;
+                scratch.noteFlags = (sounds ? NoteFlag::kSounds : 0) |
+                                    (slotNote.flags & (NoteFlag::kTiedForward | NoteFlag::kTiedBack));
+                scratch.chordSize = notes;
+                scratch.chordIndex = k;
+                scratch.notePitch0 = slotNote.displacement;
+                scratch.notePitch1 = slotNote.alteration;
+                const PlugInNote asked{slotNote.displacement, slotNote.alteration, 0, slotNote.flags};
+                scratch.midiKey = pdk::SX_NoteToMidi(&asked, static_cast<uint16_t>(keySig), kVersion);
+                if (entry.flags & EntryBit::kNoteDetail)
+                    scratch.noteDetail = LoadNoteDetail(entry.entryNumber, k);
+                score.AppendNote(scratch);
+            }
+        } else {
+            scratch.noteId = 0;
+            scratch.chordSize = 1;
+            scratch.chordIndex = 0;
+            scratch.noteFlags = 0;
+            score.AppendNote(scratch);
+        }
+        if (changed && (bytes = static_cast<unsigned char*>(GlobalLock(block)))) {
+            reinterpret_cast<EXENTRY*>(bytes + sizeof(int32_t))[e] = entry;
+            GlobalUnlock(block);
+        }
+    }
+    if (changed)
+        pdk::SX_SaveTGF(frame, kVersion);
+}
+
+bool ReadNotes(PerformanceScore& score) {
+    const RunRegion& region = score.region;
+    const int32_t staves = region.endSlot - region.startSlot + 1;
+    const float share = kReadingShare / static_cast<float>(staves);
+    PerfNote scratch;
+    MeasureCell cell;
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+        if (!StepProgress(share))
+            return false;
+        const int16_t staff = score.SlotStaff(slot);
+        scratch.slot = cell.slot = slot;
+        for (int layer = 0; layer < kLayers; ++layer) {
+            scratch.layer = static_cast<int16_t>(layer);
+            scratch.index = 0;
+            for (int16_t measure = region.startMeasure; measure <= region.endMeasure; ++measure) {
+                scratch.measure = cell.measure = measure;
+                if (layer == 0) {
+                    cell = score.GetCell(slot, measure);
+                    cell.slot = slot;
+                    cell.measure = measure;
+                    if (slot == region.startSlot) {
+                        cell.measureDuration = pdk::SX_GetMeasureDuration(static_cast<uint16_t>(measure),
+                                                                          static_cast<uint16_t>(staff), kVersion);
+                        cell.repeatMark = LoadRepeatMark(measure);
+                    }
+                    cell.keySignature = pdk::SX_GetKeySig(staff, measure, 0, nullptr, kVersion);
+                    score.StoreCell(cell);
+                }
+                LayerRange range;
+                bool placeholder = false;
+                EXTGF2005a* frame =
+                    pdk::SX_LoadTGF(region.list, slot, measure, static_cast<int16_t>(layer), 0, kVersion);
+                if (!frame) {
+                    AppendPlaceholder(score, scratch, range);
+                    placeholder = true;
+                } else {
+                    // A mirrored frame contributes no notes of its own.
+                    if (frame->mirrored == 0)
+                        ReadFrame(score, frame, scratch, range, score.GetCell(slot, measure).keySignature);
+                    pdk::SX_FreeTGF(frame, kVersion);
+                }
+                if (range.firstNote == 0 || placeholder)
+                    range.layerFlags |= kPlaceholder;
+                score.SetLayerRange(measure, slot, layer, range);
+            }
+        }
+    }
+    return true;
+}
+
+void DynamicsPass(PerformanceScore& score) {
+    ShowPassText(kHairpinsText);
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
+        ResolveHairpinVelocities(score, slot);
+}
+
+} // namespace
+
+void DeriveRunConstants() {
+    PerformanceScore& score = Score();
+    if (score.settings.swing == -1)
+        score.settings.swing = DocumentSwing();
+}
+
+bool RunApply(HWND owner) {
+    PerformanceScore& score = Score();
+    score.SeedRandom(kRunSeed);
+    DeriveRunConstants();
+    int32_t context = 0;
+    PlugInRegion selected{}, document{};
+    pdk::SX_GetCurERegions(&context, &selected, &document, kVersion);
+    const int16_t staves = StaffCount();
+    RunRegion region;
+    region.list = 0;
+    region.startSlot = 1;
+    region.endSlot = staves;
+    region.startMeasure = std::max<int16_t>(document.start.meas, 1);
+    region.endMeasure = document.end.meas;
+    const int16_t playbackEnd = PlaybackEndMeasure();
+    if (playbackEnd != kWholeDocument && playbackEnd >= region.startMeasure && playbackEnd <= region.endMeasure)
+        region.endMeasure = playbackEnd;
+    if (staves <= 0 || region.endMeasure < region.startMeasure)
+        return false;
+
+    score.ResetScore(2);
+    score.region = region;
+    score.SetRange(static_cast<int16_t>(region.endMeasure - region.startMeasure + 1), staves, region.startMeasure);
+    ShowPassText(kRetrievingNotesText);
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+        MeasureCell cell;
+        cell.slot = slot;
+        cell.measure = region.startMeasure;
+        score.StoreCell(cell);
+    }
+    DescribeSlots(score);
+    score.ReserveNotes(kFewestNotes);
+    bool goOn = ReadNotes(score);
+    if (goOn) {
+        const PreferenceBlock& prefs = score.prefSet.block;
+        const VzpSettings& settings = score.settings;
+        const bool tempo = prefs.tempoMode != DataMode::kNoEffect;
+        CleanCurrentMidiData();
+        goOn = RetrieveScoreItems(score);
+        if (goOn) {
+            ShowPassText(kInterpretingText);
+            if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
+                ApplyTempoWords(score);
+                goOn = StepProgress(5);
+            } else {
+                goOn = StepProgress(20);
+            }
+        }
+        if (goOn) {
+            BuildTempoIndex(score);
+            StepProgress(15);
+            if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
+                DynamicsPass(score);
+            ShowPassText(kInterpretingText);
+            goOn = StepProgress(30);
+        }
+        if (goOn)
+            goOn = SavePerformance(score, owner);
+    }
+    score.ResetScore(1);
+    return goOn;
+}
+
+} // namespace vzp

@@ -1,0 +1,47 @@
+#pragma once
+// The keyword dictionary of the score's markings and the matcher that tests one text against one of its rows.
+
+#include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+
+#include <cstdint>
+
+namespace vzp {
+
+// Rows of the keyword dictionary.
+namespace KeywordRow {
+inline constexpr int16_t kAccelerando = 1;
+inline constexpr int16_t kRitardando = 2;
+inline constexpr int16_t kCrescendo = 3;
+inline constexpr int16_t kDiminuendo = 4;
+inline constexpr int16_t kGradualWords = 27;
+inline constexpr int16_t kMolto = 28;
+inline constexpr int16_t kPoco = 29;
+inline constexpr int16_t kATempo = 24;
+} // namespace KeywordRow
+
+// Match flags.
+namespace MatchFlag {
+inline constexpr uint32_t kExact = 0x4000;
+inline constexpr uint32_t kNoBlanks = 0x8000;
+inline constexpr uint32_t kNoDots = 0x10000;
+inline constexpr uint32_t kNoBrackets = 0x20000;
+inline constexpr uint32_t kNoGradualWords = 0x40000;
+inline constexpr uint32_t kNoFontBrackets = 0x80000;
+inline constexpr uint32_t kModifiers = 0x100000;
+inline constexpr uint32_t kTurnTest = 0x800000;
+inline constexpr uint32_t kCaseSensitive = 0x10000000;
+inline constexpr uint32_t kWholeWords = 0x20000000;
+// What the tempo and dynamics words of expressions are matched with.
+inline constexpr uint32_t kExpressionWord = kExact | kNoBlanks | kNoDots | kNoBrackets | kNoGradualWords | kModifiers;
+} // namespace MatchFlag
+
+// Whether the text hits one of the row's words under the flags; on a hit with a modifier the text becomes
+// "molto" or "poco" (poco wins). Rows are read from the dictionary's items as given.
+bool MatchKeywordRow(DynString& text, int16_t row, uint32_t flags, const std::vector<std::string>& dictionary);
+// The same with the plug-in's own dictionary.
+bool MatchKeywordRow(DynString& text, int16_t row, uint32_t flags);
+
+bool IsTurnGlyph(uint8_t c);
+bool IsTurnAccidentalGlyph(uint8_t c);
+
+} // namespace vzp

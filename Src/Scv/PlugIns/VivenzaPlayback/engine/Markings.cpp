@@ -1,0 +1,119 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vzp {
+namespace {
+
+constexpr int16_t kLowestLevel = 1, kHighestLevel = 127;
+// How far after a hairpin's end a dynamic mark still counts as its goal.
+constexpr int32_t kGoalReach = kQuarter;
+
+bool Later(const Marking& a, const Marking& b) {
+    if (a.slot != b.slot)
+        return a.slot > b.slot;
+    if (a.measure != b.measure)
+        return a.measure > b.measure;
+    return a.position > b.position;
+}
+
+bool AtOrBefore(int16_t m1, int32_t p1, int16_t m2, int32_t p2) {
+    return m1 < m2 || (m1 == m2 && p1 <= p2);
+}
+
+} // namespace
+
+int32_t InsertMarkingRecord(PerformanceScore& score, Marking marking) {
+    auto& list = score.markings;
+    size_t at = 0;
+    while (at < list.size() && !Later(list[at], marking))
+        ++at;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), marking);
+    for (size_t i = at; i < list.size(); ++i)
+        list[i].index = static_cast<int32_t>(i);
+    return static_cast<int32_t>(at);
+}
+
+int32_t AddMarking(PerformanceScore& score, int16_t measure, int16_t slot, int32_t position, int16_t level,
+                   uint32_t flags) {
+    Marking marking;
+    marking.slot = slot;
+    marking.measure = measure;
+    marking.position = position;
+    marking.endMeasure = measure;
+    marking.endPosition = position;
+    marking.level = level;
+    marking.flags = flags;
+    return InsertMarkingRecord(score, marking);
+}
+
+int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t slot, int32_t position, int32_t* out) {
+    int16_t level = -1;
+    if (out)
+        *out = 0;
+    for (const Marking& m : score.markings) {
+        if (!(m.flags & MarkingFlag::kDynamicMask) || m.slot < slot)
+            continue;
+        if (m.slot > slot || !AtOrBefore(m.measure, m.position, measure, position))
+            break;
+        level = m.level;
+        if (out)
+            *out = m.index;
+    }
+    return level;
+}
+
+void ResolveHairpinVelocities(PerformanceScore& score, int16_t slot) {
+    for (const Marking& span : score.markings) {
+        if (span.slot != slot || !(span.flags & MarkingFlag::kSpan))
+            continue;
+        const bool rising = (span.flags & MarkingFlag::kCrescendo) != 0;
+        int32_t startMark = 0;
+        int16_t start = MarkingLevelAt(score, span.measure, slot, span.position, &startMark);
+        if (start < 0)
+            start = kUnmarkedLevel;
+        // The goal: a dynamic mark at the hairpin's end (or just after it), else a step up or down.
+        int16_t goal = static_cast<int16_t>(start + (rising ? kHairpinStep : -kHairpinStep));
+        bool goalMarked = false;
+        for (const Marking& m : score.markings) {
+            if (m.slot != slot || !(m.flags & MarkingFlag::kDynamicMask) ||
+                AtOrBefore(m.measure, m.position, span.measure, span.position))
+                continue;
+            if (score.Distance(span.endMeasure, span.endPosition, m.measure, m.position) <= kGoalReach) {
+                goal = m.level;
+                goalMarked = true;
+            }
+            break;
+        }
+        goal = std::clamp(goal, kLowestLevel, kHighestLevel);
+        const int32_t length = score.Distance(span.measure, span.position, span.endMeasure, span.endPosition);
+        if (length <= 0)
+            continue;
+        for (int32_t i = 1; i < score.NoteCount(); ++i) {
+            PerfNote& note = score.NoteAt(i);
+            if (note.slot != slot || !(note.noteFlags & NoteFlag::kSounds) ||
+                !AtOrBefore(span.measure, span.position, note.measure, note.position))
+                continue;
+            // Where a later dynamic mark is in force, it sets the level.
+            int32_t mark = 0;
+            MarkingLevelAt(score, note.measure, slot, note.position, &mark);
+            if (mark != startMark)
+                continue;
+            const int32_t into = score.Distance(span.measure, span.position, note.measure, note.position);
+            int32_t shift;
+            if (into <= length) {
+                shift = static_cast<int32_t>(std::trunc(static_cast<float>(goal - start) * static_cast<float>(into) /
+                                                        static_cast<float>(length)));
+            } else {
+                // Past its end the hairpin's level holds until the next dynamic mark takes over.
+                if (goalMarked)
+                    continue;
+                shift = goal - start;
+            }
+            note.velocityShift = static_cast<int16_t>(note.velocityShift + shift);
+        }
+    }
+}
+
+} // namespace vzp

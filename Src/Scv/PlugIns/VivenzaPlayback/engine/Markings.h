@@ -1,0 +1,22 @@
+#pragma once
+// The marking list: dynamic marks with their levels and the hairpin spans between them, kept sorted by slot and
+// point; the level in force at a point, and the key-velocity changes a hairpin gives the notes under it.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+
+namespace vzp {
+
+int32_t AddMarking(PerformanceScore& score, int16_t measure, int16_t slot, int32_t position, int16_t level,
+                   uint32_t flags);
+int32_t InsertMarkingRecord(PerformanceScore& score, Marking marking);
+// The level of the latest dynamic mark of the slot at or before the point; -1 before the first (out 0).
+int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t slot, int32_t position,
+                       int32_t* out = nullptr);
+// Every hairpin of the slot rises (or falls) from the level in force at its start to the level of the dynamic
+// mark that ends it (a step of kHairpinStep without one) over the notes it covers, in key velocity.
+void ResolveHairpinVelocities(PerformanceScore& score, int16_t slot);
+
+inline constexpr int16_t kHairpinStep = 20;
+inline constexpr int16_t kUnmarkedLevel = 80;
+
+} // namespace vzp

@@ -1,0 +1,231 @@
+#pragma once
+// The engine's model of the processed region: one cell per staff slot and measure, the notes of every layer in
+// reading order, and the lists the passes fill (tempo events, continuous events, markings, score items). Lookups
+// by index answer the blank element 0 instead of failing.
+
+#include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vzp {
+
+inline constexpr int kLayers = 4;
+inline constexpr int32_t kQuarter = 1024;
+inline constexpr int16_t kDefaultTempo = 120;
+// Tempos count units of this many MDUR a minute.
+inline constexpr int16_t kTempoUnit = 512;
+
+namespace NoteFlag {
+inline constexpr uint32_t kSounds = 0x1;
+inline constexpr uint32_t kTiedForward = 0x40000000;
+inline constexpr uint32_t kTiedBack = 0x20000000;
+} // namespace NoteFlag
+
+// Entry flags as the frames give them.
+namespace EntryBit {
+inline constexpr uint32_t kValid = 0x80000000;
+inline constexpr uint32_t kNote = 0x40000000;
+inline constexpr uint32_t kGenerated = 0x08000000 | 0x10000000;
+inline constexpr uint32_t kPerformanceData = 0x00020000;
+inline constexpr uint32_t kNoteDetail = 0x00400000;
+inline constexpr uint32_t kGrace = 0x00800000;
+inline constexpr uint32_t kNotPlayed = 0x00008000;
+} // namespace EntryBit
+
+struct UniversalInstrumentProperty {
+    std::string staffName;
+    int16_t staff = 0;
+    int16_t channel = 0;
+    uint32_t familyWord = 0;
+    uint32_t staffFlags = 0;
+};
+
+struct LayerRange {
+    int32_t firstNote = 0;
+    int32_t lastNote = 0;
+    int16_t layerFlags = 0;
+};
+
+struct MeasureCell {
+    int32_t index = 0;
+    int32_t measureDuration = 0;
+    int16_t beatGroups[12] = {};
+    int16_t keySignature = 0;
+    int16_t measure = 0;
+    int16_t slot = 0;
+    int16_t repeatMark = 0;
+    UniversalInstrumentProperty instrument;
+    LayerRange layers[kLayers];
+    uint32_t cellFlags = 0;
+    int16_t counter = 0;
+};
+
+struct PerfNote {
+    int32_t index = 0;
+    int16_t noteId = 0;
+    int32_t entryNumber = 0;
+    int16_t entryIndex = 0;
+    int16_t midiKey = 0;
+    int16_t noteDetail = 0;
+    int16_t notePitch0 = 0, notePitch1 = 0;
+    int16_t chordSize = 1;
+    int16_t chordIndex = 0;
+    int32_t notatedDuration = 0;
+    int32_t duration = 0;
+    int32_t position = 0;
+    int16_t measure = 0, layer = 0, slot = 0;
+    int16_t startShift = 0, stopShift = 0, velocityShift = 0, pitchShift = 0;
+    int16_t articVelocityPercent = 0;
+    int16_t lengthPercent = 0;
+    uint32_t entryFlags = 0;
+    uint16_t entryFlags2 = 0;
+    uint32_t noteFlags = 0;
+    uint32_t passFlags = 0;
+    int16_t markCodes[8] = {};
+};
+
+// A tempo event, a ramp request or a continuous event.
+struct PerfEvent {
+    int32_t index = 0;
+    int16_t kind = 0;
+    int16_t measure = 0;
+    int32_t position = 0;
+    int32_t value = 0;
+    int16_t unit = 0;
+    int16_t endMeasure = 0;
+    int32_t endPosition = 0;
+    int32_t endValue = 0;
+    int16_t endUnit = 0;
+    int16_t slot = 0;
+    int16_t extra = 0;
+    int32_t ref = 0;
+    uint32_t flags = 0;
+};
+
+namespace TempoFlag {
+inline constexpr uint32_t kOutranks = 0x01;
+inline constexpr uint32_t kFromHost = 0x02;
+inline constexpr uint32_t kHeld = 0x08;
+inline constexpr uint32_t kMade = 0x10;
+inline constexpr uint32_t kRestore = 0x20;
+inline constexpr uint32_t kRule = 0x100;
+} // namespace TempoFlag
+
+// A marking: a dynamic mark, or a span (hairpin) with its levels.
+struct Marking {
+    int32_t index = 0;
+    int16_t slot = 0;
+    int16_t measure = 0;
+    int32_t position = 0;
+    int16_t endMeasure = 0;
+    int32_t endPosition = 0;
+    int16_t level = 0;
+    uint32_t flags = 0;
+    int16_t startLevel = 0;
+    int16_t endLevel = 0;
+};
+
+namespace MarkingFlag {
+inline constexpr uint32_t kDynamic = 0x01;
+inline constexpr uint32_t kDynamicMask = 0x0F;
+inline constexpr uint32_t kSpan = 0x10000;
+inline constexpr uint32_t kCrescendo = 0x100000;
+inline constexpr uint32_t kDiminuendo = 0x200000;
+} // namespace MarkingFlag
+
+// A score item of the span list: a classified marking of the score with its place.
+struct ScoreItem {
+    int32_t index = 0;
+    int16_t code = 0;
+    int16_t slot = 0;
+    int16_t measure = 0;
+    int32_t position = 0;
+    int16_t endMeasure = 0;
+    int32_t endPosition = 0;
+    int32_t referencePosition = -1;
+    uint32_t itemFlags = 0;
+    int16_t value = 0;
+    int16_t definitionExtra = 0;
+};
+
+namespace ItemCode {
+inline constexpr int16_t kAccelerando = 63;
+inline constexpr int16_t kRitardando = 64;
+inline constexpr int16_t kATempo = 73;
+} // namespace ItemCode
+
+namespace ItemFlag {
+inline constexpr uint32_t kPoco = 0x80;
+inline constexpr uint32_t kMolto = 0x100;
+inline constexpr uint32_t kEndFixed = 0x200;
+} // namespace ItemFlag
+
+// The region of the run: instrument-list id, slots and measures.
+struct RunRegion {
+    int16_t list = 0;
+    int16_t startSlot = 1, endSlot = 0;
+    int16_t startMeasure = 1, endMeasure = 0;
+};
+
+class PerformanceScore {
+public:
+    PerformanceScore();
+
+    // Bit 0: the cell grid goes; unless bit 2, every list goes back to its start.
+    void ResetScore(int flags);
+    void SetRange(int16_t measureCount, int16_t slotCount, int16_t firstMeasure);
+    void ReserveNotes(int32_t n);
+    int32_t AppendNote(PerfNote& note);
+    void StoreNote(const PerfNote& note);
+    void StoreCell(const MeasureCell& cell);
+    void SetLayerRange(int16_t measure, int16_t slot, int layer, const LayerRange& range);
+    const MeasureCell& GetCellByIndex(int32_t i) const;
+    const MeasureCell& GetCell(int16_t slot, int16_t measure) const;
+    MeasureCell& CellAt(int16_t slot, int16_t measure);
+    const UniversalInstrumentProperty& SlotInstrument(int16_t slot) const;
+    int16_t SlotStaff(int16_t slot) const;
+
+    const PerfNote& GetNote(int32_t i) const;
+    PerfNote& NoteAt(int32_t i);
+    int32_t NoteCount() const { return static_cast<int32_t>(notes_.size()); }
+    bool ChordSounds(int32_t i) const;
+
+    int32_t MeasureDuration(int16_t measure) const;
+    void MarkMeasure(int16_t measure, uint32_t bits);
+    void MarkCell(int16_t measure, int16_t slot, uint32_t bits);
+    uint32_t CellFlags(int16_t measure, int16_t slot) const;
+    // MDUR from the first point to the second (negative when the second comes first).
+    int32_t Distance(int16_t measure1, int32_t position1, int16_t measure2, int32_t position2) const;
+    // The first measure after `measure` in which no slot has a note entry; the end measure + 1 when none.
+    int16_t NextSilentMeasure(int16_t measure) const;
+    // [0, n) for n > 0; [|n|, 3|n|) for n < 0; 0 for 0.
+    int32_t Random(int32_t n);
+    void SeedRandom(uint32_t seed) { random_ = seed; }
+
+    int16_t measureCount = 0, slotCount = 0, firstMeasure = 1, lastMeasure = 0;
+    RunRegion region;
+    VzpSettings settings;
+    PreferenceSet prefSet;
+    int16_t hostPrefValue = 0;
+    uint16_t hostPrefFlags = 0;
+
+    std::vector<PerfEvent> tempoEvents;
+    std::vector<int32_t> tempoIndex;
+    std::vector<PerfEvent> continuousEvents;
+    std::vector<Marking> markings;
+    std::vector<ScoreItem> spans;
+
+private:
+    int32_t CellIndex(int16_t slot, int16_t measure) const;
+    std::vector<MeasureCell> cells_;
+    std::vector<PerfNote> notes_;
+    uint32_t random_ = 1;
+};
+
+// The one model of the plug-in.
+PerformanceScore& Score();
+
+} // namespace vzp

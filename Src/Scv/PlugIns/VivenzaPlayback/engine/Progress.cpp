@@ -1,0 +1,93 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+
+#include <cmath>
+
+namespace vzp {
+namespace {
+
+constexpr int kWholeRun = 100;
+
+HWND progressWindow = nullptr;
+float progressTotal = 0;
+
+intptr_t ProgressProc(HWND dialog, UINT message, WPARAM, LPARAM, void*) {
+    if (message == WM_INITDIALOG) {
+        progressWindow = dialog;
+        SendDlgItemMessageW(dialog, kProgressBar, PBM_SETRANGE, 0, MAKELPARAM(0, kWholeRun));
+        UpdateWindow(dialog);
+        return 1;
+    }
+    return 0;
+}
+
+bool EscapePressed() {
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+} // namespace
+
+void OpenProgressWindow(HWND owner) {
+    progressWindow = nullptr;
+    const intptr_t window = pdk::SX_Dialog(kProgressDialog, ProgressProc, owner, 0, nullptr, 0, kVersion);
+    if (!progressWindow)
+        progressWindow = reinterpret_cast<HWND>(window);
+}
+
+void CloseProgressWindow() {
+    if (progressWindow)
+        pdk::SX_EndDialog(progressWindow, kVersion);
+    progressWindow = nullptr;
+}
+
+void ForgetProgressWindow() {
+    progressWindow = nullptr;
+}
+
+bool StepProgress(float weight) {
+    const bool goOn = !EscapePressed();
+    if (!progressWindow)
+        return goOn;
+    const auto old = static_cast<int16_t>(std::trunc(static_cast<double>(progressTotal) / 10));
+    if (weight == 0)
+        progressTotal = 0;
+    progressTotal += weight;
+    auto shown = static_cast<int16_t>(std::trunc(static_cast<double>(progressTotal) / 10));
+    if (shown != 0 && shown == old)
+        return goOn;
+    if (shown > kWholeRun)
+        shown = kWholeRun;
+    pdk::SX_SetDlgCntlVal(progressWindow, kProgressPercent, nullptr, shown, kVersion);
+    ShowWindow(progressWindow, SW_SHOW);
+    SendDlgItemMessageW(progressWindow, kProgressBar, PBM_SETPOS, static_cast<WPARAM>(shown), 0);
+    UpdateWindow(progressWindow);
+    return goOn;
+}
+
+void ShowPassText(int16_t item) {
+    if (!progressWindow)
+        return;
+    const std::string text = TableItem(kPassTexts, item);
+    pdk::SX_SetDlgCntlVal(progressWindow, kProgressPassLine, text.c_str(), 0, kVersion);
+}
+
+void CleanCurrentMidiData() {
+    ShowPassText(kCleaningText);
+    const PerformanceScore& score = Score();
+    const RunRegion& region = score.region;
+    if (score.prefSet.block.tempoMode != DataMode::kNoEffect)
+        for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m)
+            pdk::SX_DeleteTempoRecords(m, kVersion);
+    if (score.prefSet.block.continuousDataMode != DataMode::kNoEffect)
+        for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m)
+            for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot)
+                pdk::SX_DeleteMidiExpressions(pdk::SX_SlotToInst(slot, region.list, kVersion), m, kVersion);
+}
+
+} // namespace vzp

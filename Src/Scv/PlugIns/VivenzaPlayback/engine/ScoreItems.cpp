@@ -1,0 +1,201 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+
+#include <cstring>
+
+namespace vzp {
+namespace {
+
+constexpr int32_t kAssignmentBytes = 24;
+constexpr int32_t kDefinitionHeadBytes = 34;
+constexpr int32_t kDefinitionBytes = 600;
+constexpr int32_t kShapeBytes = 92;
+constexpr int16_t kKeyVelocityKind = 2;
+constexpr uint16_t kKindMask = 0x00FF;
+constexpr int16_t kEveryIncident = 0x7FFF;
+constexpr int16_t kDecrescendoShape = 2, kCrescendoShape = 3;
+constexpr uint32_t kEntryBasedShape = 0x40000000;
+constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36;
+
+struct Definition {
+    int16_t value = 0;
+    uint16_t flag = 0;
+    std::string text;
+};
+
+bool LoadDefinition(int16_t number, Definition& definition) {
+    uint8_t buffer[kDefinitionBytes] = {};
+    int16_t key[kKeyWords] = {number, 0};
+    int32_t size = sizeof buffer - 1;
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer, &size, kTextDefinitionVersion) ||
+        size < kDefinitionHeadBytes)
+        return false;
+    std::memcpy(&definition.value, buffer + 4, 2);
+    std::memcpy(&definition.flag, buffer + 10, 2);
+    const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
+    DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
+                               strnlen(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes), room)));
+    text.StripCaretCommands();
+    definition.text = text.Text();
+    return true;
+}
+
+// The slots an assignment's staff word names: one staff, or every slot of the region.
+std::vector<int16_t> AssignedSlots(const PerformanceScore& score, int16_t staff) {
+    std::vector<int16_t> slots;
+    if (staff > 0) {
+        const int16_t slot = pdk::SX_InstToSlot(staff, score.region.list, kVersion);
+        if (slot >= score.region.startSlot && slot <= score.region.endSlot)
+            slots.push_back(slot);
+        return slots;
+    }
+    if (staff < 0) {
+        slots.push_back(score.region.startSlot);
+        return slots;
+    }
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
+        slots.push_back(slot);
+    return slots;
+}
+
+void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
+    for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
+        int16_t words[kAssignmentBytes / 2] = {};
+        int16_t key[kKeyWords] = {measure, inci};
+        int32_t size = kAssignmentBytes;
+        if (!pdk::SX_LoadEData(kAssignmentTag, key, words, &size, kAssignmentVersion))
+            return;
+        Definition definition;
+        if (words[0] <= 0 || !LoadDefinition(words[0], definition))
+            continue;
+        const int32_t position = static_cast<uint16_t>(words[1]);
+        const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
+        if (slots.empty())
+            continue;
+        ScoreItem item = ClassifyTempoWord(definition.text);
+        if (item.code != 0) {
+            item.slot = slots.front();
+            item.measure = measure;
+            item.position = position;
+            InsertScoreItem(score, item);
+            continue;
+        }
+        int16_t level = (definition.flag & kKindMask) == kKeyVelocityKind ? definition.value : int16_t{-1};
+        if (level < 0)
+            level = DynamicLevelOfText(definition.text);
+        if (level < 0)
+            continue;
+        for (int16_t slot : slots)
+            AddMarking(score, measure, slot, position, level, MarkingFlag::kDynamic);
+    }
+}
+
+// The position in its measure of an entry of the slot; -1 when the model does not hold it.
+int32_t EntryPosition(const PerformanceScore& score, int32_t entry) {
+    for (int32_t i = 1; i < score.NoteCount(); ++i)
+        if (score.GetNote(i).entryNumber == entry)
+            return score.GetNote(i).position;
+    return -1;
+}
+
+void ReadHairpins(PerformanceScore& score) {
+    int16_t key[kKeyWords] = {0, 0};
+    uint8_t shape[kShapeBytes] = {};
+    while (pdk::SX_NextEData(kSmartShapeTag, key, shape, kShapeBytes, kSmartShapeVersion)) {
+        int16_t type, startStaff, startMeasure, endMeasure;
+        uint32_t flags;
+        int32_t start, end;
+        std::memcpy(&type, shape, 2);
+        std::memcpy(&flags, shape + 2, 4);
+        std::memcpy(&startStaff, shape + kShapeStartTerm, 2);
+        std::memcpy(&startMeasure, shape + kShapeStartTerm + 2, 2);
+        std::memcpy(&start, shape + kShapeStartTerm + 4, 4);
+        std::memcpy(&endMeasure, shape + kShapeEndTerm + 2, 2);
+        std::memcpy(&end, shape + kShapeEndTerm + 4, 4);
+        if (type != kCrescendoShape && type != kDecrescendoShape)
+            continue;
+        if (flags & kEntryBasedShape) {
+            start = EntryPosition(score, start);
+            end = EntryPosition(score, end);
+            if (start < 0 || end < 0)
+                continue;
+        }
+        const int16_t slot = pdk::SX_InstToSlot(startStaff, score.region.list, kVersion);
+        if (slot < score.region.startSlot || slot > score.region.endSlot || startMeasure < score.region.startMeasure ||
+            startMeasure > score.region.endMeasure)
+            continue;
+        Marking span;
+        span.slot = slot;
+        span.measure = startMeasure;
+        span.position = start;
+        span.endMeasure = endMeasure;
+        span.endPosition = end;
+        span.flags =
+            MarkingFlag::kSpan | (type == kCrescendoShape ? MarkingFlag::kCrescendo : MarkingFlag::kDiminuendo);
+        InsertMarkingRecord(score, span);
+    }
+}
+
+} // namespace
+
+int16_t DynamicLevelOfText(const std::string& text) {
+    static const struct {
+        const char* text;
+        int16_t level;
+    } kLevels[] = {{"pppp", 10}, {"ppp", 23}, {"pp", 36},  {"p", 49},    {"mp", 62},
+                   {"mf", 75},   {"f", 88},   {"ff", 101}, {"fff", 114}, {"ffff", 127}};
+    DynString work(text);
+    work.Replace(" ", "", SearchFlag::kAll);
+    for (const auto& level : kLevels)
+        if (work.Text() == level.text)
+            return level.level;
+    return -1;
+}
+
+ScoreItem ClassifyTempoWord(const std::string& text) {
+    ScoreItem item;
+    static const struct {
+        int16_t row;
+        int16_t code;
+    } kWords[] = {{KeywordRow::kRitardando, ItemCode::kRitardando},
+                  {KeywordRow::kAccelerando, ItemCode::kAccelerando},
+                  {KeywordRow::kATempo, ItemCode::kATempo}};
+    for (const auto& word : kWords) {
+        DynString probe(text);
+        if (!MatchKeywordRow(probe, word.row, MatchFlag::kExpressionWord))
+            continue;
+        item.code = word.code;
+        if (probe.Equals("molto"))
+            item.itemFlags |= ItemFlag::kMolto;
+        else if (probe.Equals("poco"))
+            item.itemFlags |= ItemFlag::kPoco;
+        return item;
+    }
+    return item;
+}
+
+void InsertScoreItem(PerformanceScore& score, ScoreItem item) {
+    auto& list = score.spans;
+    size_t at = 1;
+    while (at < list.size() && (list[at].measure < item.measure ||
+                                (list[at].measure == item.measure && list[at].position <= item.position)))
+        ++at;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+    for (size_t i = at; i < list.size(); ++i)
+        list[i].index = static_cast<int32_t>(i);
+}
+
+bool RetrieveScoreItems(PerformanceScore& score) {
+    ShowPassText(kRetrievingItemsText);
+    for (int16_t measure = score.region.startMeasure; measure <= score.region.endMeasure; ++measure)
+        ReadMeasureExpressions(score, measure);
+    ReadHairpins(score);
+    return StepProgress(10);
+}
+
+} // namespace vzp

@@ -1,0 +1,295 @@
+#include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
+
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace vzp {
+namespace {
+
+constexpr uint32_t kReversedMagic = 0x11EE00FF;
+constexpr uint32_t kHalfSwappedMagic = 0xEE11FF00;
+constexpr int16_t kReversedMarker = 0x00FF;
+constexpr int16_t kAttachedSetKey = 2;
+constexpr uint32_t kUserDataPath = 15;
+constexpr int kPathUnits = 1024;
+constexpr int32_t kTechniqueNumericBytes = 30;
+constexpr int32_t kTechniqueTextStart = 30;
+constexpr char kFolderName[] = "Vivenza Playback";
+constexpr char kFileName[] = "VZP.dat";
+constexpr char kDefaultName[] = "Default Prefs";
+
+enum class Order { kNative, kReversed, kHalfSwapped, kNone };
+
+uint16_t Swap16(uint16_t v) {
+    return static_cast<uint16_t>(v << 8 | v >> 8);
+}
+uint32_t Swap32(uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
+}
+
+void SwapWordsAt(uint8_t* bytes, size_t from, size_t to) {
+    for (size_t at = from; at + 1 < to; at += 2)
+        std::swap(bytes[at], bytes[at + 1]);
+}
+
+void Reverse32At(uint8_t* bytes, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes + at, 4);
+    v = Swap32(v);
+    std::memcpy(bytes + at, &v, 4);
+}
+
+void ExchangeHalvesAt(uint8_t* bytes, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes + at, 4);
+    v = v << 16 | v >> 16;
+    std::memcpy(bytes + at, &v, 4);
+}
+
+Order SetOrder(const uint8_t* fixed) {
+    uint32_t magic;
+    int16_t marker;
+    std::memcpy(&magic, fixed, 4);
+    std::memcpy(&marker, fixed + 4, 2);
+    if (magic == kSetMagic && marker == -256)
+        return Order::kNative;
+    if (magic == kReversedMagic && marker == kReversedMarker)
+        return Order::kReversed;
+    if (magic == kHalfSwappedMagic && marker == -256)
+        return Order::kHalfSwapped;
+    return Order::kNone;
+}
+
+std::string CutName(const char* bytes, size_t room) {
+    return std::string(bytes, strnlen(bytes, room));
+}
+
+std::string FolderPath() {
+    char16_t path[kPathUnits] = {};
+    if (!pdk::SX_GetScorvoPath(kUserDataPath, path, kVersion) || !path[0])
+        return {};
+    return Utf16ToUtf8(std::u16string_view(path)) + "/" + kFolderName;
+}
+
+bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Through a temporary file and a rename, so that a failed write leaves the old file whole.
+bool WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    return !error;
+}
+
+void StampSets(PreferenceSetList& list, uint32_t stamp) {
+    list.hostStamp = stamp;
+    for (PreferenceSet& set : list.sets)
+        set.block.hostStamp = stamp;
+}
+
+} // namespace
+
+std::vector<uint8_t> SerializePreferenceSet(const PreferenceSet& set) {
+    std::vector<uint8_t> bytes(kSetFixedBytes + kTechniqueBytes * set.techniques.size(), 0);
+    std::memcpy(bytes.data(), &set.block, sizeof set.block);
+    const auto count = static_cast<int16_t>(set.techniques.size());
+    std::memcpy(bytes.data() + sizeof set.block, &count, 2);
+    std::memcpy(bytes.data() + sizeof set.block + 2, set.name.data(),
+                std::min<size_t>(set.name.size(), kSetNameBytes - 1));
+    size_t at = kSetFixedBytes;
+    for (const auto& technique : set.techniques) {
+        std::memcpy(bytes.data() + at, technique.data(), kTechniqueBytes);
+        at += kTechniqueBytes;
+    }
+    return bytes;
+}
+
+size_t ParsePreferenceSet(PreferenceSet& set, const uint8_t* bytes, size_t length) {
+    if (length < static_cast<size_t>(kSetFixedBytes))
+        return 0;
+    uint8_t fixed[kSetFixedBytes];
+    std::memcpy(fixed, bytes, kSetFixedBytes);
+    const Order order = SetOrder(fixed);
+    if (order == Order::kNone)
+        return 0;
+    if (order == Order::kReversed) {
+        Reverse32At(fixed, 0);
+        Reverse32At(fixed, 6);
+        SwapWordsAt(fixed, 4, 6);
+        SwapWordsAt(fixed, 10, 74);
+    } else if (order == Order::kHalfSwapped) {
+        ExchangeHalvesAt(fixed, 0);
+        ExchangeHalvesAt(fixed, 6);
+        SwapWordsAt(fixed, 74, 74 + kSetNameBytes);
+    }
+    int16_t count;
+    std::memcpy(&count, fixed + sizeof(PreferenceBlock), 2);
+    if (count < 0 || length < kSetFixedBytes + static_cast<size_t>(count) * kTechniqueBytes)
+        return 0;
+    std::memcpy(&set.block, fixed, sizeof set.block);
+    set.name = CutName(reinterpret_cast<const char*>(fixed) + 74, kSetNameBytes);
+    set.techniques.assign(static_cast<size_t>(count), {});
+    for (int16_t i = 0; i < count; ++i) {
+        auto& technique = set.techniques[static_cast<size_t>(i)];
+        std::memcpy(technique.data(), bytes + kSetFixedBytes + static_cast<size_t>(i) * kTechniqueBytes,
+                    kTechniqueBytes);
+        if (order == Order::kReversed)
+            SwapWordsAt(technique.data(), 0, kTechniqueNumericBytes);
+        else if (order == Order::kHalfSwapped)
+            SwapWordsAt(technique.data(), kTechniqueTextStart, kTechniqueBytes);
+    }
+    return kSetFixedBytes + static_cast<size_t>(count) * kTechniqueBytes;
+}
+
+std::vector<uint8_t> SerializeSetList(const PreferenceSetList& list) {
+    std::vector<uint8_t> bytes(kListHeaderBytes, 0);
+    const uint32_t magic = kSetMagic;
+    const auto count = static_cast<int16_t>(list.sets.size());
+    std::memcpy(bytes.data(), &magic, 4);
+    std::memcpy(bytes.data() + 4, &list.hostStamp, 4);
+    std::memcpy(bytes.data() + 8, &count, 2);
+    std::memcpy(bytes.data() + 10, &list.currentIndex, 2);
+    std::memcpy(bytes.data() + 12, &list.listFlags, 2);
+    for (const PreferenceSet& set : list.sets) {
+        const std::vector<uint8_t> one = SerializePreferenceSet(set);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+bool ParseSetList(PreferenceSetList& list, const uint8_t* bytes, size_t length) {
+    if (length < static_cast<size_t>(kListHeaderBytes))
+        return false;
+    uint32_t magic, stamp;
+    uint16_t count, current, flags;
+    std::memcpy(&magic, bytes, 4);
+    std::memcpy(&stamp, bytes + 4, 4);
+    std::memcpy(&count, bytes + 8, 2);
+    std::memcpy(&current, bytes + 10, 2);
+    std::memcpy(&flags, bytes + 12, 2);
+    if (magic == kReversedMagic) {
+        stamp = Swap32(stamp);
+        count = Swap16(count);
+        current = Swap16(current);
+        flags = Swap16(flags);
+    } else if (magic != kSetMagic) {
+        return false;
+    }
+    if (static_cast<int16_t>(count) < 0)
+        return false;
+    PreferenceSetList read;
+    read.hostStamp = stamp;
+    read.currentIndex = static_cast<int16_t>(current);
+    read.listFlags = flags;
+    size_t at = kListHeaderBytes;
+    for (uint16_t i = 0; i < count; ++i) {
+        PreferenceSet set;
+        const size_t used = ParsePreferenceSet(set, bytes + at, length - at);
+        if (used == 0)
+            return false;
+        at += used;
+        read.sets.push_back(std::move(set));
+    }
+    list = std::move(read);
+    return true;
+}
+
+bool UpgradePreferenceSet(PreferenceSet& set) {
+    const int16_t version = set.block.formatVersion;
+    if (version == 1)
+        set.block.playbackOptions |= 0x4808;
+    if (version < 5 || set.block.baseInstrumentVolume > 99)
+        set.block.baseInstrumentVolume = 75;
+    if (version >= 1 && version <= 6) {
+        set.block.formatVersion = kCurrentSetFormat;
+        return true;
+    }
+    return false;
+}
+
+PreferenceSetList DefaultSetList(uint32_t hostStamp) {
+    PreferenceSetList list;
+    PreferenceSet set;
+    set.name = kDefaultName;
+    list.sets.push_back(set);
+    StampSets(list, hostStamp);
+    return list;
+}
+
+bool LoadPreferenceFile(PreferenceSetList& list) {
+    const std::string folder = FolderPath();
+    std::error_code error;
+    if (folder.empty() || (!std::filesystem::create_directories(folder, error) && error))
+        return false;
+    const std::filesystem::path file = std::filesystem::path(folder) / kFileName;
+    std::vector<uint8_t> bytes;
+    const bool read = ReadFile(file, bytes);
+    PreferenceSetList loaded;
+    if (read && !bytes.empty() && ParseSetList(loaded, bytes.data(), bytes.size()) && !loaded.sets.empty()) {
+        list = std::move(loaded);
+    } else {
+        list = DefaultSetList(pdk::HostVersion());
+        if (bytes.empty())
+            WriteFile(file, SerializeSetList(list));
+    }
+    if (list.currentIndex < 0 || static_cast<size_t>(list.currentIndex) >= list.sets.size())
+        list.currentIndex = 0;
+    bool raised = false;
+    for (PreferenceSet& set : list.sets)
+        raised = UpgradePreferenceSet(set) || raised;
+    return raised;
+}
+
+bool SavePreferenceFile(PreferenceSetList& list) {
+    const std::string folder = FolderPath();
+    std::error_code error;
+    if (folder.empty() || (!std::filesystem::create_directories(folder, error) && error))
+        return false;
+    StampSets(list, pdk::HostVersion());
+    return WriteFile(std::filesystem::path(folder) / kFileName, SerializeSetList(list));
+}
+
+bool LoadAttachedSet(PreferenceSet& set) {
+    const std::vector<uint8_t> bytes = LoadChunkedRecord(kSettingsTag, kAttachedSetKey);
+    PreferenceSet attached;
+    if (bytes.empty() || ParsePreferenceSet(attached, bytes.data(), bytes.size()) == 0)
+        return false;
+    UpgradePreferenceSet(attached);
+    attached.block.setFlags |= 1;
+    set = std::move(attached);
+    return true;
+}
+
+PreferenceSet SetInForce(PreferenceSetList& list) {
+    PreferenceSet attached;
+    if (LoadAttachedSet(attached))
+        return attached;
+    if (list.sets.empty())
+        list = DefaultSetList(pdk::HostVersion());
+    return list.sets[static_cast<size_t>(
+        std::clamp<int16_t>(list.currentIndex, 0, static_cast<int16_t>(list.sets.size() - 1)))];
+}
+
+} // namespace vzp

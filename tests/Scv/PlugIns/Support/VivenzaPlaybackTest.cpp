@@ -1,0 +1,272 @@
+// The expressive-playback engine's own rules, outside a host: keyword matching, the style presets, preference
+// sets in their byte orders, the tempo-word ramp, hairpin levels and the records the saving pass writes.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace vzp;
+
+// The dictionary rows the cases use, at their places (rows 2, 3, 24, 27-29, 37).
+std::vector<std::string> Dictionary() {
+    std::vector<std::string> rows(47);
+    rows[1] = "rall:rallentando:calando:rit:ri:ritar:ritenuto";
+    rows[2] = "cresc:crescendo:enaugmentant";
+    rows[23] = "atempo:tempo:ontime";
+    rows[26] = "pocoapoco:peuapeu:nachundnach";
+    rows[27] = "molto:moltissimo:moltiss";
+    rows[28] = "unpoco:poco:pochissimo";
+    rows[36] = "ponticello:sulpont:sulponticello";
+    return rows;
+}
+
+TEST(Keywords, RowsHitUnderTheirFlags) {
+    const std::vector<std::string> dictionary = Dictionary();
+    const struct {
+        const char* text;
+        int16_t row;
+        uint32_t flags;
+        bool hit;
+        const char* after;
+    } cases[] = {
+        {"poco a poco cresc.", 3, 0x17C000, true, "poco a poco cresc."},
+        {"molto rit.", 2, 0x17C000, true, "molto"},
+        {"un poco rall.", 2, 0x17C000, true, "poco"},
+        {"Sul pont.", 37, 0x3C000, true, "Sul pont."},
+        {"sul ponticello (molto)", 37, 0x3C000, false, "sul ponticello (molto)"},
+        {"^fontTxt(Times,0)rit.", 2, MatchFlag::kExpressionWord, true, "^fontTxt(Times,0)rit."},
+        {"^\xa5\x01\x01\x01\x0arit.", 2, MatchFlag::kExpressionWord, true, "^\xa5\x01\x01\x01\x0arit."},
+        {"a tempo", 24, MatchFlag::kExpressionWord, true, "a tempo"},
+        {"Andante", 2, MatchFlag::kExpressionWord, false, "Andante"},
+    };
+    for (const auto& c : cases) {
+        DynString text(c.text);
+        EXPECT_EQ(MatchKeywordRow(text, c.row, c.flags, dictionary), c.hit) << c.text;
+        EXPECT_EQ(text.Text(), c.after) << c.text;
+    }
+}
+
+TEST(Keywords, TextsNormalised) {
+    DynString accented("D\xe9tach\xe9 BEAUCOUP Stra\xdf"
+                       "e");
+    accented.NormalizeKeywordText();
+    EXPECT_EQ(accented.Text(), "detache beaucoup strasse");
+    const struct {
+        const char* name;
+        const char* compact;
+    } names[] = {{"Horn in F II", "horninf2"}, {"Clarinet in B^flat() 1", "clarinetinbb1"}, {"Cresc...", "cresc"}};
+    for (const auto& n : names) {
+        DynString name(n.name);
+        name.NormalizeInstrumentName();
+        EXPECT_EQ(name.Text(), n.compact) << n.name;
+    }
+}
+
+TEST(Settings, PresetsAndStylePositions) {
+    EXPECT_EQ(StylePreset(18).interpretFlags, 0x80fc);
+    EXPECT_EQ(StylePreset(7).style, 18) << "row 7 carries the standard style";
+    EXPECT_EQ(StylePreset(7).reserved[6], 15);
+    EXPECT_EQ(StylePreset(0).style, 18) << "a code without a row reads as the default";
+    EXPECT_EQ(StylePosition(5, 0), 11);
+    EXPECT_EQ(StylePosition(7, 0), 1);
+    EXPECT_EQ(StylePosition(-1, 4), 3);
+    VzpSettings rock = StylePreset(6);
+    rock.style = 9;
+    rock.reserved[3] = 7;
+    EXPECT_TRUE(PresetEquals(StylePreset(6), rock)) << "style and reserved words are not compared";
+    rock.mood = 0;
+    EXPECT_FALSE(PresetEquals(StylePreset(6), rock));
+}
+
+PreferenceSetList TwoSets() {
+    PreferenceSetList list = DefaultSetList(0x11000000);
+    PreferenceSet second = list.sets[0];
+    second.name = "Jazz set";
+    second.block.baseValue = 64;
+    second.techniques.resize(2);
+    second.techniques[1][0] = 100;
+    second.techniques[1][30] = 'F';
+    list.sets.push_back(second);
+    list.currentIndex = 1;
+    return list;
+}
+
+// The stored list turned into the byte-reversed form a big-endian machine wrote.
+std::vector<uint8_t> Reversed(std::vector<uint8_t> bytes) {
+    auto swap16 = [&](size_t at) { std::swap(bytes[at], bytes[at + 1]); };
+    auto swap32 = [&](size_t at) {
+        std::swap(bytes[at], bytes[at + 3]);
+        std::swap(bytes[at + 1], bytes[at + 2]);
+    };
+    swap32(0), swap32(4), swap16(8), swap16(10), swap16(12);
+    size_t at = kListHeaderBytes;
+    while (at < bytes.size()) {
+        int16_t count;
+        std::memcpy(&count, bytes.data() + at + 72, 2);
+        swap32(at), swap32(at + 6), swap16(at + 4);
+        for (size_t w = 10; w <= 72; w += 2)
+            swap16(at + w);
+        for (int16_t t = 0; t < count; ++t)
+            for (size_t w = 0; w < 30; w += 2)
+                swap16(at + kSetFixedBytes + static_cast<size_t>(t) * kTechniqueBytes + w);
+        at += kSetFixedBytes + static_cast<size_t>(count) * kTechniqueBytes;
+    }
+    return bytes;
+}
+
+TEST(PreferenceSets, ListsReadInEveryByteOrderAndRefuseShortBytes) {
+    const PreferenceSetList list = TwoSets();
+    const std::vector<uint8_t> native = SerializeSetList(list);
+    ASSERT_EQ(native.size(), size_t(kListHeaderBytes + 2 * kSetFixedBytes + 2 * kTechniqueBytes));
+    for (const std::vector<uint8_t>& bytes : {native, Reversed(native)}) {
+        PreferenceSetList read;
+        ASSERT_TRUE(ParseSetList(read, bytes.data(), bytes.size()));
+        ASSERT_EQ(read.sets.size(), 2u);
+        EXPECT_EQ(read.currentIndex, 1);
+        EXPECT_EQ(read.sets[1].name, "Jazz set");
+        EXPECT_EQ(read.sets[1].block.baseValue, 64);
+        EXPECT_EQ(read.sets[1].techniques[1][0], 100);
+        EXPECT_EQ(read.sets[1].techniques[1][30], 'F');
+        EXPECT_EQ(SerializeSetList(read), native) << "written back in native order";
+    }
+    PreferenceSetList untouched = list;
+    for (size_t cut : {size_t(0), size_t(13), native.size() - 1}) {
+        EXPECT_FALSE(ParseSetList(untouched, native.data(), cut)) << cut;
+        EXPECT_EQ(untouched.sets.size(), 2u) << "a refused file leaves the list as it was";
+    }
+    std::vector<uint8_t> wrong = native;
+    wrong[0] ^= 1;
+    EXPECT_FALSE(ParseSetList(untouched, wrong.data(), wrong.size()));
+}
+
+TEST(PreferenceSets, UpgradeRaisesOlderFormats) {
+    const struct {
+        int16_t version, volume;
+        bool raised;
+        int16_t versionAfter, volumeAfter;
+    } cases[] = {{4, 90, true, 8, 75}, {8, 90, false, 8, 90}, {7, 120, false, 7, 75}, {5, 60, true, 8, 60}};
+    for (const auto& c : cases) {
+        PreferenceSet set;
+        set.block.formatVersion = c.version;
+        set.block.baseInstrumentVolume = c.volume;
+        EXPECT_EQ(UpgradePreferenceSet(set), c.raised) << c.version;
+        EXPECT_EQ(set.block.formatVersion, c.versionAfter);
+        EXPECT_EQ(set.block.baseInstrumentVolume, c.volumeAfter);
+    }
+}
+
+// A model of one slot and `measures` measures of 4/4 with four quarters each.
+void FillQuarters(PerformanceScore& score, int16_t measures) {
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, 1, 1, measures};
+    score.SetRange(measures, 1, 1);
+    for (int16_t m = 1; m <= measures; ++m) {
+        MeasureCell cell;
+        cell.slot = 1;
+        cell.measure = m;
+        cell.measureDuration = 4 * kQuarter;
+        cell.layers[0].firstNote = score.NoteCount();
+        cell.layers[0].lastNote = score.NoteCount() + 3;
+        score.StoreCell(cell);
+        for (int beat = 0; beat < 4; ++beat) {
+            PerfNote note;
+            note.slot = 1;
+            note.measure = m;
+            note.position = beat * kQuarter;
+            note.duration = kQuarter;
+            note.entryFlags = EntryBit::kValid | EntryBit::kNote;
+            note.noteFlags = NoteFlag::kSounds;
+            score.AppendNote(note);
+        }
+    }
+}
+
+TEST(TempoMap, RitardandoWithoutTargetRampsToTheEnd) {
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    score.prefSet.block.playbackOptions |= PlaybackOption::kExactTiming;
+    ScoreItem rit = ClassifyTempoWord("rit.");
+    ASSERT_EQ(rit.code, 0) << "no dictionary outside the plug-in";
+    rit.code = ItemCode::kRitardando;
+    rit.slot = 1;
+    rit.measure = 3;
+    InsertScoreItem(score, rit);
+    ApplyTempoWords(score);
+    BuildTempoIndex(score);
+    // (120 - 90) x 7 / 17 + 130 = 142: the tempo falls to 120 x 100 / 142 = 84 over measures 3-4 (8128 MDUR, so
+    // 9 steps of 903 after the first), then the tempo of the piece comes back at the end of measure 4.
+    ASSERT_EQ(score.tempoEvents.size(), 11u);
+    EXPECT_EQ(TempoAt(score, 3, 0, false), 120);
+    EXPECT_EQ(score.tempoEvents[1].position, 903);
+    EXPECT_EQ(score.tempoEvents[9].value, 84);
+    EXPECT_EQ(score.tempoEvents[9].measure, 4);
+    EXPECT_EQ(score.tempoEvents[10].value, 120);
+    EXPECT_EQ(score.tempoEvents[10].flags & TempoFlag::kRestore, TempoFlag::kRestore);
+    for (size_t i = 1; i < 10; ++i)
+        EXPECT_LT(score.tempoEvents[i].value, score.tempoEvents[i - 1].value) << i;
+    EXPECT_EQ(TempoAt(score, 1, 0, false), 120) << "before the ramp the first tempo holds";
+}
+
+TEST(Markings, HairpinRisesToItsGoal) {
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+    AddMarking(score, 3, 1, 0, 88, MarkingFlag::kDynamic);
+    Marking hairpin;
+    hairpin.slot = 1;
+    hairpin.measure = 2;
+    hairpin.endMeasure = 2;
+    hairpin.endPosition = 4 * kQuarter;
+    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
+    InsertMarkingRecord(score, hairpin);
+    EXPECT_EQ(MarkingLevelAt(score, 1, 1, 0), 49);
+    EXPECT_EQ(MarkingLevelAt(score, 2, 1, 3 * kQuarter), 49);
+    EXPECT_EQ(MarkingLevelAt(score, 3, 1, 0), 88);
+    EXPECT_EQ(MarkingLevelAt(score, 1, 2, 0), -1) << "another slot has no mark";
+    ResolveHairpinVelocities(score, 1);
+    const int16_t expected[] = {0, 0, 0, 0, 0, 9, 19, 29, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int32_t i = 1; i < score.NoteCount(); ++i)
+        EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
+}
+
+TEST(SavePerformance, RecordValues) {
+    EXPECT_EQ(HostTempoValue(120, 512), 67108);
+    PerformanceScore score;
+    FillQuarters(score, 1);
+    const struct {
+        int16_t kind;
+        int32_t value;
+        int16_t status, data1, data2;
+    } cases[] = {{4, 9000, 0xE0, 127, 127}, {4, -9000, 0xE0, 0, 0}, {3, 100, 0xB0, 7, 100},
+                 {7, 127, 0xB0, 64, 127},   {5, 40, 0xD0, 40, 0},   {15, 30, 0xB0, 1, 30}};
+    for (const auto& c : cases) {
+        PerfEvent event;
+        event.kind = c.kind;
+        event.value = c.value;
+        event.slot = 1;
+        MidiMessage message;
+        ASSERT_TRUE(ContinuousMessage(score, event, message)) << c.kind;
+        EXPECT_EQ(message.status, c.status) << c.kind;
+        EXPECT_EQ(message.data1, c.data1) << c.kind;
+        EXPECT_EQ(message.data2, c.data2) << c.kind;
+    }
+    PerfEvent dropped;
+    dropped.kind = 16;
+    MidiMessage message;
+    EXPECT_FALSE(ContinuousMessage(score, dropped, message));
+    score.prefSet.block.continuousDataMode = DataMode::kNoEffect;
+    dropped.kind = 3;
+    EXPECT_FALSE(ContinuousMessage(score, dropped, message)) << "volume with no effect on continuous data";
+}
+
+} // namespace
