@@ -72,22 +72,18 @@ jboolean Save(JNIEnv* env, jobject record, RecordFamily family) {
 // The key blocks of the generic delete: Others 8 bytes {cmper, inci, 0}, details {cmper1, cmper2, inci}
 // (DetailCopies.h), entry details 8 bytes {entry number, inci, 0}.
 #pragma pack(push, 1)
-struct OtherKey {
-    int16_t cmper, inci;
-    int32_t reserved;
-};
 struct EntryDetailKey {
     int32_t entry;
     int16_t inci, reserved;
 };
 #pragma pack(pop)
-static_assert(sizeof(OtherKey) == 8 && sizeof(EntryDetailKey) == 8);
+static_assert(sizeof(EntryDetailKey) == 8);
 
 bool GenericDelete(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag) {
     const JavaCaches& java = Java();
     switch (family) {
     case RecordFamily::Other: {
-        OtherKey key{env->GetShortField(record, java.other.cmper), env->GetShortField(record, java.other.inci), 0};
+        OthersKey key{env->GetShortField(record, java.other.cmper), env->GetShortField(record, java.other.inci), 0};
         return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
     }
     case RecordFamily::Detail: {
