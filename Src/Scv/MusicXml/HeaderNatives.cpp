@@ -6,6 +6,7 @@
 #include "Scv/MusicXml/JavaCaches.h"
 #include "Scv/MusicXml/JavaStrings.h"
 #include "Scv/MusicXml/Natives.h"
+#include "Scv/MusicXml/RecordRoutines.h"
 
 #include <cstring>
 
@@ -19,10 +20,6 @@ constexpr int16_t kSettingsNumber = static_cast<int16_t>(0xFFFE);
 constexpr int kYearBase = 1900;
 
 #pragma pack(push, 1)
-struct OthersKey {
-    int16_t cmper, inci;
-    int32_t reserved;
-};
 struct VersionStamp {
     uint8_t year, month, day;
     char modifiedBy[3];

@@ -1,6 +1,7 @@
 #include "Scv/MusicXml/JavaCaches.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 namespace xmlbridge {
@@ -150,6 +151,65 @@ bool FillOtherFamily(JNIEnv* env) {
            FillFields(env, o.fieldInfo, {{&o.values, "values", "[S"}});
 }
 
+bool FillDetailKinds(JNIEnv* env) {
+    GfholdMembers& f = caches.gfhold;
+    GroupSpecMembers& g = caches.groupSpec;
+    MidiExpressionMembers& m = caches.midiExpression;
+    PercussionNoteDefMembers& p = caches.percussionNoteDef;
+    StaffEnductionMembers& e = caches.staffEnduction;
+    ClefOctaveMembers& o = caches.clefOctave;
+    f.cls = FindPackageClass(env, "Gfhold");
+    if (!FillFields(env, f.cls,
+                    {{&f.clef, "clef", "S"},
+                     {&f.flag, "flag", "S"},
+                     {&f.clefPercent, "clefPercent", "S"},
+                     {&f.frames, "frames", "[S"},
+                     {&f.framePtr, "framePtr", "I"}}))
+        return false;
+    g.cls = FindPackageClass(env, "GroupSpec");
+    constexpr const char* kGroupFields[] = {
+        "startInst",    "endInst",      "fullNameID", "fullNameXadj",   "fullNameYadj", "bracID",
+        "bracPos",      "bracTop",      "bracBot",    "bracFlag",       "flag",         "abrvNameID",
+        "abrvNameXadj", "abrvNameYadj", "auxFlag",    "customBarShape", "startMeas",    "endMeas"};
+    for (size_t i = 0; i < std::size(kGroupFields); ++i)
+        if (!FillFields(env, g.cls, {{&g.fields[i], kGroupFields[i], "S"}}))
+            return false;
+    struct MeasureKind {
+        MeasureWordsMembers* members;
+        const char* name;
+        std::initializer_list<const char*> fields;
+    };
+    const MeasureKind measureKinds[] = {
+        {&caches.ossiaAssign, "MeasOssiaAssign", {"arbnum", "topadd", "leftadd", "flags"}},
+        {&caches.measureText, "MeasureText", {"block", "xdisp", "ydisp", "flag"}},
+        {&caches.measureFloat, "MeasureFloat", {"key", "beats", "divBeat", "flag", "dispBeats", "dispDivBeat"}},
+    };
+    for (const MeasureKind& kind : measureKinds) {
+        kind.members->cls = FindPackageClass(env, kind.name);
+        jfieldID* id = kind.members->fields;
+        for (const char* field : kind.fields)
+            if (!FillFields(env, kind.members->cls, {{id++, field, "S"}}))
+                return false;
+    }
+    m.cls = FindPackageClass(env, "MidiExpression");
+    p.cls = m.cls ? FindPackageClass(env, "PercussionNoteDef") : nullptr;
+    e.cls = p.cls ? FindPackageClass(env, "StaffEnduction") : nullptr;
+    o.cls = e.cls ? FindPackageClass(env, "ClefOctave") : nullptr;
+    return o.cls &&
+           FillFields(env, m.cls,
+                      {{&m.eldur, "eldur", "I"},
+                       {&m.status, "status", "S"},
+                       {&m.data1, "data1", "S"},
+                       {&m.data2, "data2", "S"}}) &&
+           FillFields(env, p.cls,
+                      {{&p.midiNote, "midiNote", "S"},
+                       {&p.staffPos, "staffPos", "S"},
+                       {&p.closedNotehead, "closedNotehead", "S"},
+                       {&p.openNotehead, "openNotehead", "S"}}) &&
+           FillFields(env, e.cls, {{&e.staffPercent, "staffPercent", "S"}}) &&
+           FillFields(env, o.cls, {{&o.ocadds, "ocadds", "[S"}});
+}
+
 bool FillDetailFamily(JNIEnv* env) {
     DetailMembers& d = caches.detail;
     d.cls = FindPackageClass(env, "Detail");
@@ -162,7 +222,8 @@ bool FillDetailFamily(JNIEnv* env) {
                        {&d.tagValue, "tagValue", "I"},
                        {&d.versionValue, "versionValue", "I"}}) &&
            FillFields(env, d.stringClass,
-                      {{&d.text, "text", "Ljava/lang/String;"}, {&d.encoding, "encoding", "Ljava/lang/String;"}});
+                      {{&d.text, "text", "Ljava/lang/String;"}, {&d.encoding, "encoding", "Ljava/lang/String;"}}) &&
+           FillDetailKinds(env);
 }
 
 bool FillEntryDetailFamily(JNIEnv* env) {

@@ -67,6 +67,38 @@ struct DetailMembers {
     jfieldID text, encoding;
 };
 
+// The detail kinds copied so far.
+struct GfholdMembers {
+    jclass cls = nullptr;
+    jfieldID clef, flag, clefPercent, frames, framePtr;
+};
+struct GroupSpecMembers {
+    jclass cls = nullptr;
+    // In the order of the record's words: startInst to customBarShape, then startMeas and endMeas.
+    jfieldID fields[18];
+};
+struct StaffEnductionMembers {
+    jclass cls = nullptr;
+    jfieldID staffPercent;
+};
+struct ClefOctaveMembers {
+    jclass cls = nullptr;
+    jfieldID ocadds;
+};
+// A measure detail of int16 fields only, in the order of its record's words.
+struct MeasureWordsMembers {
+    jclass cls = nullptr;
+    jfieldID fields[6];
+};
+struct MidiExpressionMembers {
+    jclass cls = nullptr;
+    jfieldID eldur, status, data1, data2;
+};
+struct PercussionNoteDefMembers {
+    jclass cls = nullptr;
+    jfieldID midiNote, staffPos, closedNotehead, openNotehead;
+};
+
 struct EntryDetailMembers {
     jclass cls = nullptr;
     jfieldID entryNumber, inci, tagValue, versionValue;
@@ -168,6 +200,15 @@ struct JavaCaches {
     RegionMembers region;
     OtherMembers other;
     DetailMembers detail;
+    GfholdMembers gfhold;
+    GroupSpecMembers groupSpec;
+    StaffEnductionMembers staffEnduction;
+    ClefOctaveMembers clefOctave;
+    MidiExpressionMembers midiExpression;
+    PercussionNoteDefMembers percussionNoteDef;
+    MeasureWordsMembers ossiaAssign;
+    MeasureWordsMembers measureText;
+    MeasureWordsMembers measureFloat;
     EntryDetailMembers entryDetail;
     PrefsMembers prefs;
     SettingsMembers settings;

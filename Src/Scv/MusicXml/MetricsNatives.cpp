@@ -18,7 +18,6 @@ namespace {
 
 // Metrics objects below this version take the older records without attachments.
 constexpr uint32_t kNewerMetricsLayout = 0x0E010000;
-constexpr uint32_t kNewestFrameLayout = 0x0A010000;
 
 bool NewerLayout(JNIEnv* env, jobject metrics, jfieldID version) {
     return static_cast<uint32_t>(env->GetIntField(metrics, version)) >= kNewerMetricsLayout;

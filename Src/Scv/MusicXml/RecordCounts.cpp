@@ -1,6 +1,7 @@
 #include "Scv/MusicXml/RecordCounts.h"
 
 #include "Scv/MusicXml/BridgeApi.h"
+#include "Scv/MusicXml/RecordRoutines.h"
 
 #include <cstring>
 #include <functional>
@@ -9,13 +10,6 @@
 
 namespace xmlbridge {
 namespace {
-
-#pragma pack(push, 1)
-struct OthersKey {
-    int16_t cmper, inci;
-    int32_t reserved;
-};
-#pragma pack(pop)
 
 struct CountedKind {
     int16_t kind;

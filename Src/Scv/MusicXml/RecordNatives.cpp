@@ -2,6 +2,7 @@
 // tag the Java object carries, and the generic delete under the key read from the object's key fields.
 
 #include "Scv/MusicXml/BridgeApi.h"
+#include "Scv/MusicXml/DetailCopies.h"
 #include "Scv/MusicXml/JavaCaches.h"
 #include "Scv/MusicXml/Natives.h"
 #include "Scv/MusicXml/RecordRoutines.h"
@@ -68,33 +69,25 @@ jboolean Save(JNIEnv* env, jobject record, RecordFamily family) {
     });
 }
 
-// The key blocks of the generic delete: Others 8 bytes {cmper, inci, 0}, details 6 bytes {cmper1, cmper2, inci},
-// entry details 8 bytes {entry number, inci, 0}.
+// The key blocks of the generic delete: Others 8 bytes {cmper, inci, 0}, details {cmper1, cmper2, inci}
+// (DetailCopies.h), entry details 8 bytes {entry number, inci, 0}.
 #pragma pack(push, 1)
-struct OtherKey {
-    int16_t cmper, inci;
-    int32_t reserved;
-};
-struct DetailKey {
-    int16_t cmper1, cmper2, inci;
-};
 struct EntryDetailKey {
     int32_t entry;
     int16_t inci, reserved;
 };
 #pragma pack(pop)
-static_assert(sizeof(OtherKey) == 8 && sizeof(DetailKey) == 6 && sizeof(EntryDetailKey) == 8);
+static_assert(sizeof(EntryDetailKey) == 8);
 
 bool GenericDelete(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag) {
     const JavaCaches& java = Java();
     switch (family) {
     case RecordFamily::Other: {
-        OtherKey key{env->GetShortField(record, java.other.cmper), env->GetShortField(record, java.other.inci), 0};
+        OthersKey key{env->GetShortField(record, java.other.cmper), env->GetShortField(record, java.other.inci), 0};
         return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
     }
     case RecordFamily::Detail: {
-        DetailKey key{env->GetShortField(record, java.detail.cmper1), env->GetShortField(record, java.detail.cmper2),
-                      env->GetShortField(record, java.detail.inci)};
+        DetailKey key = DetailKeyOf(env, record);
         return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
     }
     case RecordFamily::EntryDetail: {

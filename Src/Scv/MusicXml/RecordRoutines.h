@@ -12,6 +12,15 @@ namespace xmlbridge {
 
 enum class RecordFamily { Other, Detail, EntryDetail, Prefs };
 
+// The key block of an Others record as the program's record calls take it: {int16 cmper, int16 inci, 4 bytes 0}.
+#pragma pack(push, 1)
+struct OthersKey {
+    int16_t cmper = 0, inci = 0;
+    int32_t reserved = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(OthersKey) == 8);
+
 // The key numbers a native passes: Others {cmper, inci}, details {cmper1, cmper2, inci}, entry details
 // {entry number, inci}, preferences {number}.
 struct RecordKey {

@@ -5,6 +5,7 @@
 #include "Scv/MusicXml/JavaCaches.h"
 #include "Scv/MusicXml/JavaStrings.h"
 #include "Scv/MusicXml/Natives.h"
+#include "Scv/MusicXml/RecordRoutines.h"
 
 #include <cstring>
 #include <vector>
@@ -13,13 +14,6 @@ namespace xmlbridge {
 namespace {
 
 constexpr size_t kFontNameBytes = 256;
-
-#pragma pack(push, 1)
-struct TextKey {
-    int16_t number, inci;
-    int32_t reserved;
-};
-#pragma pack(pop)
 
 bool Utf16Form(JNIEnv* env, jobject text) {
     return static_cast<uint32_t>(env->GetIntField(text, Java().rawText.versionValue)) >= kBridgeVersion;
@@ -57,11 +51,11 @@ jboolean JNICALL CreateRawText(JNIEnv* env, jclass, jobject text, jshort number)
         std::vector<unsigned char> bytes;
         if (!text || !HostText(env, text, bytes))
             return JNI_FALSE;
-        TextKey key{number, 0, 0};
+        OthersKey key{number, 0, 0};
         if (api::SX_CreateEData(TagOf(env, text), &key, bytes.data(), static_cast<int32_t>(bytes.size()),
                                 kBridgeVersion) == 0)
             return JNI_FALSE;
-        env->SetShortField(text, Java().rawText.rawTextNumber, key.number);
+        env->SetShortField(text, Java().rawText.rawTextNumber, key.cmper);
         return JNI_TRUE;
     });
 }
@@ -71,7 +65,7 @@ jboolean JNICALL SaveRawText(JNIEnv* env, jclass, jobject text) {
         std::vector<unsigned char> bytes;
         if (!text || !HostText(env, text, bytes))
             return JNI_FALSE;
-        TextKey key{env->GetShortField(text, Java().rawText.rawTextNumber), 0, 0};
+        OthersKey key{env->GetShortField(text, Java().rawText.rawTextNumber), 0, 0};
         return api::SX_SaveEData(TagOf(env, text), &key, bytes.data(), static_cast<int32_t>(bytes.size()),
                                  kBridgeVersion) != 0;
     });
@@ -82,7 +76,7 @@ jboolean JNICALL LoadRawText(JNIEnv* env, jclass, jobject text, jshort number, j
         if (!text || direction < -1 || direction > 1)
             return JNI_FALSE;
         const uint32_t tag = TagOf(env, text);
-        TextKey key{number, 0, 0};
+        OthersKey key{number, 0, 0};
         if (direction == -1 && api::SX_PreviousEData(tag, &key, nullptr, 0, kBridgeVersion) == 0)
             return JNI_FALSE;
         if (direction == 1 && api::SX_NextEData(tag, &key, nullptr, 0, kBridgeVersion) == 0)
@@ -109,7 +103,7 @@ jboolean JNICALL LoadRawText(JNIEnv* env, jclass, jobject text, jshort number, j
         if (!loaded)
             return JNI_FALSE;
         env->SetObjectField(text, Java().rawText.text, loaded);
-        env->SetShortField(text, Java().rawText.rawTextNumber, key.number);
+        env->SetShortField(text, Java().rawText.rawTextNumber, key.cmper);
         return JNI_TRUE;
     });
 }
@@ -118,7 +112,7 @@ jboolean JNICALL DeleteRawText(JNIEnv* env, jclass, jobject text) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!text)
             return JNI_FALSE;
-        TextKey key{env->GetShortField(text, Java().rawText.rawTextNumber), 0, 0};
+        OthersKey key{env->GetShortField(text, Java().rawText.rawTextNumber), 0, 0};
         return api::SX_DeleteEData(TagOf(env, text), &key, kBridgeVersion) != 0;
     });
 }
@@ -127,7 +121,7 @@ jboolean JNICALL AnyRawText(JNIEnv* env, jclass, jobject text) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!text)
             return JNI_FALSE;
-        TextKey key{0, 0, 0};
+        OthersKey key{0, 0, 0};
         return api::SX_NextEData(TagOf(env, text), &key, nullptr, 0, kBridgeVersion) != 0;
     });
 }

@@ -93,6 +93,13 @@ TEST_F(BridgeTest, TheRecordNativesCopyTextsHeadersSettingsClefsAndMetrics) {
     ExpectMatchesFile(RunScript("records.probe"), "Scv/MusicXml/expected/records.txt");
 }
 
+// The probe's script of the detail copy routines: frame holders in both layouts and by direction, a staff percent
+// made, read and deleted, a MIDI expression made and read back, kinds the score lacks or the program refuses.
+TEST_F(BridgeTest, TheDetailRoutinesCopyFrameHoldersStaffPercentsAndMidiExpressions) {
+    ExpectMatchesFile(RunScript("details.probe"), "Scv/MusicXml/expected/details.txt");
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 4) << "the frame holder's save keeps the measure's entries";
+}
+
 // The probe's export: every entry and note of the score as the natives give them.
 TEST_F(BridgeTest, TheExportWritesWhatTheNativesTellOfTheScore) {
     const std::filesystem::path file = folder.Path() / "score.xml";

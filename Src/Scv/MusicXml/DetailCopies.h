@@ -1,0 +1,36 @@
+#pragma once
+// What every copy routine of a detail kind shares: the 6-byte key block read from and written back into the Java
+// object's key fields, and the host calls by direction with the record's size and layout version.
+
+#include <jni.h>
+
+#include "Scv/MusicXml/RecordRoutines.h"
+
+#include <cstdint>
+
+namespace xmlbridge {
+
+// The key block is {cmper1, cmper2, inci}; the program's record calls read and write a block of 8 bytes whatever the
+// family, so two bytes more (0) stand behind it.
+#pragma pack(push, 1)
+struct DetailKey {
+    int16_t cmper1, cmper2, inci;
+    int16_t reserved = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(DetailKey) == 8);
+
+DetailKey DetailKeyOf(JNIEnv* env, jobject detail);
+// The key numbers a generic native passed.
+DetailKey DetailKeyFrom(const RecordKey& key);
+void KeepDetailKey(JNIEnv* env, jobject detail, const DetailKey& key);
+
+// The record at the key (direction 0), or the one before (-1) or after (1) it, into the buffer; the key becomes the
+// found record's. False for any other direction (without a host call) and when the host finds none.
+bool LoadDetailRecord(uint32_t tag, DetailKey& key, int32_t direction, void* buffer, int32_t size, uint32_t version);
+// A create writes the key block the host left back into the object, whatever the host answered.
+bool CreateDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, DetailKey key, const void* buffer, int32_t size,
+                        uint32_t version);
+bool SaveDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, const void* buffer, int32_t size, uint32_t version);
+
+} // namespace xmlbridge
