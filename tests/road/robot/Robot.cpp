@@ -150,6 +150,11 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
     GetClassNameW(item, kind, 32);
     const std::u16string name(kind);
     const auto control = reinterpret_cast<LPARAM>(item);
+    if (answer.press) {
+        // Sent, not posted: a dialog the click opens runs (and is answered) before the next item.
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
+        return;
+    }
     if (answer.isText) {
         // A field typed into and left.
         const std::u16string text = Utf8ToUtf16(answer.text);

@@ -13,6 +13,7 @@ constexpr int16_t kSwingCmper = -2;
 constexpr uint32_t kNoteDetailTag = 0x65646E43;
 constexpr uint32_t kNoteDetailVersion = 0x0F000000;
 constexpr int32_t kPlaybackPrefsBytes = 14;
+constexpr uint32_t kDocumentPlaybackTag = pdk::FourCC('p', 'f', 'M', 'S');
 constexpr int kEndMeasureWord = 3;
 constexpr uint16_t kBackwardRepeat = 0x0004, kForwardRepeat = 0x0008, kTextRepeats = 0x0001;
 constexpr int kSpecFlagOffset = 10;
@@ -114,6 +115,12 @@ void SetDocumentSwing(int16_t swing) {
     pdk::SX_LoadEData(kSwingTag, key, words, &size, kVersion);
     words[0] = swing;
     pdk::SX_SaveEData(kSwingTag, key, words, sizeof words, kVersion);
+}
+
+bool LoadDocumentPlaybackRecord(int16_t (&words)[52]) {
+    int16_t key[kKeyWords] = {};
+    int32_t size = sizeof words;
+    return pdk::SX_LoadEData(kDocumentPlaybackTag, key, words, &size, kVersion) != 0;
 }
 
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex) {

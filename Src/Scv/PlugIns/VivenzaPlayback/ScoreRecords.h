@@ -27,6 +27,8 @@ int16_t PlaybackEndMeasure();
 // The document's swing (MDUR); 0 without the record.
 int16_t DocumentSwing();
 void SetDocumentSwing(int16_t swing);
+// The document's playback preference record (104 bytes); false when the host does not give it.
+bool LoadDocumentPlaybackRecord(int16_t (&words)[52]);
 // The value word of a note's detail record; 0 without one.
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex);
 

@@ -3,6 +3,7 @@
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
@@ -237,6 +238,36 @@ TEST(Markings, HairpinRisesToItsGoal) {
     const int16_t expected[] = {0, 0, 0, 0, 0, 9, 19, 29, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int32_t i = 1; i < score.NoteCount(); ++i)
         EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
+}
+
+TEST(NoteLoaders, BeatGroupsOfPlainMeters) {
+    const struct {
+        int16_t beats, duration;
+        std::vector<int16_t> groups;
+    } cases[] = {{4, 1024, {4, 1024}},
+                 {6, 512, {2, 1536}},
+                 {12, 512, {4, 1536}},
+                 {3, 512, {1, 1536}},
+                 {6, 1024, {2, 3072}},
+                 {2, 2048, {2, 2048}},
+                 {5, 1024, {1, 3072, 1, 2048}},
+                 {10, 512, {1, 3072, 1, 2048}},
+                 {7, 512, {1, 1024, 1, 1024, 1, 1536}},
+                 {11, 512, {1, 2560, 1, 2560, 1, 512}},
+                 {9, 512, {3, 1536}},
+                 {9, 1024, {3, 3072}},
+                 {12, 1024, {4, 3072}},
+                 {8, 1024, {4, 2048}},
+                 {6, 2048, {3, 4096}}};
+    for (const auto& c : cases) {
+        int16_t groups[12];
+        PlainBeatGroups(c.beats, c.duration, groups);
+        std::vector<int16_t> got(groups, groups + c.groups.size());
+        EXPECT_EQ(got, c.groups) << c.beats << "/" << c.duration;
+        if (c.groups.size() < 12) {
+            EXPECT_EQ(groups[c.groups.size()], 0) << c.beats << "/" << c.duration << ": the list ends";
+        }
+    }
 }
 
 TEST(SavePerformance, RecordValues) {

@@ -5,6 +5,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
@@ -26,6 +27,7 @@ constexpr uint32_t kClearOnMarkedEntries = 0x02000000;
 constexpr uint16_t kClearedSecondFlag = 0x0400;
 constexpr uint32_t kNoteDetailFlag = 0x00400000;
 constexpr uint32_t kNoteKeepsDetail = 0x80;
+constexpr int kGraceValueWord = 15, kGraceOptionWord = 16;
 
 // The slot's staff and the instrument description the passes ask of it.
 void DescribeSlots(PerformanceScore& score) {
@@ -130,6 +132,9 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
                 scratch.midiKey = pdk::SX_NoteToMidi(&asked, static_cast<uint16_t>(keySig), kVersion);
                 if (entry.flags & EntryBit::kNoteDetail)
                     scratch.noteDetail = LoadNoteDetail(entry.entryNumber, k);
+                scratch.passFlags = 0;
+                scratch.lengthPercent = 0;
+                MarkShortenedByPerformanceData(score, scratch);
                 score.AppendNote(scratch);
             }
         } else {
@@ -169,6 +174,7 @@ bool ReadNotes(PerformanceScore& score) {
                     cell.slot = slot;
                     cell.measure = measure;
                     if (slot == region.startSlot) {
+                        LoadBeatGroups(cell);
                         cell.measureDuration = pdk::SX_GetMeasureDuration(static_cast<uint16_t>(measure),
                                                                           static_cast<uint16_t>(staff), kVersion);
                         cell.repeatMark = LoadRepeatMark(measure);
@@ -208,6 +214,13 @@ void DynamicsPass(PerformanceScore& score) {
 
 void DeriveRunConstants() {
     PerformanceScore& score = Score();
+    // The document's grace-note time and grace option; kept as they were when the record does not load.
+    int16_t playback[52] = {};
+    if (LoadDocumentPlaybackRecord(playback)) {
+        if (playback[kGraceOptionWord] != 0)
+            score.hostPrefFlags |= 1;
+        score.hostPrefValue = playback[kGraceValueWord];
+    }
     if (score.settings.swing == -1)
         score.settings.swing = DocumentSwing();
 }

@@ -104,7 +104,7 @@ void SaveTempo(PerformanceScore& score, HWND owner) {
         return;
     int16_t previous = 0, incident = 0;
     const bool hostTempoKnown = std::any_of(score.tempoEvents.begin(), score.tempoEvents.end(),
-                                            [](const PerfEvent& e) { return (e.flags & TempoFlag::kFromHost) != 0; });
+                                            [](const PerfEvent& e) { return (e.flags & TempoFlag::kOutranks) != 0; });
     int32_t before = kDefaultTempo;
     for (const PerfEvent& e : score.tempoEvents) {
         if (e.kind != 1)
@@ -119,7 +119,7 @@ void SaveTempo(PerformanceScore& score, HWND owner) {
             record.value = HostTempoValue(e.value, e.unit);
             record.form = 0;
         } else if (e.flags & TempoFlag::kMade) {
-            // Without the score's own tempo the run measured from the assumed one: each change is written as its
+            // Without the document's tempo the run measured from the assumed one: each change is written as its
             // share of the tempo before it, so that the document's tempo stays the base.
             const int32_t tempo = std::max(e.unit * e.value / kTempoUnit, 1);
             record.value = tempo * kTempoResolution / before;

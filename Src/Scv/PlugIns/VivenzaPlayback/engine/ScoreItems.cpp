@@ -4,7 +4,9 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
 #include <cstring>
 
@@ -195,6 +197,12 @@ bool RetrieveScoreItems(PerformanceScore& score) {
     for (int16_t measure = score.region.startMeasure; measure <= score.region.endMeasure; ++measure)
         ReadMeasureExpressions(score, measure);
     ReadHairpins(score);
+    // The tempo the document starts with, unless the score's own tempo data gave one at its start.
+    const auto& tempo = score.tempoEvents;
+    PerfEvent initial;
+    if ((tempo.empty() || tempo.front().measure > 1 || (tempo.front().measure == 1 && tempo.front().position > 0)) &&
+        MakeInitialTempoEntry(initial))
+        InsertTempoEvent(score, initial);
     return StepProgress(10);
 }
 
