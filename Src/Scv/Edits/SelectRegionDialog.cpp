@@ -148,8 +148,20 @@ bool AcceptSelectRegionDialog(HWND dialog, SelectRegionRecord& r) {
         r.endPosition = kEndOfMeasure;
         r.endInBeats = 0;
     }
-    if (m1 == m2 && slotA == slotB && r.endPosition < r.startPosition)
-        r.startPosition = r.endPosition;
+    // A start after the end moves to the end; a start and an end in different units are compared in MDUR.
+    if (m1 == m2 && slotA == slotB) {
+        if (r.startInBeats == r.endInBeats) {
+            if (r.endPosition < r.startPosition)
+                r.startPosition = r.endPosition;
+        } else {
+            SCVREGION region;
+            SelectRegionRecordToRegion(r, region);
+            if (region.end.duraPos < region.start.duraPos) {
+                r.startPosition = region.end.duraPos;
+                r.startInBeats = 0;
+            }
+        }
+    }
     return true;
 }
 

@@ -147,6 +147,20 @@ TEST_F(SelectRegionDialogTest, OKPutsMeasuresAndStavesInOrder) {
     EXPECT_EQ(Value(region.end.duraPos), kEndOfMeasure);
 }
 
+// A start inside a beat and an end on a beat are compared as positions in the measure, not as their numbers.
+TEST_F(SelectRegionDialogTest, OKComparesAStartInMdurWithAnEndInBeatsByTheirPlaces) {
+    Robot([](HWND d) { Post(d, IDOK); });
+    SCVREGION region = ScoreRegion(1, 1, 1500, 1, 1, 3 * QUARTER - 1);
+    EXPECT_TRUE(RunSelectRegionDialog(&region, false));
+    EXPECT_EQ(Value(region.start.duraPos), 1500);
+    EXPECT_EQ(Value(region.end.duraPos), 3 * QUARTER - 1);
+    // A start on beat 3 after an end inside beat 2 moves to the end.
+    region = ScoreRegion(1, 1, 2 * QUARTER, 1, 1, 1499);
+    EXPECT_TRUE(RunSelectRegionDialog(&region, false));
+    EXPECT_EQ(Value(region.start.duraPos), 1499);
+    EXPECT_EQ(Value(region.end.duraPos), 1499);
+}
+
 TEST_F(SelectRegionDialogTest, TheStaffChoiceGivesTheChosenStaff) {
     Robot([&](HWND d) {
         SetDlgComboSelection(d, ChooseStaffDialog::kStaff, 2);

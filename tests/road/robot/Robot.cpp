@@ -815,7 +815,8 @@ std::string Robot::MidiIn(const RoadStep& step) {
 std::string Robot::WaitMicrophone() {
     if (!PitchEnabled())
         return "microphone note entry is off";
-    constexpr auto kQuiet = std::chrono::seconds(1);
+    // Long enough for the gap between two sung notes on a loaded machine.
+    constexpr auto kQuiet = std::chrono::seconds(3);
     constexpr auto kLongestWait = std::chrono::seconds(20);
     const auto start = std::chrono::steady_clock::now();
     auto lastSeen = start;
