@@ -275,6 +275,7 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"expect-audio a.wav louder than b.wav",
          "expect-audio: expected \"quieter\", \"right-quieter\", \"matches\" or \"differs\", found "
          "\"louder\""},
+        {"answer-dialog ok 0!", "answer-dialog: expected ID! for a button clicked, found \"0!\""},
         {"expect-audio a.wav differs b.wav",
          "expect-audio: expected \"from\" and the other file's path, found \"b.wav\""},
         {"expect-control-text 9914 0", "expect-control-text: expected the text in double quotes, found \"0\""},

@@ -3,15 +3,18 @@
 #include <climits>
 #include <cmath>
 
+// In range, the 64-bit cast truncates toward zero, and a half added to a value below 2^62 in extended precision is
+// exact: the same results as trunc and round, without their library calls on the drawing's hot path.
 int TruncateToInt(long double value) {
-    long double t = std::trunc(value);
-    if (!(t >= static_cast<long double>(INT_MIN) && t <= static_cast<long double>(INT_MAX)))
+    if (!(value > -2147483649.0L && value < 2147483648.0L))
         return INT_MIN;
-    return static_cast<int>(t);
+    return static_cast<int>(static_cast<long long>(value));
 }
 
 int RoundToInt(long double value) {
-    return TruncateToInt(std::round(value));
+    if (!(value > -2147483648.5L && value < 2147483647.5L))
+        return INT_MIN;
+    return static_cast<int>(static_cast<long long>(value >= 0 ? value + 0.5L : value - 0.5L));
 }
 
 bool FloatsEqual(float a, float b) {

@@ -193,6 +193,7 @@ struct Instance::Impl {
     std::vector<std::vector<uint8_t>> responses;
     LilvInstance* instance = nullptr;
     std::vector<float> controls;                  // one value per port (control ports read theirs)
+    std::vector<ControlPort> controlPorts;        // the input control ports
     std::vector<std::vector<float>> audioBuffers; // every audio or CV port
     std::vector<uint32_t> audioOutputs;           // indexes into audioBuffers
     std::vector<std::vector<uint64_t>> atomBuffers;
@@ -310,6 +311,17 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
             float value = std::isnan(defaults[p]) ? (std::isnan(mins[p]) ? 0.0f : mins[p]) : defaults[p];
             impl->controls[p] = value;
             bindings.push_back({p, 0, p});
+            if (!output) {
+                ControlPort control;
+                control.index = p;
+                control.symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+                control.name = NodeText(lilv_port_get_name(plugin, port));
+                control.minimum = std::isnan(mins[p]) ? std::min(0.0f, value) : mins[p];
+                control.maximum = std::isnan(maxs[p]) ? std::max(1.0f, value) : maxs[p];
+                if (control.maximum < control.minimum)
+                    std::swap(control.minimum, control.maximum);
+                impl->controlPorts.push_back(std::move(control));
+            }
         } else if (!lilv_port_has_property(plugin, port, optionalPort)) {
             missing = "a port of a kind this host does not know";
         }
@@ -340,6 +352,20 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
 
 int Instance::AudioOutputs() const {
     return static_cast<int>(impl_->audioOutputs.size());
+}
+
+const std::vector<ControlPort>& Instance::Controls() const {
+    return impl_->controlPorts;
+}
+
+float Instance::Control(uint32_t index) const {
+    return index < impl_->controls.size() ? impl_->controls[index] : 0.0f;
+}
+
+void Instance::SetControl(uint32_t index, float value) {
+    for (const ControlPort& port : impl_->controlPorts)
+        if (port.index == index && std::isfinite(value))
+            impl_->controls[index] = std::clamp(value, port.minimum, port.maximum);
 }
 
 bool Instance::Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames) {

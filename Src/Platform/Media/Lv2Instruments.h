@@ -34,6 +34,14 @@ struct MidiEvent {
     uint8_t bytes[3] = {};
 };
 
+// An input control port: a parameter of the plug-in that an editor can set.
+struct ControlPort {
+    uint32_t index = 0;
+    std::string symbol;
+    std::string name;
+    float minimum = 0.0f, maximum = 1.0f;
+};
+
 class Instance {
 public:
     // Loads the plug-in's code and starts it; null with the reason when it cannot run here.
@@ -47,6 +55,11 @@ public:
     // audio outputs (one is copied to both) are added into left and right.
     bool Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames);
     int AudioOutputs() const;
+    // The input control ports, in port order, and their values; a value set is kept within the port's range and
+    // read by the next block.
+    const std::vector<ControlPort>& Controls() const;
+    float Control(uint32_t index) const;
+    void SetControl(uint32_t index, float value);
     static constexpr uint32_t kMaxBlock = 4096;
 
     struct Impl;

@@ -57,6 +57,17 @@ XMLBRIDGE_BIND(SX_SlotToInst, 0)
 XMLBRIDGE_BIND(SX_StartScorvoEdit, 0)
 XMLBRIDGE_BIND(SX_StartMassEdit, 0)
 XMLBRIDGE_BIND(SX_UpdateLayout)
+XMLBRIDGE_BIND(SX_GetEntryMetrics, 0)
+XMLBRIDGE_BIND(SX_GetEntryMetrics2009a, 0)
+XMLBRIDGE_BIND(SX_GetTGFEntryMetrics, 0)
+XMLBRIDGE_BIND(SX_GetTGFEntryMetrics2009a, 0)
+XMLBRIDGE_BIND(SX_GetMeasureMetrics, 0)
+XMLBRIDGE_BIND(SX_QueryK2Slot, 0)
+XMLBRIDGE_BIND(SX_SetDefaultMusicFont, 0)
+XMLBRIDGE_BIND(SX_FreeEntryMetrics)
+XMLBRIDGE_BIND(SX_FreeMeasureMetrics)
+XMLBRIDGE_BIND(SX_ParseCaretCommand, nullptr)
+XMLBRIDGE_BIND(SX_ParseCaretCommand_UTF16, nullptr)
 #undef XMLBRIDGE_BIND
 
 } // namespace xmlbridge::api

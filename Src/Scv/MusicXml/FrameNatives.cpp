@@ -3,11 +3,12 @@
 // at every use against the frame that is still loaded and its arrays as they are now.
 
 #include "Scv/MusicXml/BridgeApi.h"
+#include "Scv/MusicXml/FrameHandles.h"
+#include "Scv/MusicXml/HostArrays.h"
 #include "Scv/MusicXml/JavaCaches.h"
 #include "Scv/MusicXml/Natives.h"
 #include "Scv/PlugIns/PlugInRecords.h"
 
-#include "Platform/Win32/GlobalMemory.h"
 #include "Platform/Win32/HandleRegistry.h"
 
 #include <cstring>
@@ -19,8 +20,6 @@ namespace {
 
 // Frame layouts below this version are the older 20-byte frame without tuplets.
 constexpr uint32_t kNewestFrameLayout = 0x0A010000;
-// The array blocks: the element count, then the elements.
-constexpr size_t kBlockCountBytes = sizeof(int32_t);
 constexpr int16_t kNoNote = -1;
 
 struct LoadedFrame {
@@ -54,46 +53,6 @@ uint32_t LoadVersion(bool older) {
 uint32_t StoreVersion(bool older) {
     return older ? kVersion2004 : kBridgeVersion;
 }
-
-// The elements of an array block, locked while the caller uses them: at most the count the header gives, the count
-// the block holds and what its size holds.
-template <class T> class LockedArray {
-public:
-    LockedArray(uint32_t handle, int16_t headerCount) : block(reinterpret_cast<HGLOBAL>(uintptr_t{handle})) {
-        if (!handle || headerCount <= 0)
-            return;
-        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
-        if (!bytes)
-            return;
-        locked = true;
-        const size_t size = GlobalSize(block);
-        if (size < kBlockCountBytes)
-            return;
-        int32_t held = 0;
-        std::memcpy(&held, bytes, sizeof held);
-        const size_t fits = (size - kBlockCountBytes) / sizeof(T);
-        size_t n = static_cast<size_t>(headerCount);
-        if (held >= 0 && static_cast<size_t>(held) < n)
-            n = static_cast<size_t>(held);
-        count = static_cast<int>(std::min(n, fits));
-        elements = reinterpret_cast<T*>(bytes + kBlockCountBytes);
-    }
-    ~LockedArray() {
-        if (locked)
-            GlobalUnlock(block);
-    }
-    LockedArray(const LockedArray&) = delete;
-    LockedArray& operator=(const LockedArray&) = delete;
-
-    T* At(int index) { return index >= 0 && index < count ? elements + index : nullptr; }
-    int Count() const { return count; }
-
-private:
-    HGLOBAL block;
-    bool locked = false;
-    T* elements = nullptr;
-    int count = 0;
-};
 
 LoadedFrame* FrameOf(JNIEnv* env, jobject tgf) {
     if (!tgf)
@@ -379,6 +338,14 @@ jshort JNICALL TgfNoteToMidi(JNIEnv* env, jclass, jobject tgf, jshort entry, jsh
 }
 
 } // namespace
+
+EXTGF2005a* LoadedFrameOf(JNIEnv* env, jobject tgf, bool& older) {
+    LoadedFrame* loaded = FrameOf(env, tgf);
+    if (!loaded)
+        return nullptr;
+    older = loaded->older;
+    return loaded->frame;
+}
 
 std::vector<JNINativeMethod> FrameNatives() {
     return {

@@ -183,6 +183,199 @@ bool FillPrefsFamily(JNIEnv* env) {
         {{&p.prefNumber, "prefNumber", "S"}, {&p.tagValue, "tagValue", "I"}, {&p.versionValue, "versionValue", "I"}});
 }
 
+// The settings, raw text and Globals classes, then their fields.
+bool FillTextClasses(JNIEnv* env) {
+    SettingsMembers& st = caches.settings;
+    RawTextMembers& r = caches.rawText;
+    GlobalsMembers& g = caches.globals;
+    st.settings = FindPackageClass(env, "Settings");
+    st.settings77 = st.settings ? FindPackageClass(env, "Settings77") : nullptr;
+    r.cls = st.settings77 ? FindPackageClass(env, "RawText") : nullptr;
+    g.cls = r.cls ? FindPackageClass(env, "Globals") : nullptr;
+    constexpr char kString[] = "Ljava/lang/String;";
+    return g.cls && FillFields(env, st.settings, {{&st.tagValue, "tagValue", "I"}, {&st.values, "values", "[S"}}) &&
+           FillFields(env, st.settings77,
+                      {{&st.partsPageHeight, "partsPageHeight", "I"},
+                       {&st.partsPageWidth, "partsPageWidth", "I"},
+                       {&st.partsPageScaling, "partsPageScaling", "S"},
+                       {&st.partsLeftTop, "partsLeftTop", "S"}}) &&
+           FillFields(env, r.cls,
+                      {{&r.rawTextNumber, "rawTextNumber", "S"},
+                       {&r.tagValue, "tagValue", "I"},
+                       {&r.versionValue, "versionValue", "I"},
+                       {&r.text, "text", kString},
+                       {&r.encoding, "encoding", kString},
+                       {&r.font, "font", "S"},
+                       {&r.size, "size", "S"},
+                       {&r.efx, "efx", "S"},
+                       {&r.red, "red", "I"},
+                       {&r.green, "green", "I"},
+                       {&r.blue, "blue", "I"},
+                       {&r.tracking, "tracking", "I"},
+                       {&r.baselineShift, "baselineShift", "I"},
+                       {&r.superscript, "superscript", "I"},
+                       {&r.singleCaret, "singleCaret", "Z"}}) &&
+           FillFields(env, g.cls,
+                      {{&g.globalsNumber, "globalsNumber", "S"},
+                       {&g.tagValue, "tagValue", "I"},
+                       {&g.versionValue, "versionValue", "I"}});
+}
+
+bool FillHeader(JNIEnv* env) {
+    HeaderMembers& h = caches.header;
+    StampMembers& s = h.stamp;
+    h.cls = FindPackageClass(env, "Header");
+    s.cls = h.cls ? FindPackageClass(env, "Header$FileVersionInfo") : nullptr;
+    constexpr char kString[] = "Ljava/lang/String;";
+    const std::string stamp = std::string("L") + kPackage + "Header$FileVersionInfo;";
+    return s.cls &&
+           FillFields(env, h.cls,
+                      {{&h.type, "type", kString},
+                       {&h.copyright, "copyright", kString},
+                       {&h.status, "status", "[B"},
+                       {&h.stamps[0], "created", stamp.c_str()},
+                       {&h.stamps[1], "modified", stamp.c_str()},
+                       {&h.stamps[2], "printed", stamp.c_str()},
+                       {&h.title, "title", kString},
+                       {&h.composer, "composer", kString},
+                       {&h.userCopyright, "userCopyright", kString},
+                       {&h.encoding, "encoding", kString}}) &&
+           FillFields(env, s.cls,
+                      {{&s.year, "year", "S"},
+                       {&s.month, "month", "S"},
+                       {&s.day, "day", "S"},
+                       {&s.modifiedBy, "modifiedBy", kString},
+                       {&s.mensorVersion, "mensorVersion", "I"},
+                       {&s.application, "application", kString},
+                       {&s.platform, "platform", kString},
+                       {&s.appVersion, "appVersion", "I"},
+                       {&s.fileVersion, "fileVersion", "I"}});
+}
+
+bool FillClefDef(JNIEnv* env) {
+    GlobalsMembers& g = caches.globals;
+    g.clefDef = FindPackageClass(env, "ClefDef");
+    return FillFields(env, g.clefDef,
+                      {{&g.adjust, "adjust", "S"},
+                       {&g.clefCharNative, "clefCharNative", "S"},
+                       {&g.clefChar, "clefChar", "I"},
+                       {&g.values[0], "clefYdisp", "S"},
+                       {&g.values[1], "baseAdjust", "S"},
+                       {&g.values[2], "shapeID", "S"},
+                       {&g.values[3], "font", "S"},
+                       {&g.values[4], "size", "S"},
+                       {&g.values[5], "efx", "S"},
+                       {&g.values[6], "flag", "S"}});
+}
+
+bool FillMetricsFamily(JNIEnv* env) {
+    MetricsMembers& m = caches.metrics;
+    EntryMetricsMembers& e = m.entry;
+    NoteMetricsMembers& n = m.note;
+    MeasureMetricsMembers& mm = m.measure;
+    RectMembers& r = m.rect;
+    AttachmentMembers& a = m.attachment;
+    e.cls = FindPackageClass(env, "EntryMetrics");
+    n.cls = e.cls ? FindPackageClass(env, "EntryMetrics$NoteMetrics") : nullptr;
+    mm.cls = n.cls ? FindPackageClass(env, "MeasureMetrics") : nullptr;
+    r.cls = mm.cls ? FindPackageClass(env, "EntryMetrics$ERect") : nullptr;
+    a.cls = r.cls ? FindPackageClass(env, "Attachment") : nullptr;
+    if (!a.cls)
+        return false;
+    a.make = FindMethod(env, a.cls, "<init>", "()V");
+    const std::string rect = std::string("L") + kPackage + "EntryMetrics$ERect;";
+    const std::string notes = std::string("[L") + kPackage + "EntryMetrics$NoteMetrics;";
+    const std::string attached = std::string("[L") + kPackage + "Attachment;";
+    return a.make &&
+           FillFields(env, e.cls,
+                      {{&e.layer, "layer", "S"},
+                       {&e.mdur, "mdur", "I"},
+                       {&e.symDur, "symDur", "S"},
+                       {&e.numNotes, "numNotes", "S"},
+                       {&e.entryFlags, "entryFlags", "I"},
+                       {&e.headRect, "headRect", rect.c_str()},
+                       {&e.stemRect, "stemRect", rect.c_str()},
+                       {&e.secondsDivider, "secondsDivider", "S"},
+                       {&e.lastDot, "lastDot", "I"},
+                       {&e.firstAcci, "firstAcci", "I"},
+                       {&e.noteReports, "noteReports", notes.c_str()},
+                       {&e.attach, "attach", attached.c_str()},
+                       {&e.attachCount, "attachCount", "I"},
+                       {&e.versionValue, "versionValue", "I"}}) &&
+           FillFields(env, n.cls,
+                      {{&n.hval, "hval", "I"},
+                       {&n.noteStart, "noteStart", "I"},
+                       {&n.noteWidth, "noteWidth", "S"},
+                       {&n.noteID, "noteID", "S"},
+                       {&n.attach, "attach", attached.c_str()},
+                       {&n.attachCount, "attachCount", "I"}}) &&
+           FillFields(env, mm.cls,
+                      {{&mm.ssys, "ssys", "S"},
+                       {&mm.iu, "iu", "S"},
+                       {&mm.slot, "slot", "S"},
+                       {&mm.horzPercent, "horzPercent", "I"},
+                       {&mm.meWidth, "meWidth", "S"},
+                       {&mm.scaleWidth, "scaleWidth", "S"},
+                       {&mm.percent, "percent", "I"},
+                       {&mm.lperc, "lperc", "I"},
+                       {&mm.ssysTop, "ssysTop", "I"},
+                       {&mm.fipTop, "fipTop", "I"},
+                       {&mm.fipBottom, "fipBottom", "I"},
+                       {&mm.fipTopStaffLine, "fipTopStaffLine", "I"},
+                       {&mm.mePosAdj, "mePosAdj", "I"},
+                       {&mm.frontRepWidth, "frontRepWidth", "S"},
+                       {&mm.backRepWidth, "backRepWidth", "S"},
+                       {&mm.barWidth, "barWidth", "S"},
+                       {&mm.leftEdge, "leftEdge", "I"},
+                       {&mm.attach, "attach", attached.c_str()},
+                       {&mm.attachCount, "attachCount", "I"},
+                       {&mm.top, "top", "I"},
+                       {&mm.left, "left", "I"},
+                       {&mm.bottom, "bottom", "I"},
+                       {&mm.right, "right", "I"},
+                       {&mm.topStaffLine, "topStaffLine", "I"},
+                       {&mm.versionValue, "versionValue", "I"}}) &&
+           FillFields(
+               env, r.cls,
+               {{&r.top, "top", "I"}, {&r.left, "left", "I"}, {&r.right, "right", "I"}, {&r.bottom, "bottom", "I"}}) &&
+           FillFields(env, a.cls,
+                      {{&a.tagValue, "tagValue", "I"},
+                       {&a.id, "id", "I"},
+                       {&a.flags, "flags", "I"},
+                       {&a.x, "x", "I"},
+                       {&a.y, "y", "I"},
+                       {&a.cpx, "cpx", "I"},
+                       {&a.cpy, "cpy", "I"}});
+}
+
+bool FillSlots(JNIEnv* env) {
+    VespoSlotMembers& v = caches.vespoSlot;
+    K2SlotMembers& k = caches.k2Slot;
+    v.cls = FindPackageClass(env, "VespoSlot");
+    k.cls = v.cls ? FindPackageClass(env, "K2Slot") : nullptr;
+    constexpr char kString[] = "Ljava/lang/String;";
+    return k.cls &&
+           FillFields(env, v.cls,
+                      {{&v.bank, "bank", "I"},
+                       {&v.slotIndex, "slotIndex", "I"},
+                       {&v.versionValue, "versionValue", "I"},
+                       {&v.result, "result", "I"},
+                       {&v.inputMidiChannel, "inputMidiChannel", "I"},
+                       {&v.outputAudioBus, "outputAudioBus", "I"},
+                       {&v.bankID, "bankID", "I"},
+                       {&v.productID, "productID", "I"},
+                       {&v.categoryName, "categoryName", kString},
+                       {&v.productName, "productName", kString},
+                       {&v.vendorName, "vendorName", kString},
+                       {&v.programName, "programName", kString}}) &&
+           FillFields(env, k.cls,
+                      {{&k.bank, "bank", "I"},
+                       {&k.slotIndex, "slotIndex", "I"},
+                       {&k.libraryID, "libraryID", "I"},
+                       {&k.midiChannel, "midiChannel", "I"},
+                       {&k.fileName, "fileName", kString}});
+}
+
 void Release(JNIEnv* env, jclass& cls) {
     if (cls && env)
         env->DeleteGlobalRef(cls);
@@ -207,15 +400,28 @@ jclass FindGlobalClass(JNIEnv* env, const char* name) {
 }
 
 bool FillJavaCaches(JNIEnv* env) {
-    return FillString(env) && FillFrameClasses(env) && FillOtherFamily(env) && FillDetailFamily(env) &&
-           FillEntryDetailFamily(env) && FillPrefsFamily(env);
+    return FillString(env) && FillFrameClasses(env) && FillTextClasses(env) && FillOtherFamily(env) &&
+           FillDetailFamily(env) && FillEntryDetailFamily(env) && FillPrefsFamily(env) && FillHeader(env) &&
+           FillClefDef(env) && FillMetricsFamily(env) && FillSlots(env);
 }
 
 void ReleaseJavaCaches(JNIEnv* env) {
     JavaCaches& c = caches;
-    for (jclass* cls : {&c.string.cls, &c.tgf.cls, &c.entry.cls, &c.note.cls, &c.tupletInfo.cls, &c.tupletInfo.tuplet,
-                        &c.region.region, &c.region.point, &c.other.cls, &c.other.stringClass, &c.other.fieldInfo,
-                        &c.detail.cls, &c.detail.stringClass, &c.entryDetail.cls, &c.prefs.cls})
+    for (jclass* cls : {&c.string.cls,         &c.tgf.cls,
+                        &c.entry.cls,          &c.note.cls,
+                        &c.tupletInfo.cls,     &c.tupletInfo.tuplet,
+                        &c.region.region,      &c.region.point,
+                        &c.vespoSlot.cls,      &c.k2Slot.cls,
+                        &c.settings.settings,  &c.settings.settings77,
+                        &c.rawText.cls,        &c.globals.cls,
+                        &c.header.cls,         &c.header.stamp.cls,
+                        &c.globals.clefDef,    &c.metrics.entry.cls,
+                        &c.metrics.note.cls,   &c.metrics.measure.cls,
+                        &c.metrics.rect.cls,   &c.metrics.attachment.cls,
+                        &c.other.cls,          &c.other.stringClass,
+                        &c.other.fieldInfo,    &c.detail.cls,
+                        &c.detail.stringClass, &c.entryDetail.cls,
+                        &c.prefs.cls})
         Release(env, *cls);
     caches = JavaCaches();
 }

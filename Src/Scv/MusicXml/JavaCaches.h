@@ -77,6 +77,88 @@ struct PrefsMembers {
     jfieldID prefNumber, tagValue, versionValue;
 };
 
+struct RawTextMembers {
+    jclass cls = nullptr;
+    jfieldID rawTextNumber, tagValue, versionValue, text, encoding, font, size, efx, red, green, blue, tracking,
+        baselineShift, superscript, singleCaret;
+};
+
+struct GlobalsMembers {
+    jclass cls = nullptr;
+    jfieldID globalsNumber, tagValue, versionValue;
+    jclass clefDef = nullptr;
+    jfieldID adjust, clefCharNative, clefChar;
+    // clefYdisp, baseAdjust, shapeID, font, size, efx, flag: the clef definition's words after its character.
+    jfieldID values[7];
+};
+
+struct SettingsMembers {
+    jclass settings = nullptr;
+    jfieldID tagValue, values;
+    jclass settings77 = nullptr;
+    jfieldID partsPageHeight, partsPageWidth, partsPageScaling, partsLeftTop;
+};
+
+struct StampMembers {
+    jclass cls = nullptr;
+    jfieldID year, month, day, modifiedBy, mensorVersion, application, platform, appVersion, fileVersion;
+};
+
+struct HeaderMembers {
+    jclass cls = nullptr;
+    jfieldID type, copyright, status, title, composer, userCopyright, encoding;
+    jfieldID stamps[3]; // created, modified, printed
+    StampMembers stamp;
+};
+
+struct RectMembers {
+    jclass cls = nullptr;
+    jfieldID top, left, right, bottom;
+};
+
+struct AttachmentMembers {
+    jclass cls = nullptr;
+    jmethodID make = nullptr;
+    jfieldID tagValue, id, flags, x, y, cpx, cpy;
+};
+
+struct NoteMetricsMembers {
+    jclass cls = nullptr;
+    jfieldID hval, noteStart, noteWidth, noteID, attach, attachCount;
+};
+
+struct EntryMetricsMembers {
+    jclass cls = nullptr;
+    jfieldID layer, mdur, symDur, numNotes, entryFlags, headRect, stemRect, secondsDivider, lastDot, firstAcci,
+        noteReports, attach, attachCount, versionValue;
+};
+
+struct MeasureMetricsMembers {
+    jclass cls = nullptr;
+    jfieldID ssys, iu, slot, horzPercent, meWidth, scaleWidth, percent, lperc, ssysTop, fipTop, fipBottom,
+        fipTopStaffLine, mePosAdj, frontRepWidth, backRepWidth, barWidth, leftEdge, attach, attachCount, top, left,
+        bottom, right, topStaffLine, versionValue;
+};
+
+struct MetricsMembers {
+    EntryMetricsMembers entry;
+    NoteMetricsMembers note;
+    RectMembers rect;
+    MeasureMetricsMembers measure;
+    AttachmentMembers attachment;
+};
+
+struct VespoSlotMembers {
+    jclass cls = nullptr;
+    jfieldID bank, slotIndex, versionValue, result, inputMidiChannel, outputAudioBus, bankID, productID, categoryName,
+        productName, vendorName, programName;
+};
+
+struct K2SlotMembers {
+    jclass cls = nullptr;
+    jfieldID bank, slotIndex, libraryID, midiChannel, fileName;
+};
+
 struct JavaCaches {
     StringMembers string;
     TgfMembers tgf;
@@ -88,6 +170,13 @@ struct JavaCaches {
     DetailMembers detail;
     EntryDetailMembers entryDetail;
     PrefsMembers prefs;
+    SettingsMembers settings;
+    RawTextMembers rawText;
+    GlobalsMembers globals;
+    HeaderMembers header;
+    MetricsMembers metrics;
+    VespoSlotMembers vespoSlot;
+    K2SlotMembers k2Slot;
 };
 
 // The caches (empty until filled).

@@ -136,7 +136,8 @@ bool RegisterNatives(JNIEnv* env) {
         return false;
     }
     std::vector<JNINativeMethod> table = DocumentNatives();
-    for (auto group : {RecordNatives(), FrameNatives()})
+    for (auto group :
+         {RecordNatives(), FrameNatives(), TextNatives(), HeaderNatives(), SlotNatives(), MetricsNatives()})
         table.insert(table.end(), group.begin(), group.end());
     const jint registered = env->RegisterNatives(callbacks, table.data(), static_cast<jint>(table.size()));
     if (registered < 0)

@@ -15,6 +15,10 @@ inline constexpr char kCallbackClass[] = "com/velmora/scorvotools/Pdk";
 std::vector<JNINativeMethod> DocumentNatives();
 std::vector<JNINativeMethod> RecordNatives();
 std::vector<JNINativeMethod> FrameNatives();
+std::vector<JNINativeMethod> TextNatives();
+std::vector<JNINativeMethod> HeaderNatives();
+std::vector<JNINativeMethod> SlotNatives();
+std::vector<JNINativeMethod> MetricsNatives();
 
 // The body's answer, or the fallback when it fails (out of memory and the like).
 template <class R, class F> R Guarded(R fallback, F&& body) noexcept {

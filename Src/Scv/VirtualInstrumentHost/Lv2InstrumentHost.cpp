@@ -6,8 +6,10 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -376,6 +378,62 @@ void Lv2InstrumentHost::ResumeAudioThread() {
 bool Lv2InstrumentHost::IsAudioThreadRunning() const {
     std::lock_guard lock(liveLock);
     return output && output->IsRunning();
+}
+
+std::vector<Lv2::ControlPort> Lv2InstrumentHost::SlotControls(int16_t slot) const {
+    std::lock_guard lock(renderLock);
+    if (!IsInstrumentSlot(slot) || !slots[slot].instance)
+        return {};
+    return slots[slot].instance->Controls();
+}
+
+float Lv2InstrumentHost::SlotControl(int16_t slot, uint32_t index) const {
+    std::lock_guard lock(renderLock);
+    return IsInstrumentSlot(slot) && slots[slot].instance ? slots[slot].instance->Control(index) : 0.0f;
+}
+
+void Lv2InstrumentHost::SetSlotControl(int16_t slot, uint32_t index, float value) {
+    std::lock_guard lock(renderLock);
+    if (IsInstrumentSlot(slot) && slots[slot].instance)
+        slots[slot].instance->SetControl(index, value);
+}
+
+PresetGlob* Lv2InstrumentHost::GetInstrumentState(int16_t slot) const {
+    ControlValues values;
+    {
+        std::lock_guard lock(renderLock);
+        if (!IsInstrumentSlot(slot) || !slots[slot].instance)
+            return nullptr;
+        const Lv2::Instance& instance = *slots[slot].instance;
+        for (const Lv2::ControlPort& port : instance.Controls())
+            values.emplace_back(port.symbol, instance.Control(port.index));
+    }
+    auto* state = new VirtualInstrumentPresetGlob;
+    WriteControlState(values, *state);
+    return state;
+}
+
+void Lv2InstrumentHost::SetInstrumentState(int16_t slot, const PresetGlob& state) {
+    ControlValues values;
+    if (!ReadControlState(state, values))
+        return;
+    std::lock_guard lock(renderLock);
+    if (!IsInstrumentSlot(slot) || !slots[slot].instance)
+        return;
+    Lv2::Instance& instance = *slots[slot].instance;
+    for (const auto& [symbol, value] : values)
+        for (const Lv2::ControlPort& port : instance.Controls())
+            if (port.symbol == symbol)
+                instance.SetControl(port.index, value);
+}
+
+bool Lv2InstrumentHost::HasEditor(int16_t slot, int kind) const {
+    return kind == 0 && !SlotControls(slot).empty();
+}
+
+void Lv2InstrumentHost::ShowEditor(int16_t slot, int kind) {
+    if (HasEditor(slot, kind))
+        RunInstrumentEditor(GetUiService().GetFocusWindow(), *this, slot);
 }
 
 void Lv2InstrumentHost::SilenceSlots() {

@@ -26,7 +26,8 @@ public:
     void GetInstrumentIdentity(int16_t slot, PluginIdentity& identity) const override;
     void GetEffectIdentity(int16_t, PluginIdentity& identity) const override { identity = PluginIdentity(); }
     void GetAuxEffectIdentity(int16_t, PluginIdentity& identity) const override { identity = PluginIdentity(); }
-    PresetGlob* GetInstrumentState(int16_t) const override { return nullptr; }
+    // An instrument's state: its parameters' values by port symbol; null for an empty slot.
+    PresetGlob* GetInstrumentState(int16_t slot) const override;
     PresetGlob* GetEffectState(int16_t) const override { return nullptr; }
     PresetGlob* GetAuxEffectState(int16_t) const override { return nullptr; }
     float GetSlotGain(int16_t slot) const override;
@@ -36,7 +37,8 @@ public:
     bool IsSlotClipped(int16_t slot) const override;
     bool IsMasterClipped() const override { return masterClipped.load(); }
     void SetPlaybackOn(bool on, bool) override { playbackOn = on; }
-    void SetInstrumentState(int16_t, const PresetGlob&) override {}
+    // Sets the parameters a state names that the slot's instrument has; a damaged state sets nothing.
+    void SetInstrumentState(int16_t slot, const PresetGlob& state) override;
     void SetEffectState(int16_t, const PresetGlob&) override {}
     void SetAuxEffectState(int16_t, const PresetGlob&) override {}
     void SetSlotGain(int16_t slot, float gain) override;
@@ -50,8 +52,9 @@ public:
     void ResetMasterClip() override { masterClipped = false; }
     void SetupReloaded(bool on) override { playbackOn = on; }
     bool ReleaseSlotChannel(int16_t, int16_t) override { return false; }
-    bool HasEditor(int16_t, int) const override { return false; }
-    void ShowEditor(int16_t, int) override {}
+    // An instrument with parameters has an editor: the program's window of its control ports.
+    bool HasEditor(int16_t slot, int kind) const override;
+    void ShowEditor(int16_t slot, int kind) override;
     bool AuxHasEditor(int16_t) const override { return false; }
     void ShowAuxEditor(int16_t) override {}
     void PrepareDocumentClose() override {}
@@ -74,6 +77,11 @@ public:
     // a sample beyond full scale lights the clip indicators. False for an empty slot.
     bool RenderSlot(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left, float* right,
                     uint32_t frames);
+    // The parameters of the slot's instrument and their values (none for an empty slot); a value set is heard from
+    // the next block on.
+    std::vector<Lv2::ControlPort> SlotControls(int16_t slot) const;
+    float SlotControl(int16_t slot, uint32_t index) const;
+    void SetSlotControl(int16_t slot, uint32_t index, float value);
     // Ends every note and sound of the loaded instruments, their output dropped.
     void SilenceSlots();
     // A packet due for the output during playback: a channel message on a slot that holds an instrument is played

@@ -182,14 +182,19 @@ void FillPopups(HWND dialog, const SetupDialogState& state) {
         fill(AuxPopup(a), EffectPluginNames());
 }
 
+// An Edit button is offered only where the plug-in has an editor to show: a click would otherwise do nothing.
 void UpdateEditButtons(HWND dialog, const SetupDialogState& state) {
+    const VirtualInstrumentHost* host = state.host;
     for (int16_t i = 0; i < kInstrumentSlotCount; ++i) {
-        EnableWindow(GetDlgItem(dialog, InstrumentEdit(i)),
-                     SelectedItem(dialog, InstrumentPopup(i)) >= 2 && !state.glue->IsSoftSynth(i));
-        EnableWindow(GetDlgItem(dialog, EffectEdit(i)), SelectedItem(dialog, EffectPopup(i)) >= 2);
+        EnableWindow(GetDlgItem(dialog, InstrumentEdit(i)), SelectedItem(dialog, InstrumentPopup(i)) >= 2 &&
+                                                                !state.glue->IsSoftSynth(i) && host &&
+                                                                host->HasEditor(i, 0));
+        EnableWindow(GetDlgItem(dialog, EffectEdit(i)),
+                     SelectedItem(dialog, EffectPopup(i)) >= 2 && host && host->HasEditor(i, 1));
     }
-    for (int a = 0; a < kAuxSlotCount; ++a)
-        EnableWindow(GetDlgItem(dialog, AuxEdit(a)), SelectedItem(dialog, AuxPopup(a)) >= 2);
+    for (int16_t a = 0; a < kAuxSlotCount; ++a)
+        EnableWindow(GetDlgItem(dialog, AuxEdit(a)),
+                     SelectedItem(dialog, AuxPopup(a)) >= 2 && host && host->AuxHasEditor(a));
 }
 
 void UpdateControls(HWND dialog, const SetupDialogState& state) {

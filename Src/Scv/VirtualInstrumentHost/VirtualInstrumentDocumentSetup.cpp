@@ -1,8 +1,10 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/PresetList.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -10,6 +12,8 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -78,7 +82,8 @@ bool SetupDiffers(const VirtualInstrumentSetupRecord& live, const VirtualInstrum
     for (int slot = 0; slot < kInstrumentSlotCount; ++slot)
         if (live.slotGain[slot] != stored.slotGain[slot] || live.slotSwitch[slot] != stored.slotSwitch[slot] ||
             (live.instrumentChanged[slot] &&
-             !SameIdentity(live.instrumentIdentity[slot], stored.instrumentIdentity[slot])) ||
+             (!SameIdentity(live.instrumentIdentity[slot], stored.instrumentIdentity[slot]) ||
+              !SameGlob(live.instrumentState[slot], stored.instrumentState[slot]))) ||
             (live.effectChanged[slot] && !SameIdentity(live.effectIdentity[slot], stored.effectIdentity[slot])))
             return true;
     for (int aux = 0; aux < kAuxSlotCount; ++aux)
@@ -148,6 +153,46 @@ void SaveIdentity(uint16_t cmper, const PluginIdentity& identity) {
     SaveOtherMultiInci(OtherTag::VirtualInstrument, cmper, 0, block, kIdentityBlock);
 }
 
+void SaveState(uint16_t number, const PresetGlob& state) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
+    if (!doc)
+        return;
+    if (doc->presets.Exists(number))
+        doc->DeletePreset(number, true);
+    if (!state.HasData())
+        return;
+    MENSORFILE file;
+    if (file.MakeTempName() != 0)
+        return;
+    const std::vector<uint8_t> bytes = PresetFileBytes(number, state);
+    if (file.Open(1) == 0) {
+        const int written = file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (file.Close() == 0 && written == 0)
+            ImportPresetFile(file, false);
+    }
+    file.Delete();
+}
+
+bool LoadState(uint16_t number, PresetGlob& state) {
+    MENSORFILE file;
+    if (!LoadPreset(number, file) || file.Open(0) != 0)
+        return false;
+    int32_t length = 0;
+    std::vector<uint8_t> bytes;
+    bool read = file.GetLength(length) == 0 && length >= 0 && length <= kLargestPresetState + 6;
+    if (read) {
+        bytes.resize(static_cast<size_t>(length));
+        read = length == 0 || file.Read(bytes.data(), length) == 0;
+    }
+    file.Close();
+    uint16_t stored = 0;
+    VirtualInstrumentPresetGlob loaded;
+    if (!read || !ParsePresetFile(bytes.data(), bytes.size(), stored, loaded) || stored != number)
+        return false;
+    state.Assign(loaded);
+    return true;
+}
+
 void SaveSetupToDocument(const VirtualInstrumentSetupRecord& record) {
     const KeptEdit edit(LibraryString::VirtualInstrumentSetupCaption);
     SavePlaybackFlag(record.playbackOn != 0);
@@ -155,8 +200,10 @@ void SaveSetupToDocument(const VirtualInstrumentSetupRecord& record) {
     for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
         SaveSlotGain(slot, record.slotGain[slot]);
         SaveSlotSwitch(slot, record.slotSwitch[slot] != 0);
-        if (record.instrumentChanged[slot])
+        if (record.instrumentChanged[slot]) {
+            SaveState(static_cast<uint16_t>(kInstrumentStatePreset + slot), record.instrumentState[slot]);
             SaveIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), record.instrumentIdentity[slot]);
+        }
         if (record.effectChanged[slot])
             SaveIdentity(static_cast<uint16_t>(kEffectIdentityCmper + slot), record.effectIdentity[slot]);
     }
@@ -173,6 +220,7 @@ void LoadSetupFromDocument(VirtualInstrumentSetupRecord& record) {
     for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
         record.slotGain[slot] = LoadSlotGain(slot);
         record.slotSwitch[slot] = LoadSlotSwitch(slot) ? 1 : 0;
+        LoadState(static_cast<uint16_t>(kInstrumentStatePreset + slot), record.instrumentState[slot]);
         LoadIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), record.instrumentIdentity[slot]);
         LoadIdentity(static_cast<uint16_t>(kEffectIdentityCmper + slot), record.effectIdentity[slot]);
     }
@@ -223,6 +271,11 @@ void CaptureSetup(VirtualInstrumentHost& host) {
         record.instrumentChanged[slot] = host.GetInstrumentChanged(slot);
         record.effectChanged[slot] = host.GetEffectChanged(slot);
         host.GetInstrumentIdentity(slot, record.instrumentIdentity[slot]);
+        const std::unique_ptr<PresetGlob> state(host.GetInstrumentState(slot));
+        if (state)
+            record.instrumentState[slot].Assign(*state);
+        else
+            record.instrumentState[slot].Free();
         host.GetEffectIdentity(slot, record.effectIdentity[slot]);
     }
     for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
@@ -253,8 +306,10 @@ void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupR
         host.SetSlotSwitch(slot, record.slotSwitch[slot] != 0);
         host.SetInstrumentChanged(slot, 0);
         host.SetEffectChanged(slot, 0);
-        if (!record.instrumentIdentity[slot].IsEmpty())
-            host.LoadInstrumentById(slot, record.instrumentIdentity[slot].uniqueID);
+        if (!record.instrumentIdentity[slot].IsEmpty() &&
+            host.LoadInstrumentById(slot, record.instrumentIdentity[slot].uniqueID) &&
+            record.instrumentState[slot].HasData())
+            host.SetInstrumentState(slot, record.instrumentState[slot]);
         if (!record.effectIdentity[slot].IsEmpty())
             host.LoadEffectById(slot, record.effectIdentity[slot].uniqueID);
     }

@@ -5,8 +5,10 @@
 #include "support/CleanState.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -19,6 +21,53 @@ struct NumberCase {
     std::function<double()> actual;
     double expected;
 };
+
+// The conversions to int give what the library's trunc and round give, and INT_MIN beyond int: at halves, at the
+// ends of the range, just beside them, for NaN and infinities, and over many drawn values.
+TEST_F(ConversionsTest, ConversionsToIntEqualTheLibrarysRoundingAndRange) {
+    const auto reference = [](long double v, bool round) {
+        const long double t = round ? std::round(v) : std::trunc(v);
+        return t >= INT_MIN && t <= INT_MAX ? static_cast<int>(t) : INT_MIN;
+    };
+    const long double edges[] = {0.0L,
+                                 -0.0L,
+                                 0.5L,
+                                 -0.5L,
+                                 0.49999999999999994L,
+                                 -0.49999999999999994L,
+                                 1.5L,
+                                 2.5L,
+                                 -2.5L,
+                                 2.4999L,
+                                 1e-300L,
+                                 2147483647.0L,
+                                 2147483647.4L,
+                                 2147483647.5L,
+                                 2147483647.9L,
+                                 2147483648.0L,
+                                 -2147483648.0L,
+                                 -2147483648.4L,
+                                 -2147483648.5L,
+                                 -2147483648.9L,
+                                 -2147483649.0L,
+                                 1e19L,
+                                 -1e19L,
+                                 1e300L,
+                                 std::numeric_limits<long double>::infinity(),
+                                 -std::numeric_limits<long double>::infinity(),
+                                 std::nanl("")};
+    for (long double v : edges) {
+        EXPECT_EQ(RoundToInt(v), reference(v, true)) << static_cast<double>(v);
+        EXPECT_EQ(TruncateToInt(v), reference(v, false)) << static_cast<double>(v);
+    }
+    std::mt19937 draw(2026);
+    std::uniform_real_distribution<double> wide(-3e9, 3e9), narrow(-100, 100);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = i % 2 ? wide(draw) : std::round(narrow(draw) * 2) / 2 + (i % 3 ? 0 : 1e-9);
+        ASSERT_EQ(RoundToInt(v), reference(v, true)) << v;
+        ASSERT_EQ(TruncateToInt(v), reference(v, false)) << v;
+    }
+}
 
 // The whole-number scaling gives what the extended-precision quotient rounded gives, at the ends of the range, at
 // halves and over many drawn values.

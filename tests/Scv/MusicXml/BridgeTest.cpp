@@ -55,6 +55,14 @@ protected:
         return convert(0, path.c_str(), 1) != 0;
     }
 
+    // The transcript of a probe script of this folder, run as the file of an import.
+    std::string RunScript(const std::string& name) {
+        const std::filesystem::path copy = folder.Path() / name;
+        std::filesystem::copy_file(std::filesystem::path(SCV_BRIDGE_TESTS) / name, copy);
+        EXPECT_TRUE(Convert("ImportXml", copy.string()));
+        return Read(folder.Path() / (name + ".out"));
+    }
+
     static std::string Read(const std::filesystem::path& path) {
         std::ifstream in(path);
         std::stringstream text;
@@ -70,16 +78,19 @@ protected:
 // The probe's script of native calls on the two measures of the builder: the host's versions, counts, the first
 // measure's frame read and changed in place, handles that name nothing, and records of tags without routines.
 TEST_F(BridgeTest, TheProbesNativeCallsAnswerAsTheTranscriptExpects) {
-    const std::filesystem::path script = std::filesystem::path(SCV_BRIDGE_TESTS) / "natives.probe";
-    const std::filesystem::path copy = folder.Path() / "natives.probe";
-    std::filesystem::copy_file(script, copy);
-    ASSERT_TRUE(Convert("ImportXml", copy.string()));
-    ExpectMatchesFile(Read(folder.Path() / "natives.probe.out"), "Scv/MusicXml/expected/natives.txt");
+    ExpectMatchesFile(RunScript("natives.probe"), "Scv/MusicXml/expected/natives.txt");
     // The note changed in place and the frame saved: the first quarter seven steps higher, the second as built.
     const TGRAF first = LoadedLayer(1, 1, 0);
     ASSERT_EQ(first.GetEntryCount(), 4);
     EXPECT_EQ(first.entries[0].notes[0].tcd, 7 << 4);
     EXPECT_EQ(first.entries[1].notes[0].tcd, 1);
+}
+
+// The probe's script of the text, font, header, settings, clef, metrics and sampler natives: texts made, read in both
+// forms, changed and deleted; caret commands; the header's texts saved and read back; both clef layouts; the metrics of
+// the laid-out measure.
+TEST_F(BridgeTest, TheRecordNativesCopyTextsHeadersSettingsClefsAndMetrics) {
+    ExpectMatchesFile(RunScript("records.probe"), "Scv/MusicXml/expected/records.txt");
 }
 
 // The probe's export: every entry and note of the score as the natives give them.

@@ -1,11 +1,14 @@
 // The notation services of the plug-in API on a region: measures of every staff deleted (for plug-ins from layout 11
-// on), and the rebar and rebeam of the program run on the region a plug-in names.
+// on), the rebar and rebeam of the program run on the region a plug-in names, and whole layers copied from one
+// staff-measure to another by the note mover.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,31 @@ TEST_F(PlugInNotationTest, RebarAndRebeamRunOnTheNamedRegion) {
     EXPECT_EQ(SX_RebarRegion(&region, 0, 0, 0, 1, kPlugInHostVersion), 1);
     EXPECT_EQ(MSPEC::CountMeasures(), 4) << "music that fits its measures keeps them";
     EXPECT_EQ(SX_RebeamRegion(nullptr, nullptr, kPlugInHostVersion), 0);
+}
+
+// The tone codes of the layer's entries, note by note.
+std::vector<int16_t> Tones(int16_t staff, int16_t measure, int layer) {
+    std::vector<int16_t> tones;
+    const TGRAF frame = LoadedLayer(staff, measure, layer);
+    for (int i = 0; i < frame.GetEntryCount() && frame.entries[i].IsValid(); ++i)
+        for (int n = 0; frame.entries[i].IsNote() && n < frame.entries[i].NoteCount(); ++n)
+            tones.push_back(frame.entries[i].notes[n].tcd);
+    return tones;
+}
+
+TEST_F(PlugInNotationTest, TheNoteMoverCopiesWholeLayersOfTheFlaggedLayers) {
+    const std::vector<int16_t> melody = Tones(1, 2, 0), bass = Tones(2, 2, 0);
+    ASSERT_EQ(melody.size(), 2u);
+    const PlugInMusicPoint source{0, 1, 2, 0}, target{0, 2, 2, 0}, nowhere{0, 3, 2, 0};
+    // No staff in slot 3, only layer 2 flagged (it is empty), no whole layer asked: nothing changes.
+    SX_NoteMover(&source, &nowhere, 1, static_cast<int16_t>(0x8000), 1, kPlugInHostVersion);
+    SX_NoteMover(&source, &target, 1, 2, 1, kPlugInHostVersion);
+    SX_NoteMover(&source, &target, 1, static_cast<int16_t>(0x8000), 0, kPlugInHostVersion);
+    EXPECT_EQ(Tones(2, 2, 0), bass);
+    SX_NoteMover(&source, &target, 1, 0, 1, kPlugInHostVersion);
+    EXPECT_EQ(Tones(2, 2, 0), melody) << "the copy replaces the target's layer";
+    EXPECT_EQ(Tones(1, 2, 0), melody) << "a copy leaves the source";
+    EXPECT_EQ(Tones(2, 3, 0), bass) << "other measures stay";
 }
 
 } // namespace

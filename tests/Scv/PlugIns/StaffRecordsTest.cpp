@@ -104,6 +104,24 @@ TEST_F(StaffRecordsTest, ACreatedStaffJoinsTheScoreAndADeletedOneTakesItsMusic) 
     EXPECT_EQ(InstToSlot(0, made, -1), 2) << "the staves below move up";
 }
 
+TEST_F(StaffRecordsTest, AStaffCreatedWithoutDataStandsTheStaffDistanceBelowInEverySystem) {
+    StaffSystemSpec system;
+    ASSERT_TRUE(system.Save(1));
+    IULIST score(0);
+    ASSERT_EQ(score.GetSize(), 2);
+    ASSERT_TRUE(score.SaveAll(1, false)) << "the system's own list: the score's staves";
+    int16_t key[4] = {-1, 0, 0, 0};
+    ASSERT_EQ(SX_CreateEData(kStaff, key, nullptr, 102, 0x08000000), 1);
+    const int16_t made = key[0];
+    score.Load(0);
+    const IULIST own(1);
+    ASSERT_EQ(score.FindStaff(made, -1), 3);
+    ASSERT_EQ(own.FindStaff(made, -1), 3) << "the new staff joins the system";
+    EXPECT_EQ(score[2].separ, score[1].separ + GetDefaultStaffSeparation());
+    EXPECT_EQ(own[2].separ, own[1].separ + GetDefaultStaffSeparation());
+    EXPECT_NE(GetDefaultStaffSeparation(), 0);
+}
+
 TEST_F(StaffRecordsTest, ASystemsSpacingIsScaledByItsCodeAndItsOldestWordsSwap) {
     StaffSystemSpec system;
     system.top = 11;

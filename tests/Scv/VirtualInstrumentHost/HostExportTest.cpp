@@ -1,15 +1,19 @@
 // Audio export of a score whose channels an LV2 instrument in a host slot plays: the slot's routes sound through
-// the instrument instead of the SoundFont, a slot switched off keeps them silent, and a document whose stored
-// set-up names the instrument is exported through it with no host made before.
+// the instrument instead of the SoundFont, a slot switched off keeps them silent, a document whose stored set-up
+// names the instrument is exported through it with no host made before, and the instrument's editor changes what
+// the export hears.
 #include "Scv/Playback/AudioExport.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
 #include "Scv/Win/Prefs/Folders.h"
 
 #include "SoundFontBuilder.h"
@@ -93,6 +97,7 @@ protected:
         prepared = true;
     }
     void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
         DestroyVirtualInstrumentHost();
         if (prepared) {
             std::copy(savedUserData.begin(), savedUserData.end(), ProgramFolders.userData);
@@ -107,10 +112,15 @@ protected:
     // The left channel of the exported file, written over the last one.
     std::vector<int16_t> Export() {
         ui->audioFileAnswer = (scratch.Path() / "Menuett.wav").u16string();
+        const auto files = [this] {
+            return std::distance(fs::directory_iterator(scratch.Path() / "tmp"), fs::directory_iterator());
+        };
+        // The temporary folder holds what the document owns (its plug-in states) and nothing more afterwards.
+        const auto before = files();
         ExportAudio();
         EXPECT_TRUE(ui->messages.empty());
         ui->messages.clear();
-        EXPECT_TRUE(fs::is_empty(scratch.Path() / "tmp")) << "the temporary MIDI file is removed";
+        EXPECT_EQ(files(), before) << "the temporary MIDI file is removed";
         return LeftChannel(ReadFile(scratch.Path() / "Menuett.wav"));
     }
     // The instrument chosen and switched on as the set-up dialog does it.
@@ -169,4 +179,50 @@ TEST_F(HostExport, AStoredSetUpIsHeardWithoutOpeningTheSetUpFirst) {
     EXPECT_NE(GetVirtualInstrumentHost(), nullptr) << "the export made the host for the stored set-up";
     EXPECT_GT(Peak(instrument, 0.1, 2.4), 200);
     EXPECT_GT(Differing(soundFont, instrument), kExportRate / 2);
+}
+
+TEST_F(HostExport, TheInstrumentsEditorSetsItsParametersForWhatTheExportHears) {
+    Lv2InstrumentHost& host = HostWithSynthIn(0);
+    const std::vector<int16_t> before = Export();
+    ASSERT_GT(Peak(before, 0.1, 2.4), 200);
+    // In the editor: each layer's output volume chosen in the list and its slider moved to the left end.
+    const std::vector<Lv2::ControlPort> controls = host.SlotControls(0);
+    std::vector<int> rows;
+    for (size_t row = 0; row < controls.size(); ++row)
+        if (controls[row].symbol == "OUT1_VOLUME" || controls[row].symbol == "OUT2_VOLUME")
+            rows.push_back(static_cast<int>(row));
+    ASSERT_EQ(rows.size(), 2u);
+    std::string title, line;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        ASSERT_EQ(templateId, 60022);
+        WCHAR text[256] = {};
+        GetWindowTextW(dialog, text, 256);
+        title = Utf16ToUtf8(text);
+        HWND list = GetDlgItem(dialog, 100), slider = GetDlgItem(dialog, 101);
+        for (int row : rows) {
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            SendMessageW(slider, TBM_SETPOS, TRUE, 0);
+            SendMessageW(dialog, WM_HSCROLL, SB_ENDSCROLL, reinterpret_cast<LPARAM>(slider));
+        }
+        WCHAR shown[256] = {};
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(rows[0]), reinterpret_cast<LPARAM>(shown));
+        line = Utf16ToUtf8(shown);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    VSTAUSetupGlue(&host).EditInstrument(0);
+    EXPECT_EQ(title, "synthv1");
+    EXPECT_EQ(line, "OUT1 Volume: 0");
+    EXPECT_EQ(host.GetInstrumentChanged(0), 1) << "an edited instrument is saved with the set-up";
+    for (int row : rows)
+        EXPECT_FLOAT_EQ(host.SlotControl(0, controls[static_cast<size_t>(row)].index), 0.0f);
+    const int quiet = Peak(Export(), 0.1, 2.4);
+    EXPECT_LT(quiet, Peak(before, 0.1, 2.4) / 10);
+
+    // The state is saved with the set-up and given back to the instrument when the score's set-up is loaded again.
+    CaptureSetup(host);
+    DestroyVirtualInstrumentHost();
+    ForgetDocumentSetup(GetCurrentDocumentNumber());
+    EXPECT_EQ(Peak(Export(), 0.1, 2.4), quiet);
+    EXPECT_FLOAT_EQ(HostForCurrentDocument().SlotControl(0, controls[static_cast<size_t>(rows[0])].index), 0.0f);
 }

@@ -270,3 +270,52 @@ TEST_F(Lv2Host, DuePacketsOfAnInstrumentsSlotArePlayedLive) {
     EXPECT_FALSE(host.IsAudioThreadRunning()) << "no instrument, no live sound";
     EXPECT_FALSE(host.TakeLivePacket(packet(17, 0x90, 60, 110)));
 }
+
+// The editor's parameters are the instrument's input control ports: set within their ranges and heard at once.
+TEST_F(Lv2Host, AnInstrumentsParametersAreItsEditorsAndAreHeard) {
+    InstallSynth();
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    EXPECT_FALSE(host.HasEditor(0, 0)) << "an empty slot has no editor";
+    ASSERT_TRUE(host.LoadInstrumentPlugin(0, "synthv1"));
+    EXPECT_TRUE(host.HasEditor(0, 0));
+    EXPECT_FALSE(host.HasEditor(0, 1)) << "the slot has no effect";
+    const std::vector<Lv2::ControlPort> controls = host.SlotControls(0);
+    const auto volume = std::find_if(controls.begin(), controls.end(),
+                                     [](const Lv2::ControlPort& p) { return p.symbol == "OUT1_VOLUME"; });
+    ASSERT_NE(volume, controls.end());
+    EXPECT_LT(volume->minimum, volume->maximum);
+    const float initial = host.SlotControl(0, volume->index);
+    struct Case {
+        float set, expected;
+    };
+    for (const Case& c : {Case{volume->maximum + 5, volume->maximum}, Case{volume->minimum - 5, volume->minimum},
+                          Case{std::nanf(""), volume->minimum}, Case{initial, initial}}) {
+        host.SetSlotControl(0, volume->index, c.set);
+        EXPECT_FLOAT_EQ(host.SlotControl(0, volume->index), c.expected) << c.set;
+    }
+    auto energy = [&] {
+        std::vector<float> left(1024), right(1024);
+        const Lv2::MidiEvent on[1] = {{0, 3, {0x90, 60, 110}}}, off[1] = {{0, 3, {0x80, 60, 0}}};
+        double sum = 0;
+        for (int block = 0; block < 8; ++block) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            host.RenderSlot(0, block == 0 ? on : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024);
+            sum += block >= 4 ? Energy(left) + Energy(right) : 0.0;
+        }
+        for (int block = 0; block < 40; ++block)
+            host.RenderSlot(0, block == 0 ? off : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024);
+        return sum;
+    };
+    const double loud = energy();
+    // The instrument's two layers at their least output volume.
+    const auto second = std::find_if(controls.begin(), controls.end(),
+                                     [](const Lv2::ControlPort& p) { return p.symbol == "OUT2_VOLUME"; });
+    ASSERT_NE(second, controls.end());
+    host.SetSlotControl(0, volume->index, volume->minimum);
+    host.SetSlotControl(0, second->index, second->minimum);
+    EXPECT_LT(energy(), loud / 10);
+    host.UnloadInstrument(0);
+    EXPECT_TRUE(host.SlotControls(0).empty());
+}

@@ -4,12 +4,15 @@
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/PresetList.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "support/Mensor/File/ScoreRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,70 @@ TEST_F(DocumentSetup, IdentityOfAnotherLengthIsEmpty) {
     EXPECT_FALSE(LoadIdentity(1, identity));
     EXPECT_TRUE(identity.IsEmpty());
     EXPECT_EQ(identity.uniqueID, 0);
+}
+
+// A slot's plug-in state goes into the preset list under slot + 1 and comes back; a state emptied removes it, and
+// a damaged preset file leaves the state as it was.
+TEST_F(DocumentSetup, StatesGoThroughThePresetList) {
+    const std::string text = "OUT1_VOLUME=0.25\nDCF1_CUTOFF=1\n";
+    VirtualInstrumentSetupRecord record;
+    record.instrumentChanged[2] = 1;
+    record.instrumentIdentity[2] = Identity(9, "synthv1");
+    record.instrumentState[2].Set(text.data(), static_cast<int32_t>(text.size()));
+    SaveSetupToDocument(record);
+    EXPECT_TRUE(PresetExists(3));
+    VirtualInstrumentSetupRecord back;
+    LoadSetupFromDocument(back);
+    EXPECT_TRUE(SameGlob(back.instrumentState[2], record.instrumentState[2]));
+    EXPECT_FALSE(back.instrumentState[1].HasData());
+    ControlValues values;
+    ASSERT_TRUE(ReadControlState(back.instrumentState[2], values));
+    EXPECT_EQ(values, (ControlValues{{"OUT1_VOLUME", 0.25f}, {"DCF1_CUTOFF", 1.0f}}));
+
+    record.instrumentState[2].Free();
+    SaveSetupToDocument(record);
+    EXPECT_FALSE(PresetExists(3));
+}
+
+TEST_F(DocumentSetup, DamagedStatesAreRefused) {
+    struct Case {
+        std::vector<uint8_t> file;
+        bool ok;
+    };
+    PresetGlob state;
+    state.Set("A=1\n", 4);
+    const std::vector<uint8_t> good = PresetFileBytes(7, state);
+    std::vector<uint8_t> longer = good, shorter = good, negative = good;
+    longer[2] = 9;
+    shorter.pop_back();
+    negative[5] = 0x80;
+    for (const Case& c : {Case{good, true}, Case{longer, false}, Case{shorter, false}, Case{negative, false},
+                          Case{{1, 0, 0}, false}, Case{{}, false}}) {
+        uint16_t number = 0;
+        PresetGlob read;
+        EXPECT_EQ(ParsePresetFile(c.file.data(), c.file.size(), number, read), c.ok) << c.file.size();
+        if (c.ok) {
+            EXPECT_EQ(number, 7);
+            EXPECT_TRUE(SameGlob(read, state));
+        }
+    }
+    struct Text {
+        const char* text;
+        bool ok;
+    };
+    for (const Text& t : {Text{"A_1=0.5\nB=-2e3\n", true}, Text{"1A=0\n", false}, Text{"A-B=1\n", false},
+                          Text{"A=\n", false}, Text{"A=1x\n", false}, Text{"A=inf\n", false}, Text{"A\n", false}}) {
+        PresetGlob glob;
+        glob.Set(t.text, static_cast<int32_t>(std::strlen(t.text)));
+        ControlValues values;
+        EXPECT_EQ(ReadControlState(glob, values), t.ok) << t.text;
+    }
+    ControlValues values{{"X", 0.125f}, {"Y_2", -3.0f}};
+    PresetGlob written;
+    WriteControlState(values, written);
+    ControlValues back;
+    ASSERT_TRUE(ReadControlState(written, back));
+    EXPECT_EQ(back, values);
 }
 
 } // namespace

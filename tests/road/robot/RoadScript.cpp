@@ -263,6 +263,8 @@ public:
             return Start();
         if (verb == "expect-file-line")
             return FileLine();
+        if (verb == "run")
+            return RunProgram();
         if (verb == "save-view")
             return PathAnswer(RoadStep::Kind::SaveView, verb, false);
         if (verb == "expect-view-as-redrawn") {
@@ -755,7 +757,8 @@ private:
         const size_t words = words_.size();
         size_t buttonEnd = words;
         for (size_t i = next_ + 1; i < words; ++i)
-            if (words_[i].find('=') != std::string::npos || (!words_[i].empty() && words_[i].back() == '~')) {
+            if (words_[i].find('=') != std::string::npos ||
+                (!words_[i].empty() && (words_[i].back() == '~' || words_[i].back() == '!'))) {
                 buttonEnd = i;
                 break;
             }
@@ -785,8 +788,15 @@ private:
                 step_.dialogTexts.emplace_back(id, items[++k].substr(1));
                 continue;
             }
-            const size_t equals = item.find('=');
             RoadDialogItem answer;
+            if (!item.empty() && item.back() == '!' && item.find('=') == std::string::npos) {
+                if (!ReadInt(item.substr(0, item.size() - 1), answer.id) || answer.id <= 0)
+                    return verb + ": expected ID! for a button clicked, found \"" + item + "\"";
+                answer.press = true;
+                step_.dialogItems.push_back(answer);
+                continue;
+            }
+            const size_t equals = item.find('=');
             if (equals == std::string::npos || !ReadInt(item.substr(0, equals), answer.id) || answer.id <= 0)
                 return verb + ": expected items as ID=VALUE or ID=TEXT after the button, found \"" + item + "\"";
             // A value that is no number is the text the item takes.
@@ -912,6 +922,18 @@ private:
                    "\"Program Options\" \"Tavik\" \"1\"";
         step_.path = {value};
         return Done("start setting");
+    }
+
+    // run PROGRAM ARG...: a program of the build's own folder with its arguments, words or quoted texts.
+    std::string RunProgram() {
+        step_.kind = RoadStep::Kind::RunProgram;
+        if (!More() || IsQuoted(Peek()) || Peek().find('/') != std::string::npos)
+            return "run: expected the name of a program of the build, found " + Found();
+        step_.text = Peek();
+        ++next_;
+        for (; More(); ++next_)
+            step_.path.push_back(IsQuoted(Peek()) ? Peek().substr(1) : Peek());
+        return {};
     }
 
     std::string FileLine() {

@@ -35,6 +35,8 @@
 //                                   position, an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
 //   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks
+//   ... 4!                         before the button, in its turn among the items: the dialog's button 4 clicked;
+//                                   a dialog it opens takes the next answer-dialog, and the click ends with it
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
@@ -106,6 +108,7 @@ struct RoadDialogItem {
     int id = 0;
     int value = 0;
     bool isText = false;
+    bool press = false; // a button clicked there and then: the dialogs it opens take the next answers
     std::string text;
 };
 
@@ -175,13 +178,14 @@ struct RoadStep {
         ClickCell,
         ViewPart,
         AutoSaveTick,
+        RunProgram,
     };
     Kind kind = Kind::Menu;
     int line = 0;
     std::string source;            // the line as written
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
-    std::string text;              // a text, a file path, an answer's word or an item's state
+    std::string text;              // a text, a file path, an answer's word, an item's state or a program
     std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
                                    // size; expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)

@@ -30,6 +30,7 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Checks.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
@@ -149,6 +150,11 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
     GetClassNameW(item, kind, 32);
     const std::u16string name(kind);
     const auto control = reinterpret_cast<LPARAM>(item);
+    if (answer.press) {
+        // Sent, not posted: a dialog the click opens runs (and is answered) before the next item.
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
+        return;
+    }
     if (answer.isText) {
         // A field typed into and left.
         const std::u16string text = Utf8ToUtf16(answer.text);
@@ -671,6 +677,22 @@ std::string Robot::Run(const RoadStep& step) {
         std::error_code error;
         const auto size = std::filesystem::file_size(Resolve(step.text), error);
         return error ? "there is no file " + Resolve(step.text) : size == 0 ? "the file is empty" : std::string();
+    }
+    case Kind::RunProgram: {
+        // The program beside the robot; arguments naming the road's folders are given as paths there.
+        WCHAR self[MAX_PATH] = {};
+        std::string folder;
+        if (!GetModuleFileNameW(nullptr, self, MAX_PATH) || !PathToUtf8(self, folder))
+            return "the robot's own folder is not known";
+        std::string command = Quoted(folder.substr(0, folder.rfind('/') + 1) + step.text);
+        for (const std::string& argument : step.path) {
+            const bool isPath = argument.rfind("scratch/", 0) == 0 || argument.rfind("fixtures/", 0) == 0;
+            command += " " + Quoted(isPath ? Resolve(argument) : argument);
+        }
+        int status = 0;
+        const std::string said = RunCommand(command, &status);
+        std::printf("%s", said.c_str());
+        return status == 0 ? std::string() : step.text + " ended with status " + std::to_string(status) + ": " + said;
     }
     case Kind::ExpectFileText: {
         std::ifstream in(Resolve(step.text), std::ios::binary);
@@ -1198,7 +1220,11 @@ std::string Robot::ExpectPdfText(const RoadStep& step) {
     std::istringstream read(text);
     for (std::string word; read >> word;)
         words += (words.empty() ? "" : " ") + word;
-    return words == step.text2 ? std::string() : "the PDF's text is \"" + words + "\"";
+    // A * of the text stands for any words.
+    const bool starred = step.text2.find('*') != std::string::npos;
+    return (starred ? MatchesWithStars(words, step.text2) : words == step.text2)
+               ? std::string()
+               : "the PDF's text is \"" + words + "\"";
 }
 
 std::string Robot::RenderPdfArea(const std::string& file, const RoadStep& step, std::string& pixels) {

@@ -108,12 +108,10 @@ void ScaleFormWidths(HWND control, int32_t numerator, int32_t denominator, bool 
     if (denominator <= 0)
         return;
     if (scaleSelf) {
+        // The form keeps its place on the screen and widens.
         RECT frame{};
         GetWindowRect(control, &frame);
-        POINT origin{frame.left, frame.top};
-        if (HWND parent = GetParent(control))
-            ScreenToClient(parent, &origin);
-        MoveWindow(control, origin.x, origin.y, (frame.right - frame.left) * numerator / denominator,
+        MoveWindow(control, frame.left, frame.top, (frame.right - frame.left) * numerator / denominator,
                    frame.bottom - frame.top, TRUE);
     }
     // Every child is anchored at its left edge and not at its right one: both its left and its width widen.

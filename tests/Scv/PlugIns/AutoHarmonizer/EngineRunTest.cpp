@@ -18,6 +18,7 @@ namespace {
 using namespace harm;
 
 constexpr int kJazzHarmony = 26;
+constexpr int kGuitarHarmony = 108;
 
 class EngineRun : public ::testing::Test {
 protected:
@@ -48,6 +49,9 @@ protected:
             SetBlankHarmony(table[static_cast<size_t>(n)], n);
         for (int v = 0; v <= 3; ++v)
             table[kJazzHarmony].SetByte(HarmonyField::VoiceOn + v, 1);
+        for (int v = 0; v <= 2; ++v)
+            table[kGuitarHarmony].SetByte(HarmonyField::VoiceOn + v, 1);
+        table[kGuitarHarmony].SetByte(HarmonyField::GuitarMode, 1);
         std::ofstream out(folder_ / kHarmonyFileName, std::ios::binary);
         out.write(reinterpret_cast<const char*>(table.data()), kHarmonyTableBytes);
     }
@@ -158,6 +162,35 @@ TEST_F(EngineRun, SpellingsOfBlackKeys) {
             << "key " << c.key << ", degree " << c.degree << ", note " << c.note;
         FreeUpTrackMemoryAndOtherPointersAtEndOfProgram();
     }
+}
+
+TEST_F(EngineRun, GuitarChordMelodyPutsTheMelodyOnTopOfAFingering) {
+    WriteTable();
+    DefinePluginPreset(*HarmPresetArray(), 0, 2, "Guitar", kGuitarHarmony);
+    // Quarters C5 E5 G5 C5 over C: each on a beat, long enough for a chord.
+    Run({Key(0), Chord(0, 0), Note(7, 0), Note(9, 1024), Note(11, 2048), Note(7, 3072)});
+    const int melody[] = {72, 76, 79, 72};
+    int chords = 0;
+    for (int i = 0; i < 4; ++i) {
+        const NoteChordEntry& e = NoteChordRecord().entries[static_cast<size_t>(i + 2)];
+        const std::vector<int> notes = Notes(i + 2);
+        ASSERT_FALSE(notes.empty());
+        int melodyTags = 0;
+        for (size_t s = 0; s < notes.size(); ++s) {
+            EXPECT_LE(notes[s], melody[i]) << "the melody string is the highest";
+            if (e.voiceTags[s] == kMelodyVoiceTag) {
+                EXPECT_EQ(notes[s], melody[i]);
+                ++melodyTags;
+            } else {
+                EXPECT_EQ(e.voiceTags[s], kMelodyVoiceTag + 1);
+                const int pc = notes[s] % 12;
+                EXPECT_TRUE(pc == 0 || pc == 2 || pc == 4 || pc == 7 || pc == 9 || pc == 11) << notes[s];
+            }
+        }
+        EXPECT_EQ(melodyTags, 1);
+        chords += notes.size() > 1 ? 1 : 0;
+    }
+    EXPECT_GE(chords, 2) << "beats of quarter notes take chords";
 }
 
 TEST_F(EngineRun, MinorKeysTakeTheLastMatchingKeyNumber) {

@@ -10,36 +10,35 @@
 namespace harm {
 namespace {
 
-// A guitarist who plays chords on beats and chord changes, rarely between beats, in open and low positions.
-constexpr GuitaristStyleRecord kDefaultStyle = {
-    150,
-    150,
-    200,
-    200,
-    200,
-    240, // least ticks to the next note
-    90,
-    90,
-    70,
-    70,
-    70,
-    0,  // percent chances of a chord
-    50, // barre
-    0,
-    1,                 // open position, stretch
-    {100, 80, 40, 20}, // popularity 40-43
-    1,                 // open strings
-    100,
-    0, // clash chance and highest level
-    0,
-    0, // strum
-    80,
-    120,                         // milliseconds since the previous and to the next note
-    {0, 0, 50, 90, 100, 80, 60}, // string counts 0-6
-    60,
-    60, // style A and B
-    50, // second pass
-};
+// A guitarist who plays a chord on each beat of a quarter note or longer and at chord changes, none between beats,
+// in open and low positions, with fingerings of every popularity now and then.
+constexpr GuitaristStyleRecord kDefaultStyle = {.changeLength = 100,
+                                                .beat1Length = 100,
+                                                .beat2Length = 110,
+                                                .beat3Length = 110,
+                                                .lastBeatLength = 110,
+                                                .offBeatLength = 240,
+                                                .changeChance = 90,
+                                                .beat1Chance = 90,
+                                                .beat2Chance = 70,
+                                                .beat3Chance = 70,
+                                                .lastBeatChance = 70,
+                                                .offBeatChance = 0,
+                                                .barreChance = 50,
+                                                .openPosition = 0,
+                                                .stretchAllowance = 1,
+                                                .popularityChances = {100, 80, 40, 20},
+                                                .openStrings = 1,
+                                                .clashChance = 100,
+                                                .highestClashLevel = 0,
+                                                .strumSpread = 0,
+                                                .strumPercentage = 0,
+                                                .timeSincePrevious = 80,
+                                                .timeToNext = 120,
+                                                .stringCountChances = {0, 0, 50, 90, 100, 80, 60},
+                                                .styleAChance = 60,
+                                                .styleBChance = 60,
+                                                .secondPassChance = 50};
 
 constexpr int kSwitchOpenStringsBar = 2;
 constexpr int kBaseThreshold = 150;

@@ -160,7 +160,9 @@ SX_EXPORT int16_t SX_FontNameToNum(const unsigned char* name, uint32_t) {
         PlugInExportFrame frame(false);
         if (!name)
             return 0;
-        const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+        // A zero-terminated name, read no further than a font name's field.
+        const std::string text(reinterpret_cast<const char*>(name),
+                               strnlen(reinterpret_cast<const char*>(name), kFontNameBytes - 1));
         return FontNameToNum(text.c_str(), 0);
     });
 }

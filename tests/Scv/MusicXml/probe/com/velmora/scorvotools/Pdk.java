@@ -80,4 +80,30 @@ public class Pdk {
     public static native short tgfNoteToMidi(Tgf frame, short entry, short note, short staff);
     public static native boolean getTupletInfo(TupletInfo info, Tgf frame, short index);
     public static native boolean deleteExentry(Tgf frame, short start, short count);
+
+    public static native short fontNameToNum(String name);
+    public static native String fontNumToName(short font);
+    public static native String parseCaretCommand(RawText style, String text);
+    public static native boolean createRawText(RawText text, short number);
+    public static native boolean loadRawText(RawText text, short number, int direction);
+    public static native boolean saveRawText(RawText text);
+    public static native boolean deleteRawText(RawText text);
+    public static native boolean anyRawText(RawText text);
+    public static native boolean setDefaultMusicFont(short font, short size, short efx);
+
+    public static native boolean loadSettings(Settings settings, short number);
+    public static native boolean saveSettings(Settings settings, short number);
+    public static native boolean loadGlobals(Globals globals, short number);
+    public static native boolean saveGlobals(Globals globals);
+    public static native boolean loadHeader(Header header);
+    public static native boolean saveHeader(Header header);
+
+    public static native boolean queryVespoSlot(VespoSlot slot);
+    public static native boolean queryK2Slot(K2Slot slot);
+
+    public static native boolean getEntryMetrics(short a, short b, int c, EntryMetrics entry, MeasureMetrics measure,
+                                                 boolean flag);
+    public static native boolean getTgfEntryMetrics(Tgf frame, EntryMetrics[] list, MeasureMetrics measure,
+                                                    boolean flag);
+    public static native boolean getMeasureMetrics(short a, short b, MeasureMetrics measure, boolean flag);
 }

@@ -9,6 +9,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
@@ -16,9 +17,10 @@ import java.util.Map;
 // The probe of the tests: a script of native calls run line by line, each call and its answer written to a
 // transcript. Lines:
 //   new NAME CLASS [FIELD=VALUE...]   an object of the package's class, named
+//   new NAME CLASS[] COUNT            an array of that many new objects
 //   set NAME FIELD=VALUE...           fields of a named object (VALUE may be $ for the last answer)
 //   call NATIVE ARG...                a native of Pdk; ARG is a number, true, false, "text", $NAME, $NAME.FIELD or $
-//   show NAME                         the fields of a named object
+//   show NAME [FIELD...]              the fields of a named object (all, or those named)
 //   # ...                             a comment
 public class ProbeScript {
     private final Map<String, Object> objects = new HashMap<>();
@@ -52,7 +54,15 @@ public class ProbeScript {
     private void step(String line) throws Exception {
         List<String> words = split(line);
         String verb = words.get(0);
-        if (verb.equals("new")) {
+        if (verb.equals("new") && words.get(2).endsWith("[]")) {
+            String name = words.get(2).substring(0, words.get(2).length() - 2);
+            Class<?> type = Class.forName("com.velmora.scorvotools." + name);
+            int count = Integer.parseInt(words.get(3));
+            Object array = java.lang.reflect.Array.newInstance(type, count);
+            for (int i = 0; i < count; ++i)
+                java.lang.reflect.Array.set(array, i, type.getDeclaredConstructor().newInstance());
+            objects.put(words.get(1), array);
+        } else if (verb.equals("new")) {
             Object object = Class.forName("com.velmora.scorvotools." + words.get(2)).getDeclaredConstructor().newInstance();
             objects.put(words.get(1), object);
             assign(object, words.subList(3, words.size()));
@@ -61,7 +71,15 @@ public class ProbeScript {
         } else if (verb.equals("call")) {
             call(words.get(1), words.subList(2, words.size()));
         } else if (verb.equals("show")) {
-            transcript.add(words.get(1) + " " + describe(objects.get(words.get(1))));
+            Object object = objects.get(words.get(1));
+            if (words.size() == 2) {
+                transcript.add(words.get(1) + " " + describe(object));
+            } else {
+                StringBuilder text = new StringBuilder(words.get(1));
+                for (String name : words.subList(2, words.size()))
+                    text.append(' ').append(name).append('=').append(shown(object.getClass().getField(name).get(object)));
+                transcript.add(text.toString());
+            }
         } else {
             throw new IllegalArgumentException("no verb " + verb);
         }
@@ -87,6 +105,22 @@ public class ProbeScript {
     private static final List<String> HANDLES = List.of("loadTgf", "getExentry", "startMassEdit");
 
     private static String shown(Object value) {
+        if (value instanceof short[])
+            return Arrays.toString((short[]) value);
+        if (value instanceof byte[])
+            return Arrays.toString((byte[]) value);
+        if (value instanceof Object[]) {
+            StringBuilder text = new StringBuilder("[");
+            for (Object element : (Object[]) value) {
+                text.append(text.length() == 1 ? "" : ", ");
+                try {
+                    text.append(element == null ? "null" : "{" + describe(element) + "}");
+                } catch (Exception e) {
+                    text.append("?");
+                }
+            }
+            return text.append(']').toString();
+        }
         return value == null ? "null" : value instanceof String ? "\"" + value + "\"" : value.toString();
     }
 

@@ -1,0 +1,130 @@
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
+
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DlgListHelpers.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEditorTemplate = 60022;
+constexpr int kEditorParameters = 100;
+constexpr int kEditorSlider = 101;
+constexpr int kEditorValueText = 102;
+
+struct EditorState {
+    Lv2InstrumentHost* host = nullptr;
+    int16_t slot = 0;
+    std::vector<Lv2::ControlPort> controls;
+};
+
+std::string ParameterValueText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(value));
+    return text;
+}
+
+std::string ParameterLine(const EditorState& state, size_t row) {
+    const Lv2::ControlPort& port = state.controls[row];
+    return (port.name.empty() ? port.symbol : port.name) + ": " +
+           ParameterValueText(state.host->SlotControl(state.slot, port.index));
+}
+
+int SelectedParameter(HWND dialog, const EditorState& state) {
+    const uint16_t row = GetDlgListSelection(dialog, kEditorParameters);
+    return row < state.controls.size() ? row : -1;
+}
+
+// The slider and the value text of the chosen parameter.
+void ShowChosenParameter(HWND dialog, const EditorState& state) {
+    const int row = SelectedParameter(dialog, state);
+    EnableWindow(GetDlgItem(dialog, kEditorSlider), row >= 0);
+    if (row < 0) {
+        SetDlgItemTextW(dialog, kEditorValueText, u"");
+        return;
+    }
+    const Lv2::ControlPort& port = state.controls[static_cast<size_t>(row)];
+    const float value = state.host->SlotControl(state.slot, port.index);
+    const float span = port.maximum - port.minimum;
+    const int position =
+        span > 0 ? static_cast<int>(std::lround((value - port.minimum) / span * kEditorSliderSteps)) : 0;
+    SendDlgItemMessageW(dialog, kEditorSlider, TBM_SETPOS, TRUE, std::clamp(position, 0, kEditorSliderSteps));
+    SetDlgItemTextW(dialog, kEditorValueText, Utf8ToUtf16(ParameterValueText(value)).c_str());
+}
+
+void FillParameterList(HWND dialog, const EditorState& state, int selected) {
+    HWND list = GetDlgItem(dialog, kEditorParameters);
+    ResetDlgListContent(dialog, kEditorParameters);
+    for (size_t row = 0; row < state.controls.size(); ++row)
+        InsertListString(list, static_cast<int16_t>(row), ParameterLine(state, row).c_str());
+    if (selected >= 0)
+        SetDlgListSelection(dialog, kEditorParameters, static_cast<int16_t>(selected));
+}
+
+void EditorSliderMoved(HWND dialog, const EditorState& state) {
+    const int row = SelectedParameter(dialog, state);
+    if (row < 0)
+        return;
+    const Lv2::ControlPort& port = state.controls[static_cast<size_t>(row)];
+    const auto position = static_cast<int>(SendDlgItemMessageW(dialog, kEditorSlider, TBM_GETPOS, 0, 0));
+    const float value =
+        port.minimum + (port.maximum - port.minimum) * static_cast<float>(position) / kEditorSliderSteps;
+    state.host->SetSlotControl(state.slot, port.index, value);
+    HWND list = GetDlgItem(dialog, kEditorParameters);
+    DeleteListItems(list, static_cast<int16_t>(row), 1);
+    InsertListString(list, static_cast<int16_t>(row), ParameterLine(state, static_cast<size_t>(row)).c_str());
+    SetDlgListSelection(dialog, kEditorParameters, static_cast<int16_t>(row));
+    SetDlgItemTextW(dialog, kEditorValueText,
+                    Utf8ToUtf16(ParameterValueText(state.host->SlotControl(state.slot, port.index))).c_str());
+}
+
+int EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* state = static_cast<EditorState*>(userData);
+    if (!state)
+        return 0;
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowTextW(dialog, Utf8ToUtf16(state->host->GetInstrumentPluginName(state->slot)).c_str());
+        SendDlgItemMessageW(dialog, kEditorSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kEditorSliderSteps));
+        FillParameterList(dialog, *state, state->controls.empty() ? -1 : 0);
+        ShowChosenParameter(dialog, *state);
+        return 1;
+    case WM_HSCROLL:
+        EditorSliderMoved(dialog, *state);
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialogBool(dialog, true);
+            return 1;
+        }
+        if (LOWORD(wParam) == kEditorParameters && HIWORD(wParam) == LBN_SELCHANGE) {
+            ShowChosenParameter(dialog, *state);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void RunInstrumentEditor(HWND owner, Lv2InstrumentHost& host, int16_t slot) {
+    EditorState state;
+    state.host = &host;
+    state.slot = slot;
+    state.controls = host.SlotControls(slot);
+    if (state.controls.empty())
+        return;
+    RunModalDialogBool(kEditorTemplate, EditorProc, owner, &state, ResourceLibraryHandle);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The piano part: six-note voicings of the style library played over its comping rhythms, one group at a time,
+// moved by octaves under a ceiling and close to each other.
+
+#include "rhythmsection/GeneratorState.h"
+
+#include <array>
+#include <vector>
+
+namespace rhythm {
+
+// A voicing as played: its six intervals and the root it stands on (moved by octaves).
+struct PlacedVoicing {
+    std::array<uint8_t, 6> intervals{};
+    int root = 0;
+    int Top() const { return root + intervals[5]; }
+};
+
+// How the voicings of a group share its time.
+enum class VoicingLayout { Alone, TwoInOneMeasure, TwoMeasures, Three, Four };
+
+bool GeneratePiano(EventBuffer& buffer, int measures);
+std::array<int, 2> PickOneBarVoicings(int measure);
+std::array<int, 3> PickTwoBarVoicings(int measure);
+// Moves the voicings by octaves: under the ceiling, near one another; split measures keep their halves close.
+void PlaceVoicings(std::vector<PlacedVoicing>& voicings, bool splitMeasure);
+// Which voicing a hit starting at start (from the group's first measure) plays.
+size_t VoicingForHit(VoicingLayout layout, int32_t start);
+
+} // namespace rhythm
