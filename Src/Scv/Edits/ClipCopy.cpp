@@ -94,6 +94,13 @@ int ClipWriter::Write() {
             packet.duration = lastDuration = duration;
             error = packet.Write(file);
         }
+        if (error == 0) {
+            const MSPEC spec(measure);
+            RECORDLIB packet = MakeMeasureSpecLib();
+            packet.cmper1 = static_cast<uint16_t>(measure);
+            std::memcpy(packet.data.data(), static_cast<const MSPECDATA*>(&spec), sizeof(MSPECDATA));
+            error = packet.Write(file);
+        }
         if (error == 0)
             error = WriteMeasureItems(measure, offset);
         for (int16_t staff : staves)

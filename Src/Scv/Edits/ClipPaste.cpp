@@ -1,5 +1,6 @@
 #include "Scv/Edits/ClipPaste.h"
 
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
@@ -18,11 +19,17 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Util/Durations.h"
+#include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/InsertedTimeShifts.h"
+#include "Scv/Edits/MassEditShapes.h"
 #include "Scv/Edits/Rebarring.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionTieCuts.h"
 #include "Scv/Edits/ScvRegion.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -30,14 +37,59 @@
 
 namespace {
 
-// A pasted entry: the clip's entry made a new entry of the document (its number comes with the save).
-TENTRY EntryOf(const ENTRYDATA& data) {
+// What a paste takes of the clip, from the edit filter (none: everything).
+class PasteChoice {
+public:
+    explicit PasteChoice(const EditFilter* filter) : filter(filter) {
+        for (int row = 0; row < kEntryDetailKindRows; ++row) {
+            const EntryDetailKind& kind = EntryDetailKinds[row];
+            presenceFlags |= kind.entryMask;
+            // Rows that share their bit with others keep it.
+            if (!RowChosen(row) && (kind.entryMask & kSharedDetailBit) == 0) {
+                droppedFlags |= kind.entryMask;
+                droppedExtraFlags = static_cast<uint16_t>(droppedExtraFlags | kind.extraMask);
+            }
+        }
+    }
+
+    bool Everything() const { return filter == nullptr; }
+    bool Entries() const { return !filter || filter->entries.entriesOn != 0; }
+    bool RowChosen(int row) const { return !filter || (row < kEditFilterKindFlags && filter->detailKinds[row] != 0); }
+    // A tag in no row of the detail kinds counts as chosen.
+    bool DetailChosen(int16_t tag) const {
+        for (int row = 0; row < kEntryDetailKindRows; ++row)
+            for (int16_t listed : EntryDetailKinds[row].tags) {
+                if (listed == kNoTag)
+                    break;
+                if (listed == tag)
+                    return RowChosen(row);
+            }
+        return true;
+    }
+    // A measure item kind chosen in either of the filter's item lists.
+    bool ItemChosen(int32_t kind) const {
+        return !filter || filter->measureItemKinds[kind] != 0 || filter->secondListKinds[kind] != 0;
+    }
+    const EntryDetailKind* ChosenRows() const { return filter ? filter->detailRows : nullptr; }
+    // The entry's bits that tell which detail kinds it carries, and those of the kinds left out.
+    uint32_t presenceFlags = 0;
+    uint32_t droppedFlags = 0;
+    uint16_t droppedExtraFlags = 0;
+
+private:
+    static constexpr uint32_t kSharedDetailBit = 0x1000;
+    const EditFilter* filter;
+};
+
+// A pasted entry: the clip's entry made a new entry of the document (its number comes with the save), without the
+// presence bits of the detail kinds the paste leaves out.
+TENTRY EntryOf(const ENTRYDATA& data, const PasteChoice& choice) {
     ENTRYREC record{};
     record.wordA = data.duration;
     record.wordB = data.entryWord;
-    record.flags = data.flags;
+    record.flags = data.flags & ~choice.droppedFlags;
     // Entry marks of smart shapes come with the pasted shapes.
-    record.wordC = static_cast<int16_t>(data.extraFlags & ~ExtraFlag::SmartShapes);
+    record.wordC = static_cast<int16_t>(data.extraFlags & ~(ExtraFlag::SmartShapes | choice.droppedExtraFlags));
     record.count = data.noteCount;
     for (int n = 0; n < data.noteCount && n < kMaxEntryNotes; ++n)
         std::memcpy(&record.notes[n], &data.notes[n], sizeof record.notes[n]);
@@ -58,13 +110,20 @@ int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration
 
 class ClipPlacer {
 public:
-    ClipPlacer(const ClipContents& clip, SCVREGION& destination, bool paste)
-        : clip(clip), destination(destination), paste(paste) {}
+    ClipPlacer(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter)
+        : clip(clip), destination(destination), paste(paste), choice(filter) {}
 
     bool Place();
 
 private:
     bool PlaceWholeMeasures(int16_t lastSlot);
+    // What the paste takes leaves the destination first.
+    bool ClearDestination(const SCVREGION& region);
+    // Without the entries: the clip's entries of the layer find the destination's at the same places, which take
+    // their details.
+    void MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer, int32_t first,
+                    int32_t shift);
+    void PlaceDetails(const ClipEntry& source, int32_t entry);
     bool PlaceSpan(int16_t lastSlot);
     // The clip's entries of a source staff and layer over the span, each measure's shortfall made up with rests;
     // empty when the clip has no entries there.
@@ -87,6 +146,9 @@ private:
     void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceItems(const ClipMeasure& source, int16_t measure);
+    // A whole measure takes the source measure's key, time signature and barline (its width comes with the
+    // respacing).
+    void PlaceMeasureSpec(const RECORDLIB& item, int16_t measure);
     // The entry-attached shapes, or the measure-attached ones.
     void PlaceShapes(bool entryBased);
     bool MapTerm(SmartShapeTerm& term, bool entryBased) const;
@@ -94,6 +156,7 @@ private:
     const ClipContents& clip;
     SCVREGION& destination;
     bool paste;
+    PasteChoice choice;
     int16_t firstMeasure = 0;
     int16_t measureCount = 0;
     bool span = false;
@@ -151,7 +214,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
     filled.SetIUList(static_cast<int16_t>(list));
     filled.SetStart(destination.start.iuSlot, firstMeasure, 0);
     filled.SetEnd(lastSlot, lastMeasure, kEndOfMeasure);
-    if (paste && !ClearMeasures(filled.region, false, true))
+    if (paste && !ClearDestination(filled.region))
         return false;
     for (const auto& [measure, contents] : clip.measures) {
         const int16_t to = DestinationMeasure(measure);
@@ -205,8 +268,26 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
             graph.SaveFrame(staff, start, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
         }
     }
-    if (paste && !ClearMeasures(filled.region, false, true))
+    if (paste && !ClearDestination(filled.region))
         return false;
+    if (paste && !choice.Entries()) {
+        // The destination's entries stay where they are: the clip's details land on those at the same places.
+        const int16_t start = clip.header.region.start.meas;
+        const int32_t sourceStart = clip.header.region.start.duraPos - GetMeasureStartPos(start);
+        const int32_t shift = destination.start.duraPos - clip.header.region.start.duraPos;
+        for (const auto& [measure, contents] : clip.measures)
+            for (const ClipStaffMeasure& staffMeasure : contents.staves)
+                if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
+                    for (int layer = 0; layer < kLayerCount; ++layer)
+                        MergeLayer(staffMeasure.layers[layer], staff, DestinationMeasure(measure), layer,
+                                   measure == start ? sourceStart : 0, shift);
+        PlaceShapes(true);
+        for (const auto& [measure, contents] : clip.measures)
+            PlaceItems(contents, measure);
+        PlaceShapes(false);
+        filled.CopyPointsTo(destination);
+        return true;
+    }
     for (const auto& [sourceStaff, layer] : layers)
         PlaceSpanLayer(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
     // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
@@ -221,6 +302,9 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
     switches.wholeRests = true;
     if (!RebarRegion(rebar.region, paste ? RebarOption::ToRegionEnd : uint16_t{0}, switches))
         return false;
+    // What the destination kept by position from the insertion point on moves with its music.
+    if (!paste)
+        ShiftItemsAfterInsert(filled.region, length);
     for (const auto& [measure, contents] : clip.measures)
         PlaceItems(contents, measure);
     PlaceShapes(false);
@@ -280,7 +364,7 @@ void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, c
         const int before = graph.GetEntryCount();
         graph.AppendFillerRests(restsBefore[k], clef, 0, static_cast<int16_t>(index));
         index += graph.GetEntryCount() - before;
-        if (graph.InsertEntryCopy(index, EntryOf(from[k]->entry)))
+        if (graph.InsertEntryCopy(index, EntryOf(from[k]->entry, choice)))
             placedAt[k] = index++;
     }
     // A layer the clip leaves empty keeps its place in time with rests over the span.
@@ -292,9 +376,7 @@ void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, c
             continue;
         const int32_t number = graph.entries[placedAt[k]].entnum;
         entries[from[k]->entry.entry] = number;
-        std::map<int16_t, int> incidents;
-        for (const RECORDLIB& detail : from[k]->details)
-            PlaceDetail(detail, number, incidents[detail.type]++);
+        PlaceDetails(*from[k], number);
     }
 }
 
@@ -329,18 +411,82 @@ void ClipPlacer::PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff
 }
 
 void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer) {
+    if (!choice.Entries()) {
+        MergeLayer(from, staff, measure, layer, 0, 0);
+        return;
+    }
     TGRAF graph;
     for (const ClipEntry& source : from)
-        graph.AppendEntryCopy(EntryOf(source.entry));
+        graph.AppendEntryCopy(EntryOf(source.entry, choice));
     graph.CalcElapsedDurations(0);
     graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
     for (size_t i = 0; i < from.size() && static_cast<int>(i) < graph.GetEntryCount(); ++i) {
         const int32_t number = graph.entries[static_cast<int>(i)].entnum;
         entries[from[i].entry.entry] = number;
-        std::map<int16_t, int> incidents;
-        for (const RECORDLIB& detail : from[i].details)
-            PlaceDetail(detail, number, incidents[detail.type]++);
+        PlaceDetails(from[i], number);
     }
+}
+
+void ClipPlacer::PlaceDetails(const ClipEntry& source, int32_t entry) {
+    std::map<int16_t, int> incidents;
+    for (const RECORDLIB& detail : source.details) {
+        const int incident = incidents[detail.type]++;
+        if (choice.DetailChosen(detail.type))
+            PlaceDetail(detail, entry, incident);
+    }
+}
+
+bool ClipPlacer::ClearDestination(const SCVREGION& region) {
+    if (choice.Everything())
+        return ClearMeasures(region, false, true);
+    BreakTiesAtRegionEdges(region);
+    if (choice.Entries())
+        ClearRegionEntries(region, false, true, true);
+    else if (const EntryDetailKind* rows = choice.ChosenRows(); rows[0].entryMask != 0 || rows[0].extraMask != 0)
+        ClearEntryDetailsByKinds(region, rows);
+    MassEditOption items[3];
+    int n = 0;
+    for (int32_t kind : {MeasureItem::SmartShapes, MeasureItem::ChordAssignments})
+        if (choice.ItemChosen(kind))
+            items[n++] = MassEditOption{kind, 1};
+    items[n] = MassEditOption{kMassEditOptionEnd, 0};
+    ClearMeasureItems(region, MassEditItemOptions{items, false});
+    if (choice.ItemChosen(MeasureItem::Expressions))
+        ClearRegionExpressions(region, nullptr);
+    return true;
+}
+
+void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer,
+                            int32_t first, int32_t shift) {
+    constexpr uint32_t kMatchBits = EntryFlag::Grace | EntryFlag::Voice2;
+    TGRAF graph;
+    if (from.empty() || !graph.LoadLayer(staff, measure, layer))
+        return;
+    std::map<std::pair<int32_t, uint32_t>, int> ordinals;
+    int32_t position = first;
+    bool changed = false;
+    for (const ClipEntry& source : from) {
+        const uint32_t bits = source.entry.flags & kMatchBits;
+        const int32_t at = position + shift;
+        int ordinal = ordinals[{at, bits}]++;
+        if (bits == 0)
+            position += source.entry.actualDuration;
+        TENTRY* target = nullptr;
+        for (int i = 0; i < graph.GetEntryCount() && !target; ++i) {
+            TENTRY& e = graph.entries[i];
+            if (e.IsValid() && (e.ef & kMatchBits) == bits && std::abs(e.elldur - at) <= 1 && ordinal-- == 0)
+                target = &e;
+        }
+        if (!target)
+            continue;
+        // The target shows the detail kinds it now carries.
+        target->ef |= source.entry.flags & ~choice.droppedFlags & ~kMatchBits & choice.presenceFlags;
+        entries[source.entry.entry] = target->entnum;
+        PlaceDetails(source, target->entnum);
+        changed = true;
+    }
+    if (changed)
+        graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
 }
 
 void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident) {
@@ -386,7 +532,7 @@ void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, 
 
 void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     for (const RECORDLIB& item : source.items) {
-        if (item.type == OtherTag::MeasureExpression) {
+        if (item.type == OtherTag::MeasureExpression && choice.ItemChosen(MeasureItem::Expressions)) {
             ScoreExpressionRecord record;
             std::memcpy(&record, item.data.data(), sizeof record);
             if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
@@ -397,7 +543,9 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             record.SetPosition(to.pos);
             if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
                 UpdateMeasureExpressionFlag(to.meas);
-        } else if (item.type == DetailTag::ChordAssign) {
+        } else if (item.type == OtherTag::MeasureSpec && !span) {
+            PlaceMeasureSpec(item, DestinationMeasure(sourceMeasure));
+        } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
             const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
@@ -407,6 +555,36 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
                 SetMeasureChordFlag(to.meas, true);
         }
     }
+}
+
+void ClipPlacer::PlaceMeasureSpec(const RECORDLIB& item, int16_t measure) {
+    MSPECDATA source;
+    std::memcpy(&source, item.data.data(), sizeof source);
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return;
+    const TimeSig before = spec.GetTimeSig();
+    // A key of another format and a composite meter name records the clip does not carry.
+    constexpr uint16_t kOtherKeyFormat = 0xC000;
+    if ((source.key & kOtherKeyFormat) == 0 && static_cast<int8_t>(source.key >> 8) <= 1)
+        spec.key = source.key;
+    constexpr uint16_t kCompositeAux = MeasureAuxFlag::CompositeBeats | MeasureAuxFlag::CompositeDivBeat;
+    constexpr uint16_t kCompositeNew = MeasureNewFlag::CompositeDispBeats | MeasureNewFlag::CompositeDispDivBeat;
+    if ((source.auxflag & kCompositeAux) == 0 && (source.newflag & kCompositeNew) == 0) {
+        spec.beats = source.beats;
+        spec.divBeat = source.divBeat;
+        spec.dispBeats = source.dispBeats;
+        spec.dispDivBeat = source.dispDivBeat;
+        spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
+                                             (source.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
+    }
+    // A barline drawn with a shape keeps the destination's: the shape does not travel.
+    constexpr uint16_t kBarlineKind = 0x00F0, kShapeBarline = 0x00E0;
+    if ((source.meflag & kBarlineKind) != kShapeBarline)
+        spec.meflag = static_cast<uint16_t>((spec.meflag & ~kBarlineKind) | (source.meflag & kBarlineKind));
+    spec.Save();
+    if (spec.GetTimeSig().Differs(before))
+        RebuildBeatStaff(measure, measure);
 }
 
 bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
@@ -430,6 +608,9 @@ bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
 }
 
 void ClipPlacer::PlaceShapes(bool entryBased) {
+    if (entryBased ? !choice.DetailChosen(DetailTag::SmartShapeEntryMark)
+                   : !choice.ItemChosen(MeasureItem::SmartShapes))
+        return;
     for (const RECORDLIB& packet : clip.shapes) {
         SmartShape shape;
         SmartShapeRecord& record = shape;
@@ -447,6 +628,6 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
 
 } // namespace
 
-bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste) {
-    return ClipPlacer(clip, destination, paste).Place();
+bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter) {
+    return ClipPlacer(clip, destination, paste, filter).Place();
 }

@@ -6,6 +6,11 @@
 #include "Mensor/File/ScoreFiles/ClipContents.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 
-// Pastes (paste, else inserts) the clip at the destination's start measure and slot; the destination becomes the
-// region the clip now fills. False when nothing could be placed (no staff at the slot, no measures in the clip).
-bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste);
+class EditFilter;
+
+// Pastes (paste, else inserts) the clip at the destination's start point and slot; the destination becomes the
+// region the clip now fills. The filter (none: everything) chooses what travels: the entries (without them the
+// clip's details land on the destination's entries at the same places), the entry detail kinds and the measure
+// items; a paste clears only what it chooses. False when nothing could be placed (no staff at the slot, no
+// measures in the clip).
+bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter = nullptr);

@@ -68,16 +68,7 @@ bool EndRemoved(const SmartShape& shape, const SmartShapeTerm& end, const SCVREG
 // The marks of the removed measures go with their centre records; those of a measure-attached shape after them
 // move back over the gap with its end (an entry-attached shape's marks move with its entries' measures).
 void CloseShapeOverRemoval(int16_t id, SmartShape& shape, int16_t first, int16_t moveFrom) {
-    for (int16_t m = first; m < moveFrom; ++m) {
-        SmartShapeMeasMark mark;
-        const int inci = SmartShapeMeasMark::Find(id, m, mark);
-        if (inci < 0)
-            continue;
-        if (mark.centerNum != 0)
-            DeleteDetailIncis(DetailTag::SmartShapeCenter, static_cast<uint16_t>(id),
-                              static_cast<uint16_t>(mark.centerNum), 0, kInciToEnd);
-        RemoveShapeMeasMarks(id, m);
-    }
+    RemoveShapeMarksOver(id, first, static_cast<int16_t>(moveFrom - 1));
     if (shape.IsEntryShape())
         return;
     const int shift = moveFrom - first;
@@ -93,6 +84,18 @@ void CloseShapeOverRemoval(int16_t id, SmartShape& shape, int16_t first, int16_t
 }
 
 } // namespace
+
+void RemoveShapeMarksOver(int16_t shapeId, int16_t first, int16_t last) {
+    for (int16_t m = std::max<int16_t>(first, 1); m <= last; ++m) {
+        SmartShapeMeasMark mark;
+        if (SmartShapeMeasMark::Find(shapeId, m, mark) < 0)
+            continue;
+        if (mark.centerNum != 0)
+            DeleteDetailIncis(DetailTag::SmartShapeCenter, static_cast<uint16_t>(shapeId),
+                              static_cast<uint16_t>(mark.centerNum), 0, kInciToEnd);
+        RemoveShapeMeasMarks(shapeId, m);
+    }
+}
 
 void FitSmartShapesToRemoval(const SCVREGION& region, int16_t first, int16_t moveFrom) {
     std::vector<int16_t> ids;

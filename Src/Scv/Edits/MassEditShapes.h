@@ -47,6 +47,8 @@ void DeleteListedSmartShapes(const SCVLIST<MassEditSmartShapeInfo>& list, SCVLIS
 // to first (first == moveFrom when no measure goes): a shape with an end on a cleared entry, in a removed measure or
 // at a cleared position goes with all its records; a shape across the removed measures loses their marks, and a
 // measure-attached one ends that many measures earlier (entry-attached ones follow their entries).
+// The shape's marks in the measures first .. last go, with their centre records.
+void RemoveShapeMarksOver(int16_t shapeId, int16_t first, int16_t last);
 void FitSmartShapesToRemoval(const SCVREGION& region, int16_t first, int16_t moveFrom);
 
 bool CollectMeasureExpressions(SCVLIST<MassEditInstMeasExprInfo>& list, int16_t measure, const StaffNumbers& staves);

@@ -14,6 +14,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ClipCopy.h"
 #include "Scv/Edits/ClipPaste.h"
+#include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Edits/RegionEdits.h"
@@ -148,10 +149,11 @@ void PasteFromClipSlot(SCVREGION& region, bool paste, bool report, int, int slot
         return;
     LIBFILE file;
     file.file = *source;
-    PasteClipFile(region, paste, report, nullptr, file);
+    // Without the user's filter everything travels.
+    PasteClipFile(region, paste, report, GetUseEditFilter() ? GetEditFilterInUse() : nullptr, file);
 }
 
-int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter*, LIBFILE& file) {
+int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter, LIBFILE& file) {
     ClipContents clip;
     const int error = ReadClipFile(file, report, clip);
     if (error != 0) {
@@ -164,14 +166,14 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter*, LIBFI
     const WaitCursorScope wait;
     SCVREGION destination = region;
     const int32_t caption = paste ? LibraryString::PasteMusicCaption : LibraryString::InsertMusicCaption;
-    if (RunMassEdit(caption, [&] { return PlaceClip(clip, destination, paste); })) {
+    if (RunMassEdit(caption, [&] { return PlaceClip(clip, destination, paste, filter); })) {
         region = destination;
         FollowPaste(region);
     }
     return 0;
 }
 
-bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, int, EditFilter*, bool drag) {
+bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, int, EditFilter* filter, bool drag) {
     LIBFILE file;
     file.file = clipSlots[drag ? kDragClipSlot : kClipboardSlot];
     ClipContents clip;
@@ -195,7 +197,7 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
                 if (across == 0 && at.meas > lastMeasure)
                     break;
                 SCVREGION destination = RegionAt(at);
-                if (!PlaceClip(clip, destination, true))
+                if (!PlaceClip(clip, destination, true, filter))
                     return placed;
                 placed = true;
                 height = static_cast<int16_t>(destination.end.iuSlot - destination.start.iuSlot + 1);

@@ -577,7 +577,7 @@ bool RunMultiplePasteDialog(HWND parent, bool drag) {
         return false;
     record = edited;
     const SCVREGION region = GetCurrentRegion(false);
-    PasteMultiple(record, region, 0, GetEditFilterInUse(), drag);
+    PasteMultiple(record, region, 0, GetUseEditFilter() ? GetEditFilterInUse() : nullptr, drag);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Tutorio/MidiFileParser.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,9 +22,7 @@ HostExportPart::~HostExportPart() {
 void HostExportPart::Message(int slot, int32_t timeMs, uint8_t status, uint8_t data1, uint8_t data2) {
     if (!IsInstrumentSlot(static_cast<int16_t>(slot)) || (slots_ >> slot & 1) == 0)
         return;
-    const uint8_t kind = status & 0xF0;
-    // Program changes and channel pressure carry one data byte.
-    const uint8_t size = kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+    const auto size = static_cast<uint8_t>(1 + MidiChannelDataBytes(status));
     pending_[slot].push_back({timeMs, {0, size, {status, data1, data2}}});
 }
 

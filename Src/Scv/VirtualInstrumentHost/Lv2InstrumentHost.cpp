@@ -10,6 +10,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
+#include "Tutorio/MidiFileParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,8 +251,8 @@ bool Lv2InstrumentHost::RenderLocked(int16_t slot, const Lv2::MidiEvent* events,
 }
 
 bool Lv2InstrumentHost::TakeLivePacket(const MIDIPACKET& packet) {
-    const uint8_t kind = packet.status & 0xF0;
-    if (kind < DriverStatus::kNoteOff || kind >= DriverStatus::kSystem)
+    const uint8_t kind = packet.status & MidiStatus::kKindBits;
+    if (kind < MidiStatus::kNoteOff || kind >= MidiStatus::kSysex)
         return false;
     const uint8_t loaded = loadedSlots;
     if (loaded == 0)
@@ -270,7 +271,7 @@ bool Lv2InstrumentHost::TakeLivePacket(const MIDIPACKET& packet) {
         return false;
     if (liveEvents.size() >= kMaxLiveEvents)
         return !every;
-    const uint8_t size = kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+    const auto size = static_cast<uint8_t>(1 + MidiChannelDataBytes(kind));
     auto add = [&](int16_t to, uint8_t channel) {
         liveEvents.push_back({to, {0, size, {static_cast<uint8_t>(kind | channel), packet.data[0], packet.data[1]}}});
     };
@@ -442,7 +443,7 @@ void Lv2InstrumentHost::SilenceSlots() {
     std::vector<Lv2::MidiEvent> events;
     for (uint8_t channel = 0; channel < 16; ++channel)
         for (uint8_t control : {kAllNotesOff, kAllSoundOff})
-            events.push_back({0, 3, {static_cast<uint8_t>(0xB0 | channel), control, 0}});
+            events.push_back({0, 3, {static_cast<uint8_t>(MidiStatus::kController | channel), control, 0}});
     std::vector<float> left(kFrames), right(kFrames);
     std::lock_guard lock(renderLock);
     for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot)

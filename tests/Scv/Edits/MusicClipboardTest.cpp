@@ -17,7 +17,9 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "ScoreRegion.h"
+#include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace music_clipboard_test {
@@ -359,6 +362,95 @@ TEST_F(MusicClipboardTest, APartialCutClearsOnlyItsBeatsAndAPartialInsertPushesT
     EXPECT_EQ(Tones(4), (std::vector<int16_t>{Tone(3, 2), Tone(3, 3), Tone(4, 0), Tone(4, 1)}));
     EXPECT_EQ(Tones(8), (std::vector<int16_t>{Tone(7, 2), Tone(7, 3), Tone(8, 0), Tone(8, 1)}));
     EXPECT_EQ(Tones(9)[0], Tone(8, 2));
+}
+
+TEST_F(MusicClipboardTest, APartialInsertMovesWhatFollowsByTheInsertedTime) {
+    SmartShape hairpin;
+    hairpin.InitForType(SmartShapeType::Crescendo, 0);
+    hairpin.startTerm.staff = hairpin.endTerm.staff = kStaff;
+    hairpin.startTerm.measure = hairpin.endTerm.measure = 1;
+    hairpin.endTerm.entryOrPos = 3 * QUARTER;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_GT(hairpin.CreateNew(), 0);
+    }
+    CopySelectionToClip(ScoreRegion(1, 2, QUARTER, 1, 2, 3 * QUARTER - 1), false, 0, kClipboardSlot);
+    // Two beats inserted on the second beat of measure 1: the "mf" there and the chord after it move two beats
+    // on, the chord into measure 2; the hairpin's end moves, its start before the insertion stays.
+    SCVREGION region = ScoreRegion(1, 1, QUARTER, 1, 1, kEndOfMeasure);
+    PasteFromClipSlot(region, false, true, 0, kClipboardSlot);
+    EXPECT_EQ(Tones(1), (std::vector<int16_t>{Tone(1, 0), Tone(2, 1), Tone(2, 2), Tone(1, 1)}));
+    ScoreExpressionRecord expression;
+    ASSERT_EQ(CountMeasureExpressions(1), 1);
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, expression));
+    EXPECT_EQ(expression.GetPosition(), 3 * QUARTER);
+    EXPECT_TRUE(LoadStaffMeasureChords(kStaff, 1).empty());
+    const std::vector<ChordAssign> chords = LoadStaffMeasureChords(kStaff, 2);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords[0].horzEdu, 0);
+    std::vector<std::tuple<int16_t, int32_t, int16_t, int32_t>> hairpins;
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (shape.Load(id) && !shape.IsEntryShape()) {
+            hairpins.emplace_back(shape.startTerm.measure, int32_t{shape.startTerm.entryOrPos}, shape.endTerm.measure,
+                                  int32_t{shape.endTerm.entryOrPos});
+            EXPECT_GE(FindMeasMark(id, 1), 0);
+            EXPECT_GE(FindMeasMark(id, 2), 0) << "the hairpin now reaches into measure 2";
+        }
+    }
+    EXPECT_EQ(hairpins, (std::vector<std::tuple<int16_t, int32_t, int16_t, int32_t>>{{1, 0, 2, QUARTER}}));
+}
+
+TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
+    // Lyrics only, without the entries: measure 5 keeps its notes and gains the syllables; the slur, the
+    // expression and the chord stay behind.
+    EditFilter filter;
+    filter.detailKinds[kKindLyrics] = 1;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    CopyMeasures(1, 1);
+    PasteAt(5);
+    SetUseEditFilter(false);
+    EXPECT_EQ(Tones(5), MeasureTones({5}));
+    EXPECT_EQ(Syllables(5), Syllables(1));
+    EXPECT_EQ(Shapes().size(), 1u);
+    EXPECT_EQ(CountMeasureExpressions(5), 0);
+    EXPECT_TRUE(LoadStaffMeasureChords(kStaff, 5).empty());
+
+    // With the entries but without lyrics: the notes come, their syllables do not.
+    filter.entries.entriesOn = 1;
+    filter.detailKinds[kKindLyrics] = 0;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    PasteAt(6);
+    SetUseEditFilter(false);
+    EXPECT_EQ(Tones(6), MeasureTones({1}));
+    EXPECT_TRUE(Syllables(6).empty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LoadedLayer(kStaff, 6, 0).GetEntry(i)->ef & EntryFlag::Lyrics, 0u) << "entry " << i;
+}
+
+TEST_F(MusicClipboardTest, PastedWholeMeasuresBringTheirKeyAndTimeSignature) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        MSPEC spec(2);
+        spec.key = 2;
+        spec.beats = 2;
+        spec.divBeat = HALF;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopyMeasures(1, 2);
+    PasteAt(5);
+    const MSPEC pasted(6);
+    EXPECT_EQ(pasted.key, 2);
+    EXPECT_EQ(pasted.beats, 2);
+    EXPECT_EQ(pasted.divBeat, HALF);
+    EXPECT_EQ(MSPEC(5).beats, 4) << "measure 1's own signature";
+    TGRAF beats;
+    ASSERT_TRUE(beats.LoadLayer(kBeatStaff, 6, 0));
+    EXPECT_EQ(beats.GetEntryCount(), 2) << "the beat staff follows the new signature";
 }
 
 } // namespace music_clipboard_test

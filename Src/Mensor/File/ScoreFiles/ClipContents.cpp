@@ -69,7 +69,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
             if (type == OtherTag::SmartShape) {
                 clip.shapes.push_back(*record);
-            } else if (type == OtherTag::MeasureExpression) {
+            } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec) {
                 clip.measures[static_cast<int16_t>(record->cmper1)].items.push_back(*record);
             } else if (type == DetailTag::ChordAssign) {
                 clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);

@@ -1,8 +1,8 @@
 #pragma once
 // A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, the
-// text expression definitions, and
-// measure by measure the measure's duration, its expressions and chord symbols and, staff by staff, the frame
-// holder, the clef list and the entries of each layer with the details that followed each entry.
+// text expression definitions, and measure by measure the measure's duration, its record, expressions and chord
+// symbols and, staff by staff, the frame holder, the clef list and the entries of each layer with the details that
+// followed each entry.
 
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"

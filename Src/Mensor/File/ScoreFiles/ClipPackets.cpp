@@ -32,6 +32,8 @@ template <class T> int ReadValue(LIBFILE& file, T& value) {
 constexpr int kSmartShapeBytes = 95;
 constexpr int kMeasureExpressionBytes = 24;
 constexpr int kChordBytes = 30;
+// The measure record without its number: thirteen words.
+constexpr int kMeasureSpecBytes = 26;
 
 } // namespace
 
@@ -295,6 +297,10 @@ RECORDLIB MakeMeasExprAssignLib() {
     return RECORDLIB(OtherTag::MeasureExpression, LibPacketForm::OwnLayout, kMeasureExpressionBytes, true);
 }
 
+RECORDLIB MakeMeasureSpecLib() {
+    return RECORDLIB(OtherTag::MeasureSpec, LibPacketForm::OwnLayout, kMeasureSpecBytes, false);
+}
+
 RECORDLIB MakeChordAssignLib() {
     RECORDLIB packet(DetailTag::ChordAssign, LibPacketForm::DetailIncident, kChordBytes, true);
     return packet;
@@ -311,6 +317,8 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<RECORDLIB>(MakeMeasExprAssignLib());
     if (tag == DetailTag::ChordAssign)
         return std::make_unique<RECORDLIB>(MakeChordAssignLib());
+    if (tag == OtherTag::MeasureSpec)
+        return std::make_unique<RECORDLIB>(MakeMeasureSpecLib());
     if (tag >= kFirstDetailTag && tag <= kLastDetailTag)
         return std::make_unique<RECORDLIB>(MakeDTLIB(tag));
     return nullptr;

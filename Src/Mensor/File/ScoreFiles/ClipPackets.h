@@ -189,6 +189,8 @@ RECORDLIB MakeDTLIB(int16_t tag);
 RECORDLIB MakeSmartShapeLib();
 // A measure expression (cmper: the measure) and its offset from the region's start in MDUR.
 RECORDLIB MakeMeasExprAssignLib();
+// A measure's record (cmper: the measure), its thirteen words after the number.
+RECORDLIB MakeMeasureSpecLib();
 // A chord symbol (cmper pair: staff, measure), three incidents, and its span (-1 when not set).
 RECORDLIB MakeChordAssignLib();
 // The record packet of a Details tag, or of the Others tags that have a kind of their own; null for any other.

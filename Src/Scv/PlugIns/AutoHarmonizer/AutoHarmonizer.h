@@ -31,7 +31,6 @@ inline constexpr uint32_t kAccidentalShown = 0x01000000;
 inline constexpr uint32_t kAccidentalFrozen = 0x00000002;
 inline constexpr uint32_t kNoteIdBits = 0x001F0000;
 inline constexpr int kNoteIdShift = 16;
-inline constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
 // Records the writers and the staff names read: staves, text blocks (48 bytes) and texts.
 inline constexpr uint32_t kStaffTag = 0x534F4953;     // "SOIS"
 inline constexpr uint32_t kTextBlockTag = 0x534F5458; // "SOTX"

@@ -57,6 +57,8 @@ ClipBytes FullClip(bool swapped) {
     clip.Header();
     clip.W({ClipPacketType::FirstClef, 2, 0, 0, 100, 1, -1});
     clip.W({ClipPacketType::FrameDuration, 3, 0}).L(4096);
+    // Measure 3's record: width 400, key 2, 3/4.
+    clip.W({OtherTag::MeasureSpec, 3, 400, 2, 3, 1024, 0, 0x10, 3, 1024, 0xF0, 0, 0, 0, 0});
     clip.W({OtherTag::MeasureExpression, 3, 5, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}).L(-1);
     clip.W({DetailTag::ChordAssign, 2, 3, 0x60E0, 0, 0, 12, 144, 0, 0, 0, 0, 0}).L(256).W({100, 100, 0}).L(-1);
     clip.W({ClipPacketType::FrameHolder, 2, 3, 0, 100, 0, 9});
@@ -99,11 +101,15 @@ TEST_F(ClipPacketsTest, EitherByteOrderGivesTheSameClip) {
         ASSERT_EQ(clip.measures.size(), 1u);
         const ClipMeasure& measure = clip.measures.at(3);
         EXPECT_EQ(measure.duration, 4096);
-        ASSERT_EQ(measure.items.size(), 2u);
-        EXPECT_EQ(measure.items[0].trailer, -1);
-        EXPECT_EQ(measure.items[1].cmper1, 2);
+        ASSERT_EQ(measure.items.size(), 3u);
+        int16_t spec[3] = {};
+        std::memcpy(spec, measure.items[0].data.data(), sizeof spec);
+        EXPECT_EQ(spec[1], 2) << "the key";
+        EXPECT_EQ(spec[2], 3) << "the beats";
+        EXPECT_EQ(measure.items[1].trailer, -1);
+        EXPECT_EQ(measure.items[2].cmper1, 2);
         int32_t position = 0;
-        std::memcpy(&position, measure.items[1].data.data() + 20, sizeof position);
+        std::memcpy(&position, measure.items[2].data.data() + 20, sizeof position);
         EXPECT_EQ(position, 256);
         ASSERT_EQ(measure.staves.size(), 1u);
         const ClipStaffMeasure& staff = measure.staves[0];

@@ -175,10 +175,8 @@ int RecognizeChordType(const int16_t* tones, int count) {
     return type;
 }
 
-void FixTheHarmony(TOutPutNotes*, bool) {
-    if (!Engine().TTWI->reVoice)
-        return;
-}
+// The re-voicing of a beat runs only with the settings block's re-voicing switch, which this plug-in never sets.
+void FixTheHarmony(TOutPutNotes*, bool) {}
 
 void HarmonizeTrack(int track, int first, int end) {
     EngineGlobals& e = Engine();

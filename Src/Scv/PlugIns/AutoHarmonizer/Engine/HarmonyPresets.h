@@ -12,7 +12,6 @@ namespace harm {
 
 inline constexpr int kPresets = 256;
 inline constexpr int kBuiltInPresets = 121;
-inline constexpr int kPresetNameCharacters = 27;
 inline constexpr unsigned kFirstPresetNameId = 2001;
 
 struct HarmPreset {
