@@ -18,8 +18,8 @@ constexpr int kEndMeasureWord = 3;
 constexpr uint16_t kBackwardRepeat = 0x0004, kForwardRepeat = 0x0008, kTextRepeats = 0x0001;
 constexpr int kSpecFlagOffset = 10;
 
-bool PieceExists(uint32_t tag, int16_t key, int16_t piece) {
-    int16_t k[kKeyWords] = {key, piece};
+bool ChunkExists(uint32_t tag, int16_t key, int16_t chunk) {
+    int16_t k[kKeyWords] = {key, chunk};
     int32_t size = 0;
     return pdk::SX_LoadEData(tag, k, nullptr, &size, kVersion) != 0;
 }
@@ -27,40 +27,40 @@ bool PieceExists(uint32_t tag, int16_t key, int16_t piece) {
 } // namespace
 
 std::vector<uint8_t> LoadChunkedRecord(uint32_t tag, int16_t key) {
-    int16_t pieces = 0;
-    while (pieces < kLastSlot && PieceExists(tag, key, pieces))
-        ++pieces;
-    std::vector<uint8_t> bytes(static_cast<size_t>(pieces) * kPieceBytes, 0);
-    for (int16_t i = 0; i < pieces; ++i) {
+    int16_t chunks = 0;
+    while (chunks < kLastSlot && ChunkExists(tag, key, chunks))
+        ++chunks;
+    std::vector<uint8_t> bytes(static_cast<size_t>(chunks) * kChunkBytes, 0);
+    for (int16_t i = 0; i < chunks; ++i) {
         int16_t k[kKeyWords] = {key, i};
-        int32_t size = kPieceBytes;
-        if (!pdk::SX_LoadEData(tag, k, bytes.data() + static_cast<size_t>(i) * kPieceBytes, &size, kVersion))
+        int32_t size = kChunkBytes;
+        if (!pdk::SX_LoadEData(tag, k, bytes.data() + static_cast<size_t>(i) * kChunkBytes, &size, kVersion))
             return {};
     }
     return bytes;
 }
 
 bool SaveChunkedRecord(uint32_t tag, int16_t key, const std::vector<uint8_t>& bytes) {
-    const size_t pieces = (bytes.size() + kPieceBytes - 1) / kPieceBytes;
-    if (pieces > static_cast<size_t>(kLastSlot))
+    const size_t chunks = (bytes.size() + kChunkBytes - 1) / kChunkBytes;
+    if (chunks > static_cast<size_t>(kLastSlot))
         return false;
-    for (size_t i = 0; i < pieces; ++i) {
-        uint8_t piece[kPieceBytes] = {};
-        const size_t at = i * kPieceBytes;
-        std::memcpy(piece, bytes.data() + at, std::min<size_t>(kPieceBytes, bytes.size() - at));
+    for (size_t i = 0; i < chunks; ++i) {
+        uint8_t chunk[kChunkBytes] = {};
+        const size_t at = i * kChunkBytes;
+        std::memcpy(chunk, bytes.data() + at, std::min<size_t>(kChunkBytes, bytes.size() - at));
         int16_t k[kKeyWords] = {key, static_cast<int16_t>(i)};
-        if (!pdk::SX_SaveEData(tag, k, piece, kPieceBytes, kVersion) &&
-            !pdk::SX_CreateEData(tag, k, piece, kPieceBytes, kVersion))
+        if (!pdk::SX_SaveEData(tag, k, chunk, kChunkBytes, kVersion) &&
+            !pdk::SX_CreateEData(tag, k, chunk, kChunkBytes, kVersion))
             return false;
     }
     return true;
 }
 
 void DeleteChunkedRecord(uint32_t tag, int16_t key) {
-    int16_t pieces = 0;
-    while (pieces < kLastSlot && PieceExists(tag, key, pieces))
-        ++pieces;
-    for (int16_t i = static_cast<int16_t>(pieces - 1); i >= 0; --i) {
+    int16_t chunks = 0;
+    while (chunks < kLastSlot && ChunkExists(tag, key, chunks))
+        ++chunks;
+    for (int16_t i = static_cast<int16_t>(chunks - 1); i >= 0; --i) {
         int16_t k[kKeyWords] = {key, i};
         pdk::SX_DeleteEData(tag, k, kVersion);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The score records the expressive-playback plug-in reads and writes through the plug-in API, by tag, key and
-// layout version: records cut into 12-byte pieces, the measure specification and its repeat marks, the staves,
+// layout version: records cut into 12-byte chunks, the measure specification and its repeat marks, the staves,
 // the document's playback values and swing.
 
 #include <cstdint>
@@ -8,11 +8,11 @@
 
 namespace vzp {
 
-inline constexpr int32_t kPieceBytes = 12;
+inline constexpr int32_t kChunkBytes = 12;
 
-// The pieces (k, 0), (k, 1), ... up to the first missing one; empty when there is none.
+// The chunks (k, 0), (k, 1), ... up to the first missing one; empty when there is none.
 std::vector<uint8_t> LoadChunkedRecord(uint32_t tag, int16_t key);
-// Stored as pieces under (k, i), the last padded with zeros.
+// Stored as chunks under (k, i), the last padded with zeros.
 bool SaveChunkedRecord(uint32_t tag, int16_t key, const std::vector<uint8_t>& bytes);
 void DeleteChunkedRecord(uint32_t tag, int16_t key);
 

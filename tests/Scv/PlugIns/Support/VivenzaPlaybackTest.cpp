@@ -205,7 +205,7 @@ TEST(TempoMap, RitardandoWithoutTargetRampsToTheEnd) {
     ApplyTempoWords(score);
     BuildTempoIndex(score);
     // (120 - 90) x 7 / 17 + 130 = 142: the tempo falls to 120 x 100 / 142 = 84 over measures 3-4 (8128 MDUR, so
-    // 9 steps of 903 after the first), then the tempo of the piece comes back at the end of measure 4.
+    // 9 steps of 903 after the first), then the score's tempo comes back at the end of measure 4.
     ASSERT_EQ(score.tempoEvents.size(), 11u);
     EXPECT_EQ(TempoAt(score, 3, 0, false), 120);
     EXPECT_EQ(score.tempoEvents[1].position, 903);
