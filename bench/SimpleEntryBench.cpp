@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Tools/InPlaceRedraw.h"
@@ -57,6 +58,7 @@ public:
     void ScrollOneScreen(bool) override {}
     void TurnPage(bool) override {}
     void PlayFromPoint(HWND, POINT, bool) override {}
+    void PlayStaffMeasures(int16_t, int16_t, int16_t, uint16_t) override {}
     HCURSOR SetViewCursor(HWND, HCURSOR cursor) override { return cursor; }
     HCURSOR LoadProgramCursor(UINT) override { return nullptr; }
     ToolScrollState GetScrollState() override { return {}; }
@@ -162,7 +164,11 @@ void ClickAddingNote(benchmark::State& state) {
     GetSimpleEntryPalette().flags = SimpleEntryPalette::kNoteValue;
     GetSimpleEntryOptions().checkOverflow = false;
     for (auto _ : state) {
-        const bool changed = SimpleEntryClickAt(click);
+        // The click inside one edit, as the tool's mouse input runs it.
+        IMTRACKER report;
+        StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, 0, nullptr, nullptr);
+        const bool changed = FindSimpleClickReport(click.point, report) && RunSimpleClick(report, click, false);
+        EndEditTransaction(false, true);
         if (!changed) {
             state.SkipWithError("the click added no note");
             break;
