@@ -29,26 +29,26 @@ ScoreManagerInstrumentsView* InstrumentsView() {
     return controller && controller->view ? controller->view->GetInstrumentsView() : nullptr;
 }
 
+// Caret text as the user reads it: a doubled caret single.
+std::u16string CaretUnescaped(const char16_t* text) {
+    std::u16string plain;
+    for (const char16_t* p = text; p && *p; ++p) {
+        plain += *p;
+        if (*p == u'^' && p[1] == u'^')
+            ++p;
+    }
+    return plain;
+}
+
 // File-information texts are plain: a caret stands doubled.
 std::u16string FileInfoText(uint16_t number) {
     ScvUString stored;
     LoadTextUString(static_cast<uint16_t>(TextTag::FileInfo), number, stored);
-    std::u16string text;
-    for (const char16_t* p = stored.GetText(); p && *p; ++p) {
-        text += *p;
-        if (*p == u'^' && p[1] == u'^')
-            ++p;
-    }
-    return text;
+    return CaretUnescaped(stored.GetText());
 }
 
 void SaveFileInfoText(uint16_t number, const std::u16string& text) {
-    std::u16string stored;
-    for (const char16_t c : text) {
-        stored += c;
-        if (c == u'^')
-            stored += c;
-    }
+    const std::u16string stored = CaretEscaped(text);
     if (stored.empty())
         DeleteText(static_cast<uint16_t>(TextTag::FileInfo), number);
     else
@@ -61,13 +61,7 @@ std::u16string PlainScoreName() {
     plain.SetTextW(GetScoreName().c_str());
     ScvUString kept;
     plain.GetTextU(kept);
-    std::u16string name;
-    for (const char16_t* p = kept.GetText(); p && *p; ++p) {
-        name += *p;
-        if (*p == u'^' && p[1] == u'^')
-            ++p;
-    }
-    return name;
+    return CaretUnescaped(kept.GetText());
 }
 
 // The font commands that open the stored name, so that a typed name keeps the name's font.
