@@ -30,6 +30,8 @@ constexpr uint32_t kSuffixTonesTag = pdk::FourCC('o', 'n', 'I', 'K');
 constexpr int32_t kChordBytes = 30;
 constexpr int32_t kSuffixElementBytes = 12;
 constexpr int kSuffixTones = 16;
+// A suffix tone an octave below the root, in semitones.
+constexpr int16_t kOctave = 12;
 constexpr uint16_t kMinorChord = 0x8000;
 constexpr uint8_t kFlatElement = 0x80, kSharpElement = 0x40, kPlusElement = 0x20, kMinusElement = 0x10;
 constexpr uint8_t kNumberElement = 0x08;
@@ -266,12 +268,12 @@ void ChordTonesFromSuffix(const int16_t suffixTones[16], int16_t tones[16]) {
     bool negative = false, octaveBelow = false;
     for (int i = 0; i < end; ++i) {
         negative = negative || t[i] < 0;
-        octaveBelow = octaveBelow || t[i] == -12;
+        octaveBelow = octaveBelow || t[i] == -kOctave;
     }
     if (negative) {
         for (int i = 0; i < end; ++i)
             if (t[i] != 0)
-                t[i] = static_cast<int16_t>(t[i] + 12);
+                t[i] = static_cast<int16_t>(t[i] + kOctave);
         if (octaveBelow)
             for (int i = 0; i < end; ++i)
                 if (t[i] == 0) {

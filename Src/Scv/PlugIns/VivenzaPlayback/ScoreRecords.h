@@ -1,6 +1,6 @@
 #pragma once
 // The score records the expressive-playback plug-in reads and writes through the plug-in API, by tag, key and
-// layout version: records cut into 12-byte chunks, the measure specification and its repeat marks, the staves,
+// layout version: records cut into 12-byte chunks, the measure record and its repeat marks, the staves,
 // the document's playback values and swing.
 
 #include <cstdint>
@@ -16,7 +16,7 @@ std::vector<uint8_t> LoadChunkedRecord(uint32_t tag, int16_t key);
 bool SaveChunkedRecord(uint32_t tag, int16_t key, const std::vector<uint8_t>& bytes);
 void DeleteChunkedRecord(uint32_t tag, int16_t key);
 
-// The 26-byte measure specification; false when it does not load.
+// The 26-byte measure record; false when it does not load.
 bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]);
 // 1 backward repeat, -1 forward repeat, -2 text repeats, else 0 (also when the measure does not load).
 int16_t LoadRepeatMark(int16_t measure);

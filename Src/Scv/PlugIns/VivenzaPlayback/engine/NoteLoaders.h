@@ -6,7 +6,7 @@
 
 namespace vzp {
 
-// The measure's beat groups into the cell (measure set); false when its specification does not load.
+// The measure's beat groups into the cell (measure set); false when its measure record does not load.
 bool LoadBeatGroups(MeasureCell& cell);
 // The groups of a plain meter: `beats` of `beatDuration`, normalised and irregular counts split.
 void PlainBeatGroups(int16_t beats, int16_t beatDuration, int16_t (&groups)[12]);

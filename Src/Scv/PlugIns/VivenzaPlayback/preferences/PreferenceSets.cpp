@@ -60,11 +60,11 @@ Order SetOrder(const uint8_t* fixed) {
     int16_t marker;
     std::memcpy(&magic, fixed, 4);
     std::memcpy(&marker, fixed + 4, 2);
-    if (magic == kSetMagic && marker == -256)
+    if (magic == kSetMagic && marker == kSetMarker)
         return Order::kNative;
     if (magic == kReversedMagic && marker == kReversedMarker)
         return Order::kReversed;
-    if (magic == kHalfSwappedMagic && marker == -256)
+    if (magic == kHalfSwappedMagic && marker == kSetMarker)
         return Order::kHalfSwapped;
     return Order::kNone;
 }

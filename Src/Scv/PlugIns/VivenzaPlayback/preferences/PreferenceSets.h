@@ -10,6 +10,8 @@
 namespace vzp {
 
 inline constexpr uint32_t kSetMagic = 0xFF00EE11;
+// The word after the magic number of a set in the file's own byte order.
+inline constexpr int16_t kSetMarker = -256;
 inline constexpr int32_t kSetFixedBytes = 138;
 inline constexpr int32_t kTechniqueBytes = 350;
 inline constexpr int32_t kListHeaderBytes = 14;
@@ -33,7 +35,7 @@ inline constexpr uint16_t kRitardandoBeforeFermata = 1 << 13;
 #pragma pack(push, 1)
 struct PreferenceBlock {
     uint32_t setMagic = kSetMagic;
-    int16_t setMarker = -256;
+    int16_t setMarker = kSetMarker;
     uint32_t hostStamp = 0x0000FF00;
     int16_t continuousDataMode = DataMode::kIgnore;
     int16_t velocityMode = DataMode::kIgnore;
