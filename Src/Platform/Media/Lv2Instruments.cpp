@@ -1,5 +1,7 @@
 #include "Platform/Media/Lv2Instruments.h"
 
+#include "Platform/Media/ProcessThreads.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
@@ -88,6 +90,7 @@ private:
 };
 
 constexpr size_t kAtomCapacity = 16384;
+constexpr int kThreadSettleMs = 2000;
 
 } // namespace
 
@@ -152,6 +155,9 @@ std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
         return found;
     LilvNode* instrumentClass = lilv_new_uri(w.world, LV2_CORE__InstrumentPlugin);
     LilvNode* typePredicate = lilv_new_uri(w.world, LILV_NS_RDF "type");
+    LilvNode* audioClass = lilv_new_uri(w.world, LV2_CORE__AudioPort);
+    LilvNode* inputClass = lilv_new_uri(w.world, LV2_CORE__InputPort);
+    LilvNode* outputClass = lilv_new_uri(w.world, LV2_CORE__OutputPort);
     const LilvPlugins* plugins = lilv_world_get_all_plugins(w.world);
     LILV_FOREACH(plugins, i, plugins) {
         const LilvPlugin* plugin = lilv_plugins_get(plugins, i);
@@ -165,6 +171,8 @@ std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
         LilvNodes* types = lilv_plugin_get_value(plugin, typePredicate);
         d.instrument = types && lilv_nodes_contains(types, instrumentClass);
         lilv_nodes_free(types);
+        d.effect = !d.instrument && lilv_plugin_get_num_ports_of_class(plugin, audioClass, inputClass, nullptr) > 0 &&
+                   lilv_plugin_get_num_ports_of_class(plugin, audioClass, outputClass, nullptr) > 0;
         d.version = IntValue(w.world, plugin, LV2_CORE__minorVersion) * 1000 +
                     IntValue(w.world, plugin, LV2_CORE__microVersion);
         if (dated) {
@@ -173,8 +181,8 @@ std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
         }
         found.push_back(std::move(d));
     }
-    lilv_node_free(typePredicate);
-    lilv_node_free(instrumentClass);
+    for (LilvNode* node : {typePredicate, instrumentClass, audioClass, inputClass, outputClass})
+        lilv_node_free(node);
     return found;
 }
 
@@ -192,16 +200,22 @@ struct Instance::Impl {
     const LV2_Worker_Interface* worker = nullptr;
     std::vector<std::vector<uint8_t>> responses;
     LilvInstance* instance = nullptr;
-    std::vector<float> controls;                  // one value per port (control ports read theirs)
-    std::vector<ControlPort> controlPorts;        // the input control ports
-    std::vector<std::vector<float>> audioBuffers; // every audio or CV port
-    std::vector<uint32_t> audioOutputs;           // indexes into audioBuffers
+    std::vector<float> controls;                     // one value per port (control ports read theirs)
+    std::vector<ControlPort> controlPorts;           // the input control ports
+    std::vector<std::vector<float>> audioBuffers;    // every audio or CV port
+    std::vector<uint32_t> audioInputs, audioOutputs; // indexes into audioBuffers
     std::vector<std::vector<uint64_t>> atomBuffers;
     int midiInput = -1;           // index into atomBuffers
     std::vector<int> atomOutputs; // indexes into atomBuffers
     LV2_URID sequenceType = 0, midiType = 0, chunkType = 0;
 
     explicit Impl(const std::string& bundle) : world(bundle) {}
+    // One block: the events to the MIDI input (when there is one), the audio inputs as they stand.
+    void Run(const MidiEvent* events, size_t count, uint32_t frames);
+    // The first (0) or second (1) audio output; a single output serves as both.
+    const std::vector<float>& Output(size_t which) const {
+        return audioBuffers[audioOutputs[std::min(which, audioOutputs.size() - 1)]];
+    }
 
     static LV2_Worker_Status ScheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data) {
         auto* self = static_cast<Impl*>(handle);
@@ -295,8 +309,9 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
         const bool output = lilv_port_is_a(plugin, port, outputClass);
         if (lilv_port_is_a(plugin, port, audioClass) || lilv_port_is_a(plugin, port, cvClass)) {
-            if (output && lilv_port_is_a(plugin, port, audioClass))
-                impl->audioOutputs.push_back(static_cast<uint32_t>(impl->audioBuffers.size()));
+            if (lilv_port_is_a(plugin, port, audioClass))
+                (output ? impl->audioOutputs : impl->audioInputs)
+                    .push_back(static_cast<uint32_t>(impl->audioBuffers.size()));
             bindings.push_back({p, 1, impl->audioBuffers.size()});
             impl->audioBuffers.emplace_back(kMaxBlock, 0.0f);
         } else if (lilv_port_is_a(plugin, port, atomClass)) {
@@ -333,9 +348,12 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
         return fail("the plug-in has " + missing);
     if (impl->audioOutputs.empty())
         return fail("the plug-in has no audio output");
-    if (impl->midiInput < 0)
-        return fail("the plug-in has no MIDI input");
+    if (impl->midiInput < 0 && impl->audioInputs.empty())
+        return fail("the plug-in has no MIDI or audio input");
+    const std::vector<long> threadsBefore = ProcessThreadIds();
     impl->instance = lilv_plugin_instantiate(plugin, rate, impl->features);
+    // A plug-in thread freed before it first runs may never be told to stop (the plug-in then aborts the process).
+    WaitForNewThreadsToSettle(threadsBefore, kThreadSettleMs);
     if (!impl->instance)
         return fail("the plug-in did not start");
     for (const Binding& b : bindings) {
@@ -348,6 +366,10 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
         lilv_instance_get_extension_data(impl->instance, LV2_WORKER__interface));
     lilv_instance_activate(impl->instance);
     return std::unique_ptr<Instance>(new Instance(std::move(impl)));
+}
+
+int Instance::AudioInputs() const {
+    return static_cast<int>(impl_->audioInputs.size());
 }
 
 int Instance::AudioOutputs() const {
@@ -368,45 +390,74 @@ void Instance::SetControl(uint32_t index, float value) {
             impl_->controls[index] = std::clamp(value, port.minimum, port.maximum);
 }
 
+void Instance::Impl::Run(const MidiEvent* events, size_t count, uint32_t frames) {
+    // The input sequence: each event's frame kept inside the block, in the order given.
+    if (midiInput >= 0) {
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(atomBuffers[static_cast<size_t>(midiInput)].data());
+        sequence->atom.type = sequenceType;
+        sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        sequence->body.unit = 0;
+        sequence->body.pad = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const MidiEvent& e = events[i];
+            if (e.size == 0 || e.size > 3)
+                continue;
+            const uint32_t need = static_cast<uint32_t>(lv2_atom_pad_size(sizeof(LV2_Atom_Event) + e.size));
+            if (sizeof(LV2_Atom) + sequence->atom.size + need > kAtomCapacity)
+                break;
+            auto* event =
+                reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence->body) + sequence->atom.size);
+            event->time.frames = std::min(e.frame, frames - 1);
+            event->body.size = e.size;
+            event->body.type = midiType;
+            std::memcpy(event + 1, e.bytes, e.size);
+            sequence->atom.size += need;
+        }
+    }
+    for (int out : atomOutputs) {
+        auto* atom = reinterpret_cast<LV2_Atom*>(atomBuffers[static_cast<size_t>(out)].data());
+        atom->type = chunkType;
+        atom->size = kAtomCapacity - sizeof(LV2_Atom);
+    }
+    lilv_instance_run(instance, frames);
+    DeliverResponses();
+}
+
 bool Instance::Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames) {
     if (frames == 0 || frames > kMaxBlock || !left || !right)
         return false;
     Impl& im = *impl_;
-    // The input sequence: each event's frame kept inside the block, in the order given.
-    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(im.atomBuffers[static_cast<size_t>(im.midiInput)].data());
-    sequence->atom.type = im.sequenceType;
-    sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
-    sequence->body.unit = 0;
-    sequence->body.pad = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const MidiEvent& e = events[i];
-        if (e.size == 0 || e.size > 3)
-            continue;
-        const uint32_t need = static_cast<uint32_t>(lv2_atom_pad_size(sizeof(LV2_Atom_Event) + e.size));
-        if (sizeof(LV2_Atom) + sequence->atom.size + need > kAtomCapacity)
-            break;
-        auto* event =
-            reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence->body) + sequence->atom.size);
-        event->time.frames = std::min(e.frame, frames - 1);
-        event->body.size = e.size;
-        event->body.type = im.midiType;
-        std::memcpy(event + 1, e.bytes, e.size);
-        sequence->atom.size += need;
-    }
-    for (int out : im.atomOutputs) {
-        auto* atom = reinterpret_cast<LV2_Atom*>(im.atomBuffers[static_cast<size_t>(out)].data());
-        atom->type = im.chunkType;
-        atom->size = kAtomCapacity - sizeof(LV2_Atom);
-    }
-    lilv_instance_run(im.instance, frames);
-    im.DeliverResponses();
-    const std::vector<float>& first = im.audioBuffers[im.audioOutputs[0]];
-    const std::vector<float>& second =
-        im.audioBuffers[im.audioOutputs.size() > 1 ? im.audioOutputs[1] : im.audioOutputs[0]];
+    for (uint32_t in : im.audioInputs)
+        std::fill(im.audioBuffers[in].begin(), im.audioBuffers[in].begin() + frames, 0.0f);
+    im.Run(events, count, frames);
+    const std::vector<float>& first = im.Output(0);
+    const std::vector<float>& second = im.Output(1);
     for (uint32_t f = 0; f < frames; ++f) {
         left[f] += first[f];
         right[f] += second[f];
     }
+    return true;
+}
+
+bool Instance::Process(float* left, float* right, uint32_t frames) {
+    Impl& im = *impl_;
+    if (frames == 0 || frames > kMaxBlock || !left || !right || im.audioInputs.empty())
+        return false;
+    for (size_t i = 0; i < im.audioInputs.size(); ++i) {
+        float* in = im.audioBuffers[im.audioInputs[i]].data();
+        if (im.audioInputs.size() == 1)
+            for (uint32_t f = 0; f < frames; ++f)
+                in[f] = 0.5f * (left[f] + right[f]);
+        else if (i < 2)
+            std::copy(i == 0 ? left : right, (i == 0 ? left : right) + frames, in);
+        else
+            std::fill(in, in + frames, 0.0f);
+    }
+    im.Run(nullptr, 0, frames);
+    const std::vector<float>& first = im.Output(0);
+    const std::vector<float>& second = im.Output(1);
+    std::copy(first.begin(), first.begin() + frames, left);
+    std::copy(second.begin(), second.begin() + frames, right);
     return true;
 }
 

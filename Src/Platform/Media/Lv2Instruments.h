@@ -1,6 +1,6 @@
 #pragma once
 // LV2 plug-ins over lilv: the bundles of a folder, the plug-ins a bundle describes (read from its data files, no
-// code loaded), and a running instance that turns MIDI events into float audio.
+// code loaded), and a running instance: an instrument turns MIDI events into float audio, an effect changes audio.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@ struct PluginDescription {
     std::string author;
     std::string bundle; // the bundle folder, ending in '/'
     bool instrument = false;
+    bool effect = false; // not an instrument, with audio inputs and outputs
     int32_t version = 0; // minor × 1000 + micro
     // When the bundle's manifest was made and last written, in 100-ns units since 1601 (as directory listings
     // report file times), so that a changed bundle is checked again.
@@ -54,6 +55,10 @@ public:
     // Runs one block of at most kMaxBlock frames: the events (in frame order) go to its MIDI input, its first two
     // audio outputs (one is copied to both) are added into left and right.
     bool Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames);
+    // Runs one block of an effect: left and right go to its first two audio inputs (their mean to a single one) and
+    // are replaced by its first two outputs.
+    bool Process(float* left, float* right, uint32_t frames);
+    int AudioInputs() const;
     int AudioOutputs() const;
     // The input control ports, in port order, and their values; a value set is kept within the port's range and
     // read by the next block.

@@ -1,12 +1,18 @@
 // LV2 instruments of the tests' package (synthv1-lv2): listed from their bundle, started and played.
 #include "Platform/Media/Lv2Instruments.h"
+#include "Platform/Media/ProcessThreads.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +95,43 @@ TEST(Lv2Instruments, OpenNamesWhyAPluginCannotRun) {
     error.clear();
     EXPECT_FALSE(Lv2::Instance::Open("/nonexistent/none.lv2/", kSynth, 44100, &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(Lv2Instruments, AnInstanceFreedAsSoonAsItStartsLeavesTheProcessRunning) {
+    // The instrument starts a thread of its own with its first instance and stops it with its last.
+    for (int round = 0; round < 60; ++round) {
+        std::string error;
+        ASSERT_TRUE(Lv2::Instance::Open(kBundle, kSynth, 44100, &error)) << error;
+    }
+}
+
+TEST(Lv2Instruments, NewThreadsAreWaitedForUntilTheyWait) {
+    const std::vector<long> before = Lv2::ProcessThreadIds();
+    ASSERT_FALSE(before.empty());
+    std::atomic<bool> busyDone{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool release = false;
+    std::thread worker([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        busyDone = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return release; });
+    });
+    Lv2::WaitForNewThreadsToSettle(before, 5000);
+    EXPECT_TRUE(busyDone) << "returned while the new thread still ran";
+    EXPECT_EQ(Lv2::ProcessThreadIds().size(), before.size() + 1);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    wake.notify_one();
+    worker.join();
+    // Threads that are gone are not waited for.
+    Lv2::WaitForNewThreadsToSettle(before, 5000);
+    EXPECT_EQ(Lv2::ProcessThreadIds(), before);
 }
 
 } // namespace
