@@ -1,9 +1,11 @@
-// LV2 instruments of the tests' package (synthv1-lv2): listed from their bundle, started and played.
+// LV2 plug-ins of the tests' packages (the instrument of synthv1-lv2, the effects of fomp): listed from their
+// bundles, started and played.
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Media/ProcessThreads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +21,8 @@ namespace {
 
 const std::string kBundle = "/usr/lib/lv2/synthv1.lv2/";
 const std::string kSynth = "http://synthv1.sourceforge.net/lv2";
+const std::string kEffects = "/usr/lib/lv2/fomp.lv2/";
+const std::string kLowPass = "http://drobilla.net/plugins/fomp/mvclpf1";
 
 TEST(Lv2Instruments, BundleListsItsInstrumentsFromItsData) {
     const std::vector<Lv2::PluginDescription> plugins = Lv2::PluginsInBundle(kBundle);
@@ -86,6 +90,58 @@ TEST(Lv2Instruments, InstrumentSoundsTheNotesItIsSent) {
     EXPECT_GT(sounded, 1.0);
     // Blocks longer than the host's buffers are refused.
     EXPECT_FALSE(synth->Render(nullptr, 0, left.data(), right.data(), Lv2::Instance::kMaxBlock + 1));
+}
+
+TEST(Lv2Instruments, EffectsAreTheOtherPluginsWithAudioInAndOut) {
+    const std::vector<Lv2::PluginDescription> plugins = Lv2::PluginsInBundle(kEffects);
+    auto described = [&](const std::string& name) {
+        const auto found = std::find_if(plugins.begin(), plugins.end(),
+                                        [&](const Lv2::PluginDescription& p) { return p.name == name; });
+        return found == plugins.end() ? Lv2::PluginDescription{} : *found;
+    };
+    struct Case {
+        const char* name;
+        bool effect;
+    };
+    for (const Case& c : {Case{"reverb", true}, Case{"Moog Low-Pass Filter 1", true}, Case{"Saw VCO", false}}) {
+        const Lv2::PluginDescription d = described(c.name);
+        EXPECT_FALSE(d.uri.empty()) << c.name;
+        EXPECT_EQ(d.effect, c.effect) << c.name;
+        EXPECT_FALSE(d.instrument) << c.name;
+    }
+    EXPECT_FALSE(Lv2::PluginsInBundle(kBundle)[0].effect) << "an instrument is no effect";
+}
+
+TEST(Lv2Instruments, EffectChangesTheSoundItIsGiven) {
+    std::string error;
+    std::unique_ptr<Lv2::Instance> filter = Lv2::Instance::Open(kEffects, kLowPass, 44100, &error);
+    ASSERT_TRUE(filter) << error;
+    EXPECT_EQ(filter->AudioInputs(), 1);
+    const auto gain = std::find_if(filter->Controls().begin(), filter->Controls().end(),
+                                   [](const Lv2::ControlPort& p) { return p.symbol == "in_gain"; });
+    ASSERT_NE(gain, filter->Controls().end());
+    auto through = [&] {
+        double energy = 0;
+        std::vector<float> left(1024), right(1024);
+        for (int block = 0; block < 8; ++block) {
+            for (size_t f = 0; f < left.size(); ++f)
+                left[f] = right[f] = 0.5f * std::sin(static_cast<float>(block * 1024 + f) * 0.02f);
+            EXPECT_TRUE(filter->Process(left.data(), right.data(), 1024));
+            // A mono effect's output is both sides.
+            EXPECT_EQ(left, right);
+            energy += block >= 2 ? Energy(left) : 0.0;
+        }
+        return energy;
+    };
+    const double open = through();
+    EXPECT_GT(open, 1.0);
+    filter->SetControl(gain->index, gain->minimum);
+    EXPECT_LT(through(), open / 100);
+    std::vector<float> left(16), right(16);
+    EXPECT_FALSE(filter->Process(left.data(), right.data(), Lv2::Instance::kMaxBlock + 1));
+    // A generator takes neither notes nor sound in: nothing to run it with.
+    EXPECT_FALSE(Lv2::Instance::Open(kEffects, "http://drobilla.net/plugins/fomp/saw_vco", 44100, &error));
+    EXPECT_NE(error.find("no MIDI or audio input"), std::string::npos) << error;
 }
 
 TEST(Lv2Instruments, OpenNamesWhyAPluginCannotRun) {
