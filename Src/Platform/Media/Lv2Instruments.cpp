@@ -7,6 +7,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
+#include <lv2/presets/presets.h>
 #include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
@@ -91,6 +92,41 @@ private:
 
 constexpr size_t kAtomCapacity = 16384;
 constexpr int kThreadSettleMs = 2000;
+
+// The presets of a plug-in that the world's data describes, sorted by name; a preset without a name or values is
+// left out.
+std::vector<Preset> ReadPresets(LilvWorld* world, const LilvPlugin* plugin) {
+    std::vector<Preset> presets;
+    LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
+    LilvNode* label = lilv_new_uri(world, LILV_NS_RDFS "label");
+    LilvNode* port = lilv_new_uri(world, LV2_CORE__port);
+    LilvNode* symbol = lilv_new_uri(world, LV2_CORE__symbol);
+    LilvNode* value = lilv_new_uri(world, LV2_PRESETS__value);
+    LilvNodes* related = lilv_plugin_get_related(plugin, presetClass);
+    LILV_FOREACH(nodes, i, related) {
+        const LilvNode* node = lilv_nodes_get(related, i);
+        lilv_world_load_resource(world, node);
+        Preset preset;
+        preset.name = NodeText(lilv_world_get(world, node, label, nullptr));
+        LilvNodes* ports = lilv_world_find_nodes(world, node, port, nullptr);
+        LILV_FOREACH(nodes, j, ports) {
+            const LilvNode* entry = lilv_nodes_get(ports, j);
+            const std::string name = NodeText(lilv_world_get(world, entry, symbol, nullptr));
+            LilvNode* number = lilv_world_get(world, entry, value, nullptr);
+            if (!name.empty() && number && (lilv_node_is_float(number) || lilv_node_is_int(number)))
+                preset.values.emplace_back(name, lilv_node_as_float(number));
+            lilv_node_free(number);
+        }
+        lilv_nodes_free(ports);
+        if (!preset.name.empty() && !preset.values.empty())
+            presets.push_back(std::move(preset));
+    }
+    lilv_nodes_free(related);
+    for (LilvNode* n : {presetClass, label, port, symbol, value})
+        lilv_node_free(n);
+    std::sort(presets.begin(), presets.end(), [](const Preset& a, const Preset& b) { return a.name < b.name; });
+    return presets;
+}
 
 } // namespace
 
@@ -200,8 +236,9 @@ struct Instance::Impl {
     const LV2_Worker_Interface* worker = nullptr;
     std::vector<std::vector<uint8_t>> responses;
     LilvInstance* instance = nullptr;
-    std::vector<float> controls;                     // one value per port (control ports read theirs)
-    std::vector<ControlPort> controlPorts;           // the input control ports
+    std::vector<float> controls;           // one value per port (control ports read theirs)
+    std::vector<ControlPort> controlPorts; // the input control ports
+    std::vector<Preset> presets;
     std::vector<std::vector<float>> audioBuffers;    // every audio or CV port
     std::vector<uint32_t> audioInputs, audioOutputs; // indexes into audioBuffers
     std::vector<std::vector<uint64_t>> atomBuffers;
@@ -362,6 +399,7 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
                                      : static_cast<void*>(impl->atomBuffers[b.index].data());
         lilv_instance_connect_port(impl->instance, b.port, buffer);
     }
+    impl->presets = ReadPresets(world, plugin);
     impl->worker = static_cast<const LV2_Worker_Interface*>(
         lilv_instance_get_extension_data(impl->instance, LV2_WORKER__interface));
     lilv_instance_activate(impl->instance);
@@ -421,6 +459,20 @@ void Instance::Impl::Run(const MidiEvent* events, size_t count, uint32_t frames)
     }
     lilv_instance_run(instance, frames);
     DeliverResponses();
+}
+
+const std::vector<Preset>& Instance::Presets() const {
+    return impl_->presets;
+}
+
+bool Instance::ApplyPreset(size_t which) {
+    if (which >= impl_->presets.size())
+        return false;
+    for (const auto& [symbol, value] : impl_->presets[which].values)
+        for (const ControlPort& port : impl_->controlPorts)
+            if (port.symbol == symbol)
+                SetControl(port.index, value);
+    return true;
 }
 
 bool Instance::Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames) {

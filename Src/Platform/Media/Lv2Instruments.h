@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lv2 {
@@ -43,6 +44,12 @@ struct ControlPort {
     float minimum = 0.0f, maximum = 1.0f;
 };
 
+// A preset of a plug-in: a name and the values it gives parameters, by port symbol.
+struct Preset {
+    std::string name;
+    std::vector<std::pair<std::string, float>> values;
+};
+
 class Instance {
 public:
     // Loads the plug-in's code and starts it; null with the reason when it cannot run here.
@@ -65,6 +72,9 @@ public:
     const std::vector<ControlPort>& Controls() const;
     float Control(uint32_t index) const;
     void SetControl(uint32_t index, float value);
+    // The presets its bundle describes, by name; applying one sets the parameters it names (within their ranges).
+    const std::vector<Preset>& Presets() const;
+    bool ApplyPreset(size_t which);
     static constexpr uint32_t kMaxBlock = 4096;
 
     struct Impl;

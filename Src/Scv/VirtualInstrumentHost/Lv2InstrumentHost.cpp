@@ -513,6 +513,21 @@ void Lv2InstrumentHost::SetSlotControl(int16_t slot, uint32_t index, float value
         held->instance->SetControl(index, value);
 }
 
+std::vector<std::string> Lv2InstrumentHost::SlotPresets(int16_t slot, int kind) const {
+    std::vector<std::string> names;
+    std::lock_guard lock(renderLock);
+    if (const Held* held = Place(slot, kind); held && held->instance)
+        for (const Lv2::Preset& preset : held->instance->Presets())
+            names.push_back(preset.name);
+    return names;
+}
+
+bool Lv2InstrumentHost::ApplySlotPreset(int16_t slot, int kind, size_t which) {
+    std::lock_guard lock(renderLock);
+    Held* held = Place(slot, kind);
+    return held && held->instance && held->instance->ApplyPreset(which);
+}
+
 PresetGlob* Lv2InstrumentHost::StateOf(int16_t slot, int kind) const {
     ControlValues values;
     {

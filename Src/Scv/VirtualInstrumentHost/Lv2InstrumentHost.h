@@ -99,6 +99,9 @@ public:
     float SlotControl(int16_t slot, uint32_t index, int kind = kPluginInstrument) const;
     void SetSlotControl(int16_t slot, uint32_t index, float value, int kind = kPluginInstrument);
     std::string PluginName(int16_t slot, int kind) const;
+    // The names of the plug-in's presets; choosing one sets its parameters, heard from the next block on.
+    std::vector<std::string> SlotPresets(int16_t slot, int kind) const;
+    bool ApplySlotPreset(int16_t slot, int kind, size_t which);
     // Ends every note and sound of the loaded instruments, their output dropped.
     void SilenceSlots();
     // A packet due for the output during playback: a channel message on a slot that holds an instrument is played

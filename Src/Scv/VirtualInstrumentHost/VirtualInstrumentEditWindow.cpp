@@ -7,6 +7,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr int kEditorTemplate = 60022;
 constexpr int kEditorParameters = 100;
 constexpr int kEditorSlider = 101;
 constexpr int kEditorValueText = 102;
+constexpr int kEditorPresets = 103;
 
 struct EditorState {
     Lv2InstrumentHost* host = nullptr;
@@ -90,6 +92,24 @@ void EditorSliderMoved(HWND dialog, const EditorState& state) {
         Utf8ToUtf16(ParameterValueText(state.host->SlotControl(state.slot, port.index, state.kind))).c_str());
 }
 
+// The plug-in's presets to choose from; greyed when it has none.
+void FillPresets(HWND dialog, const EditorState& state) {
+    const std::vector<std::string> names = state.host->SlotPresets(state.slot, state.kind);
+    for (const std::string& name : names)
+        AddComboEntry(dialog, kEditorPresets, Utf8ToUtf16(name).c_str());
+    EnableWindow(GetDlgItem(dialog, kEditorPresets), !names.empty());
+}
+
+// A preset sets the parameters it names: the list and the chosen parameter show the new values.
+void PresetChosen(HWND dialog, const EditorState& state) {
+    const LRESULT chosen = SendDlgItemMessageW(dialog, kEditorPresets, CB_GETCURSEL, 0, 0);
+    if (chosen < 0 || !state.host->ApplySlotPreset(state.slot, state.kind, static_cast<size_t>(chosen)))
+        return;
+    const int row = SelectedParameter(dialog, state);
+    FillParameterList(dialog, state, row);
+    ShowChosenParameter(dialog, state);
+}
+
 int EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
     auto* state = static_cast<EditorState*>(userData);
     if (!state)
@@ -97,6 +117,7 @@ int EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
     switch (message) {
     case WM_INITDIALOG:
         SetWindowTextW(dialog, Utf8ToUtf16(state->host->PluginName(state->slot, state->kind)).c_str());
+        FillPresets(dialog, *state);
         SendDlgItemMessageW(dialog, kEditorSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kEditorSliderSteps));
         FillParameterList(dialog, *state, state->controls.empty() ? -1 : 0);
         ShowChosenParameter(dialog, *state);
@@ -111,6 +132,10 @@ int EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
         }
         if (LOWORD(wParam) == kEditorParameters && HIWORD(wParam) == LBN_SELCHANGE) {
             ShowChosenParameter(dialog, *state);
+            return 1;
+        }
+        if (LOWORD(wParam) == kEditorPresets && HIWORD(wParam) == CBN_SELCHANGE) {
+            PresetChosen(dialog, *state);
             return 1;
         }
         return 0;

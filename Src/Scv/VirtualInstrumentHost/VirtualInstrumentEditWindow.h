@@ -1,7 +1,8 @@
 #pragma once
 // The editor of a plug-in the host holds (a slot's instrument or effect, an auxiliary effect): its parameters (the
-// plug-in's input control ports) listed with their values, the chosen one set with a slider over its range; every
-// change is heard at once. The window is titled with the plug-in's name and closes with its Close button.
+// plug-in's input control ports) listed with their values, the chosen one set with a slider over its range, or all
+// that a preset of the plug-in names at once; every change is heard at once. The window is titled with the
+// plug-in's name and closes with its Close button.
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

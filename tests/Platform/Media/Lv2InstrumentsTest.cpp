@@ -1,5 +1,5 @@
-// LV2 plug-ins of the tests' packages (the instrument of synthv1-lv2, the effects of fomp): listed from their
-// bundles, started and played.
+// LV2 plug-ins of the tests' packages (the instrument of synthv1-lv2, the effects of fomp, the presets of
+// mda-lv2): listed from their bundles, started and played.
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Media/ProcessThreads.h"
 
@@ -142,6 +142,34 @@ TEST(Lv2Instruments, EffectChangesTheSoundItIsGiven) {
     // A generator takes neither notes nor sound in: nothing to run it with.
     EXPECT_FALSE(Lv2::Instance::Open(kEffects, "http://drobilla.net/plugins/fomp/saw_vco", 44100, &error));
     EXPECT_NE(error.find("no MIDI or audio input"), std::string::npos) << error;
+}
+
+TEST(Lv2Instruments, PresetsOfTheBundleSetTheParametersTheyName) {
+    std::string error;
+    std::unique_ptr<Lv2::Instance> detune =
+        Lv2::Instance::Open("/usr/lib/lv2/mda.lv2/", "http://drobilla.net/plugins/mda/Detune", 44100, &error);
+    ASSERT_TRUE(detune) << error;
+    std::vector<std::string> names;
+    for (const Lv2::Preset& preset : detune->Presets())
+        names.push_back(preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Out Of Tune", "Stereo Detune", "Symphonic"}));
+    auto value = [&](const char* symbol) {
+        for (const Lv2::ControlPort& port : detune->Controls())
+            if (port.symbol == symbol)
+                return detune->Control(port.index);
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(value("detune"), 0.2f);
+    ASSERT_TRUE(detune->ApplyPreset(0));
+    EXPECT_FLOAT_EQ(value("detune"), 0.8f);
+    EXPECT_FLOAT_EQ(value("mix"), 0.7f);
+    EXPECT_FALSE(detune->ApplyPreset(3));
+    EXPECT_FLOAT_EQ(value("detune"), 0.8f);
+    // A plug-in whose bundle describes no presets has none.
+    std::unique_ptr<Lv2::Instance> filter = Lv2::Instance::Open(kEffects, kLowPass, 44100, &error);
+    ASSERT_TRUE(filter) << error;
+    EXPECT_TRUE(filter->Presets().empty());
+    EXPECT_FALSE(filter->ApplyPreset(0));
 }
 
 TEST(Lv2Instruments, OpenNamesWhyAPluginCannotRun) {

@@ -65,6 +65,9 @@ protected:
     void InstallEffects() const {
         std::filesystem::create_directory_symlink(kEffectsBundle, root / "lv2" / "fomp.lv2");
     }
+    void InstallPresetPlugins() const {
+        std::filesystem::create_directory_symlink("/usr/lib/lv2/mda.lv2", root / "lv2" / "mda.lv2");
+    }
     std::string ListText(const char* name) const {
         std::ifstream in(PluginFolderPath(false) + name);
         std::stringstream s;
@@ -387,8 +390,31 @@ TEST_F(Lv2Host, EffectsPlayBehindTheInstrumentAndOverTheSlotsSum) {
     host.SetEffectState(2, *state);
     EXPECT_FLOAT_EQ(host.SlotControl(2, gain, kPluginEffect), -60.0f);
     EXPECT_FALSE(host.LoadAuxEffectById(2, 1234));
+    EXPECT_TRUE(host.SlotPresets(2, kPluginEffect).empty()) << "the filter's bundle describes no presets";
     EXPECT_FALSE(host.LoadAuxEffectPlugin(3, kLowPass)) << "three auxiliary slots";
     host.ReleaseSetup();
     EXPECT_TRUE(host.GetAuxEffectPluginName(1).empty());
     EXPECT_TRUE(host.GetEffectPluginName(2).empty());
+}
+
+TEST_F(Lv2Host, APresetSetsThePluginsParametersForTheSetUp) {
+    InstallSynth();
+    InstallPresetPlugins();
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    ASSERT_TRUE(host.LoadInstrumentPlugin(0, "synthv1"));
+    ASSERT_TRUE(host.LoadAuxEffectPlugin(0, "MDA Detune"));
+    EXPECT_EQ(host.SlotPresets(0, kPluginAux), (std::vector<std::string>{"Out Of Tune", "Stereo Detune", "Symphonic"}));
+    EXPECT_TRUE(host.SlotPresets(0, kPluginEffect).empty()) << "an empty place has none";
+    const uint32_t detune = ControlIndex(host.SlotControls(0, kPluginAux), "detune");
+    ASSERT_TRUE(host.ApplySlotPreset(0, kPluginAux, 0));
+    EXPECT_FLOAT_EQ(host.SlotControl(0, detune, kPluginAux), 0.8f);
+    EXPECT_FALSE(host.ApplySlotPreset(0, kPluginAux, 5));
+    EXPECT_FALSE(host.ApplySlotPreset(1, kPluginAux, 0));
+    // The preset's values are the state the set-up keeps.
+    const std::unique_ptr<PresetGlob> state(host.GetAuxEffectState(0));
+    ASSERT_TRUE(state);
+    ControlValues values;
+    ASSERT_TRUE(ReadControlState(*state, values));
+    EXPECT_NE(std::find(values.begin(), values.end(), std::pair<std::string, float>("detune", 0.8f)), values.end());
 }
