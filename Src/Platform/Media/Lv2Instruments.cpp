@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -150,27 +149,6 @@ std::vector<std::string> SearchFolders() {
         start = end + 1;
     }
     return folders;
-}
-
-std::vector<std::string> BundlesInFolder(const std::string& folder) {
-    std::vector<std::string> bundles;
-    if (folder.empty())
-        return bundles;
-    const std::string base = WithSlash(folder);
-    DIR* dir = opendir(base.c_str());
-    if (!dir)
-        return bundles;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".lv2") != 0)
-            continue;
-        struct stat info {};
-        if (stat((base + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            bundles.push_back(base + name + "/");
-    }
-    closedir(dir);
-    std::sort(bundles.begin(), bundles.end());
-    return bundles;
 }
 
 namespace {

@@ -24,8 +24,6 @@ struct PluginDescription {
 
 // The folders LV2 plug-ins are looked up in: LV2_PATH when set, else the standard ones.
 std::vector<std::string> SearchFolders();
-// The bundle folders (names ending ".lv2") directly inside a folder, sorted by name.
-std::vector<std::string> BundlesInFolder(const std::string& folder);
 // The plug-ins a bundle folder describes.
 std::vector<PluginDescription> PluginsInBundle(const std::string& bundle);
 

@@ -6,10 +6,12 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
+#include "Scv/Win/Prefs/ScvWinFiles.h"
 #include "Tutorio/MidiFileParser.h"
 
 #include <algorithm>
@@ -48,6 +50,22 @@ void CopyText(char* field, size_t size, const std::string& text) {
 }
 
 } // namespace
+
+std::vector<std::string> Lv2BundleFolders(const std::string& folder) {
+    std::vector<std::string> bundles;
+    if (folder.empty())
+        return bundles;
+    const std::string base = folder.back() == '/' ? folder : folder + '/';
+    ScvFileFinder finder(Utf8ToUtf16(base + "*.lv2"));
+    for (bool found = finder.FindFirst(); found; found = finder.FindNext()) {
+        const WIN32_FIND_DATAW& entry = finder.GetFindData();
+        const std::string name = Utf16ToUtf8(entry.cFileName);
+        // A name that is only ".lv2" names no bundle.
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > 4)
+            bundles.push_back(base + name + "/");
+    }
+    return bundles;
+}
 
 int32_t Lv2PluginId(const std::string& uri) {
     uint32_t hash = 2166136261u; // FNV-1a
@@ -261,7 +279,7 @@ std::vector<std::string> Lv2InstrumentHost::DefaultPluginFolders() const {
 }
 
 void Lv2InstrumentHost::ScanFolder(const std::string& folder, std::deque<VirtInstPluginFileInfo>& candidates) const {
-    for (const std::string& bundle : Lv2::BundlesInFolder(folder))
+    for (const std::string& bundle : Lv2BundleFolders(folder))
         for (const Lv2::PluginDescription& plugin : Lv2::PluginsInBundle(bundle)) {
             VirtInstPluginFileInfo info;
             info.FillFromDirectoryEntry(plugin.uri, plugin.createdTime, plugin.writtenTime, plugin.bundle);

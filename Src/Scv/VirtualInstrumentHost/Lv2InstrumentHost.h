@@ -150,6 +150,10 @@ private:
     bool liveFailed = false; // the device did not open: the ports play until an instrument is loaded again
 };
 
+// The LV2 bundle folders (names ending ".lv2") directly inside a folder, in the order of their names, each ending
+// in '/'.
+std::vector<std::string> Lv2BundleFolders(const std::string& folder);
+
 // The plug-in id of an LV2 plug-in: its URI hashed into four bytes.
 int32_t Lv2PluginId(const std::string& uri);
 

@@ -35,18 +35,11 @@ TEST(Lv2Instruments, BundleListsItsInstrumentsFromItsData) {
     EXPECT_EQ(Lv2::PluginsInBundle("/usr/lib/lv2/synthv1.lv2").size(), 1u);
 }
 
-TEST(Lv2Instruments, FoldersListTheirBundlesOnly) {
+TEST(Lv2Instruments, BundleWithoutDataFilesDescribesNoPlugin) {
     const auto root = std::filesystem::temp_directory_path() / ("lv2-folder-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "b.lv2");
     std::filesystem::create_directories(root / "a.lv2");
-    std::filesystem::create_directories(root / "other");
-    std::ofstream(root / "c.lv2") << "a file, not a bundle";
-    EXPECT_EQ(Lv2::BundlesInFolder(root.string()),
-              (std::vector<std::string>{root.string() + "/a.lv2/", root.string() + "/b.lv2/"}));
-    EXPECT_TRUE(Lv2::BundlesInFolder("").empty());
-    EXPECT_TRUE(Lv2::BundlesInFolder((root / "missing").string()).empty());
-    // A bundle without data files describes no plug-in.
     EXPECT_TRUE(Lv2::PluginsInBundle((root / "a.lv2").string()).empty());
+    EXPECT_TRUE(Lv2::PluginsInBundle((root / "missing.lv2").string()).empty());
     std::filesystem::remove_all(root);
 }
 

@@ -211,6 +211,19 @@ TEST_F(Lv2Host, SlotsPlayTheirInstrumentThroughGainAndSwitch) {
     EXPECT_FALSE(host.LoadInstrumentById(6, 1234));
 }
 
+TEST_F(Lv2Host, TheScanFindsTheBundleFoldersOfAFolder) {
+    const std::filesystem::path folder = root / "lv2";
+    std::filesystem::create_directories(folder / "b.lv2");
+    std::filesystem::create_directories(folder / "A.LV2");
+    std::filesystem::create_directories(folder / "other");
+    std::ofstream(folder / "c.lv2") << "a file, not a bundle";
+    EXPECT_EQ(Lv2BundleFolders(folder.string()),
+              (std::vector<std::string>{folder.string() + "/A.LV2/", folder.string() + "/b.lv2/"}));
+    EXPECT_EQ(Lv2BundleFolders(folder.string() + "/"), Lv2BundleFolders(folder.string()));
+    EXPECT_TRUE(Lv2BundleFolders("").empty());
+    EXPECT_TRUE(Lv2BundleFolders((root / "missing").string()).empty());
+}
+
 TEST_F(Lv2Host, PluginFoldersAreKeptInTheMidiSettings) {
     {
         Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
