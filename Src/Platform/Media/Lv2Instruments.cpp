@@ -310,6 +310,7 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
     LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
     LilvNode* midiEvent = lilv_new_uri(world, LV2_MIDI__MidiEvent);
     LilvNode* optionalPort = lilv_new_uri(world, LV2_CORE__connectionOptional);
+    LilvNode* rateRelative = lilv_new_uri(world, LV2_CORE__sampleRate);
     const uint32_t ports = lilv_plugin_get_num_ports(plugin);
     impl->controls.assign(ports, 0.0f);
     std::vector<float> mins(ports), maxs(ports), defaults(ports);
@@ -341,6 +342,11 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
             float value = std::isnan(defaults[p]) ? (std::isnan(mins[p]) ? 0.0f : mins[p]) : defaults[p];
             impl->controls[p] = value;
             bindings.push_back({p, 0, p});
+            // Such a port's bounds are fractions of the sample rate (its default is not).
+            if (lilv_port_has_property(plugin, port, rateRelative)) {
+                mins[p] *= static_cast<float>(rate);
+                maxs[p] *= static_cast<float>(rate);
+            }
             if (!output) {
                 ControlPort control;
                 control.index = p;
@@ -357,7 +363,7 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
         }
     }
     for (LilvNode* node :
-         {inputClass, outputClass, audioClass, cvClass, controlClass, atomClass, midiEvent, optionalPort})
+         {inputClass, outputClass, audioClass, cvClass, controlClass, atomClass, midiEvent, optionalPort, rateRelative})
         lilv_node_free(node);
     if (!missing.empty())
         return fail("the plug-in has " + missing);

@@ -128,6 +128,15 @@ TEST(Lv2Instruments, EffectChangesTheSoundItIsGiven) {
     };
     const double open = through();
     EXPECT_GT(open, 1.0);
+    // The cut-off's bounds are fractions of the sample rate, its default a frequency.
+    const auto cutoff = std::find_if(filter->Controls().begin(), filter->Controls().end(),
+                                     [](const Lv2::ControlPort& p) { return p.symbol == "freq"; });
+    ASSERT_NE(cutoff, filter->Controls().end());
+    EXPECT_FLOAT_EQ(cutoff->maximum, 22050.0f);
+    EXPECT_NEAR(cutoff->minimum, 1.346f, 0.001f);
+    EXPECT_FLOAT_EQ(filter->Control(cutoff->index), 440.0f);
+    filter->SetControl(cutoff->index, 440.0f);
+    EXPECT_FLOAT_EQ(filter->Control(cutoff->index), 440.0f) << "a value in range is kept";
     filter->SetControl(gain->index, gain->minimum);
     EXPECT_LT(through(), open / 100);
     std::vector<float> left(16), right(16);
