@@ -34,7 +34,8 @@
 //                                   turns), a check box or radio button checked (1) or cleared (0), a scroll bar's
 //                                   position, an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
-//   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks
+//   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks; a
+//                                   combo box's entry of that text
 //   ... 4!                         before the button, in its turn among the items: the dialog's button 4 clicked;
 //                                   a dialog it opens takes the next answer-dialog, and the click ends with it
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard

@@ -155,7 +155,14 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
         return;
     }
-    if (answer.isText) {
+    if (answer.isText && name == u"ComboBox") {
+        // The entry of that text chosen.
+        const std::u16string text = Utf8ToUtf16(answer.text);
+        const LRESULT entry =
+            SendMessageW(item, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
+    } else if (answer.isText) {
         // A field typed into and left.
         const std::u16string text = Utf8ToUtf16(answer.text);
         SetWindowTextW(item, text.c_str());
