@@ -1,6 +1,7 @@
 #include "Scv/MusicXml/JavaCaches.h"
 
 #include "Scv/MusicXml/EntryDetailCopies.h"
+#include "Scv/MusicXml/PrefsCopies.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -325,9 +326,11 @@ bool FillEntryDetailFamily(JNIEnv* env) {
 bool FillPrefsFamily(JNIEnv* env) {
     PrefsMembers& p = caches.prefs;
     p.cls = FindPackageClass(env, "Prefs");
-    return FillFields(
-        env, p.cls,
-        {{&p.prefNumber, "prefNumber", "S"}, {&p.tagValue, "tagValue", "I"}, {&p.versionValue, "versionValue", "I"}});
+    return FillFields(env, p.cls,
+                      {{&p.prefNumber, "prefNumber", "S"},
+                       {&p.tagValue, "tagValue", "I"},
+                       {&p.versionValue, "versionValue", "I"}}) &&
+           CachePrefsFieldIds(env);
 }
 
 // The settings, raw text and Globals classes, then their fields.
@@ -603,6 +606,7 @@ void ReleaseJavaCaches(JNIEnv* env) {
                         &c.prefs.cls})
         Release(env, *cls);
     ReleaseEntryDetailClasses(env);
+    ReleasePrefsClasses(env);
     caches = JavaCaches();
 }
 
