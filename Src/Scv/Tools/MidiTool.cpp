@@ -390,7 +390,7 @@ bool HasMeasureHandles() {
     return list && list->FindHandle(-1, kAnyKey, kAnyKey, MidiHandleKind::kMeasure, kAnyKey, 0, nullptr, 0, 0) >= 0;
 }
 
-// Opens the window over the staff-measure of the report (none: where the view stands), the staff an inch below it.
+// Opens the window over the staff-measure of the report (none: where the view stands), scrolled to that staff.
 void OpenMidiWindow(int32_t reportIndex) {
     HWND frame = ActiveMIDIFrame();
     ToolHost* host = GetToolHost();
@@ -408,9 +408,17 @@ void OpenMidiWindow(int32_t reportIndex) {
     RelayoutMIDIFrame(frame);
     toolState.lastStaff = toolState.lastMeasure = toolState.lastSystem = 0;
     if (placed) {
+        // The staff comes an inch below the view's top, or below the middle of a narrower gap to the staff above.
+        int32_t y = band.top - kScreenDpi;
+        IMTRACKER above;
+        if (GetIMTReport(reportIndex - 1, &above) && above.measure == target.measure && above.system == target.system) {
+            const int32_t aboveBottom = GetStaffMeasureFrameRect(above).bottom;
+            if (band.top - aboveBottom < kScreenDpi)
+                y = aboveBottom + (band.top - aboveBottom) / 2;
+        }
         const ToolScrollState scroll = host->GetScrollState();
-        host->SetScrollPositions(std::clamp<int32_t>(scroll.vertical + band.top - kScreenDpi, 0, scroll.verticalMax),
-                                 scroll.horizontal, false);
+        host->SetScrollPositions(std::clamp<int32_t>(scroll.vertical + y, 0, scroll.verticalMax), scroll.horizontal,
+                                 false);
     }
     UpdateScoreViews(ViewUpdateHint::Full);
 }

@@ -316,8 +316,9 @@ MidiWindowLine FindMIDIWindowLine() {
         if (!r || r->staff == 0 || r->staff == static_cast<uint16_t>(kBeatStaff) || r->specialStaff != 0 ||
             r->measure <= 0)
             continue;
+        // A staff cut by the view's top edge is the one above the line shown.
         const RECT band = GetStaffMeasureFrameRect(*r);
-        if (band.bottom <= 0)
+        if (band.top < 0)
             continue;
         return MidiWindowLine{static_cast<int16_t>(r->staff), r->system, r->iuList, r->slot};
     }

@@ -29,7 +29,7 @@ struct MidiWindowLine {
     bool operator==(const MidiWindowLine&) const = default;
 };
 
-// The staff of the first staff-measure report of a real staff whose band reaches into the view (below its top).
+// The staff of the first staff-measure report of a real staff whose band starts in the view (at or below its top).
 MidiWindowLine FindMIDIWindowLine();
 
 // The line's handles replace the list's: measure handles (staff, measure, their left and right x from the view
