@@ -688,7 +688,8 @@ bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const Mi
             break;
         }
         case MidiDataKind::kNotes:
-            changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) { return ApplyToNotes(s, staff, spec, limits); });
+            changed |=
+                ForEachSlotStaff(region, spec, [&](int16_t staff) { return ApplyToNotes(s, staff, spec, limits); });
             break;
         default:
             return false;
@@ -713,9 +714,8 @@ bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, co
                 ForEachSlotStaff(region, spec, [&](int16_t staff) { return DeleteMidiExpressionsIn(s, staff, spec); });
             break;
         case MidiDataKind::kNotes:
-            changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) {
-                return ClearNotes(s, staff, spec.target, limits);
-            });
+            changed |= ForEachSlotStaff(region, spec,
+                                        [&](int16_t staff) { return ClearNotes(s, staff, spec.target, limits); });
             break;
         default:
             return false;

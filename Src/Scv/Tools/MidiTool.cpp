@@ -5,30 +5,30 @@
 // graph) or the time spans of the graph, on the staff line the window shows.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Platform/Win32/Utf8Utf16.h"
-#include "Platform/Win32/WinMessages.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/MidiEditSpecs.h"
 #include "Scv/Edits/ScvRegion.h"
-#include "Scv/MidiSetup/MidiToolDialogs.h"
 #include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/MidiSetup/MidiToolDialogs.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
+#include "Scv/Tools/MeasureSelection.h"
+#include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/MidiToolState.h"
 #include "Scv/Tools/MidiWindow.h"
 #include "Scv/Tools/MidiWindowItems.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
-#include "Scv/Tools/MeasureSelection.h"
-#include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
@@ -252,7 +252,8 @@ bool ApplyToWindowSelection(MIDIEDITSPEC& spec, bool clear) {
         MidiEditLimits limits;
         limits.originGiven = true;
         limits.origin = r.from - r.region.start.duraPos - regions.front().from;
-        changed |= clear ? ClearMIDIDataInRegion(r.region, spec, &limits) : ApplyMIDIEditToRegion(r.region, spec, &limits);
+        changed |=
+            clear ? ClearMIDIDataInRegion(r.region, spec, &limits) : ApplyMIDIEditToRegion(r.region, spec, &limits);
     }
     return changed;
 }
@@ -549,13 +550,23 @@ bool MIDITool::OnMenuCommand(TM_MENU_DATA* record) {
     }
 }
 
+// A temporary switch (around an undo step, or to another document window) keeps each window's MIDI window; the
+// window's items are taken again from what the view now shows.
 bool MIDITool::Activate(int mode) {
     const bool answer = EditSelectTool::Activate(mode);
+    if (mode == ToolMode::Temporary && WindowOpen()) {
+        CollectWindowItems();
+        RepaintActiveScoreView();
+        InvalidateMIDIPane(MidiPaneId::kAll);
+        return answer;
+    }
     ClearCurrentHandles(true);
     return answer;
 }
 
 bool MIDITool::Deactivate(int mode) {
+    if (mode == ToolMode::Temporary && WindowOpen())
+        return EditSelectTool::Deactivate(mode);
     CloseMidiWindow();
     ClearMidiTimeSpans(toolState.spans);
     ClearCurrentHandles(false);
@@ -705,4 +716,3 @@ bool IsMIDIWindowOpen() {
 bool IsMIDIWindowClosed() {
     return !WindowOpen();
 }
-

@@ -135,7 +135,8 @@ void MidiPaintPane(HWND pane, int id) {
         } else if (id == MidiPaneId::kMeasureRuler) {
             MidiPaintMarks(dc, BuildMidiMeasureRuler(*list, f));
         } else {
-            MidiPaintMarks(dc, BuildMidiVerticalRuler(state, f, client.right, client.bottom, data->info.rulerTextHeight));
+            MidiPaintMarks(dc,
+                           BuildMidiVerticalRuler(state, f, client.right, client.bottom, data->info.rulerTextHeight));
             data->info.markerShown = 0;
             data->markerY = -1;
         }
@@ -286,7 +287,6 @@ void MidiRulerMove(HWND pane, POINT p) {
         data->info.tempoOrigin = ClampMidiTempoOrigin(data->info.tempoOrigin + dy, client.bottom);
     MidiRepaintPane(container, MidiPaneId::kVerticalRuler);
 }
-
 
 // The split where the splitter was let go: its share of the height from the container's top to the view's bottom.
 void MidiSplitRelease(HWND splitter, POINT p) {
@@ -505,8 +505,8 @@ RECT LayoutMIDIWindow(HWND frame, const RECT& pane) {
     if (!box || !bar)
         return pane;
     const int32_t split = GetMIDISplitY(frame, pane.top, pane.bottom);
-    SetWindowPos(box, nullptr, pane.left, pane.top, MidiWidthOf(pane), std::max<int32_t>(0, split - kSplitterHeight - pane.top),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(box, nullptr, pane.left, pane.top, MidiWidthOf(pane),
+                 std::max<int32_t>(0, split - kSplitterHeight - pane.top), SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(bar, nullptr, pane.left, split - kSplitterHeight, MidiWidthOf(pane), kSplitterHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     RECT rest = pane;

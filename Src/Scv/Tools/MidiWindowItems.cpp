@@ -79,8 +79,8 @@ bool MidiFrameOf(const SELECTIONS& h, IMTRACKER& frame) {
 int32_t MidiPositionToViewX(const IMTRACKER& frame, int32_t left, int32_t right, int32_t duration, int32_t position) {
     if (position >= 0 && position <= duration)
         return left + StaffMeasurePositionToX(frame, position);
-    const int32_t edge = position < 0 ? left + StaffMeasurePositionToX(frame, 0)
-                                      : left + StaffMeasurePositionToX(frame, duration);
+    const int32_t edge =
+        position < 0 ? left + StaffMeasurePositionToX(frame, 0) : left + StaffMeasurePositionToX(frame, duration);
     const int32_t beyond = position < 0 ? position : position - duration;
     return edge + static_cast<int32_t>(static_cast<int64_t>(beyond) * (right - left) / std::max(1, duration));
 }
@@ -113,7 +113,7 @@ MidiMeasureGeometry MidiGeometryOf(const SELECTIONS& h, const MidiGraphFrame& f)
 }
 
 void MidiAddLine(MidiGraphMarks& marks, MidiGraphMark::Kind kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-             COLORREF colour, int handle = -1) {
+                 COLORREF colour, int handle = -1) {
     MidiGraphMark m;
     m.kind = kind;
     m.x1 = x1, m.y1 = y1, m.x2 = x2, m.y2 = y2;
@@ -134,7 +134,7 @@ void MidiAddText(MidiGraphMarks& marks, int32_t x, int32_t y, std::string text) 
 // ---- The four data views
 
 void MidiDrawNoteDurations(SelectionHandleList& list, const MidiToolState& state, const MidiGraphFrame& f,
-                       MidiGraphMarks& marks) {
+                           MidiGraphMarks& marks) {
     MidiMeasureGeometry g;
     MidiForEachHandle(list, [&](int index, SELECTIONS& h) {
         if (MidiIsMeasureHandle(h)) {
@@ -149,21 +149,21 @@ void MidiDrawNoteDurations(SelectionHandleList& list, const MidiToolState& state
         PERFDATA r;
         r.Load(h.GetItemKey(), h.subKey);
         const int32_t y = MidiKeyY(f.noteOrigin, h.keys[kMidiKeyKey]);
-        MidiAddLine(marks, h.selected ? MidiGraphMark::Dotted : MidiGraphMark::Line, g.GraphX(f, start + r.startOffset), y,
-                g.GraphX(f, end + r.stopOffset), y, h.selected ? kSelectedRed : kBlack, index);
+        MidiAddLine(marks, h.selected ? MidiGraphMark::Dotted : MidiGraphMark::Line, g.GraphX(f, start + r.startOffset),
+                    y, g.GraphX(f, end + r.stopOffset), y, h.selected ? kSelectedRed : kBlack, index);
     });
 }
 
 void MidiDrawKeyVelocities(SelectionHandleList& list, const MidiToolState& state, const MidiGraphFrame& f,
-                       MidiGraphMarks& marks) {
+                           MidiGraphMarks& marks) {
     const int32_t base = GetBaseKeyVelocity();
     int32_t lastEntry = 0, lastX = 0;
     MidiForEachHandle(list, [&](int index, SELECTIONS& h) {
         if (!MidiIsNoteHandle(h))
             return;
         PERFDATA r;
-        const int32_t velocity =
-            std::clamp<int32_t>(base + (r.Load(h.GetItemKey(), h.subKey) >= 0 ? r.velocityOffset : 0), 0, kMaxMidiValue);
+        const int32_t velocity = std::clamp<int32_t>(
+            base + (r.Load(h.GetItemKey(), h.subKey) >= 0 ? r.velocityOffset : 0), 0, kMaxMidiValue);
         int32_t x = h.x + f.drawOrigin.x - f.graphOffset;
         // The notes of a chord stand side by side.
         if (h.GetItemKey() == lastEntry)
@@ -173,7 +173,8 @@ void MidiDrawKeyVelocities(SelectionHandleList& list, const MidiToolState& state
         if (state.showSelectedOnly && !h.selected)
             return;
         MidiAddLine(marks, h.selected ? MidiGraphMark::Dotted : MidiGraphMark::Line, x,
-                MidiVelocityY(f.plotTop, f.bottom, velocity), x, f.bottom, h.selected ? kSelectedRed : kBlack, index);
+                    MidiVelocityY(f.plotTop, f.bottom, velocity), x, f.bottom, h.selected ? kSelectedRed : kBlack,
+                    index);
     });
 }
 
@@ -182,7 +183,7 @@ int32_t MidiBarHeight(int32_t value, const MidiGraphFrame& f) {
 }
 
 void MidiDrawContinuousData(SelectionHandleList& list, const MidiToolState& state, const MidiGraphFrame& f,
-                        MidiGraphMarks& marks) {
+                            MidiGraphMarks& marks) {
     const bool pitchWheel = state.status == MidiContinuousKind::kPitchWheel;
     const int32_t middle = f.bottom - MidiBarHeight(kMidiValueSpan / 2, f);
     bool current = !pitchWheel;
@@ -270,9 +271,9 @@ void MidiDrawTempo(SelectionHandleList& list, const MidiGraphFrame& f, MidiGraph
             const int32_t next = TempoChangeHundredths(change, sig) / kHundredths;
             if (current) {
                 MidiAddLine(marks, MidiGraphMark::Line, x, MidiTempoY(f.tempoOrigin, bpm), at,
-                        MidiTempoY(f.tempoOrigin, bpm), kBlack);
+                            MidiTempoY(f.tempoOrigin, bpm), kBlack);
                 MidiAddLine(marks, MidiGraphMark::Line, at, MidiTempoY(f.tempoOrigin, bpm), at,
-                        MidiTempoY(f.tempoOrigin, next), kBlack);
+                            MidiTempoY(f.tempoOrigin, next), kBlack);
             }
             current = true;
             bpm = next;
@@ -280,7 +281,7 @@ void MidiDrawTempo(SelectionHandleList& list, const MidiGraphFrame& f, MidiGraph
         }
         if (current)
             MidiAddLine(marks, MidiGraphMark::Line, x, MidiTempoY(f.tempoOrigin, bpm), g.right,
-                    MidiTempoY(f.tempoOrigin, bpm), kBlack);
+                        MidiTempoY(f.tempoOrigin, bpm), kBlack);
     });
 }
 
@@ -338,7 +339,7 @@ void CollectMIDIWindowHandles(SelectionHandleList& list, const MidiWindowLine& l
     std::map<int16_t, int32_t> reports;
     for (int32_t i = 0; i < CountIMTReports(); ++i)
         if (const IMTREPORT* r = GetIMTReportAt(i); r && r->staff == static_cast<uint16_t>(line.staff) &&
-                                                      r->system == line.system && r->specialStaff == 0 && r->measure > 0)
+                                                    r->system == line.system && r->specialStaff == 0 && r->measure > 0)
             reports.emplace(r->measure, i);
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     const int16_t layer = GetCurrentLayer();
@@ -389,14 +390,15 @@ void CollectMIDIWindowHandles(SelectionHandleList& list, const MidiWindowLine& l
                 handle.visible = true;
                 handle.keys[kStaffKey] = line.staff;
                 handle.keys[kMeasureKey] = measure;
-                handle.keys[kMidiKeyKey] = static_cast<int16_t>(key.NoteToMidi(entry.notes[n], context, 0, entry.entnum));
+                handle.keys[kMidiKeyKey] =
+                    static_cast<int16_t>(key.NoteToMidi(entry.notes[n], context, 0, entry.entnum));
                 handle.values[kElapsedValue] = entry.elldur;
                 handle.values[kDurationValue] = entry.actdur;
                 const RECT head = note ? ReportRectToWindow(note->rect) : ReportRectToWindow(drawn->entryRect);
                 handle.x = (head.left + head.right) / 2 - origin.x;
                 handle.y = (head.top + head.bottom) / 2 - origin.y;
-                handle.selected = std::find(selected.begin(), selected.end(), MidiNoteRef{entry.entnum, id}) !=
-                                  selected.end();
+                handle.selected =
+                    std::find(selected.begin(), selected.end(), MidiNoteRef{entry.entnum, id}) != selected.end();
             }
         }
     }
@@ -502,7 +504,8 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
             MidiAddText(marks, 1, y + half, "C" + MidiNumber(key / kOctave - 2));
         }
         const int32_t strip = width / 2;
-        constexpr bool kBlackKey[kOctave] = {false, true, false, true, false, false, true, false, true, false, true, false};
+        constexpr bool kBlackKey[kOctave] = {false, true,  false, true,  false, false,
+                                             true,  false, true,  false, true,  false};
         for (int32_t key = 0; key <= kMaxMidiValue; ++key) {
             const int32_t y = MidiKeyY(f.noteOrigin, key);
             if (y < 0 || y > height)
@@ -521,7 +524,8 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
             const int32_t y = MidiTempoY(f.tempoOrigin, bpm);
             if (y < -textHeight || y > height + textHeight)
                 continue;
-            const int32_t from = bpm % kLabelStep == 0 ? width / 2 : (bpm % kLabelStep == 10 ? width * 3 / 4 : width * 7 / 8);
+            const int32_t from =
+                bpm % kLabelStep == 0 ? width / 2 : (bpm % kLabelStep == 10 ? width * 3 / 4 : width * 7 / 8);
             MidiAddLine(marks, MidiGraphMark::Line, from, y, width, y, kBlack);
             if (bpm % kLabelStep == 0)
                 MidiAddText(marks, 1, y + half, MidiNumber(bpm));
@@ -531,7 +535,8 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
     default: {
         // 0-127 over the plot; program numbers from 1; the pitch wheel from -8192.
         const bool pitch = state.view == MidiDataView::kContinuous && state.status == MidiContinuousKind::kPitchWheel;
-        const bool program = state.view == MidiDataView::kContinuous && state.status == MidiContinuousKind::kProgramChange;
+        const bool program =
+            state.view == MidiDataView::kContinuous && state.status == MidiContinuousKind::kProgramChange;
         const int32_t scale = pitch ? kMidiValueSpan : 1;
         const int32_t offset = pitch ? -MidiContinuousKind::kPitchWheelCentre : (program ? 1 : 0);
         const int32_t plot = std::max(1, f.bottom - f.plotTop);
@@ -578,10 +583,10 @@ std::vector<int> MidiGraphHitsIn(const MidiGraphMarks& marks, int32_t view, cons
     for (const MidiGraphMark& m : marks) {
         if (m.handle < 0)
             continue;
-        const bool in = view == MidiDataView::kNoteDurations
-                            ? m.y1 >= r.top && m.y1 <= r.bottom && std::max(m.x1, m.x2) >= r.left &&
-                                  std::min(m.x1, m.x2) <= r.right
-                            : m.x1 >= r.left && m.x1 <= r.right && m.y1 >= r.top && m.y1 <= r.bottom;
+        const bool in =
+            view == MidiDataView::kNoteDurations
+                ? m.y1 >= r.top && m.y1 <= r.bottom && std::max(m.x1, m.x2) >= r.left && std::min(m.x1, m.x2) <= r.right
+                : m.x1 >= r.left && m.x1 <= r.right && m.y1 >= r.top && m.y1 <= r.bottom;
         if (in)
             hits.push_back(m.handle);
     }

@@ -115,9 +115,8 @@ TEST_F(MidiGraphTest, KeyVelocityStemsStandAtTheirNotesAndAChordsSideBySide) {
     const int32_t base = GetBaseKeyVelocity();
     const std::string baseY = std::to_string(127 - base);
     const MidiGraphMarks marks = BuildMidiGraph(list, state, frame);
-    EXPECT_EQ(DumpMidiGraphMarks(marks), "line 30 " + baseY + " 30 127 #000000 0\n" +
-                                             "dotted 32 " + baseY + " 32 127 #0000ff 1\n" +
-                                             "line 80 0 80 127 #000000 2\n")
+    EXPECT_EQ(DumpMidiGraphMarks(marks), "line 30 " + baseY + " 30 127 #000000 0\n" + "dotted 32 " + baseY +
+                                             " 32 127 #0000ff 1\n" + "line 80 0 80 127 #000000 2\n")
         << "the selected note red and dotted; an offset past 127 drawn at the top";
     EXPECT_EQ(MidiGraphHitAt(marks, state.view, POINT{31, 126}), 0);
     EXPECT_EQ(MidiGraphHitAt(marks, state.view, POINT{80, 5}), 2);
