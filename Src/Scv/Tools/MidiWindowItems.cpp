@@ -20,6 +20,8 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Util/Durations.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Tools/RegionFrames.h"
 
 #include <algorithm>
@@ -42,6 +44,7 @@ constexpr int32_t kMaxTempo = 500;
 constexpr int32_t kChordStemGap = 2;
 constexpr int32_t kHundredths = 100;
 constexpr int kPitchWheelBits = 7;
+constexpr int kKeyNameLength = 16;
 
 // Handle fields (see CollectMIDIWindowHandles).
 constexpr int kLeftValue = 0, kRightValue = 1, kReportValue = 2;
@@ -501,7 +504,10 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
             const int32_t y = MidiKeyY(f.noteOrigin, key);
             if (y < -textHeight || y > height + textHeight)
                 continue;
-            MidiAddText(marks, 1, y + half, "C" + MidiNumber(key / kOctave - 2));
+            // The key as the option shows MIDI keys: a name with its octave, or its number.
+            WCHAR name[kKeyNameLength] = {};
+            MidiNoteToText(static_cast<int16_t>(key), name, kKeyNameLength, GetMidiNoteNamesShown());
+            MidiAddText(marks, 1, y + half, Utf16ToUtf8(std::u16string_view(name)));
         }
         const int32_t strip = width / 2;
         constexpr bool kBlackKey[kOctave] = {false, true,  false, true,  false, false,
