@@ -221,44 +221,92 @@ bool DecodeJpeg(FILE* file, Decoded& out) {
     return true;
 }
 
+// The TIFF library is loaded on the first TIFF picture, not at start-up: it brings its own codec libraries.
+struct TiffCalls {
+    decltype(&TIFFSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&TIFFSetWarningHandler) setWarningHandler = nullptr;
+    decltype(&TIFFOpenOptionsAlloc) openOptionsAlloc = nullptr;
+    decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) openOptionsSetMaxSingleMemAlloc = nullptr;
+    decltype(&TIFFOpenExt) openExt = nullptr;
+    decltype(&TIFFOpenOptionsFree) openOptionsFree = nullptr;
+    decltype(&TIFFGetField) getField = nullptr;
+    decltype(&TIFFRGBAImageOK) rgbaImageOk = nullptr;
+    decltype(&TIFFGetFieldDefaulted) getFieldDefaulted = nullptr;
+    decltype(&TIFFReadRGBAImageOriented) readRgbaImageOriented = nullptr;
+    decltype(&TIFFFdOpen) fdOpen = nullptr;
+    decltype(&TIFFSetField) setField = nullptr;
+    decltype(&TIFFDefaultStripSize) defaultStripSize = nullptr;
+    decltype(&TIFFWriteScanline) writeScanline = nullptr;
+    decltype(&TIFFClose) close = nullptr;
+};
+
+// Null when the library or one of its calls is missing: TIFF pictures then neither load nor save.
+const TiffCalls* Tiff() {
+    static const TiffCalls* calls = []() -> const TiffCalls* {
+        void* library = OpenSystemLibrary(SCV_TIFF_LIBRARY);
+        static TiffCalls bound;
+        if (!library || !BindSystemEntry(library, bound.setErrorHandler, "TIFFSetErrorHandler") ||
+            !BindSystemEntry(library, bound.setWarningHandler, "TIFFSetWarningHandler") ||
+            !BindSystemEntry(library, bound.openOptionsAlloc, "TIFFOpenOptionsAlloc") ||
+            !BindSystemEntry(library, bound.openOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc") ||
+            !BindSystemEntry(library, bound.openExt, "TIFFOpenExt") ||
+            !BindSystemEntry(library, bound.openOptionsFree, "TIFFOpenOptionsFree") ||
+            !BindSystemEntry(library, bound.getField, "TIFFGetField") ||
+            !BindSystemEntry(library, bound.rgbaImageOk, "TIFFRGBAImageOK") ||
+            !BindSystemEntry(library, bound.getFieldDefaulted, "TIFFGetFieldDefaulted") ||
+            !BindSystemEntry(library, bound.readRgbaImageOriented, "TIFFReadRGBAImageOriented") ||
+            !BindSystemEntry(library, bound.fdOpen, "TIFFFdOpen") ||
+            !BindSystemEntry(library, bound.setField, "TIFFSetField") ||
+            !BindSystemEntry(library, bound.defaultStripSize, "TIFFDefaultStripSize") ||
+            !BindSystemEntry(library, bound.writeScanline, "TIFFWriteScanline") ||
+            !BindSystemEntry(library, bound.close, "TIFFClose"))
+            return nullptr;
+        return &bound;
+    }();
+    return calls;
+}
+
 void QuietTiff(const char*, const char*, va_list) {}
 
 struct TiffCloser {
     void operator()(TIFF* t) const {
         if (t)
-            TIFFClose(t);
+            Tiff()->close(t);
     }
 };
 
 bool DecodeTiff(const std::string& path, Decoded& out) {
-    TIFFSetErrorHandler(QuietTiff);
-    TIFFSetWarningHandler(QuietTiff);
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    const TiffCalls* tiffCalls = Tiff();
+    if (!tiffCalls)
+        return false;
+    tiffCalls->setErrorHandler(QuietTiff);
+    tiffCalls->setWarningHandler(QuietTiff);
+    TIFFOpenOptions* options = tiffCalls->openOptionsAlloc();
     if (!options)
         return false;
     // The library's own buffers (strips, tiles) are bounded like the picture.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxPictureBytes);
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(path.c_str(), "r", options));
-    TIFFOpenOptionsFree(options);
+    tiffCalls->openOptionsSetMaxSingleMemAlloc(options, kMaxPictureBytes);
+    std::unique_ptr<TIFF, TiffCloser> tiff(tiffCalls->openExt(path.c_str(), "r", options));
+    tiffCalls->openOptionsFree(options);
     if (!tiff)
         return false;
     uint32_t width = 0, height = 0;
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    tiffCalls->getField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    tiffCalls->getField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     char message[1024] = {};
-    if (!PictureSizeAllowed(width, height) || !TIFFRGBAImageOK(tiff.get(), message))
+    if (!PictureSizeAllowed(width, height) || !tiffCalls->rgbaImageOk(tiff.get(), message))
         return false;
     float xres = 0, yres = 0;
     uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &yres) &&
-        xres > 0 && yres > 0) {
+    tiffCalls->getFieldDefaulted(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (tiffCalls->getField(tiff.get(), TIFFTAG_XRESOLUTION, &xres) &&
+        tiffCalls->getField(tiff.get(), TIFFTAG_YRESOLUTION, &yres) && xres > 0 && yres > 0) {
         const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : 1;
         out.dpiX = xres * factor, out.dpiY = yres * factor;
     }
     ImageSurfacePtr surface = NewSurface(width, height);
     if (!surface ||
-        !TIFFReadRGBAImageOriented(tiff.get(), width, height, PixelsOf(surface.get()), ORIENTATION_TOPLEFT, 1))
+        !tiffCalls->readRgbaImageOriented(tiff.get(), width, height, PixelsOf(surface.get()), ORIENTATION_TOPLEFT, 1))
         return false;
     // The library's pixels are 0xAABBGGRR, straight alpha.
     uint32_t* pixels = PixelsOf(surface.get());
@@ -341,30 +389,35 @@ bool EncodeJpeg(const std::vector<unsigned char>& rgb, int w, int h, int dpiX, i
 // The descriptor is closed either way.
 bool EncodeTiff(const std::vector<unsigned char>& rgb, int w, int h, int dpiX, int dpiY, int fd,
                 const std::string& name) {
-    TIFFSetErrorHandler(QuietTiff);
-    TIFFSetWarningHandler(QuietTiff);
-    TIFF* tiff = TIFFFdOpen(fd, name.c_str(), "w");
+    const TiffCalls* tiffCalls = Tiff();
+    if (!tiffCalls) {
+        close(fd);
+        return false;
+    }
+    tiffCalls->setErrorHandler(QuietTiff);
+    tiffCalls->setWarningHandler(QuietTiff);
+    TIFF* tiff = tiffCalls->fdOpen(fd, name.c_str(), "w");
     if (!tiff) {
         close(fd);
         return false;
     }
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(dpiX));
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(dpiY));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    tiffCalls->setField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+    tiffCalls->setField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+    tiffCalls->setField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    tiffCalls->setField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    tiffCalls->setField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    tiffCalls->setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    tiffCalls->setField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    tiffCalls->setField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    tiffCalls->setField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    tiffCalls->setField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(dpiX));
+    tiffCalls->setField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(dpiY));
+    tiffCalls->setField(tiff, TIFFTAG_ROWSPERSTRIP, tiffCalls->defaultStripSize(tiff, 0));
     bool ok = true;
     for (int y = 0; y < h && ok; ++y)
-        ok = TIFFWriteScanline(tiff, const_cast<unsigned char*>(&rgb[static_cast<size_t>(y) * w * 3]),
-                               static_cast<uint32_t>(y), 0) >= 0;
-    TIFFClose(tiff);
+        ok = tiffCalls->writeScanline(tiff, const_cast<unsigned char*>(&rgb[static_cast<size_t>(y) * w * 3]),
+                                      static_cast<uint32_t>(y), 0) >= 0;
+    tiffCalls->close(tiff);
     return ok;
 }
 } // namespace
@@ -445,14 +498,14 @@ struct PopplerCalls {
 // Null when the library or one of its calls is missing: PDF pictures then do not load.
 const PopplerCalls* Poppler() {
     static const PopplerCalls* calls = []() -> const PopplerCalls* {
-        HMODULE library = LoadLibraryA(SCV_POPPLER_GLIB_LIBRARY);
+        void* library = OpenSystemLibrary(SCV_POPPLER_GLIB_LIBRARY);
         static PopplerCalls bound;
-        if (!library || !BindEntry(library, bound.documentFromFile, "poppler_document_new_from_file") ||
-            !BindEntry(library, bound.pageCount, "poppler_document_get_n_pages") ||
-            !BindEntry(library, bound.page, "poppler_document_get_page") ||
-            !BindEntry(library, bound.pageSize, "poppler_page_get_size") ||
-            !BindEntry(library, bound.render, "poppler_page_render") ||
-            !BindEntry(library, bound.renderForPrinting, "poppler_page_render_for_printing"))
+        if (!library || !BindSystemEntry(library, bound.documentFromFile, "poppler_document_new_from_file") ||
+            !BindSystemEntry(library, bound.pageCount, "poppler_document_get_n_pages") ||
+            !BindSystemEntry(library, bound.page, "poppler_document_get_page") ||
+            !BindSystemEntry(library, bound.pageSize, "poppler_page_get_size") ||
+            !BindSystemEntry(library, bound.render, "poppler_page_render") ||
+            !BindSystemEntry(library, bound.renderForPrinting, "poppler_page_render_for_printing"))
             return nullptr;
         return &bound;
     }();

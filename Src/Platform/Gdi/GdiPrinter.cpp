@@ -2,6 +2,7 @@
 
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Modules.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <cairo-pdf.h>
@@ -69,18 +70,78 @@ std::string NewSpoolFile() {
     return pattern;
 }
 
+// The print spooler's library is loaded on the first question to the spooler, not at start-up: it brings some
+// twenty libraries of its own.
+struct CupsCalls {
+    decltype(&cupsGetDests) getDests = nullptr;
+    decltype(&cupsGetDest) getDest = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsPrintFile) printFile = nullptr;
+    decltype(&cupsCopyDestInfo) copyDestInfo = nullptr;
+    decltype(&cupsFindDestSupported) findDestSupported = nullptr;
+    decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&ippContainsString) containsString = nullptr;
+};
+
+// Null when the library or one of its calls is missing: there are no spooler printers then.
+const CupsCalls* Cups() {
+    static const CupsCalls* calls = []() -> const CupsCalls* {
+        void* library = OpenSystemLibrary(SCV_CUPS_LIBRARY);
+        static CupsCalls bound;
+        if (!library || !BindSystemEntry(library, bound.getDests, "cupsGetDests") ||
+            !BindSystemEntry(library, bound.getDest, "cupsGetDest") ||
+            !BindSystemEntry(library, bound.freeDests, "cupsFreeDests") ||
+            !BindSystemEntry(library, bound.printFile, "cupsPrintFile") ||
+            !BindSystemEntry(library, bound.copyDestInfo, "cupsCopyDestInfo") ||
+            !BindSystemEntry(library, bound.findDestSupported, "cupsFindDestSupported") ||
+            !BindSystemEntry(library, bound.freeDestInfo, "cupsFreeDestInfo") ||
+            !BindSystemEntry(library, bound.containsString, "ippContainsString"))
+            return nullptr;
+        return &bound;
+    }();
+    return calls;
+}
+
+// The spooler's destinations, freed with the object; none when the spooler's library is missing.
+class Destinations {
+public:
+    Destinations() : cups(Cups()) {
+        if (cups)
+            count = cups->getDests(&list);
+    }
+    ~Destinations() {
+        if (cups)
+            cups->freeDests(count, list);
+    }
+    Destinations(const Destinations&) = delete;
+    Destinations& operator=(const Destinations&) = delete;
+
+    int Count() const { return count; }
+    const cups_dest_t& operator[](int i) const { return list[i]; }
+    // The named destination, or the default one for an empty name; null when there is none.
+    cups_dest_t* Find(const std::string& name) const {
+        if (!cups)
+            return nullptr;
+        return cups->getDest(name.empty() ? nullptr : name.c_str(), nullptr, count, list);
+    }
+
+private:
+    const CupsCalls* cups;
+    cups_dest_t* list = nullptr;
+    int count = 0;
+};
+
 bool Submit(const std::string& destination, const std::string& path, const std::string& title) {
     std::string name = destination;
     if (name.empty()) {
-        cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests(&dests);
-        if (const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests))
+        const Destinations dests;
+        if (const cups_dest_t* chosen = dests.Find(""))
             name = chosen->name;
-        cupsFreeDests(count, dests);
         if (name.empty())
             return false;
     }
-    return cupsPrintFile(name.c_str(), path.c_str(), title.c_str(), 0, nullptr) > 0;
+    const CupsCalls* cups = Cups();
+    return cups && cups->printFile(name.c_str(), path.c_str(), title.c_str(), 0, nullptr) > 0;
 }
 
 // What a printer's device context draws on outside a document: nothing that is kept.
@@ -272,12 +333,12 @@ bool GdiPrintJob::End() {
 
 std::vector<std::string> ListPrinters() {
     std::vector<std::string> names;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    for (int i = 0; i < count; ++i)
-        if (!dests[i].instance)
-            names.emplace_back(dests[i].name);
-    cupsFreeDests(count, dests);
+    {
+        const Destinations dests;
+        for (int i = 0; i < dests.Count(); ++i)
+            if (!dests[i].instance)
+                names.emplace_back(dests[i].name);
+    }
     names.emplace_back(kFilePrinterName);
     const std::string chosen = DefaultPrinterName();
     for (size_t i = 0; i < names.size(); ++i)
@@ -287,13 +348,9 @@ std::vector<std::string> ListPrinters() {
 }
 
 std::string DefaultPrinterName() {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    std::string name = kFilePrinterName;
-    if (const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests))
-        name = chosen->name;
-    cupsFreeDests(count, dests);
-    return name;
+    const Destinations dests;
+    const cups_dest_t* chosen = dests.Find("");
+    return chosen ? chosen->name : kFilePrinterName;
 }
 
 bool PrinterTakesPostScript(const std::string& destination) {
@@ -301,19 +358,17 @@ bool PrinterTakesPostScript(const std::string& destination) {
         return destination.ends_with(kPostScriptFileEnd);
     if (destination == kFilePrinterName)
         return false;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    cups_dest_t* dest = destination.empty() ? cupsGetDest(nullptr, nullptr, count, dests)
-                                            : cupsGetDest(destination.c_str(), nullptr, count, dests);
+    const Destinations dests;
+    cups_dest_t* dest = dests.Find(destination);
+    const CupsCalls* cups = Cups();
+    if (!dest || !cups)
+        return false;
     bool takes = false;
-    if (dest) {
-        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-            ipp_attribute_t* formats = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, kDocumentFormatOption);
-            takes = formats && ippContainsString(formats, kPostScriptFormat);
-            cupsFreeDestInfo(info);
-        }
+    if (cups_dinfo_t* info = cups->copyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        ipp_attribute_t* formats = cups->findDestSupported(CUPS_HTTP_DEFAULT, dest, info, kDocumentFormatOption);
+        takes = formats && cups->containsString(formats, kPostScriptFormat);
+        cups->freeDestInfo(info);
     }
-    cupsFreeDests(count, dests);
     return takes;
 }
 

@@ -120,6 +120,14 @@ const ScvDataResource* FindData(const Module* module, uint32_t type, uint32_t id
 
 } // namespace
 
+void* OpenSystemLibrary(const char* file) {
+    return file ? dlopen(file, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) : nullptr;
+}
+
+void* SystemLibraryEntry(void* library, const char* name) {
+    return library && name ? dlsym(library, name) : nullptr;
+}
+
 std::string ModuleFileName(const std::string& name) {
     if (name.find('/') != std::string::npos || EndsWithNoCaseAscii(name, ".so") ||
         name.find(".so.") != std::string::npos)

@@ -29,6 +29,16 @@ template <class F> bool BindEntry(HMODULE module, F& entry, const char* name) {
     return entry != nullptr;
 }
 
+// A system library the program calls into by name, loaded on its first use and kept to the end of the process (so
+// that what it holds stays reachable and attributed to it); null when it is missing.
+void* OpenSystemLibrary(const char* file);
+// One entry point of such a library: false when the library lacks it.
+void* SystemLibraryEntry(void* library, const char* name);
+template <class F> bool BindSystemEntry(void* library, F& entry, const char* name) {
+    entry = reinterpret_cast<F>(SystemLibraryEntry(library, name));
+    return entry != nullptr;
+}
+
 // The file that a module name stands for: "X" and "X.dll" give "libX.so"; names with a folder or ending in
 // ".so" are kept as they are.
 std::string ModuleFileName(const std::string& name);

@@ -38,12 +38,23 @@ PrintJob job;
 PrintDialogRunner printDialog = nullptr;
 PrintConfirmation confirmPrinting = nullptr;
 GdiPrinterSetup printer;
+// Whether the printer's destination is known; the spooler is asked for its default printer when a printer is first
+// wanted, not at start-up (a print to a file never asks it).
+bool destinationKnown = true;
 const GlobalReset jobReset([] {
     job = PrintJob();
     printDialog = nullptr;
     confirmPrinting = nullptr;
     printer = GdiPrinterSetup();
+    destinationKnown = true;
 });
+
+void KnowDestination() {
+    if (destinationKnown)
+        return;
+    destinationKnown = true;
+    printer.destination = DefaultPrinterName();
+}
 
 // Printed pages are whole pages, in black: the print settings carry no colour flag that asks for colour.
 constexpr bool kWholePage = true;
@@ -143,19 +154,22 @@ PrintJob& GetPrintJob() {
 }
 
 GdiPrinterSetup& GetPrinterSettings() {
+    KnowDestination();
     return printer;
 }
 
 void SetPrinterSettings(const GdiPrinterSetup& setup) {
     printer = setup;
+    destinationKnown = true;
 }
 
 void InitDefaultPrinter() {
     printer = GdiPrinterSetup();
-    printer.destination = DefaultPrinterName();
+    destinationKnown = false;
 }
 
 std::unique_ptr<GdiDC> CreatePrinterDC() {
+    KnowDestination();
     return GdiDC::CreatePrinter(printer);
 }
 
