@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -138,24 +139,22 @@ bool Lv2InstrumentHost::LoadInto(int16_t slot, int kind, const VirtInstPluginFil
     return true;
 }
 
-bool Lv2InstrumentHost::LoadNamed(int16_t slot, int kind, const std::string& name) {
-    auto named = [&](const VirtInstPluginFileInfo& plugin) { return plugin.pluginName == name; };
+bool Lv2InstrumentHost::LoadMatching(int16_t slot, int kind,
+                                     const std::function<bool(const VirtInstPluginFileInfo&)>& matches) {
     if (kind == kPluginInstrument) {
-        const auto found = std::find_if(instrumentPlugins.begin(), instrumentPlugins.end(), named);
+        const auto found = std::find_if(instrumentPlugins.begin(), instrumentPlugins.end(), matches);
         return found != instrumentPlugins.end() && LoadInto(slot, kind, *found);
     }
-    const auto found = std::find_if(effectPlugins.begin(), effectPlugins.end(), named);
+    const auto found = std::find_if(effectPlugins.begin(), effectPlugins.end(), matches);
     return found != effectPlugins.end() && LoadInto(slot, kind, *found);
 }
 
+bool Lv2InstrumentHost::LoadNamed(int16_t slot, int kind, const std::string& name) {
+    return LoadMatching(slot, kind, [&](const VirtInstPluginFileInfo& plugin) { return plugin.pluginName == name; });
+}
+
 bool Lv2InstrumentHost::LoadWithId(int16_t slot, int kind, int32_t id) {
-    auto withId = [&](const VirtInstPluginFileInfo& plugin) { return plugin.uniqueID == id; };
-    if (kind == kPluginInstrument) {
-        const auto found = std::find_if(instrumentPlugins.begin(), instrumentPlugins.end(), withId);
-        return found != instrumentPlugins.end() && LoadInto(slot, kind, *found);
-    }
-    const auto found = std::find_if(effectPlugins.begin(), effectPlugins.end(), withId);
-    return found != effectPlugins.end() && LoadInto(slot, kind, *found);
+    return LoadMatching(slot, kind, [&](const VirtInstPluginFileInfo& plugin) { return plugin.uniqueID == id; });
 }
 
 bool Lv2InstrumentHost::LoadInstrumentPlugin(int16_t slot, const std::string& name) {

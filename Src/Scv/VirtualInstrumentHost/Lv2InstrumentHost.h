@@ -7,6 +7,7 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -121,6 +122,8 @@ private:
     Held* Place(int16_t slot, int kind);
     const Held* Place(int16_t slot, int kind) const;
     bool LoadInto(int16_t slot, int kind, const VirtInstPluginFileInfo& plugin);
+    // The first plug-in of the kind's list that matches, loaded into the place.
+    bool LoadMatching(int16_t slot, int kind, const std::function<bool(const VirtInstPluginFileInfo&)>& matches);
     bool LoadNamed(int16_t slot, int kind, const std::string& name);
     bool LoadWithId(int16_t slot, int kind, int32_t id);
     void Unload(int16_t slot, int kind);
