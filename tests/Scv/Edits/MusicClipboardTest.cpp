@@ -16,8 +16,13 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "ScoreRegion.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
@@ -373,6 +378,16 @@ TEST_F(MusicClipboardTest, APartialInsertMovesWhatFollowsByTheInsertedTime) {
     {
         UndoRecordingScope bulk(kUndoRecordingBulk);
         ASSERT_GT(hairpin.CreateNew(), 0);
+        MeasTextAssignRecord text;
+        text.block = 1;
+        text.position = 3 * QUARTER;
+        ASSERT_GE(AppendDetailInci(DetailTag::MeasureTextAssign, kStaff, 1, &text), 0);
+        for (const auto& [measure, position] : {std::pair{1, 0}, {1, 3 * QUARTER}, {2, 0}}) {
+            MidiExprs datum;
+            datum.position = position;
+            datum.data1 = static_cast<int16_t>(10 * measure + position / QUARTER);
+            ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, kStaff, static_cast<uint16_t>(measure), &datum), 0);
+        }
     }
     CopySelectionToClip(ScoreRegion(1, 2, QUARTER, 1, 2, 3 * QUARTER - 1), false, 0, kClipboardSlot);
     // Two beats inserted on the second beat of measure 1: the "mf" there and the chord after it move two beats
@@ -399,6 +414,23 @@ TEST_F(MusicClipboardTest, APartialInsertMovesWhatFollowsByTheInsertedTime) {
         }
     }
     EXPECT_EQ(hairpins, (std::vector<std::tuple<int16_t, int32_t, int16_t, int32_t>>{{1, 0, 2, QUARTER}}));
+
+    // The text on the fourth beat moves into measure 2; the MIDI data after the insertion point move on and stay
+    // in the order of their positions.
+    EXPECT_EQ(CountDetailIncis(DetailTag::MeasureTextAssign, kStaff, 1), 0);
+    MeasTextAssignRecord text;
+    ASSERT_TRUE(LoadDetailInci(DetailTag::MeasureTextAssign, kStaff, 2, 0, &text));
+    EXPECT_EQ(text.position, QUARTER);
+    EXPECT_NE(MSPEC(2).meflag & MeasureFlag::HasTexts, 0);
+    std::vector<std::tuple<int16_t, int32_t, int16_t>> data;
+    for (uint16_t m = 1; m <= 2; ++m)
+        for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, kStaff, m); ++i) {
+            MidiExprs datum;
+            ASSERT_TRUE(LoadDetailInci(DetailTag::MidiExpression, kStaff, m, i, &datum));
+            data.emplace_back(static_cast<int16_t>(m), int32_t{datum.position}, datum.data1);
+        }
+    EXPECT_EQ(data,
+              (std::vector<std::tuple<int16_t, int32_t, int16_t>>{{1, 0, 10}, {2, QUARTER, 13}, {2, 2 * QUARTER, 20}}));
 }
 
 TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
@@ -451,6 +483,214 @@ TEST_F(MusicClipboardTest, PastedWholeMeasuresBringTheirKeyAndTimeSignature) {
     TGRAF beats;
     ASSERT_TRUE(beats.LoadLayer(kBeatStaff, 6, 0));
     EXPECT_EQ(beats.GetEntryCount(), 2) << "the beat staff follows the new signature";
+}
+
+// The tempo changes of a measure as (position, tempo).
+std::vector<std::pair<int32_t, int32_t>> Tempos(int16_t measure) {
+    std::vector<std::pair<int32_t, int32_t>> tempos;
+    const auto cmper = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountOtherIncis(OtherTag::TempoChange, cmper); ++i) {
+        TempoChangeRecord change;
+        if (LoadOtherInci(OtherTag::TempoChange, cmper, i, &change))
+            tempos.emplace_back(change.position, change.tempo);
+    }
+    return tempos;
+}
+
+TEST_F(MusicClipboardTest, WholeMeasuresTakeTheirRepeatsAndTempoChangesToAnotherDocument) {
+    constexpr int kMeasureTarget = 1;
+    constexpr int16_t kUnknownStaffList = 7;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        MSPEC first(1);
+        first.meflag |= MeasureFlag::ForwardRepeat;
+        ASSERT_TRUE(first.Save());
+        TempoChangeRecord change;
+        change.position = QUARTER;
+        change.tempo = 1500;
+        ASSERT_GE(AppendOtherInci(OtherTag::TempoChange, 1, &change), 0);
+        RepeatEndingStart ending;
+        ending.line() = 48;
+        ASSERT_TRUE(ending.Save(2));
+        ASSERT_TRUE(RepeatEndingStart::SaveEndingText(2, ScvUString(u"1.")));
+        ASSERT_TRUE(RepeatEndingStart::SavePassNumbers(2, {1}));
+        RepeatBack back;
+        back.SetMode(kMeasureTarget);
+        back.target() = 1;
+        back.SetStaffList(kUnknownStaffList);
+        back.line1() = 36;
+        ASSERT_TRUE(back.Save(2));
+        MSPEC second(2);
+        second.meflag |= MeasureRepeatFlag::Ending;
+        second.SetBackwardRepeat(true);
+        ASSERT_TRUE(second.Save());
+    }
+    CopyMeasures(1, 2);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        for (int16_t m = 1; m <= 6; ++m)
+            b.Layer(kStaff, m, 0, {Note(WHOLE, {Tone(m, 0)})});
+    }
+    const std::string before = ScoreBuilder::Dump();
+    PasteAt(3);
+    EXPECT_NE(MSPEC(3).meflag & MeasureFlag::ForwardRepeat, 0);
+    EXPECT_EQ(Tempos(3), (std::vector<std::pair<int32_t, int32_t>>{{QUARTER, 1500}}));
+    const MSPEC closing(4);
+    EXPECT_NE(closing.meflag & MeasureRepeatFlag::Ending, 0);
+    EXPECT_NE(closing.meflag & MeasureFlag::BackwardRepeat, 0);
+    RepeatEndingStart ending;
+    ASSERT_TRUE(ending.Load(4));
+    EXPECT_EQ(ending.line(), 48);
+    ScvUString text;
+    ASSERT_TRUE(RepeatEndingStart::LoadEndingText(4, text));
+    EXPECT_TRUE(text == ScvUString(u"1."));
+    EXPECT_EQ(RepeatEndingStart::LoadPassNumbers(4), std::vector<int16_t>{1});
+    RepeatBack back;
+    ASSERT_TRUE(back.Load(4));
+    EXPECT_EQ(back.target(), 3) << "the jump goes to the copy of the measure it named";
+    EXPECT_EQ(back.GetStaffList(), 0) << "this document has no such show-staff list";
+    EXPECT_EQ(back.line1(), 36);
+    EXPECT_TRUE(Tempos(1).empty());
+    EXPECT_FALSE(RepeatBack::Exists(2));
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+
+    // A filter that leaves repeats and tempo out pastes the music alone.
+    EditFilter filter;
+    filter.entries.entriesOn = 1;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    PasteAt(3);
+    SetUseEditFilter(false);
+    EXPECT_EQ(Tones(3), MeasureTones({1}));
+    EXPECT_EQ(MSPEC(3).meflag & MeasureFlag::ForwardRepeat, 0);
+    EXPECT_TRUE(Tempos(3).empty());
+    EXPECT_FALSE(RepeatBack::Exists(4));
+    EXPECT_FALSE(RepeatEndingStart::Exists(4));
+}
+
+// The texts on the staff's measure as (position, text with its font carets).
+std::vector<std::pair<int16_t, std::string>> MeasureTexts(int16_t measure) {
+    std::vector<std::pair<int16_t, std::string>> texts;
+    for (int16_t i = 0; i < CountMeasTextAssigns(kStaff, static_cast<uint16_t>(measure)); ++i) {
+        MeasTextAssign text;
+        FORMATTED_TEXT_BLOCK block;
+        ScvString content;
+        if (text.Load(kStaff, static_cast<uint16_t>(measure), i) &&
+            block.LoadTextBlockCurrent(static_cast<uint16_t>(text.block)) && block.GetText(content) >= 0)
+            texts.emplace_back(text.position, content.GetText());
+    }
+    return texts;
+}
+
+TEST_F(MusicClipboardTest, MeasureTextsAndMidiDataTravelAndMoveWithTheSpan) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        FORMATTED_TEXT_BLOCK block;
+        ASSERT_TRUE(block.SetFromCaretText(u"Presto", MENSORFONT{1, 12, 0}, TextColor{}, 0, true));
+        ASSERT_TRUE(block.SaveTextBlock());
+        MeasTextAssignRecord text;
+        text.block = static_cast<int16_t>(block.blockId);
+        text.position = 2 * QUARTER;
+        text.ydisp = 40;
+        ASSERT_GE(AppendDetailInci(DetailTag::MeasureTextAssign, kStaff, 1, &text), 0);
+        MSPEC spec(1);
+        spec.meflag |= MeasureFlag::HasTexts;
+        ASSERT_TRUE(spec.Save());
+        MidiExprs datum;
+        datum.position = 2 * QUARTER;
+        datum.data1 = 64;
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, kStaff, 1, &datum), 0);
+    }
+    const std::vector<std::pair<int16_t, std::string>> source = MeasureTexts(1);
+    ASSERT_EQ(source.size(), 1u);
+    ASSERT_TRUE(source[0].second.ends_with("Presto"));
+    const std::string presto = source[0].second;
+
+    // From the third beat of measure 1, pasted at the second beat of measure 6: the text lands on that beat.
+    CopySelectionToClip(ScoreRegion(1, 1, 2 * QUARTER, 1, 2, QUARTER), false, 0, kClipboardSlot);
+    SCVREGION region = ScoreRegion(1, 6, QUARTER, 1, 6, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(MeasureTexts(6), (std::vector<std::pair<int16_t, std::string>>{{QUARTER, presto}}));
+    EXPECT_NE(MSPEC(6).meflag & MeasureFlag::HasTexts, 0);
+    MidiExprs datum;
+    ASSERT_EQ(CountDetailIncis(DetailTag::MidiExpression, kStaff, 6), 1) << "the MIDI datum on that beat came too";
+    ASSERT_TRUE(LoadDetailInci(DetailTag::MidiExpression, kStaff, 6, 0, &datum));
+    EXPECT_EQ(int32_t{datum.position}, QUARTER);
+    EXPECT_EQ(datum.data1, 64);
+
+    // Whole measures into another document: the text block and its text come along under its numbers.
+    CopyMeasures(1, 1);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(3).Staff(kStaff);
+    }
+    PasteAt(2);
+    EXPECT_EQ(MeasureTexts(2), (std::vector<std::pair<int16_t, std::string>>{{2 * QUARTER, presto}}));
+    EXPECT_TRUE(MeasureTexts(1).empty());
+}
+
+// The text-repeat definitions of the document with their texts.
+std::vector<std::u16string> TextRepeatTexts() {
+    std::vector<std::u16string> texts;
+    for (int16_t n = 1; TextRepeatDef::Exists(n); ++n) {
+        ScvUString text;
+        TextRepeatDef::LoadText(n, text);
+        texts.emplace_back(reinterpret_cast<const char16_t*>(text.GetText()), static_cast<size_t>(text.GetStrLength()));
+    }
+    return texts;
+}
+
+TEST_F(MusicClipboardTest, TextRepeatsBringTheirDefinitionOnceIntoAnotherDocument) {
+    const auto define = [](int16_t number, const char16_t* text) {
+        TextRepeatDef definition;
+        definition.font = 1, definition.size = 12;
+        ASSERT_TRUE(definition.Save(number));
+        ASSERT_TRUE(TextRepeatDef::SaveText(number, ScvUString(text)));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"D.C. al Fine");
+        TextRepeatAssign assign;
+        assign.repnum() = 1;
+        assign.target() = 1;
+        assign.vertPos() = 60;
+        ASSERT_GE(assign.Append(2), 0);
+        MSPEC spec(2);
+        spec.meflag |= MeasureRepeatFlag::TextRepeats;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopyMeasures(1, 2);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"Fine");
+    }
+    PasteAt(3);
+    EXPECT_EQ(TextRepeatTexts(), (std::vector<std::u16string>{u"Fine", u"D.C. al Fine"}));
+    ASSERT_EQ(TextRepeatAssign::Count(4), 1);
+    const TextRepeatAssign pasted(4, 0);
+    EXPECT_EQ(pasted.repnum(), 2) << "the definition came under this document's next number";
+    EXPECT_EQ(pasted.target(), 3) << "the jump goes to the copy of the measure it named";
+    EXPECT_NE(MSPEC(4).meflag & MeasureRepeatFlag::TextRepeats, 0);
+
+    // Pasted again, the definition is found and not added twice.
+    PasteAt(5);
+    EXPECT_EQ(TextRepeatTexts().size(), 2u);
+    EXPECT_EQ(TextRepeatAssign(6, 0).repnum(), 2);
+    EXPECT_EQ(TextRepeatAssign(6, 0).target(), 5);
 }
 
 } // namespace music_clipboard_test

@@ -8,9 +8,11 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
 
@@ -30,12 +32,6 @@ constexpr uint32_t kNoteKeepsDetail = 0x80;
 constexpr int kGraceValueWord = 15, kGraceOptionWord = 16;
 
 // The slot's staff and the instrument description the passes ask of it.
-void DescribeSlots(PerformanceScore& score) {
-    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
-        MeasureCell& cell = score.CellAt(slot, score.firstMeasure);
-        cell.instrument.staff = pdk::SX_SlotToInst(slot, score.region.list, kVersion);
-    }
-}
 
 void AppendPlaceholder(PerformanceScore& score, PerfNote& note, LayerRange& range) {
     note.entryIndex = 0;
@@ -247,6 +243,8 @@ bool RunApply(HWND owner) {
 
     score.ResetScore(2);
     score.region = region;
+    score.document = region;
+    score.document.endMeasure = document.end.meas;
     score.SetRange(static_cast<int16_t>(region.endMeasure - region.startMeasure + 1), staves, region.startMeasure);
     ShowPassText(kRetrievingNotesText);
     for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
@@ -255,14 +253,19 @@ bool RunApply(HWND owner) {
         cell.measure = region.startMeasure;
         score.StoreCell(cell);
     }
-    DescribeSlots(score);
+    BuildInstrumentTable(score, InstrumentNames());
     score.ReserveNotes(kFewestNotes);
     bool goOn = ReadNotes(score);
     if (goOn) {
         const PreferenceBlock& prefs = score.prefSet.block;
         const VzpSettings& settings = score.settings;
         const bool tempo = prefs.tempoMode != DataMode::kNoEffect;
+        if (prefs.tempoMode == DataMode::kIncorporate)
+            ReadHostTempo(score);
+        if (prefs.continuousDataMode != DataMode::kNoEffect)
+            ReadHostMidiData(score);
         CleanCurrentMidiData();
+        SetSectionFlagsAndStartVolumes(score);
         goOn = RetrieveScoreItems(score);
         if (goOn) {
             ShowPassText(kInterpretingText);

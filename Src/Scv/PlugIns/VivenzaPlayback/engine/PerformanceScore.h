@@ -35,10 +35,16 @@ inline constexpr uint32_t kGrace = 0x00800000;
 inline constexpr uint32_t kNotPlayed = 0x00008000;
 } // namespace EntryBit
 
+// The instrument of a staff slot: its name in keyword form, its staff, clef and transposition, its family code
+// (family bits over the instrument's index in the low byte) and role flags, and its keyboard and bracket groups.
 struct UniversalInstrumentProperty {
     std::string staffName;
     int16_t staff = 0;
     int16_t channel = 0;
+    int16_t clef = 0;
+    int16_t transposition = 0;
+    int16_t keyboardFirst = 0, keyboardLast = 0;
+    int16_t bracketFirst = 0, bracketLast = 0;
     uint32_t familyWord = 0;
     uint32_t staffFlags = 0;
 };
@@ -114,6 +120,18 @@ inline constexpr uint32_t kRestore = 0x20;
 inline constexpr uint32_t kRule = 0x100;
 } // namespace TempoFlag
 
+// The roles of a slot's instrument in the score.
+namespace StaffRole {
+inline constexpr uint32_t kSolo = 0x1;
+inline constexpr uint32_t kSection = 0x2;
+inline constexpr uint32_t kKeyboardPartner = 0x4;
+inline constexpr uint32_t kBracketGroup = 0x8;
+inline constexpr uint32_t kGroupMember = 0x20;
+inline constexpr uint32_t kKeyboardMember = 0x40;
+inline constexpr uint32_t kKeyboardFirst = 0x80;
+inline constexpr uint32_t kKeyboardLast = 0x100;
+} // namespace StaffRole
+
 // A marking: a dynamic mark, or a span (hairpin) with its levels.
 struct Marking {
     int32_t index = 0;
@@ -131,6 +149,8 @@ struct Marking {
 namespace MarkingFlag {
 inline constexpr uint32_t kDynamic = 0x01;
 inline constexpr uint32_t kDynamicMask = 0x0F;
+inline constexpr uint32_t kVolume = 0x10;
+inline constexpr uint32_t kRelative = 0x20;
 inline constexpr uint32_t kSpan = 0x10000;
 inline constexpr uint32_t kCrescendo = 0x100000;
 inline constexpr uint32_t kDiminuendo = 0x200000;
@@ -207,6 +227,8 @@ public:
 
     int16_t measureCount = 0, slotCount = 0, firstMeasure = 1, lastMeasure = 0;
     RunRegion region;
+    // The whole score's region, of which `region` is the chunk being processed.
+    RunRegion document;
     VzpSettings settings;
     PreferenceSet prefSet;
     int16_t hostPrefValue = 0;
@@ -215,6 +237,11 @@ public:
     std::vector<PerfEvent> tempoEvents;
     std::vector<int32_t> tempoIndex;
     std::vector<PerfEvent> continuousEvents;
+    // Record numbers of continuousEvents by slot, measure and position.
+    std::vector<int32_t> continuousOrder;
+    // The user's tempo records left in a measure, which the run's own follow.
+    void SetKeptTempoRecords(int16_t measure, int16_t count);
+    int16_t KeptTempoRecords(int16_t measure) const;
     std::vector<Marking> markings;
     std::vector<ScoreItem> spans;
 
@@ -222,6 +249,7 @@ private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;
     std::vector<MeasureCell> cells_;
     std::vector<PerfNote> notes_;
+    std::vector<int16_t> keptTempo_;
     uint32_t random_ = 1;
 };
 
