@@ -8,7 +8,7 @@
 // 24-staff scores as the program's own MIDI files of them; the ratios are its times over the program's.
 
 #include "BenchScores.h"
-#include "MidiPieces.h"
+#include "support/Midi/MidiPieces.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
