@@ -104,11 +104,7 @@ void MidiPaintMarks(HDC dc, const MidiGraphMarks& marks) {
             MidiDottedLine(dc, m);
             break;
         case MidiGraphMark::Fill:
-            // Time spans invert what lies under them.
-            if (m.handle == -2)
-                WindowCore::InvertArea(dc, RECT{m.x1, m.y1, m.x2, m.y2});
-            else
-                WindowCore::FillSolid(dc, RECT{m.x1, m.y1, std::max(m.x2, m.x1 + 1), m.y2}, m.colour);
+            WindowCore::FillSolid(dc, RECT{m.x1, m.y1, std::max(m.x2, m.x1 + 1), m.y2}, m.colour);
             break;
         case MidiGraphMark::Text:
             WindowCore::DrawText(dc, m.x1, m.y1, m.text.c_str(), kPaneFace, kFontHeight, m.colour);

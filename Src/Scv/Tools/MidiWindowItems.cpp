@@ -298,7 +298,6 @@ void MidiDrawTimeSpans(const MidiTimeSpans& spans, const MidiGraphFrame& f, Midi
             m.y1 = 0;
             m.y2 = f.bottom;
             m.colour = kSpanGrey;
-            m.handle = -2; // inverted, not painted
             marks.push_back(m);
         }
 }
@@ -445,6 +444,9 @@ int32_t ClampMidiTempoOrigin(int32_t origin, int32_t rulerHeight) {
 
 MidiGraphMarks BuildMidiGraph(SelectionHandleList& list, const MidiToolState& state, const MidiGraphFrame& frame) {
     MidiGraphMarks marks;
+    // The time spans lie under the data, a light grey band each.
+    if (!IsMidiNoteView(state.view))
+        MidiDrawTimeSpans(state.spans, frame, marks);
     switch (state.view) {
     case MidiDataView::kNoteDurations:
         MidiDrawNoteDurations(list, state, frame, marks);
@@ -461,8 +463,6 @@ MidiGraphMarks BuildMidiGraph(SelectionHandleList& list, const MidiToolState& st
     default:
         break;
     }
-    if (!IsMidiNoteView(state.view))
-        MidiDrawTimeSpans(state.spans, frame, marks);
     return marks;
 }
 
