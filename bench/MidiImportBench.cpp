@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
 #include "Scv/Midi/MidiEventList.h"
 #include "Scv/Midi/MidiFile.h"
 
@@ -109,6 +110,9 @@ void Import(benchmark::State& state) {
         state.PauseTiming();
         ResetRegisteredGlobals();
         RegisterSubsystemStandIns();
+        // The import's progress window and messages, answered as a run without windows.
+        static WindowlessUiService windowless;
+        SetUiService(&windowless);
         CreateDocumentSlot();
         UndoRecordingState = kUndoRecordingOff;
         state.ResumeTiming();

@@ -1,16 +1,21 @@
 // The program as a process, measured from outside. Start-up to the first drawn page of a one-page score (the print
 // switch on Qt's offscreen platform: start, open, lay out, draw the page, end) against the same binary started with
-// "--version" (the process floor), both in this run, with their ratio. And the 24-staff x 200-measure score of dense
-// notation (about 50,000 notes) opened from its binary score file, laid out and printed to PDF: microseconds and
-// bytes of peak memory (/usr/bin/time) per note.
+// "--version" (the process floor), both in this run, with their ratio. The 24-staff scores of dense notation at 200
+// and 1,000 measures (about 50,000 and 252,000 notes) opened from their binary score files, laid out and printed to
+// PDF: microseconds and bytes of peak memory (/usr/bin/time) per note, and the cost per note at 1,000 measures
+// against 200. Each of the project's MIDI pieces imported and printed to PDF. Where MuseScore 3 is installed
+// (tools/packages-bench.txt, a yardstick only) it prints the same music side by side: the MIDI pieces, and the
+// 24-staff scores as the program's own MIDI files of them; the ratios are its times over the program's.
 
 #include "BenchScores.h"
+#include "support/Midi/MidiPieces.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/Midi/MidiFileWriter.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
 #include "RatioReporter.h"
@@ -24,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,18 +37,36 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kOnePageMeasures = 4;
-constexpr int kLargeMeasures = 200;
 constexpr int kLargeStaves = 24;
+constexpr int kMeasures[] = {200, 1000};
+constexpr double kUnmeasured = 1e30;
+// The yardstick's program and its command line (PDF out, the input last).
+constexpr const char* kPeerProgram = "mscore3";
 
 fs::path folder;
 std::string program;
-int64_t largeNotes = 0;
-double floorSeconds = 1e30, firstPageSeconds = 1e30, largeSeconds = 1e30;
-long largePeakKilobytes = 0;
+bool peerInstalled = false;
+double floorSeconds = kUnmeasured, firstPageSeconds = kUnmeasured;
+
+// One piece of music printed by the program and, where installed, by the yardstick: the best times of each.
+struct PrintCase {
+    std::string name;
+    fs::path score;    // what the program opens
+    fs::path peerFile; // what the yardstick opens (the same music)
+    int64_t notes = 0;
+    double ours = kUnmeasured, peer = kUnmeasured;
+    long peakKilobytes = 0;
+};
+std::vector<PrintCase> scoreCases, midiCases;
 
 bool Save(const fs::path& path) {
     MENSORFILE file(path.u16string().c_str());
     return SaveDocumentWorker(nullptr, GetCurrentDocumentNumber(), file, false, false, false, FileKind::Score);
+}
+
+bool SaveMidi(const fs::path& path) {
+    MENSORFILE file(path.u16string().c_str());
+    return WriteStandardMidiFile(file, MidiExportMode::kSave) == 0;
 }
 
 // The print run of the program on a score, with settings of its own, run through the wrapper (none, or a program
@@ -50,6 +74,12 @@ bool Save(const fs::path& path) {
 std::string PrintCommand(const fs::path& score, const std::string& wrapper = {}) {
     return "QT_QPA_PLATFORM=offscreen " + wrapper + " '" + program + "' -p -n -z '-i" +
            (folder / "scorvo.INI").string() + "' '" + score.string() + "' >/dev/null 2>&1";
+}
+
+// The yardstick's print to PDF of the same music, with a home of its own so that no settings of the user's are read.
+std::string PeerCommand(const fs::path& file) {
+    return "HOME='" + (folder / "peer-home").string() + "' QT_QPA_PLATFORM=offscreen " + kPeerProgram + " -o '" +
+           (folder / "peer.pdf").string() + "' '" + file.string() + "' >/dev/null 2>&1";
 }
 
 double Run(const std::string& command) {
@@ -71,18 +101,6 @@ void Measure(benchmark::State& state, const std::string& command, double& best) 
     }
 }
 
-void Floor(benchmark::State& state) {
-    Measure(state, "'" + program + "' --version >/dev/null", floorSeconds);
-}
-
-void FirstPage(benchmark::State& state) {
-    Measure(state, PrintCommand(folder / "OnePage.mus"), firstPageSeconds);
-}
-
-void LargeScore(benchmark::State& state) {
-    Measure(state, PrintCommand(folder / "Large.mus"), largeSeconds);
-}
-
 // The peak resident memory of one print run of the score, in kilobytes (0 when /usr/bin/time is missing).
 long PeakKilobytes(const fs::path& score) {
     const fs::path report = folder / "peak.txt";
@@ -94,6 +112,100 @@ long PeakKilobytes(const fs::path& score) {
     return kilobytes;
 }
 
+void Register(const std::string& name, const std::string& command, double& best) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [command, &best](benchmark::State& state) { Measure(state, command, best); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+void RegisterCases(const char* group, std::vector<PrintCase>& cases) {
+    for (PrintCase& c : cases) {
+        Register(std::string(group) + "/" + c.name + "/ours", PrintCommand(c.score), c.ours);
+        if (peerInstalled)
+            Register(std::string(group) + "/" + c.name + "/musescore", PeerCommand(c.peerFile), c.peer);
+    }
+}
+
+// Microseconds per note above the process floor.
+double PerNote(double seconds, int64_t notes) {
+    return (seconds - floorSeconds) * 1e6 / static_cast<double>(notes);
+}
+
+void PrintPeer(const PrintCase& c) {
+    if (peerInstalled && c.peer < kUnmeasured && c.ours < kUnmeasured)
+        std::printf("  MuseScore 3 on the same music: %.3f s, %.2f us per note; %.2fx the program's time\n", c.peer,
+                    PerNote(c.peer, c.notes), c.peer / c.ours);
+}
+
+bool BuildScores() {
+    BuildBenchScore(kOnePageMeasures, kNotation, 1);
+    if (!Save(folder / "OnePage.mus"))
+        return false;
+    for (int measures : kMeasures) {
+        PrintCase c;
+        c.name = std::to_string(kLargeStaves) + "x" + std::to_string(measures);
+        c.notes = BuildBenchScore(measures, kNotation, kLargeStaves).notes;
+        c.score = folder / (c.name + ".mus");
+        c.peerFile = folder / (c.name + ".mid");
+        if (!Save(c.score) || (peerInstalled && !SaveMidi(c.peerFile)))
+            return false;
+        scoreCases.push_back(c);
+    }
+    for (const midi_pieces::Piece& piece : midi_pieces::AllPieces()) {
+        PrintCase c;
+        c.name = piece.name;
+        c.notes = piece.struck;
+        c.score = c.peerFile = folder / (piece.name + ".mid");
+        std::ofstream out(c.score, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(piece.bytes.data()), static_cast<std::streamsize>(piece.bytes.size()));
+        if (!out)
+            return false;
+        midiCases.push_back(c);
+    }
+    return true;
+}
+
+void Report(long onePagePeakKilobytes) {
+    if (floorSeconds < kUnmeasured && firstPageSeconds < kUnmeasured)
+        std::printf("\nstart-up to the first drawn page: %.3f s; process floor (--version): %.3f s; ratio %.1f "
+                    "(target: under 0.07 s)\n",
+                    firstPageSeconds, floorSeconds, firstPageSeconds / floorSeconds);
+    if (floorSeconds >= kUnmeasured)
+        return;
+    std::printf("\nnative score file -> PDF, whole process (per note: above the --version floor):\n");
+    for (const PrintCase& c : scoreCases) {
+        if (c.ours >= kUnmeasured)
+            continue;
+        std::printf("  %s staves x measures, %lld notes: %.3f s, %.2f us per note (target 10); peak memory %ld KB",
+                    c.name.c_str(), static_cast<long long>(c.notes), c.ours, PerNote(c.ours, c.notes), c.peakKilobytes);
+        if (onePagePeakKilobytes > 0 && c.peakKilobytes > 0)
+            std::printf(", %.2f KB per note above the one-page run (target 0.7)",
+                        static_cast<double>(c.peakKilobytes - onePagePeakKilobytes) / static_cast<double>(c.notes));
+        std::printf("\n");
+        PrintPeer(c);
+    }
+    if (scoreCases.size() == 2 && scoreCases[0].ours < kUnmeasured && scoreCases[1].ours < kUnmeasured)
+        std::printf("  cost per note at %d measures against %d: %.2f (target 1.2)\n", kMeasures[1], kMeasures[0],
+                    PerNote(scoreCases[1].ours, scoreCases[1].notes) /
+                        PerNote(scoreCases[0].ours, scoreCases[0].notes));
+    std::printf("\nMIDI file -> PDF, whole process%s:\n",
+                peerInstalled ? "; MuseScore 3's time over the program's (target 3)" : "");
+    std::printf("  %-20s %6s %9s %12s %10s %6s\n", "file", "notes", "ours s", "us per note", "MuseScore", "ratio");
+    for (const PrintCase& c : midiCases) {
+        if (c.ours >= kUnmeasured)
+            continue;
+        std::printf("  %-20s %6lld %9.3f %12.1f", c.name.c_str(), static_cast<long long>(c.notes), c.ours,
+                    PerNote(c.ours, c.notes));
+        if (peerInstalled && c.peer < kUnmeasured)
+            std::printf(" %10.3f %6.2f%s", c.peer, c.peer / c.ours, c.peer / c.ours < 3 ? "  below 3" : "");
+        std::printf("\n");
+    }
+    if (!peerInstalled)
+        std::printf("  (MuseScore 3 is not installed: tools/packages-bench.txt; no side-by-side figures)\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,42 +213,22 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     program = (fs::absolute(fs::path(argv[0])).parent_path() / "scorvo").string();
+    peerInstalled = std::system((std::string("command -v ") + kPeerProgram + " >/dev/null 2>&1").c_str()) == 0;
     folder =
         fs::temp_directory_path() / ("scv-bench-program-" + std::to_string(Clock::now().time_since_epoch().count()));
-    fs::create_directories(folder);
-    BuildBenchScore(kOnePageMeasures, kNotation, 1);
-    const bool onePage = Save(folder / "OnePage.mus");
-    largeNotes = BuildBenchScore(kLargeMeasures, kNotation, kLargeStaves).notes;
-    const bool large = Save(folder / "Large.mus");
-    if (!onePage || !large) {
+    fs::create_directories(folder / "peer-home");
+    if (!BuildScores()) {
         std::fprintf(stderr, "the benchmark scores could not be written in %s\n", folder.c_str());
         return 1;
     }
-    benchmark::RegisterBenchmark("startup/version", Floor)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup/first-page", FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("print/24x200", LargeScore)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
+    Register("startup/version", "'" + program + "' --version >/dev/null", floorSeconds);
+    Register("startup/first-page", PrintCommand(folder / "OnePage.mus"), firstPageSeconds);
+    RegisterCases("print", scoreCases);
+    RegisterCases("midi", midiCases);
     benchmark::RunSpecifiedBenchmarks();
-    largePeakKilobytes = PeakKilobytes(folder / "Large.mus");
-    const long onePagePeakKilobytes = PeakKilobytes(folder / "OnePage.mus");
-
-    if (floorSeconds < 1e30 && firstPageSeconds < 1e30)
-        std::printf("\nstart-up to the first drawn page: %.3f s; process floor (--version): %.3f s; ratio %.1f "
-                    "(target: under 0.07 s)\n",
-                    firstPageSeconds, floorSeconds, firstPageSeconds / floorSeconds);
-    if (largeSeconds < 1e30 && largeNotes > 0)
-        std::printf("24 staves x 200 measures, %lld notes, opened, laid out and printed to PDF: %.3f s, %.2f us per "
-                    "note (target 10); peak memory %ld KB, %.2f KB per note (target 0.7)\n",
-                    static_cast<long long>(largeNotes), largeSeconds, largeSeconds * 1e6 / largeNotes,
-                    largePeakKilobytes, static_cast<double>(largePeakKilobytes) / largeNotes);
-    if (largeSeconds < 1e30 && largeNotes > 0 && onePagePeakKilobytes > 0 && firstPageSeconds < 1e30)
-        std::printf(
-            "  beyond the one-page run (start-up, fonts and libraries: %.3f s, %ld KB): %.2f us and %.2f KB per "
-            "note\n",
-            firstPageSeconds, onePagePeakKilobytes, (largeSeconds - firstPageSeconds) * 1e6 / largeNotes,
-            static_cast<double>(largePeakKilobytes - onePagePeakKilobytes) / largeNotes);
+    for (PrintCase& c : scoreCases)
+        c.peakKilobytes = PeakKilobytes(c.score);
+    Report(PeakKilobytes(folder / "OnePage.mus"));
     fs::remove_all(folder);
     benchmark::Shutdown();
     return 0;

@@ -29,3 +29,19 @@ int32_t Round64(int32_t v);
 // Conversions to int as the processor makes them: a value that int cannot hold (or NaN) gives INT_MIN.
 int RoundToInt(long double value);
 int TruncateToInt(long double value);
+// The same rounding of a double (and of a float, promoted exactly) without extended precision: the fraction left by
+// truncation is exact, and is compared with a half.
+inline int RoundToInt(double value) {
+    if (!(value > -2147483648.5 && value < 2147483647.5))
+        return INT32_MIN;
+    int64_t whole = static_cast<int64_t>(value);
+    const double fraction = value - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        ++whole;
+    else if (fraction <= -0.5)
+        --whole;
+    return static_cast<int>(whole);
+}
+inline int RoundToInt(float value) {
+    return RoundToInt(static_cast<double>(value));
+}

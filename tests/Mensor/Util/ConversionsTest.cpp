@@ -59,12 +59,22 @@ TEST_F(ConversionsTest, ConversionsToIntEqualTheLibrarysRoundingAndRange) {
     for (long double v : edges) {
         EXPECT_EQ(RoundToInt(v), reference(v, true)) << static_cast<double>(v);
         EXPECT_EQ(TruncateToInt(v), reference(v, false)) << static_cast<double>(v);
+        // The double and float forms round the value as they hold it.
+        const double d = static_cast<double>(v);
+        const float f = static_cast<float>(v);
+        EXPECT_EQ(RoundToInt(d), reference(d, true)) << d;
+        EXPECT_EQ(RoundToInt(f), reference(f, true)) << f;
     }
+    for (double d : {0.49999999999999994, -0.49999999999999994, 2147483647.4999998, -2147483648.4999998,
+                     4503599627370495.5, std::nextafter(0.5, 0.0), std::nextafter(-2.5, 0.0)})
+        EXPECT_EQ(RoundToInt(d), reference(d, true)) << d;
     std::mt19937 draw(2026);
     std::uniform_real_distribution<double> wide(-3e9, 3e9), narrow(-100, 100);
     for (int i = 0; i < 200000; ++i) {
         const double v = i % 2 ? wide(draw) : std::round(narrow(draw) * 2) / 2 + (i % 3 ? 0 : 1e-9);
         ASSERT_EQ(RoundToInt(v), reference(v, true)) << v;
+        ASSERT_EQ(RoundToInt(static_cast<long double>(v)), reference(v, true)) << v;
+        ASSERT_EQ(RoundToInt(static_cast<float>(v)), reference(static_cast<float>(v), true)) << v;
         ASSERT_EQ(TruncateToInt(v), reference(v, false)) << v;
     }
 }

@@ -1672,6 +1672,9 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
             }
             if (tick == 0 && kind == MidiStatus::kController)
                 setup += " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]);
+            else if (events && kind == MidiStatus::kController)
+                timeline +=
+                    "  " + std::to_string(tick) + " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]) + "\n";
             if (tick == 0 && kind == MidiStatus::kProgram)
                 setup += " program " + std::to_string(d[0] + 1);
         }

@@ -48,12 +48,15 @@ bool FileIsThere(const InternalPlugin& entry) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool AnyWarnedBuiltInInstalled() {
+// Whether every built-in worth a warning other than `missing` has its file in the built-in folder.
+bool OtherWarnedBuiltInsInstalled(const InternalPlugin& missing) {
     const SCVLIST<InternalPlugin>& table = GetInternalPluginTable();
-    for (int kind = 0; kind < table.GetSize(); ++kind)
-        if (!table[kind].GetName().IsEmpty() && table[kind].GetWarnOnInitialize() && FileIsThere(table[kind]))
-            return true;
-    return false;
+    for (int kind = 0; kind < table.GetSize(); ++kind) {
+        const InternalPlugin& entry = table[kind];
+        if (&entry != &missing && !entry.GetName().IsEmpty() && entry.GetWarnOnInitialize() && !FileIsThere(entry))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -64,9 +67,9 @@ void LoadInternalPlugin(InternalPlugin& entry) {
     entry.plugin = new ScvPlugIn(path.c_str());
     if (entry.plugin->Load(GetPlugInOwnerWindow()))
         return;
-    // A built-in folder that holds none of the plug-ins worth a warning has none of them installed: only one missing
-    // beside the others is worth it.
-    if (entry.GetWarnOnInitialize() && GetInternalPluginWarnings() && AnyWarnedBuiltInInstalled())
+    // A built-in folder that lacks several of the plug-ins worth a warning holds only those the program was built
+    // with: only one missing beside all the others is worth it.
+    if (entry.GetWarnOnInitialize() && GetInternalPluginWarnings() && OtherWarnedBuiltInsInstalled(entry))
         AlertBoxA(nullptr, MB_ICONERROR, static_cast<UINT>(entry.GetNotFoundID()), entry.GetName().GetText());
     // The record only: a library that was bound stays as the loader left it.
     FreeEntry(entry);

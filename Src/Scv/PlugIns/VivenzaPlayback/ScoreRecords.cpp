@@ -8,6 +8,10 @@
 namespace vzp {
 namespace {
 
+// More incidents than a measure holds: a walk stops there on a damaged score.
+constexpr int16_t kMostIncidents = 0x7FFF;
+constexpr int16_t kAppendIncident = -1;
+
 constexpr int16_t kLastSlot = 0x7FFF;
 constexpr int16_t kSwingCmper = -2;
 constexpr uint32_t kNoteDetailTag = 0x65646E43;
@@ -130,6 +134,46 @@ int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex) {
     int16_t record[5] = {};
     int32_t size = sizeof record;
     return pdk::SX_LoadEData(kNoteDetailTag, key, record, &size, kNoteDetailVersion) ? record[1] : int16_t{0};
+}
+
+bool LoadTempoRecord(int16_t measure, int16_t incident, TempoRecord& record) {
+    int16_t key[kKeyWords] = {measure, incident};
+    int32_t size = sizeof record;
+    return pdk::SX_LoadEData(kTempoTag, key, &record, &size, kVersion) != 0 && size >= int32_t{sizeof record};
+}
+
+bool LoadMidiExpression(int16_t staff, int16_t measure, int16_t incident, MidiExpressionRecord& record) {
+    int16_t key[kKeyWords] = {staff, measure, incident};
+    int32_t size = sizeof record;
+    return pdk::SX_LoadEData(kMidiExpressionTag, key, &record, &size, kVersion) != 0 && size >= int32_t{sizeof record};
+}
+
+std::vector<TempoRecord> UserTempoRecords(int16_t measure) {
+    std::vector<TempoRecord> users;
+    TempoRecord record{};
+    for (int16_t i = 0; i < kMostIncidents && LoadTempoRecord(measure, i, record); ++i)
+        if (!(record.form & TempoForm::kByRun))
+            users.push_back(record);
+    return users;
+}
+
+std::vector<MidiExpressionRecord> UserMidiExpressions(int16_t staff, int16_t measure) {
+    std::vector<MidiExpressionRecord> users;
+    MidiExpressionRecord record{};
+    for (int16_t i = 0; i < kMostIncidents && LoadMidiExpression(staff, measure, i, record); ++i)
+        if (record.status >= 0)
+            users.push_back(record);
+    return users;
+}
+
+bool SaveTempoRecord(int16_t measure, int16_t incident, const TempoRecord& record) {
+    int16_t key[kKeyWords] = {measure, incident};
+    return pdk::SX_SaveEData(kTempoTag, key, &record, sizeof record, kVersion) != 0;
+}
+
+bool AppendMidiExpression(int16_t staff, int16_t measure, const MidiExpressionRecord& record) {
+    int16_t key[kKeyWords] = {staff, measure, kAppendIncident};
+    return pdk::SX_CreateEData(kMidiExpressionTag, key, &record, sizeof record, kVersion) != 0;
 }
 
 } // namespace vzp

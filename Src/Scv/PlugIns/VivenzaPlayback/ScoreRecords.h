@@ -10,6 +10,39 @@ namespace vzp {
 
 inline constexpr int32_t kChunkBytes = 12;
 
+#pragma pack(push, 1)
+// A tempo change ('otAC'): form bit 0 makes the value a per-mille share of the tempo before it.
+struct TempoRecord {
+    int32_t position;
+    int32_t value;
+    int16_t resolution;
+    uint16_t form;
+};
+// A MIDI expression ('dtME') of a staff's measure.
+struct MidiExpressionRecord {
+    int32_t position;
+    int16_t status, data1, data2;
+};
+#pragma pack(pop)
+static_assert(sizeof(TempoRecord) == 12 && sizeof(MidiExpressionRecord) == 10);
+
+namespace TempoForm {
+inline constexpr uint16_t kRelative = 0x0001;
+// Written by a run: a later run does not take it for the user's own tempo change.
+inline constexpr uint16_t kByRun = 0x8000;
+} // namespace TempoForm
+// A status with this bit is an expression a run wrote; the host plays the low byte.
+inline constexpr uint16_t kStatusByRun = 0x8000;
+
+// Incident `incident` of a measure's tempo records, or of a staff's MIDI expressions in a measure.
+bool LoadTempoRecord(int16_t measure, int16_t incident, TempoRecord& record);
+bool LoadMidiExpression(int16_t staff, int16_t measure, int16_t incident, MidiExpressionRecord& record);
+// The records of a measure that the user made (no run wrote them), in their order.
+std::vector<TempoRecord> UserTempoRecords(int16_t measure);
+std::vector<MidiExpressionRecord> UserMidiExpressions(int16_t staff, int16_t measure);
+bool SaveTempoRecord(int16_t measure, int16_t incident, const TempoRecord& record);
+bool AppendMidiExpression(int16_t staff, int16_t measure, const MidiExpressionRecord& record);
+
 // The chunks (k, 0), (k, 1), ... up to the first missing one; empty when there is none.
 std::vector<uint8_t> LoadChunkedRecord(uint32_t tag, int16_t key);
 // Stored as chunks under (k, i), the last padded with zeros.

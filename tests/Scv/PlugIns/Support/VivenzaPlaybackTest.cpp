@@ -1,6 +1,8 @@
 // The expressive-playback engine's own rules, outside a host: keyword matching, the style presets, preference
-// sets in their byte orders, the tempo-word ramp, hairpin levels and the records the saving pass writes.
+// sets in their byte orders, the tempo-word ramp, hairpin levels, the continuous-event list, the score's own tempo
+// records and the records the saving pass writes.
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
@@ -298,6 +300,68 @@ TEST(SavePerformance, RecordValues) {
     score.prefSet.block.continuousDataMode = DataMode::kNoEffect;
     dropped.kind = 3;
     EXPECT_FALSE(ContinuousMessage(score, dropped, message)) << "volume with no effect on continuous data";
+}
+
+TEST(ContinuousEvents, InsertOrdersMergesAndClamps) {
+    PerformanceScore score;
+    FillQuarters(score, 2);
+    const auto event = [](int16_t slot, int16_t measure, int32_t position, int16_t kind, int32_t value,
+                          uint32_t flags = 0) {
+        PerfEvent e;
+        e.slot = slot;
+        e.measure = measure;
+        e.position = position;
+        e.kind = kind;
+        e.value = value;
+        e.flags = flags;
+        return e;
+    };
+    InsertContinuousEvent(score, event(1, 2, 512, ContinuousKind::kVolume, 90), 0);
+    InsertContinuousEvent(score, event(1, 2, 512, ContinuousKind::kVolume, 200), 0);
+    InsertContinuousEvent(score, event(1, 2, 512, ContinuousKind::kModulation, 5), 0);
+    InsertContinuousEvent(score, event(1, 1, 3, ContinuousKind::kVolume, 40), 0);
+    InsertContinuousEvent(score, event(1, 1, 3, ContinuousKind::kModulation, 7, 0x04), 0);
+    InsertContinuousEvent(score, event(1, 2, 0, ContinuousKind::kTechnique, 1), 0);
+    InsertContinuousEvent(score, event(1, 2, 0, ContinuousKind::kTechnique, 2), 0);
+    EXPECT_EQ(InsertContinuousEvent(score, event(1, 2, 0, ContinuousKind::kVolume, 1), 99), 0) << "start past the end";
+    const struct {
+        int16_t measure;
+        int32_t position;
+        int16_t kind;
+        int32_t value;
+    } expected[] = {{1, 3, ContinuousKind::kModulation, 7}, {1, 10, ContinuousKind::kVolume, 40},
+                    {2, 0, ContinuousKind::kTechnique, 1},  {2, 0, ContinuousKind::kTechnique, 2},
+                    {2, 512, ContinuousKind::kVolume, 127}, {2, 512, ContinuousKind::kModulation, 5}};
+    ASSERT_EQ(ContinuousEventCount(score), 6);
+    for (int32_t k = 0; k < 6; ++k) {
+        const PerfEvent& e = *ContinuousEventInOrder(score, k);
+        EXPECT_EQ(e.measure, expected[k].measure) << k;
+        EXPECT_EQ(e.position, expected[k].position) << k;
+        EXPECT_EQ(e.kind, expected[k].kind) << k;
+        EXPECT_EQ(e.value, expected[k].value) << k;
+    }
+    EXPECT_EQ(ContinuousEventInOrder(score, 6), nullptr);
+    EXPECT_EQ(LastContinuousValue(score, 1, 2, 600, ContinuousKind::kVolume), 127);
+    EXPECT_EQ(LastContinuousValue(score, 1, 1, 600, ContinuousKind::kModulation), -1) << "the first is not examined";
+    EXPECT_EQ(LastContinuousValue(score, 2, 2, 600, ContinuousKind::kVolume), -1);
+}
+
+TEST(TempoMap, HostTempoRecordsBecomeEngineTempos) {
+    PerformanceScore score;
+    FillQuarters(score, 2);
+    AddTempoChange(score, 1, 0, 192, TempoFlag::kOutranks, 0);
+    const struct {
+        TempoRecord record;
+        int16_t measure;
+        int32_t tempo;
+    } cases[] = {
+        {{0, 67108, 1000, 0}, 1, 120},
+        {{0, 107374, 1000, 0}, 2, 192},
+        {{0, 500, 1000, TempoForm::kRelative}, 2, 96},
+        {{0, 1500, 1000, TempoForm::kRelative | TempoForm::kByRun}, 2, 288},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostTempoToEngine(score, c.record, c.measure), c.tempo) << c.record.value;
 }
 
 } // namespace

@@ -49,6 +49,43 @@ template <typename Report> void AddOrReplaceSame(std::vector<Report>& list, cons
     }
 }
 
+using Identity = MultiPointReportLists::Identity;
+
+Identity IdentityOf(const Tuplet_Object& t) {
+    return {static_cast<uint64_t>(static_cast<uint32_t>(t.startEntry)) << 32 |
+                static_cast<uint64_t>(static_cast<uint16_t>(t.startStaff)) << 16 | static_cast<uint16_t>(t.tupletIndex),
+            static_cast<uint64_t>(static_cast<uint32_t>(t.endEntry)) << 16 | static_cast<uint16_t>(t.endStaff)};
+}
+Identity IdentityOf(const Tie_Object& t) {
+    return {static_cast<uint64_t>(static_cast<uint32_t>(t.startEntry)) << 16 | static_cast<uint16_t>(t.startNoteId), 0};
+}
+
+// The index of the list again when the list changed behind it (its first item of each identity, as a search finds).
+template <typename Report, typename Places> void CatchUp(const std::vector<Report>& list, Places& places) {
+    if (places.size() == list.size())
+        return;
+    places.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+        places.emplace(IdentityOf(list[i]), i);
+}
+
+template <typename Report, typename Places>
+const Report* FindIndexed(const std::vector<Report>& list, Places& places, const Report& report) {
+    CatchUp(list, places);
+    const auto it = places.find(IdentityOf(report));
+    return it != places.end() ? &list[it->second] : nullptr;
+}
+
+template <typename Report, typename Places>
+void AddOrReplaceIndexed(std::vector<Report>& list, Places& places, const Report& report) {
+    CatchUp(list, places);
+    const auto [it, added] = places.try_emplace(IdentityOf(report), list.size());
+    if (added)
+        list.push_back(report);
+    else if (&list[it->second] != &report)
+        list[it->second] = report;
+}
+
 // Takes the item with the report's identity out, first numbering one lower the field of every item whose field is
 // greater than the removed one's.
 template <typename Report, typename Field>
@@ -144,32 +181,39 @@ const ENTREPORT* IMTREPORT::FindEntry(int32_t entryNumber) const {
 }
 
 void MultiPointReportLists::AddOrReplaceTuplet(const Tuplet_Object& report) {
-    AddOrReplaceSame(tuplets, report);
+    AddOrReplaceIndexed(tuplets, tupletPlaces, report);
 }
 
 void MultiPointReportLists::AddOrReplaceTie(const Tie_Object& report) {
-    AddOrReplaceSame(ties, report);
+    AddOrReplaceIndexed(ties, tiePlaces, report);
 }
 
 const Report_Object* MultiPointReportLists::FindReport(const Report_Object& report) const {
     if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(&report))
-        return FindSame(tuplets, *tuplet);
+        return FindIndexed(tuplets, tupletPlaces, *tuplet);
     if (const auto* tie = dynamic_cast<const Tie_Object*>(&report))
-        return FindSame(ties, *tie);
+        return FindIndexed(ties, tiePlaces, *tie);
     return nullptr;
 }
 
 bool MultiPointReportLists::RemoveReport(const Report_Object& report) {
-    if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(&report))
+    // The items after the removed one move down and later tuplets are renumbered: the index is made again.
+    if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(&report)) {
+        tupletPlaces.clear();
         return RemoveSame(tuplets, *tuplet, &Tuplet_Object::tupletIndex);
-    if (const auto* tie = dynamic_cast<const Tie_Object*>(&report))
+    }
+    if (const auto* tie = dynamic_cast<const Tie_Object*>(&report)) {
+        tiePlaces.clear();
         return RemoveSame(ties, *tie, static_cast<int16_t Tie_Object::*>(nullptr));
+    }
     return false;
 }
 
 void MultiPointReportLists::Clear() {
     tuplets.clear();
     ties.clear();
+    tupletPlaces.clear();
+    tiePlaces.clear();
     measureShapes.clear();
     entryShapes.clear();
     noteShapes.clear();

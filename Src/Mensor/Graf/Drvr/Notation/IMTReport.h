@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // The items attached to one staff-measure, one list per kind in the order the hit list tests them.
@@ -69,6 +70,22 @@ struct MultiPointReportLists {
     std::vector<Entry_Att_Smartshape_Object> entryShapes;
     std::vector<Note_Att_Smartshape_Object> noteShapes;
     std::vector<Lyric_Att_Smartshape_Object> lyricShapes;
+
+    // The identity of a tuplet's or a tie's report, packed: what makes two reports the same item.
+    struct Identity {
+        uint64_t start = 0, end = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    struct IdentityHash {
+        size_t operator()(const Identity& k) const {
+            return std::hash<uint64_t>()(k.start * 0x9E3779B97F4A7C15u ^ k.end);
+        }
+    };
+
+private:
+    // Where each tuplet and tie stands in its list: the drawing of a long score reports tens of thousands of them.
+    // Mutable: a lookup first catches the index up with a list changed behind it.
+    mutable std::unordered_map<Identity, size_t, IdentityHash> tupletPlaces, tiePlaces;
 };
 
 struct IMTREPORT : IMTRACKER {

@@ -8,6 +8,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
@@ -247,6 +248,8 @@ bool RunApply(HWND owner) {
 
     score.ResetScore(2);
     score.region = region;
+    score.document = region;
+    score.document.endMeasure = document.end.meas;
     score.SetRange(static_cast<int16_t>(region.endMeasure - region.startMeasure + 1), staves, region.startMeasure);
     ShowPassText(kRetrievingNotesText);
     for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
@@ -262,6 +265,10 @@ bool RunApply(HWND owner) {
         const PreferenceBlock& prefs = score.prefSet.block;
         const VzpSettings& settings = score.settings;
         const bool tempo = prefs.tempoMode != DataMode::kNoEffect;
+        if (prefs.tempoMode == DataMode::kIncorporate)
+            ReadHostTempo(score);
+        if (prefs.continuousDataMode != DataMode::kNoEffect)
+            ReadHostMidiData(score);
         CleanCurrentMidiData();
         goOn = RetrieveScoreItems(score);
         if (goOn) {

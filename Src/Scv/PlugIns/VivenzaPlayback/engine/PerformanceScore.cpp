@@ -25,6 +25,8 @@ void PerformanceScore::ResetScore(int flags) {
     tempoEvents.clear();
     tempoIndex.clear();
     continuousEvents.clear();
+    continuousOrder.clear();
+    keptTempo_.clear();
     markings.clear();
     spans.assign(1, ScoreItem{});
 }
@@ -116,6 +118,19 @@ bool PerformanceScore::ChordSounds(int32_t i) const {
 
 int32_t PerformanceScore::MeasureDuration(int16_t measure) const {
     return GetCell(region.startSlot, measure).measureDuration;
+}
+
+void PerformanceScore::SetKeptTempoRecords(int16_t measure, int16_t count) {
+    if (measure < 0)
+        return;
+    if (static_cast<size_t>(measure) >= keptTempo_.size())
+        keptTempo_.resize(static_cast<size_t>(measure) + 1, 0);
+    keptTempo_[static_cast<size_t>(measure)] = count;
+}
+
+int16_t PerformanceScore::KeptTempoRecords(int16_t measure) const {
+    return measure >= 0 && static_cast<size_t>(measure) < keptTempo_.size() ? keptTempo_[static_cast<size_t>(measure)]
+                                                                            : int16_t{0};
 }
 
 void PerformanceScore::MarkMeasure(int16_t measure, uint32_t bits) {

@@ -207,6 +207,8 @@ public:
 
     int16_t measureCount = 0, slotCount = 0, firstMeasure = 1, lastMeasure = 0;
     RunRegion region;
+    // The whole score's region, of which `region` is the chunk being processed.
+    RunRegion document;
     VzpSettings settings;
     PreferenceSet prefSet;
     int16_t hostPrefValue = 0;
@@ -215,6 +217,11 @@ public:
     std::vector<PerfEvent> tempoEvents;
     std::vector<int32_t> tempoIndex;
     std::vector<PerfEvent> continuousEvents;
+    // Record numbers of continuousEvents by slot, measure and position.
+    std::vector<int32_t> continuousOrder;
+    // The user's tempo records left in a measure, which the run's own follow.
+    void SetKeptTempoRecords(int16_t measure, int16_t count);
+    int16_t KeptTempoRecords(int16_t measure) const;
     std::vector<Marking> markings;
     std::vector<ScoreItem> spans;
 
@@ -222,6 +229,7 @@ private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;
     std::vector<MeasureCell> cells_;
     std::vector<PerfNote> notes_;
+    std::vector<int16_t> keptTempo_;
     uint32_t random_ = 1;
 };
 

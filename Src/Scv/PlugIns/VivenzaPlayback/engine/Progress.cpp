@@ -4,10 +4,12 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 
 #include <cmath>
+#include <vector>
 
 namespace vzp {
 namespace {
@@ -79,15 +81,32 @@ void ShowPassText(int16_t item) {
 
 void CleanCurrentMidiData() {
     ShowPassText(kCleaningText);
-    const PerformanceScore& score = Score();
+    PerformanceScore& score = Score();
     const RunRegion& region = score.region;
-    if (score.prefSet.block.tempoMode != DataMode::kNoEffect)
-        for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m)
+    const PreferenceBlock& prefs = score.prefSet.block;
+    // Earlier runs' records go, and the user's records that this run takes in and writes again; what the user
+    // made and the run leaves aside stays where it was.
+    if (prefs.tempoMode != DataMode::kNoEffect)
+        for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
+            std::vector<TempoRecord> kept;
+            if (prefs.tempoMode == DataMode::kIgnore)
+                kept = UserTempoRecords(m);
             pdk::SX_DeleteTempoRecords(m, kVersion);
-    if (score.prefSet.block.continuousDataMode != DataMode::kNoEffect)
+            for (size_t i = 0; i < kept.size(); ++i)
+                SaveTempoRecord(m, static_cast<int16_t>(i), kept[i]);
+            score.SetKeptTempoRecords(m, static_cast<int16_t>(kept.size()));
+        }
+    if (prefs.continuousDataMode != DataMode::kNoEffect)
         for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m)
-            for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot)
-                pdk::SX_DeleteMidiExpressions(pdk::SX_SlotToInst(slot, region.list, kVersion), m, kVersion);
+            for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+                const int16_t staff = pdk::SX_SlotToInst(slot, region.list, kVersion);
+                std::vector<MidiExpressionRecord> kept;
+                if (prefs.continuousDataMode == DataMode::kIgnore)
+                    kept = UserMidiExpressions(staff, m);
+                pdk::SX_DeleteMidiExpressions(staff, m, kVersion);
+                for (const MidiExpressionRecord& record : kept)
+                    AppendMidiExpression(staff, m, record);
+            }
 }
 
 } // namespace vzp

@@ -14,7 +14,8 @@ void ForgetProgressWindow();
 // Adds `weight` tenths of a percent (0 starts the total again); false once Escape was pressed.
 bool StepProgress(float weight);
 void ShowPassText(int16_t item);
-// The host's tempo records and MIDI expressions of the region, which the run replaces, deleted.
+// The tempo records and MIDI expressions of the region that the run writes again deleted: those of earlier runs,
+// and the user's own where the run takes them in.
 void CleanCurrentMidiData();
 
 } // namespace vzp

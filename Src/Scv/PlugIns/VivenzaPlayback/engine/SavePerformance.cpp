@@ -1,7 +1,9 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
@@ -16,24 +18,9 @@ constexpr uint32_t kAlertStyle = 64;
 constexpr int32_t kNoteSteps = 80, kContinuousSteps = 90;
 constexpr int16_t kFirstNoteLead = 10;
 constexpr int16_t kTempoResolution = 1000;
-constexpr int16_t kAppendIncident = -1;
 constexpr uint32_t kNoAnticipation = 0x08;
 constexpr int32_t kFirstMeasureLead = 512;
 constexpr int32_t kBendMost = 8191, kBendLeast = -8192, kBendCentre = 8192;
-
-#pragma pack(push, 1)
-struct TempoRecord {
-    int32_t position;
-    int32_t value;
-    int16_t resolution;
-    int16_t form;
-};
-struct MidiExpressionRecord {
-    int32_t position;
-    int16_t status, data1, data2;
-};
-#pragma pack(pop)
-static_assert(sizeof(TempoRecord) == 12 && sizeof(MidiExpressionRecord) == 10);
 
 void Alert(HWND owner, StringId id) {
     char text[256] = {};
@@ -110,11 +97,11 @@ void SaveTempo(PerformanceScore& score, HWND owner) {
         if (e.kind != 1)
             continue;
         if (e.measure != previous)
-            incident = 0;
+            incident = score.KeptTempoRecords(e.measure);
         previous = e.measure;
         if (e.extra != 0)
             continue;
-        TempoRecord record{e.position, e.value, kTempoResolution, 1};
+        TempoRecord record{e.position, e.value, kTempoResolution, TempoForm::kRelative};
         if ((e.flags & TempoFlag::kMade) && hostTempoKnown) {
             record.value = HostTempoValue(e.value, e.unit);
             record.form = 0;
@@ -125,8 +112,9 @@ void SaveTempo(PerformanceScore& score, HWND owner) {
             record.value = tempo * kTempoResolution / before;
             before = tempo;
         }
-        int16_t key[kKeyWords] = {e.measure, incident};
-        if (!pdk::SX_SaveEData(kTempoTag, key, &record, sizeof record, kVersion)) {
+        if (!(e.flags & TempoFlag::kFromHost))
+            record.form |= TempoForm::kByRun;
+        if (!SaveTempoRecord(e.measure, incident, record)) {
             Alert(owner, kDiskFullMessage);
             return;
         }
@@ -136,16 +124,12 @@ void SaveTempo(PerformanceScore& score, HWND owner) {
 
 bool SaveContinuous(PerformanceScore& score, HWND owner) {
     ShowPassText(kSavingContinuousText);
-    auto events = score.continuousEvents;
-    std::stable_sort(events.begin(), events.end(), [](const PerfEvent& a, const PerfEvent& b) {
-        return a.measure != b.measure ? a.measure < b.measure : a.position < b.position;
-    });
-    const int32_t n = static_cast<int32_t>(events.size());
+    const int32_t n = ContinuousEventCount(score);
     const int32_t step = std::max(n / kContinuousSteps, 1);
     for (int32_t r = 0; r < n; ++r) {
         if (r % step == 0 && !StepProgress(1.0f))
             return false;
-        const PerfEvent& e = events[static_cast<size_t>(r)];
+        const PerfEvent& e = *ContinuousEventInOrder(score, r);
         if (e.slot <= 0 || e.measure > score.region.endMeasure)
             continue;
         MidiMessage message;
@@ -156,9 +140,11 @@ bool SaveContinuous(PerformanceScore& score, HWND owner) {
         if (e.kind != 21 && ms != 0 && !(e.flags & kNoAnticipation) &&
             (e.measure > score.region.startMeasure || position > kFirstMeasureLead))
             position -= AnticipationEdu(score, e.measure, position, ms);
+        // The score's own expressions, taken into the run, are written back as the user's.
+        if (e.kind != ContinuousKind::kRaw)
+            message.status = static_cast<int16_t>(message.status | kStatusByRun);
         MidiExpressionRecord record{position, message.status, message.data1, message.data2};
-        int16_t key[kKeyWords] = {score.SlotStaff(e.slot), e.measure, kAppendIncident};
-        if (!pdk::SX_CreateEData(kMidiExpressionTag, key, &record, sizeof record, kVersion)) {
+        if (!AppendMidiExpression(score.SlotStaff(e.slot), e.measure, record)) {
             Alert(owner, kDiskFullMessage);
             return true;
         }

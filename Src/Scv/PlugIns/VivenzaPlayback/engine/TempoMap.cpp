@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vzp {
 namespace {
@@ -11,6 +12,9 @@ constexpr int32_t kFewestSteps = 7;
 constexpr int32_t kTargetLead = 64;
 constexpr uint32_t kWordCellFlag = 0x4000000;
 constexpr uint32_t kRampMeasureFlag = 0x1000000;
+constexpr int32_t kPerMille = 1000;
+// The host's absolute tempo: units of 2^25 / 60000 a beat unit a minute.
+constexpr double kHostTempoScale = 33554432.0;
 
 bool After(int16_t m1, int32_t p1, int16_t m2, int32_t p2) {
     return m1 > m2 || (m1 == m2 && p1 > p2);
@@ -95,6 +99,13 @@ void BuildTempoIndex(PerformanceScore& score) {
         }
         score.tempoIndex[static_cast<size_t>(m)] = last;
     }
+}
+
+int32_t HostTempoToEngine(const PerformanceScore& score, const TempoRecord& record, int16_t measure) {
+    if (record.form & TempoForm::kRelative)
+        return static_cast<int32_t>(int64_t{TempoAt(score, measure, record.position, false)} * record.value /
+                                    kPerMille);
+    return static_cast<int32_t>(std::floor(static_cast<double>(record.value) * kPerMille * 60 / kHostTempoScale + 0.5));
 }
 
 bool RampFitsBeforeNextTempo(const PerformanceScore& score, const PerfEvent& r) {

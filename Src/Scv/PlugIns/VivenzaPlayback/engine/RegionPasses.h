@@ -1,0 +1,15 @@
+#pragma once
+// Passes around the interpretation that take the score's own tempo changes and MIDI expressions into the run, so
+// that the run plays them together with what it makes instead of dropping them.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+
+namespace vzp {
+
+// Every tempo record of the region that the user made becomes a tempo event that outranks the run's own.
+void ReadHostTempo(PerformanceScore& score);
+// The user's MIDI expressions (of the region when they are incorporated, else of the measure after it) become raw
+// continuous events; a measure's lone volume or modulation record also sets a level there.
+void ReadHostMidiData(PerformanceScore& score);
+
+} // namespace vzp
