@@ -932,10 +932,13 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
                       static_cast<int16_t>(std::min(measure, int{kLastMeasure})));
     // The imported measures are spaced by their music, as automatic music spacing spaces edited ones.
     RespaceMeasuresInAllParts(1, static_cast<int16_t>(MSPEC::CountMeasures()), 0);
-    // Imported music plays as written: the style word of the expressive-playback record says none is in use.
-    int16_t style[kPlaybackStyleBytes / 2] = {};
-    LoadOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
-    style[kPlaybackStyleWord] = kNoExpressivePlayback;
-    SaveOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
+    // An imported score plays as written: the style word of the expressive-playback record says none is in use. Music
+    // imported into a score keeps the score's own playback style.
+    if (IsNewDocument()) {
+        int16_t style[kPlaybackStyleBytes / 2] = {};
+        LoadOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
+        style[kPlaybackStyleWord] = kNoExpressivePlayback;
+        SaveOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
+    }
     return true;
 }

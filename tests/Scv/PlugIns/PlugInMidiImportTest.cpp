@@ -13,7 +13,8 @@
 
 namespace {
 
-// A format-0 file at 480 ticks per quarter in 4/4: one whole note a measure, C4 D4 E4 F4, each on channel.
+// A format-0 file at 480 ticks per quarter in 4/4: one whole note a measure, C4 D4 E4 F4, on the
+// channel given.
 std::string WholeNotes(uint8_t channel) {
     std::string track = {0x00, '\xFF', 0x58, 0x04, 0x04, 0x02, 0x18, 0x08};
     for (const uint8_t key : {60, 62, 64, 65}) {
@@ -54,13 +55,14 @@ protected:
         }
         return record;
     }
+    // The tone codes of the layer's notes.
     static std::vector<int> Notes(int16_t staff, int16_t measure) {
-        std::vector<int> durations;
+        std::vector<int> tones;
         const TGRAF frame = LoadedLayer(staff, measure, 0);
         for (int i = 0; i < frame.GetEntryCount(); ++i)
             if (frame.entries[i].IsNote())
-                durations.push_back(frame.entries[i].notes[0].tcd);
-        return durations;
+                tones.push_back(frame.entries[i].notes[0].tcd);
+        return tones;
     }
 
     ScratchFolder folder{std::filesystem::temp_directory_path()};
