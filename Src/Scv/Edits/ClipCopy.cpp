@@ -8,14 +8,17 @@
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
 #include "Scv/Edits/ScvRegion.h"
 
 #include <algorithm>
@@ -57,6 +60,8 @@ private:
                position <= region.GetEndDuraPos();
     }
     int WriteFirstClefs();
+    // The measure's repeats (with the ending's text and passes) and tempo changes.
+    int WriteMeasureRecords(int16_t measure);
     int WriteMeasureItems(int16_t measure, int32_t offset);
     int WriteStaffMeasure(int16_t staff, int16_t measure);
     int WriteEntry(const TENTRY& entry);
@@ -102,6 +107,8 @@ int ClipWriter::Write() {
             error = packet.Write(file);
         }
         if (error == 0)
+            error = WriteMeasureRecords(measure);
+        if (error == 0)
             error = WriteMeasureItems(measure, offset);
         for (int16_t staff : staves)
             if (error == 0)
@@ -131,6 +138,39 @@ int ClipWriter::WriteFirstClefs() {
             return error;
     }
     return 0;
+}
+
+int ClipWriter::WriteMeasureRecords(int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    int error = 0;
+    if (RepeatBack back; back.Load(cmper)) {
+        RECORDLIB packet = MakeRepeatBackLib();
+        packet.cmper1 = cmper;
+        PackRepeatWords(packet, back.words);
+        error = packet.Write(file);
+    }
+    if (RepeatEndingStart ending; error == 0 && ending.Load(cmper)) {
+        RECORDLIB packet = MakeRepeatEndingStartLib();
+        packet.cmper1 = cmper;
+        PackRepeatWords(packet, ending.words);
+        error = packet.Write(file);
+        for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses}) {
+            const int count = error == 0 ? CountOtherIncis(tag, cmper) : 0;
+            for (int16_t i = 0; error == 0 && i < count; ++i) {
+                OTLIB incident(tag, cmper);
+                if (LoadOtherInci(tag, cmper, i, incident.data))
+                    error = incident.Write(file);
+            }
+        }
+    }
+    const int tempos = error == 0 ? CountOtherIncis(OtherTag::TempoChange, cmper) : 0;
+    for (int16_t i = 0; error == 0 && i < tempos; ++i) {
+        RECORDLIB packet = MakeTempoDefLib();
+        packet.cmper1 = cmper;
+        if (LoadOtherInci(OtherTag::TempoChange, cmper, i, packet.data.data()))
+            error = packet.Write(file);
+    }
+    return error;
 }
 
 int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
@@ -167,6 +207,25 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             if (int error = packet.Write(file))
                 return error;
         }
+    for (int16_t staff : staves) {
+        const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+        for (int16_t i = 0; i < CountMeasTextAssigns(s, m); ++i) {
+            MeasTextAssign text;
+            // A text before the measure's music belongs to the measure's start.
+            if (!text.Load(s, m, i) || text.block == 0 || !InSpan(measure, std::max<int32_t>(text.position, 0)))
+                continue;
+            RECORDLIB packet = MakeDTLIB(DetailTag::MeasureTextAssign);
+            packet.cmper1 = s;
+            packet.cmper2 = m;
+            const MeasTextAssignRecord& record = text;
+            std::memcpy(packet.data.data(), &record, sizeof record);
+            int error = packet.Write(file);
+            if (error == 0)
+                error = WriteTextBlockPacket(file, static_cast<uint16_t>(text.block));
+            if (error != 0)
+                return error;
+        }
+    }
     return 0;
 }
 

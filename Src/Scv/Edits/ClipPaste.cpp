@@ -6,18 +6,24 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -31,6 +37,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -66,10 +73,10 @@ public:
             }
         return true;
     }
-    // A measure item kind chosen in either of the filter's item lists.
-    bool ItemChosen(int32_t kind) const {
-        return !filter || filter->measureItemKinds[kind] != 0 || filter->secondListKinds[kind] != 0;
-    }
+    // A measure item kind (MeasureItem) chosen in the filter's item list, a measure attribute (MeasureAttribute) in
+    // its attribute list.
+    bool ItemChosen(int32_t kind) const { return !filter || filter->secondListKinds[kind] != 0; }
+    bool AttributeChosen(int32_t kind) const { return !filter || filter->measureItemKinds[kind] != 0; }
     const EntryDetailKind* ChosenRows() const { return filter ? filter->detailRows : nullptr; }
     // The entry's bits that tell which detail kinds it carries, and those of the kinds left out.
     uint32_t presenceFlags = 0;
@@ -146,9 +153,11 @@ private:
     void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceItems(const ClipMeasure& source, int16_t measure);
-    // A whole measure takes the source measure's key, time signature and barline (its width comes with the
-    // respacing).
+    // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
+    // with the respacing).
     void PlaceMeasureSpec(const RECORDLIB& item, int16_t measure);
+    // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
+    void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
     // The entry-attached shapes, or the measure-attached ones.
     void PlaceShapes(bool entryBased);
     bool MapTerm(SmartShapeTerm& term, bool entryBased) const;
@@ -224,6 +233,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
             if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
                 PlaceStaffMeasure(staffMeasure, staff, to);
         PlaceItems(contents, measure);
+        PlaceMeasureRecords(contents, to);
     }
     PlaceShapes(true);
     PlaceShapes(false);
@@ -444,9 +454,9 @@ bool ClipPlacer::ClearDestination(const SCVREGION& region) {
         ClearRegionEntries(region, false, true, true);
     else if (const EntryDetailKind* rows = choice.ChosenRows(); rows[0].entryMask != 0 || rows[0].extraMask != 0)
         ClearEntryDetailsByKinds(region, rows);
-    MassEditOption items[3];
+    MassEditOption items[4];
     int n = 0;
-    for (int32_t kind : {MeasureItem::SmartShapes, MeasureItem::ChordAssignments})
+    for (int32_t kind : {MeasureItem::SmartShapes, MeasureItem::ChordAssignments, MeasureItem::Texts})
         if (choice.ItemChosen(kind))
             items[n++] = MassEditOption{kind, 1};
     items[n] = MassEditOption{kMassEditOptionEnd, 0};
@@ -555,6 +565,32 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
                 SetMeasureChordFlag(to.meas, true);
         }
     }
+    if (!choice.ItemChosen(MeasureItem::Texts))
+        return;
+    for (const ClipMeasureText& text : source.texts) {
+        MeasTextAssignRecord record;
+        std::memcpy(&record, text.assignment.data.data(), sizeof record);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(text.assignment.cmper1));
+        if (staff == 0 || !text.hasBlock)
+            continue;
+        // A text before the measure's music stays before it.
+        MeasPoint to{DestinationMeasure(sourceMeasure), record.position};
+        if (record.position >= 0) {
+            to = ShiftedPoint(sourceMeasure, record.position);
+            // The point is packed: its position is read by value.
+            const int32_t position = to.pos;
+            record.position = static_cast<int16_t>(std::min<int32_t>(position, std::numeric_limits<int16_t>::max()));
+        }
+        MSPEC spec;
+        if (!spec.Load(to.meas) || (record.block = static_cast<int16_t>(StoreTextBlock(text.block))) == 0)
+            continue;
+        if (AppendDetailInci(DetailTag::MeasureTextAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(to.meas),
+                             &record) >= 0 &&
+            (spec.meflag & MeasureFlag::HasTexts) == 0) {
+            spec.meflag |= MeasureFlag::HasTexts;
+            spec.Save();
+        }
+    }
 }
 
 void ClipPlacer::PlaceMeasureSpec(const RECORDLIB& item, int16_t measure) {
@@ -566,11 +602,13 @@ void ClipPlacer::PlaceMeasureSpec(const RECORDLIB& item, int16_t measure) {
     const TimeSig before = spec.GetTimeSig();
     // A key of another format and a composite meter name records the clip does not carry.
     constexpr uint16_t kOtherKeyFormat = 0xC000;
-    if ((source.key & kOtherKeyFormat) == 0 && static_cast<int8_t>(source.key >> 8) <= 1)
+    if (choice.AttributeChosen(MeasureAttribute::Key) && (source.key & kOtherKeyFormat) == 0 &&
+        static_cast<int8_t>(source.key >> 8) <= 1)
         spec.key = source.key;
     constexpr uint16_t kCompositeAux = MeasureAuxFlag::CompositeBeats | MeasureAuxFlag::CompositeDivBeat;
     constexpr uint16_t kCompositeNew = MeasureNewFlag::CompositeDispBeats | MeasureNewFlag::CompositeDispDivBeat;
-    if ((source.auxflag & kCompositeAux) == 0 && (source.newflag & kCompositeNew) == 0) {
+    if (choice.AttributeChosen(MeasureAttribute::Time) && (source.auxflag & kCompositeAux) == 0 &&
+        (source.newflag & kCompositeNew) == 0) {
         spec.beats = source.beats;
         spec.divBeat = source.divBeat;
         spec.dispBeats = source.dispBeats;
@@ -582,9 +620,61 @@ void ClipPlacer::PlaceMeasureSpec(const RECORDLIB& item, int16_t measure) {
     constexpr uint16_t kBarlineKind = 0x00F0, kShapeBarline = 0x00E0;
     if ((source.meflag & kBarlineKind) != kShapeBarline)
         spec.meflag = static_cast<uint16_t>((spec.meflag & ~kBarlineKind) | (source.meflag & kBarlineKind));
+    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (source.meflag & MeasureFlag::ForwardRepeat) != 0)
+        spec.SetMeasureFlag8(true);
     spec.Save();
     if (spec.GetTimeSig().Differs(before))
         RebuildBeatStaff(measure, measure);
+}
+
+void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    const auto carries = [&](int16_t tag) {
+        return std::any_of(source.items.begin(), source.items.end(),
+                           [tag](const RECORDLIB& item) { return item.type == tag; });
+    };
+    if (choice.AttributeChosen(MeasureAttribute::Tempo) && carries(OtherTag::TempoChange)) {
+        DeleteOtherRecords(OtherTag::TempoChange, cmper);
+        for (const RECORDLIB& item : source.items)
+            if (item.type == OtherTag::TempoChange)
+                AppendOtherInci(OtherTag::TempoChange, cmper, item.data.data());
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+    }
+    MSPEC spec;
+    if (!choice.AttributeChosen(MeasureAttribute::Repeats) || !spec.Load(measure))
+        return;
+    // A show-staff list of another document means nothing here: the repeat shows on every staff instead.
+    const auto keepList = [](int16_t list) {
+        return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
+    };
+    for (const RECORDLIB& item : source.items)
+        if (item.type == OtherTag::RepeatBack) {
+            RepeatBack back;
+            UnpackRepeatWords(item, back.words);
+            back.SetStaffList(keepList(back.GetStaffList()));
+            // A jump to a measure of the clip goes to that measure's copy.
+            constexpr int kMeasureTarget = 1;
+            const int16_t target = back.target();
+            if (back.GetMode() == kMeasureTarget && target >= clip.header.region.start.meas &&
+                target <= clip.header.region.end.meas)
+                back.target() = DestinationMeasure(target);
+            if (back.Save(cmper))
+                spec.SetBackwardRepeat(true);
+        } else if (item.type == OtherTag::RepeatEndingStart) {
+            RepeatEndingStart ending;
+            UnpackRepeatWords(item, ending.words);
+            ending.SetStaffList(keepList(ending.GetStaffList()));
+            if (!ending.Save(cmper))
+                continue;
+            spec.meflag |= MeasureRepeatFlag::Ending;
+            for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses}) {
+                DeleteOtherRecords(tag, cmper);
+                for (const OTLIB& incident : source.others)
+                    if (incident.type == tag)
+                        AppendOtherInci(tag, cmper, incident.data);
+            }
+        }
+    spec.Save();
 }
 
 bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {

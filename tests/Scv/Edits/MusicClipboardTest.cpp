@@ -16,8 +16,12 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "ScoreRegion.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
@@ -451,6 +455,150 @@ TEST_F(MusicClipboardTest, PastedWholeMeasuresBringTheirKeyAndTimeSignature) {
     TGRAF beats;
     ASSERT_TRUE(beats.LoadLayer(kBeatStaff, 6, 0));
     EXPECT_EQ(beats.GetEntryCount(), 2) << "the beat staff follows the new signature";
+}
+
+// The tempo changes of a measure as (position, tempo).
+std::vector<std::pair<int32_t, int32_t>> Tempos(int16_t measure) {
+    std::vector<std::pair<int32_t, int32_t>> tempos;
+    const auto cmper = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountOtherIncis(OtherTag::TempoChange, cmper); ++i) {
+        TempoChangeRecord change;
+        if (LoadOtherInci(OtherTag::TempoChange, cmper, i, &change))
+            tempos.emplace_back(change.position, change.tempo);
+    }
+    return tempos;
+}
+
+TEST_F(MusicClipboardTest, WholeMeasuresTakeTheirRepeatsAndTempoChangesToAnotherDocument) {
+    constexpr int kMeasureTarget = 1;
+    constexpr int16_t kUnknownStaffList = 7;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        MSPEC first(1);
+        first.meflag |= MeasureFlag::ForwardRepeat;
+        ASSERT_TRUE(first.Save());
+        TempoChangeRecord change;
+        change.position = QUARTER;
+        change.tempo = 1500;
+        ASSERT_GE(AppendOtherInci(OtherTag::TempoChange, 1, &change), 0);
+        RepeatEndingStart ending;
+        ending.line() = 48;
+        ASSERT_TRUE(ending.Save(2));
+        ASSERT_TRUE(RepeatEndingStart::SaveEndingText(2, ScvUString(u"1.")));
+        ASSERT_TRUE(RepeatEndingStart::SavePassNumbers(2, {1}));
+        RepeatBack back;
+        back.SetMode(kMeasureTarget);
+        back.target() = 1;
+        back.SetStaffList(kUnknownStaffList);
+        back.line1() = 36;
+        ASSERT_TRUE(back.Save(2));
+        MSPEC second(2);
+        second.meflag |= MeasureRepeatFlag::Ending;
+        second.SetBackwardRepeat(true);
+        ASSERT_TRUE(second.Save());
+    }
+    CopyMeasures(1, 2);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        for (int16_t m = 1; m <= 6; ++m)
+            b.Layer(kStaff, m, 0, {Note(WHOLE, {Tone(m, 0)})});
+    }
+    const std::string before = ScoreBuilder::Dump();
+    PasteAt(3);
+    EXPECT_NE(MSPEC(3).meflag & MeasureFlag::ForwardRepeat, 0);
+    EXPECT_EQ(Tempos(3), (std::vector<std::pair<int32_t, int32_t>>{{QUARTER, 1500}}));
+    const MSPEC closing(4);
+    EXPECT_NE(closing.meflag & MeasureRepeatFlag::Ending, 0);
+    EXPECT_NE(closing.meflag & MeasureFlag::BackwardRepeat, 0);
+    RepeatEndingStart ending;
+    ASSERT_TRUE(ending.Load(4));
+    EXPECT_EQ(ending.line(), 48);
+    ScvUString text;
+    ASSERT_TRUE(RepeatEndingStart::LoadEndingText(4, text));
+    EXPECT_TRUE(text == ScvUString(u"1."));
+    EXPECT_EQ(RepeatEndingStart::LoadPassNumbers(4), std::vector<int16_t>{1});
+    RepeatBack back;
+    ASSERT_TRUE(back.Load(4));
+    EXPECT_EQ(back.target(), 3) << "the jump goes to the copy of the measure it named";
+    EXPECT_EQ(back.GetStaffList(), 0) << "this document has no such show-staff list";
+    EXPECT_EQ(back.line1(), 36);
+    EXPECT_TRUE(Tempos(1).empty());
+    EXPECT_FALSE(RepeatBack::Exists(2));
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+
+    // A filter that leaves repeats and tempo out pastes the music alone.
+    EditFilter filter;
+    filter.entries.entriesOn = 1;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    PasteAt(3);
+    SetUseEditFilter(false);
+    EXPECT_EQ(Tones(3), MeasureTones({1}));
+    EXPECT_EQ(MSPEC(3).meflag & MeasureFlag::ForwardRepeat, 0);
+    EXPECT_TRUE(Tempos(3).empty());
+    EXPECT_FALSE(RepeatBack::Exists(4));
+    EXPECT_FALSE(RepeatEndingStart::Exists(4));
+}
+
+// The texts on the staff's measure as (position, text with its font carets).
+std::vector<std::pair<int16_t, std::string>> MeasureTexts(int16_t measure) {
+    std::vector<std::pair<int16_t, std::string>> texts;
+    for (int16_t i = 0; i < CountMeasTextAssigns(kStaff, static_cast<uint16_t>(measure)); ++i) {
+        MeasTextAssign text;
+        FORMATTED_TEXT_BLOCK block;
+        ScvString content;
+        if (text.Load(kStaff, static_cast<uint16_t>(measure), i) &&
+            block.LoadTextBlockCurrent(static_cast<uint16_t>(text.block)) && block.GetText(content) >= 0)
+            texts.emplace_back(text.position, content.GetText());
+    }
+    return texts;
+}
+
+TEST_F(MusicClipboardTest, MeasureTextsTravelWithTheirTextAndMoveWithTheSpan) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        FORMATTED_TEXT_BLOCK block;
+        ASSERT_TRUE(block.SetFromCaretText(u"Presto", MENSORFONT{1, 12, 0}, TextColor{}, 0, true));
+        ASSERT_TRUE(block.SaveTextBlock());
+        MeasTextAssignRecord text;
+        text.block = static_cast<int16_t>(block.blockId);
+        text.position = 2 * QUARTER;
+        text.ydisp = 40;
+        ASSERT_GE(AppendDetailInci(DetailTag::MeasureTextAssign, kStaff, 1, &text), 0);
+        MSPEC spec(1);
+        spec.meflag |= MeasureFlag::HasTexts;
+        ASSERT_TRUE(spec.Save());
+    }
+    const std::vector<std::pair<int16_t, std::string>> source = MeasureTexts(1);
+    ASSERT_EQ(source.size(), 1u);
+    ASSERT_TRUE(source[0].second.ends_with("Presto"));
+    const std::string presto = source[0].second;
+
+    // From the third beat of measure 1, pasted at the second beat of measure 6: the text lands on that beat.
+    CopySelectionToClip(ScoreRegion(1, 1, 2 * QUARTER, 1, 2, QUARTER), false, 0, kClipboardSlot);
+    SCVREGION region = ScoreRegion(1, 6, QUARTER, 1, 6, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(MeasureTexts(6), (std::vector<std::pair<int16_t, std::string>>{{QUARTER, presto}}));
+    EXPECT_NE(MSPEC(6).meflag & MeasureFlag::HasTexts, 0);
+
+    // Whole measures into another document: the text block and its text come along under its numbers.
+    CopyMeasures(1, 1);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(3).Staff(kStaff);
+    }
+    PasteAt(2);
+    EXPECT_EQ(MeasureTexts(2), (std::vector<std::pair<int16_t, std::string>>{{2 * QUARTER, presto}}));
+    EXPECT_TRUE(MeasureTexts(1).empty());
 }
 
 } // namespace music_clipboard_test

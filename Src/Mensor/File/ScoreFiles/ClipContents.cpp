@@ -3,6 +3,8 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
 
+#include <utility>
+
 namespace {
 
 template <class T> const T* CurrentAs(const LIBFILE& file) {
@@ -21,6 +23,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
     ClipStaffMeasure* staffMeasure = nullptr;
     int layer = 0;
     ClipEntry* entry = nullptr;
+    // The text block that may follow a measure text.
+    ClipMeasureText* text = nullptr;
     // A definition's group leaves the packet after it current: that one is not read again.
     bool current = false;
     for (;;) {
@@ -30,6 +34,14 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         const int16_t type = CurrentPacketTag(file);
         if (type == LibPacketType::Null)
             return 0;
+        ClipMeasureText* const lastText = std::exchange(text, nullptr);
+        if (const auto* block = CurrentAs<TEXTBLOCKLIB>(file)) {
+            if (!lastText)
+                return MensorError::LibraryUnreadable;
+            lastText->hasBlock = true;
+            lastText->block = *block;
+            continue;
+        }
         if (type == OtherTag::TextExprDef) {
             clip.definitions.emplace_back();
             if (int error = ReadTextExpressionGroup(file, clip.definitions.back()))
@@ -63,16 +75,25 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* lyric = CurrentAs<LYRCLIP>(file)) {
             clip.lyrics.push_back(*lyric);
         } else if (const auto* list = CurrentAs<OTLIB>(file)) {
-            if (type != OtherTag::ClefList || !staffMeasure)
+            if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses)
+                clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
+            else if (type != OtherTag::ClefList || !staffMeasure)
                 return MensorError::LibraryUnreadable;
-            staffMeasure->clefList.push_back(*list);
+            else
+                staffMeasure->clefList.push_back(*list);
         } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
             if (type == OtherTag::SmartShape) {
                 clip.shapes.push_back(*record);
-            } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec) {
+            } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec ||
+                       type == OtherTag::TempoChange || type == OtherTag::RepeatBack ||
+                       type == OtherTag::RepeatEndingStart) {
                 clip.measures[static_cast<int16_t>(record->cmper1)].items.push_back(*record);
             } else if (type == DetailTag::ChordAssign) {
                 clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);
+            } else if (type == DetailTag::MeasureTextAssign) {
+                std::vector<ClipMeasureText>& texts = clip.measures[static_cast<int16_t>(record->cmper2)].texts;
+                texts.push_back(ClipMeasureText{*record, false, {}});
+                text = &texts.back();
             } else if (entry && record->EntryKey() == entry->entry.entry) {
                 entry->details.push_back(*record);
             } else {

@@ -1,11 +1,12 @@
 #pragma once
 // A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, the
-// text expression definitions, and measure by measure the measure's duration, its record, expressions and chord
-// symbols and, staff by staff, the frame holder, the clef list and the entries of each layer with the details that
-// followed each entry.
+// text expression definitions, and measure by measure the measure's duration, its record, tempo changes, repeats,
+// expressions, chord symbols and texts and, staff by staff, the frame holder, the clef list and the entries of each
+// layer with the details that followed each entry.
 
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/Stores/RecordTags.h"
 
 #include <cstdint>
 #include <map>
@@ -22,9 +23,19 @@ struct ClipStaffMeasure {
     std::vector<ClipEntry> layers[4];
 };
 
+// A text on a staff of the measure (cmper pair: staff, measure) with the text block it shows.
+struct ClipMeasureText {
+    RECORDLIB assignment = MakeDTLIB(DetailTag::MeasureTextAssign);
+    bool hasBlock = false;
+    TEXTBLOCKLIB block;
+};
+
 struct ClipMeasure {
     int32_t duration = 0;
     std::vector<RECORDLIB> items;
+    // The text and pass numbers of the ending that starts in the measure.
+    std::vector<OTLIB> others;
+    std::vector<ClipMeasureText> texts;
     // By source staff, in the order of the file.
     std::vector<ClipStaffMeasure> staves;
 };

@@ -34,6 +34,13 @@ constexpr int kMeasureExpressionBytes = 24;
 constexpr int kChordBytes = 30;
 // The measure record without its number: thirteen words.
 constexpr int kMeasureSpecBytes = 26;
+constexpr int kTempoChangeBytes = 12;
+constexpr int kRepeatBackWords[] = {1, 2, 3, 4, 5, 6, 9, 10};
+constexpr int kRepeatEndingWords[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
+
+template <size_t N> constexpr int WordBytes(const int (&)[N]) {
+    return static_cast<int>(N * sizeof(int16_t));
+}
 
 } // namespace
 
@@ -306,6 +313,42 @@ RECORDLIB MakeChordAssignLib() {
     return packet;
 }
 
+RECORDLIB MakeTempoDefLib() {
+    return RECORDLIB(OtherTag::TempoChange, LibPacketForm::OwnLayout, kTempoChangeBytes, false);
+}
+
+RECORDLIB MakeRepeatBackLib() {
+    return RECORDLIB(OtherTag::RepeatBack, LibPacketForm::OwnLayout, WordBytes(kRepeatBackWords), false);
+}
+
+RECORDLIB MakeRepeatEndingStartLib() {
+    return RECORDLIB(OtherTag::RepeatEndingStart, LibPacketForm::OwnLayout, WordBytes(kRepeatEndingWords), false);
+}
+
+std::span<const int> RepeatPacketWords(int16_t tag) {
+    if (tag == OtherTag::RepeatBack)
+        return kRepeatBackWords;
+    if (tag == OtherTag::RepeatEndingStart)
+        return kRepeatEndingWords;
+    return {};
+}
+
+void PackRepeatWords(RECORDLIB& packet, const int16_t (&words)[kRepeatRecordWords]) {
+    unsigned char* at = packet.data.data();
+    for (int word : RepeatPacketWords(packet.type)) {
+        std::memcpy(at, &words[word], sizeof words[word]);
+        at += sizeof words[word];
+    }
+}
+
+void UnpackRepeatWords(const RECORDLIB& packet, int16_t (&words)[kRepeatRecordWords]) {
+    const unsigned char* at = packet.data.data();
+    for (int word : RepeatPacketWords(packet.type)) {
+        std::memcpy(&words[word], at, sizeof words[word]);
+        at += sizeof words[word];
+    }
+}
+
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
     if (tag == OtherTag::TextExprDef)
         return std::make_unique<TEXTEXPRLIB>();
@@ -319,6 +362,12 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<RECORDLIB>(MakeChordAssignLib());
     if (tag == OtherTag::MeasureSpec)
         return std::make_unique<RECORDLIB>(MakeMeasureSpecLib());
+    if (tag == OtherTag::TempoChange)
+        return std::make_unique<RECORDLIB>(MakeTempoDefLib());
+    if (tag == OtherTag::RepeatBack)
+        return std::make_unique<RECORDLIB>(MakeRepeatBackLib());
+    if (tag == OtherTag::RepeatEndingStart)
+        return std::make_unique<RECORDLIB>(MakeRepeatEndingStartLib());
     if (tag >= kFirstDetailTag && tag <= kLastDetailTag)
         return std::make_unique<RECORDLIB>(MakeDTLIB(tag));
     return nullptr;

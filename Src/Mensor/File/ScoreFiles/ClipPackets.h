@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Special packet types of clip files.
@@ -193,6 +194,19 @@ RECORDLIB MakeMeasExprAssignLib();
 RECORDLIB MakeMeasureSpecLib();
 // A chord symbol (cmper pair: staff, measure), three incidents, and its span (-1 when not set).
 RECORDLIB MakeChordAssignLib();
+// A tempo change of a measure (cmper: the measure), its one incident.
+RECORDLIB MakeTempoDefLib();
+// The backward repeat of a measure and the ending that starts there (cmper: the measure), with the words of the
+// twelve-word record that their packets carry.
+RECORDLIB MakeRepeatBackLib();
+RECORDLIB MakeRepeatEndingStartLib();
+inline constexpr int kRepeatRecordWords = 12;
+// The record's words a repeat packet carries, in packet order (empty for another tag): the others hold what the
+// document keeps apart (the measure, per-staff links).
+std::span<const int> RepeatPacketWords(int16_t tag);
+void PackRepeatWords(RECORDLIB& packet, const int16_t (&words)[kRepeatRecordWords]);
+// The words the packet does not carry are left as they are.
+void UnpackRepeatWords(const RECORDLIB& packet, int16_t (&words)[kRepeatRecordWords]);
 // The record packet of a Details tag, or of the Others tags that have a kind of their own; null for any other.
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag);
 // The clip packet of a special type; null for a type that is none of them.

@@ -149,6 +149,37 @@ void TEXTBLOCKLIB::ByteSwap() {
         SwapBytes16(word);
 }
 
+int WriteTextBlockPacket(LIBFILE& file, uint16_t number) {
+    TEXTBLOCKLIB block;
+    block.cmper = number;
+    LoadOtherWords(OtherTag::TextBlock, number, block.words, TEXTBLOCKLIB::kWords);
+    const int16_t textNumber = block.words[OldWord::TextBlock::Text];
+    const auto tag = static_cast<uint16_t>(block.words[OldWord::TextBlock::TextTag]);
+    if (const char* text = textNumber != 0 ? GetTextBytes(tag, static_cast<uint16_t>(textNumber)) : nullptr)
+        block.text = text;
+    return block.Write(file);
+}
+
+uint16_t StoreTextBlock(const TEXTBLOCKLIB& packet) {
+    int16_t words[TEXTBLOCKLIB::kWords];
+    std::memcpy(words, packet.words, sizeof words);
+    const auto tag = static_cast<uint16_t>(words[OldWord::TextBlock::TextTag]);
+    const std::string& text = packet.text;
+    uint16_t textNumber = 0;
+    if (!text.empty() && IsStoredTextTag(tag) && (textNumber = GetNextFreeTextNumber(tag)) != 0 &&
+        !SaveText(tag, textNumber, text.data(), static_cast<int>(text.size())))
+        textNumber = 0;
+    words[OldWord::TextBlock::Text] = static_cast<int16_t>(textNumber);
+    const uint16_t block = GetFreeOtherCmper(OtherTag::TextBlock, 1, kLastTextBlock, true);
+    if (block == 0) {
+        if (textNumber != 0)
+            DeleteText(tag, textNumber);
+        return 0;
+    }
+    SaveOtherWords(OtherTag::TextBlock, block, words, TEXTBLOCKLIB::kWords);
+    return block;
+}
+
 int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
     int16_t w[kExprDefWords] = {};
     if (!OtherInciExists(OtherTag::TextExprDef, number, 0))
@@ -166,16 +197,8 @@ int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
     }
     int error = definition.Write(file);
     const auto blockNumber = static_cast<uint16_t>(w[0]);
-    if (error == 0 && blockNumber != 0) {
-        TEXTBLOCKLIB block;
-        block.cmper = blockNumber;
-        LoadOtherWords(OtherTag::TextBlock, blockNumber, block.words, TEXTBLOCKLIB::kWords);
-        const int16_t textNumber = block.words[OldWord::TextBlock::Text];
-        const auto tag = static_cast<uint16_t>(block.words[OldWord::TextBlock::TextTag]);
-        if (const char* text = textNumber != 0 ? GetTextBytes(tag, static_cast<uint16_t>(textNumber)) : nullptr)
-            block.text = text;
-        error = block.Write(file);
-    }
+    if (error == 0 && blockNumber != 0)
+        error = WriteTextBlockPacket(file, blockNumber);
     // Whatever enclosure and playback records the definition keeps go with it, so that an equal definition in
     // the receiving document is recognised as equal.
     if (error == 0)
@@ -211,22 +234,9 @@ uint16_t StoreTextExpression(const TextExpressionGroup& group) {
     if (number == 0)
         return 0;
     if (group.hasBlock) {
-        int16_t words[TEXTBLOCKLIB::kWords];
-        std::memcpy(words, group.block.words, sizeof words);
-        const auto tag = static_cast<uint16_t>(words[OldWord::TextBlock::TextTag]);
-        const std::string& text = group.block.text;
-        uint16_t textNumber = 0;
-        if (!text.empty() && IsStoredTextTag(tag) && (textNumber = GetNextFreeTextNumber(tag)) != 0 &&
-            !SaveText(tag, textNumber, text.data(), static_cast<int>(text.size())))
-            textNumber = 0;
-        words[OldWord::TextBlock::Text] = static_cast<int16_t>(textNumber);
-        const uint16_t block = GetFreeOtherCmper(OtherTag::TextBlock, 1, kLastTextBlock, true);
-        if (block == 0) {
-            if (textNumber != 0)
-                DeleteText(tag, textNumber);
+        const uint16_t block = StoreTextBlock(group.block);
+        if (block == 0)
             return 0;
-        }
-        SaveOtherWords(OtherTag::TextBlock, block, words, TEXTBLOCKLIB::kWords);
         w[0] = static_cast<int16_t>(block);
     }
     SaveOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);

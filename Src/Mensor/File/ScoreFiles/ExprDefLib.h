@@ -50,6 +50,11 @@ struct TextExpressionGroup {
     std::vector<OTLIB> playback;
 };
 
+// The text block of that number with its text; 0 or the error.
+int WriteTextBlockPacket(LIBFILE& file, uint16_t number);
+// The block stored under a new number with its text under a new number of its text tag; the block's number, 0 when
+// nothing could be stored.
+uint16_t StoreTextBlock(const TEXTBLOCKLIB& packet);
 // Writes the definition's packet and its group; nothing for a definition that does not exist. 0 or the error.
 int WriteTextExpressionPackets(LIBFILE& file, uint16_t number);
 // With a definition's packet current: it and its group read; the packet after the group is current afterwards.

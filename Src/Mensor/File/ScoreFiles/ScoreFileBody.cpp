@@ -32,7 +32,6 @@
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -167,7 +166,7 @@ protected:
     bool FirstOfKey(const RecordTagRow* row, int16_t cmper1, int16_t cmper2, int16_t part) {
         const bool everyPart = row && (row->sharing == kSharingShared || row->sharing == kSharingMeasureSpec);
         const int16_t keyPart = everyPart ? int16_t{0} : part;
-        return row && keys.insert({row->tag, cmper1, cmper2, keyPart}).second;
+        return row && seenKeys.Add(row->tag, cmper1, cmper2, keyPart);
     }
     // Data and mask of a record from offset `head` on; used 0 when incomplete, Damaged for impossible lengths.
     int Lengths(const uint8_t* p, size_t n, int head, int32_t incidentSize, int32_t maxLength, bool fixedRecord,
@@ -196,7 +195,25 @@ protected:
     const MENSORFILE& file;
     LeftOutParts& leftOut;
     bool untaggedShown = false;
-    std::set<std::array<int16_t, 4>> keys;
+    // The keys of the section so far. The writer writes them in ascending order, so that a key above the last is
+    // new and is only appended; one out of that order is looked up among them and kept apart.
+    class SeenKeys {
+    public:
+        bool Add(int16_t tag, int16_t cmper1, int16_t cmper2, int16_t part) {
+            const uint64_t key = Field(tag) << 48 | Field(cmper1) << 32 | Field(cmper2) << 16 | Field(part);
+            if (ascending.empty() || key > ascending.back()) {
+                ascending.push_back(key);
+                return true;
+            }
+            return !std::binary_search(ascending.begin(), ascending.end(), key) && others.insert(key).second;
+        }
+
+    private:
+        // A signed field in an order that compares as the number does.
+        static uint64_t Field(int16_t v) { return static_cast<uint16_t>(v) ^ 0x8000u; }
+        std::vector<uint64_t> ascending;
+        std::set<uint64_t> others;
+    } seenKeys;
     Bytes pending;
 };
 

@@ -593,6 +593,16 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
          others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2)) +
                 OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3))),
          MensorError::Damaged},
+        {"a second record of one key after another key",
+         others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2)) +
+                OtherRecord(OtherTag::BeatChart, 2, 0, Bytes(12, 3)) +
+                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 4))),
+         MensorError::Damaged},
+        {"a key out of order, then again",
+         others(OtherRecord(OtherTag::BeatChart, 2, 0, Bytes(12, 2)) +
+                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3)) +
+                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 4))),
+         MensorError::Damaged},
         {"a second measure, of a part",
          others(OtherRecord(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
                 OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasureSpecSize, 2))),
@@ -636,6 +646,11 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     EXPECT_EQ(Open("no such file"), MensorError::CannotOpen);
     folder.Write("good", good);
     EXPECT_EQ(Open("good"), 0);
+    EXPECT_EQ(lastError, 0);
+    // Keys out of the writer's order are no damage.
+    folder.Write("unordered", others(OtherRecord(OtherTag::BeatChart, 2, 0, Bytes(12, 2)) +
+                                     OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3))));
+    EXPECT_EQ(Open("unordered"), 0);
     EXPECT_EQ(lastError, 0);
 }
 

@@ -167,19 +167,33 @@ TEST_F(EngineRun, SpellingsOfBlackKeys) {
 TEST_F(EngineRun, GuitarChordMelodyPutsTheMelodyOnTopOfAFingering) {
     WriteTable();
     DefinePluginPreset(*HarmPresetArray(), 0, 2, "Guitar", kGuitarHarmony);
-    // Quarters C5 E5 G5 C5 over C: each on a beat, long enough for a chord.
-    Run({Key(0), Chord(0, 0), Note(7, 0), Note(9, 1024), Note(11, 2048), Note(7, 3072)});
+    // Quarters C5 E5 G5 C5 over C in each of three measures: each on a beat, long enough for a chord.
+    const int16_t displacements[] = {7, 9, 11, 7};
     const int melody[] = {72, 76, 79, 72};
+    std::vector<NoteChordEntry> entries = {Key(0)};
+    std::vector<std::pair<size_t, int>> notesAt;
+    for (int16_t measure = 1; measure <= 3; ++measure) {
+        const auto inMeasure = [measure](NoteChordEntry e) {
+            e.bar = e.measure = measure;
+            return e;
+        };
+        entries.push_back(inMeasure(Chord(0, 0)));
+        for (int i = 0; i < 4; ++i) {
+            notesAt.emplace_back(entries.size(), melody[i]);
+            entries.push_back(inMeasure(Note(displacements[i], i * 1024)));
+        }
+    }
+    Run(entries);
     int chords = 0;
-    for (int i = 0; i < 4; ++i) {
-        const NoteChordEntry& e = NoteChordRecord().entries[static_cast<size_t>(i + 2)];
-        const std::vector<int> notes = Notes(i + 2);
+    for (const auto& [index, pitch] : notesAt) {
+        const NoteChordEntry& e = NoteChordRecord().entries[index];
+        const std::vector<int> notes = Notes(static_cast<int>(index));
         ASSERT_FALSE(notes.empty());
         int melodyTags = 0;
         for (size_t s = 0; s < notes.size(); ++s) {
-            EXPECT_LE(notes[s], melody[i]) << "the melody string is the highest";
+            EXPECT_LE(notes[s], pitch) << "the melody string is the highest";
             if (e.voiceTags[s] == kMelodyVoiceTag) {
-                EXPECT_EQ(notes[s], melody[i]);
+                EXPECT_EQ(notes[s], pitch);
                 ++melodyTags;
             } else {
                 EXPECT_EQ(e.voiceTags[s], kMelodyVoiceTag + 1);

@@ -133,21 +133,23 @@ TEST(GuitarVoicings, TheTableAndItsRules) {
     AssignTheStartAndEndIndexes();
     GuitarTableState& t = GuitarTable();
     EXPECT_EQ(t.gErrorDuringInit, 0) << "the table keeps every rule";
-    EXPECT_EQ(t.Start[0][0], 0);
-    EXPECT_EQ(t.End[0][0], 5);
     EXPECT_EQ(t.Start[8][0], 0);
     EXPECT_EQ(t.End[8][0], 0) << "class 8 has no run of its own";
-    EXPECT_EQ(t.End[6][0] - t.Start[6][0], 9);
-    const GuitarVoicing& open = t.GC[4];
-    EXPECT_EQ((std::vector<int>(open.frets, open.frets + 6)), (std::vector<int>{99, 1, 0, 2, 3, 99}))
-        << "a voicing written an octave up is kept an octave lower";
-    EXPECT_EQ(t.GC[2].flags, kStyleAFlag);
-    EXPECT_EQ(t.GC[3].flags, kStyleBFlag);
-    EXPECT_EQ(t.GC[1].flags, kBarreFlag);
+    const auto slot = [&t](int chordClass, int interval, std::vector<int> frets, uint8_t flags) {
+        for (int i = t.Start[chordClass][interval]; i < t.End[chordClass][interval]; ++i)
+            if (std::vector<int>(t.GC[i].frets, t.GC[i].frets + 6) == frets && t.GC[i].flags == flags)
+                return i;
+        return -1;
+    };
+    EXPECT_GE(slot(0, 0, {99, 1, 0, 2, 3, 99}, 0), 0) << "a voicing written an octave up is kept an octave lower";
+    EXPECT_GE(slot(0, 0, {8, 99, 99, 5, 7, 99}, kStyleAFlag), 0);
+    EXPECT_GE(slot(0, 0, {8, 8, 9, 12, 99, 99}, kStyleBFlag), 0);
     EXPECT_EQ(GetGuitarChordString(0),
               " Chord Type= Major  String=E string  Melody=C  popular=N embel=Exact  Name=Maj ");
-    EXPECT_EQ(GetGuitarChordString(1),
+    EXPECT_EQ(GetGuitarChordString(slot(0, 0, {8, 5, 5, 5, 99, 8}, kBarreFlag)),
               " Chord Type= Major  String=E string  Melody=C  popular=N embel=Exact  Name=Maj BARRE");
+    EXPECT_EQ(GetGuitarChordString(slot(7, 4, {99, 99, 99, 99, 7, 6}, 0)),
+              " Chord Type= Lydian 7  String=A string  Melody=E  popular=N embel=Exact  Name=7 ");
 
     // A second build starts the order check afresh; a mark applies to one voicing; names keep six characters.
     AssignGuitarChordsForChordMelodies();

@@ -1,5 +1,7 @@
 #include "Scv/PlugIns/AutoHarmonizer/Engine/GuitarVoicings.h"
 
+#include "Scv/PlugIns/AutoHarmonizer/Engine/GuitarVoicingRows.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -36,63 +38,39 @@ const char* const kClassLabels[10] = {"Major", "Major Sev",  "Minor",    "Min 7"
                                       "m7b5",  "DIMINISHED", "Lydian 7", "Altered 7", "None"};
 const char* const kNoteNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
 
-String6 N(const char* text) {
-    return MakeString6(text);
+// One batch of fixed fingerings, each after the style mark it carries.
+void AddVoicings(std::span<const GuitarVoicingRow> rows) {
+    for (const GuitarVoicingRow& row : rows) {
+        if (row.flags & kStyleAFlag)
+            MarkNextVoicingStyleA();
+        if (row.flags & kStyleBFlag)
+            MarkNextVoicingStyleB();
+        const uint8_t* f = row.frets;
+        GChord(row.chordClass, row.melodyInterval, row.stringCode, row.popularity, f[0], f[1], f[2], f[3], f[4], f[5],
+               row.kind, (row.flags & kBarreFlag) != 0, MakeString6(row.name));
+    }
 }
 
-// Chord classes 0 and 1.
+// Chord classes 0 and 1; a new build.
 void AssignGuitarChordsForChordMelodies1() {
     GuitarTable().GChordIndex = 0;
     GuitarTable().previousKey = 0;
-    GChord(0, 0, '2', 40, 8, 8, 9, 10, 99, 99, kExact, false, N("Maj"));
-    GChord(0, 0, '2', 40, 8, 5, 5, 5, 99, 8, kExact, true, N("Maj"));
-    MarkNextVoicingStyleA();
-    GChord(0, 0, '2', 41, 8, 99, 99, 5, 7, 99, kExact, false, N("Maj"));
-    MarkNextVoicingStyleB();
-    GChord(0, 0, '2', 40, 8, 8, 9, 12, 99, 99, kEmbellished, false, N("2"));
-    GChord(0, 0, '3', 40, 99, 13, 12, 14, 15, 99, kExact, false, N("Maj"));
-    GChord(0, 4, '2', 40, 12, 13, 12, 14, 99, 99, kExact, false, N("Maj"));
-    GChord(0, 4, '2', 43, 12, 13, 12, 10, 99, 99, kEmbellished, false, N("Maj"));
-    GChord(0, 7, '2', 40, 3, 5, 5, 5, 99, 99, kExact, false, N("Maj"));
-    GChord(0, 7, '3', 40, 99, 8, 9, 10, 99, 99, kExact, false, N("Maj"));
-    GChord(1, 0, '2', 40, 8, 8, 9, 9, 99, 99, kExact, false, N("Maj7"));
-    GChord(1, 4, '2', 40, 12, 12, 12, 14, 99, 99, kExact, false, N("Maj7"));
-    GChord(1, 11, '2', 40, 7, 8, 9, 9, 99, 99, kExact, false, N("Maj7"));
+    AddVoicings(GuitarVoicingBatch1());
 }
 
 // Chord class 2.
 void AssignGuitarChordsForChordMelodies2() {
-    GChord(2, 0, '2', 40, 8, 8, 8, 10, 99, 99, kExact, false, N("m"));
-    GChord(2, 3, '2', 40, 11, 13, 12, 13, 99, 99, kExact, false, N("m"));
-    GChord(2, 7, '2', 40, 3, 4, 5, 5, 99, 99, kExact, false, N("m"));
+    AddVoicings(GuitarVoicingBatch2());
 }
 
 // Chord classes 3, 4 and 5.
 void AssignGuitarChordsForChordMelodies3() {
-    GChord(3, 0, '2', 40, 8, 8, 8, 8, 99, 99, kExact, false, N("m7"));
-    GChord(3, 3, '2', 40, 11, 11, 12, 10, 99, 99, kExact, false, N("m7"));
-    GChord(3, 10, '2', 40, 6, 8, 8, 8, 99, 99, kExact, false, N("m7"));
-    GChord(4, 0, '2', 40, 8, 8, 10, 8, 99, 99, kExact, false, N("sus7"));
-    GChord(4, 5, '2', 40, 1, 1, 3, 5, 99, 99, kExact, false, N("sus7"));
-    GChord(5, 0, '2', 40, 8, 7, 8, 8, 99, 99, kExact, false, N("m7b5"));
-    GChord(5, 6, '2', 40, 2, 4, 3, 4, 99, 99, kExact, false, N("m7b5"));
+    AddVoicings(GuitarVoicingBatch3());
 }
 
 // Chord classes 6 and 7.
 void AssignGuitarChordsForChordMelodies4() {
-    for (const char string : {'2', '3', '4'}) {
-        const uint8_t f[3][6] = {{8, 7, 8, 7, 99, 99}, {99, 13, 11, 13, 12, 99}, {99, 99, 5, 4, 99, 5}};
-        const uint8_t* frets = f[string - '2'];
-        GChord(6, 0, string, 40, frets[0], frets[1], frets[2], frets[3], frets[4], frets[5], kExact, false, N("dim"));
-        MarkNextVoicingStyleB();
-        GChord(6, 0, string, 40, frets[0], frets[1], frets[2], frets[3], frets[4], frets[5], kExact, false, N("dim"));
-        MarkNextVoicingStyleA();
-        GChord(6, 0, string, 40, frets[0], frets[1], frets[2], frets[3], frets[4], frets[5], kExact, false, N("dim"));
-    }
-    GChord(7, 0, '2', 40, 8, 8, 9, 8, 99, 99, kExact, false, N("7"));
-    GChord(7, 4, '2', 40, 12, 11, 12, 10, 99, 99, kExact, false, N("7"));
-    GChord(7, 4, '6', 40, 99, 99, 99, 99, 7, 6, kExact, false, N("7"));
-    GChord(7, 10, '2', 40, 6, 5, 5, 5, 99, 99, kExact, false, N("7"));
+    AddVoicings(GuitarVoicingBatch4());
 }
 
 } // namespace
