@@ -22,6 +22,7 @@ constexpr int32_t kGroupBytes = 36;
 constexpr size_t kGroupStartAt = 0, kGroupEndAt = 2, kGroupNameAt = 4, kBracketAt = 10;
 constexpr int16_t kLastGroup = 255;
 constexpr int16_t kKeyboardBracket = 3;
+constexpr int kNamingGroupStaves = 4;
 
 constexpr uint16_t kPercussionStaff = 0x2000, kGuitarSign = 0x200;
 constexpr uint16_t kWideTransposition = 0x2000;
@@ -73,10 +74,9 @@ struct Group {
     std::string name;
 };
 
-// The largest group of the score that holds the slot (bracketed or named); bracket 0 when none does.
-Group LargestGroupOfSlot(int16_t slot, int16_t list) {
-    Group best;
-    int16_t bestSize = 0;
+// The score's groups that hold the slot and have a bracket or a name, in the order of their ids.
+std::vector<Group> GroupsOfSlot(int16_t slot, int16_t list) {
+    std::vector<Group> groups;
     for (int16_t id = 1; id <= kLastGroup; ++id) {
         uint8_t record[kGroupBytes] = {};
         int16_t key[kKeyWords] = {list, id};
@@ -88,17 +88,38 @@ Group LargestGroupOfSlot(int16_t slot, int16_t list) {
         g.last = pdk::SX_InstToSlot(WordAt(record, kGroupEndAt), list, kVersion);
         g.bracket = WordAt(record, kBracketAt);
         g.name = BlockText(WordAt(record, kGroupNameAt));
-        if ((g.bracket == 0 && g.name.empty()) || slot < g.first || slot > g.last)
-            continue;
-        const auto groupSize = static_cast<int16_t>(g.last - g.first + 1);
-        if (groupSize > bestSize) {
-            bestSize = groupSize;
-            if (g.bracket == 0)
-                g.bracket = kKeyboardBracket;
-            best = g;
-        }
+        if ((g.bracket != 0 || !g.name.empty()) && slot >= g.first && slot <= g.last)
+            groups.push_back(g);
     }
+    return groups;
+}
+
+int GroupSize(const Group& g) {
+    return g.last - g.first + 1;
+}
+
+// The largest group that holds the slot (the first of equal ones), a named one without a bracket counting as a
+// keyboard's; bracket 0 when none does.
+Group LargestGroupOfSlot(int16_t slot, int16_t list) {
+    Group best;
+    for (const Group& g : GroupsOfSlot(slot, list))
+        if (best.first == 0 || GroupSize(g) > GroupSize(best))
+            best = g;
+    if (best.first != 0 && best.bracket == 0)
+        best.bracket = kKeyboardBracket;
     return best;
+}
+
+// The name of the smallest named group of a few staves that holds the slot: what an unnamed staff is called.
+std::string GroupNameOfSlot(int16_t slot, int16_t list) {
+    std::string name;
+    int best = kNamingGroupStaves + 1;
+    for (const Group& g : GroupsOfSlot(slot, list))
+        if (!g.name.empty() && GroupSize(g) < best) {
+            best = GroupSize(g);
+            name = g.name;
+        }
+    return name;
 }
 
 StaffFacts ReadStaffFacts(int16_t staff) {
@@ -233,7 +254,10 @@ void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& diction
     };
     for (int16_t slot = first; slot <= region.endSlot; ++slot) {
         const int16_t staff = pdk::SX_SlotToInst(slot, region.list, kVersion);
-        UniversalInstrumentProperty r = IdentifyInstrument(ReadStaffFacts(staff), dictionary, n);
+        StaffFacts facts = ReadStaffFacts(staff);
+        if (facts.name.empty())
+            facts.name = GroupNameOfSlot(slot, region.list);
+        UniversalInstrumentProperty r = IdentifyInstrument(facts, dictionary, n);
         r.staff = staff;
         r.keyboardFirst = r.keyboardLast = slot;
         at(slot) = r;
