@@ -26,6 +26,8 @@ class ScrbList;
 struct TimeSig;
 
 inline constexpr int kMidiMaxTracks = 99;
+// The last measure a score holds.
+inline constexpr int16_t kMidiLastMeasure = 32767;
 // Track slots of a staff set-up record.
 inline constexpr int kMidiSetupTracks = 4;
 inline constexpr int kMidiStaffSetupCount = 128;
@@ -98,6 +100,8 @@ public:
     // The whole import into the current document; false when the header is refused or an import runs.
     virtual bool Import();
     virtual int16_t GetFirstMeasure() const { return 1; }
+    // The last measure that takes music: a held note ends there.
+    virtual int16_t GetLastMeasure() const { return kMidiLastMeasure; }
     // Creates the staves of the document from the staff set-up records.
     virtual void CreateStaves();
     // The playback route of a record's staves: the one on the first channel its tracks use, or a new one there with

@@ -49,7 +49,7 @@ constexpr int kMostCollectedNotes = kScrbSlots - 2;
 constexpr int kMostBeats = kBeatMapSize - 2;
 constexpr int kTranscribedLayer = 0;
 constexpr int kDrumFeetLayer = 1;
-constexpr int16_t kLastMeasure = 32767;
+constexpr int16_t kLastMeasure = kMidiLastMeasure;
 constexpr int kLargestBeatPower = 12;
 constexpr int32_t kTempoUnit = 1000;
 constexpr double kMicrosPerMinuteHundredths = 6000000000.0;
@@ -845,6 +845,9 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiImportCutAlert, int{kLastMeasure});
             break;
         }
+        // An import into a score fills only the measures it already has, up to its last one.
+        if (measure > GetLastMeasure() || (!IsNewDocument() && measure > MSPEC::CountMeasures()))
+            break;
         const auto number = static_cast<int16_t>(measure);
         if (measureStart > INT32_MAX - MeasureTicks(ts))
             break;
@@ -899,7 +902,9 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
                 ImportContinuousData(*setup, number);
             if (IsNewDocument() && MidiLyricImport())
                 ImportLyrics(*setup, lyricTracksRead);
-            CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure || beforeSilence);
+            const bool last = number == kLastMeasure || number == GetLastMeasure() ||
+                              (!IsNewDocument() && number == MSPEC::CountMeasures());
+            CollectNotes(j, *setup, list, measureLength, overlap, last || beforeSilence);
             TranscribeStaffSetup(j, *setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }
         measureStart = measureEnd;

@@ -103,6 +103,10 @@ SX_EXPORT int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version);
 // Clip files of music cut or copied for plug-ins: not kept yet (no token, nothing merged).
 SX_EXPORT int32_t SX_CopyCutMusic(const SCVREGION* region, int16_t cut, uint32_t version);
 SX_EXPORT int16_t SX_InsertMergeMusic(int32_t token, const SCVREGION* region, int16_t flag, uint32_t version);
+// A Standard MIDI File imported into a region of the document (the record: the region's two points, then the path);
+// the first allows a part to split over two staves. 1 when it was imported.
+SX_EXPORT int32_t SX_ProcessMidiData(const void* record, uint32_t version);
+SX_EXPORT int32_t SX_ProcessMidiDataNoSplit(const void* record, uint32_t version);
 SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t token, uint32_t version);
 
 // Dialogs and controls (PlugInDialogs.cpp). SX_Dialog takes the template from the calling plug-in's module: modes 1

@@ -10,7 +10,9 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Edits/MusicClipboard.h"
+#include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
@@ -29,13 +31,16 @@ namespace {
 
 constexpr int kFilePathUnits = MAX_PATH;
 
-// The caller's path as UTF-16.
+// The caller's path as UTF-16, read no further than a path's field.
 std::u16string CallerPath(const void* path, uint32_t version) {
     if (!path)
         return {};
-    if (version >= kPlugInHostVersion)
-        return std::u16string(static_cast<const char16_t*>(path));
-    std::u16string wide = AnsiToWide(static_cast<const char*>(path));
+    if (version >= kPlugInHostVersion) {
+        const auto* units = static_cast<const char16_t*>(path);
+        return std::u16string(units, std::find(units, units + kFilePathUnits - 1, u'\0'));
+    }
+    const auto* bytes = static_cast<const char*>(path);
+    std::u16string wide = AnsiToWide(std::string(bytes, strnlen(bytes, kFilePathUnits - 1)));
     if (wide.size() > kFilePathUnits - 1)
         wide.resize(kFilePathUnits - 1);
     return wide;
@@ -254,6 +259,45 @@ SX_EXPORT int16_t SX_InsertMergeMusic(int32_t token, const SCVREGION* region, in
         PasteClipFile(destination, true, flag != 0, nullptr, file);
         return 1;
     });
+}
+
+namespace {
+
+// A Standard MIDI File imported into a region: the record holds the region's two points, then the file's path.
+int32_t ImportMidiIntoRegion(const char* name, const void* record, uint32_t version, bool allowTwoStaffSplit) {
+    return GuardExport(name, int32_t{0}, [&]() -> int32_t {
+        if (!record)
+            return 0;
+        PlugInRegion region;
+        std::memcpy(&region, record, sizeof region);
+        const std::u16string path = CallerPath(static_cast<const uint8_t*>(record) + sizeof region, version);
+        if (path.empty())
+            return 0;
+        MENSORFILE file;
+        file.AssignPath(reinterpret_cast<const WCHAR*>(path.c_str()));
+        ClipMidiFile midi(file, ToFullRegion(region), allowTwoStaffSplit);
+        if (midi.File().Open(0) != 0)
+            return 0;
+        bool imported = false;
+        {
+            PlugInExportFrame frame(true);
+            imported = midi.Import();
+        }
+        midi.File().Close();
+        if (imported)
+            RefreshAfterPlugInChange();
+        return imported ? 1 : 0;
+    });
+}
+
+} // namespace
+
+SX_EXPORT int32_t SX_ProcessMidiData(const void* record, uint32_t version) {
+    return ImportMidiIntoRegion("SX_ProcessMidiData", record, version, true);
+}
+
+SX_EXPORT int32_t SX_ProcessMidiDataNoSplit(const void* record, uint32_t version) {
+    return ImportMidiIntoRegion("SX_ProcessMidiDataNoSplit", record, version, false);
 }
 
 SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t token, uint32_t) {
